@@ -1,0 +1,25 @@
+#include "uikit/FontSetup.h"
+
+#include <QFont>
+#include <QStringList>
+
+namespace uikit {
+
+void InstallFontSubstitutions()
+{
+    const QString song = QStringLiteral("AR PL UMing CN");
+    const QString hei = QStringLiteral("WenQuanYi Zen Hei");
+    const QString kai = QStringLiteral("AR PL UKai CN");
+    QFont::insertSubstitutions(QStringLiteral("宋体"), {song});
+    QFont::insertSubstitutions(QStringLiteral("SimSun"), {song});
+    QFont::insertSubstitutions(QStringLiteral("新宋体"), {song});
+    QFont::insertSubstitutions(QStringLiteral("黑体"), {hei});
+    QFont::insertSubstitutions(QStringLiteral("SimHei"), {hei});
+    QFont::insertSubstitutions(QStringLiteral("微软雅黑"), {hei});
+    QFont::insertSubstitutions(QStringLiteral("Microsoft YaHei"), {hei});
+    QFont::insertSubstitutions(QStringLiteral("楷体"), {kai});
+    QFont::insertSubstitutions(QStringLiteral("华文楷体"), {kai});
+    QFont::insertSubstitutions(QStringLiteral("KaiTi"), {kai});
+}
+
+}  // namespace uikit

@@ -1,0 +1,13 @@
+// Test main for libraries without widgets: a QCoreApplication in an isolated HOME.
+#include "support/TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    testsupport::PrepareIsolatedEnvironment();
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,37 @@
+#include "standin/FileStore.h"
+
+#include "webservice/TransferScramble.h"
+
+namespace standin {
+
+void FileStore::put(const std::string& serverPath, std::string bytes, bool scrambledOnWire)
+{
+    std::lock_guard lock(m_mutex);
+    m_files[serverPath] = StoredFile{std::move(bytes), scrambledOnWire};
+}
+
+void FileStore::remove(const std::string& serverPath)
+{
+    std::lock_guard lock(m_mutex);
+    m_files.erase(serverPath);
+}
+
+std::optional<StoredFile> FileStore::find(const std::string& serverPath) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto it = m_files.find(serverPath);
+    if (it == m_files.end()) return std::nullopt;
+    return it->second;
+}
+
+std::optional<std::string> FileStore::wireBytes(const std::string& serverPath) const
+{
+    auto file = find(serverPath);
+    if (!file) return std::nullopt;
+    if (file->scrambledOnWire) {
+        for (char& c : file->bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ webservice::kTransferScrambleKey);
+    }
+    return std::move(file->bytes);
+}
+
+}  // namespace standin

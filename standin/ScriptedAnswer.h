@@ -1,0 +1,53 @@
+#pragma once
+// An answer a test sets for one path, instead of what the handlers would say.
+
+#include <chrono>
+#include <string>
+
+namespace standin {
+
+struct ScriptedAnswer {
+    enum class Drop {
+        None,
+        BeforeAnswer,  // close the connection without a byte of answer
+        MidAnswer,     // announce the whole body, send part of it, close
+    };
+
+    std::string text;    // the JSON text (coded on the way out) or, with raw, the body itself
+    bool raw = false;    // send text unchanged
+    int status = 200;
+    std::chrono::milliseconds delay{0};  // before the answer starts
+    Drop drop = Drop::None;
+    std::string contentType;  // empty: text/plain;charset=UTF-8
+
+    static ScriptedAnswer Json(std::string json, int status = 200)
+    {
+        ScriptedAnswer a;
+        a.text = std::move(json);
+        a.status = status;
+        return a;
+    }
+    static ScriptedAnswer Raw(std::string body, int status = 200)
+    {
+        ScriptedAnswer a;
+        a.text = std::move(body);
+        a.raw = true;
+        a.status = status;
+        return a;
+    }
+    static ScriptedAnswer Dropped(Drop how, std::string body = std::string(64, 'A'))
+    {
+        ScriptedAnswer a;
+        a.text = std::move(body);
+        a.raw = true;
+        a.drop = how;
+        return a;
+    }
+    ScriptedAnswer& after(std::chrono::milliseconds wait)
+    {
+        delay = wait;
+        return *this;
+    }
+};
+
+}  // namespace standin

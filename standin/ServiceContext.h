@@ -1,0 +1,20 @@
+#pragma once
+// The state the handlers share: served files, the update service and (with the demo data)
+// the service's business data. Handlers receive it with every request; each member guards itself.
+
+#include "standin/FileStore.h"
+#include "standin/StandinConfig.h"
+#include "standin/UpdateServiceState.h"
+
+namespace standin {
+
+struct ServiceContext {
+    explicit ServiceContext(StandinConfig startConfig) : config(std::move(startConfig)) {}
+
+    const StandinConfig config;
+    FileStore files;
+    UpdateServiceState update;
+    // The demo data model joins here (see DemoData.h).
+};
+
+}  // namespace standin

@@ -1,0 +1,381 @@
+#include "standin/StandinServer.h"
+
+#include "standin/HandlerFamily.h"
+#include "standin/RequestBodyParser.h"
+
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http.hpp>
+
+#include <condition_variable>
+#include <deque>
+#include <list>
+#include <map>
+#include <mutex>
+#include <set>
+#include <sys/socket.h>
+#include <strings.h>
+#include <thread>
+
+namespace standin {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+class StandinServer::Impl {
+public:
+    explicit Impl(StandinConfig startConfig) : context(std::move(startConfig)) {}
+
+    bool start(std::string* error);
+    void stop();
+
+    void acceptLoop();
+    void serveConnection(tcp::socket socket, int connectionId);
+    template <class Stream> void serveRequests(Stream& stream, int connectionId);
+    Reply answer(const RecordedRequest& request);
+    void forgetConnection(int fd);
+    // Sleeps for the delay unless the server stops first; true when it stopped.
+    bool waitOrStop(std::chrono::milliseconds delay);
+
+    ServiceContext context;
+    Router router;
+    std::mutex routerMutex;
+
+    asio::io_context io;
+    std::unique_ptr<asio::ssl::context> tls;
+    std::unique_ptr<tcp::acceptor> acceptor;
+    unsigned short boundPort = 0;
+    std::thread acceptThread;
+    bool running = false;
+
+    mutable std::mutex mutex;
+    mutable std::condition_variable changed;
+    bool stopping = false;
+    std::map<std::string, ScriptedAnswer> standingAnswers;
+    std::map<std::string, std::deque<ScriptedAnswer>> queuedAnswers;
+    std::vector<RecordedRequest> records;
+    struct Connection {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> finished;
+    };
+    std::list<Connection> connections;
+    std::set<int> openSockets;
+    int acceptedConnections = 0;
+};
+
+bool StandinServer::Impl::start(std::string* error)
+{
+    try {
+        if (context.config.usesTls()) {
+            tls = std::make_unique<asio::ssl::context>(asio::ssl::context::tls_server);
+            tls->set_options(asio::ssl::context::default_workarounds | asio::ssl::context::no_sslv2 |
+                             asio::ssl::context::no_sslv3);
+            tls->use_certificate_chain_file(context.config.tlsCertFile);
+            tls->use_private_key_file(context.config.tlsKeyFile, asio::ssl::context::pem);
+        }
+        acceptor = std::make_unique<tcp::acceptor>(io);
+        const tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), context.config.port);
+        acceptor->open(endpoint.protocol());
+        acceptor->set_option(asio::socket_base::reuse_address(true));
+        acceptor->bind(endpoint);
+        acceptor->listen(asio::socket_base::max_listen_connections);
+        boundPort = acceptor->local_endpoint().port();
+    } catch (const std::exception& e) {
+        if (error) *error = e.what();
+        acceptor.reset();
+        return false;
+    }
+    {
+        std::lock_guard lock(routerMutex);
+        HandlerFamily::RegisterAll(router, context);
+    }
+    running = true;
+    acceptThread = std::thread([this] { acceptLoop(); });
+    return true;
+}
+
+void StandinServer::Impl::stop()
+{
+    if (!running) return;
+    std::list<Connection> ending;
+    {
+        std::lock_guard lock(mutex);
+        stopping = true;
+        // shutdown() wakes the blocked accept() and every blocked read.
+        ::shutdown(acceptor->native_handle(), SHUT_RDWR);
+        for (const int fd : openSockets) ::shutdown(fd, SHUT_RDWR);
+    }
+    changed.notify_all();
+    acceptThread.join();
+    {
+        std::lock_guard lock(mutex);
+        ending.swap(connections);
+    }
+    for (Connection& connection : ending) connection.thread.join();
+    beast::error_code ignored;
+    acceptor->close(ignored);
+    running = false;
+}
+
+void StandinServer::Impl::acceptLoop()
+{
+    for (;;) {
+        tcp::socket socket(io);
+        beast::error_code ec;
+        acceptor->accept(socket, ec);
+        std::unique_lock lock(mutex);
+        if (stopping) return;
+        if (ec) {
+            // Out of descriptors or a connection reset before accept: try again shortly.
+            lock.unlock();
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            continue;
+        }
+        socket.set_option(tcp::no_delay(true), ec);
+        for (auto it = connections.begin(); it != connections.end();) {
+            if (it->finished->load()) {
+                it->thread.join();
+                it = connections.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        openSockets.insert(socket.native_handle());
+        const int connectionId = ++acceptedConnections;
+        auto finished = std::make_shared<std::atomic<bool>>(false);
+        connections.push_back(Connection{
+            std::thread([this, s = std::move(socket), connectionId, finished]() mutable {
+                serveConnection(std::move(s), connectionId);
+                finished->store(true);
+            }),
+            finished});
+    }
+}
+
+void StandinServer::Impl::forgetConnection(int fd)
+{
+    std::lock_guard lock(mutex);
+    openSockets.erase(fd);
+}
+
+void StandinServer::Impl::serveConnection(tcp::socket socket, int connectionId)
+{
+    const int fd = socket.native_handle();
+    try {
+        if (tls) {
+            asio::ssl::stream<tcp::socket&> stream(socket, *tls);
+            beast::error_code ec;
+            stream.handshake(asio::ssl::stream_base::server, ec);
+            if (!ec) serveRequests(stream, connectionId);
+        } else {
+            serveRequests(socket, connectionId);
+        }
+    } catch (const std::exception&) {
+        // A broken connection ends only itself.
+    }
+    // Deregister before the descriptor is closed, so stop() never shuts down a reused number.
+    forgetConnection(fd);
+    beast::error_code ignored;
+    socket.close(ignored);
+}
+
+template <class Stream>
+void StandinServer::Impl::serveRequests(Stream& stream, int connectionId)
+{
+    beast::flat_buffer buffer;
+    for (;;) {
+        http::request_parser<http::string_body> parser;
+        parser.header_limit(1U << 20);
+        parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+        beast::error_code ec;
+        http::read_header(stream, buffer, parser, ec);
+        if (ec) return;
+        if (strcasecmp(std::string(parser.get()[http::field::expect]).c_str(), "100-continue") == 0) {
+            static const std::string kContinue = "HTTP/1.1 100 Continue\r\n\r\n";
+            asio::write(stream, asio::buffer(kContinue), ec);
+            if (ec) return;
+        }
+        http::read(stream, buffer, parser, ec);
+        if (ec) return;
+        const http::request<http::string_body>& request = parser.get();
+
+        RecordedRequest record;
+        record.method = std::string(request.method_string());
+        record.target = std::string(request.target());
+        record.path = record.target.substr(0, record.target.find('?'));
+        for (const auto& field : request) {
+            record.headers.push_back(HeaderLine{std::string(field.name_string()), std::string(field.value())});
+        }
+        record.body = request.body();
+        record.connectionId = connectionId;
+        RequestBodyParser::Parse(record);
+        const bool keepAlive = request.keep_alive();
+        const unsigned version = request.version();
+
+        const Reply reply = answer(record);
+        if (reply.delay.count() > 0 && waitOrStop(reply.delay)) return;
+        if (reply.drop == ScriptedAnswer::Drop::BeforeAnswer) return;
+        if (reply.drop == ScriptedAnswer::Drop::MidAnswer) {
+            const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
+                                     "\r\nContent-Length: " + std::to_string(reply.body.size() + 1000) + "\r\n\r\n";
+            asio::write(stream, asio::buffer(head + reply.body), ec);
+            return;
+        }
+
+        http::response<http::string_body> response;
+        response.version(version);
+        response.result(static_cast<unsigned>(reply.status));
+        response.set(http::field::content_type, reply.contentType);
+        response.body() = reply.body;
+        response.keep_alive(keepAlive);
+        response.prepare_payload();
+        http::write(stream, response, ec);
+        if (ec || !keepAlive) return;
+    }
+}
+
+bool StandinServer::Impl::waitOrStop(std::chrono::milliseconds delay)
+{
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, delay, [this] { return stopping; });
+}
+
+Reply StandinServer::Impl::answer(const RecordedRequest& request)
+{
+    const std::string path = NormalisedPath(request.path);
+    {
+        std::lock_guard lock(mutex);
+        records.push_back(request);
+        changed.notify_all();
+        auto queued = queuedAnswers.find(path);
+        if (queued != queuedAnswers.end() && !queued->second.empty()) {
+            ScriptedAnswer scripted = std::move(queued->second.front());
+            queued->second.pop_front();
+            return Reply::FromScript(scripted);
+        }
+        auto standing = standingAnswers.find(path);
+        if (standing != standingAnswers.end()) return Reply::FromScript(standing->second);
+    }
+    Handler handler;
+    {
+        std::lock_guard lock(routerMutex);
+        if (const Handler* found = router.find(path)) handler = *found;
+    }
+    if (!handler) return Reply::Status(404, "no handler for " + path);
+    try {
+        return handler(request, context);
+    } catch (const std::exception& e) {
+        return Reply::Status(500, e.what());
+    }
+}
+
+StandinServer::StandinServer(StandinConfig config) : d(std::make_unique<Impl>(std::move(config))) {}
+
+StandinServer::~StandinServer()
+{
+    stop();
+}
+
+bool StandinServer::start(std::string* error)
+{
+    return d->start(error);
+}
+
+void StandinServer::stop()
+{
+    d->stop();
+}
+
+unsigned short StandinServer::port() const
+{
+    return d->boundPort;
+}
+
+std::string StandinServer::baseUrl() const
+{
+    return std::string(d->tls ? "https" : "http") + "://127.0.0.1:" + std::to_string(d->boundPort) + "/";
+}
+
+ServiceContext& StandinServer::context()
+{
+    return d->context;
+}
+
+void StandinServer::addHandler(const std::string& path, Handler handler)
+{
+    std::lock_guard lock(d->routerMutex);
+    d->router.add(path, std::move(handler));
+}
+
+void StandinServer::setAnswer(const std::string& path, ScriptedAnswer answer)
+{
+    std::lock_guard lock(d->mutex);
+    d->standingAnswers[NormalisedPath(path)] = std::move(answer);
+}
+
+void StandinServer::queueAnswer(const std::string& path, ScriptedAnswer answer)
+{
+    std::lock_guard lock(d->mutex);
+    d->queuedAnswers[NormalisedPath(path)].push_back(std::move(answer));
+}
+
+void StandinServer::clearAnswers()
+{
+    std::lock_guard lock(d->mutex);
+    d->standingAnswers.clear();
+    d->queuedAnswers.clear();
+}
+
+std::vector<RecordedRequest> StandinServer::requests() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->records;
+}
+
+std::vector<RecordedRequest> StandinServer::requestsFor(const std::string& path) const
+{
+    const std::string wanted = NormalisedPath(path);
+    std::vector<RecordedRequest> result;
+    std::lock_guard lock(d->mutex);
+    for (const RecordedRequest& request : d->records) {
+        if (NormalisedPath(request.path) == wanted) result.push_back(request);
+    }
+    return result;
+}
+
+std::optional<RecordedRequest> StandinServer::lastRequest() const
+{
+    std::lock_guard lock(d->mutex);
+    if (d->records.empty()) return std::nullopt;
+    return d->records.back();
+}
+
+size_t StandinServer::requestCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->records.size();
+}
+
+void StandinServer::clearRequests()
+{
+    std::lock_guard lock(d->mutex);
+    d->records.clear();
+}
+
+int StandinServer::connectionCount() const
+{
+    std::lock_guard lock(d->mutex);
+    return d->acceptedConnections;
+}
+
+bool StandinServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const
+{
+    std::unique_lock lock(d->mutex);
+    return d->changed.wait_for(lock, timeout, [&] { return d->records.size() >= count; });
+}
+
+}  // namespace standin

@@ -1,0 +1,76 @@
+// talvorium-standin: the loopback stand-in of the business web service and the update service.
+//   --port N          listen on 127.0.0.1:N (0 picks a free port); the port is the first line of stdout
+//   --demo            fill the service with demo data
+//   --data DIR        take demo data and served files from DIR
+//   --tls-cert FILE --tls-key FILE   serve HTTPS
+// Runs until SIGINT or SIGTERM.
+#include "standin/DemoData.h"
+#include "standin/StandinServer.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <pthread.h>
+#include <string>
+
+namespace {
+
+int Usage()
+{
+    std::cerr << "usage: talvorium-standin [--port N] [--demo] [--data DIR] [--tls-cert FILE --tls-key FILE]\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    standin::StandinConfig config;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool hasValue = i + 1 < argc;
+        if (arg == "--port" && hasValue) {
+            char* end = nullptr;
+            const long port = std::strtol(argv[++i], &end, 10);
+            if (*end != '\0' || port < 0 || port > 65535) return Usage();
+            config.port = static_cast<unsigned short>(port);
+        } else if (arg == "--demo") {
+            config.demo = true;
+        } else if (arg == "--data" && hasValue) {
+            config.dataDir = argv[++i];
+        } else if (arg == "--tls-cert" && hasValue) {
+            config.tlsCertFile = argv[++i];
+        } else if (arg == "--tls-key" && hasValue) {
+            config.tlsKeyFile = argv[++i];
+        } else {
+            return Usage();
+        }
+    }
+
+    // Block the stop signals before any thread starts, so only sigwait below receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    standin::StandinServer server(config);
+    std::string error;
+    if ((config.demo || !config.dataDir.empty()) && !standin::LoadDemoData(server.context(), &error)) {
+        std::cerr << "talvorium-standin: " << error << "\n";
+        return 1;
+    }
+    if (!server.start(&error)) {
+        std::cerr << "talvorium-standin: " << error << "\n";
+        return 1;
+    }
+    std::cout << server.port() << std::endl;
+    std::cerr << "talvorium-standin: serving " << server.baseUrl() << "\n";
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,213 @@
+#include "PlainCurl.h"
+#include "standin/GbkText.h"
+#include "standin/LoopbackCertificates.h"
+#include "standin/StandinCodec.h"
+#include "standin/StandinServer.h"
+#include "support/TestEnvironment.h"
+#include "webservice/TransferScramble.h"
+
+#include <QProcess>
+#include <chrono>
+#include <gtest/gtest.h>
+
+using namespace std::chrono_literals;
+using standin::ScriptedAnswer;
+using standin::StandinCodec;
+using standin::StandinServer;
+using standintest::CurlAnswer;
+
+namespace {
+
+class StandinServerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(server.start(&error)) << error; }
+
+    std::string url(const std::string& path) const { return server.baseUrl() + path.substr(1); }
+
+    StandinServer server;
+    std::string error;
+};
+
+std::string Scrambled(std::string bytes)
+{
+    for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ webservice::kTransferScrambleKey);
+    return bytes;
+}
+
+}  // namespace
+
+TEST_F(StandinServerTest, DecodesACodedFormAndRecordsTheRequestExactly)
+{
+    server.setAnswer("/users/login", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"name":"张三/李四+"}})"));
+    const std::string body = "account=" + StandinCodec::EncodeValue("张三") + "&pwd=&mome=''&format=json";
+    const CurlAnswer answer = standintest::PostForm(
+        server.baseUrl() + "/users/login", body,
+        {"Accept: *,*/*", "Accept-Encoding:*,*", "Content-Type:application/x-www-form-urlencoded", "accessToken;",
+         "cookie:sid=abc"});
+
+    ASSERT_EQ(answer.code, CURLE_OK);
+    EXPECT_EQ(answer.status, 200);
+    EXPECT_EQ(answer.body.find_first_of("+/"), std::string::npos);
+    EXPECT_EQ(StandinCodec::DecodeValue(answer.body).value_or(""), R"({"code":0,"msg":"成功","data":{"name":"张三/李四+"}})");
+
+    const auto request = server.lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, "POST");
+    EXPECT_EQ(request->target, "//users/login");
+    EXPECT_EQ(request->headerNames(),
+              (std::vector<std::string>{"Host", "Accept", "Accept-Encoding", "Content-Type", "accessToken", "cookie",
+                                        "Content-Length"}));
+    EXPECT_EQ(request->header("accesstoken").value_or("<absent>"), "");
+    EXPECT_EQ(request->header("Accept-Encoding").value_or(""), "*,*");
+    EXPECT_EQ(request->body, body);
+    ASSERT_EQ(request->fields.size(), 4u);
+    EXPECT_EQ(request->fields[0].name, "account");
+    EXPECT_EQ(request->text("account").value_or(""), "张三");
+    EXPECT_EQ(request->text("pwd").value_or("<absent>"), "");
+    EXPECT_EQ(request->text("mome").value_or(""), "''");
+}
+
+TEST_F(StandinServerTest, ScriptsStatusRawBodiesAndQueuedAnswers)
+{
+    server.setAnswer("/a", ScriptedAnswer::Json(R"({"code":1})"));
+    server.queueAnswer("/a", ScriptedAnswer::Raw("<html>error</html>", 500));
+
+    const CurlAnswer first = standintest::PostForm(url("/a"), "x=1");
+    EXPECT_EQ(first.status, 500);
+    EXPECT_EQ(first.body, "<html>error</html>");
+    const CurlAnswer second = standintest::PostForm(url("/a"), "x=1");
+    EXPECT_EQ(second.status, 200);
+    EXPECT_EQ(StandinCodec::DecodeValue(second.body).value_or(""), R"({"code":1})");
+
+    EXPECT_EQ(standintest::PostForm(url("/nothing/here"), "").status, 404);
+    server.clearAnswers();
+    EXPECT_EQ(standintest::PostForm(url("/a"), "").status, 404);
+    EXPECT_EQ(server.requestsFor("//a").size(), 3u);
+}
+
+TEST_F(StandinServerTest, DropsConnectionsAsScripted)
+{
+    server.setAnswer("/before", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer));
+    server.setAnswer("/mid", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    EXPECT_EQ(standintest::PostForm(url("/before"), "").code, CURLE_GOT_NOTHING);
+    EXPECT_EQ(standintest::PostForm(url("/mid"), "").code, CURLE_PARTIAL_FILE);
+}
+
+TEST_F(StandinServerTest, DelaysButStopsWithoutWaitingForTheDelay)
+{
+    server.setAnswer("/slow", ScriptedAnswer::Json("{}").after(300ms));
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(standintest::PostForm(url("/slow"), "").status, 200);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+
+    server.setAnswer("/slow", ScriptedAnswer::Json("{}").after(30s));
+    std::thread client([&] { standintest::PostForm(url("/slow"), ""); });
+    ASSERT_TRUE(server.waitForRequests(2, 5s));
+    const auto stopStart = std::chrono::steady_clock::now();
+    server.stop();
+    client.join();
+    EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 5s);
+}
+
+TEST_F(StandinServerTest, RecordsMultipartPartsWithGbkNamesAndUnscrambledFiles)
+{
+    const std::string gbkName = standin::Utf8ToGbk("发票_Mi.jpg").value();
+    const std::string image = std::string("\xff\xd8\x00\x01jpeg", 8);
+    const std::string gbkText = standin::Utf8ToGbk("扫描").value();
+    const CurlAnswer answer = standintest::PostMultipart(
+        url("/agent/bill/invoice/uploadAnnex"),
+        {{"files", gbkName, Scrambled(image)}, {"files", "b_Mi.png", Scrambled("png")}},
+        {{"bid", StandinCodec::EncodeValue("7")}, {"origFileName", gbkText}}, true);
+    ASSERT_EQ(answer.code, CURLE_OK);
+
+    const auto request = server.lastRequest();
+    ASSERT_TRUE(request);
+    ASSERT_EQ(request->parts.size(), 4u);
+    const auto files = request->files();
+    ASSERT_EQ(files.size(), 2u);
+    EXPECT_EQ(files[0]->name, "files");
+    EXPECT_EQ(files[0]->fileNameBytes, gbkName);
+    EXPECT_EQ(files[0]->fileName, "发票_Mi.jpg");
+    EXPECT_EQ(files[0]->unscrambled, image);
+    EXPECT_EQ(files[1]->fileName, "b_Mi.png");
+    EXPECT_EQ(files[1]->unscrambled, "png");
+    EXPECT_EQ(request->parts[2].name, "bid");
+    EXPECT_EQ(request->text("bid").value_or(""), "7");
+    EXPECT_EQ(request->text("origFileName").value_or(""), "扫描");
+}
+
+TEST_F(StandinServerTest, ServesStoredFilesPlainAndScrambled)
+{
+    server.context().files.put("/img/a b&c=d.jpg", "plain bytes");
+    server.context().files.put("/img/s.jpg", "secret", true);
+    server.context().files.put("/download/invoiceTemplate", "xlsx");
+
+    const CurlAnswer plain = standintest::PostForm(url("/download/downloadImg"), "fileName=%2Fimg%2Fa%20b%26c%3Dd.jpg");
+    EXPECT_EQ(plain.status, 200);
+    EXPECT_EQ(plain.body, "plain bytes");
+    EXPECT_EQ(standintest::PostForm(url("/download/downloadImg"), "fileName=/img/s.jpg").body, Scrambled("secret"));
+    EXPECT_EQ(standintest::PostForm(url("/download/downloadImg"), "fileName=/img/none.jpg").status, 404);
+    EXPECT_EQ(standintest::Get(url("/download/invoiceTemplate")).body, "xlsx");
+    EXPECT_EQ(standintest::PostForm(url("/download/excelTemplate"), "mome=''&format=json").status, 404);
+}
+
+TEST_F(StandinServerTest, AnswersTheUpdateServicePaths)
+{
+    server.context().update.setVersionAnswer("V2.0.5.0_1#35");
+    server.context().update.setNotes(standin::Utf8ToGbk("第一行&&&第二行").value());
+    EXPECT_EQ(standintest::PostForm(url("/qvd_update/servlet/zorqInvoiceAgenQuery"), "version=setupV2.0.4.0&mome=''&format=json").body,
+              "V2.0.5.0_1#35");
+    std::string notes = standintest::PostForm(url("/qvd_update/servlet/zorqInvoiceAgenGetTxt"), "").body;
+    EXPECT_EQ(standin::GbkToUtf8(StandinCodec::FromBase64(notes).value_or("")).value_or(""), "第一行&&&第二行");
+    EXPECT_EQ(standintest::Get(url("/qvd_update/servlet/zorqInvoiceAgenDownISO")).status, 404);
+    server.context().update.setSetup("MZ setup");
+    EXPECT_EQ(standintest::Get(url("/qvd_update/servlet/zorqInvoiceAgenDownISO")).body, "MZ setup");
+}
+
+TEST(StandinTls, ServesHttpsWithAPrivateCa)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("tls"));
+    standin::LoopbackCertificates certificates;
+    std::string error;
+    ASSERT_TRUE(standin::LoopbackCertificates::Create(folder.toStdString(), &certificates, &error)) << error;
+    standin::StandinConfig config;
+    config.tlsCertFile = certificates.certFile;
+    config.tlsKeyFile = certificates.keyFile;
+    StandinServer server(config);
+    ASSERT_TRUE(server.start(&error)) << error;
+    server.setAnswer("/t", ScriptedAnswer::Json("{}"));
+    EXPECT_EQ(server.baseUrl().rfind("https://127.0.0.1:", 0), 0u);
+
+    // Without the CA the certificate is refused; with it alone the request goes through.
+    EXPECT_EQ(standintest::PostForm(server.baseUrl() + "t", "").code, CURLE_PEER_FAILED_VERIFICATION);
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, (server.baseUrl() + "t").c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, certificates.caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, +[](char* d, size_t s, size_t n, void* t) {
+        static_cast<std::string*>(t)->append(d, s * n);
+        return s * n;
+    });
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    EXPECT_EQ(curl_easy_perform(curl), CURLE_OK);
+    curl_easy_cleanup(curl);
+    EXPECT_EQ(StandinCodec::DecodeValue(body).value_or(""), "{}");
+}
+
+TEST(StandinExecutable, PrintsItsPortAndServesUntilTerminated)
+{
+    QProcess process;
+    process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), {"--port", "0", "--demo"});
+    ASSERT_TRUE(process.waitForStarted(5000));
+    ASSERT_TRUE(process.waitForReadyRead(10000));
+    const int port = QString::fromUtf8(process.readLine()).trimmed().toInt();
+    ASSERT_GT(port, 0);
+    const CurlAnswer answer = standintest::PostForm("http://127.0.0.1:" + std::to_string(port) +
+                                                        "/qvd_update/servlet/zorqInvoiceAgenQuery", "");
+    EXPECT_EQ(answer.status, 200);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(5000));
+    EXPECT_EQ(process.exitCode(), 0);
+}

@@ -1,5 +1,6 @@
 #include "platform/NetworkProbe.h"
 
+#include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <net/if.h>
 
@@ -14,9 +15,13 @@ NetworkProbe& probeSlot()
     static NetworkProbe probe;
     return probe;
 }
-}  // namespace
+QString& serviceHostSlot()
+{
+    static QString host;
+    return host;
+}
 
-bool DefaultNetworkProbe()
+bool HasNonLoopbackInterfaceUp()
 {
     ifaddrs* list = nullptr;
     if (getifaddrs(&list) != 0)
@@ -28,6 +33,43 @@ bool DefaultNetworkProbe()
             return true;
     }
     return false;
+}
+}  // namespace
+
+bool IsLoopbackHost(const QString& host)
+{
+    QString name = host.trimmed().toLower();
+    if (name.startsWith(QLatin1Char('[')) && name.endsWith(QLatin1Char(']')))
+        name = name.mid(1, name.size() - 2);
+    if (name == QLatin1String("localhost") || name.endsWith(QLatin1String(".localhost")))
+        return true;
+    const QByteArray text = name.toLatin1();
+    in_addr v4{};
+    if (inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (inet_pton(AF_INET6, text.constData(), &v6) == 1)
+        return IN6_IS_ADDR_LOOPBACK(&v6);
+    return false;
+}
+
+void SetProbedServiceHost(const QString& host)
+{
+    std::lock_guard lock(g_probeMutex);
+    serviceHostSlot() = host;
+}
+
+bool DefaultNetworkProbe()
+{
+    QString host;
+    {
+        std::lock_guard lock(g_probeMutex);
+        host = serviceHostSlot();
+    }
+    // A service on this machine is reachable without any network.
+    if (!host.isEmpty() && IsLoopbackHost(host))
+        return true;
+    return HasNonLoopbackInterfaceUp();
 }
 
 bool IsOnline()

@@ -1,0 +1,193 @@
+#include "foundation/CCommonTool.h"
+
+#include "foundation/GbkCodec.h"
+#include "foundation/PrivateFolder.h"
+#include "platform/Clock.h"
+#include "platform/NetworkProbe.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+CCommonTool theCommonTool;
+
+namespace {
+
+const QString kWorkFolderName = QStringLiteral("DravikInvoice_AGENT");
+
+// Closes a POSIX descriptor when the scope ends.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : m_fd(fd) {}
+    ~FileDescriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+bool WriteAll(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, static_cast<size_t>(left));
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= written;
+    }
+    return true;
+}
+
+QByteArray Utf16Le(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        bytes.append(static_cast<char>(unit & 0xFF));
+        bytes.append(static_cast<char>(unit >> 8));
+    }
+    return bytes;
+}
+
+std::mutex g_logMutex;
+
+}  // namespace
+
+void CCommonTool::SetDpiScale(double scale)
+{
+    if (scale >= 1.0)
+        m_dDpiScale = scale;
+}
+
+QString CCommonTool::GetTimeText() const
+{
+    return platform::Now().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QStringLiteral("   ");
+}
+
+void CCommonTool::WriteLog(const QString& filePath, const QString& message) const
+{
+    const QByteArray entry = Utf16Le(GetTimeText() + message);
+    const QByteArray path = QFile::encodeName(filePath);
+
+    // Threads of this process queue on the mutex, other processes on the file lock, so every
+    // entry lands whole and only the very first one carries the byte-order mark.
+    std::lock_guard guard(g_logMutex);
+    FileDescriptor fd(::open(path.constData(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0600));
+    if (fd.get() < 0)
+        return;
+    if (::flock(fd.get(), LOCK_EX) != 0)
+        return;
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0)
+        return;
+    QByteArray bytes;
+    if (info.st_size == 0)
+        bytes.append("\xFF\xFE", 2);
+    bytes.append(entry);
+    WriteAll(fd.get(), bytes);
+}
+
+QString CCommonTool::GetLogFilePath() const
+{
+    return GetAppDataWorkPath() + QStringLiteral("/log.txt");
+}
+
+bool CCommonTool::IsNetworkConnected() const
+{
+    return platform::IsOnline();
+}
+
+QString CCommonTool::GetAppDataWorkPath() const
+{
+    QString base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (base.isEmpty())
+        base = QDir::homePath() + QStringLiteral("/.local/share");
+    const QString folder = QDir::cleanPath(base + QLatin1Char('/') + kWorkFolderName);
+    EnsurePrivateFolder(folder);
+    return folder;
+}
+
+QString CCommonTool::GetTempWorkPath() const
+{
+    const QString folder = PrivateTemporaryRoot() + QLatin1Char('/') + kWorkFolderName;
+    EnsurePrivateFolder(folder);
+    return folder + QLatin1Char('/');
+}
+
+void CCommonTool::DeleteTempWorkFolder() const
+{
+    const QString folder = GetTempWorkPath();
+    if (QFileInfo::exists(folder))
+        DeleteFolderTree(folder);
+}
+
+bool CCommonTool::DeleteFolderTree(const QString& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path root(folder.toStdString());
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(root, error)))
+        return false;  // never follow a link out of the tree
+    for (fs::directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
+        std::error_code ignored;
+        const fs::file_status status = it->symlink_status(ignored);
+        if (fs::is_directory(status))
+            DeleteFolderTree(QString::fromStdString(it->path().string()));
+        else
+            fs::remove(it->path(), ignored);
+    }
+    std::error_code removeError;
+    return fs::remove(root, removeError) && !removeError;
+}
+
+QString CCommonTool::GetExePath(const QString&) const
+{
+    std::error_code error;
+    const auto exe = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return QStringLiteral("./");
+    return QString::fromStdString(exe.parent_path().string()) + QLatin1Char('/');
+}
+
+QString CCommonTool::EnsureWorkFile(const QString& fileName) const
+{
+    const QString target = GetAppDataWorkPath() + QLatin1Char('/') + fileName;
+    if (!QFileInfo::exists(target)) {
+        const QString source = GetExePath() + fileName;
+        if (QFile::copy(source, target))
+            QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    return target;
+}
+
+void CCommonTool::AnsiToUnicode(const char* narrow, QString& text) const
+{
+    text = narrow ? QString::fromUtf8(narrow) : QString();
+}
+
+int CCommonTool::UnicodeToGbk(const QString& text, QByteArray& gbk) const
+{
+    gbk = GbkCodec::FromUnicode(text);
+    return static_cast<int>(gbk.size()) + 1;  // QByteArray keeps the terminating zero
+}

@@ -1,0 +1,133 @@
+#include "invoiceface/InvoiceFaceRenderer.h"
+
+#include "invoiceface/FaceWatermark.h"
+#include "invoiceface/QPainterFaceCanvas.h"
+
+#include <QPainter>
+
+namespace {
+constexpr int kMostGoodsRowsOnFace = 8;
+
+bool HasGoodsLines(int invoiceTypeCode)
+{
+    return InvoiceFaceRenderer::IsVatKind(invoiceTypeCode) || invoiceTypeCode == 11;
+}
+}  // namespace
+
+InvoiceFaceRenderer::InvoiceFaceRenderer(FaceVariant variant)
+    : m_variant(variant), m_watermarkPath(DefaultWatermarkPath())
+{
+}
+
+bool InvoiceFaceRenderer::IsVatKind(int invoiceTypeCode)
+{
+    switch (invoiceTypeCode) {
+    case 1:
+    case 2:
+    case 4:
+    case 10:
+    case 14:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void InvoiceFaceRenderer::SetInvoiceInfo(const InvoiceInfo& invoice)
+{
+    m_invoiceInfo = invoice;
+    m_vecGoodsRows.clear();
+    if (!invoice.val.empty() && HasGoodsLines(invoice.invoiceTypeCode))
+        m_vecGoodsRows = ParseGoodsRows(invoice.val.back().strValue, QStringLiteral(" "));
+    RefreshGoodsListRect();
+}
+
+void InvoiceFaceRenderer::SetHostRect(const QRect& rect)
+{
+    m_hostRect = FaceRect::fromQRect(rect);
+    RefreshGoodsListRect();
+}
+
+void InvoiceFaceRenderer::RefreshGoodsListRect()
+{
+    m_rtGoodsList = GoodsNoteRect(m_hostRect, false);
+}
+
+FaceRect InvoiceFaceRenderer::GoodsNoteRect(const FaceRect& rect, bool useGivenRect) const
+{
+    if (!IsVatKind(m_invoiceInfo.invoiceTypeCode) || m_vecGoodsRows.size() <= kMostGoodsRowsOnFace)
+        return {};
+    return VatGoodsNoteBox(rect, useGivenRect);
+}
+
+void InvoiceFaceRenderer::DrawInvoiceFace(QPainter& painter, const QRect& rect, bool useGivenRect)
+{
+    QPainterFaceCanvas canvas(painter, m_fonts);
+    DrawInvoiceFace(canvas, FaceRect::fromQRect(rect), useGivenRect);
+}
+
+void InvoiceFaceRenderer::DrawInvoiceFace(FaceCanvas& canvas, const FaceRect& rect, bool useGivenRect)
+{
+    switch (m_invoiceInfo.invoiceTypeCode) {
+    case 1:
+    case 2:
+    case 4:
+    case 10:
+    case 14:
+        DrawVatInvoice(canvas, rect, useGivenRect);
+        break;
+    case 11:
+        DrawRollInvoice(canvas, rect, useGivenRect);
+        break;
+    case 23:
+        DrawQuotaInvoice(canvas, rect, useGivenRect);
+        break;
+    case 20:
+        DrawTrainTicket(canvas, rect, useGivenRect);
+        break;
+    case 3:
+        DrawMotorVehicleInvoice(canvas, rect, useGivenRect);
+        break;
+    case 27:
+        DrawAirItinerary(canvas, rect, useGivenRect);
+        break;
+    case 15:
+        DrawUsedCarInvoice(canvas, rect, useGivenRect);
+        break;
+    case 25:
+        DrawTaxiInvoice(canvas, rect, useGivenRect);
+        break;
+    default:
+        DrawGeneralInvoice(canvas, rect, useGivenRect);
+        break;
+    }
+}
+
+QImage InvoiceFaceRenderer::RenderImage(QSize size)
+{
+    if (size.isEmpty())
+        return {};
+    QImage image(size, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    DrawInvoiceFace(painter, QRect(QPoint(0, 0), size), true);
+    painter.end();
+    return image;
+}
+
+FaceRect InvoiceFaceRenderer::StartRect(const FaceRect& given, bool useGivenRect) const
+{
+    return useGivenRect ? given : m_hostRect;
+}
+
+void InvoiceFaceRenderer::DrawWatermark(FaceCanvas& canvas, const FaceRect& rect) const
+{
+    const QImage image = WatermarkCache::Instance().image(m_watermarkPath);
+    if (image.isNull())
+        return;
+    const QRect source = WatermarkSourceRect(image.size(), rect);
+    if (!source.isEmpty())
+        canvas.drawWatermark(rect, image, source);
+}

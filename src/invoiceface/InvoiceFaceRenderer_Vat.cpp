@@ -1,0 +1,13 @@
+// Until this kind's paper layout is written, its records draw as the generic list.
+
+#include "invoiceface/InvoiceFaceRenderer.h"
+
+void InvoiceFaceRenderer::DrawVatInvoice(FaceCanvas& canvas, FaceRect rect, bool useGivenRect)
+{
+    DrawGeneralInvoice(canvas, rect, useGivenRect);
+}
+
+FaceRect InvoiceFaceRenderer::VatGoodsNoteBox(const FaceRect&, bool) const
+{
+    return {};
+}

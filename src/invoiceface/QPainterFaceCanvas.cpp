@@ -1,0 +1,100 @@
+#include "invoiceface/QPainterFaceCanvas.h"
+
+#include "invoiceface/FaceFontResolver.h"
+
+#include <QFontMetrics>
+
+QPainterFaceCanvas::QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts)
+    : m_painter(painter),
+      m_fonts(fonts),
+      m_originalFont(painter.font()),
+      m_originalPen(painter.pen()),
+      m_originalBrush(painter.brush()),
+      m_originalHints(painter.renderHints())
+{
+    // GDI draws hard-edged rules; text keeps its own smoothing.
+    m_painter.setRenderHint(QPainter::Antialiasing, false);
+}
+
+QPainterFaceCanvas::~QPainterFaceCanvas()
+{
+    m_painter.setFont(m_originalFont);
+    m_painter.setPen(m_originalPen);
+    m_painter.setBrush(m_originalBrush);
+    m_painter.setRenderHints(m_painter.renderHints(), false);
+    m_painter.setRenderHints(m_originalHints, true);
+}
+
+void QPainterFaceCanvas::setFont(const FaceFont& font)
+{
+    m_font = font;
+    m_painter.setFont(font.family.isEmpty() ? m_originalFont : m_fonts.resolve(font));
+}
+
+void QPainterFaceCanvas::fillRect(const FaceRect& rect, const QColor& color)
+{
+    if (!rect.isEmpty())
+        m_painter.fillRect(rect.toQRect(), color);
+}
+
+void QPainterFaceCanvas::useLinePen()
+{
+    QPen pen(m_pen.color, m_pen.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    m_painter.setPen(pen);
+    m_painter.setBrush(Qt::NoBrush);
+}
+
+void QPainterFaceCanvas::drawFrame(const FaceRect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    useLinePen();
+    m_painter.drawRect(QRect(rect.left, rect.top, rect.width() - 1, rect.height() - 1));
+}
+
+void QPainterFaceCanvas::drawLine(QPoint from, QPoint to)
+{
+    useLinePen();
+    // LineTo leaves its end point unpainted; Qt paints both ends of a line.
+    QPoint end = to;
+    if (from.y() == to.y() && from.x() != to.x())
+        end.rx() += from.x() < to.x() ? -1 : 1;
+    else if (from.x() == to.x() && from.y() != to.y())
+        end.ry() += from.y() < to.y() ? -1 : 1;
+    else if (from == to)
+        return;
+    m_painter.drawLine(from, end);
+}
+
+void QPainterFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text)
+{
+    if (rect.isEmpty() || text.isEmpty())
+        return;
+    m_painter.setPen(m_textColor);
+    m_painter.drawText(rect.toQRect(), static_cast<int>(alignment) | Qt::TextSingleLine, text);
+}
+
+void QPainterFaceCanvas::drawTextAt(QPoint topLeft, const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    m_painter.setPen(m_textColor);
+    const QFontMetrics metrics(m_painter.font());
+    m_painter.drawText(QPoint(topLeft.x(), topLeft.y() + metrics.ascent()), text);
+}
+
+QSize QPainterFaceCanvas::textExtent(const QString& text)
+{
+    const QFontMetrics metrics(m_painter.font());
+    return QSize(metrics.horizontalAdvance(text), metrics.height());
+}
+
+void QPainterFaceCanvas::drawWatermark(const FaceRect& target, const QImage& image, const QRect& source)
+{
+    if (target.isEmpty() || source.isEmpty() || image.isNull())
+        return;
+    const auto mode = m_painter.compositionMode();
+    m_painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    m_painter.drawImage(target.toQRect(), image, source);
+    m_painter.setCompositionMode(mode);
+}

@@ -1,0 +1,48 @@
+#pragma once
+// Carries a layout's drawing out on a QPainter: a widget, a QImage on a worker, a printer.
+// The painter gets back its own font, pen and render hints when the canvas ends.
+
+#include "invoiceface/FaceCanvas.h"
+
+#include <QFont>
+#include <QPainter>
+#include <QPen>
+
+class FaceFontResolver;
+
+class QPainterFaceCanvas : public FaceCanvas
+{
+public:
+    QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts);
+    ~QPainterFaceCanvas() override;
+    QPainterFaceCanvas(const QPainterFaceCanvas&) = delete;
+    QPainterFaceCanvas& operator=(const QPainterFaceCanvas&) = delete;
+
+    FaceFont font() const override { return m_font; }
+    void setFont(const FaceFont& font) override;
+    FacePen pen() const override { return m_pen; }
+    void setPen(const FacePen& pen) override { m_pen = pen; }
+    QColor textColor() const override { return m_textColor; }
+    void setTextColor(const QColor& color) override { m_textColor = color; }
+
+    void fillRect(const FaceRect& rect, const QColor& color) override;
+    void drawFrame(const FaceRect& rect) override;
+    void drawLine(QPoint from, QPoint to) override;
+    void drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text) override;
+    void drawTextAt(QPoint topLeft, const QString& text) override;
+    QSize textExtent(const QString& text) override;
+    void drawWatermark(const FaceRect& target, const QImage& image, const QRect& source) override;
+
+private:
+    void useLinePen();
+
+    QPainter& m_painter;
+    FaceFontResolver& m_fonts;
+    const QFont m_originalFont;
+    const QPen m_originalPen;
+    const QBrush m_originalBrush;
+    const QPainter::RenderHints m_originalHints;
+    FaceFont m_font;          // empty family: the painter's own font
+    FacePen m_pen;
+    QColor m_textColor = Qt::black;
+};

@@ -1,0 +1,67 @@
+#pragma once
+// The process-wide store of configuration and reference data, one global instance theConfig.
+// Screens and workers read and write the members directly. Members are written on the GUI
+// thread; workers only read the ones they need while they run.
+//
+// Operations live in one source file per family: CGlobalConfig.cpp (the ini switches),
+// CGlobalConfig_Settings.cpp (scan settings and remembered sign-in),
+// CGlobalConfig_FieldDictionaries.cpp (invoice and attachment field dictionaries).
+
+#include "foundation/CompanyInfo.h"
+#include "foundation/InvFieldInfo.h"
+#include "foundation/LoginInfo.h"
+#include "foundation/ScanPara.h"
+#include "foundation/TaxRateItem.h"
+
+#include <QString>
+#include <vector>
+
+class CGlobalConfig {
+public:
+    CGlobalConfig() = default;
+    CGlobalConfig(const CGlobalConfig&) = delete;
+    CGlobalConfig& operator=(const CGlobalConfig&) = delete;
+
+    LoginInfo m_LoginInfo;
+    ScanPara m_ScanPara;
+    std::vector<CompanyInfo> m_vecCompany;
+    std::vector<std::vector<DepartInfo>> m_vecDepartment;  // one list per entry of m_vecCompany
+    std::vector<InvTypeInfo> m_vecInvType;    // invoice field dictionary
+    std::vector<InvTypeInfo> m_vecAnnexType;  // attachment field dictionary
+    int m_nIsWriteLog = 0;   // non-zero: diagnostic lines go to the log file
+    int m_nIsSaveImage = 0;  // non-zero: scanned files stay after their upload
+    std::vector<TaxRateItem> m_vecTaxRate;
+    std::vector<InvFieldInfo> m_vecTaxField;  // extra export columns of types with a tax rate
+    QString m_strAccessToken;  // "agent#<token>" as the "accessToken" header carries it
+
+    // ---- "SystemLog.ini" next to the executable --------------------------------------------
+    // Reads the two switches when the file exists; otherwise both keep their values.
+    void ReadLogSwitch();
+
+    // ---- "ParvaneSettingInfo.xml" in the work folder ---------------------------------------
+    // Replaces the work copy by the program folder's copy when their versions differ, carrying
+    // the remembered sign-in over. A missing or unreadable program copy changes nothing.
+    void UpdateSettingFile();
+    void ReadScanSetting();
+    void WriteScanSetting();
+    // Reads the remembered sign-in; the password comes from the desktop keyring. Where the
+    // keyring holds none, only the user name is remembered.
+    void ReadLoginInfo();
+    // Writes the remembered sign-in and the login keys; the password goes to the keyring only.
+    void WriteLoginInfo();
+
+    // ---- "InvoiceField.xml" and "InvoiceAnnexField.xml" ------------------------------------
+    // Appends the file's types to `types`; a missing or malformed file gives an empty version.
+    void ReadInvoiceFieldXml(QString& version, std::vector<InvTypeInfo>& types);
+    void ReadAnnexFieldXml(QString& version, std::vector<InvTypeInfo>& types);
+    void WriteInvoiceFieldXml(QString version, std::vector<InvTypeInfo> types);
+    void WriteAnnexFieldXml(QString version, std::vector<InvTypeInfo> types);
+
+    // File names of the program's settings files.
+    static const QString kLogSwitchFile;
+    static const QString kSettingFile;
+    static const QString kInvoiceFieldFile;
+    static const QString kAnnexFieldFile;
+};
+
+extern CGlobalConfig theConfig;

@@ -1,0 +1,16 @@
+#pragma once
+// Undoing the coding of an answer: "-" → "/", "*" → "+", Base64 (which stops at the first
+// character outside its alphabet), UTF-8. Never fails; a body that is not a coded answer yields
+// text that does not parse as JSON.
+
+#include <QString>
+#include <string>
+
+namespace webservice {
+
+// The decoded bytes of an answer body.
+std::string DecodeAnswerBytes(std::string body);
+// The decoded answer as text.
+QString DecodeAnswerText(const std::string& body);
+
+}  // namespace webservice

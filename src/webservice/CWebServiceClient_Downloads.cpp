@@ -1,0 +1,104 @@
+// Stored files and import workbooks.
+#include "webservice/CWebServiceClient.h"
+
+#include "webservice/CurlExchange.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+constexpr std::chrono::milliseconds kImageInactivityLimit{1000};
+// Workbooks come from a slower store; a stall this long means the download failed.
+constexpr std::chrono::milliseconds kTemplateInactivityLimit{30000};
+
+enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed };
+
+// Streams a 200 answer body into the destination through a temporary file that replaces the
+// destination only when the whole body arrived.
+FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QString& destination, bool scramble)
+{
+    QSaveFile file(destination);
+    bool opened = false;
+    bool writeFailed = false;
+    qint64 written = 0;
+    CURL* curl = webservice::CurlExchange::ThreadHandle();
+    const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200) return true;  // the error body is read to its end and dropped
+        if (!opened && !(opened = file.open(QIODevice::WriteOnly))) {
+            writeFailed = true;
+            return false;
+        }
+        QByteArray piece(data, static_cast<qsizetype>(size));
+        if (scramble) CHttpsCommon::ScrambleBytes(piece.data(), size);
+        if (file.write(piece) != piece.size()) {
+            writeFailed = true;
+            return false;
+        }
+        written += piece.size();
+        return true;
+    });
+    if (writeFailed) return FileDownload::WriteFailed;
+    if (!outcome.completed) return FileDownload::ExchangeFailed;
+    if (outcome.status != 200) return FileDownload::BadStatus;
+    if (written == 0) return FileDownload::Empty;
+    return file.commit() ? FileDownload::Written : FileDownload::WriteFailed;
+}
+
+bool IsUsableUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    return parsed.isValid() && !parsed.host().isEmpty() &&
+           (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"));
+}
+
+}  // namespace
+
+int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble)
+{
+    const QString url = ServiceUrl("/download/downloadImg");
+    if (!IsUsableUrl(url)) return -1;
+    webservice::HttpRequestSpec spec;
+    spec.url = url.toStdString();
+    // "Accept:" only keeps libcurl from adding its own Accept line; it is not sent.
+    spec.headerLines = {"Accept:", AccessTokenHeaderLine(true), "Content-Type: application/x-www-form-urlencoded;"};
+    // Form-encoded, so a server path with "&", "=" or blanks arrives whole.
+    spec.body = "fileName=" + QUrl::toPercentEncoding(serverPath, "/").toStdString();
+    spec.inactivityTimeout = kImageInactivityLimit;
+    switch (DownloadToFile(spec, localPath, scramble)) {
+    case FileDownload::Written:
+        return 0;
+    case FileDownload::ExchangeFailed:
+        // Callers take a missing file as the sign of a failed download.
+        QFile::remove(localPath);
+        return -1;
+    default:
+        return -1;
+    }
+}
+
+int CWebServiceClient::DownloadInvoiceTemplate(const QString& localPath)
+{
+    const QString url = ServiceUrl("/download/invoiceTemplate");
+    if (!IsUsableUrl(url)) return -1;
+    webservice::HttpRequestSpec spec;
+    spec.method = webservice::HttpRequestSpec::Method::Get;
+    spec.url = url.toStdString();
+    spec.headerLines = {"Accept:", AccessTokenHeaderLine(true)};
+    spec.inactivityTimeout = kTemplateInactivityLimit;
+    return DownloadToFile(spec, localPath, false) == FileDownload::Written ? 0 : -1;
+}
+
+int CWebServiceClient::DownloadExcelTemplate(const QString& localPath)
+{
+    return HttpPostToFile(ServiceUrl("/download/excelTemplate"), QStringLiteral("mome=''&format=json"), localPath, 5000);
+}
+
+int CWebServiceClient::DownloadExcelTemplateDynamic(int platform, const QString& localPath)
+{
+    const QString body = QStringLiteral("platform=%1&mome=''&format=json").arg(CodedValue(platform));
+    return HttpPostToFile(ServiceUrl("/download/excelTemplateDynamic"), body, localPath, 5000);
+}

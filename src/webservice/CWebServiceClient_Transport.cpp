@@ -1,0 +1,119 @@
+// The form posters and their answer decoding.
+#include "webservice/CWebServiceClient.h"
+
+#include "foundation/Base64.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "webservice/AnswerDecoding.h"
+#include "webservice/CurlExchange.h"
+#include "webservice/SessionEnding.h"
+
+#include <QSaveFile>
+#include <QUrl>
+
+namespace {
+
+constexpr int kLogPosterTimeoutMs = 5000;
+
+// A URL the transport can use: absolute, http or https, with a host.
+bool IsUsableUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
+
+webservice::HttpRequestSpec FormRequest(const QString& url, const QString& body, int receiveTimeoutMs,
+                                        std::vector<std::string> headerLines)
+{
+    webservice::HttpRequestSpec spec;
+    spec.url = url.toStdString();
+    // Bodies are ASCII: every value in them is coded.
+    spec.body = body.toStdString();
+    spec.headerLines = std::move(headerLines);
+    spec.inactivityTimeout = std::chrono::milliseconds(receiveTimeoutMs);
+    return spec;
+}
+
+}  // namespace
+
+std::string CWebServiceClient::AccessTokenHeaderLine(bool urlSafe) const
+{
+    const std::string base64 = Base64Encode(CStringToUtf8(theConfig.m_strAccessToken));
+    const QString token = urlSafe ? ToUrlSafeText(base64) : ToPlainText(base64);
+    // "name;" is libcurl's way to send a header with an empty value.
+    if (token.isEmpty()) return "accessToken;";
+    return "accessToken:" + token.toStdString();
+}
+
+std::vector<std::string> CWebServiceClient::FormHeaderLines() const
+{
+    std::vector<std::string> lines = {
+        "Accept: *,*/*",
+        "Accept-Encoding:*,*",
+        "Accept-Language: zh-cn",
+        "Content-Type:application/x-www-form-urlencoded",
+        AccessTokenHeaderLine(true),
+    };
+    const std::string sid = SessionId();
+    if (!sid.empty()) lines.push_back("cookie:sid=" + sid);
+    return lines;
+}
+
+std::string CWebServiceClient::HttpPost(const QString& url, QString body, int receiveTimeoutMs)
+{
+    if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
+    if (!IsUsableUrl(url)) return {};
+    std::string received;
+    const auto outcome =
+        webservice::CurlExchange::Perform(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), received);
+    if (!outcome.completed) return {};
+    const QString decoded = webservice::DecodeAnswerText(received);
+    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
+    return decoded.toStdString();
+}
+
+std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
+{
+    if (!IsUsableUrl(url)) return {};
+    std::string received;
+    const auto outcome =
+        webservice::CurlExchange::Perform(FormRequest(url, body, kLogPosterTimeoutMs, FormHeaderLines()), received);
+    if (!outcome.completed) return {};
+    if (theConfig.m_nIsWriteLog != 0) {
+        theCommonTool.WriteLog(theCommonTool.GetLogFilePath(),
+                               QStringLiteral("POST出错，错误码：%1\r\n").arg(outcome.status));
+    }
+    const QString decoded = webservice::DecodeAnswerText(received);
+    webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::RepeatSignOutCodes);
+    return decoded.toStdString();
+}
+
+int CWebServiceClient::HttpPostToFile(const QString& url, QString body, const QString& filePath, int receiveTimeoutMs)
+{
+    if (!theCommonTool.IsNetworkConnected()) return 1;
+    if (!IsUsableUrl(url)) return 2;
+    QSaveFile file(filePath);
+    if (!file.open(QIODevice::WriteOnly)) return 1;
+    bool writeFailed = false;
+    qint64 written = 0;
+    CURL* curl = webservice::CurlExchange::ThreadHandle();
+    const auto outcome = webservice::CurlExchange::Perform(
+        FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), [&](const char* data, size_t size) {
+            long status = 0;
+            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+            if (status != 200) return true;  // read the error body to its end, keep nothing
+            if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+                writeFailed = true;
+                return false;
+            }
+            written += static_cast<qint64>(size);
+            return true;
+        });
+    if (!outcome.completed || writeFailed || outcome.status != 200 || written == 0) {
+        file.cancelWriting();
+        return 1;
+    }
+    return file.commit() ? 0 : 1;
+}

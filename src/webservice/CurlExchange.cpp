@@ -1,0 +1,163 @@
+#include "webservice/CurlExchange.h"
+
+#include <QByteArray>
+#include <memory>
+#include <mutex>
+
+namespace webservice {
+
+namespace {
+
+struct EasyHandleDeleter {
+    void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
+};
+
+struct SlistDeleter {
+    void operator()(curl_slist* list) const { curl_slist_free_all(list); }
+};
+
+// Watches for a stalled transfer: libcurl calls this several times a second even while idle.
+struct InactivityWatch {
+    std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
+    curl_off_t seen = -1;
+    std::chrono::milliseconds limit;
+    bool expired = false;
+};
+
+int OnProgress(void* data, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
+{
+    auto* watch = static_cast<InactivityWatch*>(data);
+    const auto now = std::chrono::steady_clock::now();
+    if (downloaded + uploaded != watch->seen) {
+        watch->seen = downloaded + uploaded;
+        watch->lastProgress = now;
+        return 0;
+    }
+    if (now - watch->lastProgress > watch->limit) {
+        watch->expired = true;
+        return 1;
+    }
+    return 0;
+}
+
+struct SinkState {
+    const CurlExchange::BodySink* sink;
+};
+
+size_t OnBody(char* data, size_t size, size_t count, void* state)
+{
+    const size_t bytes = size * count;
+    const auto* sinkState = static_cast<SinkState*>(state);
+    return (*sinkState->sink)(data, bytes) ? bytes : 0;
+}
+
+// Optional extra CA bundle, e.g. a private CA; the system's CAs stay trusted beside it.
+QByteArray ExtraCaFile()
+{
+    return qgetenv("TALVORIUM_CA_FILE");
+}
+
+}  // namespace
+
+void CurlExchange::EnsureGlobalInit()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_ALL); });
+}
+
+CURL* CurlExchange::ThreadHandle()
+{
+    EnsureGlobalInit();
+    thread_local std::unique_ptr<CURL, EasyHandleDeleter> handle(curl_easy_init());
+    return handle.get();
+}
+
+HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& sink)
+{
+    HttpOutcome outcome;
+    CURL* curl = ThreadHandle();
+    if (!curl) {
+        outcome.curlCode = CURLE_FAILED_INIT;
+        outcome.errorText = curl_easy_strerror(outcome.curlCode);
+        return outcome;
+    }
+    // Reset drops the previous request's options but keeps the connection cache.
+    curl_easy_reset(curl);
+
+    std::unique_ptr<curl_slist, SlistDeleter> headers;
+    for (const std::string& line : spec.headerLines) {
+        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
+        if (!grown) {
+            outcome.curlCode = CURLE_OUT_OF_MEMORY;
+            outcome.errorText = curl_easy_strerror(outcome.curlCode);
+            return outcome;
+        }
+        (void)headers.release();
+        headers.reset(grown);
+    }
+    // An empty "Expect:" keeps libcurl from waiting for a 100 Continue the service never sends.
+    curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
+    if (grown) {
+        (void)headers.release();
+        headers.reset(grown);
+    }
+
+    InactivityWatch watch;
+    watch.limit = spec.inactivityTimeout;
+    SinkState sinkState{&sink};
+    char errorBuffer[CURL_ERROR_SIZE] = {};
+    const QByteArray caFile = ExtraCaFile();
+
+    curl_easy_setopt(curl, CURLOPT_URL, spec.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_PATH_AS_IS, 1L);
+    curl_easy_setopt(curl, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(spec.connectTimeout.count()));
+    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
+    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sinkState);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!caFile.isEmpty()) curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.constData());
+    if (!spec.reuseConnection) {
+        curl_easy_setopt(curl, CURLOPT_FRESH_CONNECT, 1L);
+        curl_easy_setopt(curl, CURLOPT_FORBID_REUSE, 1L);
+    }
+    if (spec.method == HttpRequestSpec::Method::Get) {
+        curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    } else if (spec.mime) {
+        curl_easy_setopt(curl, CURLOPT_MIMEPOST, spec.mime);
+    } else {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(spec.body.size()));
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.data());
+    }
+
+    outcome.curlCode = curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
+    outcome.completed = outcome.curlCode == CURLE_OK;
+    if (!outcome.completed) {
+        if (watch.expired) outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
+        outcome.errorText = errorBuffer[0] && !watch.expired ? errorBuffer : curl_easy_strerror(outcome.curlCode);
+    }
+    // The handle outlives this call; it must not keep pointers into our locals.
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, nullptr);
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+    return outcome;
+}
+
+HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, std::string& body)
+{
+    body.clear();
+    return Perform(spec, [&body](const char* data, size_t size) {
+        body.append(data, size);
+        return true;
+    });
+}
+
+}  // namespace webservice

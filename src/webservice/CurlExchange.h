@@ -1,0 +1,52 @@
+#pragma once
+// One HTTP exchange over libcurl on the calling thread's own easy handle, so consecutive requests
+// of a thread reuse their connection (keep-alive) and no two threads ever share a handle.
+// Requests go out exactly as described: method, object path unchanged (double slashes and dot
+// segments kept), header lines in list order and spelling, HTTP/1.1, no "Expect: 100-continue".
+
+#include <curl/curl.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace webservice {
+
+struct HttpRequestSpec {
+    enum class Method { Post, Get };
+    Method method = Method::Post;
+    std::string url;
+    // libcurl list syntax: "name:value" as is; "name;" sends the header with an empty value.
+    std::vector<std::string> headerLines;
+    std::string body;              // POST body, sent without terminator
+    curl_mime* mime = nullptr;     // multipart body instead (not owned; built on ThreadHandle())
+    std::chrono::milliseconds connectTimeout{2000};
+    // The exchange fails when no byte moves either way for this long (not a cap on the whole).
+    std::chrono::milliseconds inactivityTimeout{5000};
+    bool reuseConnection = true;   // false: a fresh connection, closed afterwards
+};
+
+struct HttpOutcome {
+    bool completed = false;  // the whole answer arrived (whatever its status)
+    CURLcode curlCode = CURLE_OK;
+    long status = 0;         // 0 when no answer head arrived
+    std::string errorText;
+};
+
+class CurlExchange {
+public:
+    // Receives the answer body piece by piece; returning false aborts the exchange.
+    using BodySink = std::function<bool(const char* data, size_t size)>;
+
+    static HttpOutcome Perform(const HttpRequestSpec& spec, const BodySink& sink);
+    // Perform, collecting the body into a string.
+    static HttpOutcome Perform(const HttpRequestSpec& spec, std::string& body);
+
+    // The calling thread's easy handle (created on first use, cleaned up at thread exit).
+    static CURL* ThreadHandle();
+    // libcurl's global initialisation; done once per process, before the first handle.
+    static void EnsureGlobalInit();
+};
+
+}  // namespace webservice

@@ -1,0 +1,99 @@
+#include "WebServiceFixture.h"
+
+#include "support/TestEnvironment.h"
+#include "webservice/TransferScramble.h"
+
+#include <QDir>
+#include <QFile>
+
+using standin::ScriptedAnswer;
+
+namespace {
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+std::string Scrambled(std::string bytes)
+{
+    for (char& c : bytes) c = static_cast<char>(static_cast<unsigned char>(c) ^ webservice::kTransferScrambleKey);
+    return bytes;
+}
+
+}  // namespace
+
+class Downloads : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        folder = testsupport::FreshFolder(QStringLiteral("downloads"));
+        target = folder + QStringLiteral("/DownLoadImage.jpg");
+    }
+    QString folder;
+    QString target;
+};
+
+TEST_F(Downloads, StoresPlainAndScrambledImages)
+{
+    const std::string image("\xff\xd8\xff\x00 image bytes", 16);
+    server.context().files.put("/img/2024/a b&c=d.jpg", image);
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/2024/a b&c=d.jpg"), false), 0);
+    EXPECT_EQ(ReadAll(target).toStdString(), image);
+
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request->target, "//download/downloadImg");
+    EXPECT_EQ(request->headerNames(),
+              (std::vector<std::string>{"Host", "accessToken", "Content-Type", "Content-Length"}));
+    EXPECT_EQ(request->header("Content-Type").value_or(""), "application/x-www-form-urlencoded;");
+    EXPECT_EQ(request->field("fileName")->value, "/img/2024/a b&c=d.jpg");
+
+    // The service sends this one scrambled; the flag restores the bytes.
+    server.context().files.put("/img/s.jpg", image, true);
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/s.jpg"), true), 0);
+    EXPECT_EQ(ReadAll(target).toStdString(), image);
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/s.jpg"), false), 0);
+    EXPECT_EQ(ReadAll(target).toStdString(), Scrambled(image));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("DownLoadImage.jpg")});
+}
+
+TEST_F(Downloads, KeepsTheDestinationOnABadStatusAndRemovesItOnABrokenExchange)
+{
+    Write(target, "old");
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/none.jpg"), false), -1);  // 404
+    EXPECT_EQ(ReadAll(target), QByteArray("old"));
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::Raw(""));
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/empty.jpg"), false), -1);
+    EXPECT_EQ(ReadAll(target), QByteArray("old"));
+
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false), -1);
+    EXPECT_FALSE(QFile::exists(target));
+
+    server.clearAnswers();
+    server.context().files.put("/img/a.jpg", "new");
+    EXPECT_EQ(theWebClient.DownloadImg(folder + QStringLiteral("/missing/x.jpg"), QStringLiteral("/img/a.jpg"), false), -1);
+}
+
+TEST_F(Downloads, FetchesTheInvoiceTemplateWithAGet)
+{
+    Write(target, "old");
+    EXPECT_EQ(theWebClient.DownloadInvoiceTemplate(target), -1);  // 404 is a failure
+    EXPECT_EQ(ReadAll(target), QByteArray("old"));
+    server.context().files.put("/download/invoiceTemplate", "xlsx bytes");
+    EXPECT_EQ(theWebClient.DownloadInvoiceTemplate(target), 0);
+    EXPECT_EQ(ReadAll(target), QByteArray("xlsx bytes"));
+    const auto request = server.lastRequest();
+    EXPECT_EQ(request->method, "GET");
+    EXPECT_EQ(request->target, "//download/invoiceTemplate");
+    EXPECT_EQ(request->headerNames(), (std::vector<std::string>{"Host", "accessToken"}));
+}

@@ -1,0 +1,232 @@
+#include "WebServiceFixture.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CJsonParsing.h"
+#include "standin/LoopbackCertificates.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <chrono>
+#include <thread>
+
+using namespace std::chrono_literals;
+using standin::ScriptedAnswer;
+
+namespace {
+
+QString Url(const standin::StandinServer& server, const char* path)
+{
+    return QString::fromStdString(server.baseUrl()) + QLatin1String(path);
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+// A loopback port that was free a moment ago; nothing listens on it.
+int FreePortNobodyListensOn()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    int port = -1;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0)
+        port = ntohs(address.sin_port);
+    ::close(fd);
+    return port;
+}
+
+}  // namespace
+
+using Transport = WebServiceFixture;
+
+TEST_F(Transport, SendsTheFormWithItsHeadersInOrderAndDecodesTheAnswer)
+{
+    server.setAnswer("/users/logout", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":"a/b+c"})"));
+    const QString body = CWebServiceClient::FormBody({{"name", CWebServiceClient::CodedValue(QStringLiteral("张三"))},
+                                                      {"empty", QString()}});
+    EXPECT_EQ(theWebClient.PostForm("/users/logout", body), R"({"code":0,"msg":"成功","data":"a/b+c"})");
+
+    auto request = server.lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->method, "POST");
+    EXPECT_EQ(request->target, "//users/logout");
+    EXPECT_EQ(request->headerNames(), (std::vector<std::string>{"Host", "Accept", "Accept-Encoding", "Accept-Language",
+                                                                "Content-Type", "accessToken", "Content-Length"}));
+    EXPECT_EQ(request->header("Accept").value_or(""), "*,*/*");
+    EXPECT_EQ(request->header("Accept-Encoding").value_or(""), "*,*");
+    EXPECT_EQ(request->header("Accept-Language").value_or(""), "zh-cn");
+    EXPECT_EQ(request->header("Content-Type").value_or(""), "application/x-www-form-urlencoded");
+    EXPECT_EQ(request->header("accessToken").value_or("<absent>"), "");
+    EXPECT_EQ(request->body, body.toStdString());
+    EXPECT_EQ(request->text("name").value_or(""), "张三");
+    EXPECT_EQ(request->field("empty")->value, "");
+
+    // After sign-in the token travels coded; the cookie only while a session id is set.
+    theConfig.m_strAccessToken = QStringLiteral("agent#tok?>");
+    theWebClient.SetSessionId("s1d");
+    theWebClient.PostForm("/users/logout", body);
+    request = server.lastRequest();
+    EXPECT_EQ(request->header("accessToken").value_or(""), "YWdlbnQjdG9rPz4=");
+    EXPECT_EQ(request->headerNames().at(6), "cookie");
+    EXPECT_EQ(request->header("cookie").value_or(""), "sid=s1d");
+    theWebClient.SetSessionId({});
+    theWebClient.PostForm("/users/logout", body);
+    EXPECT_FALSE(server.lastRequest()->header("cookie"));
+    // One connection carried all three requests of this thread.
+    EXPECT_EQ(server.connectionCount(), 1);
+}
+
+TEST_F(Transport, OfflineGivesTheFixedAnswerWithoutTraffic)
+{
+    network.setOnline(false);
+    const std::string answer = theWebClient.PostForm("/users/logout", QStringLiteral("mome=''&format=json"));
+    EXPECT_EQ(answer, "{\"msg\":\"网络异常,请检查当前网络！\",\"code\":-100}");
+    CJsonParsing json;
+    ASSERT_TRUE(json.Parse(answer));
+    EXPECT_EQ(json.GetInt("code"), -100);
+    EXPECT_EQ(theWebClient.HttpPostToFile(Url(server, "/download/excelTemplate"), {}, "x", 5000), 1);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(Transport, AssemblesLargeAnswersAndFailsNonCodedOnesAsNotJson)
+{
+    const std::string big = R"({"code":0,"msg":")" + std::string(9000, 'x') + "\"}";
+    server.setAnswer("/big", ScriptedAnswer::Json(big));
+    EXPECT_EQ(theWebClient.PostForm("/big", {}), big);
+
+    server.setAnswer("/error", ScriptedAnswer::Raw("<html>Internal Server Error</html>", 500));
+    server.setAnswer("/plain", ScriptedAnswer::Raw("not base64 at all {\"code\":0}"));
+    for (const char* path : {"/error", "/plain", "/missing"}) {
+        CJsonParsing json;
+        EXPECT_FALSE(json.Parse(theWebClient.PostForm(path, {}))) << path;
+    }
+}
+
+TEST_F(Transport, SessionEndingAnswersShowTheirBoxOncePerRunThroughTheFormPoster)
+{
+    server.setAnswer("/a", ScriptedAnswer::Json(R"({"code":-90017,"msg":"x"})"));
+    const std::string answer = theWebClient.PostForm("/a", {});
+    EXPECT_EQ(answer, R"({"code":-90017,"msg":"x"})");  // the answer still reaches the endpoint
+    theWebClient.PostForm("/a", {});
+    server.setAnswer("/a", ScriptedAnswer::Json(R"({"code":-90016})"));
+    theWebClient.PostForm("/a", {});
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("账号已登录过期，请重新登录")});
+    EXPECT_EQ(boxes.requests().at(0).caption, QStringLiteral("Talvorium"));
+    EXPECT_EQ(boxes.requests().at(0).flags, unsigned(platform::MsgOk | platform::MsgIconError));
+    EXPECT_EQ(closeRequests, 1);
+}
+
+TEST_F(Transport, TheLoggingPosterRepeatsSignOutBoxesAndLogsEveryStatus)
+{
+    theConfig.m_nIsWriteLog = 1;
+    QFile::remove(theCommonTool.GetLogFilePath());
+    server.setAnswer("/common/gettitle", ScriptedAnswer::Json(R"({"code":-900160})"));  // a text search: counts as -90016
+    const QString url = Url(server, "/common/gettitle");
+    theWebClient.HttpPostWithLog(url, {});
+    theWebClient.HttpPostWithLog(url, {});
+    server.setAnswer("/common/gettitle", ScriptedAnswer::Json(R"({"code":-90020})"));
+    theWebClient.HttpPostWithLog(url, {});
+    theWebClient.HttpPostWithLog(url, {});
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("账号已在其他地方登陆"), QStringLiteral("账号已在其他地方登陆"),
+                                          QStringLiteral("用户权限已变更")}));
+    EXPECT_EQ(closeRequests, 3);
+
+    const QByteArray raw = ReadAll(theCommonTool.GetLogFilePath());
+    const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2);
+    EXPECT_EQ(log.count(QStringLiteral("POST出错，错误码：200\r\n")), 4);
+}
+
+TEST_F(Transport, FailuresEndPromptlyAndCleanly)
+{
+    server.setAnswer("/slow", ScriptedAnswer::Json("{}").after(6s));
+    server.setAnswer("/cut", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    server.setAnswer("/gone", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer));
+
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(theWebClient.HttpPost(Url(server, "/slow"), {}, 5000), "");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, 4900ms);
+    EXPECT_LT(waited, 5900ms);
+
+    EXPECT_EQ(theWebClient.PostForm("/cut", {}), "");
+    EXPECT_EQ(theWebClient.PostForm("/gone", {}), "");
+    // The transport recovers: the next request on the same thread goes through.
+    server.setAnswer("/ok", ScriptedAnswer::Json("{\"code\":0}"));
+    EXPECT_EQ(theWebClient.PostForm("/ok", {}), "{\"code\":0}");
+
+    // A refused connection fails at once; a bad URL never leaves the machine.
+    const int closedPort = FreePortNobodyListensOn();
+    ASSERT_GT(closedPort, 0);
+    start = std::chrono::steady_clock::now();
+    EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("http://127.0.0.1:%1//users/login").arg(closedPort), {}, 5000), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
+    EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("not a url"), {}, 5000), "");
+    EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("ftp://127.0.0.1/x"), {}, 5000), "");
+}
+
+TEST_F(Transport, PostToFileReportsWrittenFailedAndBadUrl)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("posttofile"));
+    const QString target = folder + QStringLiteral("/users.xlsx");
+    server.context().files.put("/download/excelTemplate", "PK\x03\x04 workbook");
+    EXPECT_EQ(theWebClient.DownloadExcelTemplate(target), 0);
+    EXPECT_EQ(ReadAll(target), QByteArray("PK\x03\x04 workbook"));
+    EXPECT_EQ(server.lastRequest()->body, "mome=''&format=json");
+
+    // 404, an empty answer and an unwritable path fail and leave the earlier file alone.
+    EXPECT_EQ(theWebClient.DownloadExcelTemplateDynamic(5, target), 1);
+    EXPECT_EQ(server.lastRequest()->text("platform").value_or(""), "5");
+    server.setAnswer("/download/excelTemplate", ScriptedAnswer::Raw(""));
+    EXPECT_EQ(theWebClient.DownloadExcelTemplate(target), 1);
+    EXPECT_EQ(ReadAll(target), QByteArray("PK\x03\x04 workbook"));
+    server.clearAnswers();
+    EXPECT_EQ(theWebClient.DownloadExcelTemplate(folder + QStringLiteral("/no/such/folder/x.xlsx")), 1);
+    EXPECT_EQ(theWebClient.HttpPostToFile(QStringLiteral("::"), {}, target, 5000), 2);
+}
+
+TEST_F(Transport, ThreadsKeepTheirOwnConnections)
+{
+    server.setAnswer("/p", ScriptedAnswer::Json("{}"));
+    auto twice = [] {
+        theWebClient.PostForm("/p", {});
+        theWebClient.PostForm("/p", {});
+    };
+    std::thread first(twice);
+    std::thread second(twice);
+    first.join();
+    second.join();
+    EXPECT_EQ(server.requestCount(), 4u);
+    EXPECT_EQ(server.connectionCount(), 2);
+}
+
+TEST(TransportTls, VerifiesTheServiceCertificate)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("tls"));
+    standin::LoopbackCertificates certificates;
+    std::string error;
+    ASSERT_TRUE(standin::LoopbackCertificates::Create(folder.toStdString(), &certificates, &error)) << error;
+    standin::StandinConfig config;
+    config.tlsCertFile = certificates.certFile;
+    config.tlsKeyFile = certificates.keyFile;
+    standin::StandinServer server(config);
+    ASSERT_TRUE(server.start(&error)) << error;
+    server.setAnswer("/t", ScriptedAnswer::Json("{\"code\":0}"));
+    testsupport::ScopedNetworkState online(true);
+
+    const QString url = QString::fromStdString(server.baseUrl()) + QStringLiteral("/t");
+    EXPECT_EQ(theWebClient.HttpPost(url, {}, 5000), "");  // unknown CA: refused
+    qputenv("TALVORIUM_CA_FILE", QByteArray::fromStdString(certificates.caFile));
+    EXPECT_EQ(theWebClient.HttpPost(url, {}, 5000), "{\"code\":0}");
+    qunsetenv("TALVORIUM_CA_FILE");
+    EXPECT_EQ(server.requestCount(), 1u);
+}

@@ -1,0 +1,95 @@
+#include "FaceTestRecords.h"
+
+#include "invoiceface/CDlgShowVirtualImageSalesList.h"
+#include "invoiceface/CPageBillManageShowVirtualImage.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+using facetest::Record;
+
+namespace {
+
+QString GoodsText(int rows)
+{
+    QStringList list;
+    for (int i = 0; i < rows; ++i)
+        list << QStringLiteral("commodityName:货物%1&0_0&quantity:%1").arg(i);
+    return list.join(QStringLiteral("&&"));
+}
+
+// Presses at p and returns the goods-row count of the goods-list dialog that opened, or -1.
+int PressAndCatchDialog(CPageBillManageShowVirtualImage& page, QPoint p)
+{
+    int seenRows = -1;
+    QTimer::singleShot(0, [&seenRows] {
+        if (auto* dialog = qobject_cast<CDlgShowVirtualImageSalesList*>(QApplication::activeModalWidget())) {
+            seenRows = static_cast<int>(dialog->m_vecGoodsRows.size());
+            dialog->reject();
+        }
+    });
+    QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, p);
+    QCoreApplication::processEvents();
+    return seenRows;
+}
+
+TEST(FacePage, KeepsTheRecordAndSplitsTheLastFieldOfGoodsKinds)
+{
+    CPageBillManageShowVirtualImage page;
+    InvoiceInfo vat = Record(1, {{"invoiceCode", "011"}, {"remarks", "a:1&&b:2"}});
+    page.SetInvoiceInfo(vat);
+    EXPECT_EQ(page.Renderer().m_vecGoodsRows.size(), 2u);
+    EXPECT_EQ(page.Renderer().m_invoiceInfo.val.size(), 2u);
+
+    vat.invoiceTypeCode = 3;
+    page.SetInvoiceInfo(vat);
+    EXPECT_TRUE(page.Renderer().m_vecGoodsRows.empty());
+
+    for (int code : {2, 4, 10, 11, 14}) {
+        vat.invoiceTypeCode = code;
+        page.SetInvoiceInfo(vat);
+        EXPECT_EQ(page.Renderer().m_vecGoodsRows.size(), 2u) << code;
+    }
+    page.SetInvoiceInfo(InvoiceInfo());
+    EXPECT_TRUE(page.Renderer().m_vecGoodsRows.empty());
+}
+
+TEST(FacePage, PressOpensTheGoodsListOnlyStrictlyInsideTheNote)
+{
+    CPageBillManageShowVirtualImage page;
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.SetInvoiceInfo(Record(1, {{"invoiceLists", GoodsText(9)}}));
+    // The note's box as the VAT face places it on this page.
+    page.Renderer().m_rtGoodsList = FaceRect{10, 234, 351, 255};
+
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(10, 240)), -1);
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(100, 234)), -1);
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(351, 240)), -1);
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(11, 235)), 9);
+}
+
+TEST(FacePage, NoPressOpensAnythingBeforeANoteIsShown)
+{
+    CPageBillManageShowVirtualImage page;
+    page.resize(1000, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.SetInvoiceInfo(Record(20, {{"invoiceLists", GoodsText(9)}}));
+    EXPECT_TRUE(page.Renderer().m_rtGoodsList.isNull());
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(100, 240)), -1);
+}
+
+TEST(FacePage, PaintsTheFaceIntoItsWindow)
+{
+    CPageBillManageShowVirtualImage page;
+    page.resize(600, 400);
+    page.SetInvoiceInfo(Record(0, {{"invoiceCode", "011"}}));
+    const QImage shot = page.grab().toImage();
+    EXPECT_EQ(shot.pixelColor(3, 3), QColor(240, 240, 240));
+}
+
+}  // namespace

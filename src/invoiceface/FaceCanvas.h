@@ -16,6 +16,7 @@ struct FacePen
 {
     QColor color = Qt::black;
     int width = 1;
+    Qt::PenStyle style = Qt::SolidLine;
     friend bool operator==(const FacePen&, const FacePen&) = default;
 };
 

@@ -39,7 +39,7 @@ void QPainterFaceCanvas::fillRect(const FaceRect& rect, const QColor& color)
 
 void QPainterFaceCanvas::useLinePen()
 {
-    QPen pen(m_pen.color, m_pen.width, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    QPen pen(m_pen.color, m_pen.width, m_pen.style, Qt::SquareCap, Qt::MiterJoin);
     m_painter.setPen(pen);
     m_painter.setBrush(Qt::NoBrush);
 }

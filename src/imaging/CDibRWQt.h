@@ -1,0 +1,23 @@
+#pragma once
+// Image files through Qt's readers and writers (JPEG, PNG, BMP, TIFF, GIF), GIF written with
+// giflib. Pixels are taken as the CDib conventions require: 1-bit files by their palette (the
+// darker entry is black), 8-bit files with a grey palette as grey levels, everything else as
+// 24-bit colour without alpha. The resolution is the one the file declares, else 96 dpi.
+
+#include "imaging/CDibReaderWriter.h"
+
+class CDibRWQt : public CDibReaderWriter {
+public:
+    CDibRWQt();
+
+    int TryOpen(const QString& path) override;
+    int Read(CDib& image, const QString& path, int frame) override;
+    int Write(const CDib& image, const QString& path, quint32 option) override;
+    int GetImageInfo(const QString& path, DibImageInfo& info) override;
+    int ReadScaled(CDib& image, const QString& path, int maxWidth, int maxHeight) override;
+    int GetFrameCount(const QString& path) override;
+    int ReadFromImage(CDib& image, const QImage& source) override;
+
+    // Largest image Qt's readers may decode, in megabytes (a 600-dpi A3 colour scan is 280).
+    static constexpr int kAllocationLimitMB = 1024;
+};

@@ -1,0 +1,3 @@
+#include "imaging/CRawImage.h"
+
+CRawImage::~CRawImage() = default;

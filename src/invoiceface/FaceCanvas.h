@@ -39,6 +39,9 @@ public:
     virtual void drawLine(QPoint from, QPoint to) = 0;
     // One line of text in the current font and text colour, aligned in rect and clipped to it.
     virtual void drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text) = 0;
+    // Text wrapped into rect from its top (see WrappedTextLayout.h); lines that do not fit wholly
+    // are left out.
+    virtual void drawWrappedText(const FaceRect& rect, const QString& text) = 0;
     // Text with its top-left corner at a point, unclipped.
     virtual void drawTextAt(QPoint topLeft, const QString& text) = 0;
     // Width and cell height of text in the current font.

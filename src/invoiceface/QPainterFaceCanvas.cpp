@@ -1,6 +1,7 @@
 #include "invoiceface/QPainterFaceCanvas.h"
 
 #include "invoiceface/FaceFontResolver.h"
+#include "invoiceface/WrappedTextLayout.h"
 
 #include <QFontMetrics>
 
@@ -72,6 +73,16 @@ void QPainterFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment,
         return;
     m_painter.setPen(m_textColor);
     m_painter.drawText(rect.toQRect(), static_cast<int>(alignment) | Qt::TextSingleLine, text);
+}
+
+void QPainterFaceCanvas::drawWrappedText(const FaceRect& rect, const QString& text)
+{
+    if (rect.isEmpty() || text.isEmpty())
+        return;
+    m_painter.setPen(m_textColor);
+    for (const WrappedTextLine& line : LayOutWrappedText(m_painter.font(), text, rect.width(), rect.height()))
+        m_painter.drawText(QRect(rect.left, rect.top + line.top, rect.width(), line.height),
+                           Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, line.text);
 }
 
 void QPainterFaceCanvas::drawTextAt(QPoint topLeft, const QString& text)

@@ -29,6 +29,7 @@ public:
     void drawFrame(const FaceRect& rect) override;
     void drawLine(QPoint from, QPoint to) override;
     void drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text) override;
+    void drawWrappedText(const FaceRect& rect, const QString& text) override;
     void drawTextAt(QPoint topLeft, const QString& text) override;
     QSize textExtent(const QString& text) override;
     void drawWatermark(const FaceRect& target, const QImage& image, const QRect& source) override;

@@ -1,5 +1,7 @@
 #include "invoiceface/RecordingFaceCanvas.h"
 
+#include "invoiceface/WrappedTextLayout.h"
+
 #include <QFontMetrics>
 
 void RecordingFaceCanvas::setFont(const FaceFont& font)
@@ -69,6 +71,20 @@ void RecordingFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment
     m_ops.push_back(op);
 }
 
+void RecordingFaceCanvas::drawWrappedText(const FaceRect& rect, const QString& text)
+{
+    FaceOp op;
+    op.kind = FaceOp::Kind::WrappedText;
+    op.rect = rect;
+    op.text = text;
+    op.color = m_textColor;
+    op.font = m_font;
+    const QFont font = m_font.family.isEmpty() ? QFont() : m_fonts.resolve(m_font);
+    for (const WrappedTextLine& line : LayOutWrappedText(font, text, rect.width(), rect.height()))
+        op.lines.push_back(line.text);
+    m_ops.push_back(op);
+}
+
 void RecordingFaceCanvas::drawTextAt(QPoint topLeft, const QString& text)
 {
     FaceOp op;
@@ -108,7 +124,8 @@ std::vector<FaceOp> RecordingFaceCanvas::opsOf(FaceOp::Kind kind) const
 const FaceOp* RecordingFaceCanvas::findText(const QString& text) const
 {
     for (const FaceOp& op : m_ops)
-        if ((op.kind == FaceOp::Kind::Text || op.kind == FaceOp::Kind::TextAt) && op.text == text)
+        if ((op.kind == FaceOp::Kind::Text || op.kind == FaceOp::Kind::WrappedText || op.kind == FaceOp::Kind::TextAt) &&
+            op.text == text)
             return &op;
     return nullptr;
 }

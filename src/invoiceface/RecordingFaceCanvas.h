@@ -11,13 +11,14 @@
 
 struct FaceOp
 {
-    enum class Kind { Fill, Frame, Line, Text, TextAt, Watermark, SetFont, SetPen, SetTextColor };
+    enum class Kind { Fill, Frame, Line, Text, WrappedText, TextAt, Watermark, SetFont, SetPen, SetTextColor };
 
     Kind kind = Kind::Fill;
     FaceRect rect;                      // Fill, Frame, Text, Watermark target
     QPoint from;                        // Line start, TextAt point
     QPoint to;                          // Line end
-    QString text;                       // Text, TextAt
+    QString text;                       // Text, WrappedText, TextAt
+    std::vector<QString> lines;         // WrappedText: the lines that fit wholly
     Qt::Alignment alignment;            // Text
     QColor color;                       // Fill colour; text colour of Text/TextAt
     FaceFont font;                      // current font of Text/TextAt, new font of SetFont
@@ -40,6 +41,7 @@ public:
     void drawFrame(const FaceRect& rect) override;
     void drawLine(QPoint from, QPoint to) override;
     void drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text) override;
+    void drawWrappedText(const FaceRect& rect, const QString& text) override;
     void drawTextAt(QPoint topLeft, const QString& text) override;
     QSize textExtent(const QString& text) override;
     void drawWatermark(const FaceRect& target, const QImage& image, const QRect& source) override;

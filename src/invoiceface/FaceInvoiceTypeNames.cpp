@@ -1,7 +1,12 @@
 #include "invoiceface/FaceInvoiceTypeNames.h"
 
+#include "foundation/CGlobalConfig.h"
+
 QString LastDictionaryTypeName(int code)
 {
-    Q_UNUSED(code);
-    return {};
+    QString name;
+    for (const InvTypeInfo& type : theConfig.m_vecInvType)
+        if (type.InvoiceTypeIndex == code)
+            name = type.InvoiceTypeName;
+    return name;
 }

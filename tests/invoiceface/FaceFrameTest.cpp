@@ -1,5 +1,6 @@
 #include "FaceTestRecords.h"
 
+#include "foundation/CGlobalConfig.h"
 #include "invoiceface/FacePaperSize.h"
 #include "invoiceface/FaceWatermark.h"
 #include "invoiceface/InvoiceFaceRenderer.h"
@@ -81,15 +82,23 @@ TEST(GenericFace, FiveFieldsFillThreeRowsOfTwoPairs)
         EXPECT_FALSE(op.rect.top == 13 + 2 * h && op.rect.left >= 500) << op.text.toStdString();
 }
 
-TEST(GenericFace, TypeFieldShowsNothingForACodeOutsideTheDictionary)
+TEST(GenericFace, TypeFieldShowsTheLastDictionaryNameOrNothing)
 {
-    InvoiceFaceRenderer renderer;
-    renderer.SetInvoiceInfo(Record(0, {{"invoiceType", "9999"}}));
-    RecordingFaceCanvas canvas;
-    renderer.DrawInvoiceFace(canvas, kFace, true);
-    const auto texts = canvas.texts();
-    ASSERT_EQ(texts.size(), 2u);
-    EXPECT_TRUE(texts[1].text.isEmpty());
+    const auto saved = theConfig.m_vecInvType;
+    theConfig.m_vecInvType = {{QStringLiteral("旧名"), 99, {}}, {QStringLiteral("通用机打发票"), 99, {}},
+                              {QStringLiteral("增值税专用发票"), 1, {}}};
+    const std::vector<std::pair<QString, QString>> cases = {
+        {"99", "通用机打发票"}, {"99abc", "通用机打发票"}, {"9999", ""}, {"", ""}, {"x1", ""}};
+    for (const auto& [value, shown] : cases) {
+        InvoiceFaceRenderer renderer;
+        renderer.SetInvoiceInfo(Record(0, {{"invoiceType", value}}));
+        RecordingFaceCanvas canvas;
+        renderer.DrawInvoiceFace(canvas, kFace, true);
+        const auto texts = canvas.texts();
+        ASSERT_EQ(texts.size(), 2u);
+        EXPECT_EQ(texts[1].text, shown) << value.toStdString();
+    }
+    theConfig.m_vecInvType = saved;
 }
 
 TEST(GenericFace, WithoutTheFlagTheHostRectangleIsUsed)

@@ -1,0 +1,19 @@
+#pragma once
+// What the report list's row painter needs to know about the list besides its rows.
+
+#include <QFont>
+#include <QImage>
+
+#include <vector>
+
+struct ReportListAppearance {
+    QFont cellFont;
+    int cellCharHeight = 12;
+    bool checkBoxes = false;
+    bool gridLines = false;
+    bool showSelectionAlways = false;
+    // 1 draws cell pictures; any other value shows the cells' texts.
+    int imageMode = 0;
+    // Numbered from 1 in the order added; a null picture is never drawn.
+    std::vector<QImage> pictures;
+};

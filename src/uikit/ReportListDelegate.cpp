@@ -1,0 +1,100 @@
+#include "uikit/ReportListDelegate.h"
+
+#include "uikit/CheckBoxFrame.h"
+#include "uikit/PictureFit.h"
+#include "uikit/ReportListAppearance.h"
+#include "uikit/ReportListModel.h"
+
+#include <QPainter>
+#include <QWidget>
+
+ReportListDelegate::ReportListDelegate(const ReportListModel& model, const ReportListAppearance& appearance,
+                                       QObject* parent)
+    : QStyledItemDelegate(parent)
+    , m_model(model)
+    , m_appearance(appearance)
+{
+}
+
+QRect ReportListDelegate::CheckBoxRect(const QRect& cell)
+{
+    const int fifth = cell.height() / 5;
+    return uikit::CheckBoxSquare(cell.adjusted(0, fifth, 0, -fifth));
+}
+
+bool ReportListDelegate::IsShownSelected(const QStyleOptionViewItem& option) const
+{
+    if (!(option.state & QStyle::State_Selected))
+        return false;
+    return m_appearance.showSelectionAlways || (option.widget && option.widget->hasFocus());
+}
+
+void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
+{
+    const int row = index.row();
+    const int column = index.column();
+    const QRect cell = option.rect;
+    const bool selected = IsShownSelected(option);
+
+    QColor textColour(Qt::black);
+    if (selected) {
+        painter->fillRect(cell, option.palette.color(QPalette::Active, QPalette::Highlight));
+        textColour = option.palette.color(QPalette::Active, QPalette::HighlightedText);
+    } else {
+        painter->fillRect(cell, row % 2 == 0 ? EvenRowColour() : option.palette.color(QPalette::Base));
+        if (const auto colour = m_model.TextColour(row, column))
+            textColour = *colour;
+    }
+
+    if (m_appearance.gridLines) {
+        painter->setPen(GridColour());
+        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
+        painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+    }
+
+    if (column == 0 && m_appearance.checkBoxes) {
+        const int state = m_model.Check(row);
+        if (state == 0 || state == 1)
+            uikit::DrawCheckBoxFrame(*painter, CheckBoxRect(cell), state == 1, option.widget);
+    }
+
+    if (m_appearance.imageMode == 1 && PaintPicture(*painter, cell, row, column, selected))
+        return;
+
+    const QString text = m_model.Text(row, column);
+    if (text.isEmpty())
+        return;
+    painter->save();
+    painter->setFont(m_appearance.cellFont);
+    painter->setPen(textColour);
+    const QRect textRect = cell.translated(1, (cell.height() - m_appearance.cellCharHeight) / 2);
+    painter->setClipRect(cell, Qt::IntersectClip);
+    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+    painter->restore();
+}
+
+bool ReportListDelegate::PaintPicture(QPainter& painter, const QRect& cell, int row, int column, bool selected) const
+{
+    const auto pictures = m_model.Pictures(row, column);
+    if (!pictures)
+        return false;
+    const int number = selected ? pictures->selected : pictures->normal;
+    if (number < 1 || number > static_cast<int>(m_appearance.pictures.size()))
+        return false;
+    const QImage& picture = m_appearance.pictures[static_cast<size_t>(number - 1)];
+    if (picture.isNull())
+        return false;
+    const QRect box = uikit::FitPictureIntoRect(cell, picture.size());
+    if (box.width() <= 0)
+        return false;
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(box, picture);
+    painter.restore();
+    return true;
+}
+
+QSize ReportListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+{
+    return QSize(0, m_appearance.cellCharHeight);
+}

@@ -1,0 +1,235 @@
+#include "shell/CDlgLoginUser.h"
+
+#include "shell/PictureButton.h"
+#include "shell/RunWithoutFreezing.h"
+#include "shell/ShellServices.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFontMetrics>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const QString kRoleStaff = QStringLiteral("员工权限");
+const QString kRoleAdmin = QStringLiteral("管理员权限");
+
+QString WithoutBlanks(QString text)
+{
+    return text.remove(QLatin1Char(' '));
+}
+
+struct LoginResult
+{
+    int code = -1;
+    UserInfo user;
+    QString message;
+};
+
+}  // namespace
+
+CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
+    , m_services(services)
+{
+    setObjectName(QStringLiteral("CDlgLoginUser"));
+    setWindowTitle(QStringLiteral("Talvorium"));
+    setWindowIcon(QIcon(m_services.exePath() + QStringLiteral("/Images/MainFrame/AppIcon.png")));
+    const QString images = m_services.exePath() + QStringLiteral("/Images/Login/");
+    m_background = QPixmap(images + QStringLiteral("LoginBackground.png"));
+
+    // Created in the tab order of the dialog, so it opens with the focus on 登录.
+    m_signInButton = addPictureButton(QStringLiteral("登录"), images + QStringLiteral("SignIn.png"));
+    m_accountEdit = new QLineEdit(this);
+    m_passwordEdit = new QLineEdit(this);
+    m_accountLabel = new QLabel(QStringLiteral("账号名:"), this);
+    m_forgotButton = addPictureButton(QStringLiteral("忘记密码"), images + QStringLiteral("ForgottenPassword.png"));
+    m_activateButton = addPictureButton(QStringLiteral("员工账号激活"), images + QStringLiteral("ActivateAccount.png"));
+    m_status = new QLabel(this);
+    m_rememberAccount = new QCheckBox(this);
+    m_rememberPassword = new QCheckBox(this);
+    m_passwordLabel = new QLabel(QStringLiteral("密  码:"), this);
+    m_closeButton = addPictureButton(QStringLiteral("关闭"), images + QStringLiteral("Close.png"));
+    m_registerButton = addPictureButton(QStringLiteral("企业账号注册"), images + QStringLiteral("RegisterCompany.png"));
+    m_rememberAccountLabel = addPictureButton(QStringLiteral("记住账户"), images + QStringLiteral("RememberAccount.png"));
+    m_rememberPasswordLabel = addPictureButton(QStringLiteral("记住密码"), images + QStringLiteral("RememberPassword.png"));
+    m_rememberAccountLabel->setFocusPolicy(Qt::NoFocus);
+    m_rememberPasswordLabel->setFocusPolicy(Qt::NoFocus);
+    m_signInButton->setDefault(true);
+
+    m_status->setAlignment(Qt::AlignCenter);
+    QPalette red = m_status->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    m_status->setPalette(red);
+    for (QLabel* label : {m_accountLabel, m_passwordLabel}) {
+        QPalette black = label->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        label->setPalette(black);
+    }
+    m_passwordEdit->setEchoMode(QLineEdit::Password);
+    m_passwordEdit->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
+    m_accountEdit->setPlaceholderText(QStringLiteral("  请输入手机号..."));
+    m_passwordEdit->setPlaceholderText(QStringLiteral("  请输入密码..."));
+    for (QCheckBox* box : {m_rememberAccount, m_rememberPassword}) {
+        box->setAutoFillBackground(true);
+        QPalette palette = box->palette();
+        palette.setColor(QPalette::Window, QColor(229, 230, 241));
+        box->setPalette(palette);
+    }
+
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const int width = int(0.5 * screen.width());
+    const int height = int(0.5 * 0.64 * screen.width());
+    setFixedSize(width, height);
+    move(screen.x() + (screen.width() - width) / 2, screen.y() + (screen.height() - height) / 2);
+    placeControls(width, height);
+
+    connect(m_signInButton, &QAbstractButton::clicked, this, &CDlgLoginUser::OnSignIn);
+    connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::reject);
+    connect(m_forgotButton, &QAbstractButton::clicked, this,
+            [this] { m_services.runAccountDialog(AccountDialog::ForgottenPassword, nullptr); });
+    connect(m_activateButton, &QAbstractButton::clicked, this,
+            [this] { m_services.runAccountDialog(AccountDialog::Activation, nullptr); });
+    connect(m_registerButton, &QAbstractButton::clicked, this,
+            [this] { m_services.runAccountDialog(AccountDialog::CompanyRegistration, nullptr); });
+
+    const RememberedSignIn remembered = m_services.readLoginInfo();
+    if (remembered.saveUserName) {
+        m_accountEdit->setText(remembered.userName);
+        m_rememberAccount->setChecked(true);
+    }
+    if (remembered.savePassword) {
+        m_passwordEdit->setText(remembered.password);
+        m_rememberPassword->setChecked(true);
+    }
+    m_signInButton->setFocus();
+}
+
+PictureButton* CDlgLoginUser::addPictureButton(const QString& text, const QString& imageFile)
+{
+    auto* button = new PictureButton(text, this);
+    button->loadImages(imageFile);
+    return button;
+}
+
+void CDlgLoginUser::placeControls(int width, int height)
+{
+    auto gx = [width](int x) { return x * width / 700; };
+    auto gy = [height](int y) { return y * height / 450; };
+
+    QFont font(QStringLiteral("宋体"));
+    font.setPixelSize(qMax(1, width * 14 / 700));
+    font.setWeight(QFont::Normal);
+    font.setStyleHint(QFont::SansSerif);
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_accountEdit, m_passwordEdit, m_rememberAccount,
+                                                           m_rememberPassword, m_accountLabel, m_passwordLabel, m_status})
+        widget->setFont(font);
+    const QFontMetrics metrics(font);
+    const int h1 = metrics.boundingRect(QStringLiteral("用户名:")).height();
+    const int h2 = metrics.boundingRect(QStringLiteral("密码:")).height();
+
+    m_signInButton->setGeometry(gx(411), gy(290), gx(219), gy(35));
+    m_status->setGeometry(gx(425), gy(90), gx(200), int(h1 * 1.2));
+    m_accountLabel->setGeometry(gx(411), gy(112), gx(60), int(h1 * 1.2));
+    m_accountEdit->setGeometry(gx(411), gy(130), gx(219), int(h1 * 1.5));
+    m_passwordLabel->setGeometry(gx(411), gy(172), gx(60), int(h2 * 1.2));
+    m_passwordEdit->setGeometry(gx(411), gy(190), gx(219), int(h1 * 1.5));
+    m_rememberAccount->setGeometry(gx(411), gy(229), gx(12), gy(20));
+    m_rememberAccountLabel->setGeometry(m_rememberAccount->x() + m_rememberAccount->width(), gy(232), gx(48), gy(12));
+    const int gap = (m_passwordEdit->width() - 2 * m_rememberAccount->width() - 3 * m_rememberAccountLabel->width()) / 3;
+    m_rememberPassword->setGeometry(m_rememberAccountLabel->x() + m_rememberAccountLabel->width() + gap
+                                        + m_rememberAccount->width() / 2,
+                                    gy(229), gx(12), gy(20));
+    m_rememberPasswordLabel->setGeometry(m_rememberPassword->x() + m_rememberPassword->width(), gy(232), gx(48), gy(12));
+    m_forgotButton->setGeometry(gx(579), gy(232), gx(48), gy(12));
+    m_registerButton->setGeometry(gx(411), gy(349), gx(72), gy(12));
+    m_activateButton->setGeometry(m_signInButton->x() + m_signInButton->width() - gx(72), gy(349), gx(72), gy(12));
+    m_closeButton->setGeometry(gx(650), 0, gx(50), gy(30));
+}
+
+QString CDlgLoginUser::statusText() const
+{
+    return m_status->text();
+}
+
+void CDlgLoginUser::showStatus(const QString& text)
+{
+    m_status->setText(text);
+    update(m_status->geometry());
+}
+
+void CDlgLoginUser::OnSignIn()
+{
+    const QString account = WithoutBlanks(m_accountEdit->text());
+    const QString password = WithoutBlanks(m_passwordEdit->text());
+    if (account.isEmpty()) {
+        showStatus(QStringLiteral("用户名不能为空！"));
+        return;
+    }
+    QString mobileError;
+    if (!m_services.checkMobileNumber(account, mobileError)) {
+        showStatus(mobileError);
+        return;
+    }
+    if (password.isEmpty()) {
+        showStatus(QStringLiteral("密码不能为空!"));
+        return;
+    }
+
+    setEnabled(false);
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    ShellServices* services = &m_services;
+    const LoginResult result = RunWithoutFreezing<LoginResult>([services, account, password] {
+        LoginResult answer;
+        answer.code = services->login(account, password, answer.user, answer.message);
+        return answer;
+    });
+    QApplication::restoreOverrideCursor();
+    setEnabled(true);
+
+    if (result.code != 0) {
+        showStatus(result.message);
+        return;
+    }
+    theCurrentUser = result.user;
+    if (theCurrentUser.userRole == kRoleStaff || theCurrentUser.userRole == kRoleAdmin) {
+        showStatus(QStringLiteral("该账户没有登录权限!"));
+        return;
+    }
+    rememberSignIn(account, password);
+    accept();
+}
+
+void CDlgLoginUser::rememberSignIn(const QString& account, const QString& password)
+{
+    RememberedSignIn remembered;
+    remembered.saveUserName = m_rememberAccount->isChecked();
+    remembered.userName = remembered.saveUserName ? account : QString();
+    remembered.savePassword = m_rememberPassword->isChecked();
+    remembered.password = remembered.savePassword ? password : QString();
+    m_services.writeLoginInfo(remembered);
+}
+
+void CDlgLoginUser::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!m_background.isNull())
+        painter.drawPixmap(rect(), m_background);
+    else
+        painter.fillRect(rect(), QColor(236, 240, 248));
+}
+
+void CDlgLoginUser::mousePressEvent(QMouseEvent* event)
+{
+    // The dialog has no caption: it is dragged by its face.
+    if (event->button() == Qt::LeftButton && windowHandle())
+        windowHandle()->startSystemMove();
+    QDialog::mousePressEvent(event);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// The sign-in dialog of the start-up: a borderless picture with the mobile number and password
+// edits, the remember boxes and the links to the account dialogs. A successful sign-in fills the
+// signed-in user, refuses the roles that may not use this program, remembers the account as the
+// user chose and ends the dialog with OK.
+
+#include <QDialog>
+#include <QPixmap>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class PictureButton;
+class ShellServices;
+
+class CDlgLoginUser : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CDlgLoginUser(ShellServices& services, QWidget* parent = nullptr);
+
+    // The sign-in button's work: checks the texts, signs in, ends with OK when admitted.
+    void OnSignIn();
+
+    QString statusText() const;
+    QLineEdit* accountEdit() const { return m_accountEdit; }
+    QLineEdit* passwordEdit() const { return m_passwordEdit; }
+    QCheckBox* rememberAccountBox() const { return m_rememberAccount; }
+    QCheckBox* rememberPasswordBox() const { return m_rememberPassword; }
+    PictureButton* signInButton() const { return m_signInButton; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    PictureButton* addPictureButton(const QString& text, const QString& imageFile);
+    void placeControls(int width, int height);
+    void showStatus(const QString& text);
+    void rememberSignIn(const QString& account, const QString& password);
+
+    ShellServices& m_services;
+    QPixmap m_background;
+    QLabel* m_status = nullptr;
+    QLabel* m_accountLabel = nullptr;
+    QLabel* m_passwordLabel = nullptr;
+    QLineEdit* m_accountEdit = nullptr;
+    QLineEdit* m_passwordEdit = nullptr;
+    QCheckBox* m_rememberAccount = nullptr;
+    QCheckBox* m_rememberPassword = nullptr;
+    PictureButton* m_signInButton = nullptr;
+    PictureButton* m_activateButton = nullptr;
+    PictureButton* m_closeButton = nullptr;
+    PictureButton* m_registerButton = nullptr;
+    PictureButton* m_forgotButton = nullptr;
+    PictureButton* m_rememberAccountLabel = nullptr;
+    PictureButton* m_rememberPasswordLabel = nullptr;
+};

@@ -1,0 +1,138 @@
+#include "shell/CMainFrame.h"
+
+#include "foundation/UserInfo.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "shell/QuietFaultExit.h"
+#include "shell/ShellServices.h"
+#include "shell/SingleInstanceLock.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProcess>
+#include <QScreen>
+#include <QStatusBar>
+
+CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgentDoc> document, QWidget* parent)
+    : QMainWindow(parent)
+    , m_services(services)
+    , m_document(std::move(document))
+    , m_switcher(PageContext{this, m_document.get()}, [this] { return pageRect(); },
+                 [this] { m_services.reloadSettingsSet(theCurrentUser.orgId); })
+    , m_restartLauncher([] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); })
+{
+    setObjectName(QStringLiteral("CMainFrame"));
+    setWindowTitle(QStringLiteral("Talvorium"));
+    setWindowFlags(Qt::Window | Qt::FramelessWindowHint | Qt::WindowMinimizeButtonHint | Qt::WindowSystemMenuHint);
+    setAttribute(Qt::WA_DeleteOnClose, false);
+
+    m_statusPane = new QLabel(this);
+    statusBar()->addWidget(m_statusPane, 1);
+    statusBar()->setSizeGripEnabled(false);
+
+    m_view = new CParvaneSysAgentView(services, *m_document, this);
+    setCentralWidget(m_view);
+
+    CViewToolBar* bar = m_view->toolbar();
+    connect(bar, &CViewToolBar::pageRequested, this, &CMainFrame::SwitchPage);
+    connect(bar, &CViewToolBar::minimizeRequested, this, &QWidget::showMinimized);
+    connect(bar, &CViewToolBar::closeRequested, this, &QWidget::close);
+    connect(bar, &CViewToolBar::restartRequested, this, &CMainFrame::OnRestart);
+
+    m_services.setSessionEndHandler([this] { RequestCloseFromAnyThread(); });
+}
+
+CMainFrame::~CMainFrame()
+{
+    m_services.setSessionEndHandler({});
+    OnClose();
+}
+
+CViewToolBar* CMainFrame::toolbar() const
+{
+    return m_view ? m_view->toolbar() : nullptr;
+}
+
+void CMainFrame::OnInitialUpdate()
+{
+    if (CViewToolBar* bar = toolbar())
+        bar->OnInitialUpdate();
+}
+
+void CMainFrame::ShowOnWorkArea()
+{
+    // Without a window manager nothing acts on the maximised state, so the geometry is set too.
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (screen)
+        setGeometry(screen->availableGeometry());
+    showMaximized();
+    activateWindow();
+}
+
+QRect CMainFrame::pageRect() const
+{
+    const int top = CParvaneSysAgentView::ToolbarHeight(height());
+    const int bottom = height() - (statusBar()->isVisible() ? statusBar()->height() : statusBar()->sizeHint().height());
+    return QRect(0, top, width(), qMax(0, bottom - top));
+}
+
+void CMainFrame::SwitchPage(int page, int /*previousPage*/)
+{
+    m_switcher.switchTo(page);
+}
+
+void CMainFrame::SetStatusText(const QString& text, const QColor& color)
+{
+    m_statusPane->setText(text);
+    QPalette palette = m_statusPane->palette();
+    palette.setColor(QPalette::WindowText, color.isValid() ? color : QApplication::palette().color(QPalette::WindowText));
+    m_statusPane->setPalette(palette);
+}
+
+QString CMainFrame::statusText() const
+{
+    return m_statusPane->text();
+}
+
+void CMainFrame::RequestCloseFromAnyThread()
+{
+    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnRestart()
+{
+    close();
+    // The old process goes on with its normal shutdown; a failed start is not reported.
+    if (m_restartLauncher)
+        m_restartLauncher();
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event)
+{
+    OnClose();
+    event->accept();
+}
+
+void CMainFrame::OnClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    // Faults in the last moments of the process end it quietly; the lock goes first so that a
+    // restarted program can start while this one is still shutting down.
+    if (m_quietExitOnClose)
+        QuietFaultExit::Install();
+    g_hAppMutex.release();
+    m_switcher.destroyPages();
+    m_document.reset();
+}
+
+void CMainFrame::resizeEvent(QResizeEvent* event)
+{
+    QMainWindow::resizeEvent(event);
+    m_switcher.placePages();
+}

@@ -1,0 +1,69 @@
+#pragma once
+// The program's main window: no caption or border of its own, it fills the screen's work area;
+// the toolbar across its top carries the title and the window buttons, one work page at a time
+// fills the area below, and a one-pane status bar closes it at the bottom. It owns the document
+// and the page switcher, and it is where the program's three ways of closing end: the close
+// button, the restart after sign-out or a password change, and answers that end the sign-in.
+
+#include "shell/PageSwitcher.h"
+
+#include <QMainWindow>
+#include <memory>
+
+class CParvaneSysAgentDoc;
+class CParvaneSysAgentView;
+class CViewToolBar;
+class QLabel;
+class ShellServices;
+
+class CMainFrame : public QMainWindow
+{
+    Q_OBJECT
+public:
+    CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgentDoc> document, QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    // Shows the requested page (1 to 6); any other number only hides every page. The previous
+    // page number is not used.
+    void SwitchPage(int page, int previousPage);
+    // Closes the main window, then starts the program again as a new process.
+    void OnRestart();
+    // Closes the main window from any thread (answers that end the sign-in).
+    void RequestCloseFromAnyThread();
+    // Writes a text into the status bar's one pane.
+    void SetStatusText(const QString& text, const QColor& color = QColor());
+    // Fills the work area of the screen the window is on and shows it.
+    void ShowOnWorkArea();
+
+    // Where the pages go, in the window's coordinates: between the toolbar and the status bar.
+    QRect pageRect() const;
+    CViewToolBar* toolbar() const;
+    CParvaneSysAgentDoc* document() const { return m_document.get(); }
+    QWidget* page(int number) const { return m_switcher.page(number); }
+    QString statusText() const;
+
+    // Starts the toolbar: it decides the first page. Called once the frame is complete.
+    void OnInitialUpdate();
+
+    // How the program is started again on restart (tests replace it).
+    void setRestartLauncher(std::function<bool()> launcher) { m_restartLauncher = std::move(launcher); }
+    // Whether closing installs the quiet end for faults of the remaining shutdown (the program
+    // does; tests must keep seeing their faults).
+    void setQuietExitOnClose(bool quiet) { m_quietExitOnClose = quiet; }
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void OnClose();
+
+    ShellServices& m_services;
+    std::unique_ptr<CParvaneSysAgentDoc> m_document;
+    CParvaneSysAgentView* m_view = nullptr;
+    QLabel* m_statusPane = nullptr;
+    PageSwitcher m_switcher;
+    std::function<bool()> m_restartLauncher;
+    bool m_closed = false;
+    bool m_quietExitOnClose = false;
+};

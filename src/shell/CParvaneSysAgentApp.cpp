@@ -1,0 +1,91 @@
+#include "shell/CParvaneSysAgentApp.h"
+
+#include "foundation/UserInfo.h"
+#include "platform/MessageBox.h"
+#include "shell/CAboutDlg.h"
+#include "shell/CDlgLoginUser.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "shell/ShellServices.h"
+#include "shell/SingleInstanceLock.h"
+#include "shell/UpdateVersionAnswer.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+
+CParvaneSysAgentApp::CParvaneSysAgentApp(ShellServices& services)
+    : m_services(services)
+{
+    QApplication::instance()->installEventFilter(&m_shortcutFilter);
+}
+
+CParvaneSysAgentApp::~CParvaneSysAgentApp()
+{
+    QApplication::instance()->removeEventFilter(&m_shortcutFilter);
+}
+
+bool CParvaneSysAgentApp::InitInstance()
+{
+    // Another instance runs: end without a word and without touching the network.
+    if (!g_hAppMutex.tryAcquire())
+        return false;
+    m_ownsInstance = true;
+
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_services.setDpiScale(screen->logicalDotsPerInchY() / 96.0);
+
+    if (!passesUpdateGate())
+        return false;
+
+    {
+        CDlgLoginUser signIn(m_services);
+        if (signIn.exec() != QDialog::Accepted)
+            return false;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    auto document = std::make_unique<CParvaneSysAgentDoc>(m_services);
+    m_frame = std::make_unique<CMainFrame>(m_services, std::move(document));
+    m_frame->setQuietExitOnClose(true);
+    QObject::connect(m_frame->toolbar(), &CViewToolBar::aboutRequested, m_frame.get(), [this] { OnAppAbout(); });
+    if (QScreen* screen = QGuiApplication::primaryScreen())
+        m_frame->setGeometry(screen->availableGeometry());
+    m_frame->OnInitialUpdate();
+    QApplication::restoreOverrideCursor();
+    m_frame->ShowOnWorkArea();
+    return true;
+}
+
+bool CParvaneSysAgentApp::passesUpdateGate()
+{
+    const UpdateVersionAnswer answer(m_services.queryNewVersion(m_services.currentVersion()));
+    if (answer.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("连接失败:请检查您的网络连接"), platform::MsgOk);
+        return false;
+    }
+    m_services.setUpdateSize(answer.sizeText());
+    if (!answer.demandsUpdate(m_services.currentVersion()))
+        return true;
+    platform::ShowMessage(QStringLiteral("检测到新版本,需进行更新!"), platform::MsgOk);
+    m_services.setUpdateVersion(answer.updateVersionText());
+    if (!m_services.runUpdateDialog())
+        m_services.cancelDownload();
+    return false;
+}
+
+int CParvaneSysAgentApp::ExitInstance()
+{
+    if (!m_ownsInstance)
+        return 0;
+    m_ownsInstance = false;
+    m_services.logout(theCurrentUser.uid != 0 ? QString::number(theCurrentUser.uid) : QString());
+    return 0;
+}
+
+void CParvaneSysAgentApp::OnAppAbout()
+{
+    CAboutDlg about(m_services, m_frame.get());
+    about.exec();
+}

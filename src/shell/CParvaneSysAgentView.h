@@ -1,0 +1,31 @@
+#pragma once
+// The main window's first child: it creates the toolbar, attached to the document, and holds it
+// across the top eighth of the window. The work pages are not its children; the page switcher
+// places them below the toolbar.
+
+#include <QPointer>
+#include <QWidget>
+
+class CParvaneSysAgentDoc;
+class CViewToolBar;
+class ShellServices;
+
+class CParvaneSysAgentView : public QWidget
+{
+    Q_OBJECT
+public:
+    CParvaneSysAgentView(ShellServices& services, CParvaneSysAgentDoc& document, QWidget* parent);
+
+    CViewToolBar* toolbar() const { return m_toolbar; }
+    // Height of the toolbar for a window of the given height: its top eighth.
+    static int ToolbarHeight(int windowHeight) { return int(windowHeight / 8.0); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+
+private:
+    void placeToolbar();
+
+    QPointer<CViewToolBar> m_toolbar;
+};

@@ -1,0 +1,420 @@
+#include "shell/CViewToolBar.h"
+
+#include "shell/PageRegistry.h"
+#include "shell/ShellServices.h"
+#include "shell/PictureButton.h"
+#include "shell/UpdateVersionAnswer.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFontMetrics>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWindow>
+
+namespace {
+
+const QString kTitle = QStringLiteral("Talvorium");
+const QString kOfflineTitle = QStringLiteral("Talvorium-网络异常");
+const QString kRoleFinance = QStringLiteral("财务权限");
+const QString kRoleSuperAdmin = QStringLiteral("超级管理员权限");
+
+struct PageButtonImages
+{
+    CViewToolBar::Control id;
+    int page;
+    const char* standard;
+    const char* alternate;
+};
+
+// The page buttons and their pictures (the review button's pictures depend on the waiting state).
+const PageButtonImages kPageButtons[] = {
+    {CViewToolBar::ButtonInvoiceManage, PageInvoiceManage, "InvoiceManage.png", "InvoiceManageSelected.png"},
+    {CViewToolBar::ButtonMyReimburse, PageMyReimburse, "MyReimburse.png", "MyReimburseSelected.png"},
+    {CViewToolBar::ButtonReview, PageReimburseReview, "ReviewBills.png", "ReviewBillsSelected.png"},
+    {CViewToolBar::ButtonUserManage, PageUserManage, "UserManage.png", "UserManageSelected.png"},
+    {CViewToolBar::ButtonSettings, PageSystemSetting, "SystemSettings.png", "SystemSettingsSelected.png"},
+};
+
+bool IsNewDocumentOrOpenShortcut(QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease
+        && event->type() != QEvent::ShortcutOverride)
+        return false;
+    auto* key = static_cast<QKeyEvent*>(event);
+    return (key->modifiers() & Qt::ControlModifier) && (key->key() == Qt::Key_N || key->key() == Qt::Key_O);
+}
+
+}  // namespace
+
+CViewToolBar::CViewToolBar(ShellServices& services, QWidget* parent)
+    : QWidget(parent)
+    , m_services(services)
+    , m_userMenu(this)
+    , m_requests(std::make_unique<BackgroundRequests>())
+{
+    setObjectName(QStringLiteral("CViewToolBar"));
+    m_background = QPixmap(imagePath(QStringLiteral("BgTopToolbar.png")));
+    installEventFilter(this);
+
+    addButton(ButtonInvoiceManage, QStringLiteral("发票管理"));
+    addButton(ButtonMyReimburse, QStringLiteral("我的报销单"));
+    addButton(ButtonReview, QStringLiteral("报销单审核"));
+    addButton(ButtonUserManage, QStringLiteral("用户管理"));
+    addButton(ButtonSettings, QStringLiteral("系统设置"));
+    addButton(ButtonAbout, QStringLiteral("关于"));
+    addButton(ButtonMinimize, QStringLiteral("最小化"));
+    addButton(ButtonClose, QStringLiteral("关闭"));
+    addButton(ButtonLogo, kTitle)->setFocusPolicy(Qt::NoFocus);
+
+    m_title = new QLabel(kTitle, this);
+    m_userLabel = new QLabel(QStringLiteral("用户名:"), this);
+    m_userName = new QLabel(this);
+    m_userName->setCursor(Qt::PointingHandCursor);
+    m_userName->installEventFilter(this);
+    for (QLabel* label : {m_title, m_userLabel, m_userName})
+        label->setAttribute(Qt::WA_TransparentForMouseEvents, label != m_userName);
+
+    for (const PageButtonImages& entry : kPageButtons) {
+        const int page = entry.page;
+        connect(m_buttons[entry.id], &QAbstractButton::clicked, this, [this, page] { onPageButton(page); });
+    }
+    connect(m_buttons[ButtonMinimize], &QAbstractButton::clicked, this, &CViewToolBar::minimizeRequested);
+    connect(m_buttons[ButtonClose], &QAbstractButton::clicked, this, &CViewToolBar::closeRequested);
+    connect(m_buttons[ButtonAbout], &QAbstractButton::clicked, this, &CViewToolBar::aboutRequested);
+
+    m_userMenu.setStyleSheet(QStringLiteral(
+        "QMenu { background: white; }"
+        "QMenu::item { min-width: 60px; padding: 2px 10px; background: white; color: black; border: 1px solid white; }"
+        "QMenu::item:selected { background: rgb(100,149,237); }"
+        "QMenu::item:disabled { color: black; }"));
+    connect(m_userMenu.addAction(QStringLiteral("  个人信息")), &QAction::triggered, this,
+            [this] { m_services.runAccountDialog(AccountDialog::OwnAccount, this); });
+    connect(m_userMenu.addAction(QStringLiteral("  修改密码")), &QAction::triggered, this, [this] {
+        if (m_services.runAccountDialog(AccountDialog::ChangePassword, this))
+            emit restartRequested();
+    });
+    connect(m_userMenu.addAction(QStringLiteral("  注销")), &QAction::triggered, this, &CViewToolBar::restartRequested);
+
+    m_waitingTimer.setInterval(kWaitingPollMs);
+    m_onlineTimer.setInterval(kOnlineProbeMs);
+    connect(&m_waitingTimer, &QTimer::timeout, this, &CViewToolBar::onWaitingPollTick);
+    connect(&m_onlineTimer, &QTimer::timeout, this, &CViewToolBar::onOnlineProbeTick);
+    applyTextFonts();
+}
+
+CViewToolBar::~CViewToolBar() = default;
+
+PictureButton* CViewToolBar::addButton(Control id, const QString& text)
+{
+    auto* button = new PictureButton(text, this);
+    button->setObjectName(QStringLiteral("button%1").arg(int(id)));
+    button->installEventFilter(this);
+    m_buttons[id] = button;
+    return button;
+}
+
+PictureButton* CViewToolBar::button(Control id) const
+{
+    const auto it = m_buttons.find(id);
+    return it == m_buttons.end() ? nullptr : it->second;
+}
+
+QString CViewToolBar::imagePath(const QString& fileName) const
+{
+    return m_services.exePath() + QStringLiteral("/Images/TopToolbar/") + fileName;
+}
+
+QString CViewToolBar::titleText() const
+{
+    return m_title->text();
+}
+
+QString CViewToolBar::userNameText() const
+{
+    return m_userName->text();
+}
+
+bool CViewToolBar::isPrivilegedRole() const
+{
+    return theCurrentUser.userRole == kRoleFinance || theCurrentUser.userRole == kRoleSuperAdmin;
+}
+
+void CViewToolBar::OnInitialUpdate()
+{
+    m_title->setText(kTitle);
+    for (const PageButtonImages& entry : kPageButtons) {
+        if (entry.id != ButtonReview)
+            m_buttons[entry.id]->loadImages(imagePath(QLatin1String(entry.standard)), imagePath(QLatin1String(entry.alternate)));
+    }
+    loadReviewImages();
+    loadAboutImages(false);
+    m_buttons[ButtonClose]->loadImages(imagePath(QStringLiteral("Close.png")));
+    m_buttons[ButtonMinimize]->loadImages(imagePath(QStringLiteral("Minimize.png")));
+    m_buttons[ButtonLogo]->loadImages(imagePath(QStringLiteral("Logo.png")));
+    m_onlineTimer.start();
+    checkNewVersion();
+
+    const int previous = m_currentPage;
+    if (isPrivilegedRole()) {
+        m_pageButtonOrder = {ButtonMyReimburse, ButtonReview, ButtonInvoiceManage, ButtonUserManage, ButtonSettings, ButtonAbout};
+        for (Control id : m_pageButtonOrder)
+            m_buttons[id]->show();
+        markPage(PageUserManage);
+        m_currentPage = PageUserManage;
+        emit pageRequested(PageUserManage, previous);
+        RefreshHasWait();
+        m_waitingTimer.start();
+    } else {
+        m_pageButtonOrder = {ButtonMyReimburse, ButtonUserManage, ButtonSettings, ButtonAbout};
+        m_buttons[ButtonInvoiceManage]->hide();
+        m_buttons[ButtonReview]->hide();
+        for (Control id : m_pageButtonOrder)
+            m_buttons[id]->show();
+        markPage(PageMyReimburse);
+        m_currentPage = PageMyReimburse;
+        emit pageRequested(PageMyReimburse, previous);
+    }
+    layoutWindowButtons();
+    layoutPageButtons();
+    RefreshUserName();
+}
+
+void CViewToolBar::loadReviewImages()
+{
+    if (m_waiting)
+        m_buttons[ButtonReview]->loadImages(imagePath(QStringLiteral("ReviewBillsWaiting.png")),
+                                            imagePath(QStringLiteral("ReviewBillsWaitingSelected.png")));
+    else
+        m_buttons[ButtonReview]->loadImages(imagePath(QStringLiteral("ReviewBills.png")),
+                                            imagePath(QStringLiteral("ReviewBillsSelected.png")));
+}
+
+void CViewToolBar::loadAboutImages(bool newer)
+{
+    if (newer)
+        m_buttons[ButtonAbout]->loadImages(imagePath(QStringLiteral("AboutNewVersion.png")),
+                                           imagePath(QStringLiteral("AboutNewVersionSelected.png")));
+    else
+        m_buttons[ButtonAbout]->loadImages(imagePath(QStringLiteral("About.png")), imagePath(QStringLiteral("AboutSelected.png")));
+}
+
+void CViewToolBar::markPage(int page)
+{
+    for (const PageButtonImages& entry : kPageButtons)
+        m_buttons[entry.id]->setMarked(entry.page == page);
+}
+
+void CViewToolBar::onPageButton(int page)
+{
+    if (!m_services.isNetworkConnected())
+        return;
+    if (page == PageReimburseReview)
+        RefreshHasWait();
+    if (page == m_currentPage)
+        return;
+    markPage(page);
+    const int previous = m_currentPage;
+    m_currentPage = page;
+    emit pageRequested(page, previous);
+    for (const PageButtonImages& entry : kPageButtons) {
+        if (entry.page == page)
+            m_buttons[entry.id]->setFocus();
+    }
+}
+
+void CViewToolBar::RefreshHasWait()
+{
+    if (m_waitingRequestPending)
+        return;
+    m_waitingRequestPending = true;
+    ShellServices* services = &m_services;
+    const bool known = m_waiting;
+    m_requests->post<bool>(
+        [services, known]() {
+            bool waiting = known;
+            services->hasWait(waiting);
+            return waiting;
+        },
+        this, [this](bool waiting) {
+            m_waitingRequestPending = false;
+            applyWaitingState(waiting);
+        });
+}
+
+void CViewToolBar::applyWaitingState(bool waiting)
+{
+    if (waiting != m_waiting) {
+        m_waiting = waiting;
+        loadReviewImages();
+        m_buttons[ButtonReview]->setMarked(m_currentPage == PageReimburseReview);
+        update();
+    }
+    emit waitingStateApplied(waiting);
+}
+
+void CViewToolBar::onOnlineProbeTick()
+{
+    if (m_onlineProbePending)
+        return;
+    m_onlineProbePending = true;
+    ShellServices* services = &m_services;
+    m_requests->post<bool>([services]() { return services->isNetworkConnected(); }, this, [this](bool online) {
+        m_onlineProbePending = false;
+        applyOnlineState(online);
+    });
+}
+
+void CViewToolBar::applyOnlineState(bool online)
+{
+    const QString wanted = online ? kTitle : kOfflineTitle;
+    if (m_title->text() != wanted) {
+        m_title->setText(wanted);
+        m_titleColor = online ? QColor(255, 255, 255) : QColor(255, 0, 0);
+        applyTextFonts();
+    }
+    emit onlineStateApplied(online);
+}
+
+void CViewToolBar::checkNewVersion()
+{
+    ShellServices* services = &m_services;
+    const QString current = m_services.currentVersion();
+    m_requests->post<QString>([services, current]() { return services->queryNewVersion(current); }, this,
+                              [this, current](QString answer) {
+                                  const QString newest = UpdateVersionAnswer(answer).newestVersion();
+                                  // No answer, or none we can read: the badge stays as it is.
+                                  if (newest.isEmpty())
+                                      return;
+                                  const bool newer = UpdateVersionAnswer::VersionNumber(newest)
+                                      > UpdateVersionAnswer::VersionNumber(current);
+                                  loadAboutImages(newer);
+                                  update();
+                                  emit versionBadgeApplied(newer);
+                              });
+}
+
+void CViewToolBar::RefreshUserName()
+{
+    m_userName->setText(theCurrentUser.name);
+    layoutUserName();
+    update();
+}
+
+void CViewToolBar::applyTextFonts()
+{
+    const int pixelHeight = qMax(1, height() / 7);
+    auto fontOf = [pixelHeight](int weight, bool underline) {
+        QFont font(QStringLiteral("宋体"));
+        font.setPixelSize(pixelHeight);
+        font.setWeight(QFont::Weight(weight));
+        font.setUnderline(underline);
+        return font;
+    };
+    auto colour = [](QLabel* label, const QColor& color) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, color);
+        label->setPalette(palette);
+    };
+    m_title->setFont(fontOf(700, false));
+    colour(m_title, m_titleColor);
+    m_userLabel->setFont(fontOf(200, false));
+    colour(m_userLabel, QColor(255, 255, 255));
+    m_userName->setFont(fontOf(100, true));
+    colour(m_userName, QColor(0, 0, 255));
+}
+
+void CViewToolBar::layoutWindowButtons()
+{
+    const int bottom = height() - 1;  // the client rectangle shrunk by one pixel on each side
+    const int right = width() - 1;
+    const int side = int(bottom / 4.5);
+    m_buttons[ButtonLogo]->setGeometry(5, 5, side, side);
+    m_title->setGeometry(int(bottom / 4.5 + 5 + 5), int(bottom / 4.5 / 5 + 5), 400, side);
+    const int buttonWidth = int(bottom * 42 / 4.5 / 28);
+    m_buttons[ButtonClose]->setGeometry(right - buttonWidth, 1, buttonWidth, side);
+    m_buttons[ButtonMinimize]->setGeometry(right - 2 * buttonWidth, 1, buttonWidth, side);
+}
+
+void CViewToolBar::layoutPageButtons()
+{
+    const int innerHeight = height() - 2;
+    const int y = int(innerHeight / 4.5 + 5.0);
+    const int buttonHeight = int(innerHeight / 4.5 * 3.0);
+    const int buttonWidth = int(buttonHeight * 1.4);
+    int x = 5;
+    for (Control id : m_pageButtonOrder) {
+        m_buttons[id]->setGeometry(x, y, buttonWidth, buttonHeight);
+        x += buttonWidth;
+    }
+}
+
+void CViewToolBar::layoutUserName()
+{
+    const int innerHeight = height() - 2;
+    const int right = width() - 1;
+    QFont measureFont(QStringLiteral("宋体"));
+    measureFont.setPixelSize(qMax(1, innerHeight / 7));
+    measureFont.setWeight(QFont::Bold);
+    const QFontMetrics metrics(measureFont);
+    const QSize name(metrics.horizontalAdvance(m_userName->text()), metrics.height());
+    const QSize label(metrics.horizontalAdvance(QStringLiteral("用户名：")), metrics.height());
+    m_userName->setGeometry(right - name.width() - 20, (innerHeight - name.height()) / 2, name.width(), name.height());
+    m_userLabel->setGeometry(right - (name.width() + 20) - label.width(), (innerHeight - label.height()) / 2,
+                             label.width(), label.height());
+}
+
+void CViewToolBar::openUserMenu()
+{
+    const QPoint cursor = QCursor::pos();
+    m_userMenu.popup(QPoint(cursor.x(), cursor.y() + 10));
+}
+
+void CViewToolBar::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_background.isNull())
+        painter.drawPixmap(rect(), m_background);
+    else
+        painter.fillRect(rect(), QColor(36, 84, 160));
+}
+
+void CViewToolBar::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    applyTextFonts();
+    layoutWindowButtons();
+    layoutPageButtons();
+    layoutUserName();
+}
+
+void CViewToolBar::mousePressEvent(QMouseEvent* event)
+{
+    // The toolbar stands in for the missing caption: dragging it moves the window.
+    if (event->button() == Qt::LeftButton && window()->windowHandle())
+        window()->windowHandle()->startSystemMove();
+    event->accept();
+}
+
+void CViewToolBar::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // No maximise or restore by double click.
+    event->accept();
+}
+
+bool CViewToolBar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (IsNewDocumentOrOpenShortcut(event)) {
+        event->accept();
+        return true;
+    }
+    if (watched == m_userName && event->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        openUserMenu();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,42 @@
+#pragma once
+// The shell's services as the running program has them: the tool object, the configuration
+// object and the web object.
+
+#include "shell/ShellServices.h"
+
+
+class LiveShellServices : public ShellServices
+{
+public:
+    LiveShellServices();
+    ~LiveShellServices() override;
+
+    QString currentVersion() override;
+    QString queryNewVersion(const QString& version) override;
+    void setUpdateSize(const QString& size) override;
+    void setUpdateVersion(const QString& version) override;
+    bool runUpdateDialog() override;
+    void cancelDownload() override;
+
+    void setDpiScale(double scale) override;
+    bool isNetworkConnected() override;
+    bool checkMobileNumber(const QString& text, QString& error) override;
+    QString exePath() override;
+
+    int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) override;
+    void logout(const QString& userId) override;
+    RememberedSignIn readLoginInfo() override;
+    void writeLoginInfo(const RememberedSignIn& signIn) override;
+
+    int hasWait(bool& waiting) override;
+    void reloadSettingsSet(int orgId) override;
+
+    void runStartupDataLoad() override;
+    void finishDocument() override;
+
+    void setSessionEndHandler(std::function<void()> handler) override;
+    bool runAccountDialog(AccountDialog dialog, QWidget* parent) override;
+
+private:
+    QString m_titleVersion;
+};

@@ -1,0 +1,39 @@
+#pragma once
+// Shows one work page at a time: hides every page that exists, tells the leaving work areas,
+// creates the requested page on first use (through the page registry, or a captioned empty page
+// when no library provides it), places it and shows it. Pages live as long as their parent.
+
+#include "shell/PageRegistry.h"
+
+#include <QPointer>
+#include <QRect>
+#include <QWidget>
+#include <array>
+#include <functional>
+
+class PageSwitcher
+{
+public:
+    PageSwitcher(PageContext context, std::function<QRect()> pageRect, std::function<void()> reloadSettingsSet);
+
+    // Shows the page 1 to 6; any other number only hides every page.
+    void switchTo(int page);
+    // The page widget, nullptr until it was created.
+    QWidget* page(int page) const;
+    // Places every existing page at the page rectangle again.
+    void placePages();
+    // Deletes every page (the main window is closing).
+    void destroyPages();
+
+private:
+    static constexpr int kPageCount = 6;
+
+    void hideAll();
+    void showAgain(int page);
+    void create(int page);
+
+    PageContext m_context;
+    std::function<QRect()> m_pageRect;
+    std::function<void()> m_reloadSettingsSet;
+    std::array<QPointer<QWidget>, kPageCount + 1> m_pages;  // index = page number
+};

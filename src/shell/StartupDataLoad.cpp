@@ -1,0 +1,150 @@
+#include "shell/StartupDataLoad.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+
+#include <QFile>
+#include <algorithm>
+
+const QString StartupDataLoad::kMissingFileVersion = QStringLiteral("XVQ");
+
+namespace {
+
+QString WorkFile(const QString& name)
+{
+    return theCommonTool.GetAppDataWorkPath() + QLatin1Char('/') + name;
+}
+
+// A request whose endpoint the web object does not offer yet answers like an unreachable
+// service, which the load already handles: the local data is used.
+int NotAnswered(const QString&, std::vector<InvTypeInfo>&, QString&)
+{
+    return -1;
+}
+
+void ReadInvoiceDictionary(QString& version, std::vector<InvTypeInfo>& types)
+{
+    theConfig.ReadInvoiceFieldXml(version, types);
+}
+void ReadAnnexDictionary(QString& version, std::vector<InvTypeInfo>& types)
+{
+    theConfig.ReadAnnexFieldXml(version, types);
+}
+void WriteInvoiceDictionary(QString version, std::vector<InvTypeInfo> types)
+{
+    theConfig.WriteInvoiceFieldXml(std::move(version), std::move(types));
+}
+void WriteAnnexDictionary(QString version, std::vector<InvTypeInfo> types)
+{
+    theConfig.WriteAnnexFieldXml(std::move(version), std::move(types));
+}
+
+}  // namespace
+
+StartupDataLoad::StartupDataLoad()
+{
+    add(QStringLiteral("log switches"), [] { theConfig.ReadLogSwitch(); });
+    add(QStringLiteral("column list file"), [this] { copyTitleFieldFileWhenMissing(); });
+    add(QStringLiteral("invoice field dictionary"), [this] {
+        loadFieldDictionary(CGlobalConfig::kInvoiceFieldFile, ReadInvoiceDictionary, NotAnswered,
+                            WriteInvoiceDictionary, theConfig.m_vecInvType);
+    });
+    add(QStringLiteral("annex field dictionary"), [this] {
+        loadFieldDictionary(CGlobalConfig::kAnnexFieldFile, ReadAnnexDictionary, NotAnswered, WriteAnnexDictionary,
+                            theConfig.m_vecAnnexType);
+    });
+    add(QStringLiteral("settings file"), [] {
+        theConfig.UpdateSettingFile();
+        theConfig.ReadScanSetting();
+    });
+    add(QStringLiteral("user company and department"), [this] { fillUserCompanyAndDepartment(); });
+}
+
+void StartupDataLoad::add(const QString& name, std::function<void()> action)
+{
+    m_steps.push_back({name, std::move(action)});
+}
+
+void StartupDataLoad::run()
+{
+    for (const Step& step : m_steps)
+        step.action();
+}
+
+std::vector<QString> StartupDataLoad::stepNames() const
+{
+    std::vector<QString> names;
+    for (const Step& step : m_steps)
+        names.push_back(step.name);
+    return names;
+}
+
+void StartupDataLoad::log(const QString& text) const
+{
+    if (theConfig.m_nIsWriteLog != 0)
+        theCommonTool.WriteLog(theCommonTool.GetLogFilePath(), text);
+}
+
+void StartupDataLoad::copyTitleFieldFileWhenMissing()
+{
+    const QString workCopy = WorkFile(QStringLiteral("TitleField.xml"));
+    if (QFile::exists(workCopy)) {
+        log(QStringLiteral("公共目录中TitleFiled.xml文件已存在\r\n"));
+        return;
+    }
+    log(QStringLiteral("公共目录中TitleFiled.xml文件不存在\r\n"));
+    QFile::copy(theCommonTool.GetExePath() + QStringLiteral("TitleField.xml"), workCopy);
+}
+
+void StartupDataLoad::loadFieldDictionary(const QString& fileName, DictionaryReader read,
+                                          const DictionaryRequest& request, DictionaryWriter write,
+                                          std::vector<InvTypeInfo>& target)
+{
+    QString localVersion = kMissingFileVersion;
+    std::vector<InvTypeInfo> local;
+    if (QFile::exists(WorkFile(fileName)))
+        read(localVersion, local);
+
+    QString serviceVersion;
+    std::vector<InvTypeInfo> service;
+    const int code = request(localVersion, service, serviceVersion);
+    SortFieldsBySortNumber(service);
+
+    if (code != 0 || localVersion == serviceVersion) {
+        target = std::move(local);
+        return;
+    }
+    write(serviceVersion, service);
+    target = std::move(service);
+}
+
+void StartupDataLoad::SortFieldsBySortNumber(std::vector<InvTypeInfo>& types)
+{
+    for (InvTypeInfo& type : types) {
+        std::stable_sort(type.vecField.begin(), type.vecField.end(), [](const InvFieldInfo& a, const InvFieldInfo& b) {
+            if (a.nImperSort == 0 || b.nImperSort == 0)
+                return a.nImperSort != 0 && b.nImperSort == 0;
+            return a.nImperSort < b.nImperSort;
+        });
+    }
+}
+
+void StartupDataLoad::fillUserCompanyAndDepartment()
+{
+    for (const CompanyInfo& company : theConfig.m_vecCompany) {
+        if (company.orgId == theCurrentUser.orgId)
+            theCurrentUser.orgName = company.orgName;
+    }
+    for (const std::vector<DepartInfo>& departments : theConfig.m_vecDepartment) {
+        for (const DepartInfo& department : departments) {
+            if (department.depId == theCurrentUser.depId)
+                theCurrentUser.department = department.department;
+        }
+    }
+}
+
+void StartupDataLoad::Finish(const QString&)
+{
+    theCommonTool.DeleteTempWorkFolder();
+}

@@ -1,0 +1,222 @@
+#include "FakeShellServices.h"
+#include "ShellTestHelpers.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "shell/PageRegistry.h"
+#include "shell/PictureButton.h"
+#include "shell/PlaceholderPage.h"
+#include "shell/SingleInstanceLock.h"
+#include "shell/WorkPage.h"
+
+#include <QLabel>
+#include <QSignalSpy>
+#include <QStatusBar>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// A work page that writes every hook into a shared journal.
+class JournalPage : public QWidget, public WorkPage
+{
+public:
+    JournalPage(int number, QStringList& journal, QWidget* parent)
+        : QWidget(parent)
+        , m_number(number)
+        , m_journal(journal)
+    {
+        m_journal << QStringLiteral("create %1").arg(number);
+    }
+    void leavePage() override { m_journal << QStringLiteral("leave %1 %2").arg(m_number).arg(visibleText()); }
+    void enterPage() override { m_journal << QStringLiteral("enter %1 %2").arg(m_number).arg(visibleText()); }
+    void pageShownAgain() override { m_journal << QStringLiteral("shown %1 %2").arg(m_number).arg(visibleText()); }
+
+private:
+    QString visibleText() const { return isVisible() ? QStringLiteral("visible") : QStringLiteral("hidden"); }
+    int m_number;
+    QStringList& m_journal;
+};
+
+class MainFrameTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { theCurrentUser = shelltest::UserWithRole(QStringLiteral("财务权限")); }
+    void TearDown() override
+    {
+        for (int page = 1; page <= 6; ++page)
+            PageRegistry::Instance().remove(page);
+        theCurrentUser = UserInfo();
+    }
+
+    std::unique_ptr<CMainFrame> makeFrame()
+    {
+        auto frame = std::make_unique<CMainFrame>(services, std::make_unique<CParvaneSysAgentDoc>(services));
+        frame->setRestartLauncher([this] {
+            services.record(QStringLiteral("restart launched"));
+            return true;
+        });
+        frame->setGeometry(0, 0, 800, 800);
+        frame->show();
+        frame->OnInitialUpdate();
+        return frame;
+    }
+
+    FakeShellServices services;
+};
+
+std::vector<int> VisiblePageButtons(CViewToolBar* bar)
+{
+    std::vector<std::pair<int, int>> byX;
+    for (auto id : {CViewToolBar::ButtonInvoiceManage, CViewToolBar::ButtonMyReimburse, CViewToolBar::ButtonReview,
+                    CViewToolBar::ButtonUserManage, CViewToolBar::ButtonSettings, CViewToolBar::ButtonAbout}) {
+        if (bar->button(id)->isVisible())
+            byX.emplace_back(bar->button(id)->x(), int(id));
+    }
+    std::sort(byX.begin(), byX.end());
+    std::vector<int> ids;
+    for (const auto& entry : byX)
+        ids.push_back(entry.second);
+    return ids;
+}
+
+TEST_F(MainFrameTest, TheRoleDecidesThePageButtonsTheFirstPageAndTheReviewPoll)
+{
+    struct RoleCase
+    {
+        QString role;
+        std::vector<int> buttons;
+        int firstPage;
+        bool polls;
+    };
+    const std::vector<RoleCase> cases = {
+        {QStringLiteral("财务权限"), {1214, 1003, 1002, 1004, 1005, 1008}, PageUserManage, true},
+        {QStringLiteral("超级管理员权限"), {1214, 1003, 1002, 1004, 1005, 1008}, PageUserManage, true},
+        {QStringLiteral("出纳权限"), {1214, 1004, 1005, 1008}, PageMyReimburse, false},
+    };
+    for (const RoleCase& c : cases) {
+        SCOPED_TRACE(c.role.toStdString());
+        theCurrentUser.userRole = c.role;
+        FakeShellServices fresh;
+        auto frame = std::make_unique<CMainFrame>(fresh, std::make_unique<CParvaneSysAgentDoc>(fresh));
+        frame->setGeometry(0, 0, 800, 800);
+        frame->show();
+        QSignalSpy waitingApplied(frame->toolbar(), &CViewToolBar::waitingStateApplied);
+        frame->OnInitialUpdate();
+        CViewToolBar* bar = frame->toolbar();
+
+        EXPECT_EQ(VisiblePageButtons(bar), c.buttons);
+        EXPECT_EQ(bar->currentPage(), c.firstPage);
+        auto* first = qobject_cast<PlaceholderPage*>(frame->page(c.firstPage));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(first->caption(), PageRegistry::Caption(c.firstPage));
+        EXPECT_TRUE(first->isVisible());
+        EXPECT_EQ(first->geometry(), frame->pageRect());
+        EXPECT_EQ(bar->isWaitingPollRunning(), c.polls);
+        EXPECT_TRUE(bar->isOnlineProbeRunning());
+        if (c.polls) {
+            EXPECT_TRUE(waitingApplied.wait(5000));
+        }
+        QTest::qWait(50);
+        EXPECT_EQ(fresh.count(QStringLiteral("hasWait")), c.polls ? 1 : 0);
+        EXPECT_EQ(bar->userNameText(), QStringLiteral("李会计"));
+        frame->close();
+    }
+}
+
+TEST_F(MainFrameTest, TheWindowIsSplitIntoToolbarPagesAndStatusBar)
+{
+    auto frame = makeFrame();
+    const QRect pages = frame->pageRect();
+    EXPECT_EQ(frame->toolbar()->geometry(), QRect(0, 0, 800, 100));
+    EXPECT_EQ(pages.top(), 100);
+    EXPECT_EQ(pages.bottom() + 1, frame->statusBar()->geometry().top());
+    EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
+    EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talvorium"));
+    frame->SetStatusText(QStringLiteral("已上传 3 张"), Qt::red);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("已上传 3 张"));
+}
+
+TEST_F(MainFrameTest, TheSwitcherCreatesEachPageOnceAndTellsTheWorkAreasInOrder)
+{
+    QStringList journal;
+    for (int number : {3, 4, 6}) {
+        PageRegistry::Instance().add(number, [&journal, number](const PageContext& context) -> QWidget* {
+            EXPECT_NE(context.document, nullptr);
+            return new JournalPage(number, journal, context.parent);
+        });
+    }
+    PageRegistry::Instance().add(2, [](const PageContext&) -> QWidget* { return nullptr; });
+    theCurrentUser.userRole = QStringLiteral("出纳权限");
+    auto frame = makeFrame();  // opens page 3
+
+    frame->SwitchPage(4, 3);
+    frame->SwitchPage(3, 4);
+    frame->SwitchPage(4, 3);
+    frame->SwitchPage(6, 4);
+    frame->SwitchPage(6, 6);
+    frame->SwitchPage(2, 6);  // cannot be built: stays empty and is tried again
+    frame->SwitchPage(9, 2);  // unknown: only hides
+    EXPECT_EQ(journal, QStringList({"create 3",                                                        //
+                                    "leave 3 hidden", "create 4",                                      // 3 -> 4
+                                    "leave 3 hidden", "leave 4 visible", "enter 3 hidden", "shown 3 visible",  // 4 -> 3
+                                    "leave 3 hidden", "leave 4 hidden", "enter 4 hidden", "shown 4 visible",   // 3 -> 4
+                                    "leave 3 hidden", "leave 4 visible", "create 6",                   // 4 -> 6
+                                    "leave 3 hidden", "leave 4 hidden", "enter 6 hidden", "shown 6 visible",   // 6 -> 6
+                                    "leave 3 hidden", "leave 4 hidden",                                // 6 -> 2
+                                    "leave 3 hidden", "leave 4 hidden"}));                             // 2 -> 9
+    EXPECT_EQ(services.count(QStringLiteral("reloadSettingsSet")), 2);
+    EXPECT_EQ(frame->page(2), nullptr);
+    for (int number : {3, 4, 6})
+        EXPECT_FALSE(frame->page(number)->isVisible());
+}
+
+TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)
+{
+    ASSERT_TRUE(g_hAppMutex.tryAcquire());
+    auto frame = makeFrame();
+    EXPECT_EQ(services.count(QStringLiteral("runStartupDataLoad")), 1);
+    QPointer<QWidget> firstPage = frame->page(PageUserManage);
+    frame->toolbar()->button(CViewToolBar::ButtonClose)->click();
+    EXPECT_FALSE(frame->isVisible());
+    EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
+    EXPECT_EQ(frame->document(), nullptr);
+    EXPECT_TRUE(firstPage.isNull());
+    EXPECT_FALSE(g_hAppMutex.isHeld());
+    frame.reset();
+    EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
+}
+
+TEST_F(MainFrameTest, SignOutFromTheUserMenuClosesThenStartsTheProgramAgain)
+{
+    auto frame = makeFrame();
+    const QList<QAction*> items = frame->toolbar()->userMenu()->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[0]->text(), QStringLiteral("  个人信息"));
+    EXPECT_EQ(items[1]->text(), QStringLiteral("  修改密码"));
+    EXPECT_EQ(items[2]->text(), QStringLiteral("  注销"));
+
+    items[1]->trigger();  // password change cancelled: nothing happens
+    EXPECT_TRUE(frame->isVisible());
+    items[2]->trigger();
+    const QStringList calls = services.calls();
+    EXPECT_FALSE(frame->isVisible());
+    ASSERT_TRUE(calls.contains(QStringLiteral("restart launched")));
+    EXPECT_LT(calls.indexOf(QStringLiteral("finishDocument")), calls.indexOf(QStringLiteral("restart launched")));
+}
+
+TEST_F(MainFrameTest, ASessionEndingAnswerOnAWorkerClosesTheMainWindow)
+{
+    auto frame = makeFrame();
+    ASSERT_TRUE(services.sessionEndHandler);
+    std::thread worker([this] { services.sessionEndHandler(); });
+    worker.join();
+    EXPECT_TRUE(frame->isVisible());  // queued to the GUI thread
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000));
+    EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
+    frame.reset();
+    EXPECT_FALSE(services.sessionEndHandler);
+}
+
+}  // namespace

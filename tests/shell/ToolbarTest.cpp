@@ -1,0 +1,156 @@
+#include "FakeShellServices.h"
+#include "ShellTestHelpers.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "shell/NewDocumentShortcutFilter.h"
+#include "shell/PictureButton.h"
+
+#include <QLabel>
+#include <QShortcut>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolbarTest : public ::testing::Test
+{
+protected:
+    void SetUp() override { theCurrentUser = shelltest::UserWithRole(QStringLiteral("超级管理员权限")); }
+    void TearDown() override { theCurrentUser = UserInfo(); }
+
+    void start()
+    {
+        frame = std::make_unique<CMainFrame>(services, std::make_unique<CParvaneSysAgentDoc>(services));
+        frame->setGeometry(0, 0, 800, 800);
+        frame->show();
+        bar = frame->toolbar();
+        QSignalSpy firstPoll(bar, &CViewToolBar::waitingStateApplied);
+        badgeSpy = std::make_unique<QSignalSpy>(bar, &CViewToolBar::versionBadgeApplied);
+        frame->OnInitialUpdate();
+        ASSERT_TRUE(firstPoll.wait(5000));
+    }
+
+    FakeShellServices services;
+    std::unique_ptr<CMainFrame> frame;
+    CViewToolBar* bar = nullptr;
+    std::unique_ptr<QSignalSpy> badgeSpy;
+};
+
+TEST_F(ToolbarTest, TheTitleFollowsTheNetworkProbe)
+{
+    start();
+    QSignalSpy applied(bar, &CViewToolBar::onlineStateApplied);
+    EXPECT_EQ(bar->titleText(), QStringLiteral("Talvorium"));
+    EXPECT_EQ(bar->titleColor(), QColor(255, 255, 255));
+
+    services.online = false;
+    bar->onOnlineProbeTick();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_EQ(bar->titleText(), QStringLiteral("Talvorium-网络异常"));
+    EXPECT_EQ(bar->titleColor(), QColor(255, 0, 0));
+
+    services.online = true;
+    bar->onOnlineProbeTick();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_EQ(bar->titleText(), QStringLiteral("Talvorium"));
+    EXPECT_EQ(bar->titleColor(), QColor(255, 255, 255));
+}
+
+TEST_F(ToolbarTest, TheReviewButtonFollowsTheWaitingBillsAndKeepsItsSelectedLook)
+{
+    start();
+    PictureButton* review = bar->button(CViewToolBar::ButtonReview);
+    EXPECT_TRUE(review->standardFile().endsWith(QStringLiteral("/ReviewBills.png")));
+    QSignalSpy applied(bar, &CViewToolBar::waitingStateApplied);
+
+    services.hasWaitAnswer = true;
+    bar->onWaitingPollTick();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_TRUE(bar->isWaiting());
+    EXPECT_TRUE(review->standardFile().endsWith(QStringLiteral("/ReviewBillsWaiting.png")));
+    EXPECT_TRUE(review->alternateFile().endsWith(QStringLiteral("/ReviewBillsWaitingSelected.png")));
+    EXPECT_FALSE(review->isMarked());
+
+    // Opening the review page asks again; the new state keeps the selected look.
+    services.hasWaitAnswer = false;
+    review->click();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_EQ(bar->currentPage(), 4);
+    EXPECT_FALSE(bar->isWaiting());
+    EXPECT_TRUE(review->standardFile().endsWith(QStringLiteral("/ReviewBills.png")));
+    EXPECT_TRUE(review->isMarked());
+
+    // A failed request leaves the mark as it was; clicking the shown page still asks.
+    services.hasWaitCode = -1;
+    services.hasWaitAnswer = true;
+    const int asked = services.count(QStringLiteral("hasWait"));
+    review->click();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_EQ(services.count(QStringLiteral("hasWait")), asked + 1);
+    EXPECT_FALSE(bar->isWaiting());
+}
+
+TEST_F(ToolbarTest, PageButtonsDoNothingOffLineAndMarkTheChosenPage)
+{
+    start();
+    QSignalSpy requests(bar, &CViewToolBar::pageRequested);
+    services.online = false;
+    bar->button(CViewToolBar::ButtonSettings)->click();
+    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(bar->currentPage(), 5);
+
+    services.online = true;
+    bar->button(CViewToolBar::ButtonSettings)->click();
+    bar->button(CViewToolBar::ButtonSettings)->click();  // already shown: nothing more
+    ASSERT_EQ(requests.count(), 1);
+    EXPECT_EQ(requests[0][0].toInt(), 6);
+    EXPECT_EQ(requests[0][1].toInt(), 5);
+    EXPECT_TRUE(bar->button(CViewToolBar::ButtonSettings)->isMarked());
+    EXPECT_FALSE(bar->button(CViewToolBar::ButtonUserManage)->isMarked());
+    EXPECT_TRUE(frame->page(6)->isVisible());
+    EXPECT_FALSE(frame->page(5)->isVisible());
+}
+
+TEST_F(ToolbarTest, ANewerVersionBadgesTheAboutButton)
+{
+    for (const auto& [answer, badge] : {std::pair{"V2.0.5.0_0#35", true}, std::pair{"V2.0.3.0_1#35", false}}) {
+        services.versionAnswer = QString::fromLatin1(answer);
+        badgeSpy.reset();
+        frame.reset();
+        start();
+        PictureButton* about = bar->button(CViewToolBar::ButtonAbout);
+        ASSERT_TRUE(badgeSpy->count() > 0 || badgeSpy->wait(5000)) << answer;
+        EXPECT_EQ(badgeSpy->at(0).at(0).toBool(), badge) << answer;
+        EXPECT_TRUE(about->standardFile().endsWith(badge ? "/AboutNewVersion.png" : "/About.png")) << answer;
+    }
+}
+
+TEST_F(ToolbarTest, CtrlNIsSwallowedEverywhereAndCtrlOOnTheToolbar)
+{
+    start();
+    NewDocumentShortcutFilter filter;
+    qApp->installEventFilter(&filter);
+    int newFired = 0;
+    int openFired = 0;
+    QShortcut newShortcut(QKeySequence(QStringLiteral("Ctrl+N")), frame.get());
+    QShortcut openShortcut(QKeySequence(QStringLiteral("Ctrl+O")), frame.get());
+    QObject::connect(&newShortcut, &QShortcut::activated, [&] { ++newFired; });
+    QObject::connect(&openShortcut, &QShortcut::activated, [&] { ++openFired; });
+
+    QWidget* page = frame->page(5);
+    page->setFocusPolicy(Qt::StrongFocus);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_N, Qt::ControlModifier);
+    QTest::keyClick(page, Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(newFired, 0);
+    EXPECT_EQ(openFired, 1);
+
+    bar->button(CViewToolBar::ButtonSettings)->setFocus();
+    QTest::keyClick(bar->button(CViewToolBar::ButtonSettings), Qt::Key_O, Qt::ControlModifier);
+    EXPECT_EQ(openFired, 1);
+    qApp->removeEventFilter(&filter);
+}
+
+}  // namespace

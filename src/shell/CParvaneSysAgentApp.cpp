@@ -10,6 +10,7 @@
 #include "shell/ShellServices.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/UpdateVersionAnswer.h"
+#include "uikit/CImageCache.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -44,6 +45,8 @@ bool CParvaneSysAgentApp::InitInstance()
         if (signIn.exec() != QDialog::Accepted)
             return false;
     }
+
+    CImageCache::GetInstance()->SetImagePath(m_services.exePath() + QStringLiteral("/Images/MainFrame/"));
 
     QApplication::setOverrideCursor(Qt::WaitCursor);
     auto document = std::make_unique<CParvaneSysAgentDoc>(m_services);
@@ -81,6 +84,7 @@ int CParvaneSysAgentApp::ExitInstance()
         return 0;
     m_ownsInstance = false;
     m_services.logout(theCurrentUser.uid != 0 ? QString::number(theCurrentUser.uid) : QString());
+    CImageCache::ReleaseInstance();
     return 0;
 }
 

@@ -1,0 +1,7 @@
+#include "shell/CCDown.h"
+
+CCDown::CCDown(QWidget* parent)
+    : QWidget(parent)
+{
+    setObjectName(QStringLiteral("CCDown"));
+}

@@ -1,0 +1,55 @@
+#include "shell/CRichMineSplitter.h"
+#include "shell/CTabCtrlEx.h"
+
+#include <QLabel>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SpareWindows, SplitterBarsAreTwoColourHalvesAndDoNotMove)
+{
+    EXPECT_EQ(CRichMineSplitterHandle::Halves(QRect(0, 0, 3, 100)),
+              std::make_pair(QRect(0, 0, 1, 100), QRect(1, 0, 2, 100)));
+    EXPECT_EQ(CRichMineSplitterHandle::Halves(QRect(0, 0, 100, 3)),
+              std::make_pair(QRect(0, 0, 100, 1), QRect(0, 1, 100, 2)));
+
+    CRichMineSplitter splitter(Qt::Horizontal);
+    splitter.addWidget(new QLabel(QStringLiteral("左")));
+    splitter.addWidget(new QLabel(QStringLiteral("右")));
+    splitter.resize(400, 200);
+    splitter.setSizes({100, 297});
+    splitter.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&splitter));
+    const QList<int> before = splitter.sizes();
+    QSplitterHandle* handle = splitter.handle(1);
+    QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(1, 50));
+    QTest::mouseMove(handle, QPoint(60, 50));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(60, 50));
+    EXPECT_EQ(splitter.sizes(), before);
+
+    const QImage bar = handle->grab().toImage();
+    EXPECT_EQ(QColor(bar.pixel(0, 10)), QColor(200, 200, 205));
+    EXPECT_EQ(QColor(bar.pixel(bar.width() - 1, 10)), QColor(100, 100, 200));
+}
+
+TEST(SpareWindows, TabsAreFixedWidthRedWhenSelectedYellowOtherwise)
+{
+    CTabCtrlEx tabs;
+    tabs.addTab(QStringLiteral("扫描设置"));
+    tabs.addTab(QStringLiteral("模板"));
+    tabs.setCurrentIndex(0);
+    tabs.resize(tabs.sizeHint());
+    tabs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&tabs));
+    EXPECT_EQ(tabs.tabRect(0).width(), tabs.tabRect(1).width());
+    EXPECT_EQ(tabs.fillRect(0).bottom(), tabs.tabRect(0).bottom() - 1);
+    EXPECT_EQ(tabs.fillRect(1).bottom(), tabs.tabRect(1).bottom() + 2);
+    const QImage picture = tabs.grab().toImage();
+    const QPoint inFirst = tabs.tabRect(0).center() + QPoint(0, tabs.tabRect(0).height() / 3);
+    const QPoint inSecond = tabs.tabRect(1).center() + QPoint(0, tabs.tabRect(1).height() / 3);
+    EXPECT_EQ(QColor(picture.pixel(inFirst)), QColor(255, 0, 0));
+    EXPECT_EQ(QColor(picture.pixel(inSecond)), QColor(255, 255, 0));
+}
+
+}  // namespace

@@ -58,7 +58,7 @@ StartupDataLoad::StartupDataLoad()
         theConfig.UpdateSettingFile();
         theConfig.ReadScanSetting();
     });
-    add(QStringLiteral("user company and department"), [this] { fillUserCompanyAndDepartment(); });
+    add(QStringLiteral("user company and department"), [] { FillUserCompanyAndDepartment(); });
 }
 
 void StartupDataLoad::add(const QString& name, std::function<void()> action)
@@ -130,7 +130,7 @@ void StartupDataLoad::SortFieldsBySortNumber(std::vector<InvTypeInfo>& types)
     }
 }
 
-void StartupDataLoad::fillUserCompanyAndDepartment()
+void StartupDataLoad::FillUserCompanyAndDepartment()
 {
     for (const CompanyInfo& company : theConfig.m_vecCompany) {
         if (company.orgId == theCurrentUser.orgId)

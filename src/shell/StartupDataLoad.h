@@ -34,6 +34,9 @@ public:
     // Sorts the fields of every type by their sort number, ascending; fields without a number
     // (0) go after all others.
     static void SortFieldsBySortNumber(std::vector<InvTypeInfo>& types);
+    // The signed-in user's company and department names from the loaded companies and
+    // departments; the last match wins, no match keeps the old names.
+    static void FillUserCompanyAndDepartment();
 
 private:
     struct Step
@@ -51,7 +54,6 @@ private:
     void copyTitleFieldFileWhenMissing();
     void loadFieldDictionary(const QString& fileName, DictionaryReader read, const DictionaryRequest& request,
                              DictionaryWriter write, std::vector<InvTypeInfo>& target);
-    void fillUserCompanyAndDepartment();
 
     std::vector<Step> m_steps;
     QString m_titleVersion;

@@ -1,0 +1,151 @@
+#include "uikit/CGdipButton.h"
+
+#include "uikit/ColorMatrix.h"
+
+#include <QPainter>
+
+namespace {
+QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
+{
+    if (source.isNull() || size.isEmpty())
+        return {};
+    const QImage scaled = source.size() == size
+        ? source
+        : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return matrix.Apply(scaled);
+}
+}  // namespace
+
+CGdipButton::CGdipButton(QWidget* parent)
+    : QAbstractButton(parent)
+{
+    // The faces come from pictures only; the parent's pixels show through transparent parts.
+    setAttribute(Qt::WA_Hover, false);
+    connect(this, &QAbstractButton::clicked, this, &CGdipButton::FlipFaceInToggleMode);
+}
+
+CGdipButton::~CGdipButton() = default;
+
+bool CGdipButton::LoadNormalImage(unsigned resourceId, const QString& resourceType)
+{
+    const bool loaded = m_standardImage.Load(resourceId, resourceType);
+    m_standardReady = false;
+    updateGeometry();
+    update();
+    return loaded;
+}
+
+bool CGdipButton::LoadAlternateImage(unsigned resourceId, const QString& resourceType)
+{
+    m_alternateImage = std::make_unique<CGdiPlusBitmapResource>();
+    const bool loaded = m_alternateImage->Load(resourceId, resourceType);
+    m_alternateReady = false;
+    update();
+    return loaded;
+}
+
+void CGdipButton::ShowAlternateImage(int face)
+{
+    m_faceSelector = face;
+    update();
+}
+
+void CGdipButton::SetToggleMode(bool toggle)
+{
+    if (!m_alternateImage)
+        return;
+    m_toggleMode = toggle;
+}
+
+void CGdipButton::SetBkRasterOp(BkRasterOp op)
+{
+    m_bkRasterOp = op;
+}
+
+void CGdipButton::SetEnabledLook(bool enabled)
+{
+    m_disabledLook = !enabled;
+    update();
+}
+
+QSize CGdipButton::sizeHint() const
+{
+    return m_standardImage.IsEmpty() ? QSize(0, 0) : m_standardImage.Bitmap().size();
+}
+
+void CGdipButton::FlipFaceInToggleMode()
+{
+    if (m_toggleMode && !m_disabledLook)
+        m_faceSelector = m_faceSelector ? 0 : 1;
+}
+
+void CGdipButton::ComposePictures()
+{
+    const QSize target = size();
+    if (target != m_composedSize) {
+        m_standardReady = false;
+        m_alternateReady = false;
+        m_composedSize = target;
+    }
+    if (!m_standardReady) {
+        const QImage& source = m_standardImage.Bitmap();
+        m_pictures[Standard] = Render(source, target, ColorMatrix::Identity());
+        m_pictures[StandardPressed] = Render(source, target, ColorMatrix::ScaledRgb(0.9f));
+        m_pictures[StandardHot] = Render(source, target, ColorMatrix::ScaledRgb(1.05f, 0.1f));
+        m_pictures[Disabled] = Render(source, target, ColorMatrix::Grey());
+        m_standardReady = true;
+    }
+    if (!m_alternateReady) {
+        const QImage source = m_alternateImage ? m_alternateImage->Bitmap() : QImage();
+        m_pictures[Alternate] = Render(source, target, ColorMatrix::Identity());
+        m_pictures[AlternatePressed] = Render(source, target, ColorMatrix::ScaledRgb(0.9f));
+        m_pictures[AlternateHot] = Render(source, target, ColorMatrix::ScaledRgb(1.05f, 0.05f));
+        m_alternateReady = true;
+    }
+}
+
+CGdipButton::Picture CGdipButton::ChoosePicture() const
+{
+    if (m_disabledLook)
+        return Disabled;
+    // An alternate face that could not be decoded falls back to the standard one rather than vanish.
+    const bool alternate = m_faceSelector != 0 && !m_pictures[Alternate].isNull();
+    if (isDown())
+        return alternate ? AlternatePressed : StandardPressed;
+    if (m_hovering)
+        return alternate ? AlternateHot : StandardHot;
+    return alternate ? Alternate : Standard;
+}
+
+void CGdipButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_bkRasterOp == BkRasterOp::Whiteness)
+        painter.fillRect(rect(), Qt::white);
+    if (m_standardImage.IsEmpty())
+        return;
+    ComposePictures();
+    const QImage& picture = m_pictures[ChoosePicture()];
+    if (!picture.isNull())
+        painter.drawImage(0, 0, picture);
+}
+
+void CGdipButton::enterEvent(QEnterEvent* event)
+{
+    m_hovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void CGdipButton::leaveEvent(QEvent* event)
+{
+    m_hovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}
+
+void CGdipButton::resizeEvent(QResizeEvent* event)
+{
+    update();
+    QAbstractButton::resizeEvent(event);
+}

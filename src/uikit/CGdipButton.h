@@ -1,0 +1,67 @@
+#pragma once
+// The picture push button of almost every screen. It shows no text: its face is a PNG resource
+// drawn over the parent's pixels (transparent parts let the parent show through), with pressed,
+// hot and grey renderings derived from it. A second picture, the alternate face, marks a state or
+// forms the other half of an on/off toggle.
+
+#include "uikit/CGdiPlusBitmapResource.h"
+
+#include <QAbstractButton>
+#include <QImage>
+
+#include <array>
+#include <memory>
+
+class CGdipButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    // How the button's background is laid under the picture.
+    enum class BkRasterOp {
+        SrcCopy,    // the parent's own pixels
+        Whiteness,  // white
+    };
+
+    explicit CGdipButton(QWidget* parent = nullptr);
+    ~CGdipButton() override;
+
+    // Loads the standard face; the renderings are rebuilt at the next repaint. False when the
+    // resource is missing or cannot be decoded.
+    bool LoadNormalImage(unsigned resourceId, const QString& resourceType = QStringLiteral("PNG"));
+    // Loads the alternate face. The button counts as having one even when the load failed.
+    bool LoadAlternateImage(unsigned resourceId, const QString& resourceType = QStringLiteral("PNG"));
+    // 0 shows the standard face, any other value the alternate face.
+    void ShowAlternateImage(int face);
+    // Each click flips between the two faces; ignored while no alternate face was loaded.
+    void SetToggleMode(bool toggle);
+    void SetBkRasterOp(BkRasterOp op);
+    // FALSE draws the grey rendering and ignores press, hover and toggle. The window itself stays
+    // enabled: a screen that wants the button to stop reacting disables it as well.
+    void SetEnabledLook(bool enabled);
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    enum Picture { Standard, StandardPressed, StandardHot, Alternate, AlternatePressed, AlternateHot, Disabled, PictureCount };
+
+    void ComposePictures();
+    Picture ChoosePicture() const;
+    void FlipFaceInToggleMode();
+
+    CGdiPlusBitmapResource m_standardImage;
+    std::unique_ptr<CGdiPlusBitmapResource> m_alternateImage;
+    std::array<QImage, PictureCount> m_pictures;
+    QSize m_composedSize;
+    bool m_standardReady = false;
+    bool m_alternateReady = false;
+    bool m_disabledLook = false;
+    bool m_toggleMode = false;
+    bool m_hovering = false;
+    int m_faceSelector = 0;
+    BkRasterOp m_bkRasterOp = BkRasterOp::SrcCopy;
+};

@@ -1,0 +1,69 @@
+#include "uikit/CImageButton.h"
+
+#include "uikit/StatusIcons.h"
+
+#include <QPainter>
+
+CImageButton::CImageButton(int iconSize, QWidget* parent)
+    : QAbstractButton(parent)
+    , m_iconSize(iconSize)
+{
+    for (int i = 0; i < uikit::kStatusIconCount; ++i) {
+        const QImage icon = uikit::LoadStatusIcon(i);
+        if (!icon.isNull() && iconSize > 0)
+            m_icons[i] = icon.scaled(iconSize, iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    }
+}
+
+CImageButton::~CImageButton() = default;
+
+bool CImageButton::Create(const QString& caption, const QRect& rect, QWidget* parent, int id, int status,
+                          int fontHeight, int textOffset)
+{
+    m_status = status;
+    m_textOffset = textOffset;
+    m_id = id;
+    QFont captionFont(QStringLiteral("黑体"));
+    if (fontHeight > 0)
+        captionFont.setPixelSize(fontHeight);
+    setFont(captionFont);
+    setText(caption);
+    if (parent != parentWidget())
+        setParent(parent);
+    setGeometry(rect);
+    show();
+    return true;
+}
+
+void CImageButton::SetBkColor(const QColor& colour)
+{
+    m_background = colour;
+    update();
+}
+
+QColor CImageButton::StatusColour(int status)
+{
+    switch (status) {
+    case 0: return QColor(10, 200, 10);
+    case 1: return QColor(200, 10, 10);
+    case 3: return QColor(255, 185, 15);
+    default: return QColor(150, 150, 150);
+    }
+}
+
+void CImageButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), m_background);
+    int iconWidth = 0;
+    if (m_status >= 0 && m_status < uikit::kStatusIconCount && !m_icons[m_status].isNull()) {
+        const QImage& icon = m_icons[m_status];
+        iconWidth = icon.width();
+        painter.drawImage(0, (height() - icon.height()) / 2, icon);
+    }
+    QRect captionRect = rect();
+    captionRect.setLeft(iconWidth + m_textOffset);
+    painter.setPen(StatusColour(m_status));
+    painter.setFont(font());
+    painter.drawText(captionRect, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, text());
+}

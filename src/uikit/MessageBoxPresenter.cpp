@@ -1,0 +1,81 @@
+#include "uikit/MessageBoxPresenter.h"
+
+#include "uikit/GuiThreadCall.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+
+namespace uikit {
+
+void SetUpMessageBox(QMessageBox& box, const platform::MessageRequest& request)
+{
+    box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Talvorium") : request.caption);
+    box.setText(request.text);
+    switch (request.flags & platform::MsgIconMask) {
+    case platform::MsgIconError: box.setIcon(QMessageBox::Critical); break;
+    case platform::MsgIconQuestion: box.setIcon(QMessageBox::Question); break;
+    case platform::MsgIconWarning: box.setIcon(QMessageBox::Warning); break;
+    case platform::MsgIconInformation: box.setIcon(QMessageBox::Information); break;
+    default: box.setIcon(QMessageBox::NoIcon); break;
+    }
+    switch (request.flags & platform::MsgButtonMask) {
+    case platform::MsgOkCancel:
+        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case platform::MsgYesNoCancel:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::Cancel);
+        break;
+    case platform::MsgYesNo:
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        box.setEscapeButton(QMessageBox::No);
+        break;
+    default:
+        box.setStandardButtons(QMessageBox::Ok);
+        box.setDefaultButton(QMessageBox::Ok);
+        box.setEscapeButton(QMessageBox::Ok);
+        break;
+    }
+}
+
+int AnswerOf(const QMessageBox& box, const platform::MessageRequest& request)
+{
+    switch (box.standardButton(box.clickedButton())) {
+    case QMessageBox::Ok: return platform::AnswerOk;
+    case QMessageBox::Yes: return platform::AnswerYes;
+    case QMessageBox::No: return platform::AnswerNo;
+    case QMessageBox::Cancel: return platform::AnswerCancel;
+    default: break;
+    }
+    // Closed without a button: the box's escape answer.
+    switch (request.flags & platform::MsgButtonMask) {
+    case platform::MsgYesNo: return platform::AnswerNo;
+    case platform::MsgOkCancel:
+    case platform::MsgYesNoCancel: return platform::AnswerCancel;
+    default: return platform::AnswerOk;
+    }
+}
+
+int PresentMessageBox(const platform::MessageRequest& request)
+{
+    QMessageBox box(QApplication::activeWindow());
+    SetUpMessageBox(box, request);
+    box.exec();
+    return AnswerOf(box, request);
+}
+
+void InstallMessageBoxPresenter()
+{
+    platform::SetMessagePresenter([](const platform::MessageRequest& request) {
+        int answer = platform::AnswerOk;
+        CallOnGuiThread([&] { answer = PresentMessageBox(request); });
+        return answer;
+    });
+}
+
+}  // namespace uikit

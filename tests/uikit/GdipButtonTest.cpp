@@ -1,0 +1,190 @@
+// The picture button's faces by state, read back from the pixels of its parent.
+#include "uikit/CGdipButton.h"
+#include "uikit/ProgramResource.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <cmath>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kParentColour(10, 120, 30);
+const QPoint kButtonPos(10, 10);
+// A point inside the face's fill, clear of the caption and the rounded corners.
+const QPoint kFacePoint(6, 24);
+
+QRgb SourcePixel(unsigned id, QPoint at = kFacePoint)
+{
+    const QImage source = QImage(uikit::ResourceImagePath(id)).convertToFormat(QImage::Format_ARGB32);
+    EXPECT_FALSE(source.isNull()) << "picture " << id << " is not in the program folder";
+    return source.isNull() ? 0 : source.pixel(at);
+}
+
+QColor Scaled(QRgb p, double factor, double offset)
+{
+    auto c = [&](int v) { return std::clamp(static_cast<int>(std::lround(v * factor + offset * 255)), 0, 255); };
+    return QColor(c(qRed(p)), c(qGreen(p)), c(qBlue(p)));
+}
+
+QColor Grey(QRgb p)
+{
+    const int v = static_cast<int>(std::lround(0.3 * qRed(p) + 0.59 * qGreen(p) + 0.11 * qBlue(p)));
+    return QColor(v, v, v);
+}
+
+class GdipButtonTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        parent.resize(200, 80);
+        QPalette palette = parent.palette();
+        palette.setColor(QPalette::Window, kParentColour);
+        parent.setPalette(palette);
+        parent.setAutoFillBackground(true);
+        button = new CGdipButton(&parent);
+        ASSERT_TRUE(button->LoadNormalImage(479, QStringLiteral("PNG")));
+        button->setGeometry(QRect(kButtonPos, button->sizeHint()));
+        parent.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&parent));
+    }
+
+    QColor Shown(QPoint at = kFacePoint)
+    {
+        return QColor(parent.grab().toImage().pixel(kButtonPos + at));
+    }
+
+    void Hover(bool inside)
+    {
+        if (inside) {
+            QEnterEvent enter(QPointF(5, 5), QPointF(15, 15), QPointF(15, 15));
+            QApplication::sendEvent(button, &enter);
+        } else {
+            QEvent leave(QEvent::Leave);
+            QApplication::sendEvent(button, &leave);
+        }
+    }
+
+    QWidget parent;
+    CGdipButton* button = nullptr;
+};
+
+void ExpectNear(const QColor& actual, const QColor& expected)
+{
+    EXPECT_LE(std::abs(actual.red() - expected.red()), 2) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_LE(std::abs(actual.green() - expected.green()), 2) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+    EXPECT_LE(std::abs(actual.blue() - expected.blue()), 2) << actual.name().toStdString() << " vs " << expected.name().toStdString();
+}
+
+TEST_F(GdipButtonTest, FacesByState)
+{
+    const QRgb face = SourcePixel(479);
+    ExpectNear(Shown(), QColor(face));
+    // The transparent corner lets the parent through.
+    ExpectNear(Shown(QPoint(0, 0)), kParentColour);
+
+    Hover(true);
+    ExpectNear(Shown(), Scaled(face, 1.05, 0.1));
+    button->setDown(true);
+    ExpectNear(Shown(), Scaled(face, 0.9, 0));
+    button->setDown(false);
+    Hover(false);
+    ExpectNear(Shown(), QColor(face));
+
+    button->SetEnabledLook(false);
+    ExpectNear(Shown(), Grey(face));
+    Hover(true);
+    button->setDown(true);
+    ExpectNear(Shown(), Grey(face));
+}
+
+TEST_F(GdipButtonTest, AlternateFaceAndItsRenderings)
+{
+    ASSERT_TRUE(button->LoadAlternateImage(498, QStringLiteral("PNG")));
+    const QRgb alternate = SourcePixel(498);
+    button->ShowAlternateImage(1);
+    ExpectNear(Shown(), QColor(alternate));
+    Hover(true);
+    ExpectNear(Shown(), Scaled(alternate, 1.05, 0.05));
+    button->setDown(true);
+    ExpectNear(Shown(), Scaled(alternate, 0.9, 0));
+    button->setDown(false);
+    Hover(false);
+    button->ShowAlternateImage(0);
+    ExpectNear(Shown(), QColor(SourcePixel(479)));
+}
+
+TEST_F(GdipButtonTest, ToggleModeFlipsTheFaceAtEachClick)
+{
+    const QColor standard(SourcePixel(479));
+    const QColor alternate(SourcePixel(498));
+
+    // Without an alternate face toggle mode is refused.
+    button->SetToggleMode(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ExpectNear(Shown(), standard);
+
+    ASSERT_TRUE(button->LoadAlternateImage(498, QStringLiteral("PNG")));
+    button->SetToggleMode(true);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ExpectNear(Shown(), alternate);
+    QTest::mouseClick(button, Qt::LeftButton);
+    ExpectNear(Shown(), standard);
+
+    // The grey look ignores the toggle but the click still reaches the screen.
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    button->SetEnabledLook(false);
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(clicks.count(), 1);
+    button->SetEnabledLook(true);
+    ExpectNear(Shown(), standard);
+}
+
+TEST_F(GdipButtonTest, OnlyAStandardImageNeverShowsAnAlternateFace)
+{
+    button->ShowAlternateImage(1);
+    ExpectNear(Shown(), QColor(SourcePixel(479)));
+}
+
+TEST_F(GdipButtonTest, DoubleClickGivesTwoPresses)
+{
+    // What a real double click delivers: press, release, double click, release.
+    QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const QPointF at(10, 10);
+    QTest::mousePress(button, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    QMouseEvent doubleClick(QEvent::MouseButtonDblClick, at, button->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                            Qt::NoModifier);
+    QApplication::sendEvent(button, &doubleClick);
+    QTest::mouseRelease(button, Qt::LeftButton, Qt::NoModifier, at.toPoint());
+    EXPECT_EQ(clicks.count(), 2);
+}
+
+TEST_F(GdipButtonTest, WhitenessStandsTheButtonOnWhite)
+{
+    button->SetBkRasterOp(CGdipButton::BkRasterOp::Whiteness);
+    button->update();
+    ExpectNear(Shown(QPoint(0, 0)), QColor(Qt::white));
+}
+
+TEST_F(GdipButtonTest, ReloadedImageShowsAtNextRepaintAlsoInGrey)
+{
+    ASSERT_TRUE(button->LoadNormalImage(498, QStringLiteral("PNG")));
+    const QRgb reloaded = SourcePixel(498);
+    ExpectNear(Shown(), QColor(reloaded));
+    button->SetEnabledLook(false);
+    ExpectNear(Shown(), Grey(reloaded));
+}
+
+TEST_F(GdipButtonTest, MissingPictureFailsAndLeavesTheParentVisible)
+{
+    EXPECT_FALSE(button->LoadNormalImage(1, QStringLiteral("PNG")));
+    ExpectNear(Shown(), kParentColour);
+    EXPECT_FALSE(button->LoadNormalImage(479, QStringLiteral("GIF")));
+}
+
+}  // namespace

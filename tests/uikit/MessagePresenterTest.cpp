@@ -1,0 +1,93 @@
+// The program's message box and file pickers, answered from inside the test.
+#include "uikit/MessageBoxPresenter.h"
+#include "uikit/QtFileDialogPicker.h"
+
+#include "ModalDriver.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Restores whatever presenter and picker were installed before.
+class InstalledPresenters : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_previousPresenter = platform::SetMessagePresenter({});
+        m_previousPicker = platform::SetFilePicker(nullptr);
+        uikit::InstallMessageBoxPresenter();
+        uikit::InstallFilePicker();
+    }
+    void TearDown() override
+    {
+        platform::SetMessagePresenter(m_previousPresenter);
+        platform::SetFilePicker(m_previousPicker);
+    }
+
+private:
+    platform::MessagePresenter m_previousPresenter;
+    std::shared_ptr<platform::FilePicker> m_previousPicker;
+};
+
+TEST_F(InstalledPresenters, MessageBoxAnswersOnTheGuiThreadAlsoForAWorker)
+{
+    QString caption, text;
+    bool onGuiThread = false;
+    auto answerNo = [&](QMessageBox* box) {
+        caption = box->windowTitle();
+        text = box->text();
+        onGuiThread = QThread::currentThread() == qApp->thread();
+        box->button(QMessageBox::No)->click();
+    };
+
+    modaldriver::WhenShown<QMessageBox>(answerNo);
+    EXPECT_EQ(platform::ShowMessage(QStringLiteral("是否删除?"), platform::MsgYesNo | platform::MsgIconQuestion),
+              platform::AnswerNo);
+    EXPECT_EQ(caption, QStringLiteral("Talvorium"));
+    EXPECT_EQ(text, QStringLiteral("是否删除?"));
+
+    modaldriver::WhenShown<QMessageBox>(answerNo);
+    std::atomic<int> answer{0};
+    std::thread worker([&] { answer = platform::ShowMessage(QStringLiteral("导出失败"), platform::MsgYesNoCancel); });
+    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != 0; }, 10000));
+    worker.join();
+    EXPECT_EQ(answer.load(), platform::AnswerNo);
+    EXPECT_EQ(text, QStringLiteral("导出失败"));
+    EXPECT_TRUE(onGuiThread);
+}
+
+TEST_F(InstalledPresenters, EscapeGivesTheCancellingAnswer)
+{
+    modaldriver::WhenShown<QMessageBox>([](QMessageBox* box) { QTest::keyClick(box, Qt::Key_Escape); });
+    EXPECT_EQ(platform::ShowMessage(QStringLiteral("继续?"), platform::MsgOkCancel), platform::AnswerCancel);
+}
+
+TEST_F(InstalledPresenters, FilePickerReturnsTheChosenFileOrNothing)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("picker"));
+    const QString file = folder + QStringLiteral("/发票.pdf");
+    QFile(file).open(QIODevice::WriteOnly);
+
+    modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        dialog->selectFile(file);
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const QStringList chosen =
+        platform::CurrentFilePicker().openFiles({QStringLiteral("打开"), folder, QStringLiteral("PDF (*.pdf)"), false});
+    EXPECT_EQ(chosen, QStringList{file});
+
+    modaldriver::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+    EXPECT_TRUE(platform::CurrentFilePicker().folder({QStringLiteral("选择文件夹"), folder}).isEmpty());
+}
+
+}  // namespace

@@ -53,3 +53,34 @@ TEST(SpareWindows, TabsAreFixedWidthRedWhenSelectedYellowOtherwise)
 }
 
 }  // namespace
+
+#include "shell/CSkinFrameWnd.h"
+
+namespace {
+
+TEST(SpareWindows, TheSkinnedFrameHitTestsItsCaptionButtonsAndActsOnThem)
+{
+    CSkinFrameWnd frame;
+    frame.setCentralWidget(new QLabel(QStringLiteral("内容")));
+    frame.setGeometry(0, 0, 400, 300);
+    frame.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    EXPECT_EQ(frame.buttonRect(CSkinFrameWnd::CloseButton), QRect(QPoint(370, 8), QPoint(390, 30)));
+    EXPECT_EQ(frame.buttonRect(CSkinFrameWnd::MaximizeButton), QRect(QPoint(348, 8), QPoint(368, 30)));
+    EXPECT_EQ(frame.buttonRect(CSkinFrameWnd::MinimizeButton), QRect(QPoint(326, 8), QPoint(346, 30)));
+    EXPECT_EQ(frame.buttonAt(QPoint(380, 20)), CSkinFrameWnd::CloseButton);
+    EXPECT_EQ(frame.buttonAt(QPoint(200, 20)), -1);
+    EXPECT_EQ(frame.centralWidget()->geometry().top(), CSkinFrameWnd::kCaptionHeight);
+
+    QTest::mouseMove(&frame, QPoint(356, 20));
+    EXPECT_EQ(frame.hotButton(), CSkinFrameWnd::MaximizeButton);
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, QPoint(356, 20));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isMaximized(); }, 2000));
+    QTest::mouseDClick(&frame, Qt::LeftButton, {}, QPoint(100, 10));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isMaximized(); }, 2000));
+    const QRect close = frame.buttonRect(CSkinFrameWnd::CloseButton);
+    QTest::mouseClick(&frame, Qt::LeftButton, {}, close.center());
+    EXPECT_FALSE(frame.isVisible());
+}
+
+}  // namespace

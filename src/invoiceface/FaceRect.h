@@ -33,3 +33,7 @@ struct FaceRect
 // of the size as already moved and each new coordinate truncated toward zero.
 FaceRect InsetFaceRect(FaceRect rect, double leftFraction, double bottomFraction, double rightFraction,
                        double topFraction);
+
+// The same order, but each amount (fraction × size) truncated before it moves its edge.
+FaceRect InsetFaceRectByAmounts(FaceRect rect, double leftFraction, double bottomFraction, double rightFraction,
+                                double topFraction);

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMostGoodsRowsOnFace = 8;
 
@@ -130,4 +132,25 @@ void InvoiceFaceRenderer::DrawWatermark(FaceCanvas& canvas, const FaceRect& rect
     const QRect source = WatermarkSourceRect(image.size(), rect);
     if (!source.isEmpty())
         canvas.drawWatermark(rect, image, source);
+}
+
+void InvoiceFaceRenderer::DrawCodeAndNumberBlock(FaceCanvas& canvas, int right, int top, int unit,
+                                                 const QString& code, const QString& number) const
+{
+    const int valueWidth = std::max(canvas.textExtent(code).width(), canvas.textExtent(number).width());
+    const QString codeLabel = QStringLiteral("发票代码 ");
+    const QString numberLabel = QStringLiteral("发票号码 ");
+    const int codeLabelWidth = canvas.textExtent(codeLabel).width();
+    const int numberLabelWidth = canvas.textExtent(numberLabel).width();
+    const int valueLeft = right - valueWidth;
+    const Qt::Alignment left = Qt::AlignLeft | Qt::AlignVCenter;
+
+    canvas.setTextColor(kLabelColor);
+    canvas.drawText({valueLeft - codeLabelWidth, top, valueLeft, top + unit}, left, codeLabel);
+    canvas.setTextColor(kNumberColor);
+    canvas.drawText({valueLeft, top, right, top + unit}, left, code);
+    canvas.setTextColor(kLabelColor);
+    canvas.drawText({valueLeft - numberLabelWidth, top + unit, valueLeft, top + 2 * unit}, left, numberLabel);
+    canvas.setTextColor(kNumberColor);
+    canvas.drawText({valueLeft, top + unit, right, top + 2 * unit}, left, number);
 }

@@ -85,6 +85,11 @@ protected:
     FaceRect StartRect(const FaceRect& given, bool useGivenRect) const;
     // Draws the watermark over rect; a missing picture leaves only the rest of the face.
     void DrawWatermark(FaceCanvas& canvas, const FaceRect& rect) const;
+    // The invoice code and number in the number colour, flush with right over two rows from
+    // top, their labels "发票代码 " and "发票号码 " ending where the wider value begins. Uses the
+    // canvas's current font.
+    void DrawCodeAndNumberBlock(FaceCanvas& canvas, int right, int top, int unit, const QString& code,
+                                const QString& number) const;
     // The VAT note's box for a face drawn into rect (defined with the VAT layout).
     FaceRect VatGoodsNoteBox(const FaceRect& rect, bool useGivenRect) const;
 

@@ -33,11 +33,7 @@ void InvoiceFaceRenderer::DrawGeneralInvoice(FaceCanvas& canvas, FaceRect rect, 
     const FaceRect area = StartRect(rect, useGivenRect);
     canvas.fillRect(area, kGeneralBackground);
 
-    FaceRect inner = area;
-    inner.left += static_cast<int>(0.02 * inner.width());
-    inner.bottom -= static_cast<int>(0.05 * inner.height());
-    inner.right -= static_cast<int>(0.02 * inner.width());
-    inner.top += static_cast<int>(0.02 * inner.height());
+    const FaceRect inner = InsetFaceRectByAmounts(area, 0.02, 0.05, 0.02, 0.02);
 
     canvas.setFont(FaceFont::Cell(QStringLiteral("楷体"), static_cast<int>(inner.height() * 0.05 * 0.8)));
     canvas.setTextColor(kLabelColor);

@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+
+#include <sys/mman.h>
 #include <cstdint>
 
 namespace {
@@ -47,6 +49,37 @@ inline void storePair(char* out, std::uint32_t twelveBits)
     std::memcpy(out, &pair, 2);
 }
 
+inline std::uint64_t LoadBigEndian64(const unsigned char* p)
+{
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    return word;
+}
+
+inline void StoreBigEndian64(unsigned char* p, std::uint64_t word)
+{
+    if constexpr (std::endian::native == std::endian::little)
+        word = __builtin_bswap64(word);
+    std::memcpy(p, &word, 8);
+}
+
+// Sizes a result buffer. Big buffers ask for transparent huge pages before they are first
+// touched: a 64 MB answer otherwise costs tens of thousands of page faults.
+void SizeBuffer(std::string& buffer, std::size_t size)
+{
+    constexpr std::size_t kHugePage = 2u << 20;
+    buffer.reserve(size);
+    if (size >= 4 * kHugePage) {
+        const auto start = (reinterpret_cast<std::uintptr_t>(buffer.data()) + kHugePage - 1) & ~(kHugePage - 1);
+        const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + size) & ~(kHugePage - 1);
+        if (end > start)
+            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+    }
+    buffer.resize(size);
+}
+
 }  // namespace
 
 bool IsBase64Char(unsigned char c)
@@ -60,11 +93,27 @@ std::string Base64Encode(const std::string& bytes)
     std::string text;
     if (size == 0)
         return text;
-    text.resize((size + 2) / 3 * 4);
+    SizeBuffer(text, (size + 2) / 3 * 4);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     char* out = text.data();
 
     std::size_t i = 0;
+    // Six bytes per step from one 64-bit load into one 64-bit store of eight characters.
+    for (; i + 8 <= size; i += 6, out += 8) {
+        const std::uint64_t word = LoadBigEndian64(in + i);
+        const auto first = static_cast<std::uint32_t>(word >> 40);
+        const auto second = static_cast<std::uint32_t>(word >> 16) & 0xFFFFFF;
+        const std::uint64_t chars = std::uint64_t(kPairs.pairs[first >> 12]) | (std::uint64_t(kPairs.pairs[first & 0xFFF]) << 16)
+            | (std::uint64_t(kPairs.pairs[second >> 12]) << 32) | (std::uint64_t(kPairs.pairs[second & 0xFFF]) << 48);
+        if constexpr (std::endian::native == std::endian::little) {
+            std::memcpy(out, &chars, 8);
+        } else {
+            storePair(out, first >> 12);
+            storePair(out + 2, first & 0xFFF);
+            storePair(out + 4, second >> 12);
+            storePair(out + 6, second & 0xFFF);
+        }
+    }
     for (; i + 3 <= size; i += 3, out += 4) {
         const std::uint32_t group = (std::uint32_t(in[i]) << 16) | (std::uint32_t(in[i + 1]) << 8) | in[i + 2];
         storePair(out, group >> 12);
@@ -90,11 +139,23 @@ std::string Base64Decode(const std::string& text)
     const std::size_t size = text.size();
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     std::string bytes;
-    bytes.resize(size / 4 * 3 + 3);
+    // Room for the eight-byte stores of the fast loop, trimmed at the end.
+    SizeBuffer(bytes, size / 4 * 3 + 8);
     auto* out = reinterpret_cast<unsigned char*>(bytes.data());
     const auto& table = kDecode.values;
 
     std::size_t i = 0;
+    // Eight characters per step into one 64-bit store of six bytes (two spare bytes are
+    // overwritten by the next step or trimmed).
+    for (; i + 8 <= size; i += 8, out += 6) {
+        const std::uint32_t a = table[in[i]], b = table[in[i + 1]], c = table[in[i + 2]], d = table[in[i + 3]];
+        const std::uint32_t e = table[in[i + 4]], f = table[in[i + 5]], g = table[in[i + 6]], h = table[in[i + 7]];
+        if ((a | b | c | d | e | f | g | h) & 0x80)
+            break;
+        const std::uint64_t group = (std::uint64_t(a) << 42) | (std::uint64_t(b) << 36) | (std::uint64_t(c) << 30)
+            | (std::uint64_t(d) << 24) | (std::uint64_t(e) << 18) | (std::uint64_t(f) << 12) | (std::uint64_t(g) << 6) | h;
+        StoreBigEndian64(out, group << 16);
+    }
     // Whole groups of four valid characters; any invalid one (its table value has the high bit)
     // drops to the tail loop, which finds exactly where the input ends.
     for (; i + 4 <= size; i += 4, out += 3) {

@@ -1,0 +1,331 @@
+#include "imaging/CImageViewerPage.h"
+
+#include "imaging/CRawImage.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kButtonZoomStep = 0.1;
+constexpr double kWheelZoomStep = 0.05;
+constexpr double kMaxButtonZoom = 3.0;
+constexpr double kMinZoom = 0.5;
+// The wheel never takes more than one notch below the smallest zoom, however large its delta.
+constexpr double kWheelZoomFloor = kMinZoom - kWheelZoomStep;
+constexpr double kWheelNotch = 120.0;
+// Keeps displayed sizes within int range however far the wheel zooms in.
+constexpr double kLargestDisplayedSide = 1 << 28;
+
+int ClampAxis(int offset, int page, int displayed)
+{
+    if (displayed > page) {
+        if (offset < page - displayed)
+            offset = page - displayed;
+        if (offset > 0)
+            offset = 0;
+    } else {
+        if (offset < 0)
+            offset = 0;
+        if (offset + displayed > page)
+            offset = page - displayed;
+    }
+    return offset;
+}
+
+}  // namespace
+
+CImageViewerPage::CImageViewerPage(QWidget* parent, int outerRingShade, int border)
+    : QWidget(parent)
+    , m_image(std::make_unique<CRawImage>())
+    , m_outerRingShade(outerRingShade)
+    , m_border(border)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setMouseTracking(false);
+}
+
+CImageViewerPage::~CImageViewerPage() = default;
+
+QRect CImageViewerPage::ClientRect() const
+{
+    return rect().adjusted(m_border, m_border, -m_border, -m_border);
+}
+
+QPoint CImageViewerPage::ClientPosition(const QPointF& widgetPosition) const
+{
+    return widgetPosition.toPoint() - QPoint(m_border, m_border);
+}
+
+bool CImageViewerPage::HasPicture() const
+{
+    return !m_image->IsEmpty();
+}
+
+void CImageViewerPage::LoadImage(const QString& path)
+{
+    m_image->Load(path);
+    ++m_imageGeneration;
+    m_imageWidth = m_image->GetWidth();
+    m_imageHeight = m_image->GetHeight();
+    m_dragging = false;
+}
+
+QSize CImageViewerPage::DisplayedSize() const
+{
+    const double scale = m_fitScale * m_zoom;
+    const double w = std::clamp(m_imageWidth * scale, -kLargestDisplayedSide, kLargestDisplayedSide);
+    const double h = std::clamp(m_imageHeight * scale, -kLargestDisplayedSide, kLargestDisplayedSide);
+    return {int(w), int(h)};
+}
+
+void CImageViewerPage::ClampOffset()
+{
+    const QSize client = ClientRect().size();
+    const QSize displayed = DisplayedSize();
+    m_offset = {ClampAxis(m_offset.x(), client.width(), displayed.width()),
+                ClampAxis(m_offset.y(), client.height(), displayed.height())};
+    UpdateImageRect();
+}
+
+void CImageViewerPage::UpdateImageRect()
+{
+    m_imageRect = QRect(m_offset, DisplayedSize());
+}
+
+void CImageViewerPage::SetOffset(QPoint offset)
+{
+    m_offset = offset;
+    ClampOffset();
+    update();
+}
+
+void CImageViewerPage::ResetZoomAndOffset()
+{
+    m_dragging = false;
+    m_zoom = 1.0;
+    m_dragStart = {};
+    m_offset = {};
+}
+
+void CImageViewerPage::FitToWindow()
+{
+    const int iw = m_image->GetWidth(), ih = m_image->GetHeight();
+    if (iw == 0 || ih == 0)
+        return;
+    m_imageWidth = iw;
+    m_imageHeight = ih;
+    const QSize client = ClientRect().size();
+    // Single precision, as the page has always fitted.
+    const float sx = float(client.width()) / float(iw);
+    const float sy = float(client.height()) / float(ih);
+    const float fit = std::min(sx, sy);
+    m_fitScale = fit;
+    if (sy > sx)
+        m_offset = {0, int((client.height() - ih * fit) / 2)};
+    else
+        m_offset = {int((client.width() - iw * fit) / 2), 0};
+    ClampOffset();
+    update();
+}
+
+void CImageViewerPage::ZoomIn()
+{
+    if (m_zoom >= kMaxButtonZoom)
+        return;
+    m_zoom += kButtonZoomStep;
+    ClampOffset();
+    update();
+}
+
+void CImageViewerPage::ZoomOut()
+{
+    if (m_zoom <= kMinZoom)
+        return;
+    m_zoom -= kButtonZoomStep;
+    ClampOffset();
+    update();
+}
+
+void CImageViewerPage::TurnQuarter(int mode)
+{
+    ResetZoomAndOffset();
+    m_image->Rotate(nullptr, mode, 0.0);
+    ++m_imageGeneration;
+    FitToWindow();
+    update();
+}
+
+void CImageViewerPage::RotateLeft()
+{
+    TurnQuarter(3);
+}
+
+void CImageViewerPage::RotateRight()
+{
+    TurnQuarter(1);
+}
+
+void CImageViewerPage::Rotate180()
+{
+    m_image->Rotate(nullptr, 2, 0.0);
+    ++m_imageGeneration;
+    update();
+}
+
+void CImageViewerPage::ResetView()
+{
+    ResetZoomAndOffset();
+    FitToWindow();
+    ClampOffset();
+    update();
+}
+
+void CImageViewerPage::TurnByAngle(int angle)
+{
+    switch (angle) {
+    case 90: RotateLeft(); break;
+    case 180: Rotate180(); break;
+    case 270: RotateRight(); break;
+    default: update(); break;
+    }
+}
+
+void CImageViewerPage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    ClampOffset();
+}
+
+void CImageViewerPage::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    m_dragging = true;
+    m_dragStart = ClientPosition(event->position());
+    m_offsetAtDragStart = m_offset;
+}
+
+void CImageViewerPage::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragging)
+        return;
+    // Qt keeps the mouse grabbed while the button is down; leaving the page ends the drag.
+    if (!rect().contains(event->position().toPoint())) {
+        m_dragging = false;
+        return;
+    }
+    SetOffset(ClientPosition(event->position()) - m_dragStart + m_offsetAtDragStart);
+    ViewMoved();
+}
+
+void CImageViewerPage::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QWidget::mouseReleaseEvent(event);
+        return;
+    }
+    m_dragging = false;
+    update();
+}
+
+void CImageViewerPage::leaveEvent(QEvent* event)
+{
+    m_dragging = false;
+    QWidget::leaveEvent(event);
+}
+
+void CImageViewerPage::wheelEvent(QWheelEvent* event)
+{
+    if (!HasPicture()) {
+        QWidget::wheelEvent(event);
+        return;
+    }
+    const QPointF mouse = event->position() - QPointF(m_border, m_border);
+    const double rx = m_imageRect.width() ? (mouse.x() - m_imageRect.left()) / m_imageRect.width() : 0.0;
+    const double ry = m_imageRect.height() ? (mouse.y() - m_imageRect.top()) / m_imageRect.height() : 0.0;
+    const int delta = event->angleDelta().y();
+    // Touchpads send small deltas; the zoom moves in proportion, a notch of 120 being 0.05.
+    double change = kWheelZoomStep * delta / kWheelNotch;
+    if (delta < 0 && m_zoom > kMinZoom)
+        change = std::max(change, kWheelZoomFloor - m_zoom);
+    if (delta > 0 || (delta < 0 && m_zoom > kMinZoom)) {
+        const double w = m_imageWidth * m_fitScale, h = m_imageHeight * m_fitScale;
+        m_offset = {int(m_offset.x() - w * change * rx), int(m_offset.y() - h * change * ry)};
+        m_zoom += change;
+        ClampOffset();
+        update();
+    }
+    ViewMoved();
+    event->accept();
+}
+
+void CImageViewerPage::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (m_border > 0) {
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(128, 128, 128));
+        painter.drawRect(rect());
+    }
+    const QRect client = ClientRect();
+    painter.fillRect(client, Qt::white);
+    painter.translate(client.topLeft());
+    painter.setClipRect(QRect(QPoint(0, 0), client.size()));
+    if (!HasPicture() || m_imageRect.isEmpty())
+        return;
+    DrawPicture(painter);
+    DrawRings(painter);
+}
+
+void CImageViewerPage::DrawPicture(QPainter& painter) const
+{
+    const qreal ratio = devicePixelRatioF();
+    const QSize device(int(m_imageRect.width() * ratio), int(m_imageRect.height() * ratio));
+    if (device.width() > m_image->GetWidth() || device.height() > m_image->GetHeight()) {
+        // Enlarged: the painter computes only the pixels inside the page.
+        m_image->Draw(painter, m_imageRect.x(), m_imageRect.y(), m_imageRect.width(), m_imageRect.height(), true);
+        return;
+    }
+    if (m_reducedCache.size() != device || m_reducedGeneration != m_imageGeneration) {
+        QImage reduced(device, QImage::Format_RGB32);
+        reduced.fill(Qt::white);
+        {
+            QPainter reducer(&reduced);
+            m_image->Draw(reducer, 0, 0, device.width(), device.height(), true);
+        }
+        reduced.setDevicePixelRatio(ratio);
+        m_reducedCache = reduced;
+        m_reducedGeneration = m_imageGeneration;
+    }
+    painter.drawImage(m_imageRect.topLeft(), m_reducedCache);
+}
+
+void CImageViewerPage::DrawRings(QPainter& painter) const
+{
+    struct Ring { int inset; QColor light; QColor dark; };
+    const Ring rings[] = {
+        {0, QColor(255, 255, 255), QColor(m_outerRingShade, m_outerRingShade, m_outerRingShade)},
+        {1, QColor(250, 250, 250), QColor(130, 130, 130)},
+        {2, QColor(227, 227, 227), QColor(160, 160, 160)},
+    };
+    const QRect r = m_imageRect;
+    for (const Ring& ring : rings) {
+        const int left = r.left() + ring.inset, top = r.top() + ring.inset;
+        const int right = r.right() - ring.inset, bottom = r.bottom() - ring.inset;
+        if (right < left || bottom < top)
+            break;
+        // Top, right, bottom, left: the right edge owns the top-right corner, the left edge
+        // the bottom-left one.
+        painter.fillRect(QRect(QPoint(left, top), QPoint(right, top)), ring.light);
+        painter.fillRect(QRect(QPoint(right, top), QPoint(right, bottom)), ring.dark);
+        painter.fillRect(QRect(QPoint(left, bottom), QPoint(right, bottom)), ring.dark);
+        painter.fillRect(QRect(QPoint(left, top + 1), QPoint(left, bottom)), ring.light);
+    }
+}

@@ -1,0 +1,94 @@
+#pragma once
+// A page showing one scanned image on white, fitted to the page, with zoom, dragging, the
+// wheel and quarter turns, framed by three one-pixel raised rings. The hosting dialog places
+// the page and drives it from its own buttons.
+
+#include <QImage>
+#include <QRect>
+#include <QWidget>
+
+#include <memory>
+
+class CRawImage;
+
+class CImageViewerPage : public QWidget {
+    Q_OBJECT
+public:
+    ~CImageViewerPage() override;
+
+    void FitToWindow();
+    void ZoomIn();
+    void ZoomOut();
+    void RotateLeft();
+    void RotateRight();
+    void Rotate180();
+    void ResetView();
+
+    double GetZoom() const { return m_zoom; }
+    double GetFitScale() const { return m_fitScale; }
+    QPoint GetOffset() const { return m_offset; }
+    // Where the picture is shown, in page coordinates (inside the border, if any).
+    QRect GetImageRect() const { return m_imageRect; }
+    bool IsDragging() const { return m_dragging; }
+    const CRawImage* GetImage() const { return m_image.get(); }
+    // The page's drawing area: the whole page less its border.
+    QRect ClientRect() const;
+
+protected:
+    // outerRingShade: the grey of the outer ring's right and bottom edges; border: a thin
+    // dark frame around the page, in pixels.
+    CImageViewerPage(QWidget* parent, int outerRingShade, int border);
+
+    // Loads the file (a failed load leaves the picture empty), ends any drag and takes the
+    // picture's size.
+    void LoadImage(const QString& path);
+    // Turns by the stored angle: 90 a quarter turn left, 180 a half turn, 270 right; other
+    // values only repaint.
+    void TurnByAngle(int angle);
+    void SetZoom(double zoom) { m_zoom = zoom; }
+    // Moves the picture and keeps it within the page's rule; repaints.
+    void SetOffset(QPoint offset);
+    void EndDrag() { m_dragging = false; }
+    bool HasPicture() const;
+
+    // Told after every drag step and every wheel event that met a picture.
+    virtual void ViewMoved() {}
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QSize DisplayedSize() const;
+    // Keeps the offset within the page: a larger picture covers it, a smaller one stays inside.
+    void ClampOffset();
+    void UpdateImageRect();
+    void ResetZoomAndOffset();
+    void TurnQuarter(int mode);
+    QPoint ClientPosition(const QPointF& widgetPosition) const;
+    void DrawPicture(QPainter& painter) const;
+    void DrawRings(QPainter& painter) const;
+
+    std::unique_ptr<CRawImage> m_image;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    double m_fitScale = 1.0;
+    double m_zoom = 1.0;
+    QPoint m_offset;
+    QRect m_imageRect;
+    bool m_dragging = false;
+    QPoint m_dragStart;
+    QPoint m_offsetAtDragStart;
+    int m_outerRingShade;
+    int m_border;
+
+    // The reduced picture of the current image at the current displayed size, so a drag
+    // repaints without reducing the scan again.
+    quint64 m_imageGeneration = 0;
+    mutable QImage m_reducedCache;
+    mutable quint64 m_reducedGeneration = 0;
+};

@@ -1,0 +1,60 @@
+#include "imaging/CPageBillInputShowImage.h"
+
+#include <QKeyEvent>
+
+namespace {
+constexpr int kOuterRingShade = 90;
+constexpr int kThinBorder = 1;
+}
+
+CPageBillInputShowImage::CPageBillInputShowImage(QWidget* parent)
+    : CImageViewerPage(parent, kOuterRingShade, kThinBorder)
+{
+    setFocusPolicy(Qt::StrongFocus);
+}
+
+void CPageBillInputShowImage::SetImage(const QString& path, int angle, int x, int y, double zoom)
+{
+    LoadImage(path);
+    SetZoom(zoom);
+    SetOffset({x, y});
+    FitToWindow();
+    TurnByAngle(angle);
+    m_origin = GetOffset();
+}
+
+void CPageBillInputShowImage::GetViewState(QPoint& offset, double& zoom) const
+{
+    offset = GetOffset() - m_origin;
+    zoom = GetZoom();
+}
+
+ImageViewState CPageBillInputShowImage::GetViewState() const
+{
+    const QPoint offset = GetOffset() - m_origin;
+    return {offset.x(), offset.y(), GetZoom()};
+}
+
+void CPageBillInputShowImage::SetViewState(int x, int y, double zoom)
+{
+    SetZoom(zoom);
+    SetOffset(m_origin + QPoint(x, y));
+}
+
+void CPageBillInputShowImage::ViewMoved()
+{
+    emit imageViewChanged(this, GetViewState());
+}
+
+void CPageBillInputShowImage::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Escape:
+        event->accept();
+        return;
+    default:
+        CImageViewerPage::keyPressEvent(event);
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The image viewer of the bill, correction, attachment, detail and review dialogs. Besides the
+// common page it keeps the offset where the picture was placed (its origin), reports every drag
+// step and wheel event as a view state relative to that origin, and takes a view state, so two
+// viewers can be kept in step. It keeps Return, Enter and Escape from its host dialog.
+
+#include "imaging/CImageViewerPage.h"
+#include "imaging/ImageViewState.h"
+
+class CPageBillInputShowImage : public CImageViewerPage {
+    Q_OBJECT
+public:
+    explicit CPageBillInputShowImage(QWidget* parent = nullptr);
+
+    // Loads the file (an empty or unreadable one leaves the page white), sets the zoom, fits,
+    // turns by angle (90 left, 180 half, 270 right; the quarter turns reset the zoom to 1.0)
+    // and takes the resulting offset as the origin.
+    void SetImage(const QString& path, int angle, int x, int y, double zoom);
+    void GetViewState(QPoint& offset, double& zoom) const;
+    ImageViewState GetViewState() const;
+    void SetViewState(int x, int y, double zoom);
+    QPoint GetOrigin() const { return m_origin; }
+
+signals:
+    // Sent synchronously after every drag step and every wheel event that met a picture.
+    void imageViewChanged(CPageBillInputShowImage* page, const ImageViewState& state);
+
+protected:
+    void ViewMoved() override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    QPoint m_origin;
+};

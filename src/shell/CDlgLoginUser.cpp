@@ -1,8 +1,9 @@
 #include "shell/CDlgLoginUser.h"
 
-#include "shell/PictureButton.h"
 #include "shell/RunWithoutFreezing.h"
 #include "shell/ShellServices.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/ProgramResource.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
@@ -40,28 +42,26 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("CDlgLoginUser"));
     setWindowTitle(QStringLiteral("Talvorium"));
-    setWindowIcon(QIcon(m_services.exePath() + QStringLiteral("/Images/MainFrame/AppIcon.png")));
-    const QString images = m_services.exePath() + QStringLiteral("/Images/Login/");
-    m_background = QPixmap(images + QStringLiteral("LoginBackground.png"));
+    setWindowIcon(QIcon(uikit::ResourceImagePath(128u)));
+    m_background = uikit::LoadResourceImage(460);
 
     // Created in the tab order of the dialog, so it opens with the focus on 登录.
-    m_signInButton = addPictureButton(QStringLiteral("登录"), images + QStringLiteral("SignIn.png"));
+    m_signInButton = addPictureButton(QStringLiteral("登录"), 459);
     m_accountEdit = new QLineEdit(this);
     m_passwordEdit = new QLineEdit(this);
     m_accountLabel = new QLabel(QStringLiteral("账号名:"), this);
-    m_forgotButton = addPictureButton(QStringLiteral("忘记密码"), images + QStringLiteral("ForgottenPassword.png"));
-    m_activateButton = addPictureButton(QStringLiteral("员工账号激活"), images + QStringLiteral("ActivateAccount.png"));
+    m_forgotButton = addPictureButton(QStringLiteral("忘记密码"), 461);
+    m_activateButton = addPictureButton(QStringLiteral("员工账号激活"), 465);
     m_status = new QLabel(this);
     m_rememberAccount = new QCheckBox(this);
     m_rememberPassword = new QCheckBox(this);
     m_passwordLabel = new QLabel(QStringLiteral("密  码:"), this);
-    m_closeButton = addPictureButton(QStringLiteral("关闭"), images + QStringLiteral("Close.png"));
-    m_registerButton = addPictureButton(QStringLiteral("企业账号注册"), images + QStringLiteral("RegisterCompany.png"));
-    m_rememberAccountLabel = addPictureButton(QStringLiteral("记住账户"), images + QStringLiteral("RememberAccount.png"));
-    m_rememberPasswordLabel = addPictureButton(QStringLiteral("记住密码"), images + QStringLiteral("RememberPassword.png"));
+    m_closeButton = addPictureButton(QStringLiteral("关闭"), 457);
+    m_registerButton = addPictureButton(QStringLiteral("企业账号注册"), 462);
+    m_rememberAccountLabel = addPictureButton(QStringLiteral("记住账户"), 463);
+    m_rememberPasswordLabel = addPictureButton(QStringLiteral("记住密码"), 468);
     m_rememberAccountLabel->setFocusPolicy(Qt::NoFocus);
     m_rememberPasswordLabel->setFocusPolicy(Qt::NoFocus);
-    m_signInButton->setDefault(true);
 
     m_status->setAlignment(Qt::AlignCenter);
     QPalette red = m_status->palette();
@@ -111,10 +111,12 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     m_signInButton->setFocus();
 }
 
-PictureButton* CDlgLoginUser::addPictureButton(const QString& text, const QString& imageFile)
+CGdipButton* CDlgLoginUser::addPictureButton(const QString& text, unsigned resourceId)
 {
-    auto* button = new PictureButton(text, this);
-    button->loadImages(imageFile);
+    auto* button = new CGdipButton(this);
+    button->setAccessibleName(text);
+    button->setToolTip(text);
+    button->LoadNormalImage(resourceId);
     return button;
 }
 
@@ -221,7 +223,7 @@ void CDlgLoginUser::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!m_background.isNull())
-        painter.drawPixmap(rect(), m_background);
+        painter.drawImage(rect(), m_background);
     else
         painter.fillRect(rect(), QColor(236, 240, 248));
 }
@@ -232,4 +234,14 @@ void CDlgLoginUser::mousePressEvent(QMouseEvent* event)
     if (event->button() == Qt::LeftButton && windowHandle())
         windowHandle()->startSystemMove();
     QDialog::mousePressEvent(event);
+}
+
+void CDlgLoginUser::keyPressEvent(QKeyEvent* event)
+{
+    // 登录 is the dialog's default button.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnSignIn();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

@@ -5,12 +5,12 @@
 // user chose and ends the dialog with OK.
 
 #include <QDialog>
-#include <QPixmap>
+#include <QImage>
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
-class PictureButton;
+class CGdipButton;
 class ShellServices;
 
 class CDlgLoginUser : public QDialog
@@ -27,20 +27,21 @@ public:
     QLineEdit* passwordEdit() const { return m_passwordEdit; }
     QCheckBox* rememberAccountBox() const { return m_rememberAccount; }
     QCheckBox* rememberPasswordBox() const { return m_rememberPassword; }
-    PictureButton* signInButton() const { return m_signInButton; }
+    CGdipButton* signInButton() const { return m_signInButton; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
-    PictureButton* addPictureButton(const QString& text, const QString& imageFile);
+    CGdipButton* addPictureButton(const QString& text, unsigned resourceId);
     void placeControls(int width, int height);
     void showStatus(const QString& text);
     void rememberSignIn(const QString& account, const QString& password);
 
     ShellServices& m_services;
-    QPixmap m_background;
+    QImage m_background;
     QLabel* m_status = nullptr;
     QLabel* m_accountLabel = nullptr;
     QLabel* m_passwordLabel = nullptr;
@@ -48,11 +49,11 @@ private:
     QLineEdit* m_passwordEdit = nullptr;
     QCheckBox* m_rememberAccount = nullptr;
     QCheckBox* m_rememberPassword = nullptr;
-    PictureButton* m_signInButton = nullptr;
-    PictureButton* m_activateButton = nullptr;
-    PictureButton* m_closeButton = nullptr;
-    PictureButton* m_registerButton = nullptr;
-    PictureButton* m_forgotButton = nullptr;
-    PictureButton* m_rememberAccountLabel = nullptr;
-    PictureButton* m_rememberPasswordLabel = nullptr;
+    CGdipButton* m_signInButton = nullptr;
+    CGdipButton* m_activateButton = nullptr;
+    CGdipButton* m_closeButton = nullptr;
+    CGdipButton* m_registerButton = nullptr;
+    CGdipButton* m_forgotButton = nullptr;
+    CGdipButton* m_rememberAccountLabel = nullptr;
+    CGdipButton* m_rememberPasswordLabel = nullptr;
 };

@@ -2,8 +2,8 @@
 
 #include "shell/PageRegistry.h"
 #include "shell/ShellServices.h"
-#include "shell/PictureButton.h"
 #include "shell/UpdateVersionAnswer.h"
+#include "uikit/CGdipButton.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -26,17 +26,17 @@ struct PageButtonImages
 {
     CViewToolBar::Control id;
     int page;
-    const char* standard;
-    const char* alternate;
+    unsigned standard;
+    unsigned alternate;
 };
 
 // The page buttons and their pictures (the review button's pictures depend on the waiting state).
 const PageButtonImages kPageButtons[] = {
-    {CViewToolBar::ButtonInvoiceManage, PageInvoiceManage, "InvoiceManage.png", "InvoiceManageSelected.png"},
-    {CViewToolBar::ButtonMyReimburse, PageMyReimburse, "MyReimburse.png", "MyReimburseSelected.png"},
-    {CViewToolBar::ButtonReview, PageReimburseReview, "ReviewBills.png", "ReviewBillsSelected.png"},
-    {CViewToolBar::ButtonUserManage, PageUserManage, "UserManage.png", "UserManageSelected.png"},
-    {CViewToolBar::ButtonSettings, PageSystemSetting, "SystemSettings.png", "SystemSettingsSelected.png"},
+    {CViewToolBar::ButtonInvoiceManage, PageInvoiceManage, 440, 418},
+    {CViewToolBar::ButtonMyReimburse, PageMyReimburse, 442, 419},
+    {CViewToolBar::ButtonReview, PageReimburseReview, 444, 445},
+    {CViewToolBar::ButtonUserManage, PageUserManage, 448, 449},
+    {CViewToolBar::ButtonSettings, PageSystemSetting, 412, 447},
 };
 
 bool IsNewDocumentOrOpenShortcut(QEvent* event)
@@ -57,7 +57,7 @@ CViewToolBar::CViewToolBar(ShellServices& services, QWidget* parent)
     , m_requests(std::make_unique<BackgroundRequests>())
 {
     setObjectName(QStringLiteral("CViewToolBar"));
-    m_background = QPixmap(imagePath(QStringLiteral("BgTopToolbar.png")));
+    m_background = QPixmap(m_services.exePath() + QStringLiteral("/Images/TopToolbar/BgTopToolbar.png"));
     installEventFilter(this);
 
     addButton(ButtonInvoiceManage, QStringLiteral("发票管理"));
@@ -108,24 +108,49 @@ CViewToolBar::CViewToolBar(ShellServices& services, QWidget* parent)
 
 CViewToolBar::~CViewToolBar() = default;
 
-PictureButton* CViewToolBar::addButton(Control id, const QString& text)
+CGdipButton* CViewToolBar::addButton(Control id, const QString& text)
 {
-    auto* button = new PictureButton(text, this);
+    auto* button = new CGdipButton(this);
+    button->setAccessibleName(text);
+    button->setToolTip(text);
     button->setObjectName(QStringLiteral("button%1").arg(int(id)));
     button->installEventFilter(this);
     m_buttons[id] = button;
     return button;
 }
 
-PictureButton* CViewToolBar::button(Control id) const
+QAbstractButton* CViewToolBar::button(Control id) const
 {
     const auto it = m_buttons.find(id);
     return it == m_buttons.end() ? nullptr : it->second;
 }
 
-QString CViewToolBar::imagePath(const QString& fileName) const
+std::pair<unsigned, unsigned> CViewToolBar::buttonImages(Control id) const
 {
-    return m_services.exePath() + QStringLiteral("/Images/TopToolbar/") + fileName;
+    const auto it = m_images.find(id);
+    return it == m_images.end() ? std::pair<unsigned, unsigned>{} : it->second;
+}
+
+bool CViewToolBar::isMarked(Control id) const
+{
+    const auto it = m_marked.find(id);
+    return it != m_marked.end() && it->second;
+}
+
+void CViewToolBar::loadImages(Control id, unsigned standard, unsigned alternate)
+{
+    CGdipButton* button = m_buttons[id];
+    button->LoadNormalImage(standard);
+    if (alternate != 0)
+        button->LoadAlternateImage(alternate);
+    m_images[id] = {standard, alternate};
+    button->update();
+}
+
+void CViewToolBar::setMarked(Control id, bool marked)
+{
+    m_marked[id] = marked;
+    m_buttons[id]->ShowAlternateImage(marked ? 1 : 0);
 }
 
 QString CViewToolBar::titleText() const
@@ -148,13 +173,13 @@ void CViewToolBar::OnInitialUpdate()
     m_title->setText(kTitle);
     for (const PageButtonImages& entry : kPageButtons) {
         if (entry.id != ButtonReview)
-            m_buttons[entry.id]->loadImages(imagePath(QLatin1String(entry.standard)), imagePath(QLatin1String(entry.alternate)));
+            loadImages(entry.id, entry.standard, entry.alternate);
     }
     loadReviewImages();
     loadAboutImages(false);
-    m_buttons[ButtonClose]->loadImages(imagePath(QStringLiteral("Close.png")));
-    m_buttons[ButtonMinimize]->loadImages(imagePath(QStringLiteral("Minimize.png")));
-    m_buttons[ButtonLogo]->loadImages(imagePath(QStringLiteral("Logo.png")));
+    loadImages(ButtonClose, 407);
+    loadImages(ButtonMinimize, 410);
+    loadImages(ButtonLogo, 411);
     m_onlineTimer.start();
     checkNewVersion();
 
@@ -186,26 +211,23 @@ void CViewToolBar::OnInitialUpdate()
 void CViewToolBar::loadReviewImages()
 {
     if (m_waiting)
-        m_buttons[ButtonReview]->loadImages(imagePath(QStringLiteral("ReviewBillsWaiting.png")),
-                                            imagePath(QStringLiteral("ReviewBillsWaitingSelected.png")));
+        loadImages(ButtonReview, 452, 453);
     else
-        m_buttons[ButtonReview]->loadImages(imagePath(QStringLiteral("ReviewBills.png")),
-                                            imagePath(QStringLiteral("ReviewBillsSelected.png")));
+        loadImages(ButtonReview, 444, 445);
 }
 
 void CViewToolBar::loadAboutImages(bool newer)
 {
     if (newer)
-        m_buttons[ButtonAbout]->loadImages(imagePath(QStringLiteral("AboutNewVersion.png")),
-                                           imagePath(QStringLiteral("AboutNewVersionSelected.png")));
+        loadImages(ButtonAbout, 512, 513);
     else
-        m_buttons[ButtonAbout]->loadImages(imagePath(QStringLiteral("About.png")), imagePath(QStringLiteral("AboutSelected.png")));
+        loadImages(ButtonAbout, 471, 472);
 }
 
 void CViewToolBar::markPage(int page)
 {
     for (const PageButtonImages& entry : kPageButtons)
-        m_buttons[entry.id]->setMarked(entry.page == page);
+        setMarked(entry.id, entry.page == page);
 }
 
 void CViewToolBar::onPageButton(int page)
@@ -250,7 +272,7 @@ void CViewToolBar::applyWaitingState(bool waiting)
     if (waiting != m_waiting) {
         m_waiting = waiting;
         loadReviewImages();
-        m_buttons[ButtonReview]->setMarked(m_currentPage == PageReimburseReview);
+        setMarked(ButtonReview, m_currentPage == PageReimburseReview);
         update();
     }
     emit waitingStateApplied(waiting);

@@ -18,7 +18,8 @@
 
 class QLabel;
 class ShellServices;
-class PictureButton;
+class CGdipButton;
+class QAbstractButton;
 
 class CViewToolBar : public QWidget
 {
@@ -56,7 +57,11 @@ public:
     QString titleText() const;
     QColor titleColor() const { return m_titleColor; }
     QString userNameText() const;
-    PictureButton* button(Control id) const;
+    QAbstractButton* button(Control id) const;
+    // The resource numbers of the standard and alternate pictures a button shows now.
+    std::pair<unsigned, unsigned> buttonImages(Control id) const;
+    // Whether a button shows its alternate picture (the selected page).
+    bool isMarked(Control id) const;
     QMenu* userMenu() { return &m_userMenu; }
     bool isWaitingPollRunning() const { return m_waitingTimer.isActive(); }
     bool isOnlineProbeRunning() const { return m_onlineTimer.isActive(); }
@@ -84,8 +89,9 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    PictureButton* addButton(Control id, const QString& text);
-    QString imagePath(const QString& fileName) const;
+    CGdipButton* addButton(Control id, const QString& text);
+    void loadImages(Control id, unsigned standard, unsigned alternate = 0);
+    void setMarked(Control id, bool marked);
     void loadReviewImages();
     void loadAboutImages(bool newer);
     void markPage(int page);
@@ -101,7 +107,9 @@ private:
     bool isPrivilegedRole() const;
 
     ShellServices& m_services;
-    std::map<int, PictureButton*> m_buttons;
+    std::map<int, CGdipButton*> m_buttons;
+    std::map<int, std::pair<unsigned, unsigned>> m_images;
+    std::map<int, bool> m_marked;
     QLabel* m_title = nullptr;
     QLabel* m_userLabel = nullptr;
     QLabel* m_userName = nullptr;

@@ -58,7 +58,9 @@ bool UpdateVersionAnswer::offersNewerVersion(const QString& currentVersion) cons
 qint64 UpdateVersionAnswer::VersionNumber(const QString& version)
 {
     qint64 number = 0;
-    for (const QChar c : QString(version).remove(QLatin1Char('.'))) {
+    QString digits = version;
+    digits.remove(QLatin1Char('.'));
+    for (const QChar c : std::as_const(digits)) {
         if (c < QLatin1Char('0') || c > QLatin1Char('9'))
             break;
         // A version text long enough to overflow is no real version; cap it instead of wrapping.

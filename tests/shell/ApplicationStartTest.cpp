@@ -6,7 +6,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/CViewToolBar.h"
-#include "shell/PictureButton.h"
+#include "uikit/CGdipButton.h"
 #include "shell/SingleInstanceLock.h"
 
 #include "support/ScopedResponders.h"

@@ -5,7 +5,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/PageRegistry.h"
-#include "shell/PictureButton.h"
+#include "uikit/CGdipButton.h"
 #include "shell/PlaceholderPage.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/WorkPage.h"

@@ -2,7 +2,7 @@
 #include "ShellTestHelpers.h"
 
 #include "shell/CDlgLoginUser.h"
-#include "shell/PictureButton.h"
+#include "uikit/CGdipButton.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

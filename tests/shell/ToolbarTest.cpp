@@ -5,8 +5,8 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/NewDocumentShortcutFilter.h"
-#include "shell/PictureButton.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -61,17 +61,17 @@ TEST_F(ToolbarTest, TheTitleFollowsTheNetworkProbe)
 TEST_F(ToolbarTest, TheReviewButtonFollowsTheWaitingBillsAndKeepsItsSelectedLook)
 {
     start();
-    PictureButton* review = bar->button(CViewToolBar::ButtonReview);
-    EXPECT_TRUE(review->standardFile().endsWith(QStringLiteral("/ReviewBills.png")));
+    QAbstractButton* review = bar->button(CViewToolBar::ButtonReview);
+    using Images = std::pair<unsigned, unsigned>;
+    EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), Images(444, 445));
     QSignalSpy applied(bar, &CViewToolBar::waitingStateApplied);
 
     services.hasWaitAnswer = true;
     bar->onWaitingPollTick();
     ASSERT_TRUE(applied.wait(5000));
     EXPECT_TRUE(bar->isWaiting());
-    EXPECT_TRUE(review->standardFile().endsWith(QStringLiteral("/ReviewBillsWaiting.png")));
-    EXPECT_TRUE(review->alternateFile().endsWith(QStringLiteral("/ReviewBillsWaitingSelected.png")));
-    EXPECT_FALSE(review->isMarked());
+    EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), Images(452, 453));
+    EXPECT_FALSE(bar->isMarked(CViewToolBar::ButtonReview));
 
     // Opening the review page asks again; the new state keeps the selected look.
     services.hasWaitAnswer = false;
@@ -79,8 +79,8 @@ TEST_F(ToolbarTest, TheReviewButtonFollowsTheWaitingBillsAndKeepsItsSelectedLook
     ASSERT_TRUE(applied.wait(5000));
     EXPECT_EQ(bar->currentPage(), 4);
     EXPECT_FALSE(bar->isWaiting());
-    EXPECT_TRUE(review->standardFile().endsWith(QStringLiteral("/ReviewBills.png")));
-    EXPECT_TRUE(review->isMarked());
+    EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), Images(444, 445));
+    EXPECT_TRUE(bar->isMarked(CViewToolBar::ButtonReview));
 
     // A failed request leaves the mark as it was; clicking the shown page still asks.
     services.hasWaitCode = -1;
@@ -107,8 +107,8 @@ TEST_F(ToolbarTest, PageButtonsDoNothingOffLineAndMarkTheChosenPage)
     ASSERT_EQ(requests.count(), 1);
     EXPECT_EQ(requests[0][0].toInt(), 6);
     EXPECT_EQ(requests[0][1].toInt(), 5);
-    EXPECT_TRUE(bar->button(CViewToolBar::ButtonSettings)->isMarked());
-    EXPECT_FALSE(bar->button(CViewToolBar::ButtonUserManage)->isMarked());
+    EXPECT_TRUE(bar->isMarked(CViewToolBar::ButtonSettings));
+    EXPECT_FALSE(bar->isMarked(CViewToolBar::ButtonUserManage));
     EXPECT_TRUE(frame->page(6)->isVisible());
     EXPECT_FALSE(frame->page(5)->isVisible());
 }
@@ -120,10 +120,11 @@ TEST_F(ToolbarTest, ANewerVersionBadgesTheAboutButton)
         badgeSpy.reset();
         frame.reset();
         start();
-        PictureButton* about = bar->button(CViewToolBar::ButtonAbout);
         ASSERT_TRUE(badgeSpy->count() > 0 || badgeSpy->wait(5000)) << answer;
         EXPECT_EQ(badgeSpy->at(0).at(0).toBool(), badge) << answer;
-        EXPECT_TRUE(about->standardFile().endsWith(badge ? "/AboutNewVersion.png" : "/About.png")) << answer;
+        const auto images = bar->buttonImages(CViewToolBar::ButtonAbout);
+        EXPECT_EQ(images.first, badge ? 512u : 471u) << answer;
+        EXPECT_EQ(images.second, badge ? 513u : 472u) << answer;
     }
 }
 

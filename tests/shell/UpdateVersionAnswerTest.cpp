@@ -15,6 +15,11 @@ struct AnswerCase
     bool offers;
 };
 
+void PrintTo(const AnswerCase& c, std::ostream* out)
+{
+    *out << '"' << c.answer << '"';
+}
+
 class UpdateVersionAnswerCases : public ::testing::TestWithParam<AnswerCase>
 {
 };

@@ -111,6 +111,12 @@ void CMainFrame::OnRestart()
         m_restartLauncher();
 }
 
+void CMainFrame::OnUpdateExit()
+{
+    m_closingForUpdate = true;
+    close();
+}
+
 void CMainFrame::closeEvent(QCloseEvent* event)
 {
     OnClose();
@@ -124,7 +130,7 @@ void CMainFrame::OnClose()
     m_closed = true;
     // Faults in the last moments of the process end it quietly; the lock goes first so that a
     // restarted program can start while this one is still shutting down.
-    if (m_quietExitOnClose)
+    if (m_quietExitOnClose && !m_closingForUpdate)
         QuietFaultExit::Install();
     g_hAppMutex.release();
     m_switcher.destroyPages();

@@ -28,6 +28,8 @@ public:
     void SwitchPage(int page, int previousPage);
     // Closes the main window, then starts the program again as a new process.
     void OnRestart();
+    // Closes the main window for an update: as a close, but without the quiet end for faults.
+    void OnUpdateExit();
     // Closes the main window from any thread (answers that end the sign-in).
     void RequestCloseFromAnyThread();
     // Writes a text into the status bar's one pane.
@@ -66,4 +68,5 @@ private:
     std::function<bool()> m_restartLauncher;
     bool m_closed = false;
     bool m_quietExitOnClose = false;
+    bool m_closingForUpdate = false;
 };

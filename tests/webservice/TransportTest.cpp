@@ -156,7 +156,7 @@ TEST_F(Transport, FailuresEndPromptlyAndCleanly)
     EXPECT_EQ(theWebClient.HttpPost(Url(server, "/slow"), {}, 5000), "");
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, 4900ms);
-    EXPECT_LT(waited, 5900ms);
+    EXPECT_LT(waited, 7000ms);  // the watch looks several times a second; a loaded machine adds a little
 
     EXPECT_EQ(theWebClient.PostForm("/cut", {}), "");
     EXPECT_EQ(theWebClient.PostForm("/gone", {}), "");

@@ -40,6 +40,20 @@ TEST(FaceFrame, CodesWithoutALayoutDrawTheGenericList)
     }
 }
 
+TEST(FaceFrame, CodesReachTheirOwnLayouts)
+{
+    const std::vector<std::pair<int, QString>> cases = {{3, "机 动 车 销 售 统 一 发 票"},
+                                                        {15, "二 手 车 销售 统 一 发 票"},
+                                                        {25, "出租车专用发票"}};
+    for (const auto& [code, title] : cases) {
+        InvoiceFaceRenderer renderer;
+        renderer.SetInvoiceInfo(Record(code, {}));
+        RecordingFaceCanvas canvas;
+        renderer.DrawInvoiceFace(canvas, kFace, true);
+        EXPECT_NE(canvas.findText(title), nullptr) << code;
+    }
+}
+
 TEST(FaceFrame, EmptyRecordHasTypeZero)
 {
     EXPECT_EQ(InvoiceInfo().invoiceTypeCode, 0);

@@ -24,8 +24,8 @@ public:
     QString m_strUpdateVersion;
     QString m_strUpdateSize;
 
-    // Field and order of the last invoice sort; the sort itself carries its own copy, so two
-    // threads sorting at once do not disturb each other.
+    // Field and order of the member form of CompareInvoices. SortInvoicesByRules hands each
+    // comparison its own field and order instead, so two threads may sort at once.
     QString m_strSortField;
     int m_nSortOrder = 1;
 

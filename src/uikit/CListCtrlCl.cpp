@@ -41,6 +41,7 @@ CListCtrlCl::CListCtrlCl(QWidget* parent)
 
     ApplyCellFont();
     ApplyRowHeight();
+    m_model->SetShownRowsProbe([this](int row) { return isVisible() && updatesEnabled() && IsRowOnScreen(row); });
 
     connect(m_header, &QHeaderView::sectionClicked, this, &CListCtrlCl::columnClicked);
     connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
@@ -142,7 +143,11 @@ void CListCtrlCl::AddImage(unsigned resourceId, const QString& resourceType)
 void CListCtrlCl::ApplyCellFont()
 {
     m_appearance.cellFont = uikit::MakeCellFont(m_fontHeight, m_fontWidth);
-    m_appearance.cellCharHeight = QFontMetrics(m_appearance.cellFont).height();
+    const QFontMetrics metrics(m_appearance.cellFont);
+    m_appearance.cellCharHeight = metrics.height();
+    m_appearance.cellAscent = metrics.ascent();
+    // The painter of every paint starts with this font, so cells rarely need to set it.
+    viewport()->setFont(m_appearance.cellFont);
 }
 
 int CListCtrlCl::NaturalRowHeight() const

@@ -9,6 +9,7 @@
 struct ReportListAppearance {
     QFont cellFont;
     int cellCharHeight = 12;
+    int cellAscent = 10;
     bool checkBoxes = false;
     bool gridLines = false;
     bool showSelectionAlways = false;

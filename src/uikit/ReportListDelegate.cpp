@@ -64,13 +64,25 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const QString text = m_model.Text(row, column);
     if (text.isEmpty())
         return;
-    painter->save();
-    painter->setFont(m_appearance.cellFont);
-    painter->setPen(textColour);
+    // The painter is shared by every cell of one paint: font and pen are only set when they
+    // differ, and the clip is replaced rather than saved and restored, which keeps a full page
+    // of cells well inside one frame.
+    if (painter->font() != m_appearance.cellFont)
+        painter->setFont(m_appearance.cellFont);
+    if (painter->pen().color() != textColour || painter->pen().style() != Qt::SolidLine)
+        painter->setPen(textColour);
     const QRect textRect = cell.translated(1, (cell.height() - m_appearance.cellCharHeight) / 2);
-    painter->setClipRect(cell, Qt::IntersectClip);
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
-    painter->restore();
+    const bool hadClip = painter->hasClipping();
+    const QRegion previousClip = hadClip ? painter->clipRegion() : QRegion();
+    painter->setClipRect(cell, hadClip ? Qt::IntersectClip : Qt::ReplaceClip);
+    if (text.contains(QChar(u'\n')))
+        painter->drawText(textRect, Qt::AlignLeft | Qt::AlignTop, text);
+    else
+        painter->drawText(QPoint(textRect.left(), textRect.top() + m_appearance.cellAscent), text);
+    if (hadClip)
+        painter->setClipRegion(previousClip);
+    else
+        painter->setClipping(false);
 }
 
 bool ReportListDelegate::PaintPicture(QPainter& painter, const QRect& cell, int row, int column, bool selected) const

@@ -14,22 +14,21 @@ struct CellSpan {
 
 CellSpan FindCell(const QString& cells, int column)
 {
+    // A plain loop: cells are short, and a search call per separator costs more than the scan.
+    const QChar* data = cells.constData();
+    const qsizetype size = cells.size();
     qsizetype start = 0;
     for (int c = 0; c < column; ++c) {
-        const qsizetype separator = cells.indexOf(kCellSeparator, start);
-        if (separator < 0)
+        while (start < size && data[start] != kCellSeparator)
+            ++start;
+        if (start >= size)
             return {};
-        start = separator + 1;
+        ++start;
     }
-    if (start > cells.size())
-        return {};
-    const qsizetype end = cells.indexOf(kCellSeparator, start);
-    return {start, (end < 0 ? cells.size() : end) - start};
-}
-
-int CellCount(const QString& cells)
-{
-    return cells.isEmpty() ? 0 : static_cast<int>(cells.count(kCellSeparator)) + 1;
+    qsizetype end = start;
+    while (end < size && data[end] != kCellSeparator)
+        ++end;
+    return {start, end - start};
 }
 
 // A text as the list keeps it: up to its first NUL.
@@ -76,9 +75,10 @@ void ReportListModel::InsertColumnAt(int column)
     beginInsertColumns(QModelIndex(), column, column);
     ++m_columnCount;
     for (Row& row : m_rows) {
-        const CellSpan span = FindCell(row.cells, column);
-        if (span.start >= 0)
-            row.cells.insert(span.start, kCellSeparator);
+        if (column < row.cellCount) {
+            row.cells.insert(FindCell(row.cells, column).start, kCellSeparator);
+            ++row.cellCount;
+        }
         if (row.decorations)
             for (CellDecoration& decoration : *row.decorations)
                 if (decoration.column >= column)
@@ -94,14 +94,15 @@ void ReportListModel::RemoveColumnAt(int column)
     beginRemoveColumns(QModelIndex(), column, column);
     --m_columnCount;
     for (Row& row : m_rows) {
-        const CellSpan span = FindCell(row.cells, column);
-        if (span.start >= 0) {
+        if (column < row.cellCount) {
             // The cell with one of its separators: the following one, or the preceding one for
             // the last cell.
-            if (span.start + span.length < row.cells.size())
+            const CellSpan span = FindCell(row.cells, column);
+            if (column + 1 < row.cellCount)
                 row.cells.remove(span.start, span.length + 1);
             else
                 row.cells.remove(std::max<qsizetype>(0, span.start - 1), span.length + (span.start > 0 ? 1 : 0));
+            --row.cellCount;
         }
         if (row.decorations) {
             auto& decorations = *row.decorations;
@@ -121,10 +122,18 @@ int ReportListModel::InsertRow(int row, const QString& firstText)
     if (row < 0)
         return -1;
     row = std::min(row, RowCount());
+    // Rows of one list are alike: room for as much as the row filled last took saves the
+    // reallocations while this one is filled.
+    const qsizetype expected = m_growingRow >= 0 ? m_rows[static_cast<size_t>(m_growingRow)].cells.size() : 0;
+    SettleGrowingRow();
     beginInsertRows(QModelIndex(), row, row);
     Row fresh;
-    fresh.cells = StoredText(firstText).toString();
+    const QStringView first = StoredText(firstText);
+    fresh.cells.reserve(std::max(expected, first.size()));
+    fresh.cells.append(first);
+    fresh.cellCount = 1;
     m_rows.insert(m_rows.begin() + row, std::move(fresh));
+    m_growingRow = row;
     endInsertRows();
     return row;
 }
@@ -133,6 +142,7 @@ bool ReportListModel::RemoveRow(int row)
 {
     if (!IsRow(row))
         return false;
+    SettleGrowingRow();
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);
     endRemoveRows();
@@ -142,6 +152,7 @@ bool ReportListModel::RemoveRow(int row)
 void ReportListModel::RemoveAllRows()
 {
     beginResetModel();
+    m_growingRow = -1;
     m_rows.clear();
     m_rows.shrink_to_fit();
     endResetModel();
@@ -151,10 +162,11 @@ bool ReportListModel::SetText(int row, int column, const QString& text)
 {
     if (!IsRow(row) || column < 0 || column >= m_columnCount)
         return false;
-    QString& cells = m_rows[static_cast<size_t>(row)].cells;
+    Row& target = m_rows[static_cast<size_t>(row)];
+    QString& cells = target.cells;
     const QStringView stored = StoredText(text);
-    const CellSpan span = FindCell(cells, column);
-    if (span.start >= 0) {
+    if (column < target.cellCount) {
+        const CellSpan span = FindCell(cells, column);
         if (QStringView(cells).mid(span.start, span.length) == stored)
             return true;
         // Built anew at its exact size: a row's string is never left with spare capacity.
@@ -165,13 +177,17 @@ bool ReportListModel::SetText(int row, int column, const QString& text)
         rebuilt.append(QStringView(cells).mid(span.start + span.length));
         cells = std::move(rebuilt);
     } else {
-        const int missing = column - std::max(CellCount(cells), 1) + 1;
-        QString rebuilt;
-        rebuilt.reserve(cells.size() + missing + stored.size());
-        rebuilt.append(cells);
-        rebuilt.append(QString(missing, kCellSeparator));
-        rebuilt.append(stored);
-        cells = std::move(rebuilt);
+        // The common case while a screen fills a row from left to right: appended in place; the
+        // spare room goes when the next row is inserted.
+        if (row != m_growingRow) {
+            SettleGrowingRow();
+            m_growingRow = row;
+        }
+        const qsizetype separators = column - target.cellCount + (target.cellCount > 0 ? 1 : 0);
+        for (qsizetype i = 0; i < separators; ++i)
+            cells.append(kCellSeparator);
+        cells.append(stored);
+        target.cellCount = static_cast<quint16>(column + 1);
     }
     NotifyRowChanged(row);
     return true;
@@ -181,9 +197,11 @@ QString ReportListModel::Text(int row, int column) const
 {
     if (!IsRow(row) || column < 0)
         return {};
-    const QString& cells = m_rows[static_cast<size_t>(row)].cells;
-    const CellSpan span = FindCell(cells, column);
-    return span.start < 0 ? QString() : cells.mid(span.start, span.length);
+    const Row& target = m_rows[static_cast<size_t>(row)];
+    if (column >= target.cellCount)
+        return {};
+    const CellSpan span = FindCell(target.cells, column);
+    return span.start < 0 ? QString() : target.cells.mid(span.start, span.length);
 }
 
 bool ReportListModel::SetCheck(int row, int state)
@@ -304,7 +322,21 @@ const ReportListModel::CellDecoration* ReportListModel::FindDecoration(const Row
     return nullptr;
 }
 
+void ReportListModel::SettleGrowingRow()
+{
+    if (m_growingRow >= 0 && m_growingRow < RowCount())
+        m_rows[static_cast<size_t>(m_growingRow)].cells.squeeze();
+    m_growingRow = -1;
+}
+
+void ReportListModel::SetShownRowsProbe(std::function<bool(int row)> isRowShown)
+{
+    m_isRowShown = std::move(isRowShown);
+}
+
 void ReportListModel::NotifyRowChanged(int row)
 {
+    if (m_isRowShown && !m_isRowShown(row))
+        return;
     emit dataChanged(index(row, 0), index(row, std::max(0, m_columnCount - 1)));
 }

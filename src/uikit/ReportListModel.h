@@ -11,6 +11,7 @@
 #include <QColor>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -63,6 +64,11 @@ public:
     // Drops the pictures of one column in every row; true when at least one was there.
     bool RemovePicturesOfColumn(int column);
 
+    // The list's own view tells which rows it shows: a change to any other row is not announced,
+    // since the view reads the rows afresh when they come into sight. Filling 100,000 rows would
+    // otherwise announce two million changes nobody sees.
+    void SetShownRowsProbe(std::function<bool(int row)> isRowShown);
+
 private:
     struct CellDecoration {
         int column = 0;
@@ -77,6 +83,8 @@ private:
         QRgb textColour = 0;
         bool hasTextColour = false;
         quint8 check = 0;
+        // Cells the string holds; a row is filled from column 0 up, cells past these are "".
+        quint16 cellCount = 0;
         // Rare: only rows with cell colours or pictures carry this.
         std::unique_ptr<std::vector<CellDecoration>> decorations;
     };
@@ -85,7 +93,11 @@ private:
     CellDecoration& DecorationOf(Row& row, int column);
     const CellDecoration* FindDecoration(const Row& row, int column) const;
     void NotifyRowChanged(int row);
+    // Gives the row that was being filled its exact size.
+    void SettleGrowingRow();
 
     std::vector<Row> m_rows;
     int m_columnCount = 0;
+    int m_growingRow = -1;
+    std::function<bool(int row)> m_isRowShown;
 };

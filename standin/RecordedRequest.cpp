@@ -1,5 +1,7 @@
 #include "standin/RecordedRequest.h"
 
+#include "standin/StandinCodec.h"
+
 #include <strings.h>
 
 namespace standin {
@@ -43,6 +45,17 @@ std::vector<const UploadPart*> RecordedRequest::files() const
         if (part.isFile) result.push_back(&part);
     }
     return result;
+}
+
+std::optional<std::string> RecordedRequest::accessToken() const
+{
+    auto value = header("accessToken");
+    if (!value) return std::nullopt;
+    for (char& c : *value) {
+        if (c == '*') c = '+';
+        else if (c == '-') c = '/';
+    }
+    return StandinCodec::FromBase64(*value);
 }
 
 std::string NormalisedPath(const std::string& path)

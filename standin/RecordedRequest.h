@@ -49,6 +49,9 @@ struct RecordedRequest {
     // nullopt when there is no such field.
     std::optional<std::string> text(const std::string& name) const;
     std::vector<const UploadPart*> files() const;
+    // The access token the "accessToken" header carries, decoded from either of its forms (coded
+    // in form posts, plain Base64 in uploads); nullopt when absent or not Base64.
+    std::optional<std::string> accessToken() const;
 };
 
 // Compares paths the way the service does: "//a/b" and "/a/b" name the same path.

@@ -72,11 +72,12 @@ TEST_F(Transport, SendsTheFormWithItsHeadersInOrderAndDecodesTheAnswer)
     EXPECT_EQ(request->field("empty")->value, "");
 
     // After sign-in the token travels coded; the cookie only while a session id is set.
-    theConfig.m_strAccessToken = QStringLiteral("agent#tok?>");
+    theConfig.m_strAccessToken = QStringLiteral("agent#???");
     theWebClient.SetSessionId("s1d");
     theWebClient.PostForm("/users/logout", body);
     request = server.lastRequest();
-    EXPECT_EQ(request->header("accessToken").value_or(""), "YWdlbnQjdG9rPz4=");
+    EXPECT_EQ(request->header("accessToken").value_or(""), "YWdlbnQjPz8-");
+    EXPECT_EQ(request->accessToken().value_or(""), "agent#???");
     EXPECT_EQ(request->headerNames().at(6), "cookie");
     EXPECT_EQ(request->header("cookie").value_or(""), "sid=s1d");
     theWebClient.SetSessionId({});

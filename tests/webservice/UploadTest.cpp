@@ -33,7 +33,7 @@ protected:
     {
         WebServiceFixture::SetUp();
         folder = testsupport::FreshFolder(QStringLiteral("uploads"));
-        theConfig.m_strAccessToken = QStringLiteral("agent#t?k>");
+        theConfig.m_strAccessToken = QStringLiteral("agent#???");
     }
     QStringList temporaryLeftovers() const
     {
@@ -55,7 +55,8 @@ TEST_F(Uploads, SendsTheScrambledCopyWithSortedCodedFields)
     ASSERT_TRUE(request);
     EXPECT_EQ(request->target, "//agent/bill/invoice/inputInvoiceReimb");
     // Not made URL-safe in uploads: the plain Base64 of the token.
-    EXPECT_EQ(request->header("accessToken").value_or(""), "YWdlbnQjdD9rPg==");
+    EXPECT_EQ(request->header("accessToken").value_or(""), "YWdlbnQjPz8/");
+    EXPECT_EQ(request->accessToken().value_or(""), "agent#???");
     EXPECT_FALSE(request->header("Accept"));
     EXPECT_FALSE(request->header("Expect"));
     ASSERT_EQ(request->parts.size(), 6u);

@@ -72,7 +72,7 @@ QString LiveShellServices::exePath()
 
 int LiveShellServices::login(const QString&, const QString&, UserInfo&, QString& message)
 {
-    message = theCommonTool.GetErrorMessage(-1);
+    message.clear();
     return -1;
 }
 

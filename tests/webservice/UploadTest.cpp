@@ -64,6 +64,7 @@ TEST_F(Uploads, SendsTheScrambledCopyWithSortedCodedFields)
     for (const auto& part : request->parts) names.push_back(part.name);
     EXPECT_EQ(names, (std::vector<std::string>{"file", "bid", "collectionType", "inputTime", "origFileName", "uid"}));
     EXPECT_EQ(request->parts[0].fileName, "发票1_Mi.jpg");
+    EXPECT_EQ(request->parts[0].contentType, "image/jpeg");
     EXPECT_EQ(request->parts[0].fileNameBytes, standin::Utf8ToGbk("发票1_Mi.jpg").value());
     EXPECT_EQ(request->parts[0].unscrambled, image.toStdString());
     EXPECT_EQ(request->text("origFileName").value_or(""), "发票1.jpg");

@@ -1,8 +1,190 @@
-// Until this kind's paper layout is written, its records draw as the generic list.
+// The VAT ordinary roll invoice face (type code 11): a white strip of 76 × 177.8 with red captions
+// and black values running down from the top, the goods lines below them, and the check code and
+// totals anchored at the strip's bottom. No rules.
 
 #include "invoiceface/InvoiceFaceRenderer.h"
 
+#include "foundation/CCommonTool.h"
+#include "invoiceface/FaceFieldTexts.h"
+#include "invoiceface/LeadingNumber.h"
+
+namespace {
+
+const Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+const Qt::Alignment kLeft = Qt::AlignLeft | Qt::AlignVCenter;
+
+int Trunc(double value) { return static_cast<int>(value); }
+
+// One goods line as the roll prints it; a column whose cell the line lacks stays empty.
+struct RollGoodsLine
+{
+    QString project;
+    QString unitPrice;
+    QString quantity;
+    QString amount;
+};
+
+QString TwoDecimals(const QString& text) { return QString::asprintf("%.2f", LeadingNumber(text)); }
+
+std::vector<RollGoodsLine> ParseRollGoods(const QString& invoiceLists)
+{
+    std::vector<RollGoodsLine> lines;
+    for (const QString& rowText : theCommonTool.SplitString(QStringLiteral("&&"), invoiceLists)) {
+        RollGoodsLine line;
+        for (const QString& cell : theCommonTool.SplitString(QStringLiteral("&0_0&"), rowText)) {
+            const std::vector<QString> parts = theCommonTool.SplitString(QStringLiteral(":"), cell);
+            if (parts.empty())
+                continue;
+            // A named cell without a value counts as an empty value.
+            const QString value = parts.size() >= 2 ? parts[1] : QString();
+            const QString& name = parts[0];
+            if (name == u"commodityName")
+                line.project = value;
+            else if (name == u"quantity")
+                line.quantity = TwoDecimals(value);
+            else if (name == u"unitPrice")
+                line.unitPrice = TwoDecimals(value);
+            else if (name == u"amount")
+                line.amount = TwoDecimals(value);
+        }
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+// The strip: the given rectangle, or the host's inset by whole-pixel margins, fitted to the
+// roll's proportions.
+FaceRect RollFaceRect(const FaceRect& start, bool useGivenRect)
+{
+    FaceRect face = start;
+    if (!useGivenRect) {
+        face.left += Trunc(0.01 * face.width());
+        face.bottom -= Trunc(0.01 * face.height());
+        face.right -= Trunc(0.01 * face.width());
+        face.top += Trunc(0.01 * face.height());
+    }
+    const int width = face.width();
+    const int height = face.height();
+    if (height / 177.8 < width / 76.0) {
+        const float excess = static_cast<float>(width - height * 76 / 177.8);
+        const int half = Trunc(excess / 2);
+        face.left += half;
+        face.right -= half;
+    } else {
+        const float excess = static_cast<float>(height - width * 177.8 / 76);
+        const int half = Trunc(excess / 2);
+        face.top += half;
+        face.bottom -= half;
+    }
+    return face;
+}
+
+}  // namespace
+
 void InvoiceFaceRenderer::DrawRollInvoice(FaceCanvas& canvas, FaceRect rect, bool useGivenRect)
 {
-    DrawGeneralInvoice(canvas, rect, useGivenRect);
+    const FaceCanvasStateKeeper keeper(canvas);
+    const FaceRect face = RollFaceRect(StartRect(rect, useGivenRect), useGivenRect);
+    const int c = Trunc(face.height() / 24.0);
+    canvas.fillRect(face, Qt::white);
+    DrawWatermark(canvas, face);
+
+    const FaceFieldTexts fields(m_invoiceInfo,
+                                {"administrativeDivisionName", "invoiceCode", "invoiceNumber", "machineCode",
+                                 "salesName", "salesTaxNo", "billingDate", "receivingClerk", "purchaserName",
+                                 "purchaserTaxNo", "invoiceLists", "checkCode", "amountTaxCN", "amountTax"});
+
+    const int L = face.left;
+    const int R = face.right;
+    const int W = face.width();
+    auto X = [&](double fraction) { return Trunc(L + fraction * W); };
+    const QString kai = QStringLiteral("楷体");
+    const FaceFont fontTitle = FaceFont::Cell(kai, Trunc(0.8 * c));
+    const FaceFont fontFPL = FaceFont::Cell(QStringLiteral("黑体"), Trunc(0.9 * c));
+    const FaceFont fontInvCode = FaceFont::Cell(kai, Trunc(0.65 * c));
+    const FaceFont fontContent = FaceFont::Cell(kai, Trunc(0.55 * c));
+
+    int T = face.top;
+    // A red caption at x and its black value right after it, on one line.
+    auto captionAt = [&](double x, int top, const QString& caption, const QString& value) {
+        const int captionWidth = canvas.textExtent(caption).width();
+        canvas.setTextColor(kNumberColor);
+        canvas.drawText({Trunc(x), top, R, top + c}, kLeft, caption);
+        canvas.setTextColor(kValueColor);
+        canvas.drawText({Trunc(x + captionWidth), top, R, top + c}, kLeft, value);
+    };
+    // A caption with its value wrapped below and beside it; the cursor moves 1.3 c whatever it needs.
+    auto wrappedAt = [&](const QString& caption, const QString& value) {
+        const int x = L + canvas.textExtent(caption).width();
+        canvas.setTextColor(kNumberColor);
+        canvas.drawText({L, T, R, T + c}, kLeft, caption);
+        const int lines = R - x > 0 ? Trunc(static_cast<double>(canvas.textExtent(value).width()) / (R - x)) + 1 : 1;
+        canvas.setTextColor(kValueColor);
+        canvas.drawWrappedText({x, Trunc(T + 0.175 * c), R, T + lines * c}, value);
+    };
+
+    canvas.setTextColor(kNumberColor);
+    canvas.setFont(fontTitle);
+    canvas.drawText({L, T, R, T + 2 * c}, kCentred, fields["administrativeDivisionName"] + QStringLiteral("增值税普通发票"));
+    T += Trunc(1.5 * c);
+    canvas.setFont(fontFPL);
+    canvas.drawText({L, T, R, T + 2 * c}, kCentred, QStringLiteral("发  票  联"));
+    T += Trunc(1.5 * c);
+
+    canvas.setFont(fontInvCode);
+    captionAt(L, T, QStringLiteral("发票代码："), fields["invoiceCode"]);
+    T += Trunc(0.8 * c);
+    {
+        // The number lines up under the code.
+        const int valueX = L + canvas.textExtent(QStringLiteral("发票代码：")).width();
+        canvas.setTextColor(kNumberColor);
+        canvas.drawText({L, T, R, T + c}, kLeft, QStringLiteral("发票号码："));
+        canvas.setTextColor(kValueColor);
+        canvas.drawText({valueX, T, R, T + c}, kLeft, fields["invoiceNumber"]);
+    }
+    T += Trunc(0.65 * c);
+
+    canvas.setFont(fontContent);
+    captionAt(L, T, QStringLiteral("机打号码"), fields["invoiceNumber"]);
+    captionAt(L + 0.46 * W, T, QStringLiteral("机器编号"), fields["machineCode"]);
+    T += Trunc(0.65 * c);
+    wrappedAt(QStringLiteral("销售方名称 "), fields["salesName"]);
+    T += Trunc(1.3 * c);
+    captionAt(L, T, QStringLiteral("纳税人识别号 "), fields["salesTaxNo"]);
+    T += Trunc(0.65 * c);
+    captionAt(L, T, QStringLiteral("开票日期 "), fields["billingDate"]);
+    captionAt(L + 0.6 * W, T, QStringLiteral("收款员 "), fields["receivingClerk"]);
+    T += Trunc(0.65 * c);
+    wrappedAt(QStringLiteral("购买方名称 "), fields["purchaserName"]);
+    T += Trunc(1.3 * c);
+    captionAt(L, T, QStringLiteral("纳税人识别号 "), fields["purchaserTaxNo"]);
+    T += c;
+
+    canvas.setTextColor(kNumberColor);
+    canvas.drawText({X(0), T, X(0.4), T + c}, kLeft, QStringLiteral("项目"));
+    canvas.drawText({X(0.4), T, X(0.6), T + c}, kLeft, QStringLiteral("单价"));
+    canvas.drawText({X(0.6), T, X(0.8), T + c}, kLeft, QStringLiteral("数量"));
+    canvas.drawText({X(0.8), T, X(1), T + c}, kLeft, QStringLiteral("金额"));
+    T += c;
+
+    // Goods lines run on downwards however many there are; the lower block stays at the bottom.
+    canvas.setTextColor(kValueColor);
+    const int nameRight = X(0.35);
+    for (const RollGoodsLine& line : ParseRollGoods(fields["invoiceLists"])) {
+        const int nameWidth = nameRight - L;
+        const int k = nameWidth > 0 ? Trunc(static_cast<double>(canvas.textExtent(line.project).width()) / nameWidth) + 1 : 1;
+        canvas.drawWrappedText({L, T, nameRight, T + k * c}, line.project);
+        canvas.drawText({X(0.4), T, X(0.6), T + c}, kLeft, line.unitPrice);
+        canvas.drawText({X(0.6), T, X(0.8), T + c}, kLeft, line.quantity);
+        canvas.drawText({X(0.8), T, R, T + c}, kLeft, line.amount);
+        T += Trunc(k * c * 0.8);
+    }
+
+    int D = Trunc(face.bottom - 0.5 * c);
+    for (const auto& [caption, key] : {std::pair{QStringLiteral("校验码 "), "checkCode"},
+                                       std::pair{QStringLiteral("合计金额(大写) "), "amountTaxCN"},
+                                       std::pair{QStringLiteral("合计金额(小写) "), "amountTax"}}) {
+        captionAt(L, D - c, caption, fields[key]);
+        D -= Trunc(0.65 * c);
+    }
 }

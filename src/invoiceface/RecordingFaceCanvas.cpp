@@ -7,6 +7,7 @@
 void RecordingFaceCanvas::setFont(const FaceFont& font)
 {
     m_font = font;
+    m_metrics = QFontMetrics(font.family.isEmpty() ? QFont() : m_fonts.resolve(font));
     FaceOp op;
     op.kind = FaceOp::Kind::SetFont;
     op.font = font;
@@ -98,8 +99,7 @@ void RecordingFaceCanvas::drawTextAt(QPoint topLeft, const QString& text)
 
 QSize RecordingFaceCanvas::textExtent(const QString& text)
 {
-    const QFontMetrics metrics(m_font.family.isEmpty() ? QFont() : m_fonts.resolve(m_font));
-    return QSize(metrics.horizontalAdvance(text), metrics.height());
+    return QSize(m_metrics.horizontalAdvance(text), m_metrics.height());
 }
 
 void RecordingFaceCanvas::drawWatermark(const FaceRect& target, const QImage& image, const QRect& source)

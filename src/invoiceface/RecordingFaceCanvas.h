@@ -6,7 +6,9 @@
 #include "invoiceface/FaceCanvas.h"
 #include "invoiceface/FaceFontResolver.h"
 
+#include <QFontMetrics>
 #include <QRect>
+#include <utility>
 #include <vector>
 
 struct FaceOp
@@ -53,9 +55,12 @@ public:
     // The first text operation drawing exactly this text; nullptr when none.
     const FaceOp* findText(const QString& text) const;
     void clear() { m_ops.clear(); }
+    // Hands the log over and leaves it empty.
+    std::vector<FaceOp> takeOps() { return std::exchange(m_ops, {}); }
 
 private:
     FaceFontResolver m_fonts;
+    QFontMetrics m_metrics{QFont()};
     std::vector<FaceOp> m_ops;
     FaceFont m_font;
     FacePen m_pen;

@@ -1,12 +1,14 @@
 #include "imaging/ImagingLog.h"
 
-#include <QDebug>
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
 
 namespace imaging {
 
 void LogLine(const QString& text)
 {
-    qWarning().noquote() << text;
+    if (theConfig.m_nIsWriteLog != 0)
+        theCommonTool.WriteLog(theCommonTool.GetLogFilePath(), text + QStringLiteral("\r\n"));
 }
 
 }  // namespace imaging

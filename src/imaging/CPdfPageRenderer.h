@@ -1,0 +1,34 @@
+#pragma once
+// Renders one page of a PDF file into a 24-bit picture at 300 dpi on white (Poppler) and saves
+// it as a JPEG of quality 60. Calls from several threads are serialised.
+
+#include <QByteArray>
+#include <QSize>
+#include <QString>
+#include <QtGlobal>
+
+class CRawImage;
+
+class CPdfPageRenderer {
+public:
+    static constexpr double kDpi = 300.0;
+    // A page larger than this is refused: a downloaded PDF must not exhaust memory.
+    static constexpr int kMaxSide = 20000;
+    static constexpr qint64 kMaxBitmapBytes = qint64(400) << 20;
+
+    enum class Outcome {
+        Rendered,       // the page is in the picture
+        NoPage,         // not a PDF, damaged, locked, or no such page: nothing rendered
+        Failed,         // the page could not be rendered (too large, renderer failure)
+    };
+
+    // 1 when the document was read to the end: pageCount holds its page count (0 for a file that
+    // is not a readable PDF) and, when page (1-based) exists, the page is written to imagePath.
+    // 0 when the page could not be rendered; pageCount is then untouched.
+    static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
+
+    // The same rendering from bytes in memory, at any resolution, without saving.
+    static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount);
+    // Pixel size of a page of the given size in points: whole points first, then whole pixels.
+    static QSize PixelSize(double widthPoints, double heightPoints, double dpi);
+};

@@ -1,0 +1,175 @@
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/CRawImage.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+
+#include <hpdf.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A one-page PDF with the given media box (points) and page content, offsets computed so the
+// cross-reference table is exact.
+QByteArray MinimalPdf(const QString& mediaBox, const QByteArray& content = {}, int pages = 1)
+{
+    QByteArray pdf = "%PDF-1.4\n";
+    std::vector<int> offsets;
+    auto object = [&](const QByteArray& body) {
+        offsets.push_back(int(pdf.size()));
+        pdf += QByteArray::number(int(offsets.size())) + " 0 obj\n" + body + "\nendobj\n";
+    };
+    QByteArray kids;
+    for (int i = 0; i < pages; ++i)
+        kids += QByteArray::number(3 + 2 * i) + " 0 R ";
+    object("<< /Type /Catalog /Pages 2 0 R >>");
+    object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
+    for (int i = 0; i < pages; ++i) {
+        object("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox.toLatin1() + "] /Contents " + QByteArray::number(4 + 2 * i)
+               + " 0 R >>");
+        object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
+    }
+    const int xref = int(pdf.size());
+    pdf += "xref\n0 " + QByteArray::number(int(offsets.size()) + 1) + "\n0000000000 65535 f \n";
+    for (int offset : offsets)
+        pdf += QByteArray::number(offset).rightJustified(10, '0') + " 00000 n \n";
+    pdf += "trailer\n<< /Size " + QByteArray::number(int(offsets.size()) + 1) + " /Root 1 0 R >>\nstartxref\n"
+        + QByteArray::number(xref) + "\n%%EOF\n";
+    return pdf;
+}
+
+QString WriteFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+    return path;
+}
+
+void HpdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
+
+QString LockedPdf(const QString& path)
+{
+    HPDF_Doc pdf = HPDF_New(HpdfError, nullptr);
+    HPDF_AddPage(pdf);
+    HPDF_SetPassword(pdf, "owner-secret", "user-secret");
+    HPDF_SetEncryptionMode(pdf, HPDF_ENCRYPT_R3, 16);
+    HPDF_SaveToFile(pdf, path.toLocal8Bit().constData());
+    HPDF_Free(pdf);
+    return path;
+}
+
+}  // namespace
+
+TEST(PdfPageToImage, PageSizesAtThreeHundredDpi)
+{
+    const QString folder = testsupport::FreshFolder("pdf-sizes");
+    struct Case { const char* box; QSize pixels; };
+    for (const Case& c : {Case{"0 0 595.28 841.89", {2479, 3504}}, Case{"0 0 612 792", {2550, 3300}}}) {
+        const QString pdf = WriteFile(folder + "/page.pdf", MinimalPdf(c.box));
+        const QString out = folder + QString("/%1.jpg").arg(c.pixels.width());
+        int count = -1;
+        EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 1);
+        EXPECT_EQ(count, 1);
+        CRawImage image;
+        ASSERT_EQ(image.Load(out), 0);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), c.pixels);
+        EXPECT_EQ(image.GetBitCount(), 24);
+        EXPECT_EQ(image.GetXDpi(), 300);
+        EXPECT_EQ(QImageReader(out).format(), "jpeg");
+    }
+}
+
+TEST(PdfPageToImage, BlankPageIsWhiteAndDrawnContentShows)
+{
+    const QString folder = testsupport::FreshFolder("pdf-white");
+    const QString pdf = WriteFile(folder + "/ink.pdf", MinimalPdf("0 0 72 72", "0 0 0 rg 0 0 36 36 re f"));
+    int count = 0;
+    ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, folder + "/ink.jpg", count, 1), 1);
+    CRawImage image;
+    ASSERT_EQ(image.Load(folder + "/ink.jpg"), 0);
+    ASSERT_EQ(image.GetWidth(), 300);
+    const uchar* top = image.GetRow(20) + 3 * 280;   // upper right: blank
+    const uchar* bottom = image.GetRow(280) + 3 * 20;   // lower left: the black square
+    EXPECT_GT(top[0], 245);
+    EXPECT_GT(top[2], 245);
+    EXPECT_LT(bottom[1], 10);
+}
+
+TEST(PdfPageToImage, UnreadableFilesAndMissingPages)
+{
+    const QString folder = testsupport::FreshFolder("pdf-bad");
+    struct Case { const char* name; QByteArray bytes; int page; int count; };
+    const Case cases[] = {
+        {"one-page.pdf", MinimalPdf("0 0 100 100"), 2, 1},
+        {"page-zero.pdf", MinimalPdf("0 0 100 100", {}, 3), 0, 3},
+        {"text.pdf", "just some text, no PDF at all", 1, 0},
+        {"damaged.pdf", "%PDF-1.4\n1 0 obj << /Type /Cat", 1, 0},
+    };
+    for (const Case& c : cases) {
+        const QString pdf = WriteFile(folder + "/" + c.name, c.bytes);
+        const QString out = folder + "/" + c.name + ".jpg";
+        int count = -1;
+        EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, c.page), 1) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+        EXPECT_FALSE(QFile::exists(out)) << c.name;
+    }
+    int count = -1;
+    EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(folder + "/absent.pdf", folder + "/absent.jpg", count, 1), 1);
+    EXPECT_EQ(count, 0);
+
+    const QString locked = LockedPdf(folder + "/locked.pdf");
+    count = -1;
+    EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(locked, folder + "/locked.jpg", count, 1), 1);
+    EXPECT_EQ(count, 0);
+    EXPECT_FALSE(QFile::exists(folder + "/locked.jpg"));
+}
+
+TEST(PdfPageToImage, OversizedPageIsRefused)
+{
+    const QString folder = testsupport::FreshFolder("pdf-huge");
+    // 200 inches square: 60000 pixels a side at 300 dpi.
+    const QString pdf = WriteFile(folder + "/huge.pdf", MinimalPdf("0 0 14400 14400"));
+    int count = 7;
+    EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, folder + "/huge.jpg", count, 1), 0);
+    EXPECT_EQ(count, 7) << "page count untouched";
+    EXPECT_FALSE(QFile::exists(folder + "/huge.jpg"));
+    EXPECT_EQ(CPdfPageRenderer::PixelSize(4799, 4799, 300), QSize(19995, 19995));
+}
+
+TEST(PdfPageToImage, FourThreadsAtOnce)
+{
+    const QString folder = testsupport::FreshFolder("pdf-threads");
+    QPdfWriter writer(folder + "/text.pdf");
+    writer.setPageSize(QPageSize(QPageSize::A5));
+    writer.setResolution(72);
+    {
+        QPainter painter(&writer);
+        for (int line = 0; line < 40; ++line)
+            painter.drawText(20, 20 + line * 13, QString("发票 Invoice line %1").arg(line));
+        writer.newPage();
+        painter.drawText(20, 20, "second page");
+    }
+    std::vector<int> results(4, -1), counts(4, -1);
+    {
+        std::vector<std::jthread> threads;
+        for (int i = 0; i < 4; ++i)
+            threads.emplace_back([&, i] {
+                results[size_t(i)] = CPdfPageRenderer::PdfPageToImage(folder + "/text.pdf", folder + QString("/out%1.jpg").arg(i), counts[size_t(i)], 1 + i % 2);
+            });
+    }
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(results[size_t(i)], 1);
+        EXPECT_EQ(counts[size_t(i)], 2);
+        CRawImage image;
+        EXPECT_EQ(image.Load(folder + QString("/out%1.jpg").arg(i)), 0);
+        EXPECT_GT(image.GetWidth(), 1700);
+    }
+}

@@ -50,11 +50,14 @@ struct VatForm
     FaceRect noteBox() const { return {L + 5, tableRowTop(2), x(0.35), tableRowBottom(2)}; }
 };
 
-VatForm VatFormFor(const FaceRect& start, bool useGivenRect)
+// The correction screens lay the form out in the background's rectangle, without the second inset.
+VatForm VatFormFor(const FaceRect& start, bool useGivenRect, FaceVariant variant)
 {
     VatForm form;
     form.background = useGivenRect ? start : InsetFaceRect(start, 0.02, 0.05, 0.02, 0.02);
-    const FaceRect inner = InsetFaceRect(form.background, 0.005, 0.005, 0.005, 0.005);
+    const FaceRect inner = variant == FaceVariant::InputPage && !useGivenRect
+                               ? form.background
+                               : InsetFaceRect(form.background, 0.005, 0.005, 0.005, 0.005);
     form.L = inner.left;
     form.T0 = inner.top;
     form.Rt = inner.right;
@@ -312,7 +315,7 @@ private:
 void InvoiceFaceRenderer::DrawVatInvoice(FaceCanvas& canvas, FaceRect rect, bool useGivenRect)
 {
     const FaceCanvasStateKeeper keeper(canvas);
-    const VatForm form = VatFormFor(StartRect(rect, useGivenRect), useGivenRect);
+    const VatForm form = VatFormFor(StartRect(rect, useGivenRect), useGivenRect, Variant());
     canvas.setPen({kLabelColor, 1});
     canvas.fillRect(form.background, kVatBackground);
     DrawWatermark(canvas, form.background);
@@ -321,5 +324,5 @@ void InvoiceFaceRenderer::DrawVatInvoice(FaceCanvas& canvas, FaceRect rect, bool
 
 FaceRect InvoiceFaceRenderer::VatGoodsNoteBox(const FaceRect& rect, bool useGivenRect) const
 {
-    return VatFormFor(StartRect(rect, useGivenRect), useGivenRect).noteBox();
+    return VatFormFor(StartRect(rect, useGivenRect), useGivenRect, Variant()).noteBox();
 }

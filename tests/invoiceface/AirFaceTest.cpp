@@ -1,0 +1,172 @@
+#include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/RecordingFaceCanvas.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const QString kFrom = QStringLiteral("自FROM  ");
+const QString kTo = QStringLiteral("至TO    ");
+
+QString Leg(const QString& from, const QString& to, const QString& carrier, const QString& time)
+{
+    return QStringLiteral("from:%1&0_0&to:%2&0_0&carrier:%3&0_0&flightNumber:%3100&0_0&seat:Y&0_0&date:2019-05-01&0_0&time:%4")
+        .arg(from, to, carrier, time);
+}
+
+InvoiceInfo Itinerary(const QString& flights)
+{
+    InvoiceInfo invoice;
+    invoice.invoiceTypeCode = 27;
+    InvFieldInfo field;
+    field.CloudName = QStringLiteral("flights");
+    field.strValue = flights;
+    invoice.val.push_back(field);
+    return invoice;
+}
+
+class AirFaceTest : public ::testing::Test
+{
+protected:
+    // Flag set on 1000 × 1000: L 20, R 980, T0 40, U 51.
+    static constexpr int U = 51;
+    static int LineTop(int line) { return 40 + (7 + line) * U; }
+
+    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice)
+    {
+        m_renderer.SetInvoiceInfo(invoice);
+        m_canvas.clear();
+        m_renderer.DrawInvoiceFace(m_canvas, FaceRect{0, 0, 1000, 1000}, true);
+        return m_canvas;
+    }
+
+    // Texts of the first column on one leg line, in drawing order.
+    std::vector<QString> PlaceTexts(int line) const
+    {
+        std::vector<QString> texts;
+        for (const FaceOp& op : m_canvas.texts())
+            if (op.rect == FaceRect{20, LineTop(line), 212, LineTop(line) + U})
+                texts.push_back(op.text);
+        return texts;
+    }
+
+    // The value drawn in a column of the flight table on one leg line.
+    QString Cell(int line, int left, int right) const
+    {
+        for (const FaceOp& op : m_canvas.texts())
+            if (op.rect == FaceRect{left, LineTop(line), right, LineTop(line) + U})
+                return op.text;
+        return QStringLiteral("<none>");
+    }
+
+    InvoiceFaceRenderer m_renderer;
+    RecordingFaceCanvas m_canvas;
+};
+
+TEST_F(AirFaceTest, TwoLegsReadDownTheFirstColumn)
+{
+    Draw(Itinerary(Leg(QStringLiteral("北京"), QStringLiteral("上海"), QStringLiteral("CA"), QStringLiteral("08:30")) +
+                   QStringLiteral("&&") +
+                   Leg(QStringLiteral("上海"), QStringLiteral("广州"), QStringLiteral("MU"), QStringLiteral("14:00"))));
+    EXPECT_EQ(PlaceTexts(0), (std::vector<QString>{kFrom + QStringLiteral("北京")}));
+    EXPECT_EQ(Cell(0, 212, 288), QStringLiteral("CA"));
+    EXPECT_EQ(Cell(0, 519, 576), QStringLiteral("08:30"));
+    EXPECT_EQ(PlaceTexts(1), (std::vector<QString>{kTo + QStringLiteral("上海"), kTo}));
+    EXPECT_EQ(Cell(1, 212, 288), QStringLiteral("MU"));
+    EXPECT_EQ(PlaceTexts(2), (std::vector<QString>{kTo + QStringLiteral("广州"), kTo}));
+    EXPECT_EQ(PlaceTexts(3), (std::vector<QString>{kTo, kTo}));
+    EXPECT_EQ(Cell(3, 212, 288), QString());
+    EXPECT_EQ(PlaceTexts(4), (std::vector<QString>{kTo}));  // beside the fare box
+    EXPECT_EQ(m_canvas.findText(kFrom + QStringLiteral("上海")), nullptr);
+}
+
+TEST_F(AirFaceTest, OnlyFourLegsAreDrawn)
+{
+    QStringList legs;
+    for (int i = 1; i <= 5; ++i)
+        legs << Leg(QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C%1").arg(i), QStringLiteral("08:00"));
+    Draw(Itinerary(legs.join(QStringLiteral("&&"))));
+    EXPECT_NE(m_canvas.findText(QStringLiteral("C4")), nullptr);
+    EXPECT_EQ(m_canvas.findText(QStringLiteral("C5")), nullptr);
+}
+
+TEST_F(AirFaceTest, TimeCells)
+{
+    const struct
+    {
+        const char* cell;
+        const char* shown;
+    } cases[] = {{"time:08:30:45", "08:30"}, {"time:0830", "0830"}, {"time", ""}, {"time:", ""}, {"time:08:", "08"}};
+    for (const auto& c : cases) {
+        Draw(Itinerary(QStringLiteral("carrier:CA&0_0&") + QString::fromUtf8(c.cell)));
+        EXPECT_EQ(Cell(0, 519, 576), QString::fromUtf8(c.shown)) << c.cell;
+    }
+}
+
+TEST_F(AirFaceTest, CellOrderDoesNotMatter)
+{
+    Draw(Itinerary(QStringLiteral("from:北京&0_0&to:上海&0_0&carrier:CA&0_0&time:08:30&0_0&unknown:x&0_0&bare")));
+    std::vector<FaceOp> inOrder = m_canvas.texts();
+    Draw(Itinerary(QStringLiteral("bare&0_0&time:08:30&0_0&unknown:x&0_0&carrier:CA&0_0&to:上海&0_0&from:北京")));
+    std::vector<FaceOp> shuffled = m_canvas.texts();
+    ASSERT_EQ(inOrder.size(), shuffled.size());
+    for (size_t i = 0; i < inOrder.size(); ++i) {
+        EXPECT_EQ(inOrder[i].text, shuffled[i].text);
+        EXPECT_EQ(inOrder[i].rect, shuffled[i].rect);
+    }
+}
+
+TEST_F(AirFaceTest, GivenRectangleHasMarginsButNoFitting)
+{
+    Draw(Itinerary(QString()));
+    const auto fills = m_canvas.opsOf(FaceOp::Kind::Fill);
+    ASSERT_EQ(fills.size(), 2u);
+    EXPECT_EQ(fills[0].rect, (FaceRect{0, 0, 1000, 1000}));
+    EXPECT_EQ(fills[0].color, QColor(220, 255, 255));
+    EXPECT_EQ(fills[1].rect, (FaceRect{212, 40 + 11 * U, 980, 40 + 13 * U}));
+    EXPECT_EQ(fills[1].color, QColor(255, 245, 230));
+    const FaceOp* title = m_canvas.findText(QStringLiteral("航空运输电子客票行程单"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->rect, (FaceRect{20, 40, 980, 40 + 2 * U}));
+    EXPECT_EQ(title->font.cellHeight, 56);
+    // Empty flights: four empty legs.
+    EXPECT_EQ(PlaceTexts(0), (std::vector<QString>{kFrom}));
+    EXPECT_EQ(PlaceTexts(1), (std::vector<QString>{kTo, kTo}));
+    // Narrowed captions carry a stretch.
+    const FaceOp* caption = m_canvas.findText(QStringLiteral("承运人"));
+    ASSERT_NE(caption, nullptr);
+    FaceFont natural = caption->font;
+    natural.stretch = 0;
+    const int averageWidth = QFontMetrics(FaceFontResolver().resolve(natural)).averageCharWidth();
+    EXPECT_EQ(caption->font.stretch, std::lround(100.0 * 13 / averageWidth));  // U × 0.45 × 0.6 = 13
+}
+
+TEST_F(AirFaceTest, HostAreaShowsWhiteAroundTheFittedFace)
+{
+    m_renderer.SetHostRect(QRect(0, 0, 1000, 1000));
+    m_renderer.SetInvoiceInfo(Itinerary(QString()));
+    m_canvas.clear();
+    m_renderer.DrawInvoiceFace(m_canvas, FaceRect{}, false);
+    const auto fills = m_canvas.opsOf(FaceOp::Kind::Fill);
+    ASSERT_GE(fills.size(), 2u);
+    EXPECT_EQ(fills[0].rect, (FaceRect{0, 0, 1000, 1000}));
+    EXPECT_EQ(fills[0].color, QColor(Qt::white));
+    EXPECT_EQ(fills[1].rect, (FaceRect{20, 285, 980, 714}));
+    EXPECT_NEAR(fills[1].rect.width() / double(fills[1].rect.height()), 23.8 / 10.6, 0.01);
+
+    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
+    QImage image(1000, 1000, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    {
+        QPainter painter(&image);
+        m_renderer.DrawInvoiceFace(painter, QRect(), false);
+    }
+    EXPECT_EQ(image.pixelColor(500, 100), QColor(Qt::white));
+    EXPECT_EQ(image.pixelColor(22, 288), QColor(220, 255, 255));
+}
+
+}  // namespace

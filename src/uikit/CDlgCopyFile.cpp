@@ -1,6 +1,7 @@
 #include "uikit/CDlgCopyFile.h"
 
 #include "uikit/CImageButtonOneEx.h"
+#include "uikit/CellHeightFont.h"
 
 #include <QCheckBox>
 #include <QFileInfo>
@@ -14,12 +15,9 @@ const QString kSongTi = QStringLiteral("宋体");
 const QColor kBlue(0, 0, 200);
 const QColor kBlack(0, 0, 0);
 
-QFont SongFont(int pixelHeight, int weight)
+QFont SongFont(int cellHeight, int weight)
 {
-    QFont font(kSongTi);
-    font.setPixelSize(std::max(1, pixelHeight));
-    font.setWeight(static_cast<QFont::Weight>(weight));
-    return font;
+    return uikit::FontByCellHeight(kSongTi, cellHeight, weight);
 }
 }  // namespace
 

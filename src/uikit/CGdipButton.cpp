@@ -19,8 +19,7 @@ QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix
 CGdipButton::CGdipButton(QWidget* parent)
     : QAbstractButton(parent)
 {
-    // The faces come from pictures only; the parent's pixels show through transparent parts.
-    setAttribute(Qt::WA_Hover, false);
+    // The toggle flips before the screen's own click handlers run, so they see the new face.
     connect(this, &QAbstractButton::clicked, this, &CGdipButton::FlipFaceInToggleMode);
 }
 

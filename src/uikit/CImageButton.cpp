@@ -1,5 +1,6 @@
 #include "uikit/CImageButton.h"
 
+#include "uikit/CellHeightFont.h"
 #include "uikit/StatusIcons.h"
 
 #include <QPainter>
@@ -23,10 +24,7 @@ bool CImageButton::Create(const QString& caption, const QRect& rect, QWidget* pa
     m_status = status;
     m_textOffset = textOffset;
     m_id = id;
-    QFont captionFont(QStringLiteral("黑体"));
-    if (fontHeight > 0)
-        captionFont.setPixelSize(fontHeight);
-    setFont(captionFont);
+    setFont(uikit::FontByCellHeight(QStringLiteral("黑体"), fontHeight));
     setText(caption);
     if (parent != parentWidget())
         setParent(parent);

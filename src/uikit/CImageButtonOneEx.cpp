@@ -1,5 +1,6 @@
 #include "uikit/CImageButtonOneEx.h"
 
+#include "uikit/CellHeightFont.h"
 #include "uikit/StatusIcons.h"
 
 #include <QFontMetrics>
@@ -39,11 +40,7 @@ int CImageButtonOneEx::IconSide() const
 QFont CImageButtonOneEx::FontOf(int line) const
 {
     const LineFont& lf = m_fonts[static_cast<size_t>(line)];
-    QFont font(lf.faceName);
-    if (lf.height > 0)
-        font.setPixelSize(lf.height);
-    font.setWeight(static_cast<QFont::Weight>(std::clamp(lf.weight, 1, 1000)));
-    return font;
+    return uikit::FontByCellHeight(lf.faceName, lf.height, lf.weight);
 }
 
 QRect CImageButtonOneEx::LineRect(int line) const

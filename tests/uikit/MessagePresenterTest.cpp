@@ -6,6 +6,8 @@
 #include "support/TestEnvironment.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -79,8 +81,27 @@ TEST_F(InstalledPresenters, FilePickerReturnsTheChosenFileOrNothing)
     QFile(file).open(QIODevice::WriteOnly);
 
     modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-        dialog->selectFile(file);
-        QMetaObject::invokeMethod(dialog, "accept");
+        // The dialog reads its folder in the background and may refuse an accept until it has;
+        // so the choice is repeated until the dialog takes it.
+        auto* retry = new QTimer(dialog);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(retry, &QTimer::timeout, dialog, [dialog, retry, tries, file] {
+            if (!dialog->isVisible()) {
+                retry->stop();
+                return;
+            }
+            if (++*tries > 250) {
+                retry->stop();
+                ADD_FAILURE() << "the file dialog did not take the chosen file";
+                dialog->reject();
+                return;
+            }
+            // Typed as a user would, into the dialog's file name line.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(QFileInfo(file).fileName());
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        retry->start(20);
     });
     const QStringList chosen =
         platform::CurrentFilePicker().openFiles({QStringLiteral("打开"), folder, QStringLiteral("PDF (*.pdf)"), false});

@@ -9,6 +9,7 @@
 
 namespace {
 constexpr int kMostGoodsRowsOnFace = 8;
+constexpr size_t kInputPageGoodsField = 21;
 
 bool HasGoodsLines(int invoiceTypeCode)
 {
@@ -39,8 +40,17 @@ void InvoiceFaceRenderer::SetInvoiceInfo(const InvoiceInfo& invoice)
 {
     m_invoiceInfo = invoice;
     m_vecGoodsRows.clear();
-    if (!invoice.val.empty() && HasGoodsLines(invoice.invoiceTypeCode))
-        m_vecGoodsRows = ParseGoodsRows(invoice.val.back().strValue, QStringLiteral(" "));
+    if (HasGoodsLines(invoice.invoiceTypeCode)) {
+        // The detail screens take the last field; the correction screens the 22nd, whatever its
+        // key, as their records always carry the goods lines there.
+        const InvFieldInfo* goods = nullptr;
+        if (m_variant == FaceVariant::ManagePage && !invoice.val.empty())
+            goods = &invoice.val.back();
+        else if (m_variant == FaceVariant::InputPage && invoice.val.size() >= kInputPageGoodsField + 1)
+            goods = &invoice.val[kInputPageGoodsField];
+        if (goods)
+            m_vecGoodsRows = ParseGoodsRows(goods->strValue, QStringLiteral(" "));
+    }
     RefreshGoodsListRect();
 }
 

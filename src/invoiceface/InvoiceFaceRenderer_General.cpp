@@ -3,6 +3,7 @@
 
 #include "invoiceface/InvoiceFaceRenderer.h"
 
+#include "foundation/CCommonTool.h"
 #include "invoiceface/FaceInvoiceTypeNames.h"
 
 #include <limits>
@@ -31,11 +32,15 @@ void InvoiceFaceRenderer::DrawGeneralInvoice(FaceCanvas& canvas, FaceRect rect, 
 {
     FaceCanvasStateKeeper keeper(canvas);
     const FaceRect area = StartRect(rect, useGivenRect);
-    canvas.fillRect(area, kGeneralBackground);
+    const bool inputPage = Variant() == FaceVariant::InputPage;
+    // The correction screens show the list over their own window colour, in a 12-point font.
+    if (!inputPage)
+        canvas.fillRect(area, kGeneralBackground);
 
     const FaceRect inner = InsetFaceRectByAmounts(area, 0.02, 0.05, 0.02, 0.02);
 
-    canvas.setFont(FaceFont::Cell(QStringLiteral("楷体"), static_cast<int>(inner.height() * 0.05 * 0.8)));
+    canvas.setFont(inputPage ? FaceFont::Point(QStringLiteral("黑体"), 120, theCommonTool.GetDpiScale())
+                             : FaceFont::Cell(QStringLiteral("楷体"), static_cast<int>(inner.height() * 0.05 * 0.8)));
     canvas.setTextColor(kLabelColor);
     const int rowHeight = canvas.textExtent(QStringLiteral("中")).height();
 

@@ -1,7 +1,7 @@
 #include "uikit/CCheckCombox.h"
 
 #include "uikit/CheckComboItemDelegate.h"
-#include "uikit/DisplayScale.h"
+#include "foundation/CCommonTool.h"
 
 #include <QAbstractItemView>
 #include <QKeyEvent>
@@ -89,7 +89,7 @@ void CCheckCombox::showPopup()
 {
     // About 500 pixels of list, at least 180 (scaled) wide.
     setMaxVisibleItems(std::max(1, 500 / std::max(1, ItemHeight())));
-    view()->setMinimumWidth(static_cast<int>(180 * uikit::DisplayScale()));
+    view()->setMinimumWidth(static_cast<int>(180 * theCommonTool.GetDpiScale()));
     QComboBox::showPopup();
 }
 

@@ -2,7 +2,7 @@
 
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CellFont.h"
-#include "uikit/DisplayScale.h"
+#include "foundation/CCommonTool.h"
 #include "uikit/ReportListDelegate.h"
 #include "uikit/ReportListModel.h"
 #include "uikit/ResourceImage.h"
@@ -388,7 +388,7 @@ int CListCtrlCl::GetTopIndex() const
 
 int CListCtrlCl::GetVisibleRowCount() const
 {
-    const double free = height() - 19 * uikit::DisplayScale() - m_header->GetHeaderHeight();
+    const double free = height() - 19 * theCommonTool.GetDpiScale() - m_header->GetHeaderHeight();
     // A list lower than its header holds no rows rather than a negative number of them (the
     // count goes out as the page size of invoice queries).
     return std::max(0, static_cast<int>(free / GetRowHeight()));

@@ -1,3 +1,4 @@
+#include "foundation/CCommonTool.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CellFont.h"
@@ -200,6 +201,15 @@ TEST(ListCtrlCl, VisibleRowCountFollowsHeightHeaderAndRowHeight)
     EXPECT_EQ(list.GetVisibleRowCount(), (300 - 19 - 30) / list.GetRowHeight());
     list.resize(400, 30);
     EXPECT_EQ(list.GetVisibleRowCount(), 0);
+
+    // The 19-pixel allowance grows with the display scale.
+    list.resize(400, 300);
+    list.SetRowHeight(20);
+    list.SetHeaderHeight(20);
+    theCommonTool.SetDpiScale(1.5);
+    EXPECT_EQ(list.GetVisibleRowCount(), 12);  // (300 - 28.5 - 20) / 20 = 12.6
+    theCommonTool.SetDpiScale(1.0);
+    EXPECT_EQ(list.GetVisibleRowCount(), 13);
 }
 
 TEST(ListCtrlCl, RowCheckBoxesToggleByClickAndSpaceAndLeaveTheHeaderToTheOwner)

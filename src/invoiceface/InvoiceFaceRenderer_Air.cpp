@@ -78,21 +78,25 @@ std::array<FlightLeg, kLegLines> ParseFlightLegs(const QString& flights)
     return legs;
 }
 
-// The face rectangle: the given one, or the host's inset and fitted to the paper's proportions.
-FaceRect AirFaceRect(const FaceRect& start, bool useGivenRect)
+// The face rectangle: the given one, or the host's inset and fitted to the paper's proportions
+// (21 : 10 on the correction screens).
+FaceRect AirFaceRect(const FaceRect& start, bool useGivenRect, FaceVariant variant)
 {
     if (useGivenRect)
         return start;
+    const bool inputPage = variant == FaceVariant::InputPage;
+    const double paperWidth = inputPage ? 21.0 : 23.8;
+    const double paperHeight = inputPage ? 10.0 : 10.6;
     FaceRect face = InsetFaceRect(start, 0.02, 0.02, 0.02, 0.02);
     const int width = face.width();
     const int height = face.height();
-    if (height / 10.6 < width / 23.8) {
-        const float excess = static_cast<float>(width - height * 23.8 / 10.6);
+    if (height / paperHeight < width / paperWidth) {
+        const float excess = static_cast<float>(width - height * paperWidth / paperHeight);
         const int half = Trunc(excess / 2);
         face.left += half;
         face.right -= half;
     } else {
-        const float excess = static_cast<float>(height - width * 10.6 / 23.8);
+        const float excess = static_cast<float>(height - width * paperHeight / paperWidth);
         const int half = Trunc(excess / 2);
         face.top += half;
         face.bottom -= half;
@@ -107,12 +111,14 @@ void InvoiceFaceRenderer::DrawAirItinerary(FaceCanvas& canvas, FaceRect rect, bo
     const FaceCanvasStateKeeper keeper(canvas);
     if (!useGivenRect)
         canvas.fillRect(StartRect(rect, useGivenRect), Qt::white);
-    const FaceRect face = AirFaceRect(StartRect(rect, useGivenRect), useGivenRect);
+    const FaceRect face = AirFaceRect(StartRect(rect, useGivenRect), useGivenRect, Variant());
     canvas.fillRect(face, kAirBackground);
     canvas.setPen({Qt::black, 1});
 
-    const int marginX = Trunc((useGivenRect ? 0.02 : 0.01) * face.width());
-    const int marginY = Trunc((useGivenRect ? 0.04 : 0.01) * face.height());
+    // The correction screens lay the form out in the whole area.
+    const bool noMargin = Variant() == FaceVariant::InputPage && !useGivenRect;
+    const int marginX = noMargin ? 0 : Trunc((useGivenRect ? 0.02 : 0.01) * face.width());
+    const int marginY = noMargin ? 0 : Trunc((useGivenRect ? 0.04 : 0.01) * face.height());
     const int L = face.left + marginX;
     const int R = face.right - marginX;
     const int T0 = face.top + marginY;

@@ -26,14 +26,15 @@ struct RollGoodsLine
 
 QString TwoDecimals(const QString& text) { return QString::asprintf("%.2f", LeadingNumber(text)); }
 
-std::vector<RollGoodsLine> ParseRollGoods(const QString& invoiceLists)
+// The correction screens leave out a cell that has no value part at all.
+std::vector<RollGoodsLine> ParseRollGoods(const QString& invoiceLists, bool skipCellsWithoutValue)
 {
     std::vector<RollGoodsLine> lines;
     for (const QString& rowText : theCommonTool.SplitString(QStringLiteral("&&"), invoiceLists)) {
         RollGoodsLine line;
         for (const QString& cell : theCommonTool.SplitString(QStringLiteral("&0_0&"), rowText)) {
             const std::vector<QString> parts = theCommonTool.SplitString(QStringLiteral(":"), cell);
-            if (parts.empty())
+            if (parts.empty() || (skipCellsWithoutValue && parts.size() < 2))
                 continue;
             // A named cell without a value counts as an empty value.
             const QString value = parts.size() >= 2 ? parts[1] : QString();
@@ -170,7 +171,7 @@ void InvoiceFaceRenderer::DrawRollInvoice(FaceCanvas& canvas, FaceRect rect, boo
     // Goods lines run on downwards however many there are; the lower block stays at the bottom.
     canvas.setTextColor(kValueColor);
     const int nameRight = X(0.35);
-    for (const RollGoodsLine& line : ParseRollGoods(fields["invoiceLists"])) {
+    for (const RollGoodsLine& line : ParseRollGoods(fields["invoiceLists"], Variant() == FaceVariant::InputPage)) {
         const int nameWidth = nameRight - L;
         const int k = nameWidth > 0 ? Trunc(static_cast<double>(canvas.textExtent(line.project).width()) / nameWidth) + 1 : 1;
         canvas.drawWrappedText({L, T, nameRight, T + k * c}, line.project);

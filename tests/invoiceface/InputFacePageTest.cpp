@@ -120,6 +120,39 @@ TEST(InputFacePage, OtherKindsDrawAsOnTheDetailPage)
     }
 }
 
+TEST(InputFacePage, AirItineraryFillsA21To10AreaWithoutMargin)
+{
+    InvoiceFaceRenderer input(FaceVariant::InputPage);
+    input.SetHostRect(QRect(0, 0, 1000, 700));
+    input.SetInvoiceInfo(Record(27, {{"name", "张三"}}));
+    RecordingFaceCanvas canvas;
+    input.DrawInvoiceFace(canvas, FaceRect{}, false);
+    const auto fills = canvas.opsOf(FaceOp::Kind::Fill);
+    ASSERT_GE(fills.size(), 3u);
+    EXPECT_EQ(fills[0].rect, (FaceRect{0, 0, 1000, 700}));
+    // (20, 13, 980, 686) is too tall for 21 : 10 by 215.86; 107 comes off the top and the bottom.
+    EXPECT_EQ(fills[1].rect, (FaceRect{20, 120, 980, 579}));
+    EXPECT_EQ(fills[2].rect.right, 980);
+}
+
+TEST(InputFacePage, RollLeavesOutCellsWithoutAValue)
+{
+    const InvoiceInfo roll = Record(11, {{"invoiceLists", "commodityName:笔&0_0&quantity&0_0&amount:5"}});
+    const auto countOf = [&roll](FaceVariant variant, const QString& text) {
+        InvoiceFaceRenderer renderer(variant);
+        renderer.SetHostRect(QRect(0, 0, 600, 900));
+        renderer.SetInvoiceInfo(roll);
+        RecordingFaceCanvas canvas;
+        renderer.DrawInvoiceFace(canvas, FaceRect{}, false);
+        int count = 0;
+        for (const FaceOp& op : canvas.texts())
+            count += op.text == text;
+        return count;
+    };
+    EXPECT_EQ(countOf(FaceVariant::ManagePage, "0.00"), countOf(FaceVariant::InputPage, "0.00") + 1);
+    EXPECT_EQ(countOf(FaceVariant::InputPage, "5.00"), countOf(FaceVariant::ManagePage, "5.00"));
+}
+
 int PressAndCatchDialog(QWidget& page, QPoint p)
 {
     int seenRows = -1;

@@ -188,6 +188,13 @@ int CListCtrlCl::InsertColumn(int column, const QString& title, int format, int 
     else if (format == kFormatRight)
         code = u'2';
     m_header->m_alignCodes.append(code);
+    // Header pictures belong to their columns and move right with them.
+    for (int later = GetColumnCount() - 1; later >= column; --later) {
+        if (m_header->HasColumnImage(later)) {
+            m_header->SetColumnImage(later + 1, m_header->ColumnImage(later));
+            m_header->RemoveColumnImage(later);
+        }
+    }
 
     m_model->InsertColumnAt(column);
     if (width >= 0)
@@ -206,8 +213,10 @@ QString CListCtrlCl::ZeroTitleForWidth(int width) const
 
 int CListCtrlCl::InsertImageColumn(int column, int pictureNumber, int width)
 {
-    m_header->SetColumnImage(column, pictureNumber);
-    return InsertColumn(column, ZeroTitleForWidth(width), kFormatLeft, width);
+    const int inserted = InsertColumn(column, ZeroTitleForWidth(width), kFormatLeft, width);
+    if (inserted >= 0)
+        m_header->SetColumnImage(inserted, pictureNumber);
+    return inserted;
 }
 
 bool CListCtrlCl::DeleteColumn(int column, bool headerPictureOnly)

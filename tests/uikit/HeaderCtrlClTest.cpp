@@ -115,3 +115,28 @@ TEST(HeaderCtrlCl, FitsPicturesIntoACentredSquareInsetByFifteenPercent)
         EXPECT_EQ(uikit::FitPictureIntoRect(c.cell, c.picture), c.box) << c.cell.width() << "x" << c.cell.height();
     }
 }
+
+TEST(HeaderCtrlCl, PictureColumnsKeepTheirPictureAndAZeroTitleAsColumnsComeAndGo)
+{
+    CListCtrlCl list;
+    list.InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, 24);
+    ASSERT_EQ(list.InsertImageColumn(1, 2, 24), 1);
+    const QString title = list.GetColumnTitle(1);
+    EXPECT_FALSE(title.isEmpty());
+    EXPECT_EQ(title, QString(title.size(), QLatin1Char('0')));
+    EXPECT_GE(list.fontMetrics().horizontalAdvance(title), 24);
+    EXPECT_LT(list.fontMetrics().horizontalAdvance(title.left(title.size() - 1)), 24);
+
+    CHeaderCtrlCl* header = list.GetHeaderCtrl();
+    list.InsertColumn(0, QStringLiteral("序号"));
+    EXPECT_FALSE(header->HasColumnImage(1));
+    EXPECT_EQ(header->ColumnImage(2), 2);
+    list.DeleteColumn(0);
+    EXPECT_EQ(header->ColumnImage(1), 2);
+    // Rebuilt without a picture column: no stale picture over a title.
+    while (list.GetColumnCount() > 0)
+        list.DeleteColumn(0);
+    list.InsertColumn(0, QStringLiteral("A"));
+    list.InsertColumn(1, QStringLiteral("B"));
+    EXPECT_FALSE(header->HasColumnImage(1));
+}

@@ -1,0 +1,28 @@
+// Talvorium: the program's entry point.
+
+#include "shell/CParvaneSysAgentApp.h"
+#include "shell/LiveShellServices.h"
+#include "uikit/FontSetup.h"
+#include "uikit/MessageBoxPresenter.h"
+#include "uikit/QtFileDialogPicker.h"
+
+#include <QApplication>
+
+int main(int argc, char** argv)
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Talvorium"));
+    uikit::InstallFontSubstitutions();
+    uikit::InstallMessageBoxPresenter();
+    uikit::InstallFilePicker();
+
+    LiveShellServices services;
+    CParvaneSysAgentApp theApp(services);
+    if (!theApp.InitInstance()) {
+        theApp.ExitInstance();
+        return 0;
+    }
+    const int result = QApplication::exec();
+    theApp.ExitInstance();
+    return result;
+}

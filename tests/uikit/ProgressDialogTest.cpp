@@ -76,9 +76,10 @@ TEST(ProgressDialog, CancelStopsTheWorkerAndTheNextRunRunsAgain)
     CDlgProgress dialog;
     dialog.SetRange(0, 1000000);  // beyond 16 bits
     std::atomic<int> done{0};
+    std::atomic<bool> testOver{false};
     std::thread worker([&] {
         dialog.ShowProgress(true);
-        while (dialog.IsRunning() && done < 1000000) {
+        while (dialog.IsRunning() && !testOver && done < 1000000) {
             dialog.SetPos(++done);
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
@@ -92,20 +93,25 @@ TEST(ProgressDialog, CancelStopsTheWorkerAndTheNextRunRunsAgain)
         });
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    const bool stoppedByCancel = !dialog.IsRunning();
+    testOver = true;
     worker.join();
-    EXPECT_FALSE(dialog.IsRunning());
+    EXPECT_TRUE(stoppedByCancel);
     EXPECT_LT(done.load(), 1000000);
     EXPECT_GT(shownValue, 0);
 
     // The next run starts running again, with the cancel button hidden after the reset.
     bool runningInNextRun = false;
     bool cancelHidden = false;
+    std::thread closer;
     modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* d) {
         runningInNextRun = d->IsRunning();
         cancelHidden = !CancelButton(d)->isVisible();
-        std::thread([d] { d->CloseProgress(); }).detach();
+        closer = std::thread([d] { d->CloseProgress(); });
     });
     EXPECT_EQ(dialog.exec(), QDialog::Rejected);
+    if (closer.joinable())
+        closer.join();
     EXPECT_TRUE(runningInNextRun);
     EXPECT_TRUE(cancelHidden);
     EXPECT_FALSE(dialog.IsRunning());

@@ -61,7 +61,8 @@ TEST(WaitingDialog, WorkerEndsTheWaitWhileItRuns)
         });
     });
     EXPECT_EQ(dialog.exec(), QDialog::Accepted);
-    worker.join();
+    if (worker.joinable())
+        worker.join();
 }
 
 TEST(WaitingDialog, ClosingTheWindowLeavesTheWaitResult)

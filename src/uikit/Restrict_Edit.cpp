@@ -5,19 +5,14 @@
 
 Restrict_Edit::Restrict_Edit(QWidget* parent)
     : QLineEdit(parent)
+    , m_numberValidator(new QRegularExpressionValidator(
+          QRegularExpression(QStringLiteral("[0-9]*\\.?[0-9]*")), this))
 {
 }
 
 void Restrict_Edit::SetNumericOnly(int on)
 {
     m_numericOnly = on != 0;
-    if (m_numericOnly) {
-        // The validator also guards pasting: a number field never takes letters by another way in.
-        static const QRegularExpression number(QStringLiteral("[0-9]*\\.?[0-9]*"));
-        setValidator(new QRegularExpressionValidator(number, this));
-    } else {
-        const QValidator* old = validator();
-        setValidator(nullptr);
-        delete old;
-    }
+    // The validator also guards pasting: a number field takes no letters by any way in.
+    setValidator(m_numericOnly ? m_numberValidator : nullptr);
 }

@@ -5,6 +5,8 @@
 
 #include <QLineEdit>
 
+class QValidator;
+
 class Restrict_Edit : public QLineEdit {
     Q_OBJECT
 public:
@@ -16,4 +18,5 @@ public:
 
 private:
     bool m_numericOnly = false;
+    QValidator* m_numberValidator = nullptr;  // owned as a child
 };

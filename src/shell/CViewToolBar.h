@@ -15,6 +15,8 @@
 #include <QWidget>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class ShellServices;

@@ -1,6 +1,9 @@
 #pragma once
 // The work pages the page switcher can create, filled by the page libraries at start-up. The
-// shell never links those libraries: it only knows page numbers, captions and factories.
+// shell never links those libraries: it only knows page numbers, captions and factories. A page
+// library offers one registration function (adding its factories to PageRegistry::Instance())
+// that main.cpp calls before the application starts. A page widget may derive from WorkPage to
+// hear when it is left and shown again.
 
 #include <QString>
 #include <functional>

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QFontMetrics>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -304,4 +305,26 @@ TEST(ListCtrlCl, WheelScrollsInProportionToTheAngle)
     wheel(40);
     wheel(40);
     EXPECT_EQ(list->GetTopIndex(), 4 * oneNotch);
+}
+
+TEST(ListCtrlCl, UsingAScrollBarTakesTheFocusFromAnEditorFirst)
+{
+    QWidget host;
+    auto* list = new CListCtrlCl(&host);
+    auto* editor = new QLineEdit(&host);
+    list->InsertColumn(0, QStringLiteral("A"), CListCtrlCl::kFormatLeft, 80);
+    for (int row = 0; row < 100; ++row)
+        list->InsertItem(row, QString::number(row));
+    list->setGeometry(0, 0, 200, 200);
+    editor->setGeometry(0, 210, 200, 20);
+    host.resize(200, 240);
+    host.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+    editor->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(editor->hasFocus());
+
+    list->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepAdd);
+    EXPECT_TRUE(list->hasFocus());
+    EXPECT_EQ(list->GetTopIndex(), 1);
 }

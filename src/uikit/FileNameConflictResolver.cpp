@@ -22,7 +22,7 @@ QString FileNameConflictResolver::NewNameFor(const QString& targetPath)
 
     QString candidate = QStringLiteral("%1(副)%2").arg(base, extension);
     for (int number = 2; QFileInfo::exists(candidate); ++number)
-        candidate = QStringLiteral("%1(副%2)%3").arg(base).arg(number).arg(extension);
+        candidate = QStringLiteral("%1(副%2)%3").arg(base, QString::number(number), extension);
     return candidate;
 }
 

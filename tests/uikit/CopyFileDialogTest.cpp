@@ -38,6 +38,12 @@ TEST(CopyFileNames, NewNameIsTheFirstFreeCopyName)
     Touch(folder + QStringLiteral("/a(副2).pdf"));
     EXPECT_EQ(FileNameConflictResolver::NewNameFor(a), folder + QStringLiteral("/a(副3).pdf"));
 
+    // Names are taken literally, placeholders and all.
+    const QString odd = folder + QStringLiteral("/100%2.pdf");
+    Touch(odd);
+    Touch(folder + QStringLiteral("/100%2(副).pdf"));
+    EXPECT_EQ(FileNameConflictResolver::NewNameFor(odd), folder + QStringLiteral("/100%2(副2).pdf"));
+
     // Without an extension the mark goes at the end; a dot in a folder name is not an extension.
     QDir(folder).mkdir(QStringLiteral("v1.2"));
     EXPECT_EQ(FileNameConflictResolver::NewNameFor(folder + QStringLiteral("/v1.2/readme")),

@@ -80,11 +80,12 @@ std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
     std::string received;
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, kLogPosterTimeoutMs, FormHeaderLines()), received);
-    if (!outcome.completed) return {};
-    if (theConfig.m_nIsWriteLog != 0) {
+    // Every answer whose status line arrived is logged, even when its body then breaks off.
+    if (outcome.status != 0 && theConfig.m_nIsWriteLog != 0) {
         theCommonTool.WriteLog(theCommonTool.GetLogFilePath(),
                                QStringLiteral("POST出错，错误码：%1\r\n").arg(outcome.status));
     }
+    if (!outcome.completed) return {};
     const QString decoded = webservice::DecodeAnswerText(received);
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::RepeatSignOutCodes);
     return decoded.toStdString();

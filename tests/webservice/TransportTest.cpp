@@ -141,10 +141,15 @@ TEST_F(Transport, TheLoggingPosterRepeatsSignOutBoxesAndLogsEveryStatus)
     EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("账号已在其他地方登陆"), QStringLiteral("账号已在其他地方登陆"),
                                           QStringLiteral("用户权限已变更")}));
     EXPECT_EQ(closeRequests, 3);
+    server.setAnswer("/common/gettitle", ScriptedAnswer::Raw("{}", 500));
+    theWebClient.HttpPostWithLog(url, {});
+    server.setAnswer("/common/gettitle", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    EXPECT_EQ(theWebClient.HttpPostWithLog(url, {}), "");
 
     const QByteArray raw = ReadAll(theCommonTool.GetLogFilePath());
     const QString log = QString::fromUtf16(reinterpret_cast<const char16_t*>(raw.constData()), raw.size() / 2);
-    EXPECT_EQ(log.count(QStringLiteral("POST出错，错误码：200\r\n")), 4);
+    EXPECT_EQ(log.count(QStringLiteral("POST出错，错误码：200\r\n")), 5);
+    EXPECT_EQ(log.count(QStringLiteral("POST出错，错误码：500\r\n")), 1);
 }
 
 TEST_F(Transport, FailuresEndPromptlyAndCleanly)

@@ -141,21 +141,25 @@ TEST(UsedCarFace, GivenRectangleIsNotFilled)
 
 TEST(UsedCarFace, MissingWatermarkStillDrawsTheWholeFace)
 {
-    InvoiceFaceRenderer withPicture;
-    InvoiceFaceRenderer without;
-    without.SetWatermarkPath(testsupport::FreshFolder("usedcar-nowatermark") + "/WaterMark.png");
-    const InvoiceInfo invoice = Record(15, {{"invoiceCode", "011"}, {"salesName", "卖方"}});
-    withPicture.SetInvoiceInfo(invoice);
-    without.SetInvoiceInfo(invoice);
-    RecordingFaceCanvas a;
-    RecordingFaceCanvas b;
-    withPicture.DrawInvoiceFace(a, FaceRect{0, 0, 1000, 800}, true);
-    without.DrawInvoiceFace(b, FaceRect{0, 0, 1000, 800}, true);
-    EXPECT_EQ(a.opsOf(FaceOp::Kind::Watermark).size(), 1u);
-    EXPECT_TRUE(b.opsOf(FaceOp::Kind::Watermark).empty());
-    EXPECT_EQ(a.texts().size(), b.texts().size());
-    EXPECT_EQ(a.opsOf(FaceOp::Kind::Line).size(), b.opsOf(FaceOp::Kind::Line).size());
-    EXPECT_NE(b.findText("卖方"), nullptr);
+    // The same rule holds for the motor-vehicle invoice and the taxi receipt.
+    const QString missing = testsupport::FreshFolder("vehicle-nowatermark") + "/WaterMark.png";
+    for (int code : {15, 3, 25}) {
+        InvoiceFaceRenderer withPicture;
+        InvoiceFaceRenderer without;
+        without.SetWatermarkPath(missing);
+        const InvoiceInfo invoice = Record(code, {{"invoiceCode", "011"}, {"salesName", "卖方"}});
+        withPicture.SetInvoiceInfo(invoice);
+        without.SetInvoiceInfo(invoice);
+        RecordingFaceCanvas a;
+        RecordingFaceCanvas b;
+        withPicture.DrawInvoiceFace(a, FaceRect{0, 0, 1000, 800}, true);
+        without.DrawInvoiceFace(b, FaceRect{0, 0, 1000, 800}, true);
+        EXPECT_EQ(a.opsOf(FaceOp::Kind::Watermark).size(), 1u) << code;
+        EXPECT_TRUE(b.opsOf(FaceOp::Kind::Watermark).empty()) << code;
+        EXPECT_EQ(a.texts().size(), b.texts().size()) << code;
+        EXPECT_EQ(a.opsOf(FaceOp::Kind::Line).size(), b.opsOf(FaceOp::Kind::Line).size()) << code;
+        EXPECT_NE(b.findText("011"), nullptr) << code;
+    }
 }
 
 }  // namespace

@@ -84,3 +84,31 @@ TEST(SpareWindows, TheSkinnedFrameHitTestsItsCaptionButtonsAndActsOnThem)
 }
 
 }  // namespace
+
+#include "shell/CCDown.h"
+#include "shell/CCViewTemp.h"
+
+#include <QSplitter>
+
+namespace {
+
+TEST(SpareWindows, TheTemporaryViewHostsTheNavigatorBesideAnEmptyForm)
+{
+    CCViewTemp view([](QWidget* parent) { return new QLabel(QStringLiteral("导航"), parent); });
+    view.resize(600, 400);
+    view.show();
+    view.OnInitialUpdate();
+    view.OnInitialUpdate();
+    ASSERT_NE(view.hostDialog(), nullptr);
+    EXPECT_EQ(view.findChildren<CCDlgTempBk*>().size(), 1);
+    EXPECT_EQ(view.hostDialog()->geometry(), QRect(0, 0, 600, 400));
+    QSplitter* splitter = view.hostDialog()->Splitter();
+    ASSERT_EQ(splitter->count(), 2);
+    EXPECT_NE(qobject_cast<QLabel*>(splitter->widget(0)), nullptr);
+    EXPECT_NE(qobject_cast<CCDown*>(splitter->widget(1)), nullptr);
+
+    view.resize(800, 500);  // the hosted dialog keeps its size
+    EXPECT_EQ(view.hostDialog()->size(), QSize(600, 400));
+}
+
+}  // namespace

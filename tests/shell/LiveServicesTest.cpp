@@ -1,0 +1,53 @@
+// The shell's live services against the stand-in service.
+
+#include "ShellTestHelpers.h"
+
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/LiveShellServices.h"
+#include "standin/StandinServer.h"
+#include "support/ScopedResponders.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+class LiveServicesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(server.start(&error)) << error;
+        qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+        theCurrentUser = shelltest::UserWithRole(QStringLiteral("出纳权限"));
+    }
+    void TearDown() override
+    {
+        qunsetenv("TALVORIUM_SERVICE_URL");
+        theCurrentUser = UserInfo();
+    }
+
+    standin::StandinServer server;
+    testsupport::ScopedNetworkState online{true};
+    testsupport::ScopedMessageResponder messages;
+};
+
+TEST_F(LiveServicesTest, AnAnswerThatEndsTheSignInClosesTheMainWindow)
+{
+    LiveShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.setGeometry(0, 0, 800, 800);
+    frame.show();
+    frame.OnInitialUpdate();
+
+    server.setAnswer("/agent/bill/getBills", standin::ScriptedAnswer::Json(R"({"code":-90016,"msg":"x"})"));
+    std::thread worker([] { theWebClient.PostForm("/agent/bill/getBills", CWebServiceClient::FormBody({})); });
+    worker.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 5000));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("账号已在其他地方登陆")});
+}
+
+}  // namespace

@@ -3,7 +3,6 @@
 #include "imaging/CRawImage.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QSize>
 
 #include <poppler-qt6.h>
@@ -32,6 +31,42 @@ void SilencePoppler()
         return true;
     }();
     Q_UNUSED(silenced);
+}
+
+// Copies the rendered page into the picture; whatever the renderer left transparent shows
+// the white paper.
+void CopyOntoWhite(const QImage& rendered, CRawImage& picture)
+{
+    const bool premultiplied = rendered.format() == QImage::Format_ARGB32_Premultiplied;
+    const bool straight = rendered.format() == QImage::Format_ARGB32;
+    const QImage words = premultiplied || straight || rendered.format() == QImage::Format_RGB32
+        ? rendered
+        : rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const bool alpha = words.format() != QImage::Format_RGB32;
+    const bool isPremultiplied = words.format() == QImage::Format_ARGB32_Premultiplied;
+    const int rows = std::min(words.height(), picture.GetHeight());
+    const int columns = std::min(words.width(), picture.GetWidth());
+    for (int y = 0; y < rows; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(words.constScanLine(y));
+        uchar* out = picture.GetRow(y);
+        for (int x = 0; x < columns; ++x, out += 3) {
+            const QRgb pixel = in[x];
+            const int a = alpha ? qAlpha(pixel) : 255;
+            if (a == 255) {
+                out[0] = uchar(qBlue(pixel));
+                out[1] = uchar(qGreen(pixel));
+                out[2] = uchar(qRed(pixel));
+            } else if (isPremultiplied) {
+                out[0] = uchar(std::min(255, qBlue(pixel) + 255 - a));
+                out[1] = uchar(std::min(255, qGreen(pixel) + 255 - a));
+                out[2] = uchar(std::min(255, qRed(pixel) + 255 - a));
+            } else {
+                out[0] = uchar((qBlue(pixel) * a + 255 * (255 - a)) / 255);
+                out[1] = uchar((qGreen(pixel) * a + 255 * (255 - a)) / 255);
+                out[2] = uchar((qRed(pixel) * a + 255 * (255 - a)) / 255);
+            }
+        }
+    }
 }
 
 // Renders page (1-based) of an open document; caller holds the Poppler mutex.
@@ -63,22 +98,11 @@ CPdfPageRenderer::Outcome RenderOpenDocument(std::unique_ptr<Poppler::Document> 
     const QImage rendered = pdfPage->renderToImage(dpi, dpi, 0, 0, size.width(), size.height());
     if (rendered.isNull())
         return CPdfPageRenderer::Outcome::Failed;
-    // Anything left transparent shows the white paper.
-    QImage opaque(rendered.size(), QImage::Format_RGB32);
-    opaque.fill(Qt::white);
-    {
-        QPainter painter(&opaque);
-        painter.drawImage(0, 0, rendered);
-    }
-    const QImage bgr = opaque.convertToFormat(QImage::Format_BGR888);
     const int dpiWhole = int(dpi);
     if (!picture.Create(size.width(), size.height(), 24, dpiWhole))
         return CPdfPageRenderer::Outcome::Failed;
     picture.SetDpi(dpiWhole, dpiWhole);
-    const int rows = std::min(bgr.height(), size.height());
-    const size_t bytes = size_t(std::min(bgr.width(), size.width())) * 3;
-    for (int y = 0; y < rows; ++y)
-        std::memcpy(picture.GetRow(y), bgr.constScanLine(y), bytes);
+    CopyOntoWhite(rendered, picture);
     pageCount = count;
     return CPdfPageRenderer::Outcome::Rendered;
 }

@@ -11,6 +11,7 @@ CParvaneSysAgentDoc::CParvaneSysAgentDoc(ShellServices& services)
 
 CParvaneSysAgentDoc::~CParvaneSysAgentDoc()
 {
+    TwainScanEnd();
     m_services.finishDocument();
 }
 
@@ -22,4 +23,5 @@ CViewToolBar* CParvaneSysAgentDoc::toolbar() const
 void CParvaneSysAgentDoc::attachToolbar(CViewToolBar* toolbar)
 {
     m_toolbar = toolbar;
+    AddView(toolbar);
 }

@@ -7,12 +7,15 @@
 // toolbar through it.
 
 #include "foundation/ThreadData.h"
+#include "imaging/CSaneScanner.h"
 
 #include <QObject>
 #include <QPointer>
 #include <vector>
 
+class CDib;
 class CViewToolBar;
+class QWidget;
 class ShellServices;
 
 class CParvaneSysAgentDoc : public QObject
@@ -26,6 +29,30 @@ public:
     CViewToolBar* toolbar() const;
     void attachToolbar(CViewToolBar* toolbar);
 
+    // ---- imaging services (CParvaneSysAgentDoc_Imaging.cpp): scanner, PDF pages, scaling ----
+    int FindSupportedScanner(QString& model);
+    int SelectSource(int unused, const QString& sourceName);
+    // Hands theConfig's scan settings to the scanner.
+    int SetScanParam();
+    int TwainScanStart(int unused);
+    int IsHavePaper();
+    int TwainScanImage(const QString& path);
+    int TwainScanEnd();
+    int GetSerialNumber(QString& serial);
+    // Resizes in place; false for depths other than 8 and 24.
+    bool ResizeImage(CDib& image, float factor);
+    // A new time-stamped JPEG in the temporary work folder; false (newPath empty) on failure.
+    bool ScaleImageToA4(const QString& imagePath, QString& newPath);
+    // 1 when the PDF was read to the end (pageCount set), 0 when the page could not be rendered.
+    int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int* pageCount, int page);
+    // True for an existing file that is not a folder.
+    bool FileExists(const QString& path) const;
+    // Views register themselves; destroyed ones drop out of the list.
+    void AddView(QWidget* view);
+    // The first registered view that is of that class or derives from it; nullptr when none.
+    QWidget* GetView(const QMetaObject& type) const;
+    template <class View> View* GetView() const { return static_cast<View*>(GetView(View::staticMetaObject)); }
+
     // Parameter blocks of the capture and upload workers, kept for the whole run.
     ThreadData& captureThreadData() { return m_captureThreadData; }
     ThreadData& uploadThreadData() { return m_uploadThreadData; }
@@ -35,4 +62,6 @@ private:
     QPointer<CViewToolBar> m_toolbar;
     ThreadData m_captureThreadData;
     ThreadData m_uploadThreadData;
+    CSaneScanner m_scanner;
+    std::vector<QPointer<QWidget>> m_views;
 };

@@ -1,0 +1,29 @@
+// Arbitrary bytes as a PDF: page count and rendering of the first pages at a small resolution.
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/CRawImage.h"
+
+#include <QByteArray>
+#include <QGuiApplication>
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static int argc = 1;
+    static char name[] = "fuzz_pdf_page";
+    static char* argv[] = {name, nullptr};
+    static QGuiApplication app(argc, argv);
+
+    const QByteArray pdf(reinterpret_cast<const char*>(data), qsizetype(size));
+    int count = -1;
+    for (int page = 1; page <= 2; ++page) {
+        CRawImage picture;
+        const auto outcome = CPdfPageRenderer::RenderPage(pdf, page, 9.0, picture, count);
+        if (outcome == CPdfPageRenderer::Outcome::Rendered && picture.IsEmpty())
+            __builtin_trap();
+        if (count < page)
+            break;
+    }
+    return 0;
+}

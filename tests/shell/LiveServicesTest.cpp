@@ -2,6 +2,10 @@
 
 #include "ShellTestHelpers.h"
 
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "shell/CDlgLoginUser.h"
+
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/LiveShellServices.h"
@@ -9,6 +13,9 @@
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -48,6 +55,29 @@ TEST_F(LiveServicesTest, AnAnswerThatEndsTheSignInClosesTheMainWindow)
     worker.join();
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 5000));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("账号已在其他地方登陆")});
+}
+
+TEST_F(LiveServicesTest, ClosingTheMainWindowDeletesTheTemporaryWorkFolder)
+{
+    LiveShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    const QString temp = theCommonTool.GetTempWorkPath();
+    ASSERT_TRUE(QDir(temp).exists());
+    frame.show();
+    frame.close();
+    EXPECT_FALSE(QDir(temp).exists());
+}
+
+TEST_F(LiveServicesTest, TheRememberedUserNameComesBackInTheNextSignIn)
+{
+    LiveShellServices services;
+    services.writeLoginInfo({QStringLiteral("13800000001"), QString(), true, false});
+    theConfig.m_LoginInfo = LoginInfo();
+    CDlgLoginUser dialog(services);
+    EXPECT_EQ(dialog.accountEdit()->text(), QStringLiteral("13800000001"));
+    EXPECT_TRUE(dialog.rememberAccountBox()->isChecked());
+    EXPECT_EQ(dialog.passwordEdit()->text(), QString());
+    EXPECT_FALSE(dialog.rememberPasswordBox()->isChecked());
 }
 
 }  // namespace

@@ -1,0 +1,201 @@
+// Sign-in, registration, password and own-account requests.
+#include "webservice/CWebServiceClient.h"
+
+#include "foundation/CGlobalConfig.h"
+#include "webservice/AnswerMembers.h"
+#include "webservice/EndpointAnswer.h"
+
+using webservice::EndpointAnswer;
+using webservice::HasValue;
+using webservice::IntOf;
+using webservice::MemberOf;
+using webservice::TextOf;
+
+namespace {
+
+// The key the service handed out at the last sign-in of this number; the last of equal entries wins.
+QString RememberedKey(const std::vector<LoginKey>& keys, const QString& mobile)
+{
+    QString key;
+    for (const LoginKey& entry : keys)
+        if (entry.Mobile == mobile) key = entry.Key;
+    return key;
+}
+
+void RememberKey(std::vector<LoginKey>& keys, const QString& mobile, const QString& key)
+{
+    bool found = false;
+    for (LoginKey& entry : keys) {
+        if (entry.Mobile == mobile) {
+            entry.Key = key;
+            found = true;
+        }
+    }
+    if (!found) keys.push_back(LoginKey{mobile, key, 0});
+}
+
+// Texts the service may leave out or send as null: only a present value overwrites.
+void TakeIfPresent(const Json::Value& object, const char* key, QString& target)
+{
+    if (HasValue(object, key)) target = CWebServiceClient::ToPlainText(TextOf(object, key));
+}
+
+}  // namespace
+
+int CWebServiceClient::Login(const QString& mobile, const QString& password, const QString& platform, UserInfo* user,
+                             QString* msg)
+{
+    std::vector<LoginKey>& keys = theConfig.m_LoginInfo.vecLoginKey;
+    const QString strPostData = FormBody({{"mobile", CodedValue(mobile)},
+                                          {"password", CodedValue(password)},
+                                          {"key", CodedValue(RememberedKey(keys, mobile))},
+                                          {"platform", CodedValue(platform)}});
+    const EndpointAnswer answer(PostForm("/users/login", strPostData));
+    answer.messageAlways(msg);
+    if (!answer.succeeded()) return answer.result();
+
+    const Json::Value& data = answer.data();
+    const Json::Value& userData = MemberOf(data, "user");
+    if (user) {
+        user->uid = IntOf(userData, "uid");
+        user->name = ToPlainText(TextOf(userData, "name"));
+        user->mobile = ToPlainText(TextOf(userData, "mobile"));
+        user->orgId = IntOf(userData, "orgId");
+        user->parentId = IntOf(MemberOf(data, "organization"), "parentId");
+        user->depId = IntOf(userData, "depId");
+        user->userRole = ToPlainText(TextOf(userData, "userRole"));
+        user->createTime = ToPlainText(TextOf(userData, "createTime"));
+        TakeIfPresent(userData, "email", user->email);
+        TakeIfPresent(userData, "payee", user->payee);
+        TakeIfPresent(userData, "accountNo", user->accountNo);
+        TakeIfPresent(userData, "openingBank", user->openingBank);
+    }
+    // The key is filed under the number as the service writes it, which may differ from what was typed.
+    RememberKey(keys, ToPlainText(TextOf(userData, "mobile")), ToPlainText(TextOf(userData, "loginKey")));
+    if (data.isObject() && data.isMember("accessToken"))
+        theConfig.m_strAccessToken = QStringLiteral("agent#") + ToPlainText(TextOf(data, "accessToken"));
+    return answer.result();
+}
+
+int CWebServiceClient::Logout(int uid)
+{
+    const EndpointAnswer answer(PostForm("/users/logout", FormBody({{"uid", CodedValue(uid)}})));
+    if (!answer.parsed()) return -1;
+    return answer.succeeded() ? 1 : 0;
+}
+
+int CWebServiceClient::ChangePwd(const QString& mobile, const QString& password, const QString& newpass,
+                                 const QString& platform, QString* msg)
+{
+    const EndpointAnswer answer(PostForm("/users/changepwd", FormBody({{"mobile", CodedValue(mobile)},
+                                                                       {"password", CodedValue(password)},
+                                                                       {"newpass", CodedValue(newpass)},
+                                                                       {"platform", CodedValue(platform)}})));
+    answer.messageAlways(msg);
+    return answer.result();
+}
+
+int CWebServiceClient::GetMobileCode(const QString& mobile, const QString& tmpl, const QString& platform, QString* flag,
+                                     QString* msg)
+{
+    const EndpointAnswer answer(PostForm("/users/getMobileCode", FormBody({{"mobile", CodedValue(mobile)},
+                                                                           {"tmpl", CodedValue(tmpl)},
+                                                                           {"platform", CodedValue(platform)}})));
+    answer.messageAlways(msg);
+    if (answer.succeeded() && flag) *flag = ToPlainText(TextOf(answer.data(), "flag"));
+    return answer.result();
+}
+
+int CWebServiceClient::CheckCode(const QString& mobile, const QString& code, const QString& sid,
+                                 const QString& platform, QString* orgName, QString* name, QString* email, QString* msg)
+{
+    const EndpointAnswer answer(PostForm("/users/checkCode", FormBody({{"mobile", CodedValue(mobile)},
+                                                                       {"code", CodedValue(code)},
+                                                                       {"sid", CodedValue(sid)},
+                                                                       {"platform", CodedValue(platform)}})));
+    answer.messageOnFailure(msg);
+    if (answer.succeeded()) {
+        const Json::Value& data = answer.data();
+        if (name) *name = ToPlainText(TextOf(data, "name"));
+        if (orgName) *orgName = ToPlainText(TextOf(data, "orgName"));
+        if (email) TakeIfPresent(data, "email", *email);
+    }
+    return answer.result();
+}
+
+int CWebServiceClient::RegisterUser(const QString& mobile, const QString& password, const QString& email,
+                                    const QString& platform, QString* msg)
+{
+    const EndpointAnswer answer(PostForm("/users/register", FormBody({{"mobile", CodedValue(mobile)},
+                                                                      {"password", CodedValue(password)},
+                                                                      {"email", CodedValue(email)},
+                                                                      {"platform", CodedValue(platform)}})));
+    answer.messageOnFailure(msg);
+    return answer.result();
+}
+
+int CWebServiceClient::ForgetPass(const QString& code, const QString& mobile, const QString& password,
+                                  const QString& sid, const QString& platform)
+{
+    // The cookie belongs to this one request: set before posting, cleared whatever came back.
+    SetSessionId(CStringToUtf8(sid));
+    const std::string json = PostForm("/users/forgetpass", FormBody({{"code", CodedValue(code)},
+                                                                     {"mobile", CodedValue(mobile)},
+                                                                     {"password", CodedValue(password)},
+                                                                     {"sid", CodedValue(sid)},
+                                                                     {"platform", CodedValue(platform)}}));
+    const EndpointAnswer answer(json);
+    SetSessionId({});
+    return answer.result();
+}
+
+int CWebServiceClient::UpdateOneInfo(const QString& uid, const QString& openingBank, const QString& accountNo,
+                                     const QString& payee, const QString& email, QString* msg)
+{
+    const EndpointAnswer answer(PostForm("/users/updateOneInfo", FormBody({{"uid", CodedValue(uid)},
+                                                                           {"openingBank", CodedValue(openingBank)},
+                                                                           {"accountNo", CodedValue(accountNo)},
+                                                                           {"payee", CodedValue(payee)},
+                                                                           {"email", CodedValue(email)}})));
+    answer.messageOnFailure(msg);
+    if (answer.succeeded()) {
+        theCurrentUser.email = email;
+        theCurrentUser.payee = payee;
+        theCurrentUser.accountNo = accountNo;
+        theCurrentUser.openingBank = openingBank;
+    }
+    return answer.result();
+}
+
+int CWebServiceClient::GetRegisterMobileCode(const QString& userPhone, QString* sessionId, QString* msg)
+{
+    const EndpointAnswer answer(
+        PostForm("/adminRegiste/getMobileCode", FormBody({{"userPhone", CodedValue(userPhone)}})));
+    answer.messageOnFailure(msg);
+    if (answer.succeeded() && sessionId) *sessionId = ToPlainText(CJsonParsing::ToString(answer.data()));
+    return answer.result();
+}
+
+int CWebServiceClient::AdminRegister(const QString& orgName, const QString& dutyNo, const QString& address,
+                                     const QString& orgMobile, const QString& openingBank, const QString& accountNo,
+                                     const QString& email, const QString& userPhone, const QString& mobileCode,
+                                     const QString& sessionId, const QString& userName, const QString& passwd,
+                                     QString* msg)
+{
+    const EndpointAnswer answer(PostForm("/adminRegiste/adminRegister",
+                                         FormBody({{"orgName", CodedValue(orgName)},
+                                                   {"dutyNo", CodedValue(dutyNo)},
+                                                   {"address", CodedValue(address)},
+                                                   {"orgMobile", CodedValue(orgMobile)},
+                                                   {"openingBank", CodedValue(openingBank)},
+                                                   {"accountNo", CodedValue(accountNo)},
+                                                   {"email", CodedValue(email)},
+                                                   {"userPhone", CodedValue(userPhone)},
+                                                   {"mobileCode", CodedValue(mobileCode)},
+                                                   {"sessionId", CodedValue(sessionId)},
+                                                   {"userName", CodedValue(userName)},
+                                                   {"passwd", CodedValue(passwd)},
+                                                   {"platform", CodedValue(QStringLiteral("5"))}})));
+    answer.messageOnFailure(msg);
+    return answer.result();
+}

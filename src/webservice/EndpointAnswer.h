@@ -1,0 +1,39 @@
+#pragma once
+// Steps 4 to 7 of every endpoint: parse the decoded answer, read "code" and "msg", hand the
+// message on by the method's convention and take "data" when the answer reports success.
+
+#include <json/value.h>
+
+#include <QString>
+#include <string>
+
+namespace webservice {
+
+class EndpointAnswer {
+public:
+    explicit EndpointAnswer(const std::string& json);
+
+    bool parsed() const { return m_parsed; }
+    // "code" (0 when missing), or -1 when the answer did not parse.
+    int result() const { return m_parsed ? m_code : -1; }
+    int code() const { return m_code; }
+    // "code" 0 and "msg" "成功".
+    bool succeeded() const { return m_succeeded; }
+    const std::string& message() const { return m_message; }
+    // A copy of "data" (null when missing or the answer did not parse).
+    const Json::Value& data() const { return m_data; }
+
+    // Message always, URL-safe, when the answer parsed.
+    void messageAlways(QString* out) const;
+    // Message in plain conversion, only when the answer parsed but did not succeed.
+    void messageOnFailure(QString* out) const;
+
+private:
+    bool m_parsed = false;
+    bool m_succeeded = false;
+    int m_code = 0;
+    std::string m_message;
+    Json::Value m_data;
+};
+
+}  // namespace webservice

@@ -1,0 +1,127 @@
+#include "WebServiceFixture.h"
+
+#include "foundation/UserInfo.h"
+
+using standin::ScriptedAnswer;
+
+namespace {
+
+// Field names of the last request to a path, in the order they were sent.
+std::vector<std::string> FieldOrder(const standin::RecordedRequest& request)
+{
+    std::vector<std::string> names;
+    for (const auto& field : request.fields) names.push_back(field.name);
+    return names;
+}
+
+const char* kSignedIn = R"({"code":0,"msg":"成功","data":{"accessToken":"tok/1+","organization":{"parentId":3},
+    "user":{"uid":42,"name":"王芳","mobile":"13800000001","orgId":7,"depId":9,"userRole":"财务权限",
+    "createTime":"2026-01-02","email":null,"payee":"","loginKey":"K-new"}}})";
+
+}  // namespace
+
+class AccountsEndpoints : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        theConfig.m_LoginInfo.vecLoginKey.clear();
+    }
+};
+
+TEST_F(AccountsEndpoints, LoginFillsTheUserSetsTheTokenAndStoresTheKeyUnderTheAnswersNumber)
+{
+    theConfig.m_LoginInfo.vecLoginKey = {{"13800000001", "old1", 1}, {"138 0000 0001", "typed-a", 1},
+                                         {"138 0000 0001", "typed-b", 1}};
+    server.setAnswer("/users/login", ScriptedAnswer::Json(kSignedIn));
+    UserInfo user;
+    user.email = QStringLiteral("kept@example.com");
+    user.payee = QStringLiteral("old payee");
+    user.department = QStringLiteral("财务部");
+    QString msg;
+    EXPECT_EQ(theWebClient.Login("138 0000 0001", "pa&ss", "5", &user, &msg), 0);
+
+    const auto request = server.lastRequest();
+    ASSERT_TRUE(request);
+    EXPECT_EQ(FieldOrder(*request), (std::vector<std::string>{"mobile", "password", "key", "platform", "mome", "format"}));
+    EXPECT_EQ(request->text("key").value_or(""), "typed-b");  // the later of two equal entries
+    EXPECT_EQ(request->text("password").value_or(""), "pa&ss");
+    EXPECT_EQ(request->text("platform").value_or(""), "5");
+
+    EXPECT_EQ(msg, QStringLiteral("成功"));
+    EXPECT_EQ(user.uid, 42);
+    EXPECT_EQ(user.name, QStringLiteral("王芳"));
+    EXPECT_EQ(user.orgId, 7);
+    EXPECT_EQ(user.parentId, 3);
+    EXPECT_EQ(user.depId, 9);
+    EXPECT_EQ(user.userRole, QStringLiteral("财务权限"));
+    EXPECT_EQ(user.email, QStringLiteral("kept@example.com"));  // null keeps the caller's value
+    EXPECT_EQ(user.payee, QString());                           // an empty text overwrites
+    EXPECT_EQ(user.department, QStringLiteral("财务部"));
+    EXPECT_EQ(theConfig.m_strAccessToken, QStringLiteral("agent#tok/1+"));
+
+    const auto& keys = theConfig.m_LoginInfo.vecLoginKey;
+    ASSERT_EQ(keys.size(), 3u);
+    EXPECT_EQ(keys[0].Key, QStringLiteral("K-new"));  // filed under the answer's number
+    EXPECT_EQ(keys[1].Key, QStringLiteral("typed-a"));
+}
+
+TEST_F(AccountsEndpoints, LoginWithoutAnEntrySendsAnEmptyKeyAndAppendsOne)
+{
+    server.setAnswer("/users/login", ScriptedAnswer::Json(kSignedIn));
+    UserInfo user;
+    EXPECT_EQ(theWebClient.Login("13800000001", "pw", "5", &user, nullptr), 0);
+    EXPECT_NE(server.lastRequest()->body.find("&key=&platform="), std::string::npos);
+    ASSERT_EQ(theConfig.m_LoginInfo.vecLoginKey.size(), 1u);
+    EXPECT_EQ(theConfig.m_LoginInfo.vecLoginKey[0].Mobile, QStringLiteral("13800000001"));
+    EXPECT_EQ(theConfig.m_LoginInfo.vecLoginKey[0].Key, QStringLiteral("K-new"));
+
+    // A later success without a token keeps the one there is.
+    server.setAnswer("/users/login", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"user":{"mobile":"1"}}})"));
+    EXPECT_EQ(theWebClient.Login("1", "pw", "5", &user, nullptr), 0);
+    EXPECT_EQ(theConfig.m_strAccessToken, QStringLiteral("agent#tok/1+"));
+}
+
+TEST_F(AccountsEndpoints, FailedLoginChangesNothingButTheMessage)
+{
+    theConfig.m_strAccessToken = QStringLiteral("agent#before");
+    theConfig.m_LoginInfo.vecLoginKey = {{"13800000001", "old", 1}};
+    UserInfo user;
+    user.name = QStringLiteral("unchanged");
+    QString msg;
+    server.setAnswer("/users/login",
+                     ScriptedAnswer::Json(R"({"code":1001,"msg":"密码错误/请重试","data":{"accessToken":"x","user":{"uid":1,"mobile":"13800000001","loginKey":"bad"}}})"));
+    EXPECT_EQ(theWebClient.Login("13800000001", "wrong", "5", &user, &msg), 1001);
+    EXPECT_EQ(msg, QStringLiteral("密码错误-请重试"));
+
+    // Code 0 without "成功" is a failure too; an answer that is not JSON leaves the message alone.
+    server.setAnswer("/users/login", ScriptedAnswer::Json(R"({"code":0,"msg":"ok","data":{"accessToken":"x"}})"));
+    EXPECT_EQ(theWebClient.Login("13800000001", "wrong", "5", &user, &msg), 0);
+    server.setAnswer("/users/login", ScriptedAnswer::Raw("<html>"));
+    msg = QStringLiteral("before");
+    EXPECT_EQ(theWebClient.Login("13800000001", "wrong", "5", &user, &msg), -1);
+    EXPECT_EQ(msg, QStringLiteral("before"));
+
+    EXPECT_EQ(theConfig.m_strAccessToken, QStringLiteral("agent#before"));
+    ASSERT_EQ(theConfig.m_LoginInfo.vecLoginKey.size(), 1u);
+    EXPECT_EQ(theConfig.m_LoginInfo.vecLoginKey[0].Key, QStringLiteral("old"));
+    EXPECT_EQ(user.name, QStringLiteral("unchanged"));
+    EXPECT_EQ(user.uid, 0);
+}
+
+TEST_F(AccountsEndpoints, LogoutResults)
+{
+    server.setAnswer("/users/logout", ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    EXPECT_EQ(theWebClient.Logout(42), 1);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (std::vector<std::string>{"uid", "mome", "format"}));
+    EXPECT_EQ(server.lastRequest()->text("uid").value_or(""), "42");
+
+    server.setAnswer("/users/logout", ScriptedAnswer::Json(R"({"code":-5,"msg":"失败"})"));
+    EXPECT_EQ(theWebClient.Logout(42), 0);
+    server.setAnswer("/users/logout", ScriptedAnswer::Raw(""));
+    EXPECT_EQ(theWebClient.Logout(42), -1);
+    {
+        testsupport::ScopedNetworkState offline{false};
+        EXPECT_EQ(theWebClient.Logout(42), 0);
+    }
+}

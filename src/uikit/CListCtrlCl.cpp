@@ -378,6 +378,7 @@ void CListCtrlCl::SetSelectedItem(int row)
         selectionModel()->clearSelection();
         return;
     }
+    m_model->AnnouncePendingRows();
     const QModelIndex index = m_model->index(row, 0);
     selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
@@ -386,6 +387,8 @@ bool CListCtrlCl::EnsureVisible(int row)
 {
     if (row < 0 || row >= GetItemCount())
         return false;
+    m_model->AnnouncePendingRows();
+    executeDelayedItemsLayout();
     scrollTo(m_model->index(row, 0), QAbstractItemView::EnsureVisible);
     return true;
 }
@@ -407,11 +410,13 @@ QRect CListCtrlCl::GetSubItemRect(int row, int column) const
 {
     if (row < 0 || row >= GetItemCount() || column < 0 || column >= GetColumnCount())
         return {};
+    m_model->AnnouncePendingRows();
     return visualRect(m_model->index(row, column));
 }
 
 int CListCtrlCl::SubItemHitTest(const QPoint& point, int* column) const
 {
+    m_model->AnnouncePendingRows();
     const QModelIndex index = indexAt(point);
     if (column)
         *column = index.isValid() ? index.column() : -1;
@@ -498,6 +503,14 @@ void CListCtrlCl::keyPressEvent(QKeyEvent* event)
         return;
     }
     QTableView::keyPressEvent(event);
+}
+
+bool CListCtrlCl::viewportEvent(QEvent* event)
+{
+    // A paint right after rows were appended (a grab, a synchronous repaint) shows them too.
+    if (event->type() == QEvent::Paint)
+        m_model->AnnouncePendingRows();
+    return QTableView::viewportEvent(event);
 }
 
 void CListCtrlCl::focusInEvent(QFocusEvent* event)

@@ -49,7 +49,7 @@ ReportListModel::~ReportListModel() = default;
 
 int ReportListModel::rowCount(const QModelIndex& parent) const
 {
-    return parent.isValid() ? 0 : RowCount();
+    return parent.isValid() ? 0 : m_announcedRows;
 }
 
 int ReportListModel::columnCount(const QModelIndex& parent) const
@@ -71,6 +71,7 @@ Qt::ItemFlags ReportListModel::flags(const QModelIndex& index) const
 
 void ReportListModel::InsertColumnAt(int column)
 {
+    AnnouncePendingRows();
     column = std::clamp(column, 0, m_columnCount);
     beginInsertColumns(QModelIndex(), column, column);
     ++m_columnCount;
@@ -91,6 +92,7 @@ void ReportListModel::RemoveColumnAt(int column)
 {
     if (column < 0 || column >= m_columnCount)
         return;
+    AnnouncePendingRows();
     beginRemoveColumns(QModelIndex(), column, column);
     --m_columnCount;
     for (Row& row : m_rows) {
@@ -126,16 +128,46 @@ int ReportListModel::InsertRow(int row, const QString& firstText)
     // reallocations while this one is filled.
     const qsizetype expected = m_growingRow >= 0 ? m_rows[static_cast<size_t>(m_growingRow)].cells.size() : 0;
     SettleGrowingRow();
-    beginInsertRows(QModelIndex(), row, row);
     Row fresh;
     const QStringView first = StoredText(firstText);
     fresh.cells.reserve(std::max(expected, first.size()));
     fresh.cells.append(first);
     fresh.cellCount = 1;
+
+    if (row == RowCount()) {
+        // Appended rows are announced to the view together, once control returns to the event
+        // loop or as soon as anything needs the view to know them.
+        m_rows.push_back(std::move(fresh));
+        m_growingRow = row;
+        if (!m_announceQueued) {
+            m_announceQueued = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    m_announceQueued = false;
+                    AnnouncePendingRows();
+                },
+                Qt::QueuedConnection);
+        }
+        return row;
+    }
+
+    AnnouncePendingRows();
+    beginInsertRows(QModelIndex(), row, row);
     m_rows.insert(m_rows.begin() + row, std::move(fresh));
     m_growingRow = row;
+    ++m_announcedRows;
     endInsertRows();
     return row;
+}
+
+void ReportListModel::AnnouncePendingRows()
+{
+    if (m_announcedRows >= RowCount())
+        return;
+    beginInsertRows(QModelIndex(), m_announcedRows, RowCount() - 1);
+    m_announcedRows = RowCount();
+    endInsertRows();
 }
 
 bool ReportListModel::RemoveRow(int row)
@@ -143,8 +175,10 @@ bool ReportListModel::RemoveRow(int row)
     if (!IsRow(row))
         return false;
     SettleGrowingRow();
+    AnnouncePendingRows();
     beginRemoveRows(QModelIndex(), row, row);
     m_rows.erase(m_rows.begin() + row);
+    --m_announcedRows;
     endRemoveRows();
     return true;
 }
@@ -154,6 +188,7 @@ void ReportListModel::RemoveAllRows()
     beginResetModel();
     m_growingRow = -1;
     m_rows.clear();
+    m_announcedRows = 0;
     m_rows.shrink_to_fit();
     endResetModel();
 }
@@ -324,8 +359,13 @@ const ReportListModel::CellDecoration* ReportListModel::FindDecoration(const Row
 
 void ReportListModel::SettleGrowingRow()
 {
-    if (m_growingRow >= 0 && m_growingRow < RowCount())
-        m_rows[static_cast<size_t>(m_growingRow)].cells.squeeze();
+    if (m_growingRow >= 0 && m_growingRow < RowCount()) {
+        // Rows reserved from their predecessor's size mostly fit closely; only real slack is
+        // worth a reallocation.
+        QString& cells = m_rows[static_cast<size_t>(m_growingRow)].cells;
+        if (cells.capacity() - cells.size() > cells.size() / 8 + 8)
+            cells.squeeze();
+    }
     m_growingRow = -1;
 }
 
@@ -336,6 +376,8 @@ void ReportListModel::SetShownRowsProbe(std::function<bool(int row)> isRowShown)
 
 void ReportListModel::NotifyRowChanged(int row)
 {
+    if (row >= m_announcedRows)
+        return;  // the view paints it fresh once it learns of it
     if (m_isRowShown && !m_isRowShown(row))
         return;
     emit dataChanged(index(row, 0), index(row, std::max(0, m_columnCount - 1)));

@@ -33,7 +33,13 @@ public:
     QVariant data(const QModelIndex& index, int role) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // Every row, including appended ones the views have not been told of yet (rowCount() counts
+    // only the announced ones).
     int RowCount() const { return static_cast<int>(m_rows.size()); }
+    // Tells the views of the rows appended since the last announcement. Appends are announced in
+    // one go: a screen appending 100,000 rows would otherwise send 100,000 insertions through
+    // every view, header and selection model.
+    void AnnouncePendingRows();
     int ColumnCount() const { return m_columnCount; }
 
     // Columns: cell texts, colours and pictures of the later columns move up or down with them.
@@ -93,11 +99,13 @@ private:
     CellDecoration& DecorationOf(Row& row, int column);
     const CellDecoration* FindDecoration(const Row& row, int column) const;
     void NotifyRowChanged(int row);
-    // Gives the row that was being filled its exact size.
+    // Gives the row that was being filled back its spare room.
     void SettleGrowingRow();
 
     std::vector<Row> m_rows;
     int m_columnCount = 0;
     int m_growingRow = -1;
+    int m_announcedRows = 0;
+    bool m_announceQueued = false;
     std::function<bool(int row)> m_isRowShown;
 };

@@ -328,3 +328,32 @@ TEST(ListCtrlCl, UsingAScrollBarTakesTheFocusFromAnEditorFirst)
     EXPECT_TRUE(list->hasFocus());
     EXPECT_EQ(list->GetTopIndex(), 1);
 }
+
+TEST(ListCtrlCl, RowsAppendedInOneGoAreThereForEveryCallAtOnce)
+{
+    auto list = MakeList(0);
+    for (int row = 0; row < 50; ++row) {
+        ASSERT_EQ(list->InsertItem(row, QString::number(row)), row);
+        list->SetItemText(row, 2, QStringLiteral("■■"));
+    }
+    list->SetRowTextColor(49, kRed);
+    EXPECT_EQ(list->GetItemCount(), 50);
+    EXPECT_EQ(list->GetItemText(49, 0), QStringLiteral("49"));
+
+    // No event loop ran in between: the view still places, scrolls to and paints the last row.
+    ASSERT_TRUE(list->EnsureVisible(49));
+    EXPECT_GT(list->GetTopIndex(), 30);
+    EXPECT_EQ(list->model()->rowCount(), 50);
+    const QImage image = Grab(*list);
+    EXPECT_GT(CountNear(image, TextArea(*list, 49, 2), kRed), 20);
+
+    // A row inserted in the middle after more appends keeps every row in its place.
+    list->InsertItem(50, QStringLiteral("50"));
+    list->InsertItem(0, QStringLiteral("first"));
+    EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("first"));
+    EXPECT_EQ(list->GetItemText(51, 0), QStringLiteral("50"));
+    EXPECT_EQ(list->model()->rowCount(), 52);
+    ASSERT_TRUE(list->DeleteItem(0));
+    EXPECT_EQ(list->GetItemText(0, 0), QStringLiteral("0"));
+    EXPECT_EQ(list->model()->rowCount(), 51);
+}

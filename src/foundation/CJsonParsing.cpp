@@ -1,6 +1,12 @@
 #include "foundation/CJsonParsing.h"
 
+#include "foundation/GbkCodec.h"
+
 #include <json/reader.h>
+
+#include <QString>
+
+#include <algorithm>
 
 #include <climits>
 #include <cmath>
@@ -120,4 +126,19 @@ std::string CJsonParsing::ToString(const Json::Value& value)
     default:
         return std::string();
     }
+}
+
+std::vector<std::string> CJsonParsing::MemberNamesInGbkOrder(const Json::Value& object)
+{
+    std::vector<std::string> names;
+    if (!object.isObject())
+        return names;
+    std::vector<std::pair<QByteArray, std::string>> keyed;
+    for (const std::string& name : object.getMemberNames())
+        keyed.emplace_back(GbkCodec::FromUnicode(QString::fromStdString(name)), name);
+    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    names.reserve(keyed.size());
+    for (auto& entry : keyed)
+        names.push_back(std::move(entry.second));
+    return names;
 }

@@ -9,6 +9,7 @@
 #include <json/value.h>
 
 #include <string>
+#include <vector>
 
 class CJsonParsing {
 public:
@@ -38,6 +39,11 @@ public:
     static int ToInt(const Json::Value& value);
     static bool ToBool(const Json::Value& value);
     static std::string ToString(const Json::Value& value);
+
+    // Member names of an object ordered by their GBK bytes (pinyin order for Chinese names, as the
+    // users know it from the service's other programs); jsoncpp itself orders by UTF-8 bytes.
+    // Empty for anything but an object.
+    static std::vector<std::string> MemberNamesInGbkOrder(const Json::Value& object);
 
     const Json::Value& Root() const { return m_root; }
 

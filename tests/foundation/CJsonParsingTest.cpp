@@ -71,4 +71,14 @@ TEST(CJsonParsing, NonObjectRootsAndBadTexts)
     EXPECT_EQ(withComment.GetInt("code"), 5);
 }
 
+TEST(CJsonParsing, MemberNamesInPinyinOrder)
+{
+    CJsonParsing json;
+    // UTF-8 order would be 餐(E9 A4 90) 交(E4 BA A4) 住(E4 BD 8F) → 交 住 餐; GBK: 餐 B2CD, 交 BDBB, 住 D7A1.
+    ASSERT_TRUE(json.Parse(R"({"quota":{"住宿费":"300","交通费":"100","餐费":"50","B":"1","a":"2"}})"));
+    const std::vector<std::string> expected = {"B", "a", "餐费", "交通费", "住宿费"};
+    EXPECT_EQ(CJsonParsing::MemberNamesInGbkOrder(json.GetValue("quota")), expected);
+    EXPECT_TRUE(CJsonParsing::MemberNamesInGbkOrder(Json::Value(Json::arrayValue)).empty());
+}
+
 }  // namespace

@@ -41,7 +41,8 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
         painter->fillRect(cell, option.palette.color(QPalette::Active, QPalette::Highlight));
         textColour = option.palette.color(QPalette::Active, QPalette::HighlightedText);
     } else {
-        painter->fillRect(cell, row % 2 == 0 ? EvenRowColour() : option.palette.color(QPalette::Base));
+        // The list's own background, also while it is disabled (only the header turns grey).
+        painter->fillRect(cell, row % 2 == 0 ? EvenRowColour() : option.palette.color(QPalette::Active, QPalette::Base));
         if (const auto colour = m_model.TextColour(row, column))
             textColour = *colour;
     }

@@ -54,6 +54,12 @@ TEST(HeaderCtrlCl, PaintsTheGradientRowByRowWithAWhiteSeparatorAndWhiteBeyond)
     const QImage grey = Grab(*header);
     EXPECT_EQ(At(grey, 40, 0), QColor(200, 200, 200));
     EXPECT_EQ(At(grey, 40, 19), QColor(143, 143, 143));
+    // The rows keep their fills: only the header turns grey.
+    list->InsertItem(0, QString());
+    list->InsertItem(1, QString());
+    const QRect odd = list->GetSubItemRect(1, 1);
+    const QPoint spot = list->viewport()->mapTo(list.get(), odd.center());
+    EXPECT_EQ(At(Grab(*list), spot.x(), spot.y()), QColor(Qt::white));
     EXPECT_TRUE(list->EnableWindow(true));
     EXPECT_EQ(At(Grab(*header), 40, 0), QColor(30, 144, 255));
 }

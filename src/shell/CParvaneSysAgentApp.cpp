@@ -83,7 +83,7 @@ int CParvaneSysAgentApp::ExitInstance()
     if (!m_ownsInstance)
         return 0;
     m_ownsInstance = false;
-    m_services.logout(theCurrentUser.uid != 0 ? QString::number(theCurrentUser.uid) : QString());
+    m_services.logout(theCurrentUser.uid);
     CImageCache::ReleaseInstance();
     return 0;
 }

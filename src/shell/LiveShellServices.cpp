@@ -70,14 +70,14 @@ QString LiveShellServices::exePath()
     return QDir::cleanPath(theCommonTool.GetExePath());
 }
 
-int LiveShellServices::login(const QString&, const QString&, UserInfo&, QString& message)
+int LiveShellServices::login(const QString& mobile, const QString& password, UserInfo& user, QString& message)
 {
-    message.clear();
-    return -1;
+    return theWebClient.Login(mobile, password, QStringLiteral("5"), &user, &message);
 }
 
-void LiveShellServices::logout(const QString&)
+void LiveShellServices::logout(int userId)
 {
+    theWebClient.Logout(userId);
 }
 
 RememberedSignIn LiveShellServices::readLoginInfo()

@@ -24,7 +24,7 @@ public:
     QString exePath() override;
 
     int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) override;
-    void logout(const QString& userId) override;
+    void logout(int userId) override;
     RememberedSignIn readLoginInfo() override;
     void writeLoginInfo(const RememberedSignIn& signIn) override;
 

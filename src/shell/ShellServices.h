@@ -58,8 +58,8 @@ public:
 
     // /users/login; fills user and message, returns the answer's code.
     virtual int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) = 0;
-    // /users/logout; the answer is not looked at.
-    virtual void logout(const QString& userId) = 0;
+    // /users/logout with the user's id (0 when nobody signed in); the answer is not looked at.
+    virtual void logout(int userId) = 0;
     virtual RememberedSignIn readLoginInfo() = 0;
     virtual void writeLoginInfo(const RememberedSignIn& signIn) = 0;
 

@@ -78,7 +78,7 @@ TEST_F(ApplicationStartTest, TheUpdateGateEndsOnNoAnswerAndOnAForcedUpdate)
         app.ExitInstance();
         EXPECT_EQ(boxes.texts(), c.messages);
         EXPECT_EQ(fresh.calls(), c.calls);
-        EXPECT_EQ(fresh.lastLogoutUser, QString());  // nobody signed in
+        EXPECT_EQ(fresh.lastLogoutUser, 0);  // nobody signed in
         if (!c.answer.isEmpty()) {
             EXPECT_EQ(fresh.updateVersion, QStringLiteral("V2.0.5.0_1"));
             EXPECT_EQ(fresh.updateSize, QStringLiteral("35"));
@@ -111,7 +111,7 @@ TEST_F(ApplicationStartTest, ASignInLeadsToTheMainWindowAndClosingSignsOut)
     frame->close();
     EXPECT_FALSE(g_hAppMutex.isHeld());
     app.ExitInstance();
-    EXPECT_EQ(services.lastLogoutUser, QStringLiteral("7"));
+    EXPECT_EQ(services.lastLogoutUser, 7);
     EXPECT_LT(services.calls().indexOf("finishDocument"), services.calls().indexOf("logout"));
 }
 

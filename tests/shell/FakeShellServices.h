@@ -34,7 +34,7 @@ public:
     RememberedSignIn written;
     QString lastLoginMobile;
     QString lastLoginPassword;
-    QString lastLogoutUser;
+    int lastLogoutUser = -1;
     QString updateSize;
     QString updateVersion;
     std::function<void()> sessionEndHandler;
@@ -73,7 +73,7 @@ public:
         message = loginMessage;
         return loginCode;
     }
-    void logout(const QString& userId) override
+    void logout(int userId) override
     {
         record(QStringLiteral("logout"));
         lastLogoutUser = userId;

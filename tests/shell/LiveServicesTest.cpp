@@ -5,6 +5,10 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "shell/CDlgLoginUser.h"
+#include "shell/CParvaneSysAgentApp.h"
+#include "shell/CViewToolBar.h"
+#include "shell/SingleInstanceLock.h"
+#include "uikit/CGdipButton.h"
 
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -20,6 +24,21 @@
 #include <thread>
 
 namespace {
+
+std::string SignedInAs(const char* role)
+{
+    return std::string(R"({"code":0,"msg":"成功","data":{"accessToken":"tok-1","organization":{"parentId":1},)")
+        + R"("user":{"uid":7,"name":"李会计","mobile":"13800000001","orgId":3,"depId":12,"userRole":")" + role
+        + R"(","createTime":"2026-01-05 09:00:00","loginKey":"K-7"}}})";
+}
+
+std::vector<std::string> Paths(const standin::StandinServer& server)
+{
+    std::vector<std::string> paths;
+    for (const auto& request : server.requests())
+        paths.push_back(request.target);
+    return paths;
+}
 
 class LiveServicesTest : public ::testing::Test
 {
@@ -78,6 +97,69 @@ TEST_F(LiveServicesTest, TheRememberedUserNameComesBackInTheNextSignIn)
     EXPECT_TRUE(dialog.rememberAccountBox()->isChecked());
     EXPECT_EQ(dialog.passwordEdit()->text(), QString());
     EXPECT_FALSE(dialog.rememberPasswordBox()->isChecked());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveServicesTest, TheSignInDialogShowsWhatTheServiceAnswers)
+{
+    struct Case
+    {
+        std::string answer;
+        QString status;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {R"({"code":1001,"msg":"密码错误"})", QStringLiteral("密码错误"), QDialog::Rejected},
+        {SignedInAs("员工权限"), QStringLiteral("该账户没有登录权限!"), QDialog::Rejected},
+        {SignedInAs("超级管理员权限"), QString(), QDialog::Accepted},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.status.toStdString());
+        server.setAnswer("/users/login", standin::ScriptedAnswer::Json(c.answer));
+        LiveShellServices services;
+        CDlgLoginUser dialog(services);
+        dialog.show();
+        dialog.accountEdit()->setText(QStringLiteral("138 0000 0001"));
+        dialog.passwordEdit()->setText(QStringLiteral("pa ss"));
+        dialog.OnSignIn();
+        EXPECT_EQ(dialog.statusText(), c.status);
+        EXPECT_EQ(dialog.result(), c.result);
+        const auto request = server.lastRequest();
+        ASSERT_TRUE(request);
+        EXPECT_EQ(request->text("mobile").value_or(""), "13800000001");
+        EXPECT_EQ(request->text("password").value_or(""), "pass");
+        EXPECT_EQ(request->text("platform").value_or(""), "5");
+    }
+    EXPECT_EQ(theCurrentUser.uid, 7);
+    EXPECT_EQ(theConfig.m_strAccessToken, QStringLiteral("agent#tok-1"));
+}
+
+TEST_F(LiveServicesTest, AWholeRunSignsInLoadsShowsTheMainWindowAndSignsOut)
+{
+    server.setAnswer("/users/login", standin::ScriptedAnswer::Json(SignedInAs("财务权限")));
+    server.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    LiveShellServices services;
+    CParvaneSysAgentApp app(services);
+    shelltest::WhenModalShows<CDlgLoginUser>([](CDlgLoginUser* dialog) {
+        dialog->accountEdit()->setText(QStringLiteral("13800000001"));
+        dialog->passwordEdit()->setText(QStringLiteral("secret"));
+        dialog->signInButton()->click();
+    });
+    ASSERT_TRUE(app.InitInstance());
+    EXPECT_EQ(app.mainFrame()->toolbar()->currentPage(), 5);
+    EXPECT_EQ(app.mainFrame()->toolbar()->userNameText(), QStringLiteral("李会计"));
+    app.mainFrame()->close();
+    app.ExitInstance();
+    EXPECT_FALSE(g_hAppMutex.isHeld());
+
+    const std::vector<std::string> paths = Paths(server);
+    ASSERT_FALSE(paths.empty());
+    EXPECT_EQ(paths.front(), "//users/login");
+    EXPECT_EQ(paths.back(), "//users/logout");
+    EXPECT_EQ(server.lastRequest()->text("uid").value_or(""), "7");
 }
 
 }  // namespace

@@ -1,5 +1,8 @@
-// The real program under Xvfb: it starts to its sign-in dialog, keeps to one instance and ends
-// when the sign-in is closed. Screenshots go to the build folder ("e2e-screenshots").
+// The real program under Xvfb against the stand-in service: it starts to its sign-in dialog,
+// keeps to one instance, ends when the sign-in is closed, and signs in to its main window.
+// Screenshots go to the build folder ("e2e-screenshots").
+
+#include "standin/StandinServer.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +14,12 @@
 namespace {
 
 const QString kBinDir = QStringLiteral(TALVORIUM_BIN_DIR);
+// Where things are on the 1920x1080 screen: the sign-in dialog is 960x614 and centred, the main
+// window fills the screen with its close button in the toolbar's top right corner.
+const QPoint kAccountEdit(1193, 420);
+const QPoint kPasswordEdit(1193, 502);
+const QPoint kSignInClose(1405, 253);
+const QPoint kMainWindowClose(1897, 15);
 
 QString ScreenshotFolder()
 {
@@ -54,16 +63,11 @@ protected:
         environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        const QString standinPath = kBinDir + QStringLiteral("/talvorium-standin");
-        if (QFileInfo::exists(standinPath)) {
-            standin.process.start(standinPath, {QStringLiteral("--port"), QStringLiteral("0"), QStringLiteral("--demo")});
-            ASSERT_TRUE(standin.process.waitForStarted(5000));
-            ASSERT_TRUE(QTest::qWaitFor([&] { return standin.process.canReadLine(); }, 10000));
-            const QString port = QString::fromLatin1(standin.process.readLine()).trimmed();
-            const QString url = QStringLiteral("http://127.0.0.1:") + port;
-            environment.insert(QStringLiteral("TALVORIUM_SERVICE_URL"), url);
-            environment.insert(QStringLiteral("TALVORIUM_UPDATE_URL"), url);
-        }
+        std::string error;
+        ASSERT_TRUE(service.start(&error)) << error;
+        const QString url = QString::fromStdString(service.baseUrl());
+        environment.insert(QStringLiteral("TALVORIUM_SERVICE_URL"), url);
+        environment.insert(QStringLiteral("TALVORIUM_UPDATE_URL"), url);
     }
 
     void startProgram(ChildProcess& child)
@@ -91,6 +95,31 @@ protected:
             .section(QLatin1Char('\n'), 0, 0);
     }
 
+    // A visible window of the process with exactly that size, or an empty text.
+    QString visibleWindowSized(const QProcess& child, const QString& size)
+    {
+        const QStringList windows = x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                    QStringLiteral("--pid"), QString::number(child.processId())})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            if (x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
+                    .contains(QStringLiteral("Geometry: ") + size))
+                return window;
+        }
+        return {};
+    }
+
+    void clickAt(int x, int y)
+    {
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
+                                        QStringLiteral("click"), QStringLiteral("1")});
+    }
+
+    void typeText(const QString& text)
+    {
+        x11(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
+    }
+
     void screenshot(const QString& name)
     {
         QTest::qWait(300);  // let the program finish painting
@@ -98,7 +127,7 @@ protected:
     }
 
     ChildProcess xvfb;
-    ChildProcess standin;
+    standin::StandinServer service;
     QString display;
     QProcessEnvironment environment;
 };
@@ -116,9 +145,8 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
     // The account check answers in the status line without asking the service. The dialog opens
     // with the focus on 登录, so the account edit is clicked first.
     x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1193"), QStringLiteral("420"),
-                                    QStringLiteral("click"), QStringLiteral("1")});
-    x11(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), QStringLiteral("12345")});
+    clickAt(kAccountEdit.x(), kAccountEdit.y());
+    typeText(QStringLiteral("12345"));
     x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     screenshot(QStringLiteral("sign-in.png"));
 
@@ -129,11 +157,49 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
     EXPECT_EQ(second.process.exitCode(), 0);
     EXPECT_EQ(first.process.state(), QProcess::Running);
 
-    // 关闭 sits in the top right corner of the dialog, centred on the screen.
-    x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1405"), QStringLiteral("253"),
-                                    QStringLiteral("click"), QStringLiteral("1")});
+    clickAt(kSignInClose.x(), kSignInClose.y());
     ASSERT_TRUE(first.process.waitForFinished(15000)) << "closing the sign-in did not end the program";
     EXPECT_EQ(first.process.exitCode(), 0);
+}
+
+TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
+{
+    for (const char* role : {"财务权限", "超级管理员权限"}) {
+        SCOPED_TRACE(role);
+        service.setAnswer("/users/login",
+                          standin::ScriptedAnswer::Json(std::string(R"({"code":0,"msg":"成功","data":{"accessToken":"e2e",)")
+                                                        + R"("organization":{"parentId":1},"user":{"uid":21,"name":"演示用户",)"
+                                                        + R"("mobile":"13900000021","orgId":3,"depId":12,"userRole":")" + role
+                                                        + R"(","loginKey":"K"}}})"));
+        service.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        service.clearRequests();
+
+        ChildProcess program;
+        startProgram(program);
+        QString window;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(program.process)).isEmpty(); }, 20000));
+        x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        clickAt(kAccountEdit.x(), kAccountEdit.y());
+        typeText(QStringLiteral("13900000021"));
+        clickAt(kPasswordEdit.x(), kPasswordEdit.y());
+        typeText(QStringLiteral("demo123"));
+        x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindowSized(program.process, QStringLiteral("1920x1080")).isEmpty(); },
+                                    20000))
+            << "no main window";
+        screenshot(QStringLiteral("main-window-%1.png").arg(QString::fromUtf8(role)));
+        const auto login = service.requestsFor("/users/login");
+        ASSERT_EQ(login.size(), 1u);
+        EXPECT_EQ(login[0].text("mobile").value_or(""), "13900000021");
+
+        clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+        ASSERT_TRUE(program.process.waitForFinished(15000)) << "closing the main window did not end the program";
+        EXPECT_EQ(program.process.exitCode(), 0);
+        const auto logout = service.requestsFor("/users/logout");
+        ASSERT_EQ(logout.size(), 1u);
+        EXPECT_EQ(logout[0].text("uid").value_or(""), "21");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,8 @@
 #include <QGuiApplication>
 #include <QImageWriter>
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <benchmark/benchmark.h>
 #include <thread>
 #include <vector>
@@ -48,6 +50,12 @@ InvoiceInfo SampleOf(int code)
     return invoice;
 }
 
+// The benches live beside the program's folder, where the build puts the watermark picture.
+void UseProgramWatermark(InvoiceFaceRenderer& renderer)
+{
+    renderer.SetWatermarkPath(QCoreApplication::applicationDirPath() + "/../bin/Images/MainFrame/WaterMark.png");
+}
+
 QImage Draw(InvoiceFaceRenderer& renderer, int index)
 {
     const int code = kKinds[index % std::size(kKinds)];
@@ -68,6 +76,7 @@ qint64 EncodeJpeg(const QImage& image)
 void BM_DrawFaces(benchmark::State& state)
 {
     InvoiceFaceRenderer renderer;
+    UseProgramWatermark(renderer);
     int index = 0;
     for (auto _ : state)
         benchmark::DoNotOptimize(Draw(renderer, index++));
@@ -77,6 +86,7 @@ void BM_DrawFaces(benchmark::State& state)
 void BM_EncodeFaces(benchmark::State& state)
 {
     InvoiceFaceRenderer renderer;
+    UseProgramWatermark(renderer);
     std::vector<QImage> images;
     for (int kind = 0; kind < static_cast<int>(std::size(kKinds)); ++kind)
         images.push_back(Draw(renderer, kind));
@@ -90,26 +100,39 @@ void BM_EncodeFaces(benchmark::State& state)
 void BM_DrawAndEncode(benchmark::State& state)
 {
     const int threads = static_cast<int>(state.range(0));
+    // Busy cores = process CPU time / wall time: well under the thread count means waiting.
+    const std::clock_t cpuStart = std::clock();
+    const auto wallStart = std::chrono::steady_clock::now();
     for (auto _ : state) {
         std::atomic<int> next{0};
         std::vector<std::jthread> workers;
         for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&next] {
+            workers.emplace_back([&next, &state] {
                 InvoiceFaceRenderer renderer;
-                for (int i = next++; i < kFaces; i = next++)
-                    benchmark::DoNotOptimize(EncodeJpeg(Draw(renderer, i)));
+                UseProgramWatermark(renderer);
+                for (int i = next++; i < kFaces; i = next++) {
+                    if (state.range(1) == 1)
+                        benchmark::DoNotOptimize(Draw(renderer, i));
+                    else
+                        benchmark::DoNotOptimize(EncodeJpeg(Draw(renderer, i)));
+                }
             });
     }
     state.SetItemsProcessed(state.iterations() * kFaces);
+    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
+    state.counters["busy_cores"] = (static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC) / wall;
 }
 
 }  // namespace
 
 BENCHMARK(BM_DrawFaces)->Iterations(kFaces)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_EncodeFaces)->Iterations(kFaces)->Unit(benchmark::kMillisecond);
+// Arguments: threads, and 0 to draw and encode or 1 to draw only.
 BENCHMARK(BM_DrawAndEncode)
-    ->Arg(1)
-    ->Arg(static_cast<int>(std::max(1u, std::thread::hardware_concurrency())))
+    ->Args({1, 0})
+    ->Args({static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 0})
+    ->Args({1, 1})
+    ->Args({static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 1})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);

@@ -24,6 +24,17 @@ int CellOf(QFont font, int pixelSize)
 
 QFont FaceFontResolver::resolve(const FaceFont& face)
 {
+    const QString key = QStringLiteral("%1|%2|%3|%4|%5|%6|%7|%8")
+                            .arg(face.family)
+                            .arg(face.cellHeight)
+                            .arg(face.pixelSize)
+                            .arg(face.weight)
+                            .arg(face.italic)
+                            .arg(face.underline)
+                            .arg(face.stretch)
+                            .arg(0);
+    if (auto it = m_fonts.constFind(key); it != m_fonts.constEnd())
+        return it.value();
     QFont font(face.family);
     font.setWeight(QtWeight(face.weight));
     font.setItalic(face.italic);
@@ -35,6 +46,7 @@ QFont FaceFontResolver::resolve(const FaceFont& face)
         font.setPixelSize(face.pixelSize);
     else
         font.setPixelSize(pixelSizeForCell(font, face.cellHeight));
+    m_fonts.insert(key, font);
     return font;
 }
 

@@ -17,4 +17,7 @@ private:
     int pixelSizeForCell(const QFont& base, int cellHeight);
 
     QHash<QString, int> m_pixelSizes;
+    // Reusing one QFont per request keeps Qt's font engine attached to it: a fresh QFont looks
+    // its engine up again under Qt's process-wide font lock, which serialises drawing threads.
+    QHash<QString, QFont> m_fonts;
 };

@@ -14,7 +14,7 @@ QString SingleInstanceLock::LockFilePath()
     QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
     if (folder.isEmpty())
         folder = QDir::tempPath();
-    return QDir(folder).filePath(QStringLiteral("ParvaneSysAgent.lock"));
+    return QDir(folder).filePath(QStringLiteral("ParvaneSysAgent"));
 }
 
 bool SingleInstanceLock::tryAcquire()

@@ -37,20 +37,22 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const bool selected = IsShownSelected(option);
 
     QColor textColour(Qt::black);
+    QColor fill;
     if (selected) {
-        painter->fillRect(cell, option.palette.color(QPalette::Active, QPalette::Highlight));
+        fill = option.palette.color(QPalette::Active, QPalette::Highlight);
         textColour = option.palette.color(QPalette::Active, QPalette::HighlightedText);
     } else {
         // The list's own background, also while it is disabled (only the header turns grey).
-        painter->fillRect(cell, row % 2 == 0 ? EvenRowColour() : option.palette.color(QPalette::Active, QPalette::Base));
+        fill = row % 2 == 0 ? EvenRowColour() : option.palette.color(QPalette::Active, QPalette::Base);
         if (const auto colour = m_model.TextColour(row, column))
             textColour = *colour;
     }
-
     if (m_appearance.gridLines) {
-        painter->setPen(GridColour());
-        painter->drawLine(cell.left(), cell.bottom(), cell.right(), cell.bottom());
-        painter->drawLine(cell.right(), cell.top(), cell.right(), cell.bottom());
+        // Grid lines on the cell's right and bottom edge: two fills cost far less than two lines.
+        painter->fillRect(cell, GridColour());
+        painter->fillRect(cell.adjusted(0, 0, -1, -1), fill);
+    } else {
+        painter->fillRect(cell, fill);
     }
 
     if (column == 0 && m_appearance.checkBoxes) {

@@ -20,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (Json::ArrayIndex i = 0; i < list.size() && i < 8; ++i)
             sink += CJsonParsing::ToInt(list[i]) + static_cast<int>(CJsonParsing::ToString(list[i]).size());
     sink += json.HasMember("code") ? 1 : 0;
+    sink += static_cast<int>(CJsonParsing::MemberNamesInGbkOrder(json.GetValue("data")).size());
     volatile int keep = sink;
     (void)keep;
     return 0;

@@ -65,4 +65,16 @@ TEST(Base64, RoundTripsRandomBytesOfEveryLengthClass)
     }
 }
 
+TEST(Base64, RoundTripsBuffersBigEnoughForHugePages)
+{
+    std::string bytes(17u << 20, '\0');
+    std::mt19937 rng(3);
+    for (std::size_t i = 0; i < bytes.size(); i += 4096)
+        bytes[i] = static_cast<char>(rng());
+    bytes.back() = 'z';
+    const std::string text = Base64Encode(bytes);
+    EXPECT_EQ(text.size(), (bytes.size() + 2) / 3 * 4);
+    EXPECT_TRUE(Base64Decode(text) == bytes);
+}
+
 }  // namespace

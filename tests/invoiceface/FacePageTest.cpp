@@ -62,14 +62,21 @@ TEST(FacePage, PressOpensTheGoodsListOnlyStrictlyInsideTheNote)
     page.resize(1000, 700);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
-    page.SetInvoiceInfo(Record(1, {{"invoiceLists", GoodsText(9)}}));
-    // The note's box as the VAT face places it on this page.
-    page.Renderer().m_rtGoodsList = FaceRect{10, 234, 351, 255};
+    page.SetInvoiceInfo(Record(1, {{"invoiceLists", GoodsText(8)}}));
+    EXPECT_TRUE(page.Renderer().m_rtGoodsList.isNull());
 
-    EXPECT_EQ(PressAndCatchDialog(page, QPoint(10, 240)), -1);
-    EXPECT_EQ(PressAndCatchDialog(page, QPoint(100, 234)), -1);
-    EXPECT_EQ(PressAndCatchDialog(page, QPoint(351, 240)), -1);
-    EXPECT_EQ(PressAndCatchDialog(page, QPoint(11, 235)), 9);
+    page.SetInvoiceInfo(Record(1, {{"invoiceCode", "011"}, {"invoiceLists", GoodsText(9)}}));
+    const FaceRect note = page.Renderer().m_rtGoodsList;
+    ASSERT_FALSE(note.isEmpty());
+    const int middleY = (note.top + note.bottom) / 2;
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(note.left, middleY)), -1);
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(note.left + 5, note.top)), -1);
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(note.right, middleY)), -1);
+    EXPECT_EQ(PressAndCatchDialog(page, QPoint(note.left + 1, note.top + 1)), 9);
+
+    page.resize(800, 560);
+    EXPECT_NE(page.Renderer().m_rtGoodsList, note);
+    EXPECT_FALSE(page.Renderer().m_rtGoodsList.isEmpty());
 }
 
 TEST(FacePage, NoPressOpensAnythingBeforeANoteIsShown)

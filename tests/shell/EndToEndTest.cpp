@@ -134,6 +134,7 @@ protected:
 
 TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSignInCloses)
 {
+    service.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
     ChildProcess first;
     startProgram(first);
     QString window;

@@ -1,13 +1,14 @@
 #include "standin/DemoData.h"
 
+#include "standin/model/DemoAccounts.h"
+
 #include <cstdio>
 
 namespace standin {
 
 bool LoadDemoData(ServiceContext& context, std::string* error)
 {
-    // No business data model exists yet; the served files and the update service keep their
-    // defaults. A data folder that was asked for must at least exist.
+    // A data folder that was asked for must at least exist.
     if (!context.config.dataDir.empty()) {
         if (FILE* probe = std::fopen((context.config.dataDir + "/.").c_str(), "r")) {
             std::fclose(probe);
@@ -16,6 +17,7 @@ bool LoadDemoData(ServiceContext& context, std::string* error)
             return false;
         }
     }
+    if (context.config.demo) context.model.write([](model::ModelData& data) { model::SeedDemoAccounts(data); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "standin/FileStore.h"
 #include "standin/StandinConfig.h"
 #include "standin/UpdateServiceState.h"
+#include "standin/model/ServiceModel.h"
 
 namespace standin {
 
@@ -14,7 +15,7 @@ struct ServiceContext {
     const StandinConfig config;
     FileStore files;
     UpdateServiceState update;
-    // The demo data model joins here (see DemoData.h).
+    model::ServiceModel model;  // the business data (filled by DemoData.h with --demo)
 };
 
 }  // namespace standin

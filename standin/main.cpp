@@ -6,6 +6,7 @@
 // Runs until SIGINT or SIGTERM.
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
+#include "standin/model/DemoAccounts.h"
 
 #include <csignal>
 #include <cstdio>
@@ -23,6 +24,17 @@ int Usage()
     return 2;
 }
 
+int Help()
+{
+    std::cout << "usage: talvorium-standin [--port N] [--demo] [--data DIR] [--tls-cert FILE --tls-key FILE]\n"
+                 "Demo sign-ins (with --demo):\n";
+    for (const auto& account : standin::model::DemoAccounts())
+        std::cout << "  " << account.mobile << "  " << account.password << "  " << account.role << "  " << account.name
+                  << "\n";
+    std::cout << "Every demo SMS code is " << standin::model::Sessions::kDemoSmsCode << ".\n";
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -31,7 +43,9 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
-        if (arg == "--port" && hasValue) {
+        if (arg == "--help" || arg == "-h") {
+            return Help();
+        } else if (arg == "--port" && hasValue) {
             char* end = nullptr;
             const long port = std::strtol(argv[++i], &end, 10);
             if (*end != '\0' || port < 0 || port > 65535) return Usage();

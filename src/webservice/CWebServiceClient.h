@@ -23,6 +23,7 @@
 #include "foundation/ReimbBillInfo.h"
 #include "foundation/TaxRateItem.h"
 #include "foundation/UserInfo.h"
+#include "webservice/AddUserResult.h"
 #include <json/value.h>
 
 #include <QString>

@@ -1,0 +1,63 @@
+#pragma once
+// Reimbursement bills with their workflow state and, for travel bills, their travel figures.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace standin::model {
+
+enum BillState { kNotSubmitted = 1, kWaiting = 2, kRejected = 3, kPassed = 4 };
+enum BillType { kTravelBill = 1, kGeneralBill = 2 };
+
+struct Bill {
+    int bid = 0;
+    int vid = 0;
+    int uid = 0;
+    int orgId = 0;
+    int subId = 0;     // who entered it
+    int year = 0;
+    int month = 0;
+    int state = kNotSubmitted;
+    int type = kGeneralBill;
+    int operatorId = 0;
+    int examineCount = 0;
+    bool payeeSwitch = false;
+    std::string billName;
+    std::string userName;
+    std::string subName;
+    std::string department;
+    std::string subject;
+    std::string business;
+    std::string createTime;
+    std::string billTime;
+    std::string operatorName;
+    std::string errorInfo;
+    std::string invoInfo;
+    std::string subsidy;
+    std::string openingBank;
+    std::string accountNo;
+    std::string payee;
+    std::string otherInfo;
+    std::string totalAcount;
+    std::string totalAcountCn;
+    std::string billInfo;  // JSON text; travel figures of a travel bill
+
+    // The month node "2021-6" the bill trees use.
+    std::string timeNode() const { return std::to_string(year) + "-" + std::to_string(month); }
+};
+
+class BillTable {
+public:
+    int add(Bill bill);
+    Bill* find(int bid);
+    const Bill* find(int bid) const;
+    bool remove(int bid);
+    std::vector<const Bill*> all() const;
+
+private:
+    std::map<int, Bill> m_bills;
+    int m_nextId = 3001;
+};
+
+}  // namespace standin::model

@@ -1,0 +1,57 @@
+#pragma once
+// Client companies (and the agency itself) with their departments.
+
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace standin::model {
+
+struct Company {
+    int orgId = 0;
+    int parentId = 0;  // the agency a client company belongs to; 0 for an agency
+    int setId = 0;     // its settings set; 0 when it has none
+    std::string orgName;
+    std::string dutyNo;
+    std::string address;
+    std::string mobile;
+    std::string openingBank;
+    std::string accountNo;
+    std::string mome;
+    std::string createTime;
+    std::set<int> operators;  // users who work on the company
+};
+
+struct Department {
+    int depId = 0;
+    int orgId = 0;
+    std::string name;
+    std::string createTime;
+};
+
+class CompanyTable {
+public:
+    // Stores the company under a new id (or its own when set) and returns the id.
+    int add(Company company);
+    Company* find(int orgId);
+    const Company* find(int orgId) const;
+    const Company* findByDutyNo(const std::string& dutyNo) const;
+    bool remove(int orgId);
+    // Every company in id order.
+    std::vector<const Company*> all() const;
+
+    // The department of that name in the company, created when missing; its id.
+    int departmentNamed(int orgId, const std::string& name, const std::string& createTime);
+    const Department* department(int depId) const;
+    std::vector<Department> departmentsOf(int orgId) const;
+
+private:
+    std::map<int, Company> m_companies;
+    std::map<int, Department> m_departments;
+    int m_nextOrgId = 101;
+    int m_nextDepId = 501;
+};
+
+}  // namespace standin::model

@@ -1,0 +1,86 @@
+#include "standin/model/DemoAccounts.h"
+
+#include "standin/model/Roles.h"
+
+namespace standin::model {
+
+namespace {
+
+constexpr int kAgency = 100;
+const char* const kDemoTime = "2026-01-05 09:00:00";
+
+Company MakeCompany(int orgId, int parentId, int setId, const char* name, const char* dutyNo, const char* address,
+                    const char* phone)
+{
+    Company company;
+    company.orgId = orgId;
+    company.parentId = parentId;
+    company.setId = setId;
+    company.orgName = name;
+    company.dutyNo = dutyNo;
+    company.address = address;
+    company.mobile = phone;
+    company.openingBank = "中国工商银行演示支行";
+    company.accountNo = "6222" + std::to_string(orgId) + "000000001";
+    company.createTime = kDemoTime;
+    return company;
+}
+
+}  // namespace
+
+const std::vector<DemoAccount>& DemoAccounts()
+{
+    static const std::vector<DemoAccount> accounts = {
+        {"13900000001", "demo-admin", kRoleSuperAdmin, "周敏"},
+        {"13900000002", "demo-finance", kRoleFinance, "李娜"},
+        {"13900000003", "demo-staff", kRoleEmployee, "王强"},
+        {"13900000004", "demo-manager", kRoleAdministrator, "陈刚"},
+        {"13900000005", "demo-cashier", "出纳权限", "赵磊"},
+    };
+    return accounts;
+}
+
+void SeedDemoAccounts(ModelData& data)
+{
+    data.companies.add(MakeCompany(kAgency, 0, 300, "演示代理记账有限公司", "91330100MA2DEMO001", "杭州市西湖区文三路100号",
+                                   "0571-88000001"));
+    data.companies.add(MakeCompany(101, kAgency, 301, "杭州青禾贸易有限公司", "91330100MA2DEMO101",
+                                   "杭州市上城区解放路21号", "0571-88000101"));
+    data.companies.add(MakeCompany(102, kAgency, 302, "苏州明远科技有限公司", "91320500MA1DEMO102",
+                                   "苏州市工业园区星湖街8号", "0512-66000102"));
+    data.companies.add(MakeCompany(103, kAgency, 303, "南京嘉木餐饮管理有限公司", "91320100MA1DEMO103",
+                                   "南京市鼓楼区中山路66号", "025-83000103"));
+
+    const int finance101 = data.companies.departmentNamed(101, "财务部", kDemoTime);
+    data.companies.departmentNamed(101, "销售部", kDemoTime);
+    data.companies.departmentNamed(102, "研发部", kDemoTime);
+    const int office102 = data.companies.departmentNamed(102, "行政部", kDemoTime);
+    data.companies.departmentNamed(103, "门店运营部", kDemoTime);
+    const int agencyAccounts = data.companies.departmentNamed(kAgency, "记账一部", kDemoTime);
+
+    // Where each demo user works: (company, department).
+    const std::vector<std::pair<int, int>> places = {
+        {kAgency, agencyAccounts}, {kAgency, agencyAccounts}, {101, finance101}, {102, office102}, {kAgency, 0}};
+    int uid = 1001;
+    for (size_t i = 0; i < DemoAccounts().size(); ++i) {
+        const DemoAccount& account = DemoAccounts()[i];
+        User user;
+        user.uid = uid++;
+        user.name = account.name;
+        user.mobile = account.mobile;
+        user.password = account.password;
+        user.userRole = account.role;
+        user.orgId = places[i].first;
+        user.depId = places[i].second;
+        user.email = "user" + std::to_string(user.uid) + "@demo.example";
+        user.createTime = kDemoTime;
+        user.quota = R"({"交通费":"500","住宿费":"1200"})";
+        data.users.add(user);
+    }
+    // The finance user works on two client companies, the cashier on the third.
+    data.companies.find(101)->operators.insert(1002);
+    data.companies.find(102)->operators.insert(1002);
+    data.companies.find(103)->operators.insert(1005);
+}
+
+}  // namespace standin::model

@@ -1,0 +1,79 @@
+#include "standin/model/InvoiceChecks.h"
+
+#include <sstream>
+
+namespace standin::model {
+
+namespace {
+
+bool ContainsAny(const std::string& commaList, const std::set<std::string>& names)
+{
+    std::stringstream stream(commaList);
+    std::string item;
+    while (std::getline(stream, item, ',')) {
+        if (names.count(item)) return true;
+    }
+    return false;
+}
+
+bool IsRepeat(const Invoice& invoice, const InvoiceTable& invoices)
+{
+    if (invoice.invoiceNumber.empty()) return false;
+    for (const Invoice* other : invoices.all()) {
+        if (other->invId != invoice.invId && other->orgId == invoice.orgId &&
+            other->invoiceType != kAttachmentType && other->invoiceCode == invoice.invoiceCode &&
+            other->invoiceNumber == invoice.invoiceNumber && other->invId < invoice.invId)
+            return true;
+    }
+    return false;
+}
+
+void Set(Invoice& invoice, const std::string& key, bool ok, const std::string& okText, const std::string& badText)
+{
+    // A warning the user chose to ignore stays ignored.
+    auto it = invoice.checks.find(key);
+    if (it != invoice.checks.end() && it->second == kCheckIgnored) return;
+    invoice.checks[key] = ok ? kCheckOk : kCheckWarning;
+    invoice.checkMessages[key] = ok ? okText : badText;
+}
+
+}  // namespace
+
+void RunChecks(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear)
+{
+    const bool recognised = !invoice.invoiceNumber.empty();
+    const bool sellerListed = rules.sellerBlacklist.count(invoice.salesName) > 0;
+    const bool goodsListed = ContainsAny(invoice.commodityNames, rules.goodsBlacklist);
+    const bool repeat = rules.repeatEntry && IsRepeat(invoice, invoices);
+    const int year = invoice.billingDate.size() >= 4 ? std::atoi(invoice.billingDate.substr(0, 4).c_str()) : currentYear;
+    const bool crossYear = rules.crossYear && year != 0 && year < currentYear;
+
+    Set(invoice, "ocrRecog", recognised, "识别成功", "识别失败");
+    Set(invoice, "redChapter", true, "检测到红章", "未检测到红章");
+    Set(invoice, "autoVer", recognised, "查验成功", "查验失败");
+    Set(invoice, "disHead", true, "购方名称一致", "购方名称不一致");
+    Set(invoice, "orgBlacklist", !sellerListed, "未命中企业黑名单", "销方在企业黑名单中");
+    Set(invoice, "goodsBlacklist", !goodsListed, "未命中货物黑名单", "货物在货物黑名单中");
+    Set(invoice, "repeatEntry", !repeat, "未重复录入", "发票已录入过");
+    Set(invoice, "checkCrossYear", !crossYear, "非跨年发票", "跨年发票");
+    Set(invoice, "falsePrint", true, "未发现套打", "疑似套打");
+
+    auto warned = [&](const char* key) { return invoice.checks[key] == kCheckWarning; };
+    if (!recognised) invoice.examineState = kCheckFailed;
+    else if (warned("orgBlacklist") || warned("goodsBlacklist") || warned("repeatEntry")) invoice.examineState = kSuspectedWrong;
+    else if (warned("checkCrossYear")) invoice.examineState = kManualReview;
+    else invoice.examineState = kCheckPassed;
+    invoice.pendingPolls = 0;
+}
+
+void AdvancePendingCheck(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear)
+{
+    if (invoice.examineState != kChecking) return;
+    if (invoice.pendingPolls > 1) {
+        --invoice.pendingPolls;
+        return;
+    }
+    RunChecks(invoice, invoices, rules, currentYear);
+}
+
+}  // namespace standin::model

@@ -1,0 +1,32 @@
+#pragma once
+// The service's check rules run on a captured invoice once its recognition is done: enterprise
+// and goods black lists, repeat entry and cross-year, giving the check results and check state.
+
+#include "standin/model/Invoices.h"
+
+#include <set>
+#include <string>
+
+namespace standin::model {
+
+class InvoiceTable;
+
+struct CheckRules {
+    std::set<std::string> sellerBlacklist;  // seller names
+    std::set<std::string> goodsBlacklist;   // goods names
+    bool repeatEntry = true;
+    bool crossYear = true;
+};
+
+// Check codes: 1 passed, 2 warning, 5 ignored by a user.
+inline constexpr int kCheckOk = 1;
+inline constexpr int kCheckWarning = 2;
+inline constexpr int kCheckIgnored = 5;
+
+// Fills the invoice's check results and its check state; currentYear decides cross-year.
+void RunChecks(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear);
+
+// One list read of an invoice whose check is under way: the last one finishes the check.
+void AdvancePendingCheck(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear);
+
+}  // namespace standin::model

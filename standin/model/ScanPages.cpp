@@ -1,0 +1,34 @@
+#include "standin/model/ScanPages.h"
+
+#include <algorithm>
+
+namespace standin::model {
+
+int ScanTable::add(ScanPage page)
+{
+    if (page.scanId == 0) page.scanId = m_nextId;
+    m_nextId = std::max(m_nextId, page.scanId + 1);
+    const int id = page.scanId;
+    m_pages[id] = std::move(page);
+    return id;
+}
+
+ScanPage* ScanTable::find(int scanId)
+{
+    auto it = m_pages.find(scanId);
+    return it == m_pages.end() ? nullptr : &it->second;
+}
+
+bool ScanTable::remove(int scanId)
+{
+    return m_pages.erase(scanId) > 0;
+}
+
+std::vector<const ScanPage*> ScanTable::all() const
+{
+    std::vector<const ScanPage*> list;
+    for (const auto& [id, page] : m_pages) list.push_back(&page);
+    return list;
+}
+
+}  // namespace standin::model

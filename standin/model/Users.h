@@ -1,0 +1,43 @@
+#pragma once
+// The service's users with their roles, passwords and quotas.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace standin::model {
+
+struct User {
+    int uid = 0;
+    std::string name;
+    std::string mobile;  // the sign-in name
+    std::string password;
+    std::string email;
+    std::string userRole;
+    int orgId = 0;
+    int depId = 0;
+    std::string createTime;
+    std::string quota = "{}";  // JSON object text: fee type -> amount text
+    std::string payee;
+    std::string accountNo;
+    std::string openingBank;
+};
+
+class UserTable {
+public:
+    // Stores the user under a new id (or its own when set) and returns the id.
+    int add(User user);
+    User* find(int uid);
+    const User* find(int uid) const;
+    User* findByMobile(const std::string& mobile);
+    const User* findByMobile(const std::string& mobile) const;
+    bool remove(int uid);
+    // Every user in id order.
+    std::vector<const User*> all() const;
+
+private:
+    std::map<int, User> m_users;
+    int m_nextUid = 1001;
+};
+
+}  // namespace standin::model

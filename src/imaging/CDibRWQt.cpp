@@ -213,14 +213,31 @@ int CDibRWQt::Write(const CDib& image, const QString& path, quint32 option)
         return 0;
     if (choice.gif)
         return CGifWriter::Write(image, path) ? 1 : 0;
+    return WriteImage(image.ImageView(), path, option, image.GetXDpi(), image.GetYDpi());
+}
 
-    QImage view = image.ImageView();
+int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int xDpi, int yDpi)
+{
     if (view.isNull())
         return 0;
-    if (image.GetXDpi() > 0)
-        view.setDotsPerMeterX(int(std::lround(image.GetXDpi() / kMetresPerInch)));
-    if (image.GetYDpi() > 0)
-        view.setDotsPerMeterY(int(std::lround(image.GetYDpi() / kMetresPerInch)));
+    const int depth = view.depth() == 1 ? 1 : (view.isGrayscale() && view.depth() == 8 ? 8 : 24);
+    const WriterChoice choice = ChooseWriter(path, depth, option);
+    if (choice.format.isEmpty())
+        return 0;
+    if (choice.gif) {
+        CDib copy;
+        if (!ReadFromImage(copy, view))
+            return 0;
+        return CGifWriter::Write(copy, path) ? 1 : 0;
+    }
+    // Qt's JPEG writer takes RGB rows as they are but reads other colour layouts pixel by
+    // pixel; one conversion pass is several times faster.
+    if (choice.format == "jpeg" && view.format() == QImage::Format_BGR888)
+        view = view.convertToFormat(QImage::Format_RGB888);
+    if (xDpi > 0)
+        view.setDotsPerMeterX(int(std::lround(xDpi / kMetresPerInch)));
+    if (yDpi > 0)
+        view.setDotsPerMeterY(int(std::lround(yDpi / kMetresPerInch)));
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))

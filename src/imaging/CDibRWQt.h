@@ -6,6 +6,8 @@
 
 #include "imaging/CDibReaderWriter.h"
 
+#include <QImage>
+
 class CDibRWQt : public CDibReaderWriter {
 public:
     CDibRWQt();
@@ -17,6 +19,10 @@ public:
     int ReadScaled(CDib& image, const QString& path, int maxWidth, int maxHeight) override;
     int GetFrameCount(const QString& path) override;
     int ReadFromImage(CDib& image, const QImage& source) override;
+
+    // Writes a picture held by Qt as CDib::Save would write the same pixels: the format of the
+    // extension, the option word's parameter, the given resolution. 1 written, 0 not.
+    int WriteImage(QImage picture, const QString& path, quint32 option, int xDpi, int yDpi);
 
     // Largest image Qt's readers may decode, in megabytes (a 600-dpi A3 colour scan is 280).
     static constexpr int kAllocationLimitMB = 1024;

@@ -10,6 +10,7 @@ namespace {
 constexpr int kWeightBits = 11;
 constexpr quint32 kWeightOne = 1u << kWeightBits;   // 2048
 constexpr int kResizedGreyDpi = 300;
+constexpr double kLargestSide = 1 << 30;
 
 // Where each target column takes its two source pixels, and with which weights.
 struct ColumnTap {
@@ -23,14 +24,16 @@ struct ColumnTap {
 
 bool CImageResizer::Resize(CDib& image, float factor)
 {
-    const int W = image.GetWidth(), H = image.GetHeight();
-    const int newWidth = int(float(W) * factor + 0.5);
-    const int newHeight = int(float(H) * factor + 0.5);
     if (factor == 1.0f)
         return true;
+    const int W = image.GetWidth(), H = image.GetHeight();
+    const double scaledWidth = double(float(W) * factor) + 0.5, scaledHeight = double(float(H) * factor) + 0.5;
     const int depth = image.GetBitCount();
-    if (image.IsEmpty() || (depth != 8 && depth != 24) || !(factor > 0.0f))
+    if (image.IsEmpty() || (depth != 8 && depth != 24) || !(factor > 0.0f) || scaledWidth > kLargestSide
+        || scaledHeight > kLargestSide)
         return false;
+    const int newWidth = int(scaledWidth);
+    const int newHeight = int(scaledHeight);
 
     CRawImage resized;
     if (!resized.Create(newWidth, newHeight, depth, depth == 24 ? image.GetXDpi() : kResizedGreyDpi))

@@ -1,8 +1,10 @@
 #include "imaging/CPdfPageRenderer.h"
 
+#include "imaging/CDibRWQt.h"
 #include "imaging/CRawImage.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QSize>
 
 #include <poppler-qt6.h>
@@ -33,45 +35,21 @@ void SilencePoppler()
     Q_UNUSED(silenced);
 }
 
-// Copies the rendered page into the picture; whatever the renderer left transparent shows
-// the white paper.
-void CopyOntoWhite(const QImage& rendered, CRawImage& picture)
+// The page on white paper, as opaque 0xffRRGGBB words.
+QImage OntoWhite(const QImage& rendered)
 {
-    const bool premultiplied = rendered.format() == QImage::Format_ARGB32_Premultiplied;
-    const bool straight = rendered.format() == QImage::Format_ARGB32;
-    const QImage words = premultiplied || straight || rendered.format() == QImage::Format_RGB32
-        ? rendered
-        : rendered.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    const bool alpha = words.format() != QImage::Format_RGB32;
-    const bool isPremultiplied = words.format() == QImage::Format_ARGB32_Premultiplied;
-    const int rows = std::min(words.height(), picture.GetHeight());
-    const int columns = std::min(words.width(), picture.GetWidth());
-    for (int y = 0; y < rows; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(words.constScanLine(y));
-        uchar* out = picture.GetRow(y);
-        for (int x = 0; x < columns; ++x, out += 3) {
-            const QRgb pixel = in[x];
-            const int a = alpha ? qAlpha(pixel) : 255;
-            if (a == 255) {
-                out[0] = uchar(qBlue(pixel));
-                out[1] = uchar(qGreen(pixel));
-                out[2] = uchar(qRed(pixel));
-            } else if (isPremultiplied) {
-                out[0] = uchar(std::min(255, qBlue(pixel) + 255 - a));
-                out[1] = uchar(std::min(255, qGreen(pixel) + 255 - a));
-                out[2] = uchar(std::min(255, qRed(pixel) + 255 - a));
-            } else {
-                out[0] = uchar((qBlue(pixel) * a + 255 * (255 - a)) / 255);
-                out[1] = uchar((qGreen(pixel) * a + 255 * (255 - a)) / 255);
-                out[2] = uchar((qRed(pixel) * a + 255 * (255 - a)) / 255);
-            }
-        }
-    }
+    if (!rendered.hasAlphaChannel())
+        return rendered.format() == QImage::Format_RGB32 ? rendered : rendered.convertToFormat(QImage::Format_RGB32);
+    QImage paper(rendered.size(), QImage::Format_RGB32);
+    paper.fill(Qt::white);
+    QPainter painter(&paper);
+    painter.drawImage(0, 0, rendered);
+    return paper;
 }
 
-// Renders page (1-based) of an open document; caller holds the Poppler mutex.
+// Renders page (1-based) of an open document onto white; caller holds the Poppler mutex.
 CPdfPageRenderer::Outcome RenderOpenDocument(std::unique_ptr<Poppler::Document> document, int page, double dpi,
-                                             CRawImage& picture, int& pageCount)
+                                             QImage& rendered, int& pageCount)
 {
     if (!document || document->isLocked()) {
         pageCount = 0;
@@ -95,14 +73,12 @@ CPdfPageRenderer::Outcome RenderOpenDocument(std::unique_ptr<Poppler::Document> 
     document->setPaperColor(Qt::white);
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    const QImage rendered = pdfPage->renderToImage(dpi, dpi, 0, 0, size.width(), size.height());
-    if (rendered.isNull())
+    const QImage image = pdfPage->renderToImage(dpi, dpi, 0, 0, size.width(), size.height());
+    if (image.isNull())
         return CPdfPageRenderer::Outcome::Failed;
-    const int dpiWhole = int(dpi);
-    if (!picture.Create(size.width(), size.height(), 24, dpiWhole))
-        return CPdfPageRenderer::Outcome::Failed;
-    picture.SetDpi(dpiWhole, dpiWhole);
-    CopyOntoWhite(rendered, picture);
+    rendered = OntoWhite(image);
+    if (rendered.size() != size)
+        rendered = rendered.copy(QRect(QPoint(0, 0), size));
     pageCount = count;
     return CPdfPageRenderer::Outcome::Rendered;
 }
@@ -120,25 +96,36 @@ QSize CPdfPageRenderer::PixelSize(double widthPoints, double heightPoints, doubl
 
 int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page)
 {
-    CRawImage picture;
+    QImage rendered;
     int count = 0;
     Outcome outcome;
     {
         const std::lock_guard lock(PopplerMutex());
         SilencePoppler();
-        outcome = RenderOpenDocument(Poppler::Document::load(pdfPath), page, kDpi, picture, count);
+        outcome = RenderOpenDocument(Poppler::Document::load(pdfPath), page, kDpi, rendered, count);
     }
     if (outcome == Outcome::Failed)
         return 0;
+    // Written as CDib::Save writes a 24-bit picture, straight from the rendered rows.
     if (outcome == Outcome::Rendered)
-        picture.Save(imagePath, kJpegQuality60);
+        CDibRWQt().WriteImage(rendered, imagePath, kJpegQuality60, int(kDpi), int(kDpi));
     pageCount = count;
     return 1;
 }
 
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)
 {
-    const std::lock_guard lock(PopplerMutex());
-    SilencePoppler();
-    return RenderOpenDocument(Poppler::Document::loadFromData(pdf), page, dpi, picture, pageCount);
+    QImage rendered;
+    Outcome outcome;
+    {
+        const std::lock_guard lock(PopplerMutex());
+        SilencePoppler();
+        outcome = RenderOpenDocument(Poppler::Document::loadFromData(pdf), page, dpi, rendered, pageCount);
+    }
+    if (outcome != Outcome::Rendered)
+        return outcome;
+    if (!CDibRWQt().ReadFromImage(picture, rendered))
+        return Outcome::Failed;
+    picture.SetDpi(int(dpi), int(dpi));
+    return outcome;
 }

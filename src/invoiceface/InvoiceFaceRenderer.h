@@ -30,7 +30,8 @@ public:
     explicit InvoiceFaceRenderer(FaceVariant variant = FaceVariant::ManagePage);
 
     // Keeps a copy of the record and splits its goods lines (VAT kinds and the roll: the value of
-    // the last field; other kinds have none). Refreshes m_rtGoodsList for the host rectangle.
+    // the last field, or of the 22nd on the correction screens; other kinds have none).
+    // Refreshes m_rtGoodsList for the host rectangle.
     void SetInvoiceInfo(const InvoiceInfo& invoice);
 
     // The rectangle of the widget that hosts the renderer: what a face drawn with useGivenRect

@@ -104,7 +104,8 @@ std::vector<InvoiceInfo> ReadAnswer(const std::string& coded, const std::vector<
 {
     CJsonParsing json;
     json.Parse(webservice::DecodeAnswerBytes(coded));
-    const Json::Value list = json.GetNestedValue("data", "list");
+    // Read in place: GetNestedValue would copy the whole list first.
+    const Json::Value& list = InvoiceAnswerReader::Member(InvoiceAnswerReader::Member(json.Root(), "data"), "list");
     std::vector<InvoiceInfo> invoices;
     invoices.reserve(list.size());
     for (const Json::Value& object : list) {

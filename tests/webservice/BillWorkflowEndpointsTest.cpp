@@ -1,0 +1,119 @@
+#include "EndpointRequestCheck.h"
+#include "WebServiceFixture.h"
+
+#include "webservice/SuccessTestedResult.h"
+
+#include <functional>
+
+using endpointcheck::FieldOrder;
+using endpointcheck::WithTail;
+using standin::ScriptedAnswer;
+
+using BillWorkflowEndpoints = WebServiceFixture;
+
+TEST_F(BillWorkflowEndpoints, EveryRequestSendsItsFieldsInOrder)
+{
+    QString msg;
+    int newBid = 0;
+    QString pdfPath;
+    const struct {
+        const char* path;
+        std::function<int()> call;
+        std::vector<std::pair<std::string, std::string>> fields;
+    } cases[] = {
+        {"/agent/bill/createdBill",
+         [&] { return theWebClient.CreateBill(42, "王芳", "三月", 7, "甲公司", 2, "财务", "项目", "业务", 2026, 3, newBid, msg); },
+         {{"uid", "42"}, {"userName", "王芳"}, {"billName", "三月"}, {"orgId", "7"}, {"orgName", "甲公司"},
+          {"reimbursementType", "2"}, {"department", "财务"}, {"subject", "项目"}, {"business", "业务"},
+          {"year", "2026"}, {"month", "3"}}},
+        {"/agent/bill/jumpBill",
+         [&] { return theWebClient.JumpBill(9, 42, "王芳", "财务", "三月", 2, "项目", "业务", "", "2026", "3", 0); },
+         {{"bid", "9"}, {"uid", "42"}, {"userName", "王芳"}, {"department", "财务"}, {"billName", "三月"},
+          {"reimbursementType", "2"}, {"subject", "项目"}, {"business", "业务"}, {"invIds", ""}, {"year", "2026"},
+          {"month", "3"}, {"delflag", "0"}}},
+        {"/agent/bill/submitBill",
+         [&] { return theWebClient.SubmitBill(9, 3, "{\"a\":\"?\?>>~?\"}", "12.00", "壹拾贰元", "", "银行", "62", "王", "o", msg); },
+         {{"bid", "9"}, {"invSum", "3"}, {"billInfo", "{\"a\":\"?\?>>~?\"}"}, {"totalAcount", "12.00"},
+          {"totalAcountCn", "壹拾贰元"}, {"subsidy", ""}, {"openingBank", "银行"}, {"accountNo", "62"}, {"payee", "王"},
+          {"otherInfo", "o"}}},
+        {"/agent/bill/rollbackReimb", [&] { return theWebClient.RollbackReimb(9, msg); }, {{"bid", "9"}}},
+        {"/agent/bill/deleteBill", [&] { return theWebClient.DeleteBill(-9, msg); }, {{"bid", "-9"}}},
+        {"/agent/bill/doPass", [&] { return theWebClient.DoPass(9, 5, "李", 2, msg); },
+         {{"bid", "9"}, {"operatorId", "5"}, {"operator", "李"}, {"examineType", "2"}}},
+        {"/agent/bill/doReject", [&] { return theWebClient.DoReject(9, "[1]", "{\"e\":1}", 5, "李", 1, msg); },
+         {{"bid", "9"}, {"invoInfo", "[1]"}, {"errorInfo", "{\"e\":1}"}, {"operatorId", "5"}, {"operator", "李"},
+          {"examineType", "1"}}},
+        {"/agent/bill/deApprove", [&] { return theWebClient.DeApprove(9, 5, "李", msg); },
+         {{"bid", "9"}, {"operatorId", "5"}, {"operator", "李"}}},
+        {"/agent/bill/creatpdf", [&] { return theWebClient.CreatePdf(9, pdfPath, msg); }, {{"bid", "9"}}},
+    };
+    for (const auto& c : cases) {
+        server.setAnswer(c.path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{}})"));
+        msg.clear();
+        EXPECT_EQ(c.call(), 0) << c.path;
+        const auto request = server.lastRequest();
+        ASSERT_TRUE(request) << c.path;
+        EXPECT_EQ(request->path, std::string("/") + c.path) << "object paths begin with two slashes";
+        std::vector<std::string> names;
+        for (const auto& [name, value] : c.fields) {
+            names.push_back(name);
+            EXPECT_EQ(request->text(name).value_or("?"), value) << c.path << " " << name;
+        }
+        EXPECT_EQ(FieldOrder(*request), WithTail(names)) << c.path;
+        EXPECT_EQ(request->body.substr(request->body.size() - 20), "&mome=''&format=json") << c.path;
+        if (c.path != std::string("/agent/bill/jumpBill")) {
+            EXPECT_EQ(msg, QStringLiteral("成功")) << c.path;
+        }
+    }
+    // Empty texts go out as the bare name: "subsidy=" right before "&openingBank=".
+    EXPECT_NE(server.requestsFor("/agent/bill/submitBill").back().body.find("&subsidy=&openingBank="), std::string::npos);
+    // The bill text's Base64 form holds "+" and "/"; they go out as "*" and "-".
+    const std::string billInfo = server.requestsFor("/agent/bill/submitBill").back().field("billInfo")->value;
+    EXPECT_EQ(billInfo, "eyJhIjoiPz8*Pn4-In0=");
+}
+
+TEST_F(BillWorkflowEndpoints, CreateBillHandsOutTheNewIdOnlyOnSuccess)
+{
+    const struct {
+        const char* answer;
+        int result;
+        int newBid;
+    } cases[] = {
+        {R"({"code":0,"msg":"成功","data":{"bid":57}})", 0, 57},
+        {R"({"code":0,"msg":"成功","data":{}})", 0, 0},
+        {R"({"code":0,"msg":"处理中","data":{"bid":57}})", webservice::kUnconfirmedSuccess, -3},
+        {R"({"code":8,"msg":"名称重复","data":{"bid":57}})", 8, -3},
+        {"garbage", -1, -3},
+    };
+    for (const auto& c : cases) {
+        server.setAnswer("/agent/bill/createdBill", ScriptedAnswer::Json(c.answer));
+        int newBid = -3;
+        QString msg = "untouched";
+        EXPECT_EQ(theWebClient.CreateBill(42, "王", "b", 7, "o", 2, "d", "", "", 2026, 3, newBid, msg), c.result) << c.answer;
+        EXPECT_EQ(newBid, c.newBid) << c.answer;
+        if (c.result == -1) {
+            EXPECT_EQ(msg, QStringLiteral("untouched"));
+        }
+    }
+}
+
+TEST_F(BillWorkflowEndpoints, DecisionsCountOnTheCodeAloneAndCreatePdfReadsThePath)
+{
+    server.setAnswer("/agent/bill/deleteBill", ScriptedAnswer::Json(R"({"code":0,"msg":"ok/done"})"));
+    QString msg;
+    EXPECT_EQ(theWebClient.DeleteBill(9, msg), 0);
+    EXPECT_EQ(msg, QStringLiteral("ok-done"));
+
+    QString pdfPath = "old";
+    server.setAnswer("/agent/bill/creatpdf", ScriptedAnswer::Json(R"({"code":0,"msg":"x","data":{"pdfpath":"/p/b 9.pdf"}})"));
+    EXPECT_EQ(theWebClient.CreatePdf(9, pdfPath, msg), 0);
+    EXPECT_EQ(pdfPath, QStringLiteral("/p/b 9.pdf"));  // plain conversion
+    server.setAnswer("/agent/bill/creatpdf", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{}})"));
+    EXPECT_EQ(theWebClient.CreatePdf(9, pdfPath, msg), 0);
+    EXPECT_EQ(pdfPath, QString());
+    pdfPath = "old";
+    server.setAnswer("/agent/bill/creatpdf", ScriptedAnswer::Json(R"({"code":3,"msg":"失败","data":{"pdfpath":"x"}})"));
+    EXPECT_EQ(theWebClient.CreatePdf(9, pdfPath, msg), 3);
+    EXPECT_EQ(pdfPath, QStringLiteral("old"));
+    EXPECT_EQ(msg, QStringLiteral("失败"));
+}

@@ -21,6 +21,8 @@
 #include "foundation/InvoiceInfo.h"
 #include "foundation/KeyValueText.h"
 #include "foundation/ReimbBillInfo.h"
+#include "foundation/ScanCheckInfo.h"
+#include "foundation/ThreadData.h"
 #include "foundation/TaxRateItem.h"
 #include "foundation/UserInfo.h"
 #include "webservice/AddUserResult.h"

@@ -31,6 +31,7 @@
 #include <QString>
 #include <atomic>
 #include <initializer_list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <utility>

@@ -3,7 +3,10 @@
 #include "foundation/Base64.h"
 #include "webservice/WebTextConversions.h"
 
+#include "platform/NetworkProbe.h"
+
 #include <QByteArray>
+#include <QUrl>
 
 CWebServiceClient theWebClient;
 
@@ -21,7 +24,13 @@ QString FromEnvironment(const char* name, const char* fallback)
 
 }  // namespace
 
-CWebServiceClient::CWebServiceClient() = default;
+CWebServiceClient::CWebServiceClient()
+{
+    // A service on this machine is reachable even without a network, so the on-line test
+    // needs to know where the service lives.
+    platform::SetProbedServiceHost(QUrl(ServiceBaseUrl()).host());
+}
+
 CWebServiceClient::~CWebServiceClient() = default;
 
 QString CWebServiceClient::ServiceBaseUrl()

@@ -2,14 +2,16 @@
 // The seam for the demo data: with --demo (and optionally --data DIR) the stand-in is filled
 // with client companies, users, invoices and bills before it starts serving.
 
+#include "standin/DataFolder.h"
 #include "standin/ServiceContext.h"
 
 #include <string>
 
 namespace standin {
 
-// Fills the context from config.dataDir, or from the built-in demo set when it is empty.
+// Fills the context from the data folder when it holds a saved state, else (with --demo) from the
+// built-in demo set; then draws the invoice pictures that no stored file holds.
 // Returns false with a message when the data cannot be loaded.
-bool LoadDemoData(ServiceContext& context, std::string* error);
+bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folder = nullptr);
 
 }  // namespace standin

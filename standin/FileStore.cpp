@@ -34,4 +34,13 @@ std::optional<std::string> FileStore::wireBytes(const std::string& serverPath) c
     return std::move(file->bytes);
 }
 
+std::vector<std::string> FileStore::paths() const
+{
+    std::lock_guard lock(m_mutex);
+    std::vector<std::string> list;
+    list.reserve(m_files.size());
+    for (const auto& [path, file] : m_files) list.push_back(path);
+    return list;
+}
+
 }  // namespace standin

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace standin {
 
@@ -20,6 +21,8 @@ public:
     std::optional<StoredFile> find(const std::string& serverPath) const;
     // The bytes as they travel: scrambled when the file is stored so.
     std::optional<std::string> wireBytes(const std::string& serverPath) const;
+    // Every stored server path, in order.
+    std::vector<std::string> paths() const;
 
 private:
     mutable std::mutex m_mutex;

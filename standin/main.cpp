@@ -1,11 +1,13 @@
 // talvorium-standin: the loopback stand-in of the business web service and the update service.
 //   --port N          listen on 127.0.0.1:N (0 picks a free port); the port is the first line of stdout
 //   --demo            fill the service with demo data
-//   --data DIR        take demo data and served files from DIR
+//   --data DIR        keep the service's state and stored files in DIR across restarts
+//   --offer-update VERSION[,forced]   the update service offers that version (demanded with forced)
 //   --tls-cert FILE --tls-key FILE   serve HTTPS
 // Runs until SIGINT or SIGTERM.
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
+#include "standin/UpdateOffer.h"
 #include "standin/model/DemoAccounts.h"
 
 #include <csignal>
@@ -13,20 +15,25 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
+#include <memory>
 #include <pthread.h>
 #include <string>
+
+#include <QGuiApplication>
 
 namespace {
 
 int Usage()
 {
-    std::cerr << "usage: talvorium-standin [--port N] [--demo] [--data DIR] [--tls-cert FILE --tls-key FILE]\n";
+    std::cerr << "usage: talvorium-standin [--port N] [--demo] [--data DIR] [--offer-update VERSION[,forced]]\n"
+                 "                         [--tls-cert FILE --tls-key FILE]\n";
     return 2;
 }
 
 int Help()
 {
-    std::cout << "usage: talvorium-standin [--port N] [--demo] [--data DIR] [--tls-cert FILE --tls-key FILE]\n"
+    std::cout << "usage: talvorium-standin [--port N] [--demo] [--data DIR] [--offer-update VERSION[,forced]]\n"
+                 "                         [--tls-cert FILE --tls-key FILE]\n"
                  "Demo sign-ins (with --demo):\n";
     for (const auto& account : standin::model::DemoAccounts())
         std::cout << "  " << account.mobile << "  " << account.password << "  " << account.role << "  " << account.name
@@ -40,6 +47,7 @@ int Help()
 int main(int argc, char** argv)
 {
     standin::StandinConfig config;
+    std::string offeredUpdate;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const bool hasValue = i + 1 < argc;
@@ -54,6 +62,8 @@ int main(int argc, char** argv)
             config.demo = true;
         } else if (arg == "--data" && hasValue) {
             config.dataDir = argv[++i];
+        } else if (arg == "--offer-update" && hasValue) {
+            offeredUpdate = argv[++i];
         } else if (arg == "--tls-cert" && hasValue) {
             config.tlsCertFile = argv[++i];
         } else if (arg == "--tls-key" && hasValue) {
@@ -70,12 +80,23 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    // The demo invoice pictures are drawn with fonts, which need a GUI application; no window opens.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+
     standin::StandinServer server(config);
     std::string error;
-    if ((config.demo || !config.dataDir.empty()) && !standin::LoadDemoData(server.context(), &error)) {
+    if (!offeredUpdate.empty() && !standin::OfferUpdate(server.context().update, offeredUpdate, &error)) {
+        std::cerr << "talvorium-standin: " << error << "\n";
+        return 2;
+    }
+    std::unique_ptr<standin::DataFolder> dataFolder;
+    if (!config.dataDir.empty()) dataFolder = std::make_unique<standin::DataFolder>(server.context(), config.dataDir);
+    if ((config.demo || dataFolder) && !standin::LoadDemoData(server.context(), &error, dataFolder.get())) {
         std::cerr << "talvorium-standin: " << error << "\n";
         return 1;
     }
+    if (dataFolder) dataFolder->startAutosave(std::chrono::milliseconds(500));
     if (!server.start(&error)) {
         std::cerr << "talvorium-standin: " << error << "\n";
         return 1;
@@ -86,5 +107,6 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();
+    if (dataFolder) dataFolder->stop();  // the last save, after the last request
     return 0;
 }

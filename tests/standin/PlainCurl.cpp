@@ -55,9 +55,10 @@ CurlAnswer Get(const std::string& url)
 }
 
 CurlAnswer PostMultipart(const std::string& url, const std::vector<MimeFile>& files, const std::vector<MimeText>& texts,
-                         bool nestFiles)
+                         bool nestFiles, const std::vector<std::string>& headers)
 {
     Handle h;
+    for (const std::string& line : headers) h.list = curl_slist_append(h.list, line.c_str());
     std::unique_ptr<curl_mime, decltype(&curl_mime_free)> mime(curl_mime_init(h.curl), &curl_mime_free);
     if (nestFiles && !files.empty()) {
         curl_mime* nested = curl_mime_init(h.curl);

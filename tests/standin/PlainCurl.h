@@ -29,6 +29,6 @@ CurlAnswer PostForm(const std::string& url, const std::string& body, const std::
 CurlAnswer Get(const std::string& url);
 // Files first (several under one name become a nested multipart/mixed part), then the text parts.
 CurlAnswer PostMultipart(const std::string& url, const std::vector<MimeFile>& files, const std::vector<MimeText>& texts,
-                         bool nestFiles);
+                         bool nestFiles, const std::vector<std::string>& headers = {});
 
 }  // namespace standintest

@@ -1,0 +1,199 @@
+// Bill workflow: create, change, submit, take back, delete, pass, reject, withdraw an approval,
+// and the bill as a PDF file.
+#include "standin/HandlerFamily.h"
+#include "standin/MinimalPdf.h"
+#include "standin/handlers/BillingHelpers.h"
+#include "standin/model/Roles.h"
+
+#include <QDate>
+
+namespace standin {
+
+namespace {
+
+using model::Bill;
+using model::ModelData;
+
+constexpr int kWrongState = 1010;
+
+bool Editable(const Bill& bill)
+{
+    return bill.state == model::kNotSubmitted || bill.state == model::kRejected;
+}
+
+// Runs the change on the bill the request names after the access checks; the change answers.
+template <class Change>
+Reply OnBill(const RecordedRequest& request, ServiceContext& context, bool reviewerOnly, Change change)
+{
+    auto gate = reviewerOnly ? UserWithRole(request, context, {model::kRoleSuperAdmin, model::kRoleFinance})
+                             : SignedInUser(request, context);
+    if (auto* refusal = std::get_if<Reply>(&gate)) return *refusal;
+    const model::User me = std::get<model::User>(gate);
+    const int bid = FieldInt(request, "bid");
+    return context.model.write([&](ModelData& data) -> Reply {
+        Bill* bill = data.bills.find(bid);
+        if (!bill) return Failure(kNotFound, "报销单不存在");
+        if (!MaySeeBill(data, me, *bill)) return NotAllowed();
+        return change(data, *bill, me);
+    });
+}
+
+Reply CreateBill(const RecordedRequest& request, ServiceContext& context)
+{
+    STANDIN_SIGNED_IN(request, context, me);
+    const int orgId = FieldInt(request, "orgId");
+    const int uid = FieldInt(request, "uid");
+    const int year = FieldInt(request, "year");
+    const int month = FieldInt(request, "month");
+    const std::string name = FieldText(request, "billName");
+    if (name.empty()) return Failure(kBadInput, "报销单名称不能为空");
+    if (year < 2000 || year > 2100 || month < 1 || month > 12) return Failure(kBadInput, "报销年月错误");
+    return context.model.write([&](ModelData& data) -> Reply {
+        if (!data.companies.find(orgId)) return Failure(kNotFound, "公司不存在");
+        if (orgId != me.orgId && !WorksOn(data, me, orgId)) return NotAllowed();
+        const model::User* reimburser = data.users.find(uid);
+        if (!reimburser) return Failure(kNotFound, "报销人不存在");
+        Bill bill;
+        bill.uid = uid;
+        bill.userName = FieldText(request, "userName").empty() ? reimburser->name : FieldText(request, "userName");
+        bill.subId = me.uid;
+        bill.subName = me.name;
+        bill.orgId = orgId;
+        bill.billName = name;
+        bill.type = FieldInt(request, "reimbursementType") == model::kTravelBill ? model::kTravelBill : model::kGeneralBill;
+        bill.department = FieldText(request, "department");
+        bill.subject = FieldText(request, "subject");
+        bill.business = FieldText(request, "business");
+        bill.year = year;
+        bill.month = month;
+        bill.createTime = Now();
+        bill.billTime = bill.createTime.substr(0, 10);
+        const int bid = data.bills.add(std::move(bill));
+        return Success(QJsonObject{{"bid", bid}});
+    });
+}
+
+Reply JumpBill(const RecordedRequest& request, ServiceContext& context)
+{
+    std::vector<int> released;
+    const std::string ids = FieldText(request, "invIds");
+    if (!ids.empty() && !ParseIds(ids, &released)) return Failure(kBadInput, "发票编号格式错误");
+    return OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User&) -> Reply {
+        if (!Editable(bill)) return Failure(kWrongState, "报销单已提交，不能修改");
+        if (const int uid = FieldInt(request, "uid"); uid && data.users.find(uid)) bill.uid = uid;
+        bill.userName = FieldText(request, "userName");
+        bill.department = FieldText(request, "department");
+        if (!FieldText(request, "billName").empty()) bill.billName = FieldText(request, "billName");
+        bill.type = FieldInt(request, "reimbursementType") == model::kTravelBill ? model::kTravelBill : model::kGeneralBill;
+        bill.subject = FieldText(request, "subject");
+        bill.business = FieldText(request, "business");
+        const int year = FieldInt(request, "year");
+        const int month = FieldInt(request, "month");
+        if (year >= 2000 && year <= 2100) bill.year = year;
+        if (month >= 1 && month <= 12) bill.month = month;
+        if (FieldInt(request, "delflag") == 1) {
+            for (int id : released) {
+                model::Invoice* invoice = data.invoices.find(id);
+                if (invoice && invoice->bid == bill.bid) invoice->bid = 0;
+            }
+        }
+        return Success();
+    });
+}
+
+Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
+{
+    return OnBill(request, context, false, [&](ModelData&, Bill& bill, const model::User&) -> Reply {
+        if (!Editable(bill)) return Failure(kWrongState, "报销单已提交");
+        bill.billInfo = FieldText(request, "billInfo");
+        bill.totalAcount = FieldText(request, "totalAcount");
+        bill.totalAcountCn = FieldText(request, "totalAcountCn");
+        bill.subsidy = FieldText(request, "subsidy");
+        bill.openingBank = FieldText(request, "openingBank");
+        bill.accountNo = FieldText(request, "accountNo");
+        bill.payee = FieldText(request, "payee");
+        bill.otherInfo = FieldText(request, "otherInfo");
+        bill.state = model::kWaiting;
+        bill.billTime = Now().substr(0, 10);
+        return Success();
+    });
+}
+
+Reply RollbackBill(const RecordedRequest& request, ServiceContext& context)
+{
+    return OnBill(request, context, false, [&](ModelData&, Bill& bill, const model::User&) -> Reply {
+        if (bill.state != model::kWaiting) return Failure(kWrongState, "只有待审核的报销单可以撤回");
+        bill.state = model::kNotSubmitted;
+        return Success();
+    });
+}
+
+Reply DeleteBill(const RecordedRequest& request, ServiceContext& context)
+{
+    return OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User&) -> Reply {
+        if (!Editable(bill)) return Failure(kWrongState, "已提交的报销单不能删除");
+        for (model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid == bill.bid) invoice->bid = 0;
+        }
+        data.bills.remove(bill.bid);
+        return Success();
+    });
+}
+
+Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, int to, const char* wrongState)
+{
+    return OnBill(request, context, true, [&](ModelData&, Bill& bill, const model::User& me) -> Reply {
+        if (bill.state != from) return Failure(kWrongState, wrongState);
+        bill.state = to;
+        bill.operatorId = me.uid;
+        bill.operatorName = FieldText(request, "operator").empty() ? me.name : FieldText(request, "operator");
+        ++bill.examineCount;
+        if (to == model::kRejected) {
+            bill.invoInfo = FieldText(request, "invoInfo");
+            bill.errorInfo = FieldText(request, "errorInfo");
+        }
+        return Success();
+    });
+}
+
+// A one-page PDF naming the bill; enough for the print road to fetch and show a file.
+std::string BillPdf(const Bill& bill)
+{
+    return OnePagePdf("Bill " + std::to_string(bill.bid) + "  " + bill.timeNode() + "  total " + bill.totalAcount);
+}
+
+Reply CreatePdf(const RecordedRequest& request, ServiceContext& context)
+{
+    std::string path;
+    std::string pdf;
+    Reply reply = OnBill(request, context, false, [&](ModelData&, Bill& bill, const model::User&) -> Reply {
+        path = "billpdf/" + std::to_string(bill.bid) + ".pdf";
+        pdf = BillPdf(bill);
+        return Success(QJsonObject{{"pdfpath", Q(path)}});
+    });
+    if (!path.empty()) context.files.put(path, std::move(pdf));
+    return reply;
+}
+
+}  // namespace
+
+STANDIN_HANDLER_FAMILY(BillWorkflow)
+{
+    router.add("/agent/bill/createdBill", CreateBill);
+    router.add("/agent/bill/jumpBill", JumpBill);
+    router.add("/agent/bill/submitBill", SubmitBill);
+    router.add("/agent/bill/rollbackReimb", RollbackBill);
+    router.add("/agent/bill/deleteBill", DeleteBill);
+    router.add("/agent/bill/doPass", [](const RecordedRequest& request, ServiceContext& context) {
+        return Decide(request, context, model::kWaiting, model::kPassed, "只有待审核的报销单可以通过");
+    });
+    router.add("/agent/bill/doReject", [](const RecordedRequest& request, ServiceContext& context) {
+        return Decide(request, context, model::kWaiting, model::kRejected, "只有待审核的报销单可以驳回");
+    });
+    router.add("/agent/bill/deApprove", [](const RecordedRequest& request, ServiceContext& context) {
+        return Decide(request, context, model::kPassed, model::kWaiting, "只有审核通过的报销单可以反审");
+    });
+    router.add("/agent/bill/creatpdf", CreatePdf);
+}
+
+}  // namespace standin

@@ -1,0 +1,69 @@
+#include "standin/handlers/BillingHelpers.h"
+
+#include <QDateTime>
+#include <charconv>
+
+namespace standin {
+
+bool WorksOn(const model::ModelData& data, const model::User& user, int orgId)
+{
+    for (const model::Company* company : model::CompaniesOf(data, user)) {
+        if (company->orgId == orgId) return true;
+    }
+    return false;
+}
+
+bool MaySeeBill(const model::ModelData& data, const model::User& user, const model::Bill& bill)
+{
+    return bill.uid == user.uid || bill.subId == user.uid || WorksOn(data, user, bill.orgId);
+}
+
+QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice)
+{
+    QJsonObject object = model::InvoiceObject(invoice);
+    const model::User* capturer = data.users.find(invoice.uid);
+    const model::Company* company = data.companies.find(invoice.orgId);
+    const model::Bill* bill = invoice.bid ? data.bills.find(invoice.bid) : nullptr;
+    object.insert("userName", Q(bill ? bill->userName : capturer ? capturer->name : std::string()));
+    object.insert("operator", Q(bill ? bill->operatorName : std::string()));
+    object.insert("orgName", Q(company ? company->orgName : std::string()));
+    object.insert("department", Q(bill ? bill->department : std::string()));
+    object.insert("billName", Q(bill ? bill->billName : std::string()));
+    object.insert("billTime", Q(bill ? bill->billTime : std::string()));
+    object.insert("reimbursementState", QJsonObject{{"val", bill ? bill->state : 1},
+                                                    {"description", model::BillStateText(bill ? bill->state : 1)}});
+    return object;
+}
+
+void NoteListRead(model::ModelData& data, model::Invoice& invoice)
+{
+    model::AdvancePendingCheck(invoice, data.invoices, data.checkRules, CurrentYear());
+}
+
+int CurrentYear()
+{
+    return QDate::currentDate().year();
+}
+
+bool ParseIds(const std::string& text, std::vector<int>* ids)
+{
+    ids->clear();
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find(',', start);
+        if (end == std::string::npos) end = text.size();
+        int value = 0;
+        const auto [ptr, error] = std::from_chars(text.data() + start, text.data() + end, value);
+        if (error != std::errc() || ptr != text.data() + end) return false;
+        ids->push_back(value);
+        start = end + 1;
+    }
+    return !ids->empty();
+}
+
+std::string Now()
+{
+    return model::ServiceModel::Timestamp();
+}
+
+}  // namespace standin

@@ -1,0 +1,213 @@
+// Multipart uploads: invoice images of bills and of the purchase page, attachments, and the
+// scanned pages of the scan-and-compare review. An uploaded invoice is "checking" for a few list
+// reads, then gets the outcome of the check rules.
+#include "standin/HandlerFamily.h"
+#include "standin/handlers/BillingHelpers.h"
+#include "standin/model/InvoiceKinds.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+
+namespace standin {
+
+namespace {
+
+using model::Invoice;
+using model::ModelData;
+
+constexpr int kPollsUntilChecked = 3;
+
+// A safe stored name: the service never uses the user's file name as a path.
+std::string StoredPath(const std::string& folder, int orgId, int id, const std::string& originalName)
+{
+    QString suffix = QFileInfo(Q(originalName)).suffix().toLower();
+    if (suffix.isEmpty() || suffix.size() > 5 || !suffix.contains(QRegularExpression(QStringLiteral("^[a-z0-9]+$"))))
+        suffix = QStringLiteral("jpg");
+    return folder + "/" + std::to_string(orgId) + "/" + std::to_string(id) + "." + suffix.toStdString();
+}
+
+// Where the file as the user uploaded it is kept: beside the stored image, named by the input
+// time and the upload's own name, as the program rebuilds it for "save as".
+std::string OriginalPath(const std::string& imgPath, const std::string& inputTime, const std::string& originalName)
+{
+    std::string folder = imgPath.substr(0, imgPath.rfind('/') + 1);
+    const size_t at = folder.find("invoiceimg");
+    if (at != std::string::npos) folder.replace(at, 10, "originalImgs");
+    std::string stamp;
+    for (char c : inputTime) {
+        if (c != '-' && c != ' ' && c != ':') stamp += c;
+    }
+    return folder + stamp + "_" + originalName;
+}
+
+// What the recognition reads from the file: stable per file content, so a second upload of the
+// same file is a repeat entry.
+void Recognise(Invoice& invoice, const std::string& content)
+{
+    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(content), QCryptographicHash::Sha1);
+    const unsigned seed = (static_cast<unsigned char>(digest[0]) << 16) | (static_cast<unsigned char>(digest[1]) << 8) |
+                          static_cast<unsigned char>(digest[2]);
+    invoice.invoiceType = 4;
+    invoice.invoiceCode = "0440019" + std::to_string(10000 + seed % 90000);
+    invoice.invoiceNumber = std::to_string(10000000 + seed % 90000000);
+    invoice.billingDate = invoice.inputTime.substr(0, 10);
+    const double total = 50 + seed % 5000;
+    invoice.totalAmount = QString::number(total, 'f', 2).toStdString();
+    invoice.amountTax = QString::number(total * 1.13, 'f', 2).toStdString();
+    invoice.checkCode = std::to_string(10000000000000000000ULL + seed).substr(0, 20);
+    invoice.salesName = "上海示例办公用品有限公司";
+    invoice.commodityNames = "办公用品";
+    const std::vector<model::GoodsLine> goods{{"办公用品", "批", "1", invoice.totalAmount, invoice.totalAmount, "13%",
+                                               QString::number(total * 0.13, 'f', 2).toStdString()}};
+    invoice.val = model::FaceFields(invoice, goods);
+}
+
+const UploadPart* FirstFile(const RecordedRequest& request)
+{
+    const auto files = request.files();
+    return files.empty() ? nullptr : files.front();
+}
+
+Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool purchase)
+{
+    STANDIN_SIGNED_IN(request, context, me);
+    if (FieldInt(request, "uid") != me.uid) return NotAllowed();
+    const UploadPart* file = FirstFile(request);
+    if (!file || file->unscrambled.empty()) return Failure(kBadInput, "未收到文件");
+    const int bid = purchase ? 0 : FieldInt(request, "bid");
+    std::string storedPath;
+    std::string originalPath;
+    std::string bytes = file->unscrambled;
+    Reply reply = context.model.write([&](ModelData& data) -> Reply {
+        Invoice invoice;
+        if (!purchase) {
+            const model::Bill* bill = data.bills.find(bid);
+            if (!bill) return Failure(kNotFound, "报销单不存在");
+            if (!MaySeeBill(data, me, *bill)) return NotAllowed();
+            invoice.orgId = bill->orgId;
+        } else {
+            invoice.orgId = me.orgId;
+        }
+        invoice.uid = me.uid;
+        invoice.bid = bid;
+        invoice.purchase = purchase;
+        invoice.collectionType = FieldInt(request, "collectionType");
+        invoice.origFileName = FieldText(request, "origFileName");
+        invoice.inputer = me.name;
+        invoice.inputTime = Now();
+        invoice.createTime = invoice.inputTime + ".0";
+        invoice.examineState = model::kChecking;
+        invoice.pendingPolls = kPollsUntilChecked;
+        Recognise(invoice, bytes);
+        const int id = data.invoices.add(invoice);
+        Invoice* stored = data.invoices.find(id);
+        stored->imgPath = storedPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
+        if (!stored->origFileName.empty()) originalPath = OriginalPath(storedPath, stored->inputTime, stored->origFileName);
+        return Success();
+    });
+    // Stored files travel scrambled, as the program's downloads expect.
+    if (!originalPath.empty()) context.files.put(originalPath, bytes, true);
+    if (!storedPath.empty()) context.files.put(storedPath, std::move(bytes), true);
+    return reply;
+}
+
+Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context, bool purchase)
+{
+    STANDIN_SIGNED_IN(request, context, me);
+    if (FieldInt(request, "uid") != me.uid) return NotAllowed();
+    const auto files = request.files();
+    if (files.empty()) return Failure(kBadInput, "未收到文件");
+    const int owner = FieldInt(request, purchase ? "invId" : "bid");
+    std::vector<std::pair<std::string, std::string>> stored;
+    Reply reply = context.model.write([&](ModelData& data) -> Reply {
+        int orgId = me.orgId;
+        Invoice* invoice = nullptr;
+        if (purchase) {
+            invoice = data.invoices.find(owner);
+            if (!invoice) return Failure(kNotFound, "发票不存在");
+            if (invoice->uid != me.uid && !WorksOn(data, me, invoice->orgId)) return NotAllowed();
+            orgId = invoice->orgId;
+        } else {
+            const model::Bill* bill = data.bills.find(owner);
+            if (!bill) return Failure(kNotFound, "报销单不存在");
+            if (!MaySeeBill(data, me, *bill)) return NotAllowed();
+            orgId = bill->orgId;
+        }
+        for (const UploadPart* file : files) {
+            Invoice attachment;
+            attachment.orgId = orgId;
+            attachment.uid = me.uid;
+            attachment.bid = purchase ? 0 : owner;
+            attachment.purchase = purchase;
+            attachment.invoiceType = model::kAttachmentType;
+            attachment.annexType = 3;
+            attachment.examineState = model::kCheckPassed;
+            attachment.origFileName = file->fileName.empty() ? FieldText(request, "origFileName") : file->fileName;
+            attachment.inputTime = Now();
+            attachment.createTime = attachment.inputTime + ".0";
+            attachment.inputer = me.name;
+            const int id = data.invoices.add(attachment);
+            Invoice* record = data.invoices.find(id);
+            record->imgPath = StoredPath("annex", orgId, id, record->origFileName);
+            stored.emplace_back(record->imgPath, file->unscrambled);
+            if (invoice) invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
+        }
+        return Success();
+    });
+    for (auto& [path, bytes] : stored) context.files.put(path, std::move(bytes), true);
+    return reply;
+}
+
+Reply InputScan(const RecordedRequest& request, ServiceContext& context)
+{
+    STANDIN_SIGNED_IN(request, context, me);
+    if (FieldInt(request, "uid") != me.uid) return NotAllowed();
+    const UploadPart* file = FirstFile(request);
+    if (!file || file->unscrambled.empty()) return Failure(kBadInput, "未收到文件");
+    const int bid = FieldInt(request, "bid");
+    std::string storedPath;
+    Reply reply = context.model.write([&](ModelData& data) -> Reply {
+        const model::Bill* bill = data.bills.find(bid);
+        if (!bill) return Failure(kNotFound, "报销单不存在");
+        if (!WorksOn(data, me, bill->orgId)) return NotAllowed();
+        Invoice recognised;
+        recognised.inputTime = Now();
+        Recognise(recognised, file->unscrambled);
+        model::ScanPage page;
+        page.bid = bid;
+        page.batchNo = FieldText(request, "batchNo");
+        page.invoiceType = recognised.invoiceType;
+        page.invoiceCode = recognised.invoiceCode;
+        page.invoiceNumber = recognised.invoiceNumber;
+        page.totalAmount = recognised.totalAmount;
+        page.amountTax = recognised.amountTax;
+        page.billingDate = recognised.billingDate;
+        page.salesName = recognised.salesName;
+        page.createTime = recognised.inputTime;
+        // A page is paired with the bill's invoice of the same number, when there is one.
+        for (const Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid == bid && invoice->invoiceNumber == page.invoiceNumber) page.reimbId = invoice->invId;
+        }
+        for (const model::ScanPage* other : data.scans.all()) {
+            if (other->bid == bid && other->invoiceNumber == page.invoiceNumber) page.repetitive = 1;
+        }
+        const int id = data.scans.add(page);
+        data.scans.find(id)->imgPath = storedPath = StoredPath("scanimg", bill->orgId, id, file->fileName);
+        return Success();
+    });
+    if (!storedPath.empty()) context.files.put(storedPath, file->unscrambled, true);
+    return reply;
+}
+
+}  // namespace
+
+STANDIN_HANDLER_FAMILY(InvoiceUploads)
+{
+    router.add("/agent/bill/invoice/inputInvoiceReimb", [](const RecordedRequest& r, ServiceContext& c) { return InputInvoice(r, c, false); });
+    router.add("/invoicepur/inputInvoicePur", [](const RecordedRequest& r, ServiceContext& c) { return InputInvoice(r, c, true); });
+    router.add("/agent/bill/invoice/uploadAnnex", [](const RecordedRequest& r, ServiceContext& c) { return UploadAttachments(r, c, false); });
+    router.add("/invoicepur/uploadAnnex", [](const RecordedRequest& r, ServiceContext& c) { return UploadAttachments(r, c, true); });
+    router.add("/agent/invoiceScan/inputInvoiceScan", InputScan);
+}
+
+}  // namespace standin

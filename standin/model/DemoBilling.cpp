@@ -1,0 +1,379 @@
+#include "standin/model/DemoBilling.h"
+
+#include "standin/model/InvoiceKinds.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+
+#include <algorithm>
+#include <random>
+
+namespace standin::model {
+
+namespace {
+
+constexpr int kInvoiceCount = 300;
+constexpr int kBillsPerCompany = 8;
+
+const char* const kSellers[] = {"上海示例办公用品有限公司", "北京云帆信息技术有限公司", "广州南粤酒店管理有限公司",
+                                "杭州西子餐饮有限公司",     "深圳速达物流有限公司",     "成都天府文化传播有限公司",
+                                "武汉长江印务有限公司",     "南京金陵商贸有限公司"};
+// One seller and one kind of goods the demo black lists name, so some invoices are flagged.
+const char* const kListedSeller = "深圳黑名单电子有限公司";
+const char* const kListedGoods = "烟草制品";
+const char* const kGoods[] = {"办公用品", "打印纸", "餐饮服务", "住宿服务", "咨询服务", "运输服务", "电子元件", "会议服务"};
+const char* const kUnits[] = {"批", "箱", "次", "晚", "项", "次", "个", "次"};
+const char* const kCostTypes[] = {"办公费", "业务招待费", "异地交通费", "住宿费", "市内交通费", "其他费"};
+const char* const kCities[] = {"北京", "上海", "广州", "深圳", "杭州", "成都", "武汉", "南京"};
+
+class Dice {
+public:
+    explicit Dice(unsigned seed) : m_engine(seed) {}
+    int between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(m_engine); }
+    bool chance(int percent) { return between(1, 100) <= percent; }
+    template <class T, size_t N> const T& pick(const T (&items)[N]) { return items[between(0, int(N) - 1)]; }
+
+private:
+    std::mt19937 m_engine;
+};
+
+std::string Two(int value)
+{
+    return (value < 10 ? "0" : "") + std::to_string(value);
+}
+
+std::string Money(double value)
+{
+    return QString::number(value, 'f', 2).toStdString();
+}
+
+void EnsureClientCompanies(ModelData& data)
+{
+    const int agency = 100;
+    struct Extra { int orgId; const char* name; const char* dutyNo; const char* address; const char* phone; int operatorUid; };
+    const Extra extras[] = {{104, "成都锦程物流有限公司", "91510100MA6DEMO104", "成都市武侯区天府大道18号", "13900000104", 1002},
+                            {105, "武汉楚天建材有限公司", "91420100MA4DEMO105", "武汉市江汉区解放大道300号", "13900000105", 1005}};
+    for (const Extra& extra : extras) {
+        if (data.companies.find(extra.orgId)) continue;
+        Company company;
+        company.orgId = extra.orgId;
+        company.parentId = agency;
+        company.setId = 200 + extra.orgId;
+        company.orgName = extra.name;
+        company.dutyNo = extra.dutyNo;
+        company.address = extra.address;
+        company.mobile = extra.phone;
+        company.openingBank = "中国建设银行演示支行";
+        company.accountNo = "6227" + std::to_string(extra.orgId) + "000000001";
+        company.createTime = "2026-01-05 09:00:00";
+        if (data.users.find(extra.operatorUid)) company.operators.insert(extra.operatorUid);
+        data.companies.add(company);
+        data.companies.departmentNamed(extra.orgId, "综合部", company.createTime);
+        data.companies.departmentNamed(extra.orgId, "业务部", company.createTime);
+    }
+}
+
+std::vector<int> ClientCompanies(const ModelData& data)
+{
+    std::vector<int> ids;
+    for (const Company* company : data.companies.all()) {
+        if (company->parentId != 0) ids.push_back(company->orgId);
+    }
+    return ids;
+}
+
+// Users who capture for the company: its operators and its own staff, else the agency's first user.
+std::vector<const User*> CapturersOf(const ModelData& data, int orgId)
+{
+    std::vector<const User*> found;
+    const Company* company = data.companies.find(orgId);
+    for (const User* user : data.users.all()) {
+        if (user->orgId == orgId || (company && company->operators.count(user->uid))) found.push_back(user);
+    }
+    if (found.empty() && !data.users.all().empty()) found.push_back(data.users.all().front());
+    return found;
+}
+
+Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int month, const QDate& today)
+{
+    const std::vector<int>& kinds = InvoiceKindCodes();
+    Invoice invoice;
+    invoice.orgId = orgId;
+    invoice.uid = capturer.uid;
+    invoice.depId = capturer.depId;
+    invoice.inputer = capturer.name;
+    invoice.invoiceType = kinds[dice.between(0, int(kinds.size()) - 1)];
+    invoice.collectionType = dice.pick<int>({1, 2, 4, 5, 5, 6});
+    const bool thisMonth = year == today.year() && month == today.month();
+    const int day = std::min(dice.between(1, 28), thisMonth ? today.day() : 28);
+    invoice.billingDate = std::to_string(year) + "-" + Two(month) + "-" + Two(day);
+    // Captured a few days after it was issued, never after today.
+    const int inputDay = std::min(thisMonth ? today.day() : 28, day + dice.between(0, 5));
+    invoice.inputTime = std::to_string(year) + "-" + Two(month) + "-" + Two(inputDay) + " " +
+                        Two(dice.between(8, 18)) + ":" + Two(dice.between(0, 59)) + ":" + Two(dice.between(0, 59));
+    invoice.createTime = invoice.inputTime + ".0";
+    invoice.invoiceCode = "0" + std::to_string(dice.between(31000000, 44999999)) + Two(dice.between(10, 99)) + "0";
+    invoice.invoiceNumber = std::to_string(dice.between(10000000, 99999999));
+    invoice.checkCode = std::to_string(dice.between(10000000, 99999999)) + std::to_string(dice.between(100000000, 999999999)) +
+                        Two(dice.between(10, 99)) + "1";
+    invoice.salesName = dice.chance(5) ? kListedSeller : dice.pick(kSellers);
+    invoice.purchaserName = "演示客户";  // replaced by the company name below
+    const int lines = IsVatKind(invoice.invoiceType) ? dice.between(1, 3) : 0;
+    std::vector<GoodsLine> goods;
+    double total = 0;
+    for (int i = 0; i < lines; ++i) {
+        const int which = dice.between(0, 7);
+        const double amount = dice.between(2000, 300000) / 100.0;
+        const bool listed = dice.chance(3);
+        goods.push_back(GoodsLine{listed ? kListedGoods : kGoods[which], kUnits[which], "1", Money(amount), Money(amount),
+                                  "13%", Money(amount * 0.13)});
+        invoice.commodityNames += (invoice.commodityNames.empty() ? "" : ",") + goods.back().name;
+        total += amount;
+    }
+    if (lines == 0) total = dice.between(1000, 120000) / 100.0;
+    const double tax = lines ? total * 0.13 : 0.0;
+    invoice.totalAmount = Money(total);
+    invoice.amountTax = Money(total + tax);
+    invoice.veragainState = dice.chance(5) ? 2 : 1;
+    invoice.costType = kCostTypes[dice.between(0, 5)];
+    invoice.trueAmount = invoice.amountTax;
+    invoice.val = "";  // filled once the id is known
+    return invoice;
+}
+
+std::string TravelLegs(Dice& dice, int invId, const std::string& date, const std::string& amount)
+{
+    const char* from = dice.pick(kCities);
+    const char* to = dice.pick(kCities);
+    const char* vehicles[] = {"火车", "飞机", "汽车"};
+    const QJsonArray legs{QJsonObject{{"invId", invId}, {"leaveDate", QString::fromStdString(date)}, {"from", from},
+                                      {"arriveDate", QString::fromStdString(date)}, {"to", to},
+                                      {"vehicle", dice.pick(vehicles)}, {"invCount", 1},
+                                      {"amount", QString::fromStdString(amount).toDouble()}}};
+    return QJsonDocument(legs).toJson(QJsonDocument::Compact).toStdString();
+}
+
+std::string TravelBillInfo(const std::vector<const Invoice*>& invoices)
+{
+    QJsonArray trips;
+    double tripAmount = 0;
+    for (const Invoice* invoice : invoices) {
+        const QJsonArray legs = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array();
+        for (const QJsonValue& leg : legs) {
+            trips.append(leg);
+            tripAmount += leg.toObject().value("amount").toDouble();
+        }
+    }
+    const int days = std::max(1, int(trips.size()));
+    const QJsonObject info{
+        {"allopatryCount", trips.size()}, {"allopatryAmount", tripAmount},
+        {"subsidyCount", days},           {"subsidyAmount", days * 100.0},
+        {"feeCount", 0},                  {"feeAmount", 0.0},
+        {"allopatry", trips},
+        {"subsidy", QJsonObject{{"days", days}, {"amount", days * 100.0}, {"invCount", 0}, {"invAmount", 0.0}}},
+        {"fee", QJsonArray{}},
+    };
+    return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
+}
+
+}  // namespace
+
+void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
+{
+    const int currentYear = today.year();
+    const int currentMonth = today.month();
+    Dice dice(seed);
+    EnsureClientCompanies(data);
+    const std::vector<int> companies = ClientCompanies(data);
+    if (companies.empty()) return;
+    data.checkRules.sellerBlacklist.insert(kListedSeller);
+    data.checkRules.goodsBlacklist.insert(kListedGoods);
+
+    // Invoices over the last two years, month by month.
+    std::vector<int> created;
+    for (int n = 0; n < kInvoiceCount; ++n) {
+        const int orgId = companies[n % companies.size()];
+        const std::vector<const User*> capturers = CapturersOf(data, orgId);
+        const User& capturer = *capturers[dice.between(0, int(capturers.size()) - 1)];
+        const int monthsBack = dice.between(0, 11 + currentMonth);
+        int year = currentYear;
+        int month = currentMonth - monthsBack;
+        while (month < 1) {
+            month += 12;
+            --year;
+        }
+        Invoice invoice = MakeInvoice(dice, orgId, capturer, year, month, today);
+        invoice.purchaserName = data.companies.find(orgId)->orgName;
+        // A few invoices entered twice.
+        if (!created.empty() && dice.chance(3)) {
+            const Invoice* earlier = data.invoices.find(created[dice.between(0, int(created.size()) - 1)]);
+            if (earlier->orgId == orgId) {
+                invoice.invoiceCode = earlier->invoiceCode;
+                invoice.invoiceNumber = earlier->invoiceNumber;
+            }
+        }
+        const int id = data.invoices.add(invoice);
+        Invoice* stored = data.invoices.find(id);
+        const std::string folder = "invoiceimg/" + std::to_string(orgId) + "/";
+        stored->imgPath = folder + std::to_string(id) + ".jpg";
+        const int original = dice.between(1, 10);
+        if (original == 1) {
+            stored->origFileName = "发票" + stored->invoiceNumber + ".pdf";
+        } else if (original == 2) {
+            stored->origFileName = "发票" + stored->invoiceNumber + ".ofd";
+            stored->imgPath = folder + std::to_string(id) + ".ofd," + folder + std::to_string(id) + ".jpg";
+        } else {
+            stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
+        }
+        const int lines = IsVatKind(stored->invoiceType) ? 1 : 0;
+        std::vector<GoodsLine> goods;
+        if (lines) {
+            // The face lists the goods named in the filter text.
+            size_t start = 0;
+            while (start <= stored->commodityNames.size()) {
+                size_t end = stored->commodityNames.find(',', start);
+                if (end == std::string::npos) end = stored->commodityNames.size();
+                goods.push_back(GoodsLine{stored->commodityNames.substr(start, end - start), "批", "1", stored->totalAmount,
+                                          stored->totalAmount, "13%", ""});
+                start = end + 1;
+            }
+        }
+        stored->val = FaceFields(*stored, goods);
+        RunChecks(*stored, data.invoices, data.checkRules, currentYear);
+        created.push_back(id);
+    }
+
+    // Bills of both types in every state; each takes a few of its company's invoices.
+    const int states[] = {kNotSubmitted, kWaiting, kRejected, kPassed};
+    size_t next = 0;
+    std::vector<Invoice*> pool;
+    for (int id : created) pool.push_back(data.invoices.find(id));
+    for (int orgId : companies) {
+        const std::vector<const User*> capturers = CapturersOf(data, orgId);
+        for (int b = 0; b < kBillsPerCompany; ++b) {
+            // The company's own staff owns its first bill, so an employee finds one to fill.
+            const User* owner = capturers[dice.between(0, int(capturers.size()) - 1)];
+            if (b == 0) {
+                for (const User* user : capturers) {
+                    if (user->orgId == orgId) owner = user;
+                }
+            }
+            Bill bill;
+            bill.orgId = orgId;
+            bill.uid = owner->uid;
+            bill.userName = owner->name;
+            bill.subId = owner->uid;
+            bill.subName = owner->name;
+            bill.type = b % 2 == 0 ? kTravelBill : kGeneralBill;
+            bill.state = states[(b + b / 2) % 4];  // both types in every state
+            const int monthsBack = dice.between(0, 11 + currentMonth);
+            bill.year = currentYear;
+            bill.month = currentMonth - monthsBack;
+            while (bill.month < 1) {
+                bill.month += 12;
+                --bill.year;
+            }
+            const Department* department = owner->depId ? data.companies.department(owner->depId) : nullptr;
+            bill.department = department ? department->name : "综合部";
+            bill.billName = std::to_string(bill.year) + "年" + std::to_string(bill.month) + "月" +
+                            (bill.type == kTravelBill ? "差旅费报销" : "费用报销");
+            bill.subject = bill.type == kTravelBill ? "客户拜访" : "日常运营";
+            bill.business = "演示业务";
+            const bool thisMonth = bill.year == currentYear && bill.month == currentMonth;
+            bill.createTime = std::to_string(bill.year) + "-" + Two(bill.month) + "-" +
+                              Two(std::min(dice.between(1, 28), thisMonth ? today.day() : 28)) + " 10:00:00";
+            bill.billTime = bill.createTime.substr(0, 10);
+            bill.payee = owner->name;
+            bill.openingBank = "中国工商银行演示支行";
+            bill.accountNo = "6222020000" + std::to_string(owner->uid);
+            if (bill.state == kRejected) bill.errorInfo = "发票金额与报销金额不符";
+            if (bill.state == kPassed || bill.state == kRejected) {
+                bill.operatorId = 1002;
+                bill.operatorName = data.users.find(1002) ? data.users.find(1002)->name : "";
+                bill.examineCount = 1;
+            }
+            const int bid = data.bills.add(bill);
+            std::vector<const Invoice*> mine;
+            double sum = 0;
+            const int count = dice.between(2, 5);
+            for (int k = 0; k < count && next < pool.size(); ++next) {
+                Invoice* invoice = pool[next];
+                if (invoice->orgId != orgId || invoice->bid) continue;
+                invoice->bid = bid;
+                invoice->uid = owner->uid;
+                invoice->inputer = owner->name;
+                if (bill.type == kTravelBill) {
+                    invoice->costType = "异地交通费";
+                    invoice->allopatry = TravelLegs(dice, invoice->invId, invoice->billingDate, invoice->amountTax);
+                }
+                if (bill.state == kRejected && k == 0) invoice->rejectInfo = "请补充行程说明";
+                mine.push_back(invoice);
+                sum += std::atof(invoice->amountTax.c_str());
+                ++k;
+            }
+            Bill* stored = data.bills.find(bid);
+            stored->totalAcount = Money(sum);
+            stored->totalAcountCn = "";
+            if (stored->type == kTravelBill) {
+                stored->billInfo = TravelBillInfo(mine);
+                stored->subsidy = "客户拜访";
+            }
+        }
+    }
+
+    // The rest: purchase invoices; most of them are already put into the companies' records.
+    for (Invoice* invoice : pool) {
+        if (invoice->bid) continue;
+        invoice->purchase = true;
+        invoice->putIn = !dice.chance(15);
+    }
+
+    // Attachments for some invoices, and scanned pages for the bills waiting for review.
+    for (Invoice* invoice : pool) {
+        if (!dice.chance(10)) continue;
+        const int count = dice.between(1, 2);
+        for (int a = 0; a < count; ++a) {
+            Invoice attachment;
+            attachment.orgId = invoice->orgId;
+            attachment.uid = invoice->uid;
+            attachment.bid = invoice->bid;
+            attachment.purchase = invoice->purchase;
+            attachment.putIn = invoice->putIn;
+            attachment.invoiceType = kAttachmentType;
+            attachment.annexType = dice.between(1, 3);
+            attachment.examineState = kCheckPassed;
+            attachment.inputTime = invoice->inputTime;
+            attachment.createTime = invoice->createTime;
+            attachment.inputer = invoice->inputer;
+            attachment.origFileName = a == 0 ? "合同扫描件.jpg" : "说明.png";
+            const int id = data.invoices.add(attachment);
+            data.invoices.find(id)->imgPath = "annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + ".jpg";
+            invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
+        }
+    }
+    for (const Bill* bill : data.bills.all()) {
+        if (bill->state != kWaiting) continue;
+        for (const Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+            ScanPage page;
+            page.bid = bill->bid;
+            page.reimbId = invoice->invId;
+            page.batchNo = "B" + std::to_string(bill->bid);
+            page.invoiceType = invoice->invoiceType;
+            page.invoiceCode = invoice->invoiceCode;
+            page.invoiceNumber = invoice->invoiceNumber;
+            page.totalAmount = invoice->totalAmount;
+            page.amountTax = invoice->amountTax;
+            page.billingDate = invoice->billingDate;
+            page.salesName = invoice->salesName;
+            page.createTime = invoice->inputTime;
+            const int id = data.scans.add(page);
+            data.scans.find(id)->imgPath = invoice->imgPath.substr(invoice->imgPath.rfind(',') + 1);
+            (void)id;
+        }
+    }
+}
+
+}  // namespace standin::model

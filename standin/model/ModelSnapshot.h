@@ -1,0 +1,16 @@
+#pragma once
+// The whole business data as one JSON document, for the data folder: companies with their
+// departments, users, invoices, bills, scanned pages and the check rules. Tokens and SMS
+// challenges are not kept: after a restart users sign in again.
+
+#include "standin/model/ServiceModel.h"
+
+#include <QJsonObject>
+
+namespace standin::model {
+
+QJsonObject Snapshot(const ModelData& data);
+// Replaces the tables of data with those of the snapshot; false when it is not one of ours.
+bool Restore(const QJsonObject& snapshot, ModelData& data);
+
+}  // namespace standin::model

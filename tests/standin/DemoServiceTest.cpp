@@ -1,0 +1,415 @@
+// The demo service behind the invoice, bill, purchase, management and scan paths: its demo set,
+// access and bad input, the check of uploads, the bill workflow, deletion by SMS code, paging,
+// the update offer and the data folder.
+#include "DemoClient.h"
+#include "standin/DataFolder.h"
+#include "standin/DemoData.h"
+#include "standin/StandinServer.h"
+#include "standin/UpdateOffer.h"
+#include "standin/model/BillingJson.h"
+#include "standin/model/DemoBilling.h"
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/ModelSnapshot.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+#include <set>
+
+using standin::StandinServer;
+using standintest::Code;
+using standintest::DemoClient;
+using standintest::Fields;
+
+namespace {
+
+constexpr const char* kAdmin = "13900000001";
+constexpr const char* kFinance = "13900000002";
+constexpr const char* kStaff = "13900000003";
+
+std::string PasswordOf(const std::string& mobile)
+{
+    for (const auto& account : standin::model::DemoAccounts()) {
+        if (account.mobile == mobile) return account.password;
+    }
+    return {};
+}
+
+standin::StandinConfig DemoConfig(const std::string& dataDir = {})
+{
+    standin::StandinConfig config;
+    config.demo = true;
+    config.dataDir = dataDir;
+    return config;
+}
+
+class DemoServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(standin::LoadDemoData(server.context(), &error)) << error;
+        ASSERT_TRUE(server.start(&error)) << error;
+    }
+
+    DemoClient signedIn(const std::string& mobile)
+    {
+        DemoClient client(server);
+        EXPECT_TRUE(client.signIn(mobile, PasswordOf(mobile))) << mobile;
+        return client;
+    }
+
+    std::vector<standin::model::Invoice> invoices()
+    {
+        return server.context().model.read([](const standin::model::ModelData& data) {
+            std::vector<standin::model::Invoice> list;
+            for (const auto* invoice : data.invoices.all()) list.push_back(*invoice);
+            return list;
+        });
+    }
+
+    // A bill of the staff user in company 101 that is still being filled.
+    int openBillOfStaff()
+    {
+        return server.context().model.read([](const standin::model::ModelData& data) {
+            for (const auto* bill : data.bills.all()) {
+                if (bill->uid == 1003 && bill->state == standin::model::kNotSubmitted) return bill->bid;
+            }
+            return 0;
+        });
+    }
+
+    StandinServer server{DemoConfig()};
+};
+
+QJsonArray DataArray(const QJsonObject& answer)
+{
+    return answer.value("data").toArray();
+}
+
+QJsonObject InvoiceById(const QJsonArray& list, int invId)
+{
+    for (const QJsonValue& value : list) {
+        if (value.toObject().value("invId").toInt() == invId) return value.toObject();
+    }
+    return {};
+}
+
+}  // namespace
+
+TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
+{
+    const auto all = invoices();
+    std::set<int> kinds;
+    std::set<int> orgs;
+    std::set<std::string> years;
+    int own = 0, pdf = 0, ofd = 0, attachments = 0, purchase = 0, inBills = 0;
+    for (const auto& invoice : all) {
+        if (invoice.invoiceType == standin::model::kAttachmentType) {
+            ++attachments;
+            continue;
+        }
+        ++own;
+        kinds.insert(invoice.invoiceType);
+        orgs.insert(invoice.orgId);
+        years.insert(invoice.billingDate.substr(0, 4));
+        pdf += invoice.origFileName.ends_with(".pdf");
+        ofd += invoice.imgPath.find(".ofd,") != std::string::npos;
+        purchase += invoice.purchase;
+        inBills += invoice.bid != 0;
+        EXPECT_FALSE(invoice.imgPath.empty());
+        EXPECT_NE(invoice.examineState, standin::model::kChecking) << invoice.invId;
+    }
+    EXPECT_EQ(own, 300);
+    EXPECT_EQ(orgs.size(), 5u);
+    EXPECT_EQ(years.size(), 2u);
+    EXPECT_GE(kinds.size(), 12u);
+    EXPECT_GT(pdf, 0);
+    EXPECT_GT(ofd, 0);
+    EXPECT_GT(attachments, 0);
+    EXPECT_GT(purchase, 0);
+    EXPECT_GT(inBills, 0);
+
+    std::set<std::pair<int, int>> billKinds;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const auto* bill : data.bills.all()) billKinds.insert({bill->type, bill->state});
+    });
+    for (int type : {standin::model::kTravelBill, standin::model::kGeneralBill})
+        for (int state = 1; state <= 4; ++state) EXPECT_TRUE(billKinds.count({type, state})) << type << "/" << state;
+
+    // Every picture is there to download, as a JPEG once unscrambled.
+    DemoClient admin = signedIn(kAdmin);
+    const std::string picture = admin.download(all.front().imgPath.substr(all.front().imgPath.rfind(',') + 1));
+    ASSERT_GT(picture.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(picture[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
+}
+
+TEST_F(DemoServiceTest, SameSeedGivesTheSameDemoSet)
+{
+    auto seeded = [] {
+        standin::model::ModelData data;
+        standin::model::SeedDemoAccounts(data);
+        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate(2026, 3, 15));
+        return QJsonDocument(standin::model::Snapshot(data)).toJson();
+    };
+    EXPECT_EQ(seeded(), seeded());
+}
+
+TEST_F(DemoServiceTest, EveryPathButSignInNeedsAKnownToken)
+{
+    DemoClient anonymous(server);
+    DemoClient stranger(server);
+    stranger.setToken("not-a-token");
+    for (const char* path : {"/agent/invoice/getInvoices", "/agent/bill/getBill", "/agent/bill/createdBill",
+                             "/agent/bill/invoice/getReim", "/invoicepur/getPur", "/agent/invoice/getCompany",
+                             "/invoices/deleteInvoices", "/agent/invoiceScan/getInvoiceScan", "/agent/bill/hasWait"}) {
+        EXPECT_EQ(Code(anonymous.call(path, {{"bid", "3001"}, {"orgId", "101"}})), -90017) << path;
+        EXPECT_EQ(Code(stranger.call(path, {{"bid", "3001"}, {"orgId", "101"}})), -90017) << path;
+    }
+    EXPECT_EQ(Code(anonymous.upload("/invoicepur/inputInvoicePur", "a.jpg", "x", {{"uid", "1001"}})), -90017);
+}
+
+TEST_F(DemoServiceTest, BadInputGetsACodeAndAMessageNeverACrash)
+{
+    DemoClient admin = signedIn(kAdmin);
+    const std::vector<std::pair<std::string, Fields>> cases{
+        {"/agent/bill/invoice/getReim", {{"bid", "999999"}}},
+        {"/agent/bill/invoice/getReim", {{"bid", "abc"}}},
+        {"/agent/invoice/getInvoices", {{"orgId", "-5"}, {"page", "x"}}},
+        {"/invoicepur/getInvoicePurById", {{"ids", "1,,x"}}},
+        {"/agent/bill/createdBill", {{"uid", "1001"}, {"billName", ""}, {"orgId", "101"}, {"year", "2026"}, {"month", "1"}}},
+        {"/agent/bill/createdBill", {{"uid", "1001"}, {"billName", "x"}, {"orgId", "101"}, {"year", "2026"}, {"month", "13"}}},
+        {"/agent/bill/submitBill", {{"bid", "0"}}},
+        {"/agent/bill/invoice/changeAngle", {{"invId", "20001"}, {"angle", "45"}}},
+        {"/agent/bill/invoice/updAnnex", {{"invId", "20001"}, {"annexid", "1,2,3,4,5,6,7,8,9"}}},
+        {"/agent/bill/invoice/updateSubsidy", {{"bid", "3001"}, {"invId", "424242"}}},
+        {"/agent/bill/invoice/verInvoiceReimb", {{"invId", "0"}, {"billingDate", "2026-02-30"}, {"invoiceType", "4"}, {"bid", "3001"}}},
+        {"/agent/bill/invoice/otherInvoiceReimb", {{"bid", "3001"}, {"invoiceType", "4"}, {"val", "[not json"}}},
+        {"/invoices/deleteInvoices", {{"uid", "1001"}, {"invIds", "20001"}, {"mobileCode", "012345"}, {"session", "forged"}}},
+        {"/invoices/delInvByTimenode", {{"uid", "1001"}, {"year", "20x6"}}},
+        {"/agent/invoiceScan/deleteScan", {{"invIds", ""}, {"bid", "3001"}}},
+        {"/invoicepur/putIn", {{"invIds", "20001"}, {"orgId", "424242"}}},
+    };
+    for (const auto& [path, fields] : cases) {
+        const QJsonObject answer = admin.call(path, fields);
+        EXPECT_NE(Code(answer), 0) << path;
+        EXPECT_NE(Code(answer), -999) << path << ": no coded answer";
+        EXPECT_FALSE(answer.value("msg").toString().isEmpty()) << path;
+    }
+    EXPECT_EQ(Code(admin.call("/agent/bill/hasWait")), 0);
+}
+
+TEST_F(DemoServiceTest, UploadIsCheckingForAFewReadsThenGetsTheCheckOutcome)
+{
+    DemoClient staff = signedIn(kStaff);
+    const int bid = openBillOfStaff();
+    ASSERT_NE(bid, 0);
+    const std::string picture = "demo-upload-picture-bytes";
+    const Fields texts{{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
+                       {"origFileName", "票据.jpg"}, {"inputTime", "2026-03-05 14:07:09"}};
+    ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "scan_Mi.jpg", picture, texts)), 0);
+    const int invId = invoices().back().invId;
+
+    std::vector<int> states;
+    for (int read = 0; read < 4; ++read) {
+        const QJsonObject invoice = InvoiceById(DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}})), invId);
+        states.push_back(invoice.value("examineState").toObject().value("val").toInt());
+    }
+    EXPECT_EQ(states, (std::vector<int>{4, 4, 2, 2}));
+
+    // The same file again is a repeat entry: a suspected wrong invoice with the warning in its checks.
+    ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "scan_Mi.jpg", picture, texts)), 0);
+    const int second = invoices().back().invId;
+    QJsonObject repeated;
+    for (int read = 0; read < 3; ++read)
+        repeated = InvoiceById(DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}})), second);
+    EXPECT_EQ(repeated.value("examineState").toObject().value("val").toInt(), 5);
+    const QJsonObject checks = QJsonDocument::fromJson(repeated.value("linkInfo").toString().toUtf8()).object();
+    EXPECT_EQ(checks.value("repeatEntry").toObject().value("code").toInt(), 2);
+
+    // Ignoring the warning marks it with code 5 and clears the suspicion.
+    const QJsonObject ignored = staff.call("/agent/bill/invoice/IgnoreWarning", {{"uid", std::to_string(staff.uid())}, {"invId", std::to_string(second)}});
+    ASSERT_EQ(Code(ignored), 0);
+    EXPECT_NE(ignored.value("data").toObject().value("linkInfo").toString().indexOf("\"repeatEntry\":{\"code\":5"), -1);
+
+    // The stored picture is served back as uploaded; the original under its input-time name.
+    const std::string imgPath = repeated.value("imgPath").toString().toStdString();
+    EXPECT_EQ(staff.download(imgPath), picture);
+}
+
+TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
+{
+    DemoClient staff = signedIn(kStaff);
+    DemoClient finance = signedIn(kFinance);
+    const QJsonObject created = staff.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "三月费用"}, {"orgId", "101"},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", "财务部"}, {"subject", "s"}, {"business", "b"},
+         {"year", "2026"}, {"month", "3"}});
+    ASSERT_EQ(Code(created), 0);
+    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    const Fields submit{{"bid", bid}, {"invSum", "0"}, {"billInfo", "{}"}, {"totalAcount", "0.00"}};
+    const Fields decide{{"bid", bid}, {"operatorId", std::to_string(finance.uid())}, {"operator", "李娜"}, {"examineType", "0"}};
+
+    EXPECT_NE(Code(finance.call("/agent/bill/doPass", decide)), 0);  // not submitted yet
+    EXPECT_EQ(Code(staff.call("/agent/bill/submitBill", submit)), 0);
+    EXPECT_NE(Code(staff.call("/agent/bill/deleteBill", {{"bid", bid}})), 0);  // waiting for review
+    EXPECT_EQ(Code(staff.call("/agent/bill/doPass", decide)), 403);           // an employee does not review
+    EXPECT_EQ(Code(finance.call("/agent/bill/doPass", decide)), 0);
+    EXPECT_EQ(Code(finance.call("/agent/bill/deApprove", decide)), 0);
+    Fields reject = decide;
+    reject.insert(reject.begin() + 1, {{"invoInfo", "[]"}, {"errorInfo", "缺少发票"}});
+    EXPECT_EQ(Code(finance.call("/agent/bill/doReject", reject)), 0);
+
+    const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "3"}}));
+    QJsonObject mine;
+    for (const QJsonValue& value : bills) {
+        if (value.toObject().value("bid").toInt() == std::stoi(bid)) mine = value.toObject();
+    }
+    EXPECT_EQ(mine.value("reimbursementState").toObject().value("val").toInt(), 3);
+    EXPECT_EQ(mine.value("errorInfo").toString(), QStringLiteral("缺少发票"));
+    EXPECT_EQ(mine.value("examineCount").toInt(), 3);
+    EXPECT_EQ(Code(staff.call("/agent/bill/deleteBill", {{"bid", bid}})), 0);  // a rejected bill may go
+}
+
+TEST_F(DemoServiceTest, DeletionNeedsTheCodeSentToTheDeletionNumber)
+{
+    DemoClient admin = signedIn(kAdmin);
+    const std::string uid = std::to_string(admin.uid());
+    const std::string mobile = admin.call("/invoices/getMobile", {{"orgId", "101"}}).value("data").toObject().value("mobile").toString().toStdString();
+    ASSERT_FALSE(mobile.empty());
+    const std::string session = admin.call("/invoices/getMobileCode", {{"uid", uid}, {"mobile", mobile}}).value("data").toObject().value("session").toString().toStdString();
+    ASSERT_FALSE(session.empty());
+    const int victim = [&] {
+        for (const auto& invoice : invoices()) {
+            if (invoice.orgId == 101 && invoice.putIn) return invoice.invId;
+        }
+        return 0;
+    }();
+    const Fields deletion{{"uid", uid}, {"invIds", std::to_string(victim)}, {"mobileCode", "012345"}, {"session", session}};
+
+    EXPECT_NE(Code(admin.call("/invoices/deleteInvoices", deletion)), 0);  // not confirmed yet
+    EXPECT_EQ(Code(admin.call("/invoices/checkMobileCode", {{"session", session}, {"mobileCode", "112345"}})), -10001);
+    EXPECT_EQ(Code(admin.call("/invoices/checkMobileCode", {{"session", session}, {"mobileCode", "012345"}})), 0);
+    EXPECT_EQ(Code(admin.call("/invoices/deleteInvoices", deletion)), 0);
+    EXPECT_FALSE(server.context().model.read([&](const auto& data) { return data.invoices.find(victim) != nullptr; }));
+
+    // Another user cannot spend the admin's confirmed session.
+    DemoClient finance = signedIn(kFinance);
+    Fields stolen = deletion;
+    stolen[0].second = std::to_string(finance.uid());
+    EXPECT_NE(Code(finance.call("/invoices/deleteInvoices", stolen)), 0);
+}
+
+TEST_F(DemoServiceTest, ManagementListPagesAndFilters)
+{
+    DemoClient admin = signedIn(kAdmin);
+    auto query = [&](const std::string& page, const std::string& length, const std::string& invoiceType) {
+        Fields fields{{"orgId", "102"}};
+        for (const char* name : {"year", "month", "day", "name", "userName", "billingDate"}) fields.push_back({name, ""});
+        fields.push_back({"invoiceType", invoiceType});
+        for (const char* name : {"collectionType", "invoiceCode", "invoiceNumber", "amountTax", "endamountTax",
+                                 "salesName", "purchaserName", "commodityName"}) fields.push_back({name, ""});
+        fields.insert(fields.end(), {{"page", page}, {"length", length}, {"veragainState", ""}, {"inputTime", ""},
+                                     {"orderBy", "inputTime"}, {"sortType", "desc"}});
+        return admin.call("/agent/invoice/getInvoices", fields);
+    };
+    const QJsonObject first = query("1", "7", "");
+    ASSERT_EQ(Code(first), 0);
+    const QJsonObject data = first.value("data").toObject();
+    const int total = data.value("total").toInt();
+    EXPECT_GT(total, 7);
+    EXPECT_EQ(data.value("totalPage").toInt(), (total + 6) / 7);
+    EXPECT_EQ(data.value("invoices").toArray().size(), 7);
+    const int lastPage = data.value("totalPage").toInt();
+    EXPECT_EQ(query(std::to_string(lastPage), "7", "").value("data").toObject().value("invoices").toArray().size(),
+              total - (lastPage - 1) * 7);
+
+    for (const QJsonValue& value : query("1", "500", "20").value("data").toObject().value("invoices").toArray())
+        EXPECT_EQ(value.toObject().value("invoiceType").toObject().value("value").toInt(), 20);
+    EXPECT_EQ(Code(query("1", "7", "9999")), -90003);  // nothing of that kind
+}
+
+TEST(UpdateOfferTest, OffersTheVersionAndASetupOfTheAnnouncedSize)
+{
+    struct Case { const char* spec; bool accepted; const char* answer; };
+    const Case cases[] = {{"2.0.5.0", true, "V2.0.5.0_0#1"},
+                          {"2.0.5.0,forced", true, "V2.0.5.0_1#1"},
+                          {"2.0.5.0,now", false, ""},
+                          {"../../evil", false, ""},
+                          {"", false, ""}};
+    for (const Case& c : cases) {
+        standin::UpdateServiceState update;
+        const std::string before = update.versionAnswer();
+        std::string error;
+        EXPECT_EQ(standin::OfferUpdate(update, c.spec, &error), c.accepted) << c.spec;
+        if (c.accepted) {
+            EXPECT_EQ(update.versionAnswer(), c.answer);
+            EXPECT_EQ(update.setup().size(), 1024u * 1024u);
+        } else {
+            EXPECT_FALSE(error.empty());
+            EXPECT_EQ(update.versionAnswer(), before);  // the default: no newer version
+        }
+    }
+}
+
+TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-data"));
+    const std::string dir = folder.toStdString();
+    std::string error;
+    int bid = 0;
+    const std::string picture = "uploaded picture bytes";
+    std::string imgPath;
+    {
+        StandinServer server(DemoConfig(dir));
+        standin::DataFolder data(server.context(), dir);
+        ASSERT_TRUE(standin::LoadDemoData(server.context(), &error, &data)) << error;
+        ASSERT_TRUE(server.start(&error)) << error;
+        data.startAutosave(std::chrono::milliseconds(50));
+        DemoClient staff(server);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        const QJsonObject created = staff.call("/agent/bill/createdBill",
+            {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "留存"}, {"orgId", "101"},
+             {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+             {"year", "2026"}, {"month", "4"}});
+        bid = created.value("data").toObject().value("bid").toInt();
+        ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", picture,
+                                    {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
+                                     {"origFileName", "p.png"}, {"inputTime", "2026-04-01 10:00:00"}})), 0);
+        imgPath = server.context().model.read([](const auto& d) { return d.invoices.all().back()->imgPath; });
+        server.stop();
+        data.stop();
+    }
+    EXPECT_TRUE(QFile::exists(folder + "/state.json"));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("*~")}, QDir::Files).isEmpty());
+
+    StandinServer restarted(DemoConfig(dir));
+    standin::DataFolder data(restarted.context(), dir);
+    ASSERT_TRUE(data.hasState());
+    ASSERT_TRUE(standin::LoadDemoData(restarted.context(), &error, &data)) << error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    DemoClient staff(restarted);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));  // tokens do not survive; accounts do
+    const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].toObject().value("imgPath").toString().toStdString(), imgPath);
+    EXPECT_EQ(staff.download(imgPath), picture);
+}
+
+TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-broken"));
+    QFile file(folder + "/state.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\": 99}");
+    file.close();
+    StandinServer server(DemoConfig(folder.toStdString()));
+    standin::DataFolder data(server.context(), folder.toStdString());
+    std::string error;
+    EXPECT_FALSE(standin::LoadDemoData(server.context(), &error, &data));
+    EXPECT_NE(error.find("state.json"), std::string::npos);
+}

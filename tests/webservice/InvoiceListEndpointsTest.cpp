@@ -1,6 +1,7 @@
 #include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
+#include "webservice/InvoiceSortRules.h"
 #include "webservice/SuccessTestedResult.h"
 
 #include <QStringList>
@@ -84,6 +85,28 @@ TEST_F(InvoiceListEndpoints, GetReimFiltersByCheckStateAndAlwaysListsChecksUnder
         EXPECT_EQ(Ids(shown), c.shown) << "filter " << c.filter;
         EXPECT_EQ(all.size(), 4u);
     }
+}
+
+TEST_F(InvoiceListEndpoints, GetReimSortsByTheSharedRulesBeforeGroupingAttachments)
+{
+    server.setAnswer("/agent/bill/invoice/getReim",
+                     ScriptedAnswer::Json(ListAnswer({BillInvoice(1, 4, 2, "", R"(,"invoiceNumber":"001")"),
+                                                      BillInvoice(2, 4, 2, "9", R"(,"invoiceNumber":"003")"),
+                                                      BillInvoice(9, 101, 2, "", R"(,"invoiceNumber":"000")"),
+                                                      BillInvoice(3, 4, 2, "", R"(,"invoiceNumber":"002")")})));
+    const struct {
+        int order;
+        std::vector<int> all;
+    } cases[] = {{1, {1, 3, 2, 9}}, {0, {2, 9, 3, 1}}};
+    for (const auto& c : cases) {
+        theInvoiceSortRules.Clear();
+        theInvoiceSortRules.Set(QStringLiteral("invoiceNumber"), c.order);
+        const auto rules = theInvoiceSortRules.Snapshot();
+        std::vector<InvoiceInfo> shown, all;
+        EXPECT_EQ(theWebClient.GetReim(5, 0, &shown, &all, &rules), 0);
+        EXPECT_EQ(Ids(all), c.all) << "order " << c.order;
+    }
+    theInvoiceSortRules.Clear();
 }
 
 TEST_F(InvoiceListEndpoints, GetReimReadsDefaultsAndConvertsRailwayTickets)

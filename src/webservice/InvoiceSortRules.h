@@ -1,0 +1,25 @@
+#pragma once
+// The sort rules of the bill invoice lists: field name → order (non-zero ascending). The list
+// page changes them when the user clicks a column header, while loaders and print workers
+// hand them to CWebServiceClient::GetReim on their own threads; so the map is only ever handed
+// out as a copy taken under the lock.
+
+#include <QString>
+#include <map>
+#include <mutex>
+
+class InvoiceSortRules {
+public:
+    using Rules = std::map<QString, int>;
+
+    void Set(const QString& field, int order);
+    void Clear();
+    // A copy to pass to GetReim.
+    Rules Snapshot() const;
+
+private:
+    mutable std::mutex m_mutex;
+    Rules m_rules;
+};
+
+extern InvoiceSortRules theInvoiceSortRules;

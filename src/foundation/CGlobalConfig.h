@@ -8,10 +8,15 @@
 // CGlobalConfig_FieldDictionaries.cpp (invoice and attachment field dictionaries).
 
 #include "foundation/CompanyInfo.h"
+#include "foundation/ExportModInfo.h"
+#include "foundation/FeeTypeInfo.h"
 #include "foundation/InvFieldInfo.h"
+#include "foundation/InvoiceInfo.h"
+#include "foundation/InvoiceSetups.h"
 #include "foundation/LoginInfo.h"
 #include "foundation/ScanPara.h"
 #include "foundation/TaxRateItem.h"
+#include "foundation/TitleFieldInfo.h"
 
 #include <QString>
 #include <vector>
@@ -26,6 +31,16 @@ public:
     ScanPara m_ScanPara;
     std::vector<CompanyInfo> m_vecCompany;
     std::vector<std::vector<DepartInfo>> m_vecDepartment;  // one list per entry of m_vecCompany
+    // The organisation's settings set (filled by the settings-set request).
+    std::vector<QString> orgBlacklist;
+    std::vector<QString> goodsBlacklist;
+    InvoiceSetups m_InvoiceSetups;
+    std::vector<FeeTypeInfo> m_vecFeeType;
+    std::vector<ExportModInfo> m_vecExportMod;
+    std::vector<InvFieldInfo> m_vecExportField;  // columns of the first export template
+    ExportFieldList m_ExportFieldList;
+    ExportFieldSel m_ExportFieldSel;
+    std::vector<TitleFieldInfo> m_vecTitleField;  // the column dictionary of the invoice lists
     std::vector<InvTypeInfo> m_vecInvType;    // invoice field dictionary
     std::vector<InvTypeInfo> m_vecAnnexType;  // attachment field dictionary
     int m_nIsWriteLog = 0;   // non-zero: diagnostic lines go to the log file
@@ -57,11 +72,27 @@ public:
     void WriteInvoiceFieldXml(QString version, std::vector<InvTypeInfo> types);
     void WriteAnnexFieldXml(QString version, std::vector<InvTypeInfo> types);
 
+    // ---- "TitleField.xml" in the work folder (CGlobalConfig_Columns.cpp) ---------------------
+    // Appends the file's columns. 0, or -666 (version "V1.0.0.5") at the first invalid entry,
+    // whose predecessors stay. A missing or unreadable file gives an empty version and nothing.
+    int ReadTitleFieldXml(QString& version, std::vector<TitleFieldInfo>& fields);
+    // Writes nothing when an entry is damaged (bShow above 100).
+    void WriteTitleFieldXml(std::vector<TitleFieldInfo> fields, QString version);
+    // m_vecTitleField becomes the service's list with the local choices of equal keys.
+    int MergeTitleFields(std::vector<TitleFieldInfo> local, std::vector<TitleFieldInfo> service);
+    // The columns offered in view 1..5, ordered by position; maxOrder: highest shown position.
+    std::vector<TitleFieldInfo> GetVisibleTitleFields(int view, int& maxOrder) const;
+
+    // ---- fee types (CGlobalConfig_FeeTypes.cpp) -----------------------------------------------
+    // The name of the first fee type with a rule matching the invoice; "其他费" when none does.
+    QString GetInvoiceFeeType(InvoiceInfo invoice) const;
+
     // File names of the program's settings files.
     static const QString kLogSwitchFile;
     static const QString kSettingFile;
     static const QString kInvoiceFieldFile;
     static const QString kAnnexFieldFile;
+    static const QString kTitleFieldFile;
 };
 
 extern CGlobalConfig theConfig;

@@ -17,6 +17,7 @@
 
 // Records the endpoint families use (one line per header).
 #include "foundation/CompanyInfo.h"
+#include "foundation/ExportModInfo.h"
 #include "foundation/InvFieldInfo.h"
 #include "foundation/InvoiceInfo.h"
 #include "foundation/KeyValueText.h"
@@ -24,10 +25,12 @@
 #include "foundation/ScanCheckInfo.h"
 #include "foundation/ThreadData.h"
 #include "foundation/TaxRateItem.h"
+#include "foundation/TitleFieldInfo.h"
 #include "foundation/UserInfo.h"
 #include "webservice/AddUserResult.h"
 #include <json/value.h>
 
+#include <QChar>
 #include <QString>
 #include <atomic>
 #include <initializer_list>

@@ -173,6 +173,7 @@ Reply DelOrgSetups(const RecordedRequest& request, ServiceContext& context)
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         Company* company = data.companies.find(orgId);
         if (!company || company->setId == 0 || company->setId != setId) return Failure(1014, "设置不存在");
+        data.settingsSets.remove(company->setId);
         company->setId = 0;
         return Success();
     });

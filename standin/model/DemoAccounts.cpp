@@ -26,6 +26,38 @@ Company MakeCompany(int orgId, int parentId, int setId, const char* name, const 
     return company;
 }
 
+// Every company's settings set, with the fee types the reimbursement pages sort invoices into and
+// one export template per company.
+void SeedSettingsSets(ModelData& data)
+{
+    const std::string feeTypes =
+        R"([{"key":"交通费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"92"}]},)"
+        R"({"key":"住宿费","value":[{"name":"货物或应税劳务、服务名称","fieldKey":"commodityName","fieldValue":"住宿#房费"}]},)"
+        R"({"key":"办公费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"1#4#10"}]}])";
+    for (const Company* company : data.companies.all()) {
+        SettingsSet set;
+        set.setId = company->setId;
+        set.orgId = company->orgId;
+        set.switches = {{"disHead", 1}, {"repeatEntry", 1}, {"openOrgBlacklist", 1}, {"openVersuccessClear", 1},
+                        {"payeeSwitch", 1}, {"returnVoucher", 1}};
+        set.checkCrossYear = "01-31";
+        set.orgBlacklist = "示例失信企业有限公司";
+        set.goodsBlacklist = "烟草,酒类";
+        set.feeTypelist = feeTypes;
+        data.settingsSets.add(set);
+
+        ExportTemplate exportTemplate;
+        exportTemplate.orgId = company->orgId;
+        exportTemplate.name = "标准导出模板";
+        exportTemplate.invTypeList = "1,4,10";
+        exportTemplate.templateText =
+            "invoiceCode#发票代码,invoiceNumber#发票号码,billingDate#开票日期,salesName#销方名称,"
+            "amountTax#价税合计,invoiceLists#货物明细";
+        exportTemplate.exportRules = "办公用品#耗材";
+        data.settingsSets.saveTemplate(exportTemplate);
+    }
+}
+
 }  // namespace
 
 const std::vector<DemoAccount>& DemoAccounts()
@@ -81,6 +113,7 @@ void SeedDemoAccounts(ModelData& data)
     data.companies.find(101)->operators.insert(1002);
     data.companies.find(102)->operators.insert(1002);
     data.companies.find(103)->operators.insert(1005);
+    SeedSettingsSets(data);
 }
 
 }  // namespace standin::model

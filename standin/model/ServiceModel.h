@@ -9,11 +9,13 @@
 
 #include "standin/model/Bills.h"
 #include "standin/model/Companies.h"
+#include "standin/model/ReferenceData.h"
 #include "standin/model/DeletionCodes.h"
 #include "standin/model/InvoiceChecks.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ScanPages.h"
 #include "standin/model/Sessions.h"
+#include "standin/model/SettingsSets.h"
 #include "standin/model/Users.h"
 
 #include <mutex>
@@ -27,6 +29,8 @@ struct ModelData {
     CompanyTable companies;
     UserTable users;
     Sessions sessions;
+    SettingsSetTable settingsSets;
+    ReferenceData reference = ReferenceData::Defaults();
     InvoiceTable invoices;
     BillTable bills;
     ScanTable scans;

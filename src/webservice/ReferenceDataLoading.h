@@ -1,0 +1,25 @@
+#pragma once
+// Loads of reference data that need both the configuration object and the web object, for the
+// start-up load and the settings pages.
+
+#include <QString>
+
+namespace webservice {
+
+// Empties theConfig.m_vecExportMod, fetches the templates of kind 1 of the signed-in user's
+// organisation and appends the first template's columns to theConfig.m_vecExportField (the
+// goods-line column with its sub-fields). Reports nothing; on failure the columns stay.
+void LoadExportTemplates();
+
+struct TitleFieldLoad {
+    int code = -1;           // of the column-list request
+    QString localVersion;    // of the work copy of "TitleField.xml"
+    QString serviceVersion;  // what the service reported (empty when it did not answer)
+};
+
+// The column dictionary at start-up: reads the work copy of "TitleField.xml" (copied from the
+// program folder when missing or damaged), asks the service with its version and, when the
+// service has another version, merges and writes the result; otherwise the local list is used.
+TitleFieldLoad LoadTitleFields();
+
+}  // namespace webservice

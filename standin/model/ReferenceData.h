@@ -1,0 +1,33 @@
+#pragma once
+// The service's reference data: the invoice and attachment field dictionaries, the column list
+// of the invoice lists and the tax rates, each with its version; and the scanners reported.
+
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <map>
+#include <string>
+
+namespace standin::model {
+
+struct ScanReport {
+    std::string scanModel;
+    std::string scanSerial;
+};
+
+struct ReferenceData {
+    std::string invoiceFieldVersion = "IF-2026.01";
+    std::string annexFieldVersion = "AF-2026.01";
+    std::string columnVersion = "V1.0.2.0";
+    QJsonArray invoiceTypes;   // {invoiceType, invoiceTypeCn, invoiceFields:[{field, fieldCn, isShow, imperSort, parentField}]}
+    QJsonArray annexTypes;     // the same shape under "annexeFields"
+    QJsonArray columns;        // {id, field, fieldCn, category, categoryCn, templateIsShow}
+    QJsonArray taxRates;       // {invoiceType:{value}, proportion, formulaResults}
+    QJsonArray taxFields;      // {field, fieldcn}
+    std::map<std::string, ScanReport> scanners;  // by organisation id text
+
+    // The stand-in's own dictionaries, column list and rates.
+    static ReferenceData Defaults();
+};
+
+}  // namespace standin::model

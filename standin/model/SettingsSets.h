@@ -1,0 +1,60 @@
+#pragma once
+// Settings sets of the organisations (check switches, input switches, black lists, fee types)
+// and their export templates.
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace standin::model {
+
+struct SettingsSet {
+    int setId = 0;
+    int orgId = 0;
+    // Switches by their wire names ("disHead", "payeeSwitch", …); missing ones read 0.
+    std::map<std::string, int> switches;
+    std::string checkCrossYear;  // "MM-DD" or empty
+    std::string orgBlacklist;    // entries joined by ","
+    std::string goodsBlacklist;
+    std::string feeTypelist = "[]";  // the fee-type list text as the program sent it
+};
+
+struct ExportTemplate {
+    int id = 0;
+    int orgId = 0;
+    int isWhat = 1;
+    std::string name;
+    std::string invTypeList;
+    std::string templateText;  // "key#caption" joined by ","
+    int isByGoodsExport = 0;
+    std::string exportRules;
+};
+
+class SettingsSetTable {
+public:
+    // Stores the set under a new id (or its own when set) and returns the id.
+    int add(SettingsSet set);
+    SettingsSet* find(int setId);
+    const SettingsSet* find(int setId) const;
+    bool remove(int setId);
+
+    // Stores (id 0: adds) a template; its id.
+    int saveTemplate(ExportTemplate exportTemplate);
+    const ExportTemplate* findTemplate(int id) const;
+    bool removeTemplate(int id);
+    std::vector<ExportTemplate> templatesOf(int orgId, int isWhat) const;
+
+    // The names of the fee types of a fee-type list text.
+    static std::vector<std::string> FeeTypeNames(const std::string& feeTypelist);
+    // The list text with every fee type named oldName renamed; unchanged when it is no list.
+    static std::string RenameFeeType(const std::string& feeTypelist, const std::string& oldName,
+                                     const std::string& newName);
+
+private:
+    std::map<int, SettingsSet> m_sets;
+    std::map<int, ExportTemplate> m_templates;
+    int m_nextSetId = 300;
+    int m_nextTemplateId = 1;
+};
+
+}  // namespace standin::model

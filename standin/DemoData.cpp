@@ -12,8 +12,9 @@ namespace standin {
 
 namespace {
 
-// Draws the pictures (and PDF originals) of every invoice whose stored file is missing: the
-// demo set holds no image files of its own, they are drawn from its records.
+// Draws the pictures (and the originals as uploaded: PDF, OFD or the picture) of every invoice
+// whose stored picture is missing: the demo set holds no files of its own, they are drawn from
+// its records.
 void DrawMissingFiles(ServiceContext& context)
 {
     const std::vector<model::Invoice> invoices = context.model.read([](const model::ModelData& data) {
@@ -23,23 +24,22 @@ void DrawMissingFiles(ServiceContext& context)
     });
     for (const model::Invoice& invoice : invoices) {
         if (invoice.imgPath.empty()) continue;
-        const std::string picture = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
-        if (context.files.find(picture)) continue;
-        context.files.put(picture, DemoInvoiceJpeg(invoice), true);
+        const std::string picturePath = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        if (context.files.find(picturePath)) continue;
+        const std::string picture = DemoInvoiceJpeg(invoice);
+        context.files.put(picturePath, picture, true);
+        std::string original = picture;
         const size_t ofd = invoice.imgPath.find(".ofd,");
         if (ofd != std::string::npos) {
-            context.files.put(invoice.imgPath.substr(0, ofd + 4), "OFD demo original " + invoice.invoiceNumber, true);
-            context.files.put(invoice.imgPath, DemoInvoiceJpeg(invoice), true);
+            // An OFD original stored with its picture: both names serve.
+            original = "OFD demo original " + invoice.invoiceNumber;
+            context.files.put(invoice.imgPath.substr(0, ofd + 4), original, true);
+            context.files.put(invoice.imgPath, picture, true);
+        } else if (invoice.origFileName.ends_with(".pdf")) {
+            original = DemoInvoicePdf(invoice);
         }
-        if (invoice.origFileName.size() > 4 && invoice.origFileName.substr(invoice.origFileName.size() - 4) == ".pdf") {
-            std::string stamp;
-            for (char c : invoice.inputTime) {
-                if (c != '-' && c != ' ' && c != ':') stamp += c;
-            }
-            std::string folder = picture.substr(0, picture.rfind('/') + 1);
-            if (folder.rfind("invoiceimg", 0) == 0) folder.replace(0, 10, "originalImgs");
-            context.files.put(folder + stamp + "_" + invoice.origFileName, DemoInvoicePdf(invoice), true);
-        }
+        const std::string originalPath = model::OriginalFilePath(invoice);
+        if (!originalPath.empty()) context.files.put(originalPath, original, true);
     }
 }
 

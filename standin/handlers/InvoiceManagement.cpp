@@ -145,7 +145,8 @@ Reply ChangeDeletionMobile(const RecordedRequest& request, ServiceContext& conte
     return context.model.write([&](ModelData& data) {
         const std::string sid = FieldText(request, "sid");
         const model::DeletionSession* session = data.deletionCodes.find(sid);
-        if (!session || session->uid != me.uid || session->mobile != oldMobile ||
+        // The code may have gone to the old number or to the new one.
+        if (!session || session->uid != me.uid || (session->mobile != oldMobile && session->mobile != mobile) ||
             !data.deletionCodes.confirm(sid, FieldText(request, "code")))
             return Failure(kWrongCode, "验证码错误");
         std::vector<int> changed;

@@ -26,20 +26,6 @@ std::string StoredPath(const std::string& folder, int orgId, int id, const std::
     return folder + "/" + std::to_string(orgId) + "/" + std::to_string(id) + "." + suffix.toStdString();
 }
 
-// Where the file as the user uploaded it is kept: beside the stored image, named by the input
-// time and the upload's own name, as the program rebuilds it for "save as".
-std::string OriginalPath(const std::string& imgPath, const std::string& inputTime, const std::string& originalName)
-{
-    std::string folder = imgPath.substr(0, imgPath.rfind('/') + 1);
-    const size_t at = folder.find("invoiceimg");
-    if (at != std::string::npos) folder.replace(at, 10, "originalImgs");
-    std::string stamp;
-    for (char c : inputTime) {
-        if (c != '-' && c != ' ' && c != ':') stamp += c;
-    }
-    return folder + stamp + "_" + originalName;
-}
-
 // What the recognition reads from the file: stable per file content, so a second upload of the
 // same file is a repeat entry.
 void Recognise(Invoice& invoice, const std::string& content)
@@ -102,7 +88,7 @@ Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool
         const int id = data.invoices.add(invoice);
         Invoice* stored = data.invoices.find(id);
         stored->imgPath = storedPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
-        if (!stored->origFileName.empty()) originalPath = OriginalPath(storedPath, stored->inputTime, stored->origFileName);
+        originalPath = model::OriginalFilePath(*stored);
         return Success();
     });
     // Stored files travel scrambled, as the program's downloads expect.
@@ -148,8 +134,9 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             attachment.inputer = me.name;
             const int id = data.invoices.add(attachment);
             Invoice* record = data.invoices.find(id);
-            record->imgPath = StoredPath("annex", orgId, id, record->origFileName);
+            record->imgPath = StoredPath("invoiceimg/annex", orgId, id, record->origFileName);
             stored.emplace_back(record->imgPath, file->unscrambled);
+            stored.emplace_back(model::OriginalFilePath(*record), file->unscrambled);
             if (invoice) invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
         }
         return Success();

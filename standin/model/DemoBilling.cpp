@@ -349,7 +349,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             attachment.inputer = invoice->inputer;
             attachment.origFileName = a == 0 ? "合同扫描件.jpg" : "说明.png";
             const int id = data.invoices.add(attachment);
-            data.invoices.find(id)->imgPath = "annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + ".jpg";
+            data.invoices.find(id)->imgPath = "invoiceimg/annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + ".jpg";
             invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
         }
     }

@@ -4,6 +4,23 @@
 
 namespace standin::model {
 
+std::string OriginalFilePath(const Invoice& invoice)
+{
+    if (invoice.origFileName.empty() || invoice.imgPath.empty()) return {};
+    // An OFD stored with its picture counts by the OFD itself.
+    std::string path = invoice.imgPath;
+    const size_t ofd = path.find(".ofd,");
+    if (ofd != std::string::npos) path.resize(ofd + 4);
+    size_t at;
+    while ((at = path.find("invoiceimg")) != std::string::npos) path.replace(at, 10, "originalImgs");
+    path.resize(path.rfind('/') + 1);
+    std::string stamp;
+    for (const char c : invoice.inputTime) {
+        if (c != '-' && c != ' ' && c != ':') stamp += c;
+    }
+    return path + stamp + "_" + invoice.origFileName;
+}
+
 int InvoiceTable::add(Invoice invoice)
 {
     if (invoice.invId == 0) invoice.invId = m_nextId;

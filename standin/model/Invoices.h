@@ -61,6 +61,11 @@ struct Invoice {
     std::string inputDate() const { return inputTime.substr(0, 10); }
 };
 
+// Where the file as the user uploaded it is kept: beside the stored picture (with "invoiceimg"
+// turned into "originalImgs"), named by the input time without separators, "_" and the upload's
+// own name; the program rebuilds the same path for "save as". Empty without an upload name.
+std::string OriginalFilePath(const Invoice& invoice);
+
 class InvoiceTable {
 public:
     // Stores the invoice under a new id (or its own when set) and returns the id.

@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <set>
@@ -239,6 +240,11 @@ TEST_F(DemoServiceTest, UploadIsCheckingForAFewReadsThenGetsTheCheckOutcome)
     // The stored picture is served back as uploaded; the original under its input-time name.
     const std::string imgPath = repeated.value("imgPath").toString().toStdString();
     EXPECT_EQ(staff.download(imgPath), picture);
+    QString stamp = repeated.value("inputTime").toString();
+    stamp.remove(QRegularExpression(QStringLiteral("[- :]")));
+    QString original = repeated.value("imgPath").toString().replace(QStringLiteral("invoiceimg"), QStringLiteral("originalImgs"));
+    original = original.left(original.lastIndexOf('/') + 1) + stamp + QStringLiteral("_票据.jpg");
+    EXPECT_EQ(staff.download(original.toStdString()), picture);
 }
 
 TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
@@ -365,9 +371,12 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
     const std::string picture = "uploaded picture bytes";
     std::string imgPath;
     {
-        StandinServer server(DemoConfig(dir));
+        // Accounts alone keep the folder small; the invoice comes from an upload.
+        standin::StandinConfig config;
+        config.dataDir = dir;
+        StandinServer server(config);
         standin::DataFolder data(server.context(), dir);
-        ASSERT_TRUE(standin::LoadDemoData(server.context(), &error, &data)) << error;
+        server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
         ASSERT_TRUE(server.start(&error)) << error;
         data.startAutosave(std::chrono::milliseconds(50));
         DemoClient staff(server);

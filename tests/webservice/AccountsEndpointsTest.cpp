@@ -125,3 +125,56 @@ TEST_F(AccountsEndpoints, LogoutResults)
         EXPECT_EQ(theWebClient.Logout(42), 0);
     }
 }
+
+TEST_F(AccountsEndpoints, AccountRequestsSendTheirFieldsInOrder)
+{
+    using Names = std::vector<std::string>;
+    for (const char* path : {"/users/changepwd", "/users/getMobileCode", "/users/checkCode", "/users/register",
+                             "/users/forgetpass", "/users/updateOneInfo", "/adminRegiste/getMobileCode"})
+        server.setAnswer(path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"F1","name":"张",
+            "orgName":"青禾","email":null}})"));
+    QString msg;
+    QString flag;
+    QString orgName;
+    QString name;
+    QString email = "kept";
+    EXPECT_EQ(theWebClient.ChangePwd("138", "old", "new", "5", &msg), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "password", "newpass", "platform", "mome", "format"}));
+    EXPECT_EQ(theWebClient.GetMobileCode("138", "2", "5", &flag, &msg), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "tmpl", "platform", "mome", "format"}));
+    EXPECT_EQ(flag, QStringLiteral("F1"));
+    EXPECT_EQ(theWebClient.CheckCode("138", "0042", "F1", "5", &orgName, &name, &email, &msg), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "code", "sid", "platform", "mome", "format"}));
+    EXPECT_EQ(server.lastRequest()->text("code").value_or(""), "0042");
+    EXPECT_EQ(orgName, QStringLiteral("青禾"));
+    EXPECT_EQ(email, QStringLiteral("kept"));  // null is not written
+    EXPECT_EQ(theWebClient.RegisterUser("138", "pw", "a@b", "5", &msg), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "password", "email", "platform", "mome", "format"}));
+    EXPECT_EQ(theWebClient.ForgetPass("007", "138", "pw", "F1", "5"), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"code", "mobile", "password", "sid", "platform", "mome", "format"}));
+    EXPECT_EQ(server.lastRequest()->text("code").value_or(""), "007");  // leading zeros arrive
+    EXPECT_EQ(theWebClient.SessionId(), std::string());
+
+    theCurrentUser = UserInfo{};
+    EXPECT_EQ(theWebClient.UpdateOneInfo("42", "银行", "6222", "收款人", "a@b", &msg), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()),
+              (Names{"uid", "openingBank", "accountNo", "payee", "email", "mome", "format"}));
+    EXPECT_EQ(theCurrentUser.openingBank, QStringLiteral("银行"));
+    EXPECT_EQ(theCurrentUser.payee, QStringLiteral("收款人"));
+    server.setAnswer("/users/updateOneInfo", ScriptedAnswer::Json(R"({"code":9,"msg":"a/b"})"));
+    EXPECT_EQ(theWebClient.UpdateOneInfo("42", "别的", "", "", "", &msg), 9);
+    EXPECT_EQ(msg, QStringLiteral("a/b"));  // plain, only on failure
+    EXPECT_EQ(theCurrentUser.openingBank, QStringLiteral("银行"));
+    theCurrentUser = UserInfo{};
+
+    server.setAnswer("/adminRegiste/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":"S-9"})"));
+    QString sessionId;
+    EXPECT_EQ(theWebClient.GetRegisterMobileCode("139", &sessionId, &msg), 0);
+    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"userPhone", "mome", "format"}));
+    EXPECT_EQ(sessionId, QStringLiteral("S-9"));
+
+    // Off line every one of them answers -100 with the off-line message.
+    testsupport::ScopedNetworkState offline{false};
+    EXPECT_EQ(theWebClient.ChangePwd("138", "old", "new", "5", &msg), -100);
+    EXPECT_EQ(msg, QStringLiteral("网络异常,请检查当前网络！"));
+}

@@ -1,5 +1,7 @@
 #include "standin/handlers/BillingHelpers.h"
 
+#include "standin/model/CompanyCheckRules.h"
+
 #include <QDateTime>
 #include <charconv>
 
@@ -21,6 +23,10 @@ bool MaySeeBill(const model::ModelData& data, const model::User& user, const mod
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice)
 {
     QJsonObject object = model::InvoiceObject(invoice);
+    if (invoice.invoiceType != model::kAttachmentType) {
+        object.insert("invoiceType", QJsonObject{{"value", invoice.invoiceType},
+                                                 {"description", Q(model::KindName(data, invoice.invoiceType))}});
+    }
     const model::User* capturer = data.users.find(invoice.uid);
     const model::Company* company = data.companies.find(invoice.orgId);
     const model::Bill* bill = invoice.bid ? data.bills.find(invoice.bid) : nullptr;
@@ -37,7 +43,7 @@ QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& in
 
 void NoteListRead(model::ModelData& data, model::Invoice& invoice)
 {
-    model::AdvancePendingCheck(invoice, data.invoices, data.checkRules, CurrentYear());
+    model::AdvancePendingCheck(invoice, data.invoices, model::RulesFor(data, invoice.orgId, QDate::currentDate()), CurrentYear());
 }
 
 int CurrentYear()

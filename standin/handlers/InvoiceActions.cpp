@@ -3,6 +3,7 @@
 // rotation, removal and putting purchase invoices into the company's records.
 #include "standin/HandlerFamily.h"
 #include "standin/handlers/BillingHelpers.h"
+#include "standin/model/CompanyCheckRules.h"
 #include "standin/model/InvoiceKinds.h"
 
 #include <QJsonArray>
@@ -97,7 +98,7 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
             invoice->examineState = model::kChecking;
             invoice->pendingPolls = kPollsUntilChecked;
         } else {
-            model::RunChecks(*invoice, data.invoices, data.checkRules, CurrentYear());
+            model::RunChecks(*invoice, data.invoices, model::RulesFor(data, invoice->orgId, QDate::currentDate()), CurrentYear());
             if (invoice->examineState == model::kCheckFailed || invoice->examineState == model::kCheckPassed)
                 invoice->examineState = model::kManualReview;
         }

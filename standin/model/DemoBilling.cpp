@@ -1,5 +1,6 @@
 #include "standin/model/DemoBilling.h"
 
+#include "standin/model/CompanyCheckRules.h"
 #include "standin/model/InvoiceKinds.h"
 
 #include <QJsonArray>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <map>
 #include <random>
 
 namespace standin::model {
@@ -70,6 +72,13 @@ void EnsureClientCompanies(ModelData& data)
         company.createTime = "2026-01-05 09:00:00";
         if (data.users.find(extra.operatorUid)) company.operators.insert(extra.operatorUid);
         data.companies.add(company);
+        // The new company's settings follow those of the agency's first client.
+        if (const SettingsSet* model = data.settingsSets.find(data.companies.find(101) ? data.companies.find(101)->setId : 0)) {
+            SettingsSet copy = *model;
+            copy.setId = company.setId;
+            copy.orgId = company.orgId;
+            data.settingsSets.add(copy);
+        }
         data.companies.departmentNamed(extra.orgId, "综合部", company.createTime);
         data.companies.departmentNamed(extra.orgId, "业务部", company.createTime);
     }
@@ -96,9 +105,62 @@ std::vector<const User*> CapturersOf(const ModelData& data, int orgId)
     return found;
 }
 
-Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int month, const QDate& today)
+// The names a company's black lists hold, so that some demo invoices hit them.
+struct ListedNames {
+    std::string seller = kListedSeller;
+    std::string goods = kListedGoods;
+};
+
+ListedNames ListedNamesOf(const ModelData& data, int orgId)
 {
-    const std::vector<int>& kinds = InvoiceKindCodes();
+    ListedNames names;
+    const Company* company = data.companies.find(orgId);
+    const SettingsSet* set = company ? data.settingsSets.find(company->setId) : nullptr;
+    if (set) {
+        const std::string seller = set->orgBlacklist.substr(0, set->orgBlacklist.find(','));
+        const std::string goods = set->goodsBlacklist.substr(0, set->goodsBlacklist.find(','));
+        if (!seller.empty()) names.seller = seller;
+        if (!goods.empty()) names.goods = goods;
+    }
+    return names;
+}
+
+// The invoice kinds of the field dictionary; the built-in kinds when it has none.
+std::vector<int> DictionaryKinds(const ModelData& data)
+{
+    std::vector<int> kinds;
+    for (const QJsonValue& type : data.reference.invoiceTypes) {
+        const int code = type.toObject().value("invoiceType").toInt();
+        if (code > 0 && code != kAttachmentType) kinds.push_back(code);
+    }
+    return kinds.empty() ? InvoiceKindCodes() : kinds;
+}
+
+// Every plain field the dictionary names for the kind gets a value, so every face is filled.
+void CompleteFaceFields(const ModelData& data, Invoice& invoice)
+{
+    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
+    const std::map<QString, QString> samples{
+        {"leaveCity", "北京南"}, {"arriveCity", "上海虹桥"}, {"seatType", "二等座"},
+        {"passengerName", QString::fromStdString(invoice.inputer)}, {"salesBank", "建设银行浦东支行 31001234567890000001"},
+        {"payee", "刘芳"}, {"reviewer", "陈静"}, {"drawer", "张伟"}, {"amountTaxCN", "见价税合计"},
+        {"trainNumber", QStringLiteral("G%1").arg(invoice.invId % 900 + 100)}};
+    for (const QJsonValue& type : data.reference.invoiceTypes) {
+        if (type.toObject().value("invoiceType").toInt() != invoice.invoiceType) continue;
+        for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
+            const QJsonObject entry = field.toObject();
+            const QString key = entry.value("field").toString();
+            if (!entry.value("parentField").toString().isEmpty() || val.contains(key)) continue;
+            const auto sample = samples.find(key);
+            val.insert(key, sample != samples.end() ? sample->second : entry.value("fieldCn").toString());
+        }
+    }
+    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+}
+
+Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int month, const QDate& today,
+                    const std::vector<int>& kinds, const ListedNames& listed)
+{
     Invoice invoice;
     invoice.orgId = orgId;
     invoice.uid = capturer.uid;
@@ -118,7 +180,7 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
     invoice.invoiceNumber = std::to_string(dice.between(10000000, 99999999));
     invoice.checkCode = std::to_string(dice.between(10000000, 99999999)) + std::to_string(dice.between(100000000, 999999999)) +
                         Two(dice.between(10, 99)) + "1";
-    invoice.salesName = dice.chance(5) ? kListedSeller : dice.pick(kSellers);
+    invoice.salesName = dice.chance(5) ? listed.seller : dice.pick(kSellers);
     invoice.purchaserName = "演示客户";  // replaced by the company name below
     const int lines = IsVatKind(invoice.invoiceType) ? dice.between(1, 3) : 0;
     std::vector<GoodsLine> goods;
@@ -126,8 +188,8 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
     for (int i = 0; i < lines; ++i) {
         const int which = dice.between(0, 7);
         const double amount = dice.between(2000, 300000) / 100.0;
-        const bool listed = dice.chance(3);
-        goods.push_back(GoodsLine{listed ? kListedGoods : kGoods[which], kUnits[which], "1", Money(amount), Money(amount),
+        const bool onList = dice.chance(3);
+        goods.push_back(GoodsLine{onList ? listed.goods : kGoods[which], kUnits[which], "1", Money(amount), Money(amount),
                                   "13%", Money(amount * 0.13)});
         invoice.commodityNames += (invoice.commodityNames.empty() ? "" : ",") + goods.back().name;
         total += amount;
@@ -190,6 +252,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     if (companies.empty()) return;
     data.checkRules.sellerBlacklist.insert(kListedSeller);
     data.checkRules.goodsBlacklist.insert(kListedGoods);
+    const std::vector<int> kinds = DictionaryKinds(data);
 
     // Invoices over the last two years, month by month.
     std::vector<int> created;
@@ -204,7 +267,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             month += 12;
             --year;
         }
-        Invoice invoice = MakeInvoice(dice, orgId, capturer, year, month, today);
+        Invoice invoice = MakeInvoice(dice, orgId, capturer, year, month, today, kinds, ListedNamesOf(data, orgId));
         invoice.purchaserName = data.companies.find(orgId)->orgName;
         // A few invoices entered twice.
         if (!created.empty() && dice.chance(3)) {
@@ -241,7 +304,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             }
         }
         stored->val = FaceFields(*stored, goods);
-        RunChecks(*stored, data.invoices, data.checkRules, currentYear);
+        CompleteFaceFields(data, *stored);
+        RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
         created.push_back(id);
     }
 

@@ -73,13 +73,34 @@ QJsonObject Snapshot(const ModelData& data)
     for (const Bill* bill : data.bills.all()) bills.append(BillRecord(*bill));
     QJsonArray scans;
     for (const ScanPage* page : data.scans.all()) scans.append(ScanPageRecord(*page));
+    // Settings sets by the companies that name them; templates of every kind a page asks for.
+    QJsonArray sets;
+    QJsonArray templates;
+    std::set<int> seenSets;
+    for (const Company* c : data.companies.all()) {
+        if (const SettingsSet* set = data.settingsSets.find(c->setId); set && seenSets.insert(set->setId).second) {
+            QJsonObject switches;
+            for (const auto& [name, value] : set->switches) switches.insert(Q(name), value);
+            sets.append(QJsonObject{{"setId", set->setId}, {"orgId", set->orgId}, {"switches", switches},
+                                    {"checkCrossYear", Q(set->checkCrossYear)}, {"orgBlacklist", Q(set->orgBlacklist)},
+                                    {"goodsBlacklist", Q(set->goodsBlacklist)}, {"feeTypelist", Q(set->feeTypelist)}});
+        }
+        for (int isWhat = 0; isWhat <= 3; ++isWhat) {
+            for (const ExportTemplate& t : data.settingsSets.templatesOf(c->orgId, isWhat)) {
+                templates.append(QJsonObject{{"id", t.id}, {"orgId", t.orgId}, {"isWhat", t.isWhat}, {"name", Q(t.name)},
+                                             {"invTypeList", Q(t.invTypeList)}, {"templateText", Q(t.templateText)},
+                                             {"isByGoodsExport", t.isByGoodsExport}, {"exportRules", Q(t.exportRules)}});
+            }
+        }
+    }
     const QJsonObject rules{{"sellerBlacklist", Texts(data.checkRules.sellerBlacklist)},
                             {"goodsBlacklist", Texts(data.checkRules.goodsBlacklist)},
                             {"repeatEntry", data.checkRules.repeatEntry},
                             {"crossYear", data.checkRules.crossYear}};
     return QJsonObject{{"format", kFormat}, {"companies", companies}, {"departments", departments},
                        {"users", users},    {"invoices", invoices},   {"bills", bills},
-                       {"scans", scans},    {"checkRules", rules}};
+                       {"scans", scans},    {"checkRules", rules}, {"settingsSets", sets},
+                       {"templates", templates}};
 }
 
 bool Restore(const QJsonObject& snapshot, ModelData& data)
@@ -90,6 +111,7 @@ bool Restore(const QJsonObject& snapshot, ModelData& data)
     data.invoices = InvoiceTable();
     data.bills = BillTable();
     data.scans = ScanTable();
+    data.settingsSets = SettingsSetTable();
     for (const QJsonValue& value : snapshot.value("companies").toArray()) {
         const QJsonObject r = value.toObject();
         Company c;
@@ -142,6 +164,33 @@ bool Restore(const QJsonObject& snapshot, ModelData& data)
     for (const QJsonValue& value : snapshot.value("scans").toArray()) {
         ScanPage page = ScanPageFromRecord(value.toObject());
         if (page.scanId > 0) data.scans.add(page);
+    }
+    for (const QJsonValue& value : snapshot.value("settingsSets").toArray()) {
+        const QJsonObject r = value.toObject();
+        SettingsSet set;
+        set.setId = r.value("setId").toInt();
+        set.orgId = r.value("orgId").toInt();
+        const QJsonObject switches = r.value("switches").toObject();
+        for (auto it = switches.begin(); it != switches.end(); ++it) set.switches[it.key().toStdString()] = it.value().toInt();
+        set.checkCrossYear = S(r, "checkCrossYear");
+        set.orgBlacklist = S(r, "orgBlacklist");
+        set.goodsBlacklist = S(r, "goodsBlacklist");
+        set.feeTypelist = r.contains("feeTypelist") ? S(r, "feeTypelist") : "[]";
+        if (set.setId > 0) data.settingsSets.add(set);
+    }
+    std::set<int> seenTemplates;
+    for (const QJsonValue& value : snapshot.value("templates").toArray()) {
+        const QJsonObject r = value.toObject();
+        ExportTemplate t;
+        t.id = r.value("id").toInt();
+        t.orgId = r.value("orgId").toInt();
+        t.isWhat = r.value("isWhat").toInt(1);
+        t.name = S(r, "name");
+        t.invTypeList = S(r, "invTypeList");
+        t.templateText = S(r, "templateText");
+        t.isByGoodsExport = r.value("isByGoodsExport").toInt();
+        t.exportRules = S(r, "exportRules");
+        if (t.id > 0 && seenTemplates.insert(t.id).second) data.settingsSets.saveTemplate(t);
     }
     const QJsonObject rules = snapshot.value("checkRules").toObject();
     data.checkRules.sellerBlacklist = TextSet(rules.value("sellerBlacklist"));

@@ -1,7 +1,8 @@
 #pragma once
 // The whole business data as one JSON document, for the data folder: companies with their
-// departments, users, invoices, bills, scanned pages and the check rules. Tokens and SMS
-// challenges are not kept: after a restart users sign in again.
+// departments, users, settings sets with their export templates, invoices, bills, scanned pages
+// and the check rules. Tokens, SMS challenges and the reference dictionaries are not kept: after
+// a restart users sign in again and the dictionaries are the built-in ones.
 
 #include "standin/model/ServiceModel.h"
 

@@ -7,6 +7,7 @@
 #include "standin/StandinServer.h"
 #include "standin/UpdateOffer.h"
 #include "standin/model/BillingJson.h"
+#include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoBilling.h"
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/ModelSnapshot.h"
@@ -127,7 +128,12 @@ TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
     EXPECT_EQ(own, 300);
     EXPECT_EQ(orgs.size(), 5u);
     EXPECT_EQ(years.size(), 2u);
-    EXPECT_GE(kinds.size(), 12u);
+    // Every kind of the field dictionary, and only those.
+    std::set<int> dictionaryKinds;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const QJsonValue& type : data.reference.invoiceTypes) dictionaryKinds.insert(type.toObject().value("invoiceType").toInt());
+    });
+    EXPECT_EQ(kinds, dictionaryKinds);
     EXPECT_GT(pdf, 0);
     EXPECT_GT(ofd, 0);
     EXPECT_GT(attachments, 0);
@@ -407,6 +413,8 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].toObject().value("imgPath").toString().toStdString(), imgPath);
     EXPECT_EQ(staff.download(imgPath), picture);
+    EXPECT_EQ(restarted.context().model.read([](const auto& d) { return d.settingsSets.find(d.companies.find(101)->setId)->orgBlacklist; }),
+              "示例失信企业有限公司");
 }
 
 TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)
@@ -421,4 +429,44 @@ TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)
     std::string error;
     EXPECT_FALSE(standin::LoadDemoData(server.context(), &error, &data));
     EXPECT_NE(error.find("state.json"), std::string::npos);
+}
+
+TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
+{
+    using namespace standin::model;
+    struct Case {
+        const char* name;
+        int openOrgBlacklist;
+        std::string salesName;
+        std::string billingDate;
+        QDate today;
+        int state;
+    };
+    const Case cases[] = {
+        {"listed seller", 1, "乙公司", "2026-01-10", QDate(2026, 3, 1), kSuspectedWrong},
+        {"list switched off", 0, "乙公司", "2026-01-10", QDate(2026, 3, 1), kCheckPassed},
+        {"last year before the cut-off", 1, "丙公司", "2025-12-20", QDate(2026, 1, 15), kCheckPassed},
+        {"last year after the cut-off", 1, "丙公司", "2025-12-20", QDate(2026, 2, 15), kManualReview},
+    };
+    for (const Case& c : cases) {
+        ModelData data;
+        Company company;
+        company.orgId = 101;
+        company.setId = 301;
+        data.companies.add(company);
+        SettingsSet set;
+        set.setId = 301;
+        set.orgId = 101;
+        set.switches = {{"openOrgBlacklist", c.openOrgBlacklist}, {"repeatEntry", 1}};
+        set.orgBlacklist = "甲公司, 乙公司";
+        set.checkCrossYear = "01-31";
+        data.settingsSets.add(set);
+        Invoice invoice;
+        invoice.orgId = 101;
+        invoice.invoiceNumber = "12345678";
+        invoice.salesName = c.salesName;
+        invoice.billingDate = c.billingDate;
+        RunChecks(invoice, data.invoices, RulesFor(data, 101, c.today), c.today.year());
+        EXPECT_EQ(invoice.examineState, c.state) << c.name;
+    }
 }

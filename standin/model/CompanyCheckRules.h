@@ -1,0 +1,17 @@
+#pragma once
+// The check rules of a client company, taken from its settings set: black lists with their
+// switches, repeat entry, and the cross-year cut-off date.
+
+#include "standin/model/ServiceModel.h"
+
+#include <QDate>
+
+namespace standin::model {
+
+// The company's rules on the given day; the service-wide demo rules when it has no settings set.
+CheckRules RulesFor(const ModelData& data, int orgId, const QDate& today);
+
+// The name of an invoice kind as the field dictionary calls it; the built-in name otherwise.
+std::string KindName(const ModelData& data, int code);
+
+}  // namespace standin::model

@@ -171,7 +171,8 @@ Reply CreatePdf(const RecordedRequest& request, ServiceContext& context)
         pdf = BillPdf(bill);
         return Success(QJsonObject{{"pdfpath", Q(path)}});
     });
-    if (!path.empty()) context.files.put(path, std::move(pdf));
+    // Stored files travel scrambled; the program undoes it on download.
+    if (!path.empty()) context.files.put(path, std::move(pdf), true);
     return reply;
 }
 

@@ -1,0 +1,258 @@
+// One walk through the web object's invoice, bill, purchase, management, scan, upload, download
+// and update methods against the demo service: each is called once the way its page calls it
+// and must come back with code 0 and plausible records.
+#include "WebServiceFixture.h"
+
+#include "foundation/ThreadData.h"
+#include "standin/UpdateOffer.h"
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/DemoBilling.h"
+#include "support/TestEnvironment.h"
+
+#include <QDate>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+
+namespace {
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+int AttachmentOf(const std::vector<InvoiceInfo>& all)
+{
+    for (const InvoiceInfo& invoice : all) {
+        if (invoice.invoiceTypeCode == 101) return invoice.invId;
+    }
+    return 0;
+}
+
+}  // namespace
+
+class ServiceWalk : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        server.context().model.write([](standin::model::ModelData& data) {
+            standin::model::SeedDemoAccounts(data);
+            standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate::currentDate());
+        });
+        qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
+        savedInvoiceTypes = theConfig.m_vecInvType;
+        savedAnnexTypes = theConfig.m_vecAnnexType;
+        folder = testsupport::FreshFolder(QStringLiteral("walk"));
+        QImage image(64, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkRed);
+        image.save(folder + "/invoice.jpg", "JPEG");
+        picture = folder + "/invoice.jpg";
+    }
+    void TearDown() override
+    {
+        qunsetenv("TALVORIUM_UPDATE_URL");
+        theConfig.m_vecInvType = savedInvoiceTypes;
+        theConfig.m_vecAnnexType = savedAnnexTypes;
+        WebServiceFixture::TearDown();
+    }
+
+    std::vector<InvTypeInfo> savedInvoiceTypes;
+    std::vector<InvTypeInfo> savedAnnexTypes;
+    QString folder;
+    QString picture;
+};
+
+TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService)
+{
+    QString msg;
+    UserInfo me;
+    ASSERT_EQ(theWebClient.Login("13900000001", "demo-admin", "5", &me, &msg), 0) << msg.toStdString();
+    const int uid = me.uid;
+    const QDate today = QDate::currentDate();
+    const QString year = QString::number(today.year());
+    const QString month = QString::number(today.month());
+    const std::map<QString, int> rules;
+    // The field dictionaries first, as the start-up does: the invoice readers need them.
+    QString version;
+    ASSERT_EQ(theWebClient.GetInvoiceField("XVQ", theConfig.m_vecInvType, version), 0);
+    ASSERT_EQ(theWebClient.GetAnnexField("XVQ", theConfig.m_vecAnnexType, version), 0);
+
+    // Invoice management tree and list.
+    std::vector<CompanyInfo> companies;
+    ASSERT_EQ(theWebClient.GetInvoiceCompany(companies, msg), 0);
+    EXPECT_EQ(companies.size(), 5u);
+    std::vector<QString> nodes;
+    ASSERT_EQ(theWebClient.GetTimeNode(101, nodes, msg), 0);
+    ASSERT_FALSE(nodes.empty());
+    std::vector<InvoiceInfo> managed;
+    int total = 0, totalPage = 0, page = 0;
+    ASSERT_EQ(theWebClient.GetInvoices(101, nodes.front().left(4), nodes.front().mid(5).chopped(1), "", "", "", "", "", "",
+                                       "", "", "", "", "", "", "", "1", "20", "", "", "inputTime", "desc", &managed, &total,
+                                       &totalPage, &page), 0);
+    ASSERT_FALSE(managed.empty());
+    EXPECT_EQ(page, 1);
+    EXPECT_FALSE(managed.front().val.empty());
+
+    // A bill is created, changed and filled.
+    int bid = 0;
+    ASSERT_EQ(theWebClient.CreateBill(uid, me.name, "巡检报销", 101, "杭州青禾贸易有限公司", 2, "记账一部", "巡检", "演示",
+                                      today.year(), today.month(), bid, msg), 0) << msg.toStdString();
+    ASSERT_GT(bid, 0);
+    EXPECT_EQ(theWebClient.JumpBill(bid, uid, me.name, "记账一部", "巡检报销", 2, "巡检", "演示", "", year, month, 0), 0);
+    ASSERT_EQ(theWebClient.InputInvoiceReimb(picture, "发票.jpg", uid, 5, bid, today.toString("yyyy-MM-dd 10:00:00"), &msg), 0)
+        << msg.toStdString();
+    QString bindText;
+    EXPECT_EQ(theWebClient.AutoBindReimb(bid, bindText), 0);  // still recognising
+    std::vector<InvoiceInfo> shown, all;
+    for (int read = 0; read < 3; ++read) ASSERT_EQ(theWebClient.GetReim(bid, 0, &shown, &all, &rules), 0);
+    ASSERT_EQ(shown.size(), 1u);
+    const int invId = shown.front().invId;
+    EXPECT_NE(shown.front().examineStateCode, 4);
+    EXPECT_FALSE(shown.front().linkInfo.empty());
+
+    EXPECT_EQ(theWebClient.VerInvoiceReimb(uid, 0, "044001900111", "12345678", today.toString("yyyy-MM-dd"), "100.00", "123456",
+                                           2, 4, "", "", bid, msg), 0);
+    EXPECT_EQ(theWebClient.VerBlockchainInvoicePur(0, bid, 4, "144031909110", "00112233", "91440300MA5DEMO001", "88.00",
+                                                   "654321", 21, "88.00", "", "", R"({"invoiceType":"21"})", true, msg), 0);
+    EXPECT_EQ(theWebClient.OtherInvoiceReimb(bid, uid, 0, 92, 4, today.toString("yyyy-MM-dd"), "35.50", R"({"invoiceType":"92"})",
+                                             "35.50", "", msg), 0);
+    ASSERT_EQ(theWebClient.UploadAnnexReimb(uid, bid, {picture}, "合同.jpg", &msg), 0) << msg.toStdString();
+    ASSERT_EQ(theWebClient.GetReim(bid, 0, &shown, &all, &rules), 0);
+    const int attachment = AttachmentOf(all);
+    ASSERT_GT(attachment, 0);
+    EXPECT_EQ(theWebClient.UpdateAnnexReimb(QString::number(invId), QString::number(attachment), msg), 0);
+    std::vector<QString> paths, names;
+    ASSERT_EQ(theWebClient.SelAnnexReimb(QString::number(attachment), paths, names, msg, 1), 0);
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(theWebClient.DownloadImg(folder + "/original.jpg", paths.front(), true), 0);
+    EXPECT_EQ(ReadFile(folder + "/original.jpg"), ReadFile(picture));
+    std::vector<CheckInfo> checks;
+    EXPECT_EQ(theWebClient.IgnoreWarningReimb(uid, invId, checks, msg), 0);
+    EXPECT_FALSE(checks.empty());
+    EXPECT_EQ(theWebClient.UpdateReimb(invId, "88.00", "巡检", "办公费", msg), 0);
+    EXPECT_EQ(theWebClient.UpdateSubsidy(bid, R"({"subsidy":{"days":1.0,"amount":100.00,"invCount":0,"invAmount":0.00}})", "",
+                                         "", QString::number(invId), "[]", "", "巡检", "", "", "", "", "", "", "", ""), 0);
+    EXPECT_EQ(theWebClient.ChangeAngle(QString::number(invId), "90", "2"), 0);
+    EXPECT_EQ(theWebClient.DeleteAnnexReimb(QString::number(attachment), msg), 0);
+    int shownBid = 0;
+    QString billName, userName;
+    std::map<QString, QString> header;
+    ASSERT_EQ(theWebClient.GetInvToReimbill(bid, shownBid, billName, userName, header, msg), 0);
+    EXPECT_EQ(billName, QStringLiteral("巡检报销"));
+    EXPECT_EQ(header.count(QStringLiteral("公司名称")), 1u);
+
+    // Submission and the queries of both work areas.
+    ASSERT_EQ(theWebClient.SubmitBill(bid, 3, "{}", "223.50", "贰佰贰拾叁元伍角", "", "工商银行", "6222", me.name, "", msg), 0);
+    bool hasWait = false;
+    std::map<int, int> byOrg;
+    ASSERT_EQ(theWebClient.HasWait(hasWait, byOrg, msg), 0);
+    EXPECT_TRUE(hasWait);
+    EXPECT_EQ(theWebClient.HasNoPass(byOrg, msg), 0);
+    std::vector<ReimbBillInfo> bills;
+    ASSERT_EQ(theWebClient.GetBill(101, year, month, 0, "review", "", bills, msg), 0);
+    EXPECT_TRUE(std::any_of(bills.begin(), bills.end(), [&](const ReimbBillInfo& b) { return b.bid == bid; }));
+    bills.clear();
+    EXPECT_EQ(theWebClient.GetMyBill(uid, year, month, bills), 0);
+    EXPECT_FALSE(bills.empty());
+    QString timeLinked;
+    std::map<QString, int> nodeStates;
+    ASSERT_EQ(theWebClient.GetBillTimeNode(101, 0, "review", "", timeLinked, nodeStates, msg), 0);
+    EXPECT_TRUE(timeLinked.contains(year + "-" + month));
+    EXPECT_EQ(theWebClient.GetManageBillTimeNode(100, timeLinked, nodeStates, msg), 0);
+    int noSubmit = 0, wait = 0, noPass = 0, pass = 0;
+    std::vector<CompanyInfo> billCompanies;
+    ASSERT_EQ(theWebClient.GetBillCompany(0, "review", "", noSubmit, wait, noPass, pass, billCompanies, msg), 0);
+    EXPECT_GT(wait, 0);
+    std::vector<OrgBillStateInfo> groups;
+    ASSERT_EQ(theWebClient.GetBillByBillName(100, "巡检", groups, msg), 0);
+    ASSERT_EQ(groups.size(), 1u);
+
+    // Scan and compare.
+    ASSERT_EQ(theWebClient.InputInvoiceScan(picture, uid, bid, "WALK-1", ""), 0);
+    std::vector<ScanCheckInfo> scans;
+    int allFound = 0;
+    ASSERT_EQ(theWebClient.GetInvoiceScan(bid, scans, msg, allFound, {"WALK-1"}), 0);
+    ASSERT_EQ(scans.size(), 1u);
+    EXPECT_EQ(allFound, 1);
+    ScanCheckInfo paired = scans.front();
+    paired.reimbId = invId;
+    paired.manual = true;
+    EXPECT_EQ(theWebClient.UpdateInvoiceScan(paired, msg), 0);
+    EXPECT_EQ(theWebClient.DeleteScan(QString::number(paired.scanId), msg, QString::number(bid)), 0);
+
+    // Review decisions, taking back, the PDF and removal.
+    EXPECT_EQ(theWebClient.DoReject(bid, "[]", "缺少说明", uid, me.name, 0, msg), 0);
+    EXPECT_EQ(theWebClient.SubmitBill(bid, 3, "{}", "223.50", "", "", "", "", "", "", msg), 0);
+    EXPECT_EQ(theWebClient.DoPass(bid, uid, me.name, 0, msg), 0);
+    EXPECT_EQ(theWebClient.DeApprove(bid, uid, me.name, msg), 0);
+    EXPECT_EQ(theWebClient.RollbackReimb(bid, msg), 0);
+    QString pdfPath;
+    ASSERT_EQ(theWebClient.CreatePdf(bid, pdfPath, msg), 0);
+    EXPECT_EQ(theWebClient.DownloadImg(folder + "/bill.pdf", pdfPath, true), 0);
+    EXPECT_TRUE(ReadFile(folder + "/bill.pdf").startsWith("%PDF"));
+    ReimbBillInfo userBill;
+    ASSERT_EQ(theWebClient.GetUserReim(uid, 0, &userBill), 0);
+    EXPECT_GT(userBill.bid, 0);
+    EXPECT_EQ(theWebClient.DeleteReim(QString::number(invId)), 0);
+    EXPECT_EQ(theWebClient.DeleteBill(bid, msg), 0);
+
+    // Purchase invoices.
+    ASSERT_EQ(theWebClient.InputInvoicePur(picture, "采购.jpg", uid, 5, today.toString("yyyy-MM-dd 11:00:00"), &msg), 0);
+    EXPECT_EQ(theWebClient.AutoBindPur(uid, bindText), 0);
+    std::vector<InvoiceInfo> purchases;
+    for (int read = 0; read < 3; ++read)
+        ASSERT_EQ(theWebClient.GetPur(uid, 0, "", "", 1, 50, &purchases, &total, &totalPage, &msg), 0);
+    ASSERT_FALSE(purchases.empty());
+    const int purId = purchases.front().invId;
+    std::vector<InvoiceInfo> byId;
+    ASSERT_EQ(theWebClient.GetInvoicePurById(QString::number(purId), &byId, &msg), 0);
+    EXPECT_EQ(byId.size(), 1u);
+    ASSERT_EQ(theWebClient.UploadAnnexPur(uid, purId, {picture}, "附件.jpg", &msg), 0);
+    std::vector<InvoiceInfo> annexes;
+    ASSERT_EQ(theWebClient.GetAnnex(uid, &annexes, &msg), 0);
+    ASSERT_FALSE(annexes.empty());
+    const QString annexId = QString::number(annexes.back().invId);
+    EXPECT_EQ(theWebClient.UpdateAnnexPur(QString::number(purId), annexId, msg), 0);
+    EXPECT_EQ(theWebClient.SelAnnexPur(annexId, paths, names, msg), 0);
+    EXPECT_EQ(paths.size(), 1u);
+    checks.clear();
+    EXPECT_EQ(theWebClient.IgnoreWarningPur(uid, purId, checks, msg), 0);
+    EXPECT_EQ(theWebClient.DeleteAnnexPur(annexId, msg), 0);
+    InvoiceRowInfo row{"044001900222", "87654321", today.toString("yyyy-MM-dd"), "50.00", "", "112233", ""};
+    EXPECT_EQ(theWebClient.VerInvoicePur(uid, 0, 4, 3, row, msg), 0);
+    EXPECT_EQ(theWebClient.OtherInvoicePur(uid, 0, 92, 4, today.toString("yyyy-MM-dd"), "12.00", R"({"invoiceType":"92"})", msg), 0);
+    EXPECT_EQ(theWebClient.PutIn(QString::number(purId), me.orgId, msg), 0) << msg.toStdString();
+    purchases.clear();
+    ASSERT_EQ(theWebClient.GetPur(uid, 0, "", "", 1, 50, &purchases, &total, &totalPage, &msg), 0);
+    ASSERT_FALSE(purchases.empty());
+    EXPECT_EQ(theWebClient.DeletePur(QString::number(purchases.front().invId), msg), 0);
+
+    // Re-verification and deletion confirmed by the SMS code.
+    const QString managedId = QString::number(managed.front().invId);
+    EXPECT_EQ(theWebClient.VerInvoicesMgt(managedId, 101, msg), 0);
+    QString mobile, session;
+    ASSERT_EQ(theWebClient.GetMobile(101, mobile, msg), 0);
+    ASSERT_FALSE(mobile.isEmpty());
+    ASSERT_EQ(theWebClient.GetInvoicesMobileCode(uid, mobile, session, msg), 0);
+    ASSERT_EQ(theWebClient.CheckMobileCode(session, "012345", msg), 0);
+    EXPECT_EQ(theWebClient.DeleteInvoices(uid, managedId, "012345", session, msg), 0);
+    EXPECT_EQ(theWebClient.DelInvByTimeNode(uid, nodes.back().left(4), nodes.back().mid(5).chopped(1), "", "012345", session, msg), 0);
+    EXPECT_EQ(theWebClient.UpdateMobile(uid, mobile, "13912345678", "012345", session, msg), 0);
+    ASSERT_EQ(theWebClient.GetMobile(101, mobile, msg), 0);
+    EXPECT_EQ(mobile, QStringLiteral("13912345678"));
+
+    // The update service: no newer version by default, then an offered one with its setup.
+    EXPECT_EQ(theWebClient.QueryNewVersion(CWebServiceClient::GetCurrVersion()), QStringLiteral("V2.0.4.0_0#35"));
+    std::string error;
+    ASSERT_TRUE(standin::OfferUpdate(server.context().update, "2.0.5.0,forced", &error)) << error;
+    EXPECT_EQ(theWebClient.QueryNewVersion(CWebServiceClient::GetCurrVersion()), QStringLiteral("V2.0.5.0_1#1"));
+    EXPECT_TRUE(theWebClient.GetUpdateNotes().contains(QStringLiteral("升级到V2.0.5.0")));
+    EXPECT_EQ(theWebClient.DownloadSetup(folder + "/setupV2.0.5.0_1.exe"), CWebServiceClient::SetupDownload::Complete);
+    EXPECT_EQ(QFileInfo(folder + "/setupV2.0.5.0_1.exe").size(), 1024 * 1024);
+
+    EXPECT_EQ(theWebClient.Logout(uid), 1);
+    EXPECT_EQ(closeRequests.load(), 0);
+}

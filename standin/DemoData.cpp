@@ -1,6 +1,7 @@
 #include "standin/DemoData.h"
 
 #include "standin/DemoInvoiceImage.h"
+#include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/DemoBilling.h"
 
@@ -17,16 +18,17 @@ namespace {
 // its records.
 void DrawMissingFiles(ServiceContext& context)
 {
-    const std::vector<model::Invoice> invoices = context.model.read([](const model::ModelData& data) {
-        std::vector<model::Invoice> list;
-        for (const model::Invoice* invoice : data.invoices.all()) list.push_back(*invoice);
+    const auto invoices = context.model.read([](const model::ModelData& data) {
+        std::vector<std::pair<model::Invoice, std::string>> list;
+        for (const model::Invoice* invoice : data.invoices.all())
+            list.emplace_back(*invoice, model::KindName(data, invoice->invoiceType));
         return list;
     });
-    for (const model::Invoice& invoice : invoices) {
+    for (const auto& [invoice, kindName] : invoices) {
         if (invoice.imgPath.empty()) continue;
         const std::string picturePath = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
         if (context.files.find(picturePath)) continue;
-        const std::string picture = DemoInvoiceJpeg(invoice);
+        const std::string picture = DemoInvoiceJpeg(invoice, kindName);
         context.files.put(picturePath, picture, true);
         std::string original = picture;
         const size_t ofd = invoice.imgPath.find(".ofd,");

@@ -1,7 +1,6 @@
 #include "standin/DemoInvoiceImage.h"
 
 #include "standin/MinimalPdf.h"
-#include "standin/model/InvoiceKinds.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -21,7 +20,7 @@ QString Q(const std::string& utf8)
 
 }  // namespace
 
-std::string DemoInvoiceJpeg(const model::Invoice& invoice)
+std::string DemoInvoiceJpeg(const model::Invoice& invoice, const std::string& kindName)
 {
     const bool attachment = invoice.invoiceType == model::kAttachmentType;
     QImage image(720, 450, QImage::Format_RGB32);
@@ -32,15 +31,14 @@ std::string DemoInvoiceJpeg(const model::Invoice& invoice)
     painter.drawRect(20, 20, 680, 410);
     painter.drawLine(20, 90, 700, 90);
     painter.drawLine(20, 350, 700, 350);
-    for (int x = 140; x < 700; x += 140) painter.drawLine(x, 90, x, 350);
-    if (!attachment) painter.drawEllipse(QPoint(360, 55), 40, 24);  // the seal
+    if (!attachment) painter.drawEllipse(QPoint(610, 220), 56, 36);  // the seal
 
     if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         QFont font(QStringLiteral("WenQuanYi Zen Hei"));
         font.setPixelSize(26);
         painter.setFont(font);
         painter.drawText(QRect(20, 20, 680, 70), Qt::AlignCenter,
-                         attachment ? QStringLiteral("附件 ") + Q(invoice.origFileName) : Q(model::InvoiceKindName(invoice.invoiceType)));
+                         attachment ? QStringLiteral("附件 ") + Q(invoice.origFileName) : Q(kindName));
         font.setPixelSize(18);
         painter.setFont(font);
         painter.setPen(Qt::black);

@@ -9,7 +9,8 @@
 
 namespace standin {
 
-std::string DemoInvoiceJpeg(const model::Invoice& invoice);
+// kindName: the invoice kind as the field dictionary names it (the picture's title).
+std::string DemoInvoiceJpeg(const model::Invoice& invoice, const std::string& kindName);
 // A small one-page PDF naming the invoice, for the demo's PDF originals.
 std::string DemoInvoicePdf(const model::Invoice& invoice);
 

@@ -3,7 +3,7 @@
 #include "uikit/CellFont.h"
 #include "uikit/CheckBoxFrame.h"
 #include "uikit/PictureFit.h"
-#include "uikit/ResourceImage.h"
+#include "uikit/ProgramResource.h"
 
 #include <QFontMetrics>
 #include <QPaintEvent>
@@ -59,7 +59,9 @@ void CHeaderCtrlCl::RemoveColumnImage(int column)
 
 void CHeaderCtrlCl::AddImage(unsigned resourceId, const QString& resourceType)
 {
-    m_pictures.push_back(uikit::LoadResourceImage(resourceId, resourceType));
+    // Premultiplied, as the cells blend them.
+    m_pictures.push_back(uikit::LoadResourceImage(resourceId, resourceType)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 QFont CHeaderCtrlCl::TitleFont() const

@@ -5,7 +5,7 @@
 #include "foundation/CCommonTool.h"
 #include "uikit/ReportListDelegate.h"
 #include "uikit/ReportListModel.h"
-#include "uikit/ResourceImage.h"
+#include "uikit/ProgramResource.h"
 
 #include <QFontMetrics>
 #include <QHeaderView>
@@ -136,7 +136,8 @@ void CListCtrlCl::SetImageMode(int mode)
 
 void CListCtrlCl::AddImage(unsigned resourceId, const QString& resourceType)
 {
-    m_appearance.pictures.push_back(uikit::LoadResourceImage(resourceId, resourceType));
+    m_appearance.pictures.push_back(uikit::LoadResourceImage(resourceId, resourceType)
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied));
     m_header->AddImage(resourceId, resourceType);
 }
 

@@ -20,8 +20,10 @@ QString ResourceImagePath(const QString& resourceName)
     return ProgramFolder() + QStringLiteral("/Images/Resources/") + resourceName + QStringLiteral(".png");
 }
 
-QImage LoadResourceImage(unsigned resourceId)
+QImage LoadResourceImage(unsigned resourceId, const QString& resourceType)
 {
+    if (resourceType.compare(QStringLiteral("PNG"), Qt::CaseInsensitive) != 0)
+        return {};
     QImageReader reader(ResourceImagePath(resourceId));
     return reader.read();
 }

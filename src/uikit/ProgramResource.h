@@ -15,7 +15,8 @@ QString ResourceImagePath(unsigned resourceId);
 // Full path of the picture of a named resource ("<name>.png" beside the numbered ones).
 QString ResourceImagePath(const QString& resourceName);
 
-// Loads the picture with that resource number; a null image when it is missing or unreadable.
-QImage LoadResourceImage(unsigned resourceId);
+// Loads the picture with that resource number; a null image when it is missing or unreadable,
+// or when another type than "PNG" (in any case) is asked for: only PNG pictures are shipped.
+QImage LoadResourceImage(unsigned resourceId, const QString& resourceType = QStringLiteral("PNG"));
 
 }  // namespace uikit

@@ -2,9 +2,12 @@
 
 #include "imaging/CDib.h"
 
+#include <cmath>
 #include <cstring>
 
 namespace {
+
+constexpr double kSmallestAngle = 1e-7;
 
 enum class Turn { Clockwise, Half, CounterClockwise };
 
@@ -115,4 +118,17 @@ int CImageProcessor::RotateRightAngle(CDib& target, int mode) const
     case 2: return Rotate180(target);
     default: return RotateCounterClockwise90(target);
     }
+}
+
+std::optional<int> CImageProcessor::TurnWithoutAngle(CDib& target, int mode, double angle)
+{
+    if (m_source->IsEmpty())
+        return 0;
+    if (&target == m_source)
+        return Process();
+    if (mode == 1 || mode == 2 || mode == 3)
+        return RotateRightAngle(target, mode);
+    if (std::fabs(angle) < kSmallestAngle)
+        return 1;
+    return std::nullopt;
 }

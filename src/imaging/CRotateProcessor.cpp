@@ -9,7 +9,6 @@
 
 namespace {
 
-constexpr double kSmallestAngle = 1e-7;
 constexpr int kTurnedDpi = 300;
 constexpr double kInkThreshold = 0.3;
 
@@ -22,14 +21,8 @@ inline int Bit(const uchar* row, int x)
 
 int CRotateProcessor::ProcessTo(CDib& target)
 {
-    if (m_source->IsEmpty())
-        return 0;
-    if (&target == m_source)
-        return Process();
-    if (m_mode == 1 || m_mode == 2 || m_mode == 3)
-        return RotateRightAngle(target, m_mode);
-    if (std::fabs(m_angle) < kSmallestAngle)
-        return 1;
+    if (const std::optional<int> done = TurnWithoutAngle(target, m_mode, m_angle))
+        return *done;
     return TurnByAngle(target);
 }
 

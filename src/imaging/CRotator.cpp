@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr double kSmallestAngle = 1e-7;
-
 // 1-bit pictures keep their size; black pixels are moved, the rest stays white.
 void DeskewBiLevel(const CDib& source, CDib& target, double slope)
 {
@@ -76,14 +74,8 @@ bool ShearInto(const CDib& source, CDib& target, double slope, int canvasWidth, 
 
 int CRotator::ProcessTo(CDib& target)
 {
-    if (m_source->IsEmpty())
-        return 0;
-    if (&target == m_source)
-        return Process();
-    if (m_mode == 1 || m_mode == 2 || m_mode == 3)
-        return RotateRightAngle(target, m_mode);
-    if (std::fabs(m_angle) < kSmallestAngle)
-        return 1;
+    if (const std::optional<int> done = TurnWithoutAngle(target, m_mode, m_angle))
+        return *done;
     return DeskewTo(target);
 }
 

@@ -19,3 +19,21 @@ FaceRect InsetFaceRectByAmounts(FaceRect rect, double leftFraction, double botto
     rect.top += static_cast<int>(topFraction * rect.height());
     return rect;
 }
+
+FaceRect FitFaceRectToPaper(FaceRect rect, double paperWidth, double paperHeight)
+{
+    const int width = rect.width();
+    const int height = rect.height();
+    if (height / paperHeight < width / paperWidth) {
+        const float excess = static_cast<float>(width - height * paperWidth / paperHeight);
+        const int half = static_cast<int>(excess / 2);
+        rect.left += half;
+        rect.right -= half;
+    } else {
+        const float excess = static_cast<float>(height - width * paperHeight / paperWidth);
+        const int half = static_cast<int>(excess / 2);
+        rect.top += half;
+        rect.bottom -= half;
+    }
+    return rect;
+}

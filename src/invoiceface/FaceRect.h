@@ -37,3 +37,7 @@ FaceRect InsetFaceRect(FaceRect rect, double leftFraction, double bottomFraction
 // The same order, but each amount (fraction × size) truncated before it moves its edge.
 FaceRect InsetFaceRectByAmounts(FaceRect rect, double leftFraction, double bottomFraction, double rightFraction,
                                 double topFraction);
+
+// The part of rect with the paper's proportions, centred: the excess of the side that is too
+// long is worked out in double precision, kept in single precision, halved and truncated.
+FaceRect FitFaceRectToPaper(FaceRect rect, double paperWidth, double paperHeight);

@@ -1,5 +1,6 @@
 #include "invoiceface/InvoiceFaceRenderer.h"
 
+#include "invoiceface/FaceFieldTexts.h"
 #include "invoiceface/FaceWatermark.h"
 #include "invoiceface/QPainterFaceCanvas.h"
 
@@ -163,4 +164,31 @@ void InvoiceFaceRenderer::DrawCodeAndNumberBlock(FaceCanvas& canvas, int right, 
     canvas.drawText({valueLeft - numberLabelWidth, top + unit, valueLeft, top + 2 * unit}, left, numberLabel);
     canvas.setTextColor(kNumberColor);
     canvas.drawText({valueLeft, top + unit, right, top + 2 * unit}, left, number);
+}
+
+void InvoiceFaceRenderer::DrawVehicleSheetHeading(FaceCanvas& canvas, const FaceRect& face, int unit,
+                                                  const FaceFont& titleFont, const QString& title,
+                                                  const FaceFont& contentFont, const FaceFieldTexts& values) const
+{
+    const int L = face.left;
+    const int T = face.top;
+    const int R = face.right;
+    const int u = unit;
+    const int sheetTop = T + static_cast<int>(1.5 * u);
+    const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignVCenter;
+
+    canvas.setTextColor(kLabelColor);
+    canvas.setFont(titleFont);
+    canvas.drawText({L, T, R, T + 2 * u}, Qt::AlignCenter, title);
+    canvas.setFont(FaceFont::Cell(QStringLiteral("黑体"), u));
+    canvas.drawText({L, sheetTop, R, sheetTop + 2 * u}, Qt::AlignCenter, QStringLiteral("发  票  联"));
+
+    canvas.setFont(contentFont);
+    DrawCodeAndNumberBlock(canvas, R, sheetTop, u, values["invoiceCode"], values["invoiceNumber"]);
+    const QString dateLabel = QStringLiteral("开票日期 ");
+    canvas.setTextColor(kLabelColor);
+    canvas.drawText({L, sheetTop + u, R, sheetTop + 2 * u}, leftAligned, dateLabel);
+    canvas.setTextColor(kValueColor);
+    canvas.drawText({L + canvas.textExtent(dateLabel).width(), sheetTop + u, R, sheetTop + 2 * u}, leftAligned,
+                    values["billingDate"]);
 }

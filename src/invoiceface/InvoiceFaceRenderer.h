@@ -18,6 +18,7 @@
 #include <QSize>
 #include <QString>
 
+class FaceFieldTexts;
 class QPainter;
 
 // Which page a renderer draws for: the detail and review screens, or the correction screens,
@@ -91,6 +92,12 @@ protected:
     // canvas's current font.
     void DrawCodeAndNumberBlock(FaceCanvas& canvas, int right, int top, int unit, const QString& code,
                                 const QString& number) const;
+    // The heading of the vehicle sales sheets: the title over two units from top, "发  票  联"
+    // 1.5 units lower, then in the content font the code and number block and the billing date
+    // with its label on the left. Leaves the content font and the value colour set.
+    void DrawVehicleSheetHeading(FaceCanvas& canvas, const FaceRect& face, int unit, const FaceFont& titleFont,
+                                 const QString& title, const FaceFont& contentFont,
+                                 const FaceFieldTexts& values) const;
     // The VAT note's box for a face drawn into rect (defined with the VAT layout).
     FaceRect VatGoodsNoteBox(const FaceRect& rect, bool useGivenRect) const;
 

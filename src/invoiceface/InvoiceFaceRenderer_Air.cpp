@@ -88,21 +88,7 @@ FaceRect AirFaceRect(const FaceRect& start, bool useGivenRect, FaceVariant varia
     const bool inputPage = variant == FaceVariant::InputPage;
     const double paperWidth = inputPage ? 21.0 : 23.8;
     const double paperHeight = inputPage ? 10.0 : 10.6;
-    FaceRect face = InsetFaceRect(start, 0.02, 0.02, 0.02, 0.02);
-    const int width = face.width();
-    const int height = face.height();
-    if (height / paperHeight < width / paperWidth) {
-        const float excess = static_cast<float>(width - height * paperWidth / paperHeight);
-        const int half = Trunc(excess / 2);
-        face.left += half;
-        face.right -= half;
-    } else {
-        const float excess = static_cast<float>(height - width * paperHeight / paperWidth);
-        const int half = Trunc(excess / 2);
-        face.top += half;
-        face.bottom -= half;
-    }
-    return face;
+    return FitFaceRectToPaper(InsetFaceRect(start, 0.02, 0.02, 0.02, 0.02), paperWidth, paperHeight);
 }
 
 }  // namespace

@@ -112,20 +112,8 @@ void InvoiceFaceRenderer::DrawMotorVehicleInvoice(FaceCanvas& canvas, FaceRect r
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 
     const int h1 = T0 + static_cast<int>(1.5 * u);
-    canvas.setTextColor(kLabelColor);
-    canvas.setFont(FaceFont::Cell(QStringLiteral("楷体"), static_cast<int>(1.1 * u)));
-    canvas.drawText({L, T0, R, T0 + 2 * u}, centred, QStringLiteral("机 动 车 销 售 统 一 发 票"));
-    canvas.setFont(FaceFont::Cell(QStringLiteral("黑体"), u));
-    canvas.drawText({L, h1, R, h1 + 2 * u}, centred, QStringLiteral("发  票  联"));
-
-    canvas.setFont(contentFont);
-    DrawCodeAndNumberBlock(canvas, R, h1, u, values["invoiceCode"], values["invoiceNumber"]);
-    const QString dateLabel = QStringLiteral("开票日期 ");
-    canvas.setTextColor(kLabelColor);
-    canvas.drawText({L, h1 + u, R, h1 + 2 * u}, leftAligned, dateLabel);
-    canvas.setTextColor(kValueColor);
-    canvas.drawText({L + canvas.textExtent(dateLabel).width(), h1 + u, R, h1 + 2 * u}, leftAligned,
-                    values["billingDate"]);
+    DrawVehicleSheetHeading(canvas, area, u, FaceFont::Cell(QStringLiteral("楷体"), static_cast<int>(1.1 * u)),
+                            QStringLiteral("机 动 车 销 售 统 一 发 票"), contentFont, values);
 
     const int grid = h1 + 2 * u;
     const int third = 2 * u / 3;

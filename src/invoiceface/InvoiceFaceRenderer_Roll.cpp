@@ -4,8 +4,8 @@
 
 #include "invoiceface/InvoiceFaceRenderer.h"
 
-#include "foundation/CCommonTool.h"
 #include "invoiceface/FaceFieldTexts.h"
+#include "invoiceface/GoodsRows.h"
 #include "invoiceface/LeadingNumber.h"
 
 namespace {
@@ -26,19 +26,18 @@ struct RollGoodsLine
 
 QString TwoDecimals(const QString& text) { return QString::asprintf("%.2f", LeadingNumber(text)); }
 
-// The correction screens leave out a cell that has no value part at all.
+// A later cell of the same name wins. The correction screens leave out a cell that has no value;
+// elsewhere a named cell without a value counts as an empty value.
 std::vector<RollGoodsLine> ParseRollGoods(const QString& invoiceLists, bool skipCellsWithoutValue)
 {
     std::vector<RollGoodsLine> lines;
-    for (const QString& rowText : theCommonTool.SplitString(QStringLiteral("&&"), invoiceLists)) {
+    for (const GoodsRow& row : ParseGoodsRows(invoiceLists, QString())) {
         RollGoodsLine line;
-        for (const QString& cell : theCommonTool.SplitString(QStringLiteral("&0_0&"), rowText)) {
-            const std::vector<QString> parts = theCommonTool.SplitString(QStringLiteral(":"), cell);
-            if (parts.empty() || (skipCellsWithoutValue && parts.size() < 2))
+        for (const InvFieldInfo& cell : row) {
+            const QString& value = cell.strValue;
+            if (skipCellsWithoutValue && value.isEmpty())
                 continue;
-            // A named cell without a value counts as an empty value.
-            const QString value = parts.size() >= 2 ? parts[1] : QString();
-            const QString& name = parts[0];
+            const QString& name = cell.FieldName;
             if (name == u"commodityName")
                 line.project = value;
             else if (name == u"quantity")
@@ -57,27 +56,8 @@ std::vector<RollGoodsLine> ParseRollGoods(const QString& invoiceLists, bool skip
 // roll's proportions.
 FaceRect RollFaceRect(const FaceRect& start, bool useGivenRect)
 {
-    FaceRect face = start;
-    if (!useGivenRect) {
-        face.left += Trunc(0.01 * face.width());
-        face.bottom -= Trunc(0.01 * face.height());
-        face.right -= Trunc(0.01 * face.width());
-        face.top += Trunc(0.01 * face.height());
-    }
-    const int width = face.width();
-    const int height = face.height();
-    if (height / 177.8 < width / 76.0) {
-        const float excess = static_cast<float>(width - height * 76 / 177.8);
-        const int half = Trunc(excess / 2);
-        face.left += half;
-        face.right -= half;
-    } else {
-        const float excess = static_cast<float>(height - width * 177.8 / 76);
-        const int half = Trunc(excess / 2);
-        face.top += half;
-        face.bottom -= half;
-    }
-    return face;
+    const FaceRect face = useGivenRect ? start : InsetFaceRectByAmounts(start, 0.01, 0.01, 0.01, 0.01);
+    return FitFaceRectToPaper(face, 76.0, 177.8);
 }
 
 }  // namespace

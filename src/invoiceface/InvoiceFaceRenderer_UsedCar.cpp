@@ -96,21 +96,8 @@ void InvoiceFaceRenderer::DrawUsedCarInvoice(FaceCanvas& canvas, FaceRect rect, 
     const Qt::Alignment centred = Qt::AlignCenter;
     const Qt::Alignment leftAligned = Qt::AlignLeft | Qt::AlignVCenter;
 
-    canvas.setTextColor(kLabelColor);
-    canvas.setFont(FaceFont::Cell(QStringLiteral("黑体"), static_cast<int>(1.1 * u)));
-    canvas.drawText({L, T, R, T + 2 * u}, centred, QStringLiteral("二 手 车 销售 统 一 发 票"));
-    canvas.setFont(FaceFont::Cell(QStringLiteral("黑体"), u));
-    canvas.drawText({L, y0, R, y0 + 2 * u}, centred, QStringLiteral("发  票  联"));
-
-    canvas.setFont(contentFont);
-    DrawCodeAndNumberBlock(canvas, R, y0, u, values["invoiceCode"], values["invoiceNumber"]);
-
-    const QString dateLabel = QStringLiteral("开票日期 ");
-    canvas.setTextColor(kLabelColor);
-    canvas.drawText({L, y0 + u, R, y0 + 2 * u}, leftAligned, dateLabel);
-    canvas.setTextColor(kValueColor);
-    canvas.drawText({L + canvas.textExtent(dateLabel).width(), y0 + u, R, y0 + 2 * u}, leftAligned,
-                    values["billingDate"]);
+    DrawVehicleSheetHeading(canvas, face, u, FaceFont::Cell(QStringLiteral("黑体"), static_cast<int>(1.1 * u)),
+                            QStringLiteral("二 手 车 销售 统 一 发 票"), contentFont, values);
 
     // Machine-printed block: three rows without rules between them.
     const int blockTop = y0 + 2 * u;

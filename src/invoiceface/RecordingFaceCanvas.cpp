@@ -4,97 +4,86 @@
 
 #include <QFontMetrics>
 
+FaceOp& RecordingFaceCanvas::record(FaceOp::Kind kind)
+{
+    FaceOp& op = m_ops.emplace_back();
+    op.kind = kind;
+    return op;
+}
+
+FaceOp& RecordingFaceCanvas::recordText(FaceOp::Kind kind, const QString& text)
+{
+    FaceOp& op = record(kind);
+    op.text = text;
+    op.color = m_textColor;
+    op.font = m_font;
+    return op;
+}
+
+QFont RecordingFaceCanvas::resolvedFont(const FaceFont& font)
+{
+    return font.family.isEmpty() ? QFont() : m_fonts.resolve(font);
+}
+
 void RecordingFaceCanvas::setFont(const FaceFont& font)
 {
     m_font = font;
-    m_metrics = QFontMetrics(font.family.isEmpty() ? QFont() : m_fonts.resolve(font));
-    FaceOp op;
-    op.kind = FaceOp::Kind::SetFont;
-    op.font = font;
-    m_ops.push_back(op);
+    m_metrics = QFontMetrics(resolvedFont(font));
+    record(FaceOp::Kind::SetFont).font = font;
 }
 
 void RecordingFaceCanvas::setPen(const FacePen& pen)
 {
     m_pen = pen;
-    FaceOp op;
-    op.kind = FaceOp::Kind::SetPen;
-    op.pen = pen;
-    m_ops.push_back(op);
+    record(FaceOp::Kind::SetPen).pen = pen;
 }
 
 void RecordingFaceCanvas::setTextColor(const QColor& color)
 {
     m_textColor = color;
-    FaceOp op;
-    op.kind = FaceOp::Kind::SetTextColor;
-    op.color = color;
-    m_ops.push_back(op);
+    record(FaceOp::Kind::SetTextColor).color = color;
 }
 
 void RecordingFaceCanvas::fillRect(const FaceRect& rect, const QColor& color)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::Fill;
+    FaceOp& op = record(FaceOp::Kind::Fill);
     op.rect = rect;
     op.color = color;
-    m_ops.push_back(op);
 }
 
 void RecordingFaceCanvas::drawFrame(const FaceRect& rect)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::Frame;
+    FaceOp& op = record(FaceOp::Kind::Frame);
     op.rect = rect;
     op.pen = m_pen;
-    m_ops.push_back(op);
 }
 
 void RecordingFaceCanvas::drawLine(QPoint from, QPoint to)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::Line;
+    FaceOp& op = record(FaceOp::Kind::Line);
     op.from = from;
     op.to = to;
     op.pen = m_pen;
-    m_ops.push_back(op);
 }
 
 void RecordingFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::Text;
+    FaceOp& op = recordText(FaceOp::Kind::Text, text);
     op.rect = rect;
     op.alignment = alignment;
-    op.text = text;
-    op.color = m_textColor;
-    op.font = m_font;
-    m_ops.push_back(op);
 }
 
 void RecordingFaceCanvas::drawWrappedText(const FaceRect& rect, const QString& text)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::WrappedText;
+    FaceOp& op = recordText(FaceOp::Kind::WrappedText, text);
     op.rect = rect;
-    op.text = text;
-    op.color = m_textColor;
-    op.font = m_font;
-    const QFont font = m_font.family.isEmpty() ? QFont() : m_fonts.resolve(m_font);
-    for (const WrappedTextLine& line : LayOutWrappedText(font, text, rect.width(), rect.height()))
+    for (const WrappedTextLine& line : LayOutWrappedText(resolvedFont(m_font), text, rect.width(), rect.height()))
         op.lines.push_back(line.text);
-    m_ops.push_back(op);
 }
 
 void RecordingFaceCanvas::drawTextAt(QPoint topLeft, const QString& text)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::TextAt;
-    op.from = topLeft;
-    op.text = text;
-    op.color = m_textColor;
-    op.font = m_font;
-    m_ops.push_back(op);
+    recordText(FaceOp::Kind::TextAt, text).from = topLeft;
 }
 
 QSize RecordingFaceCanvas::textExtent(const QString& text)
@@ -104,12 +93,10 @@ QSize RecordingFaceCanvas::textExtent(const QString& text)
 
 void RecordingFaceCanvas::drawWatermark(const FaceRect& target, const QImage& image, const QRect& source)
 {
-    FaceOp op;
-    op.kind = FaceOp::Kind::Watermark;
+    FaceOp& op = record(FaceOp::Kind::Watermark);
     op.rect = target;
     op.source = source;
     op.imageSize = image.size();
-    m_ops.push_back(op);
 }
 
 std::vector<FaceOp> RecordingFaceCanvas::opsOf(FaceOp::Kind kind) const

@@ -59,6 +59,13 @@ public:
     std::vector<FaceOp> takeOps() { return std::exchange(m_ops, {}); }
 
 private:
+    // Appends an operation of that kind; the reference lives until the next one.
+    FaceOp& record(FaceOp::Kind kind);
+    // A text operation, with the colour and font it is drawn in.
+    FaceOp& recordText(FaceOp::Kind kind, const QString& text);
+    // An empty family stands for the default font.
+    QFont resolvedFont(const FaceFont& font);
+
     FaceFontResolver m_fonts;
     QFontMetrics m_metrics{QFont()};
     std::vector<FaceOp> m_ops;

@@ -1,8 +1,7 @@
-#include "invoiceface/InvoiceFaceRenderer.h"
-#include "invoiceface/RecordingFaceCanvas.h"
+#include "FaceDrawingFixture.h"
+#include "FaceTestRecords.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -20,29 +19,17 @@ QString Leg(const QString& from, const QString& to, const QString& carrier, cons
 
 InvoiceInfo Itinerary(const QString& flights)
 {
-    InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 27;
-    InvFieldInfo field;
-    field.CloudName = QStringLiteral("flights");
-    field.strValue = flights;
-    invoice.val.push_back(field);
-    return invoice;
+    return facetest::Record(27, {{"flights", flights}});
 }
 
-class AirFaceTest : public ::testing::Test
+class AirFaceTest : public facetest::FaceDrawingTest
 {
 protected:
     // Flag set on 1000 × 1000: L 20, R 980, T0 40, U 51.
     static constexpr int U = 51;
     static int LineTop(int line) { return 40 + (7 + line) * U; }
 
-    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice)
-    {
-        m_renderer.SetInvoiceInfo(invoice);
-        m_canvas.clear();
-        m_renderer.DrawInvoiceFace(m_canvas, FaceRect{0, 0, 1000, 1000}, true);
-        return m_canvas;
-    }
+    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice) { return DrawInto(invoice, FaceRect{0, 0, 1000, 1000}); }
 
     // Texts of the first column on one leg line, in drawing order.
     std::vector<QString> PlaceTexts(int line) const
@@ -57,14 +44,8 @@ protected:
     // The value drawn in a column of the flight table on one leg line.
     QString Cell(int line, int left, int right) const
     {
-        for (const FaceOp& op : m_canvas.texts())
-            if (op.rect == FaceRect{left, LineTop(line), right, LineTop(line) + U})
-                return op.text;
-        return QStringLiteral("<none>");
+        return TextIn(FaceRect{left, LineTop(line), right, LineTop(line) + U});
     }
-
-    InvoiceFaceRenderer m_renderer;
-    RecordingFaceCanvas m_canvas;
 };
 
 TEST_F(AirFaceTest, TwoLegsReadDownTheFirstColumn)
@@ -158,13 +139,7 @@ TEST_F(AirFaceTest, HostAreaShowsWhiteAroundTheFittedFace)
     EXPECT_EQ(fills[1].rect, (FaceRect{20, 285, 980, 714}));
     EXPECT_NEAR(fills[1].rect.width() / double(fills[1].rect.height()), 23.8 / 10.6, 0.01);
 
-    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
-    QImage image(1000, 1000, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    {
-        QPainter painter(&image);
-        m_renderer.DrawInvoiceFace(painter, QRect(), false);
-    }
+    const QImage image = PaintWithoutWatermark({1000, 1000}, Qt::red, QRect(), false);
     EXPECT_EQ(image.pixelColor(500, 100), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(22, 288), QColor(220, 255, 255));
 }

@@ -1,4 +1,5 @@
 #include "FaceTestRecords.h"
+#include "GoodsListPress.h"
 
 #include "invoiceface/CDlgShowVirtualImageSalesList.h"
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
@@ -8,6 +9,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+using facetest::PressAndCatchDialog;
 using facetest::Record;
 
 namespace {
@@ -18,21 +20,6 @@ QString GoodsText(int rows)
     for (int i = 0; i < rows; ++i)
         list << QStringLiteral("commodityName:货物%1&0_0&quantity:%1").arg(i);
     return list.join(QStringLiteral("&&"));
-}
-
-// Presses at p and returns the goods-row count of the goods-list dialog that opened, or -1.
-int PressAndCatchDialog(CPageBillManageShowVirtualImage& page, QPoint p)
-{
-    int seenRows = -1;
-    QTimer::singleShot(0, [&seenRows] {
-        if (auto* dialog = qobject_cast<CDlgShowVirtualImageSalesList*>(QApplication::activeModalWidget())) {
-            seenRows = static_cast<int>(dialog->m_vecGoodsRows.size());
-            dialog->reject();
-        }
-    });
-    QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, p);
-    QCoreApplication::processEvents();
-    return seenRows;
 }
 
 TEST(FacePage, KeepsTheRecordAndSplitsTheLastFieldOfGoodsKinds)

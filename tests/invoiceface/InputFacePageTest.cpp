@@ -1,4 +1,5 @@
 #include "FaceTestRecords.h"
+#include "GoodsListPress.h"
 
 #include "foundation/CCommonTool.h"
 #include "invoiceface/CDlgShowVirtualImageSalesList.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 using facetest::Field;
+using facetest::PressAndCatchDialog;
 using facetest::Record;
 
 namespace {
@@ -151,20 +153,6 @@ TEST(InputFacePage, RollLeavesOutCellsWithoutAValue)
     };
     EXPECT_EQ(countOf(FaceVariant::ManagePage, "0.00"), countOf(FaceVariant::InputPage, "0.00") + 1);
     EXPECT_EQ(countOf(FaceVariant::InputPage, "5.00"), countOf(FaceVariant::ManagePage, "5.00"));
-}
-
-int PressAndCatchDialog(QWidget& page, QPoint p)
-{
-    int seenRows = -1;
-    QTimer::singleShot(0, [&seenRows] {
-        if (auto* dialog = qobject_cast<CDlgShowVirtualImageSalesList*>(QApplication::activeModalWidget())) {
-            seenRows = static_cast<int>(dialog->m_vecGoodsRows.size());
-            dialog->reject();
-        }
-    });
-    QTest::mouseClick(&page, Qt::LeftButton, Qt::NoModifier, p);
-    QCoreApplication::processEvents();
-    return seenRows;
 }
 
 TEST(InputFacePage, NineRowVatNoteOpensTheListUntilATrainTicketIsShown)

@@ -1,7 +1,6 @@
-#include "invoiceface/InvoiceFaceRenderer.h"
-#include "invoiceface/RecordingFaceCanvas.h"
+#include "FaceDrawingFixture.h"
+#include "FaceTestRecords.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
@@ -10,39 +9,16 @@ const QColor kQuotaText{150, 71, 38};
 
 InvoiceInfo QuotaInvoice(const QString& amountTax)
 {
-    InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 23;
-    for (auto [key, value] : {std::pair{"province", QStringLiteral("上海")}, std::pair{"amountTax", amountTax}}) {
-        InvFieldInfo field;
-        field.CloudName = QString::fromUtf8(key);
-        field.strValue = value;
-        invoice.val.push_back(field);
-    }
-    return invoice;
+    return facetest::Record(23, {{"province", QStringLiteral("上海")}, {"amountTax", amountTax}});
 }
 
-class QuotaFaceTest : public ::testing::Test
+class QuotaFaceTest : public facetest::FaceDrawingTest
 {
 protected:
-    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice)
-    {
-        m_renderer.SetInvoiceInfo(invoice);
-        m_canvas.clear();
-        m_renderer.DrawInvoiceFace(m_canvas, FaceRect{0, 0, 1299, 897}, true);
-        return m_canvas;
-    }
+    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice) { return DrawInto(invoice, FaceRect{0, 0, 1299, 897}); }
 
     // The text of the face value's box.
-    QString FaceValue()
-    {
-        for (const FaceOp& op : m_canvas.texts())
-            if (op.rect == FaceRect{0, 538, 1299, 672})
-                return op.text;
-        return QStringLiteral("<none>");
-    }
-
-    InvoiceFaceRenderer m_renderer;
-    RecordingFaceCanvas m_canvas;
+    QString FaceValue() const { return TextIn(FaceRect{0, 538, 1299, 672}); }
 };
 
 TEST_F(QuotaFaceTest, SheetGeometryOnItsPaperSize)
@@ -87,14 +63,8 @@ TEST_F(QuotaFaceTest, MaskedLinesAlwaysDrawn)
 
 TEST_F(QuotaFaceTest, WhiteInsideAGreyFrame)
 {
-    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
     m_renderer.SetInvoiceInfo(QuotaInvoice(QString()));
-    QImage image(400, 300, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    {
-        QPainter painter(&image);
-        m_renderer.DrawInvoiceFace(painter, QRect(0, 0, 400, 300), true);
-    }
+    const QImage image = PaintWithoutWatermark({400, 300}, Qt::red, QRect(0, 0, 400, 300));
     EXPECT_EQ(image.pixelColor(0, 150), QColor(100, 102, 100));
     EXPECT_EQ(image.pixelColor(399, 150), QColor(100, 102, 100));
     EXPECT_EQ(image.pixelColor(5, 5), QColor(Qt::white));

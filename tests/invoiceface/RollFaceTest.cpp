@@ -1,36 +1,25 @@
-#include "invoiceface/InvoiceFaceRenderer.h"
-#include "invoiceface/RecordingFaceCanvas.h"
+#include "FaceDrawingFixture.h"
+#include "FaceTestRecords.h"
+
 #include "invoiceface/WrappedTextLayout.h"
 
 #include <QFontMetrics>
-#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
 
 InvoiceInfo Roll(std::initializer_list<std::pair<const char*, QString>> fields)
 {
-    InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 11;
-    for (const auto& [key, value] : fields) {
-        InvFieldInfo field;
-        field.CloudName = QString::fromUtf8(key);
-        field.strValue = value;
-        invoice.val.push_back(field);
-    }
-    return invoice;
+    return facetest::Record(11, fields);
 }
 
-class RollFaceTest : public ::testing::Test
+class RollFaceTest : public facetest::FaceDrawingTest
 {
 protected:
     // 760 × 1778 has the roll's proportions exactly: c = 74, the name column 266 wide.
     const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice, FaceRect rect = {0, 0, 760, 1778})
     {
-        m_renderer.SetInvoiceInfo(invoice);
-        m_canvas.clear();
-        m_renderer.DrawInvoiceFace(m_canvas, rect, true);
-        return m_canvas;
+        return DrawInto(invoice, rect);
     }
 
     // The goods names' boxes, top to bottom.
@@ -43,8 +32,15 @@ protected:
         return names;
     }
 
-    InvoiceFaceRenderer m_renderer;
-    RecordingFaceCanvas m_canvas;
+    // The text drawn with its box at that corner, or "<none>".
+    QString TextAt(int top, int left) const
+    {
+        for (const FaceOp& op : m_canvas.texts())
+            if (op.rect.top == top && op.rect.left == left)
+                return op.text;
+        return QStringLiteral("<none>");
+    }
+
 };
 
 TEST_F(RollFaceTest, StripKeepsTheRollsProportions)
@@ -101,15 +97,36 @@ TEST_F(RollFaceTest, GoodsLinesMoveByTheirNameHeight)
     EXPECT_EQ(names[1].rect.bottom - names[1].rect.top, 148);
     EXPECT_EQ(names[0].text, QStringLiteral("笔"));
     const int top = names[0].rect.top;
-    auto textAt = [&](int left) {
-        for (const FaceOp& op : m_canvas.texts())
-            if (op.rect.top == top && op.rect.left == left)
-                return op.text;
-        return QStringLiteral("<none>");
-    };
-    EXPECT_EQ(textAt(304), QStringLiteral("0.00"));   // unit price that is no number
-    EXPECT_EQ(textAt(456), QStringLiteral("2.00"));   // quantity
-    EXPECT_EQ(textAt(608), QStringLiteral("15.50"));  // amount
+    EXPECT_EQ(TextAt(top, 304), QStringLiteral("0.00"));   // unit price that is no number
+    EXPECT_EQ(TextAt(top, 456), QStringLiteral("2.00"));   // quantity
+    EXPECT_EQ(TextAt(top, 608), QStringLiteral("15.50"));  // amount
+}
+
+TEST_F(RollFaceTest, ValueRunsPastFurtherColonsAndALaterCellWins)
+{
+    Draw(Roll({{"invoiceLists", QStringLiteral("commodityName:型号:X1&0_0&quantity:1&0_0&quantity:3&0_0&amount:2:5")}}));
+    const auto names = GoodsNames();
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_EQ(names[0].text, QStringLiteral("型号:X1"));
+    EXPECT_EQ(TextAt(names[0].rect.top, 456), QStringLiteral("3.00"));
+    EXPECT_EQ(TextAt(names[0].rect.top, 608), QStringLiteral("2.00"));
+}
+
+TEST_F(RollFaceTest, InputPageSkipsCellsWithoutAValue)
+{
+    const InvoiceInfo invoice = Roll({{"invoiceLists", QStringLiteral("commodityName:笔&0_0&quantity:&0_0&amount&0_0&unitPrice:4")}});
+    Draw(invoice);
+    const int top = GoodsNames().at(0).rect.top;
+    EXPECT_EQ(TextAt(top, 456), QStringLiteral("0.00"));
+    EXPECT_EQ(TextAt(top, 608), QStringLiteral("0.00"));
+
+    InvoiceFaceRenderer inputRenderer(FaceVariant::InputPage);
+    inputRenderer.SetInvoiceInfo(invoice);
+    m_canvas.clear();
+    inputRenderer.DrawInvoiceFace(m_canvas, {0, 0, 760, 1778}, true);
+    EXPECT_EQ(TextAt(top, 456), QString());
+    EXPECT_EQ(TextAt(top, 608), QString());
+    EXPECT_EQ(TextAt(top, 304), QStringLiteral("4.00"));
 }
 
 TEST_F(RollFaceTest, MissingAndValuelessCells)
@@ -185,14 +202,8 @@ TEST_F(RollFaceTest, WrappedNameLeavesOutALastLineThatDoesNotFit)
 
 TEST_F(RollFaceTest, TooWideTargetLeavesTheSidesUnpainted)
 {
-    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
     m_renderer.SetInvoiceInfo(Roll({}));
-    QImage image(1000, 400, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    {
-        QPainter painter(&image);
-        m_renderer.DrawInvoiceFace(painter, QRect(0, 0, 1000, 400), true);
-    }
+    const QImage image = PaintWithoutWatermark({1000, 400}, Qt::red, QRect(0, 0, 1000, 400));
     EXPECT_EQ(image.pixelColor(100, 200), QColor(Qt::red));
     EXPECT_EQ(image.pixelColor(420, 395), QColor(Qt::white));
 }

@@ -1,34 +1,19 @@
-#include "invoiceface/InvoiceFaceRenderer.h"
-#include "invoiceface/RecordingFaceCanvas.h"
+#include "FaceDrawingFixture.h"
+#include "FaceTestRecords.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
 
 namespace {
 
 InvoiceInfo Ticket(std::initializer_list<std::pair<const char*, QString>> fields)
 {
-    InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 20;
-    for (const auto& [key, value] : fields) {
-        InvFieldInfo field;
-        field.CloudName = QString::fromUtf8(key);
-        field.strValue = value;
-        invoice.val.push_back(field);
-    }
-    return invoice;
+    return facetest::Record(20, fields);
 }
 
-class TrainFaceTest : public ::testing::Test
+class TrainFaceTest : public facetest::FaceDrawingTest
 {
 protected:
-    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice)
-    {
-        m_renderer.SetInvoiceInfo(invoice);
-        m_canvas.clear();
-        m_renderer.DrawInvoiceFace(m_canvas, FaceRect{0, 0, 1062, 708}, true);
-        return m_canvas;
-    }
+    const RecordingFaceCanvas& Draw(const InvoiceInfo& invoice) { return DrawInto(invoice, FaceRect{0, 0, 1062, 708}); }
 
     // The text drawn into the date row (the row below the stations).
     QString DateRow(const QString& billingDate)
@@ -40,8 +25,6 @@ protected:
         return QStringLiteral("<none>");
     }
 
-    InvoiceFaceRenderer m_renderer;
-    RecordingFaceCanvas m_canvas;
 };
 
 TEST_F(TrainFaceTest, TicketGeometryOnItsPaperSize)
@@ -98,14 +81,8 @@ TEST_F(TrainFaceTest, EmptyFieldsKeepTheirFixedNeighbours)
 
 TEST_F(TrainFaceTest, BackgroundAndBandPixels)
 {
-    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
     m_renderer.SetInvoiceInfo(Ticket({}));
-    QImage image(1062, 708, QImage::Format_RGB32);
-    image.fill(Qt::white);
-    {
-        QPainter painter(&image);
-        m_renderer.DrawInvoiceFace(painter, QRect(0, 0, 1062, 708), true);
-    }
+    const QImage image = PaintWithoutWatermark({1062, 708}, Qt::white, QRect(0, 0, 1062, 708));
     EXPECT_EQ(image.pixelColor(1040, 300), QColor(220, 255, 255));
     EXPECT_EQ(image.pixelColor(1040, 700), QColor(100, 255, 255));
 }

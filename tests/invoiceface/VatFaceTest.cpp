@@ -1,9 +1,9 @@
+#include "FaceDrawingFixture.h"
+#include "FaceTestRecords.h"
+
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
-#include "invoiceface/InvoiceFaceRenderer.h"
-#include "invoiceface/RecordingFaceCanvas.h"
 
-#include <QPainter>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,13 +12,7 @@ namespace {
 
 const QColor kValueBlue{50, 97, 238};
 
-InvFieldInfo Field(const char* key, const QString& value)
-{
-    InvFieldInfo field;
-    field.CloudName = QString::fromUtf8(key);
-    field.strValue = value;
-    return field;
-}
+using facetest::Field;
 
 QString GoodsText(int rows, const QString& unitPrice = QStringLiteral("3.5"))
 {
@@ -45,17 +39,14 @@ InvoiceInfo VatInvoice(int goodsRows, std::vector<InvFieldInfo> fields = {})
     return invoice;
 }
 
-class VatFaceTest : public ::testing::Test
+class VatFaceTest : public facetest::FaceDrawingTest
 {
 protected:
     void SetUp() override { theCommonTool.SetDpiScale(1.0); }
 
     RecordingFaceCanvas& Draw(const InvoiceInfo& invoice, FaceRect rect = {0, 0, 1000, 600}, bool useGivenRect = true)
     {
-        m_renderer.SetInvoiceInfo(invoice);
-        m_canvas.clear();
-        m_renderer.DrawInvoiceFace(m_canvas, rect, useGivenRect);
-        return m_canvas;
+        return DrawInto(invoice, rect, useGivenRect);
     }
 
     std::vector<FaceOp> TextsIn(const FaceRect& box) const
@@ -74,9 +65,6 @@ protected:
                 return true;
         return false;
     }
-
-    InvoiceFaceRenderer m_renderer;
-    RecordingFaceCanvas m_canvas;
 };
 
 TEST_F(VatFaceTest, FormGeometryFollowsTheRectangle)
@@ -260,14 +248,8 @@ TEST_F(VatFaceTest, PointFontsKeepTheirPixelSizeAtEveryScale)
 
 TEST_F(VatFaceTest, BackgroundPixelIsNearWhite)
 {
-    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
     m_renderer.SetInvoiceInfo(VatInvoice(3));
-    QImage image(500, 300, QImage::Format_RGB32);
-    image.fill(Qt::red);
-    {
-        QPainter painter(&image);
-        m_renderer.DrawInvoiceFace(painter, QRect(0, 0, 500, 300), true);
-    }
+    const QImage image = PaintWithoutWatermark({500, 300}, Qt::red, QRect(0, 0, 500, 300));
     EXPECT_EQ(image.pixelColor(1, 299), QColor(250, 250, 250));
     EXPECT_EQ(image.pixelColor(499, 150), QColor(250, 250, 250));
 }

@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QImage>
 
+#include <memory>
+
 namespace {
 
 QByteArray ReadFile(const QString& path)
@@ -45,6 +47,7 @@ protected:
         qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
         savedInvoiceTypes = theConfig.m_vecInvType;
         savedAnnexTypes = theConfig.m_vecAnnexType;
+        savedConfig = std::make_unique<CGlobalConfigCopy>();
         folder = testsupport::FreshFolder(QStringLiteral("walk"));
         QImage image(64, 40, QImage::Format_RGB32);
         image.fill(Qt::darkRed);
@@ -56,11 +59,27 @@ protected:
         qunsetenv("TALVORIUM_UPDATE_URL");
         theConfig.m_vecInvType = savedInvoiceTypes;
         theConfig.m_vecAnnexType = savedAnnexTypes;
+        savedConfig->restore();
         WebServiceFixture::TearDown();
     }
 
     std::vector<InvTypeInfo> savedInvoiceTypes;
     std::vector<InvTypeInfo> savedAnnexTypes;
+    // The settings set the walk reads into the configuration object, put back for later tests.
+    struct CGlobalConfigCopy {
+        decltype(theConfig.orgBlacklist) orgBlacklist = theConfig.orgBlacklist;
+        decltype(theConfig.goodsBlacklist) goodsBlacklist = theConfig.goodsBlacklist;
+        decltype(theConfig.m_InvoiceSetups) setups = theConfig.m_InvoiceSetups;
+        decltype(theConfig.m_vecFeeType) feeTypes = theConfig.m_vecFeeType;
+        void restore()
+        {
+            theConfig.orgBlacklist = orgBlacklist;
+            theConfig.goodsBlacklist = goodsBlacklist;
+            theConfig.m_InvoiceSetups = setups;
+            theConfig.m_vecFeeType = feeTypes;
+        }
+    };
+    std::unique_ptr<CGlobalConfigCopy> savedConfig;
     QString folder;
     QString picture;
 };
@@ -79,6 +98,37 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     QString version;
     ASSERT_EQ(theWebClient.GetInvoiceField("XVQ", theConfig.m_vecInvType, version), 0);
     ASSERT_EQ(theWebClient.GetAnnexField("XVQ", theConfig.m_vecAnnexType, version), 0);
+    std::vector<TitleFieldInfo> columns;
+    EXPECT_EQ(theWebClient.GetTitle("XVQ", columns, version), 0);
+    EXPECT_FALSE(columns.empty());
+    std::vector<TaxRateItem> taxRates;
+    EXPECT_EQ(theWebClient.GetTaxRate(taxRates, msg), 0);
+    EXPECT_FALSE(taxRates.empty());
+
+    // What the start-up and the administration pages read of accounts, companies and settings.
+    std::vector<CompanyInfo> orgs;
+    EXPECT_EQ(theWebClient.GetOrgs(uid, "", orgs, &msg), 0);
+    EXPECT_FALSE(orgs.empty());
+    const std::vector<CompanyInfo> withSets = theWebClient.SelOrgSetups(me.orgId, uid);
+    EXPECT_FALSE(withSets.empty());
+    EXPECT_FALSE(theWebClient.GetDepartments(101).empty());
+    std::vector<DepartInfo> departs;
+    std::vector<UserInfo> users;
+    EXPECT_EQ(theWebClient.GetDepartAndUsers(101, &departs, &users, &msg), 0);
+    users.clear();
+    EXPECT_EQ(theWebClient.GetUsers("100,101,", 1, 500, "", "", users), 0);
+    EXPECT_FALSE(users.empty());
+    UserInfo self;
+    EXPECT_EQ(theWebClient.GetUserInfo(uid, &self), 0);
+    EXPECT_EQ(self.mobile, me.mobile);
+    EXPECT_EQ(theWebClient.SelInvoiceSetups(101), 0);
+    std::vector<QString> feeTypes;
+    const int setId = withSets.empty() ? 0 : withSets.front().setId;
+    EXPECT_EQ(theWebClient.GetFeeType(setId, feeTypes), 0);
+    std::vector<ExportModInfo> templates;
+    EXPECT_EQ(theWebClient.GetTemplate("101", "1", templates, &msg), 0);
+    EXPECT_EQ(theWebClient.SaveScanInfo("101", "test", "test:0"), 0);
+    EXPECT_EQ(theWebClient.ChangePwd("13900000001", "demo-admin", "demo-admin", "5", &msg), 0);
 
     // Invoice management tree and list.
     std::vector<CompanyInfo> companies;

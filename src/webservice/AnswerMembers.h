@@ -6,6 +6,8 @@
 
 #include <json/value.h>
 
+#include <QString>
+
 #include <string>
 
 namespace webservice {
@@ -23,5 +25,7 @@ inline int IntOf(const Json::Value& value, const char* key) { return CJsonParsin
 inline std::string TextOf(const Json::Value& value, const char* key) { return CJsonParsing::ToString(MemberOf(value, key)); }
 // True when the member is there and not null.
 inline bool HasValue(const Json::Value& value, const char* key) { return !MemberOf(value, key).isNull(); }
+// The member's text as the program shows it (the service's coding undone).
+QString PlainTextOf(const Json::Value& value, const char* key);
 
 }  // namespace webservice

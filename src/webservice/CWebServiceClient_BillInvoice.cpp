@@ -6,6 +6,7 @@
 #include "webservice/InvoiceActionAnswers.h"
 
 using webservice::EndpointAnswer;
+using webservice::ResultWithMessage;
 
 int CWebServiceClient::IgnoreWarningReimb(int uid, int invId, std::vector<CheckInfo>& vecCheckInfo, QString& msg)
 {
@@ -23,9 +24,8 @@ int CWebServiceClient::AutoBindReimb(int bid, QString& text)
 
 int CWebServiceClient::DeleteAnnexReimb(QString invId, QString& msg)
 {
-    const EndpointAnswer answer(PostForm("/agent/bill/invoice/deleteAnnex", FormBody({{"invId", CodedValue(invId)}})));
-    answer.messageAlways(&msg);
-    return answer.result();
+    return ResultWithMessage(
+        EndpointAnswer(PostForm("/agent/bill/invoice/deleteAnnex", FormBody({{"invId", CodedValue(invId)}}))), msg);
 }
 
 int CWebServiceClient::SelAnnexReimb(QString annexid, std::vector<QString>& vecAnnexImgPath,
@@ -39,10 +39,10 @@ int CWebServiceClient::SelAnnexReimb(QString annexid, std::vector<QString>& vecA
 
 int CWebServiceClient::UpdateAnnexReimb(QString invId, QString annexid, QString& msg)
 {
-    const EndpointAnswer answer(PostForm("/agent/bill/invoice/updAnnex",
-                                         FormBody({{"invId", CodedValue(invId)}, {"annexid", CodedValue(annexid)}})));
-    answer.messageAlways(&msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/invoice/updAnnex",
+                                                     FormBody({{"invId", CodedValue(invId)},
+                                                               {"annexid", CodedValue(annexid)}}))),
+                             msg);
 }
 
 int CWebServiceClient::UpdateSubsidy(int bid, QString billInfo, QString totalAcount, QString totalAcountCn,
@@ -72,13 +72,12 @@ int CWebServiceClient::UpdateSubsidy(int bid, QString billInfo, QString totalAco
 
 int CWebServiceClient::UpdateReimb(int reimbId, QString trueAmount, QString cause, QString costtype, QString& msg)
 {
-    const EndpointAnswer answer(PostForm("/agent/bill/invoice/updateReimb",
-                                         FormBody({{"reimbId", CodedValue(reimbId)},
-                                                   {"trueAmount", CodedValue(trueAmount)},
-                                                   {"cause", CodedValue(cause)},
-                                                   {"costtype", CodedValue(costtype)}})));
-    answer.messageAlways(&msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/agent/bill/invoice/updateReimb",
+                                                     FormBody({{"reimbId", CodedValue(reimbId)},
+                                                               {"trueAmount", CodedValue(trueAmount)},
+                                                               {"cause", CodedValue(cause)},
+                                                               {"costtype", CodedValue(costtype)}}))),
+                             msg);
 }
 
 int CWebServiceClient::DeleteReim(QString invIds)

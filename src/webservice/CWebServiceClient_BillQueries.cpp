@@ -15,15 +15,11 @@
 using webservice::EndpointAnswer;
 using webservice::IntOf;
 using webservice::MemberOf;
+using webservice::PlainTextOf;
 using webservice::SuccessTestedResult;
 using webservice::TextOf;
 
 namespace {
-
-QString Text(const Json::Value& object, const char* key)
-{
-    return CWebServiceClient::ToPlainText(TextOf(object, key));
-}
 
 double NumberOf(const Json::Value& object, const char* key)
 {
@@ -70,12 +66,12 @@ void ReadBillInfo(const Json::Value& bill, BillInfo& info)
         for (const Json::Value& trip : trips) {
             TravelAllopatry leg;
             leg.invId = IntOf(trip, "invId");
-            leg.leaveDate = Text(trip, "leaveDate");
-            leg.from = Text(trip, "from");
-            leg.arriveDate = Text(trip, "arriveDate");
-            leg.to = Text(trip, "to");
+            leg.leaveDate = PlainTextOf(trip, "leaveDate");
+            leg.from = PlainTextOf(trip, "from");
+            leg.arriveDate = PlainTextOf(trip, "arriveDate");
+            leg.to = PlainTextOf(trip, "to");
             leg.invCount = IntOf(trip, "invCount");
-            leg.vehicle = Text(trip, "vehicle");
+            leg.vehicle = PlainTextOf(trip, "vehicle");
             leg.amount = AmountText(trip, "amount");
             info.allopatry.push_back(std::move(leg));
         }
@@ -94,8 +90,8 @@ void ReadBillInfo(const Json::Value& bill, BillInfo& info)
     if (fees.isArray()) {
         for (const Json::Value& item : fees) {
             TravelFee fee;
-            fee.invIds = Text(item, "invIds");
-            fee.feeType = Text(item, "feeType");
+            fee.invIds = PlainTextOf(item, "invIds");
+            fee.feeType = PlainTextOf(item, "feeType");
             fee.invCount = IntOf(item, "invCount");
             fee.amount = AmountText(item, "amount");
             info.fee.push_back(std::move(fee));
@@ -116,39 +112,39 @@ ReimbBillInfo ReadBill(const Json::Value& bill, BillSource source)
 
     record.bid = IntOf(bill, "bid");
     record.vid = IntOf(bill, "vid");
-    record.billName = Text(bill, "billName");
+    record.billName = PlainTextOf(bill, "billName");
     record.reimbursementTypeCode = IntOf(MemberOf(bill, "reimbursementType"), "value");
-    record.reimbursementTypeText = Text(MemberOf(bill, "reimbursementType"), "description");
+    record.reimbursementTypeText = PlainTextOf(MemberOf(bill, "reimbursementType"), "description");
     record.subId = IntOf(bill, "subId");
-    record.subName = Text(bill, "subName");
+    record.subName = PlainTextOf(bill, "subName");
     record.uid = IntOf(bill, "uid");
-    record.userName = Text(bill, "userName");
+    record.userName = PlainTextOf(bill, "userName");
     record.orgId = IntOf(bill, "orgId");
-    record.department = Text(bill, "department");
-    record.createTime = Text(bill, "createTime");
-    record.billTime = Text(bill, "billTime");
+    record.department = PlainTextOf(bill, "department");
+    record.createTime = PlainTextOf(bill, "createTime");
+    record.billTime = PlainTextOf(bill, "billTime");
     record.invSum = IntOf(bill, "invSum");
     record.reimbursementStateCode = IntOf(MemberOf(bill, "reimbursementState"), "val");
-    if (full) record.reimbursementStateText = Text(MemberOf(bill, "reimbursementState"), "description");
+    if (full) record.reimbursementStateText = PlainTextOf(MemberOf(bill, "reimbursementState"), "description");
     record.operatorId = IntOf(bill, "operatorId");
-    record.operatorName = Text(bill, "operator");
-    record.errorInfo = Text(bill, "errorInfo");
+    record.operatorName = PlainTextOf(bill, "operator");
+    record.errorInfo = PlainTextOf(bill, "errorInfo");
     if (full) {
-        record.subject = Text(bill, "subject");
-        record.business = Text(bill, "business");
+        record.subject = PlainTextOf(bill, "subject");
+        record.business = PlainTextOf(bill, "business");
         record.examineCount = IntOf(bill, "examineCount");
     }
     if (bill.isObject() && bill.isMember("payeeSwitch")) record.payeeSwitch = CJsonParsing::ToBool(bill["payeeSwitch"]);
 
     // The payment texts come as one group, announced by "subsidy".
     if (bill.isObject() && bill.isMember("subsidy")) {
-        record.subsidy = Text(bill, "subsidy");
-        record.openingBank = Text(bill, "openingBank");
-        record.accountNo = Text(bill, "accountNo");
-        record.payee = Text(bill, "payee");
-        record.otherInfo = Text(bill, "otherInfo");
-        record.totalAcount = Text(bill, "totalAcount");
-        record.totalAcountCn = Text(bill, "totalAcountCn");
+        record.subsidy = PlainTextOf(bill, "subsidy");
+        record.openingBank = PlainTextOf(bill, "openingBank");
+        record.accountNo = PlainTextOf(bill, "accountNo");
+        record.payee = PlainTextOf(bill, "payee");
+        record.otherInfo = PlainTextOf(bill, "otherInfo");
+        record.totalAcount = PlainTextOf(bill, "totalAcount");
+        record.totalAcountCn = PlainTextOf(bill, "totalAcountCn");
     }
     if (record.reimbursementTypeCode == kTravelReimbursementType) ReadBillInfo(bill, record.billInfo);
     return record;
@@ -271,7 +267,7 @@ int CWebServiceClient::GetBillCompany(int reimbursementState, QString review, QS
         for (const Json::Value& item : list) {
             CompanyInfo org;
             org.orgId = IntOf(item, "orgId");
-            org.orgName = Text(item, "orgName");
+            org.orgName = PlainTextOf(item, "orgName");
             orgs.push_back(std::move(org));
         }
     }
@@ -294,9 +290,9 @@ int CWebServiceClient::GetBillByBillName(int orgId, QString billName, std::vecto
             for (const Json::Value& item : list) {
                 ReimbBillInfo bill;
                 bill.bid = IntOf(item, "bid");
-                bill.billName = Text(item, "timeLinked");  // the group lists bills by their month
+                bill.billName = PlainTextOf(item, "timeLinked");  // the group lists bills by their month
                 bill.reimbursementTypeCode = IntOf(MemberOf(item, "reimbursementType"), "value");
-                bill.reimbursementTypeText = Text(MemberOf(item, "reimbursementType"), "description");
+                bill.reimbursementTypeText = PlainTextOf(MemberOf(item, "reimbursementType"), "description");
                 bill.orgId = IntOf(item, "orgId");
                 bill.reimbursementStateCode = IntOf(MemberOf(item, "reimbursementState"), "val");
                 group.bills.push_back(std::move(bill));

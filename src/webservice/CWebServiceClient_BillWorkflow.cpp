@@ -6,16 +6,7 @@
 #include "webservice/SuccessTestedResult.h"
 
 using webservice::EndpointAnswer;
-
-namespace {
-
-int ResultWithMessage(const EndpointAnswer& answer, QString& msg)
-{
-    answer.messageAlways(&msg);
-    return answer.result();
-}
-
-}  // namespace
+using webservice::ResultWithMessage;
 
 int CWebServiceClient::CreateBill(int uid, QString userName, QString billName, int orgId, QString orgName,
                                   int reimbursementType, QString department, QString subject, QString business,

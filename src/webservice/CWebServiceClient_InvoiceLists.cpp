@@ -14,6 +14,7 @@
 using webservice::EndpointAnswer;
 using webservice::IntOf;
 using webservice::MemberOf;
+using webservice::PlainTextOf;
 using webservice::SuccessTestedResult;
 
 namespace {
@@ -58,13 +59,20 @@ void ReadFaceFields(const Json::Value& invoice, InvoiceInfo& record)
     if (Reader::HasFaceFields(invoice)) record.val = Reader::ParseInvoiceVal(invoice);
 }
 
-InvoiceInfo ReadBillInvoice(const Json::Value& invoice)
+// The keys the bill and management lists open with; a record without a bill keeps -1.
+InvoiceInfo ReadListedInvoiceHead(const Json::Value& invoice)
 {
     InvoiceInfo record;
     ReadKeys(invoice, record, {"invId"});
     record.bid = -1;
     ReadKeys(invoice, record, {"bid", "vid", "depId", "collectionType", "angle", "imgPath", "voucherPath",
                                "invoiceType", "invoiceNumber", "invoiceCode"});
+    return record;
+}
+
+InvoiceInfo ReadBillInvoice(const Json::Value& invoice)
+{
+    InvoiceInfo record = ReadListedInvoiceHead(invoice);
     ReadAmountAndDate(invoice, record, true);
     ReadKeys(invoice, record, {"amountTax", "checkCode", "inputer"});
     if (!Reader::ReadKey(invoice, "examineState", record)) {
@@ -86,11 +94,7 @@ InvoiceInfo ReadBillInvoice(const Json::Value& invoice)
 
 InvoiceInfo ReadManagedInvoice(const Json::Value& invoice)
 {
-    InvoiceInfo record;
-    ReadKeys(invoice, record, {"invId"});
-    record.bid = -1;
-    ReadKeys(invoice, record, {"bid", "vid", "depId", "collectionType", "angle", "imgPath", "voucherPath",
-                               "invoiceType", "invoiceNumber", "invoiceCode"});
+    InvoiceInfo record = ReadListedInvoiceHead(invoice);
     ReadAmountAndDate(invoice, record, false);
     ReadKeys(invoice, record, {"amountTax", "checkCode", "createTime", "inputer"});
     record.invoiceTexts[InvoiceText::createTime] = Reader::TrimCreateTime(record.invoiceTexts[InvoiceText::createTime]);
@@ -162,17 +166,16 @@ void ReadUserBill(const Json::Value& bill, ReimbBillInfo& record)
 {
     record.bid = IntOf(bill, "bid");
     record.vid = IntOf(bill, "vid");
-    record.billName = CWebServiceClient::ToPlainText(webservice::TextOf(bill, "billName"));
+    record.billName = PlainTextOf(bill, "billName");
     record.reimbursementTypeCode = NestedCode(bill, "reimbursementType", "value");
-    record.reimbursementTypeText =
-        CWebServiceClient::ToPlainText(webservice::TextOf(MemberOf(bill, "reimbursementType"), "description"));
+    record.reimbursementTypeText = PlainTextOf(MemberOf(bill, "reimbursementType"), "description");
     record.subId = IntOf(bill, "usbId");  // the service spells the key this way here
-    record.subName = CWebServiceClient::ToPlainText(webservice::TextOf(bill, "subName"));
+    record.subName = PlainTextOf(bill, "subName");
     record.uid = IntOf(bill, "uid");
-    record.userName = CWebServiceClient::ToPlainText(webservice::TextOf(bill, "userName"));
+    record.userName = PlainTextOf(bill, "userName");
     record.orgId = IntOf(bill, "orgId");
-    record.department = CWebServiceClient::ToPlainText(webservice::TextOf(bill, "department"));
-    record.createTime = CWebServiceClient::ToPlainText(webservice::TextOf(bill, "createTime"));
+    record.department = PlainTextOf(bill, "department");
+    record.createTime = PlainTextOf(bill, "createTime");
     record.invSum = IntOf(bill, "invSum");
     record.reimbursementStateCode = NestedCode(bill, "reimbursementState", "value");
 }

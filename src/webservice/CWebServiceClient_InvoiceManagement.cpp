@@ -8,54 +8,45 @@
 #include <algorithm>
 
 using webservice::EndpointAnswer;
+using webservice::ResultWithMessage;
 using webservice::IntOf;
 using webservice::MemberOf;
+using webservice::PlainTextOf;
 using webservice::TextOf;
 
 namespace {
-
-QString Text(const Json::Value& object, const char* key)
-{
-    return CWebServiceClient::ToPlainText(TextOf(object, key));
-}
 
 bool Has(const Json::Value& object, const char* key)
 {
     return object.isObject() && object.isMember(key);
 }
 
-int ResultWithMessage(const EndpointAnswer& answer, QString& msg)
-{
-    answer.messageAlways(&msg);
-    return answer.result();
-}
-
 ScanCheckInfo ReadScan(const Json::Value& item)
 {
     ScanCheckInfo scan;
     scan.scanId = IntOf(item, "scanId");
-    scan.invoiceCode = Text(item, "invoiceCode");
-    scan.invoiceNumber = Text(item, "invoiceNumber");
-    scan.totalAmount = Text(item, "totalAmount");
-    scan.amountTax = Text(item, "amountTax");
-    scan.billingDate = Text(item, "billingDate");
-    scan.salesName = Text(item, "salesName");
-    scan.createTime = Text(item, "createTime");
-    scan.annexTypeText = Text(MemberOf(item, "annexType"), "description");
+    scan.invoiceCode = PlainTextOf(item, "invoiceCode");
+    scan.invoiceNumber = PlainTextOf(item, "invoiceNumber");
+    scan.totalAmount = PlainTextOf(item, "totalAmount");
+    scan.amountTax = PlainTextOf(item, "amountTax");
+    scan.billingDate = PlainTextOf(item, "billingDate");
+    scan.salesName = PlainTextOf(item, "salesName");
+    scan.createTime = PlainTextOf(item, "createTime");
+    scan.annexTypeText = PlainTextOf(MemberOf(item, "annexType"), "description");
     scan.annexTypeCode = IntOf(MemberOf(item, "annexType"), "value");
-    scan.imgPath = Text(item, "imgPath");
-    scan.costType = Text(item, "costType");
-    scan.name = Text(item, "name");
-    scan.invoiceTypeText = Text(MemberOf(item, "invoiceType"), "description");
+    scan.imgPath = PlainTextOf(item, "imgPath");
+    scan.costType = PlainTextOf(item, "costType");
+    scan.name = PlainTextOf(item, "name");
+    scan.invoiceTypeText = PlainTextOf(MemberOf(item, "invoiceType"), "description");
     scan.invoiceTypeCode = IntOf(MemberOf(item, "invoiceType"), "value");
     scan.angle = IntOf(item, "angle");
     scan.examineStateCode = IntOf(MemberOf(item, "examineState"), "val");
-    scan.examineStateText = Text(MemberOf(item, "examineState"), "description");
+    scan.examineStateText = PlainTextOf(MemberOf(item, "examineState"), "description");
     scan.bid = IntOf(item, "bid");
     scan.reimbId = IntOf(item, "reimbId");
     scan.manual = IntOf(item, "manual") != 0;
-    scan.printNumber = Text(item, "printNumber");
-    scan.batchNo = Text(item, "batchNo");
+    scan.printNumber = PlainTextOf(item, "printNumber");
+    scan.batchNo = PlainTextOf(item, "batchNo");
     scan.repetitive = Has(item, "repetitive") ? IntOf(item, "repetitive") : 0;
     scan.totalInvoice = Has(item, "totalInvoice") ? IntOf(item, "totalInvoice") : -1;
     return scan;
@@ -85,7 +76,7 @@ int CWebServiceClient::GetInvoiceCompany(std::vector<CompanyInfo>& companies, QS
         for (const Json::Value& item : data) {
             CompanyInfo company;
             company.orgId = IntOf(item, "orgId");
-            company.orgName = Text(item, "orgName");
+            company.orgName = PlainTextOf(item, "orgName");
             companies.push_back(std::move(company));
         }
     }
@@ -102,18 +93,18 @@ int CWebServiceClient::GetInvToReimbill(int bid, int& outBid, QString& billName,
     const Json::Value& data = answer.data();
     if (Has(data, "bid")) outBid = IntOf(data, "bid");
     if (Has(data, "billName")) {
-        billName = Text(data, "billName");
+        billName = PlainTextOf(data, "billName");
         header.emplace(QStringLiteral("报销单名称"), billName);
     }
-    if (Has(data, "billTime")) header.emplace(QStringLiteral("报销日期"), Text(data, "billTime"));
+    if (Has(data, "billTime")) header.emplace(QStringLiteral("报销日期"), PlainTextOf(data, "billTime"));
     if (Has(data, "userName")) {
-        userName = Text(data, "userName");
+        userName = PlainTextOf(data, "userName");
         header.emplace(QStringLiteral("报销人"), userName);
     }
-    if (Has(data, "subName")) header.emplace(QStringLiteral("录入人"), Text(data, "subName"));
-    if (Has(data, "operator")) header.emplace(QStringLiteral("审核人"), Text(data, "operator"));
-    if (Has(data, "orgName")) header.emplace(QStringLiteral("公司名称"), Text(data, "orgName"));
-    if (Has(data, "department")) header.emplace(QStringLiteral("部门名称"), Text(data, "department"));
+    if (Has(data, "subName")) header.emplace(QStringLiteral("录入人"), PlainTextOf(data, "subName"));
+    if (Has(data, "operator")) header.emplace(QStringLiteral("审核人"), PlainTextOf(data, "operator"));
+    if (Has(data, "orgName")) header.emplace(QStringLiteral("公司名称"), PlainTextOf(data, "orgName"));
+    if (Has(data, "department")) header.emplace(QStringLiteral("部门名称"), PlainTextOf(data, "department"));
     return answer.result();
 }
 
@@ -129,7 +120,7 @@ int CWebServiceClient::GetMobile(int orgId, QString& mobile, QString& msg)
 {
     const EndpointAnswer answer(PostForm("/invoices/getMobile", FormBody({{"orgId", CodedValue(orgId)}})));
     answer.messageAlways(&msg);
-    if (answer.parsed() && answer.code() == 0) mobile = Text(answer.data(), "mobile");
+    if (answer.parsed() && answer.code() == 0) mobile = PlainTextOf(answer.data(), "mobile");
     return answer.result();
 }
 
@@ -138,7 +129,7 @@ int CWebServiceClient::GetInvoicesMobileCode(int uid, QString mobile, QString& s
     const EndpointAnswer answer(PostForm("/invoices/getMobileCode",
                                          FormBody({{"uid", CodedValue(uid)}, {"mobile", CodedValue(mobile)}})));
     answer.messageAlways(&msg);
-    if (answer.parsed() && answer.code() == 0) session = Text(answer.data(), "session");
+    if (answer.parsed() && answer.code() == 0) session = PlainTextOf(answer.data(), "session");
     return answer.result();
 }
 

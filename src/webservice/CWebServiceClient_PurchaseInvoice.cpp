@@ -6,6 +6,7 @@
 #include "webservice/InvoiceActionAnswers.h"
 
 using webservice::EndpointAnswer;
+using webservice::ResultWithMessage;
 
 int CWebServiceClient::IgnoreWarningPur(int uid, int invId, std::vector<CheckInfo>& vecCheckInfo, QString& msg)
 {
@@ -23,17 +24,16 @@ int CWebServiceClient::AutoBindPur(int uid, QString& text)
 
 int CWebServiceClient::DeleteAnnexPur(QString invId, QString& msg)
 {
-    const EndpointAnswer answer(PostForm("/invoicepur/deleteAnnex", FormBody({{"invId", CodedValue(invId)}})));
-    answer.messageAlways(&msg);
-    return answer.result();
+    return ResultWithMessage(
+        EndpointAnswer(PostForm("/invoicepur/deleteAnnex", FormBody({{"invId", CodedValue(invId)}}))), msg);
 }
 
 int CWebServiceClient::UpdateAnnexPur(QString invId, QString annexid, QString& msg)
 {
-    const EndpointAnswer answer(PostForm("/invoicepur/updateAnnex",
-                                         FormBody({{"invId", CodedValue(invId)}, {"annexid", CodedValue(annexid)}})));
-    answer.messageAlways(&msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/invoicepur/updateAnnex",
+                                                     FormBody({{"invId", CodedValue(invId)},
+                                                               {"annexid", CodedValue(annexid)}}))),
+                             msg);
 }
 
 int CWebServiceClient::SelAnnexPur(QString annexid, std::vector<QString>& vecAnnexImgPath,

@@ -36,4 +36,11 @@ private:
     Json::Value m_data;
 };
 
+// The answer's result with its message always handed on (see messageAlways()).
+inline int ResultWithMessage(const EndpointAnswer& answer, QString& msg)
+{
+    answer.messageAlways(&msg);
+    return answer.result();
+}
+
 }  // namespace webservice

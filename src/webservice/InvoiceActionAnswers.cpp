@@ -46,7 +46,7 @@ int ReadAttachmentFiles(const EndpointAnswer& answer, std::vector<QString>& path
 
 QString AttachmentText(const Json::Value& element, const char* key)
 {
-    return CWebServiceClient::ToPlainText(TextOf(element, key));
+    return PlainTextOf(element, key);
 }
 
 QString InputTimeStamp(QString inputTime)

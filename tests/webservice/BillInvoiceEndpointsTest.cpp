@@ -4,42 +4,11 @@
 #include "platform/Clock.h"
 #include "webservice/AutoBindPolling.h"
 
-#include <functional>
 
-using endpointcheck::FieldOrder;
-using endpointcheck::WithTail;
+using endpointcheck::ExpectBodies;
 using standin::ScriptedAnswer;
 
-namespace {
-
-struct BodyCase {
-    const char* path;
-    std::function<int()> call;
-    std::vector<std::pair<std::string, std::string>> fields;
-};
-
-}  // namespace
-
-class BillInvoiceEndpoints : public WebServiceFixture {
-protected:
-    // Runs each call against a success answer and checks the fields, their order and values.
-    void ExpectBodies(const std::vector<BodyCase>& cases)
-    {
-        for (const BodyCase& c : cases) {
-            server.setAnswer(c.path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{}})"));
-            EXPECT_EQ(c.call(), 0) << c.path;
-            const auto request = server.lastRequest();
-            ASSERT_TRUE(request) << c.path;
-            EXPECT_EQ(request->path, std::string("/") + c.path);
-            std::vector<std::string> names;
-            for (const auto& [name, value] : c.fields) {
-                names.push_back(name);
-                EXPECT_EQ(request->text(name).value_or("?"), value) << c.path << " " << name;
-            }
-            EXPECT_EQ(FieldOrder(*request), WithTail(names)) << c.path;
-        }
-    }
-};
+using BillInvoiceEndpoints = WebServiceFixture;
 
 TEST_F(BillInvoiceEndpoints, EveryRequestSendsItsFieldsInOrder)
 {
@@ -48,7 +17,7 @@ TEST_F(BillInvoiceEndpoints, EveryRequestSendsItsFieldsInOrder)
     std::vector<CheckInfo> checks;
     std::vector<QString> paths, names;
     const std::string subsidy = R"({"subsidy":{"days":1.5,"amount":20.00,"invCount":1,"invAmount":3.00}})";
-    ExpectBodies({
+    ExpectBodies(server, {
         {"/agent/bill/invoice/IgnoreWarning", [&] { return theWebClient.IgnoreWarningReimb(42, 7, checks, msg); },
          {{"uid", "42"}, {"invId", "7"}}},
         {"/agent/bill/invoice/autobind", [&] { return theWebClient.AutoBindReimb(31, text); }, {{"bid", "31"}}},

@@ -3,10 +3,9 @@
 
 #include "webservice/SuccessTestedResult.h"
 
-#include <functional>
 
-using endpointcheck::FieldOrder;
-using endpointcheck::WithTail;
+using endpointcheck::BodyCase;
+using endpointcheck::ExpectBody;
 using standin::ScriptedAnswer;
 
 using BillWorkflowEndpoints = WebServiceFixture;
@@ -16,11 +15,7 @@ TEST_F(BillWorkflowEndpoints, EveryRequestSendsItsFieldsInOrder)
     QString msg;
     int newBid = 0;
     QString pdfPath;
-    const struct {
-        const char* path;
-        std::function<int()> call;
-        std::vector<std::pair<std::string, std::string>> fields;
-    } cases[] = {
+    const BodyCase cases[] = {
         {"/agent/bill/createdBill",
          [&] { return theWebClient.CreateBill(42, "王芳", "三月", 7, "甲公司", 2, "财务", "项目", "业务", 2026, 3, newBid, msg); },
          {{"uid", "42"}, {"userName", "王芳"}, {"billName", "三月"}, {"orgId", "7"}, {"orgName", "甲公司"},
@@ -48,18 +43,9 @@ TEST_F(BillWorkflowEndpoints, EveryRequestSendsItsFieldsInOrder)
         {"/agent/bill/creatpdf", [&] { return theWebClient.CreatePdf(9, pdfPath, msg); }, {{"bid", "9"}}},
     };
     for (const auto& c : cases) {
-        server.setAnswer(c.path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{}})"));
         msg.clear();
-        EXPECT_EQ(c.call(), 0) << c.path;
-        const auto request = server.lastRequest();
-        ASSERT_TRUE(request) << c.path;
-        EXPECT_EQ(request->path, std::string("/") + c.path) << "object paths begin with two slashes";
-        std::vector<std::string> names;
-        for (const auto& [name, value] : c.fields) {
-            names.push_back(name);
-            EXPECT_EQ(request->text(name).value_or("?"), value) << c.path << " " << name;
-        }
-        EXPECT_EQ(FieldOrder(*request), WithTail(names)) << c.path;
+        const auto request = ExpectBody(server, c);
+        ASSERT_TRUE(request);
         EXPECT_EQ(request->body.substr(request->body.size() - 20), "&mome=''&format=json") << c.path;
         if (c.path != std::string("/agent/bill/jumpBill")) {
             EXPECT_EQ(msg, QStringLiteral("成功")) << c.path;

@@ -1,10 +1,8 @@
 #include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
-#include <functional>
 
-using endpointcheck::FieldOrder;
-using endpointcheck::WithTail;
+using endpointcheck::ExpectBodies;
 using standin::ScriptedAnswer;
 
 namespace {
@@ -33,11 +31,7 @@ TEST_F(InvoiceManagementEndpoints, EveryRequestSendsItsFieldsInOrder)
     scan.scanId = 5;
     scan.reimbId = 70;
     scan.manual = true;
-    const struct {
-        const char* path;
-        std::function<int()> call;
-        std::vector<std::pair<std::string, std::string>> fields;
-    } cases[] = {
+    ExpectBodies(server, {
         {"/agent/invoice/getTimeNode", [&] { return theWebClient.GetTimeNode(7, nodes, msg); }, {{"orgId", "7"}}},
         {"/agent/invoice/getCompany", [&] { return theWebClient.GetInvoiceCompany(companies, msg); }, {}},
         {"/agent/invoice/getInvToReimbill",
@@ -63,20 +57,7 @@ TEST_F(InvoiceManagementEndpoints, EveryRequestSendsItsFieldsInOrder)
          {{"scanId", "5"}, {"reimbId", "70"}, {"manual", "1"}}},
         {"/agent/invoiceScan/deleteScan", [&] { return theWebClient.DeleteScan("5,6", msg, "31"); },
          {{"invIds", "5,6"}, {"bid", "31"}}},
-    };
-    for (const auto& c : cases) {
-        server.setAnswer(c.path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{}})"));
-        EXPECT_EQ(c.call(), 0) << c.path;
-        const auto request = server.lastRequest();
-        ASSERT_TRUE(request) << c.path;
-        EXPECT_EQ(request->path, std::string("/") + c.path);
-        std::vector<std::string> names;
-        for (const auto& [name, value] : c.fields) {
-            names.push_back(name);
-            EXPECT_EQ(request->text(name).value_or("?"), value) << c.path << " " << name;
-        }
-        EXPECT_EQ(FieldOrder(*request), WithTail(names)) << c.path;
-    }
+    });
     EXPECT_EQ(server.requestsFor("/agent/invoice/getCompany").back().body, "mome=''&format=json");
 }
 

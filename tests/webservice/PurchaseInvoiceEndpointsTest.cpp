@@ -1,10 +1,8 @@
 #include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
-#include <functional>
 
-using endpointcheck::FieldOrder;
-using endpointcheck::WithTail;
+using endpointcheck::ExpectBodies;
 using standin::ScriptedAnswer;
 
 using PurchaseInvoiceEndpoints = WebServiceFixture;
@@ -23,11 +21,7 @@ TEST_F(PurchaseInvoiceEndpoints, EveryRequestSendsItsFieldsInOrder)
     row.spareText = "spare";
     row.checkCode = "654321";
     row.errorInfo = "错误";
-    const struct {
-        const char* path;
-        std::function<int()> call;
-        std::vector<std::pair<std::string, std::string>> fields;
-    } cases[] = {
+    ExpectBodies(server, {
         {"/invoicepur/IgnoreWarning", [&] { return theWebClient.IgnoreWarningPur(42, 7, checks, msg); },
          {{"uid", "42"}, {"invId", "7"}}},
         {"/invoicepur/autobind", [&] { return theWebClient.AutoBindPur(42, text); }, {{"uid", "42"}}},
@@ -45,20 +39,7 @@ TEST_F(PurchaseInvoiceEndpoints, EveryRequestSendsItsFieldsInOrder)
          [&] { return theWebClient.OtherInvoicePur(42, 0, 30, 4, "2021-03-05", "9.00", R"({"a":"b"})", msg); },
          {{"invId", "0"}, {"uid", "42"}, {"invoiceType", "30"}, {"collectionType", "4"}, {"billingDate", "2021-03-05"},
           {"amountTax", "9.00"}, {"val", R"({"a":"b"})"}}},
-    };
-    for (const auto& c : cases) {
-        server.setAnswer(c.path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{}})"));
-        EXPECT_EQ(c.call(), 0) << c.path;
-        const auto request = server.lastRequest();
-        ASSERT_TRUE(request) << c.path;
-        EXPECT_EQ(request->path, std::string("/") + c.path);
-        std::vector<std::string> names;
-        for (const auto& [name, value] : c.fields) {
-            names.push_back(name);
-            EXPECT_EQ(request->text(name).value_or("?"), value) << c.path << " " << name;
-        }
-        EXPECT_EQ(FieldOrder(*request), WithTail(names)) << c.path;
-    }
+    });
     // The row's spare text and error reason never travel.
     const std::string body = server.requestsFor("/invoicepur/verInvoicePur").back().body;
     EXPECT_EQ(body.find(CWebServiceClient::CodedValue(QStringLiteral("spare")).toStdString()), std::string::npos);

@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
+#include "webservice/CWebServiceClient.h"
 
 #include <QFile>
 #include <algorithm>
@@ -57,6 +58,13 @@ StartupDataLoad::StartupDataLoad()
     add(QStringLiteral("settings file"), [] {
         theConfig.UpdateSettingFile();
         theConfig.ReadScanSetting();
+    });
+    add(QStringLiteral("companies"), [] {
+        theConfig.m_vecCompany = theWebClient.SelOrgSetups(theCurrentUser.orgId, theCurrentUser.uid);
+    });
+    add(QStringLiteral("departments"), [] {
+        for (const CompanyInfo& company : theConfig.m_vecCompany)
+            theConfig.m_vecDepartment.push_back(theWebClient.GetDepartments(company.orgId));
     });
     add(QStringLiteral("user company and department"), [] { FillUserCompanyAndDepartment(); });
 }

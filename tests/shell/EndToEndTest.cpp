@@ -173,6 +173,10 @@ TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
                                                         + R"("mobile":"13900000021","orgId":3,"depId":12,"userRole":")" + role
                                                         + R"(","loginKey":"K"}}})"));
         service.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        // The scripted sign-in is unknown to the stand-in's own sessions: what the main window
+        // asks for next is scripted too.
+        service.setAnswer("/setups/selOrgSetups", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[]})"));
+        service.setAnswer("/agent/bill/hasWait", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"count":0}})"));
         service.clearRequests();
 
         ChildProcess program;
@@ -188,7 +192,8 @@ TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindowSized(program.process, QStringLiteral("1920x1080")).isEmpty(); },
                                     20000))
-            << "no main window";
+            << "no main window; program " << (program.process.state() == QProcess::Running ? "running" : "ended")
+            << " with " << program.process.exitCode() << (program.process.exitStatus() == QProcess::CrashExit ? " (crashed)" : "") << ", requests: " << service.requestCount();
         screenshot(QStringLiteral("main-window-%1.png").arg(QString::fromUtf8(role)));
         const auto login = service.requestsFor("/users/login");
         ASSERT_EQ(login.size(), 1u);

@@ -32,11 +32,14 @@ std::string SignedInAs(const char* role)
         + R"(","createTime":"2026-01-05 09:00:00","loginKey":"K-7"}}})";
 }
 
+// The business service's paths in the order they were asked (the update service's left out).
 std::vector<std::string> Paths(const standin::StandinServer& server)
 {
     std::vector<std::string> paths;
-    for (const auto& request : server.requests())
-        paths.push_back(request.target);
+    for (const auto& request : server.requests()) {
+        if (request.target.rfind("/qvd_update/", 0) != 0)
+            paths.push_back(request.target);
+    }
     return paths;
 }
 
@@ -48,11 +51,15 @@ protected:
         std::string error;
         ASSERT_TRUE(server.start(&error)) << error;
         qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+        qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
         theCurrentUser = shelltest::UserWithRole(QStringLiteral("出纳权限"));
+        // The start-up load asks for the user's companies; none here.
+        server.setAnswer("/setups/selOrgSetups", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[]})"));
     }
     void TearDown() override
     {
         qunsetenv("TALVORIUM_SERVICE_URL");
+        qunsetenv("TALVORIUM_UPDATE_URL");
         theCurrentUser = UserInfo();
     }
 
@@ -156,10 +163,56 @@ TEST_F(LiveServicesTest, AWholeRunSignsInLoadsShowsTheMainWindowAndSignsOut)
     EXPECT_FALSE(g_hAppMutex.isHeld());
 
     const std::vector<std::string> paths = Paths(server);
-    ASSERT_FALSE(paths.empty());
+    ASSERT_GE(paths.size(), 2u);
     EXPECT_EQ(paths.front(), "//users/login");
     EXPECT_EQ(paths.back(), "//users/logout");
     EXPECT_EQ(server.lastRequest()->text("uid").value_or(""), "7");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersCompany)
+{
+    theConfig.m_vecCompany.clear();
+    theConfig.m_vecDepartment.clear();
+    server.setAnswer("/users/login", standin::ScriptedAnswer::Json(SignedInAs("财务权限")));
+    server.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    server.setAnswer("/setups/selOrgSetups",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":3,"setId":30,"orgName":"演示代理记账有限公司"},)"
+                                                   R"({"orgId":4,"setId":40,"orgName":"杭州青禾贸易有限公司"}]})"));
+    server.queueAnswer("/users/getDepartments",
+                       standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":3,"depId":11,"department":"财务部"},)"
+                                                     R"({"orgId":3,"depId":12,"department":"记账一部"}]})"));
+    server.queueAnswer("/users/getDepartments",
+                       standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":4,"depId":41,"department":"销售部"}]})"));
+    LiveShellServices services;
+    CParvaneSysAgentApp app(services);
+    shelltest::WhenModalShows<CDlgLoginUser>([](CDlgLoginUser* dialog) {
+        dialog->accountEdit()->setText(QStringLiteral("13800000001"));
+        dialog->passwordEdit()->setText(QStringLiteral("secret"));
+        dialog->signInButton()->click();
+    });
+    ASSERT_TRUE(app.InitInstance()) << messages.texts().join(QLatin1Char('\n')).toStdString();
+    app.mainFrame()->close();
+    app.ExitInstance();
+
+    const std::vector<std::string> paths = Paths(server);
+    const std::vector<std::string> expected = {"//users/login", "//setups/selOrgSetups", "//users/getDepartments",
+                                               "//users/getDepartments"};
+    ASSERT_GE(paths.size(), expected.size() + 1);
+    EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + expected.size()), expected);
+    EXPECT_EQ(paths.back(), "//users/logout");
+    const auto departmentRequests = server.requestsFor("/users/getDepartments");
+    ASSERT_EQ(departmentRequests.size(), 2u);
+    EXPECT_EQ(departmentRequests[0].text("orgId").value_or(""), "3");
+    EXPECT_EQ(departmentRequests[1].text("orgId").value_or(""), "4");
+    ASSERT_EQ(theConfig.m_vecCompany.size(), 2u);
+    EXPECT_EQ(theConfig.m_vecDepartment.size(), 2u);
+    EXPECT_EQ(theCurrentUser.orgName, QStringLiteral("演示代理记账有限公司"));
+    EXPECT_EQ(theCurrentUser.department, QStringLiteral("记账一部"));
+    EXPECT_EQ(messages.count(), 0);
 }
 
 }  // namespace

@@ -135,10 +135,8 @@ Reply AutoBind(const RecordedRequest& request, ServiceContext& context, bool pur
         int waiting = 0;
         for (Invoice* invoice : data.invoices.all()) {
             const bool mine = purchase ? (invoice->purchase && invoice->uid == key) : invoice->bid == key;
-            if (mine && invoice->examineState == model::kChecking) {
-                NoteListRead(data, *invoice);
-                ++waiting;
-            }
+            // Binding waits for the recognition, which the list reads move on; asking does not.
+            if (mine && invoice->examineState == model::kChecking) ++waiting;
         }
         // A bill keeps asking while its uploads are still being recognised.
         if (!purchase && waiting == 0) return Failure(1, "没有待关联的发票");

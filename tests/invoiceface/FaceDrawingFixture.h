@@ -10,6 +10,16 @@
 
 namespace facetest {
 
+// The invoice drawn as a page draws it: into the renderer's host area, fitted by the layout.
+inline RecordingFaceCanvas DrawOnHost(InvoiceFaceRenderer& renderer, const QRect& host, const InvoiceInfo& invoice)
+{
+    renderer.SetHostRect(host);
+    renderer.SetInvoiceInfo(invoice);
+    RecordingFaceCanvas canvas;
+    renderer.DrawInvoiceFace(canvas, FaceRect{}, false);
+    return canvas;
+}
+
 class FaceDrawingTest : public ::testing::Test
 {
 protected:

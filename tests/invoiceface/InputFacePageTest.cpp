@@ -1,3 +1,4 @@
+#include "FaceDrawingFixture.h"
 #include "FaceTestRecords.h"
 #include "GoodsListPress.h"
 
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <gtest/gtest.h>
 
+using facetest::DrawOnHost;
 using facetest::Field;
 using facetest::PressAndCatchDialog;
 using facetest::Record;
@@ -65,10 +67,7 @@ TEST(InputFacePage, GoodsLinesComeFromThe22ndField)
 TEST(InputFacePage, GenericListIsUnfilledIn12PointHei)
 {
     InvoiceFaceRenderer renderer(FaceVariant::InputPage);
-    renderer.SetHostRect(QRect(0, 0, 1000, 700));
-    renderer.SetInvoiceInfo(Record(0, {{"invoiceCode", "011"}}));
-    RecordingFaceCanvas canvas;
-    renderer.DrawInvoiceFace(canvas, FaceRect{}, false);
+    const RecordingFaceCanvas canvas = DrawOnHost(renderer, QRect(0, 0, 1000, 700), Record(0, {{"invoiceCode", "011"}}));
     EXPECT_TRUE(canvas.opsOf(FaceOp::Kind::Fill).empty());
     const auto texts = canvas.texts();
     ASSERT_EQ(texts.size(), 2u);
@@ -88,12 +87,9 @@ TEST(InputFacePage, VatFormTakesTheBackgroundsRectangle)
     const InvoiceInfo vat = WithGoodsAt(1, 22, 21, NineRows());
     InvoiceFaceRenderer input(FaceVariant::InputPage);
     InvoiceFaceRenderer manage(FaceVariant::ManagePage);
-    input.SetHostRect(QRect(0, 0, 1000, 700));
+    const RecordingFaceCanvas inputCanvas = DrawOnHost(input, QRect(0, 0, 1000, 700), vat);
     manage.SetHostRect(QRect(0, 0, 1000, 700));
-    input.SetInvoiceInfo(vat);
     manage.SetInvoiceInfo(vat);
-    RecordingFaceCanvas inputCanvas;
-    input.DrawInvoiceFace(inputCanvas, FaceRect{}, false);
     EXPECT_EQ(inputCanvas.opsOf(FaceOp::Kind::Fill).at(0).rect, (FaceRect{20, 13, 980, 665}));
     EXPECT_EQ(input.m_rtGoodsList.left, 20 + 5);
     EXPECT_EQ(manage.m_rtGoodsList.left, 24 + 5);
@@ -105,14 +101,8 @@ TEST(InputFacePage, OtherKindsDrawAsOnTheDetailPage)
         const InvoiceInfo invoice = Record(code, {{"invoiceCode", "011"}, {"invoiceNumber", "123"}, {"amountTax", "9.5"}});
         InvoiceFaceRenderer input(FaceVariant::InputPage);
         InvoiceFaceRenderer manage(FaceVariant::ManagePage);
-        for (InvoiceFaceRenderer* renderer : {&input, &manage}) {
-            renderer->SetHostRect(QRect(0, 0, 900, 640));
-            renderer->SetInvoiceInfo(invoice);
-        }
-        RecordingFaceCanvas a;
-        RecordingFaceCanvas b;
-        input.DrawInvoiceFace(a, FaceRect{}, false);
-        manage.DrawInvoiceFace(b, FaceRect{}, false);
+        const RecordingFaceCanvas a = DrawOnHost(input, QRect(0, 0, 900, 640), invoice);
+        const RecordingFaceCanvas b = DrawOnHost(manage, QRect(0, 0, 900, 640), invoice);
         ASSERT_EQ(a.ops().size(), b.ops().size()) << code;
         for (size_t i = 0; i < a.ops().size(); ++i) {
             EXPECT_EQ(a.ops()[i].rect, b.ops()[i].rect) << code;
@@ -125,10 +115,7 @@ TEST(InputFacePage, OtherKindsDrawAsOnTheDetailPage)
 TEST(InputFacePage, AirItineraryFillsA21To10AreaWithoutMargin)
 {
     InvoiceFaceRenderer input(FaceVariant::InputPage);
-    input.SetHostRect(QRect(0, 0, 1000, 700));
-    input.SetInvoiceInfo(Record(27, {{"name", "张三"}}));
-    RecordingFaceCanvas canvas;
-    input.DrawInvoiceFace(canvas, FaceRect{}, false);
+    const RecordingFaceCanvas canvas = DrawOnHost(input, QRect(0, 0, 1000, 700), Record(27, {{"name", "张三"}}));
     const auto fills = canvas.opsOf(FaceOp::Kind::Fill);
     ASSERT_GE(fills.size(), 3u);
     EXPECT_EQ(fills[0].rect, (FaceRect{0, 0, 1000, 700}));
@@ -142,10 +129,7 @@ TEST(InputFacePage, RollLeavesOutCellsWithoutAValue)
     const InvoiceInfo roll = Record(11, {{"invoiceLists", "commodityName:笔&0_0&quantity&0_0&amount:5"}});
     const auto countOf = [&roll](FaceVariant variant, const QString& text) {
         InvoiceFaceRenderer renderer(variant);
-        renderer.SetHostRect(QRect(0, 0, 600, 900));
-        renderer.SetInvoiceInfo(roll);
-        RecordingFaceCanvas canvas;
-        renderer.DrawInvoiceFace(canvas, FaceRect{}, false);
+        const RecordingFaceCanvas canvas = DrawOnHost(renderer, QRect(0, 0, 600, 900), roll);
         int count = 0;
         for (const FaceOp& op : canvas.texts())
             count += op.text == text;

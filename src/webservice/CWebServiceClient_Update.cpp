@@ -1,0 +1,148 @@
+// The update service: version query, release notes, setup download.
+#include "webservice/CWebServiceClient.h"
+
+#include "foundation/Base64.h"
+#include "foundation/GbkCodec.h"
+#include "webservice/CurlExchange.h"
+
+#include <QFile>
+
+namespace {
+
+const char kVersionQueryPath[] = "/qvd_update/servlet/zorqInvoiceAgenQuery";
+const char kNotesPath[] = "/qvd_update/servlet/zorqInvoiceAgenGetTxt";
+const char kSetupPath[] = "/qvd_update/servlet/zorqInvoiceAgenDownISO";
+
+constexpr std::chrono::milliseconds kVersionQueryLimit{5000};
+// The notes and the setup program come with the system's default waits.
+constexpr std::chrono::milliseconds kDefaultConnectLimit{60000};
+constexpr std::chrono::milliseconds kDefaultInactivityLimit{30000};
+
+std::string UpdateUrl(const char* path)
+{
+    return (CWebServiceClient::UpdateServiceBaseUrl() + QLatin1String(path)).toStdString();
+}
+
+// The update service speaks the system's narrow code page, GBK on the machines it serves.
+QString AnsiText(const std::string& bytes)
+{
+    return GbkCodec::ToUnicode(QByteArray::fromStdString(bytes));
+}
+
+// The body of a 2xx answer; anything else gives empty text.
+QString AnswerText(const webservice::HttpOutcome& outcome, const std::string& body)
+{
+    if (!outcome.completed || outcome.status < 200 || outcome.status > 299) return {};
+    return AnsiText(body);
+}
+
+}  // namespace
+
+QString CWebServiceClient::GetCurrVersion()
+{
+    return QStringLiteral("2.0.4.0");
+}
+
+QString CWebServiceClient::QueryNewVersion(const QString& version)
+{
+    webservice::HttpRequestSpec spec;
+    spec.url = UpdateUrl(kVersionQueryPath);
+    spec.headerLines = {"User-Agent: HttpFilePOSTer", "Content-Type: application/x-www-form-urlencoded"};
+    spec.body = GbkCodec::FromUnicode(QStringLiteral("version=setupV%1&mome=''&format=json").arg(version)).toStdString();
+    spec.connectTimeout = kVersionQueryLimit;
+    spec.inactivityTimeout = kVersionQueryLimit;
+    std::string body;
+    const auto outcome = webservice::CurlExchange::Perform(spec, body);
+    return AnswerText(outcome, body);
+}
+
+QString CWebServiceClient::GetUpdateNotes()
+{
+    webservice::HttpRequestSpec spec;
+    spec.url = UpdateUrl(kNotesPath);
+    spec.headerLines = {"Content-Type: application/x-www-form-urlencoded"};
+    spec.connectTimeout = kDefaultConnectLimit;
+    spec.inactivityTimeout = kDefaultInactivityLimit;
+    std::string body;
+    const auto outcome = webservice::CurlExchange::Perform(spec, body);
+    std::string base64 = AnswerText(outcome, body).isEmpty() ? std::string() : body;
+    // The service breaks its Base64 into lines; the breaks are not part of the text.
+    std::erase_if(base64, [](char c) { return c == '\r' || c == '\n'; });
+    const QString notes = AnsiText(Base64Decode(base64));
+
+    QString newest = QueryNewVersion(GetCurrVersion());
+    const qsizetype hash = newest.indexOf(QLatin1Char('#'));
+    if (hash >= 0) newest.truncate(hash);
+    newest.chop(2);
+    const QString header = QStringLiteral("  版本由V%1升级到%2.&&&").arg(GetCurrVersion(), newest);
+    QString out;
+    SplitNotesLines(header + notes, out);
+    return out;
+}
+
+void CWebServiceClient::SplitNotesLines(const QString& text, QString& out)
+{
+    const QString separator = QStringLiteral("&&&");
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = text.indexOf(separator, from);
+        if (at < 0) {
+            out += text.mid(from);
+            return;
+        }
+        out += text.mid(from, at - from);
+        out += QLatin1String("\r\n");
+        from = at + separator.size();
+    }
+}
+
+CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString& filePath)
+{
+    webservice::HttpRequestSpec spec;
+    spec.method = webservice::HttpRequestSpec::Method::Get;
+    spec.url = UpdateUrl(kSetupPath);
+    spec.headerLines = {"User-Agent: My     Sesssion", "Accept:"};
+    spec.connectTimeout = kDefaultConnectLimit;
+    spec.inactivityTimeout = kDefaultInactivityLimit;
+
+    // Written in place rather than through a temporary file: the update dialog shows the
+    // progress from the size of this file while it grows.
+    QFile file(filePath);
+    bool opened = false;
+    bool writeFailed = false;
+    bool cancelled = false;
+    qint64 written = 0;
+    CURL* curl = webservice::CurlExchange::ThreadHandle();
+    const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200) return true;  // an error body is read to its end and dropped
+        if (!opened) {
+            QFile::remove(filePath);
+            if (!(opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate))) {
+                writeFailed = true;
+                return false;
+            }
+        }
+        const auto piece = static_cast<qint64>(size);
+        if (file.write(data, piece) != piece) {
+            writeFailed = true;
+            return false;
+        }
+        written += piece;
+        if (m_bCancelDownload) {
+            cancelled = true;
+            return false;
+        }
+        return true;
+    });
+    curl_off_t announced = -1;
+    if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    file.close();
+
+    if (cancelled) return SetupDownload::Cancelled;
+    if (writeFailed || !outcome.completed || outcome.status != 200 || written == 0) return SetupDownload::Failed;
+    // Only a file whose every announced byte arrived may ever be started.
+    if (announced < 0 || written != static_cast<qint64>(announced)) return SetupDownload::Failed;
+    return SetupDownload::Complete;
+}

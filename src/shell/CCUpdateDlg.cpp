@@ -1,0 +1,189 @@
+#include "shell/CCUpdateDlg.h"
+
+#include "foundation/CCommonTool.h"
+#include "platform/MessageBox.h"
+#include "shell/RunWithoutFreezing.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QRegularExpression>
+#include <QVBoxLayout>
+
+namespace {
+
+QString ProgressText(int percent)
+{
+    return QStringLiteral("已下载 %1%").arg(percent);
+}
+
+// The leading digits of the size text, as a whole number of megabytes; 0 without digits.
+long long LeadingNumber(const QString& text)
+{
+    long long number = 0;
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || number > 1'000'000'000LL)
+            break;
+        number = number * 10 + (c.unicode() - '0');
+    }
+    return number;
+}
+
+}  // namespace
+
+CCUpdateDlg::CCUpdateDlg(UpdateFinishing finishing, QWidget* parent)
+    : QDialog(parent)
+    , m_finishing(std::move(finishing))
+{
+    setObjectName(QStringLiteral("CCUpdateDlg"));
+    setWindowTitle(QStringLiteral("更新"));
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    setFont(font);
+    auto* layout = new QVBoxLayout(this);
+    m_notes = new QPlainTextEdit(this);
+    m_notes->setReadOnly(true);
+    m_progress = new QProgressBar(this);
+    m_progress->setRange(0, 100);
+    m_progress->setValue(0);
+    m_progress->setTextVisible(false);
+    m_progressText = new QLabel(QStringLiteral("更新进度"), this);
+    layout->addWidget(m_notes, 1);
+    layout->addWidget(m_progress);
+    layout->addWidget(m_progressText);
+    resize(420, 300);
+
+    const QString notes = RunWithoutFreezing<QString>([] { return theWebClient.GetUpdateNotes(); });
+    m_notes->setPlainText(QString(notes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
+    theCommonTool.m_strUpdatePath = theCommonTool.GetTempWorkPath();
+
+    m_progressTimer.setInterval(500);
+    connect(&m_progressTimer, &QTimer::timeout, this, &CCUpdateDlg::OnProgressTick);
+    startDownload();
+}
+
+CCUpdateDlg::~CCUpdateDlg()
+{
+    if (m_workerRunning)
+        theWebClient.m_bCancelDownload = true;
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+QString CCUpdateDlg::setupFilePath() const
+{
+    return theCommonTool.m_strUpdatePath + QStringLiteral("setup") + theCommonTool.m_strUpdateVersion
+        + QStringLiteral(".exe");
+}
+
+QString CCUpdateDlg::progressText() const
+{
+    return m_progressText->text();
+}
+
+int CCUpdateDlg::progressPosition() const
+{
+    return m_progress->value();
+}
+
+QString CCUpdateDlg::notesText() const
+{
+    return m_notes->toPlainText();
+}
+
+bool CCUpdateDlg::IsSafeVersionText(const QString& versionText)
+{
+    static const QRegularExpression form(QStringLiteral("\\A[A-Za-z0-9][0-9]+(\\.[0-9]+)*_[A-Za-z0-9]\\z"));
+    return form.match(versionText).hasMatch();
+}
+
+void CCUpdateDlg::startDownload()
+{
+    if (m_worker.joinable())
+        m_worker.join();
+    m_progress->setValue(0);
+    m_progressText->setText(ProgressText(0));
+    m_downloading = true;
+    m_progressTimer.start();
+    // A cancel left over from an earlier dialog must not stop this download.
+    theWebClient.m_bCancelDownload = false;
+
+    const bool safeName = IsSafeVersionText(theCommonTool.m_strUpdateVersion);
+    const QString setupPath = setupFilePath();
+    const QString folder = theCommonTool.m_strUpdatePath;
+    const UpdateFinishing finishing = m_finishing;
+    m_workerRunning = true;
+    // The dialog outlives this thread (its destructor joins it); widgets are reached only
+    // through queued calls.
+    m_worker = std::jthread([this, safeName, setupPath, folder, finishing] {
+        const auto outcome = safeName ? theWebClient.DownloadSetup(setupPath) : CWebServiceClient::SetupDownload::Failed;
+        if (theWebClient.m_bCancelDownload.exchange(false) || outcome == CWebServiceClient::SetupDownload::Cancelled) {
+            m_workerRunning = false;
+            return;  // the dialog has closed; its caller decides what follows
+        }
+        m_workerRunning = false;
+        const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;
+        QMetaObject::invokeMethod(this, [this, complete] { onDownloadEnded(complete); }, Qt::QueuedConnection);
+        // A broken or partial file is never started, but the update ends the run all the same.
+        if (complete)
+            finishing.startInstaller(setupPath, folder);
+        finishing.signOut();
+        finishing.endProcess();
+    });
+}
+
+void CCUpdateDlg::onDownloadEnded(bool complete)
+{
+    m_downloading = false;
+    m_progressTimer.stop();
+    OnProgressTick();
+    if (complete)
+        m_progress->setValue(100);
+}
+
+void CCUpdateDlg::OnProgressTick()
+{
+    const qint64 size = QFileInfo(setupFilePath()).size();
+    const double megabytes = double(size / 1024) / 1024.0;
+    const long long total = LeadingNumber(theCommonTool.m_strUpdateSize);
+    if (total <= 0) {
+        // Without an announced size there is nothing to measure against.
+        m_progress->setValue(0);
+        m_progressText->setText(ProgressText(0));
+        return;
+    }
+    const double percent = megabytes * 100.0 / double(total);
+    m_progress->setValue(int(qMin(percent, 100.0)));
+    m_progressText->setText(ProgressText(int(qMin(percent, 100.0))));
+}
+
+void CCUpdateDlg::OnDownloadCommand()
+{
+    if (theCommonTool.m_strUpdatePath.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("请设置下载路径"), platform::MsgOk);
+        return;
+    }
+    // One download at a time: a second one would write into the same file.
+    if (m_downloading)
+        return;
+    startDownload();
+}
+
+void CCUpdateDlg::reject()
+{
+    theWebClient.m_bCancelDownload = true;
+    m_progressTimer.stop();
+    QDialog::reject();
+}
+
+void CCUpdateDlg::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        OnDownloadCommand();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}

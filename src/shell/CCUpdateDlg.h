@@ -1,0 +1,61 @@
+#pragma once
+// "更新": shows the release notes, downloads the setup program into the private temporary
+// folder on a worker thread while a timer shows the progress, then starts it, signs the user
+// out and ends the process. Closing the dialog cancels the download; the caller then ends the
+// program or goes on.
+
+#include "shell/UpdateFinishing.h"
+
+#include <QDialog>
+#include <QTimer>
+#include <atomic>
+#include <thread>
+
+class QLabel;
+class QPlainTextEdit;
+class QProgressBar;
+
+class CCUpdateDlg : public QDialog
+{
+    Q_OBJECT
+public:
+    // Reads the update version and size from theCommonTool and starts the download at once.
+    explicit CCUpdateDlg(UpdateFinishing finishing = UpdateFinishing::ForProgram(), QWidget* parent = nullptr);
+    // Stops a running download after its current piece and waits for the thread.
+    ~CCUpdateDlg() override;
+
+    // Brings bar and text up to date with the size of the setup file; the timer calls it.
+    void OnProgressTick();
+    // The hidden 下载 command (Enter): starts a download unless one is running.
+    void OnDownloadCommand();
+
+    QString setupFilePath() const;
+    QString progressText() const;
+    int progressPosition() const;
+    QString notesText() const;
+    bool isDownloading() const { return m_downloading; }
+
+    // True for the version texts the service sends ("V2.0.5.0_1"): one letter or digit, a
+    // version of digits and dots, "_" and a one-character flag. Anything else never becomes
+    // part of a file name.
+    static bool IsSafeVersionText(const QString& versionText);
+
+public slots:
+    void reject() override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    void startDownload();
+    void onDownloadEnded(bool complete);
+
+    UpdateFinishing m_finishing;
+    QPlainTextEdit* m_notes = nullptr;
+    QProgressBar* m_progress = nullptr;
+    QLabel* m_progressText = nullptr;
+    QTimer m_progressTimer;
+    bool m_downloading = false;
+    std::atomic<bool> m_workerRunning{false};
+    std::jthread m_worker;
+};

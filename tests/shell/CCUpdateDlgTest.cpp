@@ -1,0 +1,210 @@
+// The update dialog: notes, progress, the start of a downloaded setup program and cancelling.
+
+#include "FakeShellServices.h"
+#include "ShellTestHelpers.h"
+#include "UpdateServiceFixture.h"
+
+#include "shell/CCUpdateDlg.h"
+#include "shell/CParvaneSysAgentApp.h"
+#include "shell/SingleInstanceLock.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTest>
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+// Records how an update ends instead of ending the test process.
+struct FinishingRecord
+{
+    std::mutex mutex;
+    QStringList started;
+    std::atomic<int> signOuts{0};
+    std::atomic<int> processEnds{0};
+    bool realInstaller = false;
+
+    UpdateFinishing finishing()
+    {
+        UpdateFinishing f;
+        f.startInstaller = [this](const QString& program, const QString& folder) {
+            {
+                std::lock_guard lock(mutex);
+                started << program;
+            }
+            return realInstaller ? UpdateFinishing::StartDetachedInstaller(program, folder) : true;
+        };
+        f.signOut = [this] { ++signOuts; };
+        f.endProcess = [this] { ++processEnds; };
+        return f;
+    }
+    QStringList startedPrograms()
+    {
+        std::lock_guard lock(mutex);
+        return started;
+    }
+};
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteSized(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.resize(size);
+}
+
+class CCUpdateDlgTest : public UpdateServiceFixture
+{
+protected:
+    FinishingRecord record;
+};
+
+TEST_F(CCUpdateDlgTest, ACompleteDownloadStartsTheServedInstallerSignsOutAndEndsTheProcess)
+{
+    const QString marker = testsupport::FreshFolder(QStringLiteral("installer-marker")) + QStringLiteral("/started");
+    qputenv("TALVORIUM_TEST_MARKER", marker.toLocal8Bit());
+    const QByteArray installer = ReadFile(QStringLiteral(TALVORIUM_TEST_DATA_DIR "/write-marker-installer.sh"));
+    ASSERT_FALSE(installer.isEmpty());
+    update().setVersionAnswer("V2.0.5.0_1#35");
+    update().setSetup(installer.toStdString());
+    record.realInstaller = true;
+
+    CCUpdateDlg dialog(record.finishing());
+    EXPECT_TRUE(dialog.notesText().startsWith(QStringLiteral("  版本由V2.0.4.0升级到V2.0.5.0.\n")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    EXPECT_EQ(record.signOuts, 1);
+    const QString folder = theCommonTool.GetTempWorkPath();
+    EXPECT_EQ(record.startedPrograms(), QStringList{folder + QStringLiteral("setupV2.0.5.0_1.exe")});
+    EXPECT_EQ(dialog.setupFilePath(), folder + QStringLiteral("setupV2.0.5.0_1.exe"));
+    // The installer ran, in the temporary work folder.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
+    QTest::qWait(50);
+    EXPECT_EQ(QDir(QString::fromLocal8Bit(ReadFile(marker)).trimmed()), QDir(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressPosition() == 100; }, 5000));
+    qunsetenv("TALVORIUM_TEST_MARKER");
+}
+
+TEST_F(CCUpdateDlgTest, ProgressTextAgainstTheServedSetup)
+{
+    // 1 MiB of a setup announced as 2 MB.
+    update().setSetup(std::string(1024 * 1024, 'S'));
+    theCommonTool.m_strUpdateSize = QStringLiteral("2");
+    CCUpdateDlg dialog(record.finishing());
+    EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 0%"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isDownloading(); }, 10000));
+    EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 50%"));
+    EXPECT_EQ(dialog.progressPosition(), 100);
+    EXPECT_EQ(record.startedPrograms().size(), 1);
+}
+
+TEST_F(CCUpdateDlgTest, ProgressTicksFollowTheFileSize)
+{
+    update().setSetup({});  // the download fails at once; the ticks below read files written here
+    CCUpdateDlg dialog(record.finishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    QTest::qWait(20);
+
+    struct Case { const char* size; qint64 bytes; int position; const char* text; };
+    const Case cases[] = {
+        {"35", 35 * 1024 * 1024 / 2, 50, "已下载 50%"},
+        {"35", 40 * 1024 * 1024, 100, "已下载 100%"},  // larger than announced
+        {"35", 0, 0, "已下载 0%"},
+        {"0", 1024 * 1024, 0, "已下载 0%"},            // no usable total
+        {"abc", 1024 * 1024, 0, "已下载 0%"},
+    };
+    for (const Case& c : cases) {
+        theCommonTool.m_strUpdateSize = QString::fromUtf8(c.size);
+        WriteSized(dialog.setupFilePath(), c.bytes);
+        dialog.OnProgressTick();
+        EXPECT_EQ(dialog.progressPosition(), c.position) << c.size << " " << c.bytes;
+        EXPECT_EQ(dialog.progressText(), QString::fromUtf8(c.text)) << c.size << " " << c.bytes;
+    }
+}
+
+TEST_F(CCUpdateDlgTest, AFailedDownloadStartsNothingButStillEndsTheRun)
+{
+    // An old file of the same name must not be taken for the new setup program.
+    QFile::remove(theCommonTool.GetTempWorkPath() + QStringLiteral("setupV2.0.5.0_1.exe"));
+    WriteSized(theCommonTool.GetTempWorkPath() + QStringLiteral("setupV2.0.5.0_1.exe"), 100);
+    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO",
+                     standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::MidAnswer, std::string(5000, 'S')));
+    CCUpdateDlg dialog(record.finishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    EXPECT_TRUE(record.startedPrograms().isEmpty());
+    EXPECT_EQ(record.signOuts, 1);
+}
+
+TEST_F(CCUpdateDlgTest, AVersionTextThatIsNoVersionNeverBecomesAFileName)
+{
+    for (const char* text : {"V2.0.5.0_1", "22.0_0"})
+        EXPECT_TRUE(CCUpdateDlg::IsSafeVersionText(QString::fromUtf8(text))) << text;
+    for (const char* text : {"V../../x_1", "V2.0/5_1", "V2.0.5.0", "V2.0.5.0_", "V2.0.5.0_1 ", "V_1", "V2..0_1", ""})
+        EXPECT_FALSE(CCUpdateDlg::IsSafeVersionText(QString::fromUtf8(text))) << text;
+
+    update().setSetup("#!/bin/sh\n");
+    theCommonTool.m_strUpdateVersion = QStringLiteral("V../../evil_1");
+    CCUpdateDlg dialog(record.finishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    EXPECT_TRUE(record.startedPrograms().isEmpty());
+    EXPECT_TRUE(server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty());
+}
+
+TEST_F(CCUpdateDlgTest, ClosingTheDialogCancelsTheDownloadAndStartsNothing)
+{
+    // The setup program is slow to come, so the dialog is closed while the download waits.
+    standin::ScriptedAnswer slow = standin::ScriptedAnswer::Raw(std::string(1024 * 1024, 'S'));
+    slow.after(std::chrono::milliseconds(400));
+    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO", slow);
+    {
+        CCUpdateDlg dialog(record.finishing());
+        dialog.reject();
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    }  // waits for the download thread
+    EXPECT_TRUE(record.startedPrograms().isEmpty());
+    EXPECT_EQ(record.processEnds, 0);
+    EXPECT_EQ(record.signOuts, 0);
+    EXPECT_FALSE(theWebClient.m_bCancelDownload);  // the thread took the cancel
+}
+
+TEST_F(CCUpdateDlgTest, AForcedUpdateCancelledByTheUserEndsTheStartUp)
+{
+    struct ServicesWithRealDialog : FakeShellServices
+    {
+        FinishingRecord* finishingRecord = nullptr;
+        bool runUpdateDialog() override
+        {
+            record(QStringLiteral("runUpdateDialog"));
+            theCommonTool.m_strUpdateVersion = updateVersion;
+            theCommonTool.m_strUpdateSize = updateSize;
+            CCUpdateDlg dialog(finishingRecord->finishing());
+            return dialog.exec() == QDialog::Accepted;
+        }
+    } services;
+    services.finishingRecord = &record;
+    services.versionAnswer = QStringLiteral("V2.0.5.0_1#35");
+    standin::ScriptedAnswer slow = standin::ScriptedAnswer::Raw(std::string(1024 * 1024, 'S'));
+    slow.after(std::chrono::milliseconds(400));
+    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO", slow);
+
+    shelltest::WhenModalShows<CCUpdateDlg>([](CCUpdateDlg* dialog) { dialog->reject(); });
+    {
+        CParvaneSysAgentApp app(services);
+        EXPECT_FALSE(app.InitInstance());
+        app.ExitInstance();
+    }
+    g_hAppMutex.release();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("检测到新版本,需进行更新!")});
+    EXPECT_EQ(services.count(QStringLiteral("cancelDownload")), 1);
+    EXPECT_EQ(services.count(QStringLiteral("login")), 0);
+    EXPECT_TRUE(record.startedPrograms().isEmpty());
+    EXPECT_EQ(record.processEnds, 0);
+}
+
+}  // namespace

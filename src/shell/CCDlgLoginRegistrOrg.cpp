@@ -1,0 +1,160 @@
+#include "shell/CCDlgLoginRegistrOrg.h"
+
+#include "foundation/CCommonTool.h"
+#include "platform/MessageBox.h"
+#include "shell/AccountDialogKit.h"
+#include "shell/AccountInputRules.h"
+#include "shell/SmsCodeCountdown.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace AccountDialogKit;
+using AccountInputRules::WithoutBlanks;
+
+namespace {
+
+// Marks a required field with a red star beside its edit.
+void MarkRequired(QGridLayout* form, QWidget* parent)
+{
+    auto* star = new QLabel(QStringLiteral("*"), parent);
+    QPalette red = star->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    star->setPalette(red);
+    form->addWidget(star, form->rowCount() - 1, 3);
+}
+
+}  // namespace
+
+CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CCDlgLoginRegistrOrg"));
+    setWindowTitle(QStringLiteral("企业账户注册"));
+    auto* layout = new QVBoxLayout(this);
+    auto* groups = new QHBoxLayout;
+    layout->addLayout(groups);
+    auto* companyGroup = new QGroupBox(QStringLiteral("公司信息"), this);
+    auto* companyForm = new QGridLayout(companyGroup);
+    groups->addWidget(companyGroup);
+    m_orgName = AddLabelledEdit(companyForm, QStringLiteral("公司名称:"), QStringLiteral("orgName"));
+    MarkRequired(companyForm, companyGroup);
+    m_dutyNo = AddLabelledEdit(companyForm, QStringLiteral("税    号:"), QStringLiteral("dutyNo"));
+    MarkRequired(companyForm, companyGroup);
+    m_address = AddLabelledEdit(companyForm, QStringLiteral("公司地址:"), QStringLiteral("address"));
+    m_orgPhone = AddLabelledEdit(companyForm, QStringLiteral("公司电话:"), QStringLiteral("orgMobile"));
+    m_bank = AddLabelledEdit(companyForm, QStringLiteral("开 户 行:"), QStringLiteral("openingBank"));
+    m_accountNo = AddLabelledEdit(companyForm, QStringLiteral("银行账号:"), QStringLiteral("accountNo"));
+
+    auto* personGroup = new QGroupBox(QStringLiteral("个人信息"), this);
+    auto* personForm = new QGridLayout(personGroup);
+    groups->addWidget(personGroup);
+    m_userName = AddLabelledEdit(personForm, QStringLiteral("姓   名:"), QStringLiteral("userName"));
+    MarkRequired(personForm, personGroup);
+    m_email = AddLabelledEdit(personForm, QStringLiteral("邮    箱:"), QStringLiteral("email"));
+    m_mobile = AddLabelledEdit(personForm, QStringLiteral("手 机 号:"), QStringLiteral("userPhone"));
+    AcceptDigitsOnly(m_mobile);
+    MarkRequired(personForm, personGroup);
+    m_code = AddLabelledEdit(personForm, QStringLiteral("校 验 码:"), QStringLiteral("mobileCode"));
+    AcceptDigitsOnly(m_code);
+    m_getCode = new QPushButton(QStringLiteral("点击获取"), personGroup);
+    m_getCode->setObjectName(QStringLiteral("getCode"));
+    m_getCode->setAutoDefault(false);
+    personForm->addWidget(m_getCode, personForm->rowCount() - 1, 2);
+    MarkRequired(personForm, personGroup);
+    m_password = AddLabelledEdit(personForm, QStringLiteral("密   码:"), QStringLiteral("passwd"), QLineEdit::Password);
+    MarkRequired(personForm, personGroup);
+    m_confirmation =
+        AddLabelledEdit(personForm, QStringLiteral("确认密码:"), QStringLiteral("confirmation"), QLineEdit::Password);
+    MarkRequired(personForm, personGroup);
+
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("status"));
+    layout->addWidget(m_status);
+    auto* buttons = new QHBoxLayout;
+    auto* registerButton = MakePictureButton(this, QStringLiteral("注册"), 498);
+    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 497);
+    buttons->addStretch(1);
+    buttons->addWidget(registerButton);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_countdown = new SmsCodeCountdown(m_getCode);
+    connect(m_getCode, &QPushButton::clicked, this, &CCDlgLoginRegistrOrg::OnGetCode);
+    connect(registerButton, &QAbstractButton::clicked, this, &CCDlgLoginRegistrOrg::OnRegister);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+QString CCDlgLoginRegistrOrg::statusText() const
+{
+    return m_status->text();
+}
+
+void CCDlgLoginRegistrOrg::showStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+void CCDlgLoginRegistrOrg::OnGetCode()
+{
+    const QString mobile = WithoutBlanks(m_mobile->text());
+    QString checkMessage;
+    if (!theCommonTool.CheckMobileNumber(mobile, checkMessage)) {
+        showStatus(checkMessage);
+        return;
+    }
+    showStatus(QString());
+    QString session = m_smsSession;
+    QString message;
+    const int code = CallService<int>(
+        this, [&] { return theWebClient.GetRegisterMobileCode(mobile, &session, &message); });
+    if (code != 0) {
+        showStatus(message);
+        return;
+    }
+    m_smsSession = session;
+    m_countdown->start();
+}
+
+void CCDlgLoginRegistrOrg::OnRegister()
+{
+    const QString smsCode = WithoutBlanks(m_code->text());
+    const QString userName = WithoutBlanks(m_userName->text());
+    const QString password = WithoutBlanks(m_password->text());
+    const QString confirmation = WithoutBlanks(m_confirmation->text());
+    if (smsCode.isEmpty() || userName.isEmpty() || password.isEmpty() || confirmation.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("必填项不能为空!"), platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+    const QString orgName = WithoutBlanks(m_orgName->text());
+    const QString dutyNo = WithoutBlanks(m_dutyNo->text());
+    const QString mobile = WithoutBlanks(m_mobile->text());
+    const QString address = m_address->text();
+    const QString orgPhone = m_orgPhone->text();
+    const QString bank = m_bank->text();
+    const QString accountNo = m_accountNo->text();
+    const QString email = m_email->text();
+    if (password != confirmation) {
+        showStatus(QStringLiteral("密码不一致,请重新填写!"));
+        return;
+    }
+    QString message;
+    const int code = CallService<int>(this, [&] {
+        return theWebClient.AdminRegister(orgName, dutyNo, address, orgPhone, bank, accountNo, email, mobile, smsCode,
+                                          m_smsSession, userName, password, &message);
+    });
+    if (code != 0) {
+        showStatus(message);
+        return;
+    }
+    platform::ShowMessage(QStringLiteral("注册成功!"), platform::MsgOk);
+    accept();
+}

@@ -1,0 +1,134 @@
+#include "shell/CDlgLoginForgetPWD.h"
+
+#include "foundation/CCommonTool.h"
+#include "shell/AccountDialogKit.h"
+#include "shell/AccountInputRules.h"
+#include "shell/SmsCodeCountdown.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+using namespace AccountDialogKit;
+
+namespace {
+const QString kPlatform = QStringLiteral("5");
+}
+
+CDlgLoginForgetPWD::CDlgLoginForgetPWD(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CDlgLoginForgetPWD"));
+    setWindowTitle(QStringLiteral("忘记密码"));
+    auto* layout = new QVBoxLayout(this);
+    auto* form = new QGridLayout;
+    layout->addLayout(form);
+    m_mobile = AddLabelledEdit(form, QStringLiteral("手 机 号:"), QStringLiteral("mobile"));
+    AcceptDigitsOnly(m_mobile);
+    m_code = AddLabelledEdit(form, QStringLiteral("验 证 码:"), QStringLiteral("code"));
+    AcceptDigitsOnly(m_code);
+    m_getCode = new QPushButton(QStringLiteral("点击获取"), this);
+    m_getCode->setObjectName(QStringLiteral("getCode"));
+    m_getCode->setAutoDefault(false);
+    form->addWidget(m_getCode, form->rowCount() - 1, 2);
+    m_password = AddLabelledEdit(form, QStringLiteral("密    码:"), QStringLiteral("password"), QLineEdit::Password);
+    m_confirmation =
+        AddLabelledEdit(form, QStringLiteral("确认密码:"), QStringLiteral("confirmation"), QLineEdit::Password);
+    m_status = MakeStatusLine(this);
+    layout->addWidget(m_status);
+    auto* buttons = new QHBoxLayout;
+    auto* ok = MakePictureButton(this, QStringLiteral("确定"), 479);
+    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 478);
+    buttons->addStretch(1);
+    buttons->addWidget(ok);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+
+    m_countdown = new SmsCodeCountdown(m_getCode);
+    connect(m_getCode, &QPushButton::clicked, this, &CDlgLoginForgetPWD::OnGetCode);
+    connect(ok, &QAbstractButton::clicked, this, &CDlgLoginForgetPWD::OnReset);
+    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
+}
+
+QString CDlgLoginForgetPWD::statusText() const
+{
+    return m_status->text();
+}
+
+void CDlgLoginForgetPWD::showStatus(const QString& text)
+{
+    m_status->setText(text);
+}
+
+void CDlgLoginForgetPWD::OnGetCode()
+{
+    const QString mobile = m_mobile->text();
+    if (mobile.isEmpty()) {
+        showStatus(QStringLiteral(" 请输入手机号！"));
+        return;
+    }
+    QString checkMessage;
+    if (!theCommonTool.CheckMobileNumber(mobile, checkMessage)) {
+        showStatus(checkMessage);
+        return;
+    }
+    QString session = m_smsSession;
+    QString message;
+    const int code = CallService<int>(this, [&] {
+        return theWebClient.GetMobileCode(mobile, QStringLiteral("2"), kPlatform, &session, &message);
+    });
+    if (code != 0) {
+        showStatus(message);
+        return;
+    }
+    m_smsSession = session;
+    m_countdown->start();
+}
+
+void CDlgLoginForgetPWD::OnReset()
+{
+    const QString mobile = m_mobile->text();
+    const QString password = m_password->text();
+    const QString confirmation = m_confirmation->text();
+    const QString smsCode = m_code->text();
+    QString checkMessage;
+    if (mobile.isEmpty()) {
+        showStatus(QStringLiteral(" 请输入手机号!"));
+        return;
+    }
+    if (!theCommonTool.CheckMobileNumber(mobile, checkMessage)) {
+        showStatus(checkMessage);
+        return;
+    }
+    if (password.isEmpty()) {
+        showStatus(QStringLiteral("请输入密码!"));
+        return;
+    }
+    if (!AccountInputRules::IsValidPassword(password)) {
+        showStatus(QStringLiteral("密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"));
+        return;
+    }
+    if (confirmation != password) {
+        showStatus(QStringLiteral("密码不一致!"));
+        return;
+    }
+    if (smsCode.isEmpty()) {
+        showStatus(QStringLiteral("请输入验证码!"));
+        return;
+    }
+    // The code goes out as typed: a leading zero is part of it.
+    const int code = CallService<int>(this, [&] {
+        return theWebClient.ForgetPass(smsCode, mobile, password, m_smsSession, kPlatform);
+    });
+    if (code != 0) {
+        showStatus(theCommonTool.GetErrorMessage(code));
+        return;
+    }
+    accept();
+}

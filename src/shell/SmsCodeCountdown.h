@@ -1,0 +1,31 @@
+#pragma once
+// The wait before an SMS code may be requested again: the get-code button is disabled and
+// reads "重新发送(120s)" down to "重新发送(1s)", then "点击获取" again. The seconds are taken
+// from the program clock, so a late tick never makes the wait longer than 120 s.
+
+#include <QObject>
+#include <QTimer>
+
+class QAbstractButton;
+
+class SmsCodeCountdown : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr int kSeconds = 120;
+
+    explicit SmsCodeCountdown(QAbstractButton* button);
+
+    // Starts (or restarts) the wait after a code request the service accepted.
+    void start();
+    // Brings the button up to date with the clock; the timer calls it every second.
+    void tick();
+    bool isRunning() const { return m_timer.isActive(); }
+    // Seconds left as the button shows them; 0 when no wait is running.
+    int secondsLeft() const;
+
+private:
+    QAbstractButton* m_button;
+    QTimer m_timer;
+    qint64 m_startedAt = 0;
+};

@@ -1,0 +1,330 @@
+// The account dialogs against the stand-in: what each one sends, what it shows, the SMS countdown.
+
+#include "foundation/UserInfo.h"
+#include "platform/Clock.h"
+#include "shell/CCDlgLoginRegistrOrg.h"
+#include "shell/CCDlgUserInfo.h"
+#include "shell/CDlgLoginForgetPWD.h"
+#include "shell/CDlgLoginRegisterUser.h"
+#include "shell/CDlgToobarChangePWD.h"
+#include "shell/SmsCodeCountdown.h"
+#include "standin/StandinServer.h"
+#include "support/ScopedResponders.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <map>
+
+namespace {
+
+using standin::ScriptedAnswer;
+
+const char kOk[] = R"({"code":0,"msg":"成功"})";
+
+class AccountDialogsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string error;
+        ASSERT_TRUE(server.start(&error)) << error;
+        qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+    }
+    void TearDown() override
+    {
+        qunsetenv("TALVORIUM_SERVICE_URL");
+        theCurrentUser = UserInfo();
+    }
+
+    // The decoded fields of the last request of the path, by name (without the form's fixed tail).
+    std::map<std::string, std::string> fieldsOf(const std::string& path)
+    {
+        const auto requests = server.requestsFor(path);
+        std::map<std::string, std::string> fields;
+        if (requests.empty())
+            return fields;
+        for (const auto& field : requests.back().fields) {
+            if (field.name != "mome" && field.name != "format")
+                fields[field.name] = requests.back().text(field.name).value_or("");
+        }
+        return fields;
+    }
+    static void type(QDialog& dialog, const char* name, const QString& text)
+    {
+        auto* edit = dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_TRUE(edit) << name;
+        edit->setText(text);
+    }
+    static QLineEdit* edit(QDialog& dialog, const char* name)
+    {
+        return dialog.findChild<QLineEdit*>(QString::fromLatin1(name));
+    }
+
+    standin::StandinServer server;
+    testsupport::ScopedNetworkState online{true};
+    testsupport::ScopedMessageResponder messages;
+};
+
+TEST_F(AccountDialogsTest, CodeCountdownRunsOnTheProgramClock)
+{
+    platform::TestClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+    CDlgLoginForgetPWD dialog;
+    auto* getCode = dialog.findChild<QPushButton*>(QStringLiteral("getCode"));
+    ASSERT_TRUE(getCode);
+    auto* countdown = getCode->findChild<SmsCodeCountdown*>();
+    ASSERT_TRUE(countdown);
+
+    // A refused request leaves the button as it was.
+    server.queueAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":1,"msg":"发送过于频繁"})"));
+    type(dialog, "mobile", QStringLiteral("13800000001"));
+    dialog.OnGetCode();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("发送过于频繁"));
+    EXPECT_TRUE(getCode->isEnabled());
+    EXPECT_EQ(getCode->text(), QStringLiteral("点击获取"));
+
+    server.queueAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"S-1"}})"));
+    dialog.OnGetCode();
+    struct Step { qint64 advanceMs; const char* text; bool enabled; };
+    const Step steps[] = {
+        {0, "重新发送(120s)", false},
+        {1000, "重新发送(119s)", false},
+        {500, "重新发送(119s)", false},
+        {117500, "重新发送(1s)", false},
+        {1000, "点击获取", true},
+    };
+    for (const Step& step : steps) {
+        clock.advanceMSecs(step.advanceMs);
+        countdown->tick();
+        EXPECT_EQ(getCode->text(), QString::fromUtf8(step.text)) << step.advanceMs;
+        EXPECT_EQ(getCode->isEnabled(), step.enabled) << step.advanceMs;
+    }
+}
+
+TEST_F(AccountDialogsTest, ForgottenPasswordSendsTheCodeAsTypedWithTheSession)
+{
+    CDlgLoginForgetPWD dialog;
+    struct Case { const char* mobile; const char* password; const char* confirmation; const char* code; const char* status; };
+    const Case refusals[] = {
+        {"", "abc123", "abc123", "1", " 请输入手机号!"},
+        {"12345", "abc123", "abc123", "1", "手机号格式不正确"},
+        {"13800000001", "", "", "1", "请输入密码!"},
+        {"13800000001", "abc12", "abc12", "1", "密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"},
+        {"13800000001", "abc123", "abc124", "1", "密码不一致!"},
+        {"13800000001", "abc123", "abc123", "", "请输入验证码!"},
+    };
+    for (const Case& c : refusals) {
+        type(dialog, "mobile", QString::fromUtf8(c.mobile));
+        type(dialog, "password", QString::fromUtf8(c.password));
+        type(dialog, "confirmation", QString::fromUtf8(c.confirmation));
+        type(dialog, "code", QString::fromUtf8(c.code));
+        dialog.OnReset();
+        EXPECT_EQ(dialog.statusText(), QString::fromUtf8(c.status)) << c.status;
+    }
+    EXPECT_TRUE(server.requestsFor("/users/forgetpass").empty());
+    type(dialog, "mobile", QString());
+    dialog.OnGetCode();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral(" 请输入手机号！"));
+
+    server.setAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"S-77"}})"));
+    type(dialog, "mobile", QStringLiteral("13800000001"));
+    dialog.OnGetCode();
+    EXPECT_EQ(fieldsOf("/users/getMobileCode"),
+              (std::map<std::string, std::string>{{"mobile", "13800000001"}, {"tmpl", "2"}, {"platform", "5"}}));
+
+    server.queueAnswer("/users/forgetpass", ScriptedAnswer::Json(R"({"code":-1,"msg":"x"})"));
+    type(dialog, "password", QStringLiteral("abc123"));
+    type(dialog, "confirmation", QStringLiteral("abc123"));
+    type(dialog, "code", QStringLiteral("012345"));
+    dialog.OnReset();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("连接失败:请检查您的网络连接！"));
+    EXPECT_EQ(dialog.result(), 0);
+
+    server.queueAnswer("/users/forgetpass", ScriptedAnswer::Json(kOk));
+    dialog.OnReset();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fieldsOf("/users/forgetpass"), (std::map<std::string, std::string>{{"code", "012345"},
+                                                                                {"mobile", "13800000001"},
+                                                                                {"password", "abc123"},
+                                                                                {"sid", "S-77"},
+                                                                                {"platform", "5"}}));
+}
+
+TEST_F(AccountDialogsTest, ActivationFillsTheAccountAtTheSixthDigitAndSendsTheServicesAddress)
+{
+    CDlgLoginRegisterUser dialog;
+    server.setAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"S-5"}})"));
+    server.setAnswer("/users/checkCode", ScriptedAnswer::Json(
+        R"({"code":0,"msg":"成功","data":{"orgName":"青禾代账","name":"王芳","email":"wangfang@qinghe.cn"}})"));
+    type(dialog, "mobile", QStringLiteral("138 0000 0002"));
+    dialog.OnGetCode();
+    EXPECT_EQ(fieldsOf("/users/getMobileCode"),
+              (std::map<std::string, std::string>{{"mobile", "13800000002"}, {"tmpl", "1"}, {"platform", "5"}}));
+
+    type(dialog, "code", QStringLiteral("01234"));
+    EXPECT_TRUE(server.requestsFor("/users/checkCode").empty());  // five characters: no check yet
+    type(dialog, "code", QStringLiteral("012345"));
+    ASSERT_EQ(server.requestsFor("/users/checkCode").size(), 1u);
+    EXPECT_EQ(fieldsOf("/users/checkCode"), (std::map<std::string, std::string>{
+        {"mobile", "13800000002"}, {"code", "012345"}, {"sid", "S-5"}, {"platform", "5"}}));
+    EXPECT_EQ(edit(dialog, "company")->text(), QStringLiteral("青禾代账"));
+    EXPECT_EQ(edit(dialog, "name")->text(), QStringLiteral("王芳"));
+    EXPECT_FALSE(edit(dialog, "company")->isEnabled());
+
+    // The address typed over the service's one is replaced again by the activation's check.
+    type(dialog, "email", QStringLiteral("typed@elsewhere.cn"));
+    type(dialog, "password", QStringLiteral("abc 123"));  // blanks are removed
+    type(dialog, "confirmation", QStringLiteral("abc123"));
+    server.setAnswer("/users/register", ScriptedAnswer::Json(kOk));
+    dialog.OnActivate();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fieldsOf("/users/register"), (std::map<std::string, std::string>{{"mobile", "13800000002"},
+                                                                              {"password", "abc123"},
+                                                                              {"email", "wangfang@qinghe.cn"},
+                                                                              {"platform", "5"}}));
+}
+
+TEST_F(AccountDialogsTest, ActivationRefusals)
+{
+    CDlgLoginRegisterUser dialog;
+    server.setAnswer("/users/checkCode", ScriptedAnswer::Json(R"({"code":3,"msg":"验证码错误"})"));
+    type(dialog, "mobile", QStringLiteral("13800000002"));
+    type(dialog, "code", QStringLiteral("123456"));  // the check at the sixth digit shows the service's text
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("验证码错误"));
+    dialog.OnActivate();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("请输入有效验证码"));
+
+    server.setAnswer("/users/checkCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"name":"王芳"}})"));
+    type(dialog, "password", QStringLiteral("abc12"));
+    dialog.OnActivate();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"));
+    type(dialog, "password", QStringLiteral("abc123"));
+    type(dialog, "confirmation", QStringLiteral("abc124"));
+    dialog.OnActivate();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("密码不一致!"));
+    EXPECT_TRUE(server.requestsFor("/users/register").empty());
+    type(dialog, "mobile", QStringLiteral("2380000000"));
+    dialog.OnGetCode();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("手机号格式不正确!"));
+}
+
+TEST_F(AccountDialogsTest, PasswordChangeHoldsOnlyTheNewPasswordToTheRule)
+{
+    CDlgToobarChangePWD dialog(QStringLiteral("13800000001"));
+    EXPECT_EQ(edit(dialog, "account")->text(), QStringLiteral("13800000001"));
+    struct Case { const char* oldPassword; const char* newPassword; const char* confirmation; const char* status; };
+    const Case refusals[] = {
+        {"", "abc123", "abc123", "请输入旧密码!"},
+        {"old", "", "", "请输入新密码!"},
+        {"old", "abc 123", "abc 123", "新密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"},
+        {"abc123", "abc123", "abc999", "新密码不能与旧密码一致!"},
+        {"old", "abc123", "abc124", "新密码不一致!"},
+    };
+    for (const Case& c : refusals) {
+        type(dialog, "oldPassword", QString::fromUtf8(c.oldPassword));
+        type(dialog, "newPassword", QString::fromUtf8(c.newPassword));
+        type(dialog, "confirmation", QString::fromUtf8(c.confirmation));
+        dialog.OnChange();
+        EXPECT_EQ(dialog.statusText(), QString::fromUtf8(c.status)) << c.status;
+    }
+    EXPECT_TRUE(server.requestsFor("/users/changepwd").empty());
+
+    server.queueAnswer("/users/changepwd", ScriptedAnswer::Json(R"({"code":2,"msg":"旧密码错误"})"));
+    type(dialog, "oldPassword", QStringLiteral("old"));  // made before the rule: still accepted here
+    type(dialog, "newPassword", QStringLiteral("abc123"));
+    type(dialog, "confirmation", QStringLiteral("abc123"));
+    dialog.OnChange();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("旧密码错误"));
+    EXPECT_EQ(dialog.result(), 0);
+    server.queueAnswer("/users/changepwd", ScriptedAnswer::Json(kOk));
+    dialog.OnChange();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(fieldsOf("/users/changepwd"), (std::map<std::string, std::string>{{"mobile", "13800000001"},
+                                                                               {"password", "old"},
+                                                                               {"newpass", "abc123"},
+                                                                               {"platform", "5"}}));
+}
+
+TEST_F(AccountDialogsTest, OwnAccountSavesTheAddressWithTheHiddenPayeeData)
+{
+    theCurrentUser.uid = 42;
+    theCurrentUser.name = QStringLiteral("李会计");
+    theCurrentUser.email = QStringLiteral("old@daili.cn");
+    theCurrentUser.payee = QStringLiteral("李会计");
+    theCurrentUser.openingBank = QStringLiteral("工商银行");
+    theCurrentUser.accountNo = QStringLiteral("6222000011112222");
+    int savedCalls = 0;
+    CCDlgUserInfo dialog([&] { ++savedCalls; });
+    EXPECT_EQ(edit(dialog, "userName")->text(), QStringLiteral("李会计"));
+    EXPECT_TRUE(edit(dialog, "userName")->isReadOnly());
+
+    type(dialog, "email", QString());
+    dialog.OnSave();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("请完善邮箱信息!"));
+    type(dialog, "email", QStringLiteral("li kuaiji@daili.cn"));
+    dialog.OnSave();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("邮箱格式不正确!"));
+    EXPECT_TRUE(server.requestsFor("/users/updateOneInfo").empty());
+
+    type(dialog, "email", QStringLiteral("Li.Kuaiji@Mail.Daili.info"));
+    server.queueAnswer("/users/updateOneInfo", ScriptedAnswer::Json(R"({"code":5,"msg":"保存失败"})"));
+    dialog.OnSave();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("保存失败"));
+    EXPECT_EQ(theCurrentUser.email, QStringLiteral("old@daili.cn"));
+    EXPECT_EQ(savedCalls, 0);
+
+    server.queueAnswer("/users/updateOneInfo", ScriptedAnswer::Json(kOk));
+    dialog.OnSave();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(savedCalls, 1);
+    EXPECT_EQ(theCurrentUser.email, QStringLiteral("Li.Kuaiji@Mail.Daili.info"));
+    EXPECT_EQ(fieldsOf("/users/updateOneInfo"), (std::map<std::string, std::string>{
+        {"uid", "42"}, {"openingBank", "工商银行"}, {"accountNo", "6222000011112222"},
+        {"payee", "李会计"}, {"email", "Li.Kuaiji@Mail.Daili.info"}}));
+}
+
+TEST_F(AccountDialogsTest, CompanyRegistrationSendsEveryFieldAndLeavesTheRestToTheService)
+{
+    CCDlgLoginRegistrOrg dialog;
+    dialog.OnRegister();
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests()[0].text, QStringLiteral("必填项不能为空!"));
+    EXPECT_EQ(messages.requests()[0].flags & platform::MsgIconMask, unsigned(platform::MsgIconError));
+
+    type(dialog, "userPhone", QStringLiteral("13800000003 "));
+    server.setAnswer("/adminRegiste/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":"R-9"})"));
+    dialog.OnGetCode();
+    EXPECT_EQ(fieldsOf("/adminRegiste/getMobileCode"),
+              (std::map<std::string, std::string>{{"userPhone", "13800000003"}}));
+
+    type(dialog, "orgName", QStringLiteral("青禾 代账"));
+    type(dialog, "dutyNo", QString());  // starred, yet left to the service
+    type(dialog, "address", QStringLiteral("北京市 海淀区"));
+    type(dialog, "orgMobile", QStringLiteral("010-1234"));
+    type(dialog, "openingBank", QString());
+    type(dialog, "accountNo", QString());
+    type(dialog, "userName", QStringLiteral("王 芳"));
+    type(dialog, "email", QStringLiteral("wf@qinghe.cn"));
+    type(dialog, "mobileCode", QStringLiteral("0123"));
+    type(dialog, "passwd", QStringLiteral("12345"));  // short, judged by the service
+    type(dialog, "confirmation", QStringLiteral("12346"));
+    dialog.OnRegister();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("密码不一致,请重新填写!"));
+
+    type(dialog, "confirmation", QStringLiteral("12345"));
+    server.queueAnswer("/adminRegiste/adminRegister", ScriptedAnswer::Json(R"({"code":7,"msg":"税号已注册"})"));
+    dialog.OnRegister();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("税号已注册"));
+    server.queueAnswer("/adminRegiste/adminRegister", ScriptedAnswer::Json(kOk));
+    dialog.OnRegister();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(messages.texts().last(), QStringLiteral("注册成功!"));
+    EXPECT_EQ(fieldsOf("/adminRegiste/adminRegister"), (std::map<std::string, std::string>{
+        {"orgName", "青禾代账"}, {"dutyNo", ""}, {"address", "北京市 海淀区"}, {"orgMobile", "010-1234"},
+        {"openingBank", ""}, {"accountNo", ""}, {"email", "wf@qinghe.cn"}, {"userPhone", "13800000003"},
+        {"mobileCode", "0123"}, {"sessionId", "R-9"}, {"userName", "王芳"}, {"passwd", "12345"},
+        {"platform", "5"}}));
+}
+
+}  // namespace

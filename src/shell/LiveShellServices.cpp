@@ -4,13 +4,33 @@
 #include "foundation/CGlobalConfig.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/SessionEnding.h"
+#include "shell/CCDlgLoginRegistrOrg.h"
+#include "shell/CCDlgUserInfo.h"
+#include "shell/CCUpdateDlg.h"
+#include "shell/CDlgLoginForgetPWD.h"
+#include "shell/CDlgLoginRegisterUser.h"
+#include "shell/CDlgToobarChangePWD.h"
+#include "shell/CMainFrame.h"
 #include "shell/StartupDataLoad.h"
+#include "shell/WorkPage.h"
 
 #include <QDir>
 
 namespace {
-const QString kProgramVersion = QStringLiteral("2.0.4.0");
+
+// Tells every open work page of the main window that the signed-in user's data changed.
+void AnnounceUserDataChange(QWidget* insideMainWindow)
+{
+    auto* frame = insideMainWindow ? qobject_cast<CMainFrame*>(insideMainWindow->window()) : nullptr;
+    if (!frame)
+        return;
+    for (int number = 1; number <= 6; ++number) {
+        if (auto* page = dynamic_cast<WorkPage*>(frame->page(number)))
+            page->userDataChanged();
+    }
 }
+
+}  // namespace
 
 LiveShellServices::LiveShellServices() = default;
 
@@ -21,13 +41,12 @@ LiveShellServices::~LiveShellServices()
 
 QString LiveShellServices::currentVersion()
 {
-    return kProgramVersion;
+    return CWebServiceClient::GetCurrVersion();
 }
 
 QString LiveShellServices::queryNewVersion(const QString& version)
 {
-    // Until the update client is part of the program, the answer is "this version is the newest".
-    return QStringLiteral("V%1_0#0").arg(version);
+    return theWebClient.QueryNewVersion(version);
 }
 
 void LiveShellServices::setUpdateSize(const QString& size)
@@ -42,7 +61,8 @@ void LiveShellServices::setUpdateVersion(const QString& version)
 
 bool LiveShellServices::runUpdateDialog()
 {
-    return false;
+    CCUpdateDlg dialog;
+    return dialog.exec() == QDialog::Accepted;
 }
 
 void LiveShellServices::cancelDownload()
@@ -128,7 +148,29 @@ void LiveShellServices::setSessionEndHandler(std::function<void()> handler)
     webservice::SetCloseRequestHook(std::move(handler));
 }
 
-bool LiveShellServices::runAccountDialog(AccountDialog, QWidget*)
+bool LiveShellServices::runAccountDialog(AccountDialog dialog, QWidget* parent)
 {
+    switch (dialog) {
+    case AccountDialog::ForgottenPassword: {
+        CDlgLoginForgetPWD forgotten(parent);
+        return forgotten.exec() == QDialog::Accepted;
+    }
+    case AccountDialog::Activation: {
+        CDlgLoginRegisterUser activation(parent);
+        return activation.exec() == QDialog::Accepted;
+    }
+    case AccountDialog::CompanyRegistration: {
+        CCDlgLoginRegistrOrg registration(parent);
+        return registration.exec() == QDialog::Accepted;
+    }
+    case AccountDialog::OwnAccount: {
+        CCDlgUserInfo ownAccount([parent] { AnnounceUserDataChange(parent); }, parent);
+        return ownAccount.exec() == QDialog::Accepted;
+    }
+    case AccountDialog::ChangePassword: {
+        CDlgToobarChangePWD change(theCurrentUser.mobile, parent);
+        return change.exec() == QDialog::Accepted;
+    }
+    }
     return false;
 }

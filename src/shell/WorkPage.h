@@ -13,4 +13,6 @@ public:
     virtual void enterPage() {}
     // The page has just been shown again (not called on its first showing).
     virtual void pageShownAgain() {}
+    // The signed-in user's own data was changed (a page showing user data shows it again).
+    virtual void userDataChanged() {}
 };

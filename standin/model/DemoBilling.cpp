@@ -249,7 +249,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     Dice dice(seed);
     EnsureClientCompanies(data);
     const std::vector<int> companies = ClientCompanies(data);
-    if (companies.empty()) return;
+    // Invoices need companies and people who capture them.
+    if (companies.empty() || data.users.all().empty()) return;
     data.checkRules.sellerBlacklist.insert(kListedSeller);
     data.checkRules.goodsBlacklist.insert(kListedGoods);
     const std::vector<int> kinds = DictionaryKinds(data);

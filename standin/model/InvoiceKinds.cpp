@@ -80,10 +80,8 @@ std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goo
         val.insert("salesAddressPhone", QStringLiteral("上海市浦东新区世纪大道100号 021-58881234"));
         val.insert("salesBankAndNo", QStringLiteral("建设银行浦东支行 31001234567890000001"));
         val.insert("totalAmount", Q(invoice.totalAmount));
-        val.insert("totalTax", QString::number(invoice.amountTax.empty() || invoice.totalAmount.empty()
-                                                    ? 0.0
-                                                    : std::stod(invoice.amountTax) - std::stod(invoice.totalAmount),
-                                                'f', 2));
+        // Amounts that are no numbers count as 0 (toDouble never throws).
+        val.insert("totalTax", QString::number(Q(invoice.amountTax).toDouble() - Q(invoice.totalAmount).toDouble(), 'f', 2));
         val.insert("remarks", QString());
         QJsonArray rows;
         for (const GoodsLine& line : goods) {

@@ -22,8 +22,9 @@ QString UpdateVersionAnswer::sizeText() const
 
 QString UpdateVersionAnswer::newestVersion() const
 {
+    // An answer without its size is no offer: nothing to measure a download against.
     const qsizetype underscore = m_answer.indexOf(QLatin1Char('_'), 1);
-    if (underscore < 0)
+    if (underscore < 0 || !m_answer.contains(QLatin1Char('#')))
         return {};
     return m_answer.mid(1, underscore - 1);
 }
@@ -31,7 +32,7 @@ QString UpdateVersionAnswer::newestVersion() const
 QString UpdateVersionAnswer::flag() const
 {
     const qsizetype underscore = m_answer.indexOf(QLatin1Char('_'), 1);
-    if (underscore < 0)
+    if (underscore < 0 || !m_answer.contains(QLatin1Char('#')))
         return {};
     return m_answer.mid(underscore + 1, 1);
 }
@@ -39,7 +40,7 @@ QString UpdateVersionAnswer::flag() const
 QString UpdateVersionAnswer::newestVersionForAbout() const
 {
     const QString beforeHash = updateVersionText();
-    if (beforeHash.size() <= 3)
+    if (beforeHash.size() <= 3 || !m_answer.contains(QLatin1Char('#')))
         return {};
     return beforeHash.mid(1, beforeHash.size() - 3);
 }

@@ -15,12 +15,13 @@ public:
     QString updateVersionText() const;
     // The text after the first "#" (the whole answer when it has none): the size in MB.
     QString sizeText() const;
-    // From the second character up to the first "_" after it; empty without such a "_".
+    // From the second character up to the first "_" after it; empty without such a "_" and
+    // for an answer without "#", which counts as no newer version.
     QString newestVersion() const;
     // The one character after that "_"; empty when there is none.
     QString flag() const;
     // The about box's reading: from the second character to the end of the text before the
-    // first "#", less its last two characters.
+    // first "#", less its last two characters; empty without "#".
     QString newestVersionForAbout() const;
 
     // True when the newest version is newer than current and the flag is exactly "1".

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                       // fewer parts compare as older, a longer part as newer
                       AnswerCase{"V2.1.0_1#9", "V2.1.0_1", "9", "2.1.0", "1", false, false},
                       AnswerCase{"V2.0.10.0_1#9", "V2.0.10.0_1", "9", "2.0.10.0", "1", true, true},
-                      // no "#": size and update version are the whole answer
-                      AnswerCase{"V2.0.5.0_1", "V2.0.5.0_1", "V2.0.5.0_1", "2.0.5.0", "1", true, true},
+                      // no "#": size and update version are the whole answer, and no newer version
+                      AnswerCase{"V2.0.5.0_1", "V2.0.5.0_1", "V2.0.5.0_1", "", "", false, false},
                       // no "_": never newer
                       AnswerCase{"V2.0.5.0#35", "V2.0.5.0", "35", "", "", false, false},
                       AnswerCase{"", "", "", "", "", false, false}));
@@ -60,6 +60,7 @@ TEST(UpdateVersionAnswer, VersionNumbersAndTheAboutBoxReading)
               std::numeric_limits<qint64>::max());
     EXPECT_EQ(UpdateVersionAnswer(QStringLiteral("V2.0.5.0_0#35")).newestVersionForAbout(), QStringLiteral("2.0.5.0"));
     EXPECT_EQ(UpdateVersionAnswer(QStringLiteral("V_1#3")).newestVersionForAbout(), QString());
+    EXPECT_EQ(UpdateVersionAnswer(QStringLiteral("V2.0.5.0_0")).newestVersionForAbout(), QString());
 }
 
 }  // namespace

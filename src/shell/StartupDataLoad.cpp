@@ -2,8 +2,10 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/TitleFieldFile.h"
 #include "foundation/UserInfo.h"
 #include "webservice/CWebServiceClient.h"
+#include "webservice/ReferenceDataLoading.h"
 
 #include <QFile>
 #include <algorithm>
@@ -17,11 +19,13 @@ QString WorkFile(const QString& name)
     return theCommonTool.GetAppDataWorkPath() + QLatin1Char('/') + name;
 }
 
-// A request whose endpoint the web object does not offer yet answers like an unreachable
-// service, which the load already handles: the local data is used.
-int NotAnswered(const QString&, std::vector<InvTypeInfo>&, QString&)
+int RequestInvoiceDictionary(const QString& localVersion, std::vector<InvTypeInfo>& types, QString& serviceVersion)
 {
-    return -1;
+    return theWebClient.GetInvoiceField(localVersion, types, serviceVersion);
+}
+int RequestAnnexDictionary(const QString& localVersion, std::vector<InvTypeInfo>& types, QString& serviceVersion)
+{
+    return theWebClient.GetAnnexField(localVersion, types, serviceVersion);
 }
 
 void ReadInvoiceDictionary(QString& version, std::vector<InvTypeInfo>& types)
@@ -47,18 +51,25 @@ StartupDataLoad::StartupDataLoad()
 {
     add(QStringLiteral("log switches"), [] { theConfig.ReadLogSwitch(); });
     add(QStringLiteral("column list file"), [this] { copyTitleFieldFileWhenMissing(); });
+    add(QStringLiteral("column list"), [this] { loadColumnList(); });
     add(QStringLiteral("invoice field dictionary"), [this] {
-        loadFieldDictionary(CGlobalConfig::kInvoiceFieldFile, ReadInvoiceDictionary, NotAnswered,
+        loadFieldDictionary(CGlobalConfig::kInvoiceFieldFile, ReadInvoiceDictionary, RequestInvoiceDictionary,
                             WriteInvoiceDictionary, theConfig.m_vecInvType);
     });
     add(QStringLiteral("annex field dictionary"), [this] {
-        loadFieldDictionary(CGlobalConfig::kAnnexFieldFile, ReadAnnexDictionary, NotAnswered, WriteAnnexDictionary,
-                            theConfig.m_vecAnnexType);
+        loadFieldDictionary(CGlobalConfig::kAnnexFieldFile, ReadAnnexDictionary, RequestAnnexDictionary,
+                            WriteAnnexDictionary, theConfig.m_vecAnnexType);
     });
-    add(QStringLiteral("settings file"), [] {
+    add(QStringLiteral("tax rates"), [] {
+        QString message;
+        theWebClient.GetTaxRate(theConfig.m_vecTaxRate, message);
+    });
+    add(QStringLiteral("settings file and export templates"), [] {
         theConfig.UpdateSettingFile();
         theConfig.ReadScanSetting();
+        webservice::LoadExportTemplates();
     });
+    add(QStringLiteral("settings set"), [] { theWebClient.SelInvoiceSetups(theCurrentUser.orgId); });
     add(QStringLiteral("companies"), [] {
         theConfig.m_vecCompany = theWebClient.SelOrgSetups(theCurrentUser.orgId, theCurrentUser.uid);
     });
@@ -96,13 +107,48 @@ void StartupDataLoad::log(const QString& text) const
 
 void StartupDataLoad::copyTitleFieldFileWhenMissing()
 {
-    const QString workCopy = WorkFile(QStringLiteral("TitleField.xml"));
-    if (QFile::exists(workCopy)) {
+    if (QFile::exists(WorkFile(CGlobalConfig::kTitleFieldFile))) {
         log(QStringLiteral("公共目录中TitleFiled.xml文件已存在\r\n"));
         return;
     }
     log(QStringLiteral("公共目录中TitleFiled.xml文件不存在\r\n"));
-    QFile::copy(theCommonTool.GetExePath() + QStringLiteral("TitleField.xml"), workCopy);
+    copyTitleFieldFile();
+}
+
+void StartupDataLoad::copyTitleFieldFile()
+{
+    const QString workCopy = WorkFile(CGlobalConfig::kTitleFieldFile);
+    QFile::remove(workCopy);
+    QFile::copy(theCommonTool.GetExePath() + CGlobalConfig::kTitleFieldFile, workCopy);
+}
+
+void StartupDataLoad::loadColumnList()
+{
+    QString localVersion;
+    std::vector<TitleFieldInfo> local;
+    if (theConfig.ReadTitleFieldXml(localVersion, local) == TitleFieldFile::kDamaged) {
+        QFile::remove(WorkFile(CGlobalConfig::kTitleFieldFile));
+        copyTitleFieldFile();
+        localVersion.clear();
+        local.clear();
+        theConfig.ReadTitleFieldXml(localVersion, local);
+    }
+    log(QStringLiteral("读取公共目录中TitleFiled文件，版本号:%1,字段数据：%2条\r\n").arg(localVersion).arg(local.size()));
+
+    std::vector<TitleFieldInfo> service;
+    const int code = theWebClient.GetTitle(localVersion, service, m_titleVersion);
+    log(QStringLiteral("访问码：%1\r\n").arg(code));
+    log(QStringLiteral("读取服务器数据TitleFiled文件，字段数据：%1条\r\n").arg(service.size()));
+
+    if (code == 0 && localVersion != m_titleVersion) {
+        log(QStringLiteral("最新数据和本地TitleField.xml 整合到一起\r\n"));
+        theConfig.MergeTitleFields(local, service);
+        log(QStringLiteral("合并后，字段数据：%1条\r\n").arg(theConfig.m_vecTitleField.size()));
+        theConfig.WriteTitleFieldXml(theConfig.m_vecTitleField, m_titleVersion);
+    } else {
+        theConfig.m_vecTitleField = std::move(local);
+        log(QStringLiteral("使用本地TitleField.xml里的数据\r\n"));
+    }
 }
 
 void StartupDataLoad::loadFieldDictionary(const QString& fileName, DictionaryReader read,
@@ -152,7 +198,8 @@ void StartupDataLoad::FillUserCompanyAndDepartment()
     }
 }
 
-void StartupDataLoad::Finish(const QString&)
+void StartupDataLoad::Finish(const QString& titleVersion)
 {
+    theConfig.WriteTitleFieldXml(theConfig.m_vecTitleField, titleVersion);
     theCommonTool.DeleteTempWorkFolder();
 }

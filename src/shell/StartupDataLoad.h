@@ -28,7 +28,8 @@ public:
     QString titleVersion() const { return m_titleVersion; }
 
     // The document's clean-up when the main window closes: the column list written back with
-    // the service's version, the temporary work folder deleted.
+    // the service's version (empty when it reported none, so the next start merges again), the
+    // temporary work folder deleted.
     static void Finish(const QString& titleVersion);
 
     // Sorts the fields of every type by their sort number, ascending; fields without a number
@@ -52,6 +53,8 @@ private:
     void add(const QString& name, std::function<void()> action);
     void log(const QString& text) const;
     void copyTitleFieldFileWhenMissing();
+    void copyTitleFieldFile();
+    void loadColumnList();
     void loadFieldDictionary(const QString& fileName, DictionaryReader read, const DictionaryRequest& request,
                              DictionaryWriter write, std::vector<InvTypeInfo>& target);
 

@@ -2,6 +2,7 @@
 // keeps to one instance, ends when the sign-in is closed, and signs in to its main window.
 // Screenshots go to the build folder ("e2e-screenshots").
 
+#include "StartupAnswers.h"
 #include "standin/StandinServer.h"
 
 #include <QDir>
@@ -134,7 +135,7 @@ protected:
 
 TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSignInCloses)
 {
-    service.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    shelltest::ScriptQuietStartupAnswers(service);
     ChildProcess first;
     startProgram(first);
     QString window;
@@ -172,11 +173,9 @@ TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
                                                         + R"("organization":{"parentId":1},"user":{"uid":21,"name":"演示用户",)"
                                                         + R"("mobile":"13900000021","orgId":3,"depId":12,"userRole":")" + role
                                                         + R"(","loginKey":"K"}}})"));
-        service.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
-        // The scripted sign-in is unknown to the stand-in's own sessions: what the main window
-        // asks for next is scripted too.
-        service.setAnswer("/setups/selOrgSetups", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[]})"));
-        service.setAnswer("/agent/bill/hasWait", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"count":0}})"));
+        // The scripted sign-in is unknown to the stand-in's own sessions: what the program asks
+        // for next is scripted too.
+        shelltest::ScriptQuietStartupAnswers(service);
         service.clearRequests();
 
         ChildProcess program;

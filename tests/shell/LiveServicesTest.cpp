@@ -1,6 +1,7 @@
 // The shell's live services against the stand-in service.
 
 #include "ShellTestHelpers.h"
+#include "StartupAnswers.h"
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
@@ -53,8 +54,7 @@ protected:
         qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
         qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
         theCurrentUser = shelltest::UserWithRole(QStringLiteral("出纳权限"));
-        // The start-up load asks for the user's companies; none here.
-        server.setAnswer("/setups/selOrgSetups", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[]})"));
+        shelltest::ScriptQuietStartupAnswers(server);
     }
     void TearDown() override
     {
@@ -199,8 +199,10 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     app.ExitInstance();
 
     const std::vector<std::string> paths = Paths(server);
-    const std::vector<std::string> expected = {"//users/login", "//setups/selOrgSetups", "//users/getDepartments",
-                                               "//users/getDepartments"};
+    const std::vector<std::string> expected = {
+        "//users/login",         "//common/gettitle",    "//common/getInvoiceField",  "//common/getAnnexField",
+        "//common/getTaxRate",   "//setups/getTemplate", "//setups/selInvoiceSetups", "//setups/selOrgSetups",
+        "//users/getDepartments", "//users/getDepartments"};
     ASSERT_GE(paths.size(), expected.size() + 1);
     EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + expected.size()), expected);
     EXPECT_EQ(paths.back(), "//users/logout");

@@ -124,17 +124,23 @@ std::unique_ptr<QTableWidget> MakeTableWidget()
     return table;
 }
 
+// The items of one row; every seventh row in red.
+void FillTableWidgetRow(QTableWidget& table, int row)
+{
+    for (int column = 0; column < kColumns; ++column) {
+        auto* item = new QTableWidgetItem(Text(row, column));
+        if (row % 7 == 0)
+            item->setForeground(QColor(200, 10, 10));
+        table.setItem(row, column, item);
+    }
+}
+
 // Row by row, as a screen appends invoices.
 void FillTableWidgetByRows(QTableWidget& table)
 {
     for (int row = 0; row < kRows; ++row) {
         table.insertRow(row);
-        for (int column = 0; column < kColumns; ++column) {
-            auto* item = new QTableWidgetItem(Text(row, column));
-            if (row % 7 == 0)
-                item->setForeground(QColor(200, 10, 10));
-            table.setItem(row, column, item);
-        }
+        FillTableWidgetRow(table, row);
     }
     QApplication::processEvents();
 }
@@ -143,14 +149,8 @@ void FillTableWidgetByRows(QTableWidget& table)
 void FillTableWidgetSized(QTableWidget& table)
 {
     table.setRowCount(kRows);
-    for (int row = 0; row < kRows; ++row) {
-        for (int column = 0; column < kColumns; ++column) {
-            auto* item = new QTableWidgetItem(Text(row, column));
-            if (row % 7 == 0)
-                item->setForeground(QColor(200, 10, 10));
-            table.setItem(row, column, item);
-        }
-    }
+    for (int row = 0; row < kRows; ++row)
+        FillTableWidgetRow(table, row);
     QApplication::processEvents();
 }
 

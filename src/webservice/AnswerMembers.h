@@ -23,6 +23,8 @@ inline const Json::Value& MemberOf(const Json::Value& value, const char* key)
 
 inline int IntOf(const Json::Value& value, const char* key) { return CJsonParsing::ToInt(MemberOf(value, key)); }
 inline std::string TextOf(const Json::Value& value, const char* key) { return CJsonParsing::ToString(MemberOf(value, key)); }
+// True when value is an object holding key, whatever the member's value.
+inline bool HasMember(const Json::Value& value, const char* key) { return value.isObject() && value.isMember(key); }
 // True when the member is there and not null.
 inline bool HasValue(const Json::Value& value, const char* key) { return !MemberOf(value, key).isNull(); }
 // The member's text as the program shows it (the service's coding undone).

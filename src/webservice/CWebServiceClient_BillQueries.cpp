@@ -13,6 +13,7 @@
 #include <exception>
 
 using webservice::EndpointAnswer;
+using webservice::HasMember;
 using webservice::IntOf;
 using webservice::MemberOf;
 using webservice::PlainTextOf;
@@ -49,7 +50,7 @@ Json::Value ParseEmbeddedJson(const std::string& text)
 void ReadBillInfo(const Json::Value& bill, BillInfo& info)
 {
     const Json::Value travel = ParseEmbeddedJson(TextOf(bill, "billInfo"));
-    if (travel.isObject() && travel.isMember("allopatryCount")) {
+    if (HasMember(travel, "allopatryCount")) {
         info.allopatryCount = IntOf(travel, "allopatryCount");
         info.allopatryAmount = AmountText(travel, "allopatryAmount");
         info.subsidyCount = IntOf(travel, "subsidyCount");
@@ -134,10 +135,10 @@ ReimbBillInfo ReadBill(const Json::Value& bill, BillSource source)
         record.business = PlainTextOf(bill, "business");
         record.examineCount = IntOf(bill, "examineCount");
     }
-    if (bill.isObject() && bill.isMember("payeeSwitch")) record.payeeSwitch = CJsonParsing::ToBool(bill["payeeSwitch"]);
+    if (HasMember(bill, "payeeSwitch")) record.payeeSwitch = CJsonParsing::ToBool(bill["payeeSwitch"]);
 
     // The payment texts come as one group, announced by "subsidy".
-    if (bill.isObject() && bill.isMember("subsidy")) {
+    if (HasMember(bill, "subsidy")) {
         record.subsidy = PlainTextOf(bill, "subsidy");
         record.openingBank = PlainTextOf(bill, "openingBank");
         record.accountNo = PlainTextOf(bill, "accountNo");

@@ -12,6 +12,7 @@
 #include <initializer_list>
 
 using webservice::EndpointAnswer;
+using webservice::HasMember;
 using webservice::IntOf;
 using webservice::MemberOf;
 using webservice::PlainTextOf;
@@ -365,7 +366,7 @@ int CWebServiceClient::GetUserReim(int uid, int setId, ReimbBillInfo* bill)
         PostForm("/invoicereim/getReim", FormBody({{"uid", CodedValue(uid)}, {"setId", CodedValue(setId)}})));
     if (!answer.succeeded() || !bill) return SuccessTestedResult(answer);
     const Json::Value& data = answer.data();
-    if (data.isObject() && data.isMember("reimBill")) ReadUserBill(data["reimBill"], *bill);
+    if (HasMember(data, "reimBill")) ReadUserBill(data["reimBill"], *bill);
     AppendInvoices(MemberOf(data, "reimbList"), bill->invoices, ReadUserBillInvoice);
     return SuccessTestedResult(answer);
 }

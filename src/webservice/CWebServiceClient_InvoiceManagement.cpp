@@ -8,6 +8,7 @@
 #include <algorithm>
 
 using webservice::EndpointAnswer;
+using webservice::HasMember;
 using webservice::ResultWithMessage;
 using webservice::IntOf;
 using webservice::MemberOf;
@@ -15,11 +16,6 @@ using webservice::PlainTextOf;
 using webservice::TextOf;
 
 namespace {
-
-bool Has(const Json::Value& object, const char* key)
-{
-    return object.isObject() && object.isMember(key);
-}
 
 ScanCheckInfo ReadScan(const Json::Value& item)
 {
@@ -47,8 +43,8 @@ ScanCheckInfo ReadScan(const Json::Value& item)
     scan.manual = IntOf(item, "manual") != 0;
     scan.printNumber = PlainTextOf(item, "printNumber");
     scan.batchNo = PlainTextOf(item, "batchNo");
-    scan.repetitive = Has(item, "repetitive") ? IntOf(item, "repetitive") : 0;
-    scan.totalInvoice = Has(item, "totalInvoice") ? IntOf(item, "totalInvoice") : -1;
+    scan.repetitive = HasMember(item, "repetitive") ? IntOf(item, "repetitive") : 0;
+    scan.totalInvoice = HasMember(item, "totalInvoice") ? IntOf(item, "totalInvoice") : -1;
     return scan;
 }
 
@@ -91,20 +87,20 @@ int CWebServiceClient::GetInvToReimbill(int bid, int& outBid, QString& billName,
     if (!answer.parsed() || answer.code() != 0) return answer.result();
     header.clear();
     const Json::Value& data = answer.data();
-    if (Has(data, "bid")) outBid = IntOf(data, "bid");
-    if (Has(data, "billName")) {
+    if (HasMember(data, "bid")) outBid = IntOf(data, "bid");
+    if (HasMember(data, "billName")) {
         billName = PlainTextOf(data, "billName");
         header.emplace(QStringLiteral("报销单名称"), billName);
     }
-    if (Has(data, "billTime")) header.emplace(QStringLiteral("报销日期"), PlainTextOf(data, "billTime"));
-    if (Has(data, "userName")) {
+    if (HasMember(data, "billTime")) header.emplace(QStringLiteral("报销日期"), PlainTextOf(data, "billTime"));
+    if (HasMember(data, "userName")) {
         userName = PlainTextOf(data, "userName");
         header.emplace(QStringLiteral("报销人"), userName);
     }
-    if (Has(data, "subName")) header.emplace(QStringLiteral("录入人"), PlainTextOf(data, "subName"));
-    if (Has(data, "operator")) header.emplace(QStringLiteral("审核人"), PlainTextOf(data, "operator"));
-    if (Has(data, "orgName")) header.emplace(QStringLiteral("公司名称"), PlainTextOf(data, "orgName"));
-    if (Has(data, "department")) header.emplace(QStringLiteral("部门名称"), PlainTextOf(data, "department"));
+    if (HasMember(data, "subName")) header.emplace(QStringLiteral("录入人"), PlainTextOf(data, "subName"));
+    if (HasMember(data, "operator")) header.emplace(QStringLiteral("审核人"), PlainTextOf(data, "operator"));
+    if (HasMember(data, "orgName")) header.emplace(QStringLiteral("公司名称"), PlainTextOf(data, "orgName"));
+    if (HasMember(data, "department")) header.emplace(QStringLiteral("部门名称"), PlainTextOf(data, "department"));
     return answer.result();
 }
 

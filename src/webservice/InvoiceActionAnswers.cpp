@@ -65,7 +65,7 @@ AttachmentFile BillAttachmentFile(const Json::Value& element, bool original)
 {
     const QString storedPath = AttachmentText(element, "imgPath");
     const QString inputTime = AttachmentText(element, "inputTime");
-    const bool hasName = element.isObject() && element.isMember("origFileName");
+    const bool hasName = HasMember(element, "origFileName");
     const QString uploadName = AttachmentText(element, "origFileName");
 
     AttachmentFile file;

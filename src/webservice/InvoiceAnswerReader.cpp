@@ -2,6 +2,7 @@
 
 #include "foundation/CGlobalConfig.h"
 #include "foundation/CJsonParsing.h"
+#include "webservice/AnswerMembers.h"
 
 #include <json/reader.h>
 
@@ -9,8 +10,6 @@
 #include <exception>
 
 namespace {
-
-const Json::Value kNull;
 
 struct CheckName {
     const char* key;
@@ -82,10 +81,7 @@ bool ParseEmbedded(const Json::Value& member, Json::Value& root)
 
 const Json::Value& InvoiceAnswerReader::Member(const Json::Value& object, const char* key)
 {
-    if (!object.isObject())
-        return kNull;
-    const Json::Value* found = object.find(key, key + std::strlen(key));
-    return found ? *found : kNull;
+    return webservice::MemberOf(object, key);
 }
 
 QString InvoiceAnswerReader::Text(const Json::Value& value)
@@ -136,7 +132,7 @@ std::vector<InvFieldInfo> InvoiceAnswerReader::ParseInvoiceVal(const Json::Value
 {
     std::vector<InvFieldInfo> fields;
     const int typeCode = NestedInt(invoice, "invoiceType", "value");
-    const bool hasAnnexType = invoice.isObject() && invoice.isMember("annexType");
+    const bool hasAnnexType = webservice::HasMember(invoice, "annexType");
     const int annexKind = hasAnnexType ? NestedInt(invoice, "annexType", "value") : -1;
     const Json::Value& values = Member(invoice, "val");
 
@@ -200,7 +196,7 @@ void InvoiceAnswerReader::ReadLinkInfo(const Json::Value& invoice, CheckSet chec
         if (falsePrint && checks == CheckSet::WithoutCrossYearOrFalsePrint)
             continue;
         const Json::Value& item = Member(root, check.key);
-        if (check.onlyWhenPresent && !(root.isObject() && root.isMember(check.key)))
+        if (check.onlyWhenPresent && !webservice::HasMember(root, check.key))
             continue;
         CheckInfo result;
         result.key = QString::fromLatin1(check.key);

@@ -122,13 +122,16 @@ void LiveShellServices::writeLoginInfo(const RememberedSignIn& signIn)
     theConfig.WriteLoginInfo();
 }
 
-int LiveShellServices::hasWait(bool&)
+int LiveShellServices::hasWait(bool& waiting)
 {
-    return -1;
+    std::map<int, int> waitingByCompany;
+    QString message;
+    return theWebClient.HasWait(waiting, waitingByCompany, message);
 }
 
-void LiveShellServices::reloadSettingsSet(int)
+void LiveShellServices::reloadSettingsSet(int orgId)
 {
+    theWebClient.SelInvoiceSetups(orgId);
 }
 
 void LiveShellServices::runStartupDataLoad()

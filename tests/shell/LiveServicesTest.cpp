@@ -19,6 +19,7 @@
 #include "webservice/CWebServiceClient.h"
 
 #include <QCheckBox>
+#include <QSignalSpy>
 #include <QDir>
 #include <QLineEdit>
 #include <gtest/gtest.h>
@@ -215,6 +216,38 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     EXPECT_EQ(theCurrentUser.orgName, QStringLiteral("演示代理记账有限公司"));
     EXPECT_EQ(theCurrentUser.department, QStringLiteral("记账一部"));
     EXPECT_EQ(messages.count(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LiveServicesTest, TheReviewBadgeFollowsTheServicesWaitingBills)
+{
+    theCurrentUser = shelltest::UserWithRole(QStringLiteral("财务权限"));
+    server.setAnswer("/agent/bill/hasWait", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"count":2}})"));
+    LiveShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.setGeometry(0, 0, 800, 800);
+    frame.show();
+    CViewToolBar* bar = frame.toolbar();
+    QSignalSpy applied(bar, &CViewToolBar::waitingStateApplied);
+    frame.OnInitialUpdate();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_TRUE(bar->isWaiting());
+    EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), (std::pair<unsigned, unsigned>(452, 453)));
+
+    server.setAnswer("/agent/bill/hasWait", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"count":0}})"));
+    bar->onWaitingPollTick();
+    ASSERT_TRUE(applied.wait(5000));
+    EXPECT_FALSE(bar->isWaiting());
+
+    // The settings page asks for the settings set every time it is shown.
+    server.clearRequests();
+    frame.SwitchPage(6, 5);
+    frame.SwitchPage(6, 6);
+    EXPECT_EQ(server.requestsFor("/setups/selInvoiceSetups").size(), 2u);
+    EXPECT_EQ(server.requestsFor("/setups/selInvoiceSetups")[0].text("orgId").value_or(""), "3");
 }
 
 }  // namespace

@@ -1,11 +1,10 @@
 // Arbitrary invoice records drawn through every face layout into small images.
 // Input: one byte choosing the type code, two bytes for the size, then lines of "key byte + value".
+#include "FaceFuzzSupport.h"
+
 #include "invoiceface/InvoiceFaceRenderer.h"
-#include "uikit/FontSetup.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
-#include <cstdint>
 #include <cstdlib>
 
 namespace {
@@ -29,23 +28,6 @@ const char* const kKeys[] = {
 
 }  // namespace
 
-// Fontconfig keeps the patterns of every font fallback it resolves for the life of the process;
-// Qt's font database never hands them back, so they are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends: tearing Qt down from exit handlers races the static renderer.
-    static QGuiApplication* app = new QGuiApplication(*argc, *argv);
-    Q_UNUSED(app);
-    uikit::InstallFontSubstitutions();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
@@ -55,15 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QSize imageSize(1 + data[1] % 200, 1 + data[2] % 200);
 
     const QByteArray rest(reinterpret_cast<const char*>(data + 3), static_cast<qsizetype>(size - 3));
-    for (const QByteArray& line : rest.split('\n')) {
-        if (line.isEmpty())
-            continue;
-        InvFieldInfo field;
-        field.CloudName = QString::fromLatin1(kKeys[static_cast<uint8_t>(line[0]) % std::size(kKeys)]);
-        field.FieldName = field.CloudName;
-        field.strValue = QString::fromUtf8(line.mid(1));
-        invoice.val.push_back(field);
-    }
+    facefuzz::AppendKeyedFields(rest, kKeys, invoice);
 
     static InvoiceFaceRenderer renderer = [] {
         InvoiceFaceRenderer r;

@@ -7,7 +7,9 @@
 #include "shell/CDlgLoginForgetPWD.h"
 #include "shell/CDlgLoginRegisterUser.h"
 #include "shell/CDlgToobarChangePWD.h"
+#include "shell/LiveShellServices.h"
 #include "shell/SmsCodeCountdown.h"
+#include "ShellTestHelpers.h"
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
@@ -325,6 +327,34 @@ TEST_F(AccountDialogsTest, CompanyRegistrationSendsEveryFieldAndLeavesTheRestToT
         {"openingBank", ""}, {"accountNo", ""}, {"email", "wf@qinghe.cn"}, {"userPhone", "13800000003"},
         {"mobileCode", "0123"}, {"sessionId", "R-9"}, {"userName", "王芳"}, {"passwd", "12345"},
         {"platform", "5"}}));
+}
+
+TEST_F(AccountDialogsTest, TheProgramOpensEachAccountDialogByItsName)
+{
+    theCurrentUser.mobile = QStringLiteral("13800000001");
+    LiveShellServices services;
+    const std::pair<AccountDialog, const char*> dialogs[] = {
+        {AccountDialog::ForgottenPassword, "CDlgLoginForgetPWD"},
+        {AccountDialog::Activation, "CDlgLoginRegisterUser"},
+        {AccountDialog::CompanyRegistration, "CCDlgLoginRegistrOrg"},
+        {AccountDialog::OwnAccount, "CCDlgUserInfo"},
+        {AccountDialog::ChangePassword, "CDlgToobarChangePWD"},
+    };
+    for (const auto& [which, className] : dialogs) {
+        QString shown;
+        QString account;
+        shelltest::WhenModalShows<QDialog>([&](QDialog* dialog) {
+            shown = dialog->objectName();
+            if (auto* accountEdit = dialog->findChild<QLineEdit*>(QStringLiteral("account")))
+                account = accountEdit->text();
+            dialog->reject();
+        });
+        EXPECT_FALSE(services.runAccountDialog(which, nullptr));
+        EXPECT_EQ(shown, QString::fromLatin1(className));
+        if (which == AccountDialog::ChangePassword) {
+            EXPECT_EQ(account, QStringLiteral("13800000001"));
+        }
+    }
 }
 
 }  // namespace

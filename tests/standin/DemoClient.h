@@ -17,6 +17,8 @@ using Fields = std::vector<std::pair<std::string, std::string>>;
 class DemoClient {
 public:
     explicit DemoClient(const standin::StandinServer& server) : m_base(server.baseUrl()) {}
+    // A service in another process, by its base address ending in "/".
+    explicit DemoClient(std::string baseUrl) : m_base(std::move(baseUrl)) {}
 
     // Signs in; false when the service refuses.
     bool signIn(const std::string& mobile, const std::string& password);

@@ -14,11 +14,13 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <set>
 
 using standin::StandinServer;
@@ -469,4 +471,40 @@ TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
         RunChecks(invoice, data.invoices, RulesFor(data, 101, c.today), c.today.year());
         EXPECT_EQ(invoice.examineState, c.state) << c.name;
     }
+}
+
+TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-exe"));
+    auto start = [&](QProcess& process, const QStringList& extra) {
+        process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
+        if (!process.waitForStarted(5000) || !process.waitForReadyRead(20000)) return std::string();
+        return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
+    };
+    int bid = 0;
+    {
+        QProcess process;
+        const std::string base = start(process, {"--demo", "--offer-update", "2.0.5.0"});
+        ASSERT_FALSE(base.empty());
+        DemoClient staff(base);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        const QJsonObject created = staff.call("/agent/bill/createdBill",
+            {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "进程"}, {"orgId", "101"},
+             {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+             {"year", "2026"}, {"month", "6"}});
+        ASSERT_EQ(Code(created), 0);
+        bid = created.value("data").toObject().value("bid").toInt();
+        process.terminate();  // the last save happens on the way out
+        ASSERT_TRUE(process.waitForFinished(20000));
+        EXPECT_EQ(process.exitCode(), 0);
+    }
+    QProcess process;
+    const std::string base = start(process, {});
+    ASSERT_FALSE(base.empty());
+    DemoClient staff(base);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "6"}}));
+    EXPECT_TRUE(std::any_of(bills.begin(), bills.end(), [&](const QJsonValue& b) { return b.toObject().value("bid").toInt() == bid; }));
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(20000));
 }

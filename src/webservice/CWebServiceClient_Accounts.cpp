@@ -6,10 +6,12 @@
 #include "webservice/EndpointAnswer.h"
 
 using webservice::EndpointAnswer;
+using webservice::HasMember;
 using webservice::HasValue;
 using webservice::IntOf;
 using webservice::MemberOf;
-using webservice::TextOf;
+using webservice::PlainTextOf;
+using webservice::ResultWithMessage;
 
 namespace {
 
@@ -37,7 +39,7 @@ void RememberKey(std::vector<LoginKey>& keys, const QString& mobile, const QStri
 // Texts the service may leave out or send as null: only a present value overwrites.
 void TakeIfPresent(const Json::Value& object, const char* key, QString& target)
 {
-    if (HasValue(object, key)) target = CWebServiceClient::ToPlainText(TextOf(object, key));
+    if (HasValue(object, key)) target = PlainTextOf(object, key);
 }
 
 }  // namespace
@@ -58,22 +60,22 @@ int CWebServiceClient::Login(const QString& mobile, const QString& password, con
     const Json::Value& userData = MemberOf(data, "user");
     if (user) {
         user->uid = IntOf(userData, "uid");
-        user->name = ToPlainText(TextOf(userData, "name"));
-        user->mobile = ToPlainText(TextOf(userData, "mobile"));
+        user->name = PlainTextOf(userData, "name");
+        user->mobile = PlainTextOf(userData, "mobile");
         user->orgId = IntOf(userData, "orgId");
         user->parentId = IntOf(MemberOf(data, "organization"), "parentId");
         user->depId = IntOf(userData, "depId");
-        user->userRole = ToPlainText(TextOf(userData, "userRole"));
-        user->createTime = ToPlainText(TextOf(userData, "createTime"));
+        user->userRole = PlainTextOf(userData, "userRole");
+        user->createTime = PlainTextOf(userData, "createTime");
         TakeIfPresent(userData, "email", user->email);
         TakeIfPresent(userData, "payee", user->payee);
         TakeIfPresent(userData, "accountNo", user->accountNo);
         TakeIfPresent(userData, "openingBank", user->openingBank);
     }
     // The key is filed under the number as the service writes it, which may differ from what was typed.
-    RememberKey(keys, ToPlainText(TextOf(userData, "mobile")), ToPlainText(TextOf(userData, "loginKey")));
-    if (data.isObject() && data.isMember("accessToken"))
-        theConfig.m_strAccessToken = QStringLiteral("agent#") + ToPlainText(TextOf(data, "accessToken"));
+    RememberKey(keys, PlainTextOf(userData, "mobile"), PlainTextOf(userData, "loginKey"));
+    if (HasMember(data, "accessToken"))
+        theConfig.m_strAccessToken = QStringLiteral("agent#") + PlainTextOf(data, "accessToken");
     return answer.result();
 }
 
@@ -87,12 +89,11 @@ int CWebServiceClient::Logout(int uid)
 int CWebServiceClient::ChangePwd(const QString& mobile, const QString& password, const QString& newpass,
                                  const QString& platform, QString* msg)
 {
-    const EndpointAnswer answer(PostForm("/users/changepwd", FormBody({{"mobile", CodedValue(mobile)},
-                                                                       {"password", CodedValue(password)},
-                                                                       {"newpass", CodedValue(newpass)},
-                                                                       {"platform", CodedValue(platform)}})));
-    answer.messageAlways(msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/users/changepwd", FormBody({{"mobile", CodedValue(mobile)},
+                                                                                   {"password", CodedValue(password)},
+                                                                                   {"newpass", CodedValue(newpass)},
+                                                                                   {"platform", CodedValue(platform)}}))),
+                             msg);
 }
 
 int CWebServiceClient::GetMobileCode(const QString& mobile, const QString& tmpl, const QString& platform, QString* flag,
@@ -102,7 +103,7 @@ int CWebServiceClient::GetMobileCode(const QString& mobile, const QString& tmpl,
                                                                            {"tmpl", CodedValue(tmpl)},
                                                                            {"platform", CodedValue(platform)}})));
     answer.messageAlways(msg);
-    if (answer.succeeded() && flag) *flag = ToPlainText(TextOf(answer.data(), "flag"));
+    if (answer.succeeded() && flag) *flag = PlainTextOf(answer.data(), "flag");
     return answer.result();
 }
 
@@ -116,8 +117,8 @@ int CWebServiceClient::CheckCode(const QString& mobile, const QString& code, con
     answer.messageOnFailure(msg);
     if (answer.succeeded()) {
         const Json::Value& data = answer.data();
-        if (name) *name = ToPlainText(TextOf(data, "name"));
-        if (orgName) *orgName = ToPlainText(TextOf(data, "orgName"));
+        if (name) *name = PlainTextOf(data, "name");
+        if (orgName) *orgName = PlainTextOf(data, "orgName");
         if (email) TakeIfPresent(data, "email", *email);
     }
     return answer.result();

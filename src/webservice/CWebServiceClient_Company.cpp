@@ -10,24 +10,20 @@
 using webservice::EndpointAnswer;
 using webservice::IntOf;
 using webservice::MemberOf;
-using webservice::TextOf;
+using webservice::PlainTextOf;
+using webservice::ResultWithMessage;
 
 namespace {
-
-QString Text(const Json::Value& item, const char* key)
-{
-    return CWebServiceClient::ToPlainText(TextOf(item, key));
-}
 
 // The members the company list, the refused list and the settings-set list have in common.
 void ReadContactFields(const Json::Value& item, CompanyInfo& company)
 {
-    company.address = Text(item, "address");
-    company.orgName = Text(item, "orgName");
-    company.accountNo = Text(item, "accountNo");
-    company.mobile = Text(item, "mobile");
-    company.dutyNo = Text(item, "dutyNo");
-    company.openingBank = Text(item, "openingBank");
+    company.address = PlainTextOf(item, "address");
+    company.orgName = PlainTextOf(item, "orgName");
+    company.accountNo = PlainTextOf(item, "accountNo");
+    company.mobile = PlainTextOf(item, "mobile");
+    company.dutyNo = PlainTextOf(item, "dutyNo");
+    company.openingBank = PlainTextOf(item, "openingBank");
 }
 
 // Users working on the company, by user id; names come in the order jsoncpp keeps them (bytewise).
@@ -37,7 +33,7 @@ std::vector<IntTextPair> ReadOperators(const Json::Value& item)
     const Json::Value& members = MemberOf(item, "operator");
     if (!members.isObject()) return operators;
     for (const std::string& name : members.getMemberNames())
-        operators.push_back({std::atoi(name.c_str()), Text(members, name.c_str())});
+        operators.push_back({std::atoi(name.c_str()), PlainTextOf(members, name.c_str())});
     return operators;
 }
 
@@ -56,8 +52,8 @@ int CWebServiceClient::GetOrgs(int uid, QString orgName, std::vector<CompanyInfo
         const Json::Value& item = data[i];
         CompanyInfo company;
         ReadContactFields(item, company);
-        company.createTime = Text(item, "createTime");
-        company.mome = Text(item, "mome");
+        company.createTime = PlainTextOf(item, "createTime");
+        company.mome = PlainTextOf(item, "mome");
         company.orgId = IntOf(item, "orgId");
         company.operators = ReadOperators(item);
         companies.push_back(std::move(company));
@@ -96,9 +92,9 @@ int CWebServiceClient::AddOrg(int uid, std::vector<CompanyInfo> companies, std::
             const Json::Value& item = errorOrgs[i];
             CompanyInfo company;
             ReadContactFields(item, company);
-            company.mome = Text(item, "mome");
+            company.mome = PlainTextOf(item, "mome");
             if (refused) refused->push_back(std::move(company));
-            if (reasons) reasons->push_back(Text(item, "errorInfo"));
+            if (reasons) reasons->push_back(PlainTextOf(item, "errorInfo"));
         }
     }
     return answer.result();
@@ -116,17 +112,15 @@ int CWebServiceClient::UpdateOrg(int uid, CompanyInfo company, QString* msg)
                                           {"accountNo", CodedValue(company.accountNo)},
                                           {"mome", CodedValue(company.mome)}},
                                          "&format=json");
-    const EndpointAnswer answer(PostForm("/agent/org/updateOrg", strPostData));
-    answer.messageAlways(msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/agent/org/updateOrg", strPostData)), msg);
 }
 
 int CWebServiceClient::DeleteOrg(int uid, int orgId, QString* msg)
 {
-    const EndpointAnswer answer(PostForm(
-        "/agent/org/deleteOrg", FormBody({{"uid", CodedValue(uid)}, {"orgId", CodedValue(orgId)}}, "&format=json")));
-    answer.messageAlways(msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/agent/org/deleteOrg",
+                                                     FormBody({{"uid", CodedValue(uid)}, {"orgId", CodedValue(orgId)}},
+                                                              "&format=json"))),
+                             msg);
 }
 
 int CWebServiceClient::AssignOrg(QString treasurerId, QString addOrgIds, QString delOrgIds, QString* msg)
@@ -153,7 +147,7 @@ std::vector<CompanyInfo> CWebServiceClient::SelOrgSetups(int orgId, int uid)
         company.orgId = IntOf(item, "orgId");
         company.setId = IntOf(item, "setId");
         ReadContactFields(item, company);
-        company.createTime = Text(item, "createTime");
+        company.createTime = PlainTextOf(item, "createTime");
         company.spareText.clear();
         companies.push_back(std::move(company));
     }

@@ -10,21 +10,13 @@
 #include <sstream>
 
 using webservice::EndpointAnswer;
+using webservice::HasMember;
 using webservice::IntOf;
 using webservice::MemberOf;
+using webservice::PlainTextOf;
 using webservice::TextOf;
 
 namespace {
-
-QString Text(const Json::Value& item, const char* key)
-{
-    return CWebServiceClient::ToPlainText(TextOf(item, key));
-}
-
-bool Has(const Json::Value& object, const char* key)
-{
-    return object.isObject() && object.isMember(key);
-}
 
 // An array member, or a missing one read as an empty array; anything else is no list at all.
 const Json::Value* ListOrMissing(const Json::Value& data, const char* key)
@@ -50,7 +42,7 @@ InvTypeInfo ReadType(const Json::Value& item, const char* fieldsKey)
 {
     InvTypeInfo type;
     type.InvoiceTypeIndex = IntOf(item, "invoiceType");
-    type.InvoiceTypeName = Text(item, "invoiceTypeCn");
+    type.InvoiceTypeName = PlainTextOf(item, "invoiceTypeCn");
     const Json::Value& fields = MemberOf(item, fieldsKey);
     if (!fields.isArray()) return type;
     std::vector<InvFieldDetail> subFields;
@@ -59,15 +51,15 @@ InvTypeInfo ReadType(const Json::Value& item, const char* fieldsKey)
         const int shown = CJsonParsing::ToBool(MemberOf(entry, "isShow")) ? 1 : 0;
         if (!TextOf(entry, "parentField").empty()) {
             InvFieldDetail detail;
-            detail.CloudName = Text(entry, "field");
-            detail.FieldName = Text(entry, "fieldCn");
+            detail.CloudName = PlainTextOf(entry, "field");
+            detail.FieldName = PlainTextOf(entry, "fieldCn");
             detail.bEditShow = shown;
-            detail.parentField = Text(entry, "parentField");
+            detail.parentField = PlainTextOf(entry, "parentField");
             subFields.push_back(std::move(detail));
         } else {
             InvFieldInfo field;
-            field.CloudName = Text(entry, "field");
-            field.FieldName = Text(entry, "fieldCn");
+            field.CloudName = PlainTextOf(entry, "field");
+            field.FieldName = PlainTextOf(entry, "fieldCn");
             field.bEditShow = shown;
             field.nImperSort = IntOf(entry, "imperSort");
             type.vecField.push_back(std::move(field));
@@ -86,7 +78,7 @@ int GetFieldDictionary(CWebServiceClient& client, const char* path, const char* 
         client.PostForm(path, CWebServiceClient::FormBody({{"version", CWebServiceClient::CodedValue(version)}})));
     if (!answer.succeeded()) return answer.result();
     const Json::Value& data = answer.data();
-    if (Has(data, "version")) newVersion = Text(data, "version");
+    if (HasMember(data, "version")) newVersion = PlainTextOf(data, "version");
     const Json::Value& list = MemberOf(data, listKey);
     if (list.isArray()) {
         types.clear();
@@ -115,7 +107,7 @@ int CWebServiceClient::GetTitle(const QString& version, std::vector<TitleFieldIn
     const EndpointAnswer answer(json);
     if (!answer.succeeded()) return answer.result();
     const Json::Value& data = answer.data();
-    if (Has(data, "version")) newVersion = Text(data, "version");
+    if (HasMember(data, "version")) newVersion = PlainTextOf(data, "version");
     const Json::Value& list = MemberOf(data, "fieldInfos");
     if (list.isArray()) {
         fields.clear();
@@ -123,11 +115,11 @@ int CWebServiceClient::GetTitle(const QString& version, std::vector<TitleFieldIn
             const Json::Value& item = list[i];
             TitleFieldInfo field;
             field.id = IntOf(item, "id");
-            field.FieldNameEN = Text(item, "field");
-            field.FieldNameCN = Text(item, "fieldCn");
+            field.FieldNameEN = PlainTextOf(item, "field");
+            field.FieldNameCN = PlainTextOf(item, "fieldCn");
             field.CategoryID = IntOf(item, "category");
-            field.CategoryCN = Text(item, "categoryCn");
-            if (Has(item, "templateIsShow")) field.strVisible = Text(item, "templateIsShow");
+            field.CategoryCN = PlainTextOf(item, "categoryCn");
+            if (HasMember(item, "templateIsShow")) field.strVisible = PlainTextOf(item, "templateIsShow");
             fields.push_back(std::move(field));
         }
     }
@@ -146,7 +138,7 @@ int CWebServiceClient::GetTaxRate(std::vector<TaxRateItem>& rates, QString& msg)
             const Json::Value& item = (*list)[i];
             TaxRateItem rate;
             rate.invoiceType = IntOf(MemberOf(item, "invoiceType"), "value");
-            rate.proportion = Text(item, "proportion");
+            rate.proportion = PlainTextOf(item, "proportion");
             rate.formulaResults = DecimalNumber(TextOf(item, "formulaResults"));
             rates.push_back(std::move(rate));
         }
@@ -155,8 +147,8 @@ int CWebServiceClient::GetTaxRate(std::vector<TaxRateItem>& rates, QString& msg)
         theConfig.m_vecTaxField.clear();
         for (Json::ArrayIndex i = 0; i < list->size(); ++i) {
             InvFieldInfo field;
-            field.FieldName = Text((*list)[i], "fieldcn");
-            field.CloudName = Text((*list)[i], "field");
+            field.FieldName = PlainTextOf((*list)[i], "fieldcn");
+            field.CloudName = PlainTextOf((*list)[i], "field");
             theConfig.m_vecTaxField.push_back(std::move(field));
         }
     }

@@ -9,18 +9,16 @@
 #include <json/reader.h>
 
 using webservice::EndpointAnswer;
+using webservice::HasMember;
 using webservice::IntOf;
 using webservice::MemberOf;
+using webservice::PlainTextOf;
+using webservice::ResultWithMessage;
 using webservice::TextOf;
 
 namespace {
 
 constexpr int kGoodsLinesField = 21;  // the goods-line field of an invoice type; its sub-fields are the line columns
-
-QString Text(const Json::Value& item, const char* key)
-{
-    return CWebServiceClient::ToPlainText(TextOf(item, key));
-}
 
 // A boolean member: 1 when present and true or non-zero, else 0.
 int FlagOf(const Json::Value& data, const char* key)
@@ -45,13 +43,13 @@ std::vector<FeeTypeInfo> ParseFeeTypes(const std::string& text)
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
         const Json::Value& element = list[i];
         FeeTypeInfo feeType;
-        feeType.name = Text(element, "key");
+        feeType.name = PlainTextOf(element, "key");
         const Json::Value& rules = MemberOf(element, "value");
         if (rules.isArray()) {
             for (Json::ArrayIndex r = 0; r < rules.size(); ++r) {
                 const Json::Value& rule = rules[r];
-                feeType.rules.push_back({Text(rule, "name"), Text(rule, "fieldKey"),
-                                         theCommonTool.SplitString(QStringLiteral("#"), Text(rule, "fieldValue"))});
+                feeType.rules.push_back({PlainTextOf(rule, "name"), PlainTextOf(rule, "fieldKey"),
+                                         theCommonTool.SplitString(QStringLiteral("#"), PlainTextOf(rule, "fieldValue"))});
             }
         }
         feeTypes.push_back(std::move(feeType));
@@ -156,7 +154,7 @@ int CWebServiceClient::SelInvoiceSetups(int orgId)
     setups.openOrgBlacklist = IntOf(data, "openOrgBlacklist");
     setups.setId = IntOf(data, "setId");
     setups.openCheckLaw = FlagOf(data, "openCheckLaw");
-    if (data.isObject() && data.isMember("checkCrossYear")) {
+    if (HasMember(data, "checkCrossYear")) {
         setups.checkCrossYearText = ToUrlSafeText(TextOf(data, "checkCrossYear"));
         setups.checkCrossYear = setups.checkCrossYearText.isEmpty() ? 0 : 1;
     }
@@ -170,19 +168,18 @@ int CWebServiceClient::UpdVerInvoiceSetups(int setId, int uid, int disHead, int 
                                            int openGoodsBlacklist, int redChapterDetection, int repeatEntry,
                                            int openCheckLaw, const QString& checkCrossYear, int falsePrint, QString* msg)
 {
-    const EndpointAnswer answer(PostForm("/setups/updVerInvoiceSetups",
-                                         FormBody({{"setId", CodedValue(setId)},
-                                                   {"uid", CodedValue(uid)},
-                                                   {"disHead", CodedValue(disHead)},
-                                                   {"openOrgBlacklist", CodedValue(openOrgBlacklist)},
-                                                   {"openGoodsBlacklist", CodedValue(openGoodsBlacklist)},
-                                                   {"redChapterDetection", CodedValue(redChapterDetection)},
-                                                   {"repeatEntry", CodedValue(repeatEntry)},
-                                                   {"openCheckLaw", CodedValue(openCheckLaw)},
-                                                   {"checkCrossYear", CodedValue(checkCrossYear)},
-                                                   {"falsePrint", CodedValue(falsePrint)}})));
-    answer.messageAlways(msg);
-    return answer.result();
+    return ResultWithMessage(EndpointAnswer(PostForm("/setups/updVerInvoiceSetups",
+                                                     FormBody({{"setId", CodedValue(setId)},
+                                                               {"uid", CodedValue(uid)},
+                                                               {"disHead", CodedValue(disHead)},
+                                                               {"openOrgBlacklist", CodedValue(openOrgBlacklist)},
+                                                               {"openGoodsBlacklist", CodedValue(openGoodsBlacklist)},
+                                                               {"redChapterDetection", CodedValue(redChapterDetection)},
+                                                               {"repeatEntry", CodedValue(repeatEntry)},
+                                                               {"openCheckLaw", CodedValue(openCheckLaw)},
+                                                               {"checkCrossYear", CodedValue(checkCrossYear)},
+                                                               {"falsePrint", CodedValue(falsePrint)}}))),
+                             msg);
 }
 
 int CWebServiceClient::UpdInputInvoiceSetups(int setId, int uid, int openVersuccessClear, int openVererrorAgain,
@@ -248,13 +245,13 @@ int CWebServiceClient::GetTemplate(const QString& orgId, const QString& isWhat, 
         const Json::Value& item = data[i];
         ExportModInfo exportTemplate;
         exportTemplate.isByGoodsExport = FlagOf(item, "isByGoodsExport") != 0;
-        exportTemplate.exportRules = Text(item, "exportRules");
+        exportTemplate.exportRules = PlainTextOf(item, "exportRules");
         exportTemplate.id = IntOf(item, "id");
         exportTemplate.orgId = IntOf(item, "orgId");
         exportTemplate.isWhat = IntOf(item, "isWhat");
-        exportTemplate.name = Text(item, "name");
-        exportTemplate.invTypeList = Text(item, "invTypeList");
-        exportTemplate.templateColumns = ParseTemplateColumns(Text(item, "template"));
+        exportTemplate.name = PlainTextOf(item, "name");
+        exportTemplate.invTypeList = PlainTextOf(item, "invTypeList");
+        exportTemplate.templateColumns = ParseTemplateColumns(PlainTextOf(item, "template"));
         if (exportTemplate.isWhat == 1) templates.push_back(std::move(exportTemplate));
     }
     return answer.result();

@@ -9,14 +9,10 @@ using webservice::EndpointAnswer;
 using webservice::HasValue;
 using webservice::IntOf;
 using webservice::MemberOf;
+using webservice::PlainTextOf;
 using webservice::TextOf;
 
 namespace {
-
-QString Text(const Json::Value& item, const char* key)
-{
-    return CWebServiceClient::ToPlainText(TextOf(item, key));
-}
 
 // The quota travels as a JSON object inside a string member; entries come in bytewise name order.
 void AppendQuota(const Json::Value& item, std::vector<KeyValueText>& quota)
@@ -25,7 +21,7 @@ void AppendQuota(const Json::Value& item, std::vector<KeyValueText>& quota)
     if (!parser.Parse(TextOf(item, "quota")) || !parser.Root().isObject()) return;
     const Json::Value& object = parser.Root();
     for (const std::string& name : object.getMemberNames())
-        quota.push_back({CWebServiceClient::ToPlainText(name), Text(object, name.c_str())});
+        quota.push_back({CWebServiceClient::ToPlainText(name), PlainTextOf(object, name.c_str())});
 }
 
 // What a user list item and a single user answer have in common.
@@ -33,13 +29,19 @@ void ReadListedUser(const Json::Value& item, UserInfo& user)
 {
     AppendQuota(item, user.quota);
     user.uid = IntOf(item, "uid");
-    user.createTime = Text(item, "createTime");
-    user.name = Text(item, "name");
-    user.mobile = Text(item, "mobile");
-    if (HasValue(item, "email")) user.email = Text(item, "email");
+    user.createTime = PlainTextOf(item, "createTime");
+    user.name = PlainTextOf(item, "name");
+    user.mobile = PlainTextOf(item, "mobile");
+    if (HasValue(item, "email")) user.email = PlainTextOf(item, "email");
     user.depId = IntOf(item, "depId");
-    user.userRole = Text(item, "userRole");
+    user.userRole = PlainTextOf(item, "userRole");
     user.orgId = IntOf(item, "orgId");
+}
+
+// A department as both department lists send it.
+DepartInfo ReadDepartment(const Json::Value& item)
+{
+    return {IntOf(item, "orgId"), IntOf(item, "depId"), PlainTextOf(item, "department"), PlainTextOf(item, "createTime")};
 }
 
 }  // namespace
@@ -111,12 +113,12 @@ int CWebServiceClient::AddUser(std::vector<UserInfo> users, AddUserResult* resul
         for (Json::ArrayIndex i = 0; i < refused.size(); ++i) {
             const Json::Value& item = refused[i];
             UserInfo user;
-            user.name = Text(item, "name");
-            user.mobile = Text(item, "mobile");
-            user.department = Text(item, "department");
-            user.orgName = Text(item, "orgName");
+            user.name = PlainTextOf(item, "name");
+            user.mobile = PlainTextOf(item, "mobile");
+            user.department = PlainTextOf(item, "department");
+            user.orgName = PlainTextOf(item, "orgName");
             result->users.push_back(std::move(user));
-            result->errorInfo.push_back(Text(item, "errorInfo"));
+            result->errorInfo.push_back(PlainTextOf(item, "errorInfo"));
         }
     }
     const Json::Value& added = MemberOf(MemberOf(data, "users"), "users");
@@ -124,9 +126,9 @@ int CWebServiceClient::AddUser(std::vector<UserInfo> users, AddUserResult* resul
         for (Json::ArrayIndex i = 0; i < added.size(); ++i) {
             const Json::Value& item = added[i];
             UserInfo user;
-            user.name = Text(item, "name");
-            user.mobile = Text(item, "mobile");
-            user.userRole = Text(item, "userRole");
+            user.name = PlainTextOf(item, "name");
+            user.mobile = PlainTextOf(item, "mobile");
+            user.userRole = PlainTextOf(item, "userRole");
             user.uid = IntOf(item, "uid");
             user.orgId = IntOf(item, "orgId");
             user.depId = IntOf(item, "depId");
@@ -171,10 +173,7 @@ std::vector<DepartInfo> CWebServiceClient::GetDepartments(int orgId)
     const EndpointAnswer answer(PostForm("/users/getDepartments", FormBody({{"orgId", CodedValue(orgId)}})));
     const Json::Value& data = answer.data();
     if (!answer.succeeded() || !data.isArray()) return departs;
-    for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
-        const Json::Value& item = data[i];
-        departs.push_back({IntOf(item, "orgId"), IntOf(item, "depId"), Text(item, "department"), Text(item, "createTime")});
-    }
+    for (Json::ArrayIndex i = 0; i < data.size(); ++i) departs.push_back(ReadDepartment(data[i]));
     return departs;
 }
 
@@ -193,19 +192,15 @@ int CWebServiceClient::GetDepartAndUsers(int orgId, std::vector<DepartInfo>* dep
             const Json::Value& item = userList[i];
             UserInfo user;
             user.uid = IntOf(item, "id");
-            user.name = Text(item, "username");
-            user.createTime = Text(item, "createTime");
+            user.name = PlainTextOf(item, "username");
+            user.createTime = PlainTextOf(item, "createTime");
             user.orgId = IntOf(item, "orgId");
             users->push_back(std::move(user));
         }
     }
     const Json::Value& departList = MemberOf(answer.data(), "departs");
     if (departList.isArray() && departs) {
-        for (Json::ArrayIndex i = 0; i < departList.size(); ++i) {
-            const Json::Value& item = departList[i];
-            departs->push_back(
-                {IntOf(item, "orgId"), IntOf(item, "depId"), Text(item, "department"), Text(item, "createTime")});
-        }
+        for (Json::ArrayIndex i = 0; i < departList.size(); ++i) departs->push_back(ReadDepartment(departList[i]));
     }
     return answer.result();
 }

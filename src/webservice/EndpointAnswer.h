@@ -43,4 +43,11 @@ inline int ResultWithMessage(const EndpointAnswer& answer, QString& msg)
     return answer.result();
 }
 
+// The same for callers whose message is optional (null: not wanted).
+inline int ResultWithMessage(const EndpointAnswer& answer, QString* msg)
+{
+    answer.messageAlways(msg);
+    return answer.result();
+}
+
 }  // namespace webservice

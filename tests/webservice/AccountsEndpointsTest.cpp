@@ -1,18 +1,12 @@
+#include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
 #include "foundation/UserInfo.h"
 
+using endpointcheck::FieldOrder;
 using standin::ScriptedAnswer;
 
 namespace {
-
-// Field names of the last request to a path, in the order they were sent.
-std::vector<std::string> FieldOrder(const standin::RecordedRequest& request)
-{
-    std::vector<std::string> names;
-    for (const auto& field : request.fields) names.push_back(field.name);
-    return names;
-}
 
 const char* kSignedIn = R"({"code":0,"msg":"成功","data":{"accessToken":"tok/1+","organization":{"parentId":3},
     "user":{"uid":42,"name":"王芳","mobile":"13800000001","orgId":7,"depId":9,"userRole":"财务权限",

@@ -1,17 +1,12 @@
+#include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
 #include "standin/StandinCodec.h"
 
+using endpointcheck::FieldOrder;
 using standin::ScriptedAnswer;
 
 namespace {
-
-std::vector<std::string> FieldOrder(const standin::RecordedRequest& request)
-{
-    std::vector<std::string> names;
-    for (const auto& field : request.fields) names.push_back(field.name);
-    return names;
-}
 
 using Names = std::vector<std::string>;
 

@@ -1,3 +1,4 @@
+#include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
 #include "foundation/CCommonTool.h"
@@ -6,16 +7,10 @@
 
 #include <QFile>
 
+using endpointcheck::FieldOrder;
 using standin::ScriptedAnswer;
 
 namespace {
-
-std::vector<std::string> FieldOrder(const standin::RecordedRequest& request)
-{
-    std::vector<std::string> names;
-    for (const auto& field : request.fields) names.push_back(field.name);
-    return names;
-}
 
 using Names = std::vector<std::string>;
 

@@ -1,19 +1,15 @@
+#include "EndpointRequestCheck.h"
 #include "WebServiceFixture.h"
 
 #include "foundation/CCommonTool.h"
 
 #include <QFile>
 
+using endpointcheck::ExpectBodies;
+using endpointcheck::FieldOrder;
 using standin::ScriptedAnswer;
 
 namespace {
-
-std::vector<std::string> FieldOrder(const standin::RecordedRequest& request)
-{
-    std::vector<std::string> names;
-    for (const auto& field : request.fields) names.push_back(field.name);
-    return names;
-}
 
 using Names = std::vector<std::string>;
 
@@ -79,28 +75,27 @@ TEST_F(SettingsSetEndpoints, FetchFillsTheSettingsSetKeepingEntrySwitches)
 
 TEST_F(SettingsSetEndpoints, SavesSendTheirFieldsInOrder)
 {
-    for (const char* path : {"/setups/updVerInvoiceSetups", "/setups/updInputInvoiceSetups", "/setups/updorgBlacklist",
-                             "/setups/updgoodsBlacklist", "/setups/updfeeTypelist", "/setups/updateFeeType",
-                             "/setups/updateExpTemplate", "/setups/delTemplate"})
-        server.setAnswer(path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
     QString msg;
-    EXPECT_EQ(theWebClient.UpdVerInvoiceSetups(30, 5, 1, 0, 1, 0, 1, 0, "01-31", 1, &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()),
-              (Names{"setId", "uid", "disHead", "openOrgBlacklist", "openGoodsBlacklist", "redChapterDetection",
-                     "repeatEntry", "openCheckLaw", "checkCrossYear", "falsePrint", "mome", "format"}));
-    EXPECT_EQ(server.lastRequest()->text("checkCrossYear").value_or(""), "01-31");
-    EXPECT_EQ(theWebClient.UpdInputInvoiceSetups(30, 5, 1, 1, 0, 1, 1, &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"setId", "uid", "openVersuccessClear", "openVererrorAgain",
-                                                       "payeeSwitch", "subsidyTicket", "returnVoucher", "mome", "format"}));
-    EXPECT_EQ(theWebClient.UpdFeeTypeList(30, 5, "[]"), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"setId", "uid", "feeTypelist", "mome", "format"}));
-    EXPECT_EQ(theWebClient.UpdateFeeType(5, "旧", "新"), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"uid", "oldName", "newName", "mome", "format"}));
-    EXPECT_EQ(theWebClient.UpdateExpTemplate("5", "7", "", "1", "模板", "1,4", "a#甲", 1, "x#y", &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"uid", "orgId", "id", "isWhat", "name", "invTypeList",
-                                                       "template", "isByGoodsExport", "exportRules", "mome", "format"}));
-    EXPECT_EQ(theWebClient.DelTemplate("5", "7", "3", &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"uid", "orgId", "id", "mome", "format"}));
+    ExpectBodies(server, {
+        {"/setups/updVerInvoiceSetups",
+         [&] { return theWebClient.UpdVerInvoiceSetups(30, 5, 1, 0, 1, 0, 1, 0, "01-31", 1, &msg); },
+         {{"setId", "30"}, {"uid", "5"}, {"disHead", "1"}, {"openOrgBlacklist", "0"}, {"openGoodsBlacklist", "1"},
+          {"redChapterDetection", "0"}, {"repeatEntry", "1"}, {"openCheckLaw", "0"}, {"checkCrossYear", "01-31"},
+          {"falsePrint", "1"}}},
+        {"/setups/updInputInvoiceSetups", [&] { return theWebClient.UpdInputInvoiceSetups(30, 5, 1, 1, 0, 1, 1, &msg); },
+         {{"setId", "30"}, {"uid", "5"}, {"openVersuccessClear", "1"}, {"openVererrorAgain", "1"}, {"payeeSwitch", "0"},
+          {"subsidyTicket", "1"}, {"returnVoucher", "1"}}},
+        {"/setups/updfeeTypelist", [&] { return theWebClient.UpdFeeTypeList(30, 5, "[]"); },
+         {{"setId", "30"}, {"uid", "5"}, {"feeTypelist", "[]"}}},
+        {"/setups/updateFeeType", [&] { return theWebClient.UpdateFeeType(5, "旧", "新"); },
+         {{"uid", "5"}, {"oldName", "旧"}, {"newName", "新"}}},
+        {"/setups/updateExpTemplate",
+         [&] { return theWebClient.UpdateExpTemplate("5", "7", "", "1", "模板", "1,4", "a#甲", 1, "x#y", &msg); },
+         {{"uid", "5"}, {"orgId", "7"}, {"id", ""}, {"isWhat", "1"}, {"name", "模板"}, {"invTypeList", "1,4"},
+          {"template", "a#甲"}, {"isByGoodsExport", "1"}, {"exportRules", "x#y"}}},
+        {"/setups/delTemplate", [&] { return theWebClient.DelTemplate("5", "7", "3", &msg); },
+         {{"uid", "5"}, {"orgId", "7"}, {"id", "3"}}},
+    });
 }
 
 TEST_F(SettingsSetEndpoints, BlackListsAreJoinedAndANameWithTheSeparatorIsRefused)

@@ -2,9 +2,6 @@
 
 #include "foundation/XmlTree.h"
 
-#include <QFile>
-#include <QSaveFile>
-
 namespace {
 
 const QString kBasicInfo = QStringLiteral("BasicInfo");
@@ -57,17 +54,12 @@ XmlDocument BuildDocument(const QString& version, const std::vector<InvTypeInfo>
     return document;
 }
 
-}  // namespace
-
-namespace FieldDictionaryFile {
-
-void Parse(const QByteArray& text, QString& version, std::vector<InvTypeInfo>& types)
+void ReadDocument(const XmlDocument& document, QString& version, std::vector<InvTypeInfo>& types)
 {
     version.clear();
-    XmlDocument document;
-    if (!document.parse(text))
+    if (document.isEmpty())
         return;
-    const XmlElement& root = document.root();
+    const XmlElement& root = *document.rootOrNull();
     const std::size_t versionIndex = root.childIndex(kConfigVersion);
     std::size_t firstType = 0;
     if (versionIndex < root.children().size()) {
@@ -95,14 +87,23 @@ void Parse(const QByteArray& text, QString& version, std::vector<InvTypeInfo>& t
     }
 }
 
+}  // namespace
+
+namespace FieldDictionaryFile {
+
+void Parse(const QByteArray& text, QString& version, std::vector<InvTypeInfo>& types)
+{
+    XmlDocument document;
+    document.parse(text);
+    ReadDocument(document, version, types);
+}
+
 void Read(const QString& path, QString& version, std::vector<InvTypeInfo>& types)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        version.clear();
-        return;
-    }
-    Parse(file.readAll(), version, types);
+    // A missing file loads as an empty document, like malformed text.
+    XmlDocument document;
+    document.load(path);
+    ReadDocument(document, version, types);
 }
 
 QByteArray Serialize(const QString& version, const std::vector<InvTypeInfo>& types)

@@ -2,8 +2,6 @@
 
 #include "foundation/XmlTree.h"
 
-#include <QFile>
-
 namespace {
 
 const QString kBasicInfo = QStringLiteral("BasicInfo");
@@ -32,12 +30,13 @@ bool OnlyZerosAndOnes(const QString& text)
 
 namespace TitleFieldFile {
 
-int Parse(const QByteArray& text, QString& version, std::vector<TitleFieldInfo>& fields)
+namespace {
+
+int ReadDocument(const XmlDocument& document, QString& version, std::vector<TitleFieldInfo>& fields)
 {
     version.clear();
-    XmlDocument document;
-    if (!document.parse(text)) return 0;
-    const XmlElement& root = document.root();
+    if (document.isEmpty()) return 0;
+    const XmlElement& root = *document.rootOrNull();
     if (const XmlElement* versionElement = root.child(kConfigVersion))
         version = versionElement->attribute(kVersion);
     for (const XmlElement* list : root.children(kAllFieldInfo)) {
@@ -65,14 +64,21 @@ int Parse(const QByteArray& text, QString& version, std::vector<TitleFieldInfo>&
     return 0;
 }
 
+}  // namespace
+
+int Parse(const QByteArray& text, QString& version, std::vector<TitleFieldInfo>& fields)
+{
+    XmlDocument document;
+    document.parse(text);
+    return ReadDocument(document, version, fields);
+}
+
 int Read(const QString& path, QString& version, std::vector<TitleFieldInfo>& fields)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        version.clear();
-        return 0;
-    }
-    return Parse(file.readAll(), version, fields);
+    // A missing file loads as an empty document, like malformed text.
+    XmlDocument document;
+    document.load(path);
+    return ReadDocument(document, version, fields);
 }
 
 bool HasDamagedEntry(const std::vector<TitleFieldInfo>& fields)

@@ -91,6 +91,13 @@ TEST(ColumnDictionaryFile, WritesEveryAttributeInOrderAndSkipsADamagedList)
     read.clear();
     theConfig.ReadTitleFieldXml(version, read);
     EXPECT_EQ(version, QStringLiteral("V2"));  // the damaged list did not replace the file
+
+    // A missing work copy reads like malformed text: no version, no columns.
+    ASSERT_TRUE(QFile::remove(WorkCopy()));
+    read.clear();
+    EXPECT_EQ(theConfig.ReadTitleFieldXml(version, read), 0);
+    EXPECT_EQ(version, QString());
+    EXPECT_TRUE(read.empty());
 }
 
 TEST(ColumnDictionary, MergeKeepsLocalChoicesAndGivesNewColumnsDefaults)

@@ -1,12 +1,11 @@
 #include "foundation/XmlTree.h"
 
+#include "foundation/ProfileIni.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
-
-#include <climits>
-#include <cstdlib>
 
 QString XmlElement::attribute(const QString& name) const
 {
@@ -18,14 +17,7 @@ QString XmlElement::attribute(const QString& name) const
 
 int XmlElement::intAttribute(const QString& name) const
 {
-    const QByteArray text = attribute(name).toLatin1();
-    // Leading digits as atoi reads them, clamped instead of overflowing.
-    const long long value = std::strtoll(text.constData(), nullptr, 10);
-    if (value > INT_MAX)
-        return INT_MAX;
-    if (value < INT_MIN)
-        return INT_MIN;
-    return static_cast<int>(value);
+    return ProfileIni::LeadingInt(attribute(name));
 }
 
 bool XmlElement::hasAttribute(const QString& name) const

@@ -83,7 +83,12 @@ int CParvaneSysAgentApp::ExitInstance()
     if (!m_ownsInstance)
         return 0;
     m_ownsInstance = false;
+    // The sign-out at exit reports nothing, not even an answer that would end the session (a
+    // run that never signed in has no session to end).
+    const platform::MessagePresenter presenter =
+        platform::SetMessagePresenter([](const platform::MessageRequest&) { return int(platform::AnswerOk); });
     m_services.logout(theCurrentUser.uid);
+    platform::SetMessagePresenter(presenter);
     CImageCache::ReleaseInstance();
     return 0;
 }

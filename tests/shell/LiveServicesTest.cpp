@@ -251,3 +251,21 @@ TEST_F(LiveServicesTest, TheReviewBadgeFollowsTheServicesWaitingBills)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LiveServicesTest, TheSignOutAtExitReportsNothingEvenWhenTheServiceEndsTheSession)
+{
+    server.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":-90017,"msg":"账号已登录过期，请重新登录"})"));
+    theCurrentUser = UserInfo();
+    LiveShellServices services;
+    CParvaneSysAgentApp app(services);
+    shelltest::WhenModalShows<CDlgLoginUser>([](CDlgLoginUser* dialog) { dialog->reject(); });
+    EXPECT_FALSE(app.InitInstance());
+    app.ExitInstance();
+    ASSERT_EQ(server.requestsFor("/users/logout").size(), 1u);
+    EXPECT_EQ(server.requestsFor("/users/logout")[0].text("uid").value_or(""), "0");
+    EXPECT_EQ(messages.count(), 0);
+}
+
+}  // namespace

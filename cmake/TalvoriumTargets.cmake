@@ -49,6 +49,10 @@ function(talvorium_test)
     target_link_libraries(${target} PRIVATE talvorium_testmain_core)
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  # Tests read the files the program ships next to its executable.
+  if(TARGET talvorium_resources)
+    add_dependencies(${target} talvorium_resources)
+  endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${folder})
   target_compile_definitions(${target} PRIVATE
     TALVORIUM_TEST_DATA_DIR="${folder}/data"

@@ -3,6 +3,7 @@
 
 #include "foundation/UserInfo.h"
 
+using endpointcheck::ExpectBodies;
 using endpointcheck::FieldOrder;
 using standin::ScriptedAnswer;
 
@@ -122,9 +123,36 @@ TEST_F(AccountsEndpoints, LogoutResults)
 
 TEST_F(AccountsEndpoints, AccountRequestsSendTheirFieldsInOrder)
 {
-    using Names = std::vector<std::string>;
-    for (const char* path : {"/users/changepwd", "/users/getMobileCode", "/users/checkCode", "/users/register",
-                             "/users/forgetpass", "/users/updateOneInfo", "/adminRegiste/getMobileCode"})
+    QString msg;
+    QString flag;
+    QString orgName;
+    QString name;
+    QString email;
+    QString sessionId;
+    ExpectBodies(server, {
+        {"/users/changepwd", [&] { return theWebClient.ChangePwd("138", "old", "new", "5", &msg); },
+         {{"mobile", "138"}, {"password", "old"}, {"newpass", "new"}, {"platform", "5"}}},
+        {"/users/getMobileCode", [&] { return theWebClient.GetMobileCode("138", "2", "5", &flag, &msg); },
+         {{"mobile", "138"}, {"tmpl", "2"}, {"platform", "5"}}},
+        {"/users/checkCode",
+         [&] { return theWebClient.CheckCode("138", "0042", "F1", "5", &orgName, &name, &email, &msg); },
+         {{"mobile", "138"}, {"code", "0042"}, {"sid", "F1"}, {"platform", "5"}}},
+        {"/users/register", [&] { return theWebClient.RegisterUser("138", "pw", "a@b", "5", &msg); },
+         {{"mobile", "138"}, {"password", "pw"}, {"email", "a@b"}, {"platform", "5"}}},
+        {"/users/forgetpass", [&] { return theWebClient.ForgetPass("007", "138", "pw", "F1", "5"); },
+         {{"code", "007"}, {"mobile", "138"}, {"password", "pw"}, {"sid", "F1"}, {"platform", "5"}}},  // leading zeros arrive
+        {"/users/updateOneInfo", [&] { return theWebClient.UpdateOneInfo("42", "银行", "6222", "收款人", "a@b", &msg); },
+         {{"uid", "42"}, {"openingBank", "银行"}, {"accountNo", "6222"}, {"payee", "收款人"}, {"email", "a@b"}}},
+        {"/adminRegiste/getMobileCode", [&] { return theWebClient.GetRegisterMobileCode("139", &sessionId, &msg); },
+         {{"userPhone", "139"}}},
+    });
+    EXPECT_EQ(theWebClient.SessionId(), std::string());
+    theCurrentUser = UserInfo{};
+}
+
+TEST_F(AccountsEndpoints, AccountAnswersAreReadOnSuccessOnly)
+{
+    for (const char* path : {"/users/getMobileCode", "/users/checkCode", "/users/updateOneInfo"})
         server.setAnswer(path, ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"F1","name":"张",
             "orgName":"青禾","email":null}})"));
     QString msg;
@@ -132,27 +160,15 @@ TEST_F(AccountsEndpoints, AccountRequestsSendTheirFieldsInOrder)
     QString orgName;
     QString name;
     QString email = "kept";
-    EXPECT_EQ(theWebClient.ChangePwd("138", "old", "new", "5", &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "password", "newpass", "platform", "mome", "format"}));
     EXPECT_EQ(theWebClient.GetMobileCode("138", "2", "5", &flag, &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "tmpl", "platform", "mome", "format"}));
     EXPECT_EQ(flag, QStringLiteral("F1"));
     EXPECT_EQ(theWebClient.CheckCode("138", "0042", "F1", "5", &orgName, &name, &email, &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "code", "sid", "platform", "mome", "format"}));
-    EXPECT_EQ(server.lastRequest()->text("code").value_or(""), "0042");
     EXPECT_EQ(orgName, QStringLiteral("青禾"));
+    EXPECT_EQ(name, QStringLiteral("张"));
     EXPECT_EQ(email, QStringLiteral("kept"));  // null is not written
-    EXPECT_EQ(theWebClient.RegisterUser("138", "pw", "a@b", "5", &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"mobile", "password", "email", "platform", "mome", "format"}));
-    EXPECT_EQ(theWebClient.ForgetPass("007", "138", "pw", "F1", "5"), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"code", "mobile", "password", "sid", "platform", "mome", "format"}));
-    EXPECT_EQ(server.lastRequest()->text("code").value_or(""), "007");  // leading zeros arrive
-    EXPECT_EQ(theWebClient.SessionId(), std::string());
 
     theCurrentUser = UserInfo{};
     EXPECT_EQ(theWebClient.UpdateOneInfo("42", "银行", "6222", "收款人", "a@b", &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()),
-              (Names{"uid", "openingBank", "accountNo", "payee", "email", "mome", "format"}));
     EXPECT_EQ(theCurrentUser.openingBank, QStringLiteral("银行"));
     EXPECT_EQ(theCurrentUser.payee, QStringLiteral("收款人"));
     server.setAnswer("/users/updateOneInfo", ScriptedAnswer::Json(R"({"code":9,"msg":"a/b"})"));
@@ -164,7 +180,6 @@ TEST_F(AccountsEndpoints, AccountRequestsSendTheirFieldsInOrder)
     server.setAnswer("/adminRegiste/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":"S-9"})"));
     QString sessionId;
     EXPECT_EQ(theWebClient.GetRegisterMobileCode("139", &sessionId, &msg), 0);
-    EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"userPhone", "mome", "format"}));
     EXPECT_EQ(sessionId, QStringLiteral("S-9"));
 
     // Off line every one of them answers -100 with the off-line message.

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <utility>
 
 namespace standin::model {
 
@@ -27,6 +28,8 @@ const char* const kListedSeller = "深圳黑名单电子有限公司";
 const char* const kListedGoods = "烟草制品";
 const char* const kGoods[] = {"办公用品", "打印纸", "餐饮服务", "住宿服务", "咨询服务", "运输服务", "电子元件", "会议服务"};
 const char* const kUnits[] = {"批", "箱", "次", "晚", "项", "次", "个", "次"};
+// Goods are taxed 13 %, transport 9 %, other services 6 %.
+const int kGoodsRates[] = {13, 13, 6, 6, 6, 9, 13, 6};
 const char* const kCostTypes[] = {"办公费", "业务招待费", "异地交通费", "住宿费", "市内交通费", "其他费"};
 const char* const kCities[] = {"北京", "上海", "广州", "深圳", "杭州", "成都", "武汉", "南京"};
 
@@ -136,30 +139,94 @@ std::vector<int> DictionaryKinds(const ModelData& data)
     return kinds.empty() ? InvoiceKindCodes() : kinds;
 }
 
-// Every plain field the dictionary names for the kind gets a value, so every face is filled.
+// Every plain field the dictionary names for the kind gets a value, so every face is filled even
+// when a kept dictionary names fields the face writer does not know.
 void CompleteFaceFields(const ModelData& data, Invoice& invoice)
 {
     QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
-    const std::map<QString, QString> samples{
-        {"leaveCity", "北京南"}, {"arriveCity", "上海虹桥"}, {"seatType", "二等座"},
-        {"passengerName", QString::fromStdString(invoice.inputer)}, {"salesBank", "建设银行浦东支行 31001234567890000001"},
-        {"payee", "刘芳"}, {"reviewer", "陈静"}, {"drawer", "张伟"}, {"amountTaxCN", "见价税合计"},
-        {"trainNumber", QStringLiteral("G%1").arg(invoice.invId % 900 + 100)}};
     for (const QJsonValue& type : data.reference.invoiceTypes) {
         if (type.toObject().value("invoiceType").toInt() != invoice.invoiceType) continue;
         for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
             const QJsonObject entry = field.toObject();
             const QString key = entry.value("field").toString();
             if (!entry.value("parentField").toString().isEmpty() || val.contains(key)) continue;
-            const auto sample = samples.find(key);
-            val.insert(key, sample != samples.end() ? sample->second : entry.value("fieldCn").toString());
+            val.insert(key, entry.value("fieldCn").toString());
         }
     }
     invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// The goods lines of a VAT kind: freight on the freight invoice, tolls on the toll invoice, small
+// simply taxed sales on the roll, any goods elsewhere.
+std::vector<GoodsLine> MakeGoods(Dice& dice, int kind, const ListedNames& listed)
+{
+    std::vector<GoodsLine> goods;
+    const int lines = dice.between(1, 3);
+    for (int i = 0; i < lines; ++i) {
+        const int which = dice.between(0, 7);
+        const bool onList = dice.chance(3);
+        std::string name = onList ? listed.goods : kGoods[which];
+        std::string unit = kUnits[which];
+        int rate = kGoodsRates[which];
+        double amount = dice.between(2000, 300000) / 100.0;
+        int quantity = 1;
+        if (kind == 2) {
+            name = "运输服务";
+            unit = "次";
+            rate = 9;
+        } else if (kind == 14) {
+            name = "经营租赁通行费";
+            unit = "次";
+            rate = 3;
+            amount = dice.between(500, 30000) / 100.0;
+        } else if (kind == 11) {
+            rate = 3;
+            amount = dice.between(500, 50000) / 100.0;
+        }
+        if (!onList && (unit == "箱" || unit == "个")) quantity = dice.between(2, 20);
+        goods.push_back(GoodsLine{name, unit, std::to_string(quantity), Money(amount / quantity), Money(amount),
+                                  std::to_string(rate) + "%", Money(amount * rate / 100.0)});
+    }
+    return goods;
+}
+
+// Net and tax-inclusive amounts of a kind without goods lines, as such papers run.
+std::pair<double, double> KindAmounts(Dice& dice, int kind)
+{
+    switch (kind) {
+    case 3: {  // a company car, 13 % on top
+        const double price = dice.between(80000, 300000);
+        return {price, price * 1.13};
+    }
+    case 15: {
+        const double price = dice.between(30000, 150000);
+        return {price, price};
+    }
+    case kRailwayTicketType: {
+        const double fare = dice.between(4000, 80000) / 100.0;
+        return {fare, fare};
+    }
+    case 23: {
+        const double face = dice.pick<int>({10, 20, 50, 100});
+        return {face, face};
+    }
+    case 25: {
+        const double fare = dice.between(1300, 15000) / 100.0;
+        return {fare, fare};
+    }
+    case 27: {  // fare, 50 of airport fund and a fuel surcharge
+        const double fare = dice.between(40, 250) * 10.0;
+        return {fare, fare + 50 + dice.pick<int>({0, 10, 20, 30})};
+    }
+    default: {
+        const double total = dice.between(1000, 120000) / 100.0;
+        return {total, total};
+    }
+    }
+}
+
 Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int month, const QDate& today,
-                    const std::vector<int>& kinds, const ListedNames& listed)
+                    const std::vector<int>& kinds, const ListedNames& listed, std::vector<GoodsLine>& goods)
 {
     Invoice invoice;
     invoice.orgId = orgId;
@@ -182,22 +249,22 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
                         Two(dice.between(10, 99)) + "1";
     invoice.salesName = dice.chance(5) ? listed.seller : dice.pick(kSellers);
     invoice.purchaserName = "演示客户";  // replaced by the company name below
-    const int lines = IsVatKind(invoice.invoiceType) ? dice.between(1, 3) : 0;
-    std::vector<GoodsLine> goods;
-    double total = 0;
-    for (int i = 0; i < lines; ++i) {
-        const int which = dice.between(0, 7);
-        const double amount = dice.between(2000, 300000) / 100.0;
-        const bool onList = dice.chance(3);
-        goods.push_back(GoodsLine{onList ? listed.goods : kGoods[which], kUnits[which], "1", Money(amount), Money(amount),
-                                  "13%", Money(amount * 0.13)});
-        invoice.commodityNames += (invoice.commodityNames.empty() ? "" : ",") + goods.back().name;
-        total += amount;
+    goods.clear();
+    if (IsVatKind(invoice.invoiceType)) {
+        goods = MakeGoods(dice, invoice.invoiceType, listed);
+        double total = 0, tax = 0;
+        for (const GoodsLine& line : goods) {
+            invoice.commodityNames += (invoice.commodityNames.empty() ? "" : ",") + line.name;
+            total += std::atof(line.amount.c_str());
+            tax += std::atof(line.tax.c_str());
+        }
+        invoice.totalAmount = Money(total);
+        invoice.amountTax = Money(total + tax);
+    } else {
+        const auto [net, gross] = KindAmounts(dice, invoice.invoiceType);
+        invoice.totalAmount = Money(net);
+        invoice.amountTax = Money(gross);
     }
-    if (lines == 0) total = dice.between(1000, 120000) / 100.0;
-    const double tax = lines ? total * 0.13 : 0.0;
-    invoice.totalAmount = Money(total);
-    invoice.amountTax = Money(total + tax);
     invoice.veragainState = dice.chance(5) ? 2 : 1;
     invoice.costType = kCostTypes[dice.between(0, 5)];
     invoice.trueAmount = invoice.amountTax;
@@ -268,7 +335,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             month += 12;
             --year;
         }
-        Invoice invoice = MakeInvoice(dice, orgId, capturer, year, month, today, kinds, ListedNamesOf(data, orgId));
+        std::vector<GoodsLine> goods;
+        Invoice invoice = MakeInvoice(dice, orgId, capturer, year, month, today, kinds, ListedNamesOf(data, orgId), goods);
         invoice.purchaserName = data.companies.find(orgId)->orgName;
         // A few invoices entered twice.
         if (!created.empty() && dice.chance(3)) {
@@ -290,19 +358,6 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             stored->imgPath = folder + std::to_string(id) + ".ofd," + folder + std::to_string(id) + ".jpg";
         } else {
             stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
-        }
-        const int lines = IsVatKind(stored->invoiceType) ? 1 : 0;
-        std::vector<GoodsLine> goods;
-        if (lines) {
-            // The face lists the goods named in the filter text.
-            size_t start = 0;
-            while (start <= stored->commodityNames.size()) {
-                size_t end = stored->commodityNames.find(',', start);
-                if (end == std::string::npos) end = stored->commodityNames.size();
-                goods.push_back(GoodsLine{stored->commodityNames.substr(start, end - start), "批", "1", stored->totalAmount,
-                                          stored->totalAmount, "13%", ""});
-                start = end + 1;
-            }
         }
         stored->val = FaceFields(*stored, goods);
         CompleteFaceFields(data, *stored);

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 #include <map>
 
 namespace standin::model {
@@ -23,7 +26,7 @@ const std::map<int, std::string>& Names()
         {10, "增值税电子普通发票"},  {11, "增值税普通发票(卷票)"},
         {14, "增值税电子普通发票(通行费)"}, {15, "二手车销售统一发票"},
         {20, "火车票"},              {21, "区块链电子发票"},
-        {23, "通用定额发票"},        {25, "出租车票"},
+        {23, "通用定额发票"},        {25, "出租车票"},            {26, "公路客运车票"},
         {27, "航空运输电子客票行程单"}, {kAttachmentType, "附件"},
     };
     return names;
@@ -33,7 +36,7 @@ const std::map<int, std::string>& Names()
 
 const std::vector<int>& InvoiceKindCodes()
 {
-    static const std::vector<int> codes{1, 2, 3, 4, 10, 11, 14, 15, 20, 23, 25, 27};
+    static const std::vector<int> codes{1, 2, 3, 4, 10, 11, 14, 15, 20, 21, 23, 25, 26, 27};
     return codes;
 }
 
@@ -58,6 +61,271 @@ bool IsVatKind(int code)
     return code == 1 || code == 2 || code == 4 || code == 10 || code == 14 || code == 11;
 }
 
+// Amounts in words as invoices print them: "壹仟零伍圆叁角整".
+std::string CapitalAmount(double amount)
+{
+    static const char* const kDigits[] = {"零", "壹", "贰", "叁", "肆", "伍", "陆", "柒", "捌", "玖"};
+    static const char* const kPlaces[] = {"", "拾", "佰", "仟"};
+    static const char* const kGroups[] = {"", "万", "亿", "万亿"};
+    const long long cents = std::llround(std::fabs(amount) * 100);
+    const std::string yuanDigits = std::to_string(cents / 100);
+    const int jiao = int(cents / 10 % 10);
+    const int fen = int(cents % 10);
+    std::string text = amount < 0 ? "负" : "";
+    if (cents == 0) return "零圆整";
+    bool zeroPending = false;
+    bool groupHasDigit = false;
+    bool anyDigit = false;
+    const int length = int(yuanDigits.size());
+    for (int i = 0; i < length; ++i) {
+        const int place = length - 1 - i;
+        const int digit = yuanDigits[i] - '0';
+        if (digit == 0) {
+            zeroPending = anyDigit;
+        } else {
+            if (zeroPending) text += kDigits[0];
+            text += std::string(kDigits[digit]) + kPlaces[place % 4];
+            zeroPending = false;
+            groupHasDigit = anyDigit = true;
+        }
+        if (place % 4 == 0) {
+            if (groupHasDigit && place > 0) text += kGroups[std::min(place / 4, 3)];
+            groupHasDigit = false;
+        }
+    }
+    if (anyDigit) text += "圆";
+    if (jiao == 0 && fen == 0) return text + "整";
+    if (jiao) text += std::string(kDigits[jiao]) + "角";
+    else if (anyDigit) text += kDigits[0];
+    if (fen) text += std::string(kDigits[fen]) + "分";
+    else text += "整";
+    return text;
+}
+
+namespace {
+
+struct CityPair {
+    const char* from;
+    const char* to;
+};
+
+const CityPair kRailwayTrips[] = {{"北京南", "上海虹桥"}, {"广州南", "深圳北"}, {"杭州东", "南京南"},
+                                  {"成都东", "重庆北"},   {"武汉", "长沙南"},     {"上海虹桥", "杭州东"}};
+const char* const kSeats[] = {"二等座", "一等座", "二等座", "硬卧"};
+const CityPair kAirports[] = {{"北京首都", "深圳宝安"}, {"上海虹桥", "成都天府"}, {"广州白云", "杭州萧山"},
+                              {"武汉天河", "北京大兴"}, {"南京禄口", "西安咸阳"}};
+const char* const kCarriers[] = {"CA", "MU", "CZ", "HU"};
+const char* const kTaxiCities[] = {"北京", "上海", "广州", "深圳", "杭州", "成都"};
+const char* const kPlatePrefixes[] = {"京B", "沪F", "粤A", "粤B", "浙A", "川A"};
+
+template <class T, size_t N>
+const T& Nth(const T (&items)[N], int n)
+{
+    return items[size_t(n) % N];
+}
+
+QString Digits(int seed, int count)
+{
+    QString text;
+    unsigned value = unsigned(seed) * 2654435761u;
+    for (int i = 0; i < count; ++i) {
+        text += QChar('0' + value % 10);
+        value = value / 10 + unsigned(i + 7) * 40503u;
+    }
+    return text;
+}
+
+double Number(const std::string& text)
+{
+    // Amounts that are no numbers count as 0 (toDouble never throws).
+    return QString::fromStdString(text).toDouble();
+}
+
+QString Money(double value)
+{
+    return QString::number(value, 'f', 2);
+}
+
+QJsonArray GoodsRows(const std::vector<GoodsLine>& goods)
+{
+    QJsonArray rows;
+    for (const GoodsLine& line : goods) {
+        rows.append(QJsonObject{{"commodityName", Q(line.name)}, {"specificationModel", QString()},
+                                {"unit", Q(line.unit)},          {"quantity", Q(line.quantity)},
+                                {"unitPrice", Q(line.unitPrice)}, {"amount", Q(line.amount)},
+                                {"taxRate", Q(line.taxRate)},    {"tax", Q(line.tax)}});
+    }
+    return rows;
+}
+
+void AddParties(QJsonObject& val, const Invoice& invoice)
+{
+    val.insert("purchaserName", Q(invoice.purchaserName));
+    val.insert("purchaserTaxNo", QStringLiteral("91110108MA01A2B3C4"));
+    val.insert("salesName", Q(invoice.salesName));
+    val.insert("salesTaxNo", QStringLiteral("91310115MA1K4D5E6F"));
+}
+
+void AddVatFields(QJsonObject& val, const Invoice& invoice, const std::vector<GoodsLine>& goods)
+{
+    AddParties(val, invoice);
+    val.insert("checkCode", Q(invoice.checkCode));
+    val.insert("machineCode", QStringLiteral("6616") + Digits(invoice.invId, 8));
+    val.insert("purchaserAddressPhone", QStringLiteral("北京市海淀区中关村大街1号 010-62345678"));
+    val.insert("purchaserBank", QStringLiteral("工商银行中关村支行 0200001234567890123"));
+    val.insert("salesAddressPhone", QStringLiteral("上海市浦东新区世纪大道100号 021-58881234"));
+    val.insert("salesBankAndNo", QStringLiteral("建设银行浦东支行 31001234567890000001"));
+    val.insert("totalAmount", Q(invoice.totalAmount));
+    val.insert("totalTax", Money(Number(invoice.amountTax) - Number(invoice.totalAmount)));
+    val.insert("remarks", QString());
+    val.insert("payee", QStringLiteral("刘芳"));
+    val.insert("drawer", QStringLiteral("张伟"));
+    val.insert("invoiceLists", GoodsRows(goods));
+}
+
+void AddRollFields(QJsonObject& val, const Invoice& invoice, const std::vector<GoodsLine>& goods)
+{
+    AddParties(val, invoice);
+    val.insert("checkCode", Q(invoice.checkCode));
+    val.insert("machineCode", QStringLiteral("4990") + Digits(invoice.invId, 8));
+    val.insert("receivingClerk", QStringLiteral("李娜"));
+    // The roll prints tax-inclusive line amounts.
+    QJsonArray rows;
+    for (const GoodsLine& line : goods) {
+        const double gross = Number(line.amount) + Number(line.tax);
+        const double quantity = std::max(1.0, Number(line.quantity));
+        rows.append(QJsonObject{{"commodityName", Q(line.name)}, {"quantity", Q(line.quantity)},
+                                {"unitPrice", Money(gross / quantity)}, {"amount", Money(gross)}});
+    }
+    val.insert("invoiceLists", rows);
+}
+
+void AddMotorVehicleFields(QJsonObject& val, const Invoice& invoice)
+{
+    AddParties(val, invoice);
+    const double total = Number(invoice.totalAmount);
+    val.insert("machineCode", Q(invoice.invoiceNumber));
+    val.insert("idCardNo", QStringLiteral("91110108MA01A2B3C4"));
+    val.insert("vehicleType", QStringLiteral("小型轿车"));
+    val.insert("brandModel", QStringLiteral("云驰牌YC7152B"));
+    val.insert("originPlace", QStringLiteral("湖北省武汉市"));
+    val.insert("certificateNo", QStringLiteral("WCH0") + Digits(invoice.invId, 10));
+    val.insert("importCertificateNo", QString());
+    val.insert("inspectionListNo", QString());
+    val.insert("engineNo", QStringLiteral("E4T15") + Digits(invoice.invId + 1, 6));
+    val.insert("vehicleNo", QStringLiteral("LYC7A4182") + Digits(invoice.invId + 2, 8));
+    val.insert("salesPhone", QStringLiteral("027-85551234"));
+    val.insert("salesBankNo", QStringLiteral("42001234567800000088"));
+    val.insert("salesAddress", QStringLiteral("武汉市江汉区解放大道300号"));
+    val.insert("salesBank", QStringLiteral("建设银行武汉江汉支行"));
+    val.insert("taxRate", QStringLiteral("13%"));
+    val.insert("totalAmount", Money(total));
+    val.insert("totalTax", Money(Number(invoice.amountTax) - total));
+    val.insert("taxAuthorityName", QStringLiteral("国家税务总局武汉市江汉区税务局"));
+    val.insert("taxAuthorityNo", QStringLiteral("14201030000"));
+    val.insert("paymentVoucherNo", QString());
+    val.insert("tonnage", QString());
+    val.insert("passengersLimited", QStringLiteral("5"));
+}
+
+void AddUsedCarFields(QJsonObject& val, const Invoice& invoice)
+{
+    AddParties(val, invoice);
+    val.insert("machineCode", QStringLiteral("5210") + Digits(invoice.invId, 8));
+    val.insert("purchaserAddress", QStringLiteral("北京市海淀区中关村大街1号"));
+    val.insert("purchaserPhone", QStringLiteral("010-62345678"));
+    val.insert("salesAddress", QStringLiteral("北京市朝阳区望京街10号"));
+    val.insert("salesPhone", QStringLiteral("010-84761234"));
+    val.insert("carNumber", QStringLiteral("京N") + Digits(invoice.invId, 5));
+    val.insert("registrationNumber", QStringLiteral("1100") + Digits(invoice.invId + 3, 8));
+    val.insert("vehicleType", QStringLiteral("小型轿车"));
+    val.insert("vehicleNo", QStringLiteral("LSV2A2188") + Digits(invoice.invId + 4, 8));
+    val.insert("brandModel", QStringLiteral("示远牌SY7201"));
+    val.insert("vehiclePlaceName", QStringLiteral("北京市公安局公安交通管理局车辆管理所"));
+    val.insert("auctionName", QStringLiteral("北京恒通二手车经纪有限公司"));
+    val.insert("auctionAddress", QStringLiteral("北京市丰台区花乡二手车交易市场8号"));
+    val.insert("auctionTaxNo", QStringLiteral("91110106MA0DEMO215"));
+    val.insert("auctionbank", QStringLiteral("农业银行花乡支行 11220101040001234"));
+    val.insert("usedCarName", QStringLiteral("北京花乡二手车交易市场"));
+    val.insert("usedCarTaxNo", QStringLiteral("91110106MA0DEMO216"));
+    val.insert("usedCarAddress", QStringLiteral("北京市丰台区花乡四合庄"));
+    val.insert("usedCarPhone", QStringLiteral("010-63701234"));
+    val.insert("usedCarbank", QStringLiteral("工商银行丰台支行 0200012345678901"));
+    val.insert("remarks", QString());
+}
+
+void AddTrainFields(QJsonObject& val, const Invoice& invoice)
+{
+    const CityPair& trip = Nth(kRailwayTrips, invoice.invId);
+    val.insert("number", QStringLiteral("E") + Digits(invoice.invId, 6));
+    val.insert("trainNumber", QStringLiteral("G%1").arg(invoice.invId % 900 + 100));
+    val.insert("from", QString::fromUtf8(trip.from));
+    val.insert("to", QString::fromUtf8(trip.to));
+    val.insert("billingTime", QStringLiteral("%1:%2").arg(7 + invoice.invId % 13, 2, 10, QChar('0')).arg(invoice.invId % 4 * 15, 2, 10, QChar('0')));
+    val.insert("seat", QString::fromUtf8(Nth(kSeats, invoice.invId / 7)));
+    val.insert("name", Q(invoice.inputer));
+    val.insert("userCardNo", QStringLiteral("1101011990****") + Digits(invoice.invId, 4));
+}
+
+void AddAirFields(QJsonObject& val, const Invoice& invoice)
+{
+    const double fare = Number(invoice.totalAmount);
+    const double fund = 50;
+    val.insert("name", Q(invoice.inputer));
+    val.insert("userCardNo", QStringLiteral("1101011990****") + Digits(invoice.invId, 4));
+    val.insert("eticketNumber", QStringLiteral("999-") + Digits(invoice.invId, 10));
+    val.insert("checkCode", Digits(invoice.invId + 5, 4));
+    val.insert("printNumber", Digits(invoice.invId + 6, 10));
+    val.insert("internationalFlag", QStringLiteral("国内"));
+    val.insert("issueBy", QStringLiteral("北京云程航空服务有限公司"));
+    val.insert("agentcode", QStringLiteral("BJS") + Digits(invoice.invId + 7, 6));
+    val.insert("totalAmount", Money(fare));
+    val.insert("caacDevelopmentFund", Money(fund));
+    val.insert("fuelSurcharge", Money(std::max(0.0, Number(invoice.amountTax) - fare - fund)));
+    val.insert("tax", Money(0));
+    val.insert("insurance", Money(0));
+    // One leg, or an outward and a return leg.
+    const CityPair& route = Nth(kAirports, invoice.invId);
+    const QString carrier = QString::fromUtf8(Nth(kCarriers, invoice.invId / 5));
+    const QString date = Q(invoice.billingDate);
+    QJsonArray flights{QJsonObject{{"from", QString::fromUtf8(route.from)}, {"to", QString::fromUtf8(route.to)},
+                                   {"carrier", carrier}, {"flightNumber", carrier + QString::number(1100 + invoice.invId % 800)},
+                                   {"seat", QStringLiteral("Y")}, {"date", date}, {"time", QStringLiteral("09:05")}}};
+    if (invoice.invId % 3 == 0)
+        flights.append(QJsonObject{{"from", QString::fromUtf8(route.to)}, {"to", QString::fromUtf8(route.from)},
+                                   {"carrier", carrier}, {"flightNumber", carrier + QString::number(1101 + invoice.invId % 800)},
+                                   {"seat", QStringLiteral("Y")}, {"date", date}, {"time", QStringLiteral("19:40")}});
+    val.insert("flights", flights);
+}
+
+void AddTaxiFields(QJsonObject& val, const Invoice& invoice)
+{
+    const int city = invoice.invId % int(std::size(kTaxiCities));
+    val.insert("administrativeDivisionName", QString::fromUtf8(kTaxiCities[city]));
+    val.insert("licensePlate", QString::fromUtf8(kPlatePrefixes[city]) + QStringLiteral("·T") + Digits(invoice.invId, 4));
+    const int onMinutes = 8 * 60 + invoice.invId * 37 % (12 * 60);
+    // About two minutes a kilometre through town.
+    const double kilometres = std::max(1.0, (Number(invoice.amountTax) - 13) / 2.3);
+    const int offMinutes = onMinutes + 5 + int(kilometres * 2);
+    const auto clock = [](int minutes) {
+        return QStringLiteral("%1:%2").arg(minutes / 60 % 24, 2, 10, QChar('0')).arg(minutes % 60, 2, 10, QChar('0'));
+    };
+    val.insert("timeGeton", clock(onMinutes));
+    val.insert("timeGetoff", clock(offMinutes));
+    val.insert("mileage", QString::number(kilometres, 'f', 1));
+}
+
+void AddGeneralFields(QJsonObject& val, const Invoice& invoice)
+{
+    val.insert("invoiceType", QString::number(invoice.invoiceType));
+    val.insert("salesName", Q(invoice.salesName));
+    val.insert("purchaserName", Q(invoice.purchaserName));
+    val.insert("totalAmount", Q(invoice.totalAmount));
+    val.insert("remarks", QString());
+}
+
+}  // namespace
+
 std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goods)
 {
     QJsonObject val{
@@ -65,66 +333,24 @@ std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goo
         {"invoiceNumber", Q(invoice.invoiceNumber)},
         {"billingDate", Q(invoice.billingDate)},
         {"amountTax", Q(invoice.amountTax)},
+        {"amountTaxCN", Q(CapitalAmount(Number(invoice.amountTax)))},
         {"administrativeDivisionName", QStringLiteral("北京")},
     };
-    const int code = invoice.invoiceType;
-    if (IsVatKind(code) || code == 3 || code == 15) {
-        val.insert("checkCode", Q(invoice.checkCode));
-        val.insert("machineCode", QStringLiteral("661616322140"));
-        val.insert("purchaserName", Q(invoice.purchaserName));
-        val.insert("purchaserTaxNo", QStringLiteral("91110108MA01A2B3C4"));
-        val.insert("purchaserAddressPhone", QStringLiteral("北京市海淀区中关村大街1号 010-62345678"));
-        val.insert("purchaserBank", QStringLiteral("工商银行中关村支行 0200001234567890123"));
-        val.insert("salesName", Q(invoice.salesName));
-        val.insert("salesTaxNo", QStringLiteral("91310115MA1K4D5E6F"));
-        val.insert("salesAddressPhone", QStringLiteral("上海市浦东新区世纪大道100号 021-58881234"));
-        val.insert("salesBankAndNo", QStringLiteral("建设银行浦东支行 31001234567890000001"));
-        val.insert("totalAmount", Q(invoice.totalAmount));
-        // Amounts that are no numbers count as 0 (toDouble never throws).
-        val.insert("totalTax", QString::number(Q(invoice.amountTax).toDouble() - Q(invoice.totalAmount).toDouble(), 'f', 2));
-        val.insert("remarks", QString());
-        QJsonArray rows;
-        for (const GoodsLine& line : goods) {
-            rows.append(QJsonObject{{"commodityName", Q(line.name)}, {"specificationModel", QString()},
-                                    {"unit", Q(line.unit)},          {"quantity", Q(line.quantity)},
-                                    {"unitPrice", Q(line.unitPrice)}, {"amount", Q(line.amount)},
-                                    {"taxRate", Q(line.taxRate)},    {"tax", Q(line.tax)}});
-        }
-        val.insert("invoiceLists", rows);
+    switch (invoice.invoiceType) {
+    case 1:
+    case 2:
+    case 4:
+    case 10:
+    case 14: AddVatFields(val, invoice, goods); break;
+    case 11: AddRollFields(val, invoice, goods); break;
+    case 3: AddMotorVehicleFields(val, invoice); break;
+    case 15: AddUsedCarFields(val, invoice); break;
+    case kRailwayTicketType: AddTrainFields(val, invoice); break;
+    case 23: val.insert("province", QStringLiteral("北京")); break;
+    case 25: AddTaxiFields(val, invoice); break;
+    case 27: AddAirFields(val, invoice); break;
+    default: AddGeneralFields(val, invoice); break;
     }
-    if (code == 3 || code == 15) {
-        val.insert("vehicleType", QStringLiteral("轿车"));
-        val.insert("brandModel", QStringLiteral("示例牌 SL7150"));
-        val.insert("vehicleNo", QStringLiteral("LSVAA4182E2123456"));
-    }
-    if (code == kRailwayTicketType) {
-        val.insert("number", Q(invoice.invoiceNumber));
-        val.insert("trainNumber", QStringLiteral("G%1").arg(invoice.invId % 900 + 100));
-        val.insert("from", QStringLiteral("北京南"));
-        val.insert("to", QStringLiteral("上海虹桥"));
-        val.insert("billingTime", QStringLiteral("08:30"));
-        val.insert("seat", QStringLiteral("二等座"));
-        val.insert("name", Q(invoice.inputer));
-        val.insert("userCardNo", QStringLiteral("1101011990****1234"));
-    }
-    if (code == 27) {
-        val.insert("name", Q(invoice.inputer));
-        val.insert("userCardNo", QStringLiteral("1101011990****1234"));
-        val.insert("totalAmount", Q(invoice.totalAmount));
-        val.insert("fuelSurcharge", QStringLiteral("30.00"));
-        val.insert("caacDevelopmentFund", QStringLiteral("50.00"));
-        val.insert("insurance", QStringLiteral("0.00"));
-        val.insert("eticketNumber", Q(invoice.invoiceNumber));
-        val.insert("flights", QJsonArray{QJsonObject{{"from", QStringLiteral("北京首都")}, {"to", QStringLiteral("深圳宝安")},
-                                                     {"flight", QStringLiteral("CA1301")}, {"date", Q(invoice.billingDate)},
-                                                     {"time", QStringLiteral("09:00")}, {"seat", QStringLiteral("Y")}}});
-    }
-    if (code == 25) {
-        val.insert("timeGeton", QStringLiteral("18:05"));
-        val.insert("timeGetoff", QStringLiteral("18:41"));
-        val.insert("mileage", QStringLiteral("12.4"));
-    }
-    if (code == 23) val.insert("province", QStringLiteral("北京市"));
     return QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 

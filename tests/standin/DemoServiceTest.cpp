@@ -135,6 +135,8 @@ TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
     server.context().model.read([&](const standin::model::ModelData& data) {
         for (const QJsonValue& type : data.reference.invoiceTypes) dictionaryKinds.insert(type.toObject().value("invoiceType").toInt());
     });
+    // The attachment entry only lends attachment records their dictionary; no invoice is of it.
+    EXPECT_EQ(dictionaryKinds.erase(standin::model::kAttachmentType), 1u);
     EXPECT_EQ(kinds, dictionaryKinds);
     EXPECT_GT(pdf, 0);
     EXPECT_GT(ofd, 0);

@@ -203,7 +203,7 @@ TEST_F(DictionaryEndpoints, StartUpSequenceFromAnEmptyAndAFilledWorkFolder)
     EXPECT_EQ(theConfig.m_vecTitleField.back().OrderIndex, QStringLiteral("999999999999"));  // new on the service
     EXPECT_FALSE(theConfig.m_vecExportField.empty());
     EXPECT_FALSE(theConfig.m_vecFeeType.empty());
-    EXPECT_EQ(theConfig.m_vecTaxRate.size(), 4u);
+    EXPECT_EQ(theConfig.m_vecTaxRate.size(), 14u);
 
     const auto second = runLoads();
     sent = server.requests();

@@ -8,13 +8,18 @@
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/DemoBilling.h"
 #include "support/TestEnvironment.h"
+#include "webservice/InvoiceAnswerReader.h"
+
+#include <json/reader.h>
 
 #include <QDate>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
 
+#include <map>
 #include <memory>
+#include <set>
 
 namespace {
 
@@ -23,6 +28,11 @@ QByteArray ReadFile(const QString& path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return file.readAll();
+}
+
+bool KindHasGoodsLines(int kind)
+{
+    return kind == 1 || kind == 2 || kind == 4 || kind == 10 || kind == 11 || kind == 14;
 }
 
 int AttachmentOf(const std::vector<InvoiceInfo>& all)
@@ -167,7 +177,7 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
                                            2, 4, "", "", bid, msg), 0);
     EXPECT_EQ(theWebClient.VerBlockchainInvoicePur(0, bid, 4, "144031909110", "00112233", "91440300MA5DEMO001", "88.00",
                                                    "654321", 21, "88.00", "", "", R"({"invoiceType":"21"})", true, msg), 0);
-    EXPECT_EQ(theWebClient.OtherInvoiceReimb(bid, uid, 0, 92, 4, today.toString("yyyy-MM-dd"), "35.50", R"({"invoiceType":"92"})",
+    EXPECT_EQ(theWebClient.OtherInvoiceReimb(bid, uid, 0, 20, 4, today.toString("yyyy-MM-dd"), "35.50", R"({"invoiceType":"20"})",
                                              "35.50", "", msg), 0);
     ASSERT_EQ(theWebClient.UploadAnnexReimb(uid, bid, {picture}, "合同.jpg", &msg), 0) << msg.toStdString();
     ASSERT_EQ(theWebClient.GetReim(bid, 0, &shown, &all, &rules), 0);
@@ -273,7 +283,7 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     EXPECT_EQ(theWebClient.DeleteAnnexPur(annexId, msg), 0);
     InvoiceRowInfo row{"044001900222", "87654321", today.toString("yyyy-MM-dd"), "50.00", "", "112233", ""};
     EXPECT_EQ(theWebClient.VerInvoicePur(uid, 0, 4, 3, row, msg), 0);
-    EXPECT_EQ(theWebClient.OtherInvoicePur(uid, 0, 92, 4, today.toString("yyyy-MM-dd"), "12.00", R"({"invoiceType":"92"})", msg), 0);
+    EXPECT_EQ(theWebClient.OtherInvoicePur(uid, 0, 20, 4, today.toString("yyyy-MM-dd"), "12.00", R"({"invoiceType":"20"})", msg), 0);
     EXPECT_EQ(theWebClient.PutIn(QString::number(purId), me.orgId, msg), 0) << msg.toStdString();
     purchases.clear();
     ASSERT_EQ(theWebClient.GetPur(uid, 0, "", "", 1, 50, &purchases, &total, &totalPage, &msg), 0);
@@ -305,4 +315,99 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
 
     EXPECT_EQ(theWebClient.Logout(uid), 1);
     EXPECT_EQ(closeRequests.load(), 0);
+}
+
+// Every demo invoice, read the way the lists read it with the served dictionaries, carries what
+// its paper face draws: the fields of its kind filled, goods and flight legs in the list text.
+TEST_F(ServiceWalk, EveryDemoInvoiceKindReadsWithTheFieldsItsFaceDraws)
+{
+    QString msg;
+    UserInfo me;
+    ASSERT_EQ(theWebClient.Login("13900000001", "demo-admin", "5", &me, &msg), 0) << msg.toStdString();
+    QString version;
+    std::vector<InvTypeInfo> invoiceTypes, annexTypes;
+    ASSERT_EQ(theWebClient.GetInvoiceField("XVQ", invoiceTypes, version), 0);
+    ASSERT_EQ(theWebClient.GetAnnexField("XVQ", annexTypes, version), 0);
+
+    const std::map<int, std::vector<const char*>> faceKeys{
+        {1, {"purchaserName", "salesTaxNo", "salesBankAndNo", "totalTax", "amountTaxCN", "administrativeDivisionName"}},
+        {2, {"purchaserName", "salesName", "totalTax", "amountTaxCN"}},
+        {3, {"vehicleType", "brandModel", "engineNo", "vehicleNo", "taxRate", "totalTax", "amountTaxCN", "salesBank"}},
+        {4, {"purchaserTaxNo", "salesAddressPhone", "amountTax"}},
+        {10, {"purchaserBank", "salesName", "amountTax"}},
+        {11, {"machineCode", "checkCode", "receivingClerk", "amountTaxCN"}},
+        {14, {"salesName", "totalTax"}},
+        {15, {"carNumber", "registrationNumber", "auctionName", "usedCarName", "amountTaxCN"}},
+        {20, {"number", "trainNumber", "from", "to", "billingTime", "seat", "name", "amountTax"}},
+        {21, {"invoiceType", "salesName", "amountTax"}},
+        {23, {"province", "invoiceCode", "invoiceNumber", "amountTax"}},
+        {25, {"licensePlate", "timeGeton", "timeGetoff", "mileage", "amountTax", "administrativeDivisionName"}},
+        {26, {"invoiceType", "amountTax"}},
+        {27, {"name", "eticketNumber", "caacDevelopmentFund", "fuelSurcharge", "totalAmount", "amountTax"}}};
+    std::set<int> seen;
+    bool twoLegs = false;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const standin::model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->invoiceType == standin::model::kAttachmentType) continue;
+            Json::Value object;
+            ASSERT_TRUE(Json::Reader().parse("{\"invoiceType\":{\"value\":" + std::to_string(invoice->invoiceType) +
+                                                 "},\"val\":" + invoice->val + "}", object));
+            const std::vector<InvFieldInfo> fields = InvoiceAnswerReader::ParseInvoiceVal(object, invoiceTypes, annexTypes);
+            std::map<QString, QString> values;
+            for (const InvFieldInfo& field : fields) {
+                values[field.CloudName] = field.strValue;
+                // A caption standing in for a value would mean the face writer missed the field.
+                if (!field.strValue.isEmpty()) {
+                    EXPECT_NE(field.strValue, field.FieldName) << invoice->invoiceType;
+                }
+            }
+            const auto keys = faceKeys.find(invoice->invoiceType);
+            ASSERT_NE(keys, faceKeys.end()) << "kind without a face table: " << invoice->invoiceType;
+            seen.insert(invoice->invoiceType);
+            for (const char* key : keys->second)
+                EXPECT_FALSE(values[key].trimmed().isEmpty()) << invoice->invoiceType << " " << key;
+            if (KindHasGoodsLines(invoice->invoiceType)) {
+                ASSERT_FALSE(fields.empty());
+                const QString goods = fields.back().strValue;
+                EXPECT_EQ(fields.back().CloudName, "invoiceLists");
+                EXPECT_TRUE(goods.startsWith("commodityName:")) << goods.toStdString();
+                EXPECT_TRUE(goods.contains("&0_0&amount:")) << goods.toStdString();
+                if (invoice->invoiceType != 11) {
+                    EXPECT_EQ(fields.size(), 22u);
+                }
+            }
+            if (invoice->invoiceType == 27) {
+                const QString flights = values["flights"];
+                EXPECT_TRUE(flights.startsWith("from:")) << flights.toStdString();
+                EXPECT_TRUE(flights.contains("&0_0&flightNumber:")) << flights.toStdString();
+                EXPECT_TRUE(flights.contains("&0_0&time:09:05")) << flights.toStdString();
+                twoLegs = twoLegs || flights.contains("&&");
+                // Fare, fund, surcharge and taxes add up to the total.
+                const double parts = values["totalAmount"].toDouble() + values["caacDevelopmentFund"].toDouble() +
+                                     values["fuelSurcharge"].toDouble() + values["tax"].toDouble() +
+                                     values["insurance"].toDouble();
+                EXPECT_NEAR(parts, values["amountTax"].toDouble(), 0.005);
+            }
+            if (invoice->invoiceType == 25) {
+                EXPECT_LT(values["timeGeton"], values["timeGetoff"]);
+            }
+        }
+    });
+    EXPECT_EQ(seen.size(), faceKeys.size());
+    EXPECT_TRUE(twoLegs);
+
+    // Attachment records are read through the attachment dictionary, by their kind.
+    bool attachmentKind = false;
+    for (const InvTypeInfo& type : invoiceTypes) attachmentKind = attachmentKind || type.InvoiceTypeIndex == 101;
+    EXPECT_TRUE(attachmentKind);
+    std::set<int> annexKinds;
+    for (const InvTypeInfo& type : annexTypes) annexKinds.insert(type.InvoiceTypeIndex);
+    EXPECT_EQ(annexKinds, (std::set<int>{1, 2, 3}));
+    Json::Value attachment;
+    ASSERT_TRUE(Json::Reader().parse(R"({"invoiceType":{"value":101},"annexType":{"value":3},"val":{"annexName":"合同"}})",
+                                     attachment));
+    const std::vector<InvFieldInfo> annexFields = InvoiceAnswerReader::ParseInvoiceVal(attachment, invoiceTypes, annexTypes);
+    ASSERT_FALSE(annexFields.empty());
+    EXPECT_EQ(annexFields.front().strValue, QStringLiteral("合同"));
+    EXPECT_EQ(theWebClient.Logout(me.uid), 1);
 }

@@ -468,6 +468,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             attachment.createTime = invoice->createTime;
             attachment.inputer = invoice->inputer;
             attachment.origFileName = a == 0 ? "合同扫描件.jpg" : "说明.png";
+            attachment.val = AttachmentFields(attachment, *invoice);
             const int id = data.invoices.add(attachment);
             data.invoices.find(id)->imgPath = "invoiceimg/annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + ".jpg";
             invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);

@@ -354,4 +354,32 @@ std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goo
     return QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 
+std::string AttachmentFields(const Invoice& attachment, const Invoice& owner)
+{
+    QJsonObject val;
+    switch (attachment.annexType) {
+    case 1:
+        val = QJsonObject{{"contractName", Q(owner.costType) + QStringLiteral("服务合同")},
+                          {"contractNo", QStringLiteral("HT-%1-%2").arg(Q(owner.billingDate.substr(0, 4))).arg(owner.invId)},
+                          {"partyName", Q(owner.salesName)},
+                          {"amount", Q(owner.amountTax)},
+                          {"signDate", Q(owner.billingDate)}};
+        break;
+    case 2: {
+        const CityPair& trip = Nth(kRailwayTrips, owner.invId);
+        val = QJsonObject{{"passengerName", Q(owner.inputer)},
+                          {"travelDate", Q(owner.billingDate)},
+                          {"route", QString::fromUtf8(trip.from) + QStringLiteral("—") + QString::fromUtf8(trip.to)},
+                          {"amount", Q(owner.amountTax)}};
+        break;
+    }
+    default: {
+        const QString name = Q(attachment.origFileName);
+        val = QJsonObject{{"annexName", name.left(name.lastIndexOf('.'))}, {"remarks", QString()}};
+        break;
+    }
+    }
+    return QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+}
+
 }  // namespace standin::model

@@ -30,5 +30,8 @@ std::string CapitalAmount(double amount);
 
 // The JSON object text of the face fields of the invoice (keys as the field dictionaries name them).
 std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goods);
+// The fields of an attachment record (keys of the attachment dictionary's entry of its kind),
+// taken from the invoice it belongs to.
+std::string AttachmentFields(const Invoice& attachment, const Invoice& owner);
 
 }  // namespace standin::model

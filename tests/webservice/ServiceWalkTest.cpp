@@ -345,14 +345,25 @@ TEST_F(ServiceWalk, EveryDemoInvoiceKindReadsWithTheFieldsItsFaceDraws)
         {26, {"invoiceType", "amountTax"}},
         {27, {"name", "eticketNumber", "caacDevelopmentFund", "fuelSurcharge", "totalAmount", "amountTax"}}};
     std::set<int> seen;
+    std::set<int> annexKindsSeen;
     bool twoLegs = false;
     server.context().model.read([&](const standin::model::ModelData& data) {
         for (const standin::model::Invoice* invoice : data.invoices.all()) {
-            if (invoice->invoiceType == standin::model::kAttachmentType) continue;
+            const bool isAttachment = invoice->invoiceType == standin::model::kAttachmentType;
             Json::Value object;
             ASSERT_TRUE(Json::Reader().parse("{\"invoiceType\":{\"value\":" + std::to_string(invoice->invoiceType) +
+                                                 "},\"annexType\":{\"value\":" + std::to_string(invoice->annexType) +
                                                  "},\"val\":" + invoice->val + "}", object));
             const std::vector<InvFieldInfo> fields = InvoiceAnswerReader::ParseInvoiceVal(object, invoiceTypes, annexTypes);
+            if (isAttachment) {
+                // Uploaded attachments come without fields; the demo ones have them by their kind.
+                if (invoice->val != "{}") {
+                    ASSERT_FALSE(fields.empty()) << invoice->annexType;
+                    EXPECT_FALSE(fields.front().strValue.isEmpty()) << invoice->annexType;
+                    annexKindsSeen.insert(invoice->annexType);
+                }
+                continue;
+            }
             std::map<QString, QString> values;
             for (const InvFieldInfo& field : fields) {
                 values[field.CloudName] = field.strValue;
@@ -395,6 +406,7 @@ TEST_F(ServiceWalk, EveryDemoInvoiceKindReadsWithTheFieldsItsFaceDraws)
     });
     EXPECT_EQ(seen.size(), faceKeys.size());
     EXPECT_TRUE(twoLegs);
+    EXPECT_EQ(annexKindsSeen, (std::set<int>{1, 2, 3}));
 
     // Attachment records are read through the attachment dictionary, by their kind.
     bool attachmentKind = false;

@@ -16,8 +16,9 @@ struct ScanReport {
 };
 
 struct ReferenceData {
-    std::string invoiceFieldVersion = "IF-2026.01";
-    std::string annexFieldVersion = "AF-2026.01";
+    // A new version whenever the dictionaries change, so program copies that kept the old ones fetch them.
+    std::string invoiceFieldVersion = "IF-2026.02";
+    std::string annexFieldVersion = "AF-2026.02";
     std::string columnVersion = "V1.0.2.0";
     QJsonArray invoiceTypes;   // {invoiceType, invoiceTypeCn, invoiceFields:[{field, fieldCn, isShow, imperSort, parentField}]}
     QJsonArray annexTypes;     // the same shape under "annexeFields"

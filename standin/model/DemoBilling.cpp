@@ -267,6 +267,9 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
     }
     invoice.veragainState = dice.chance(5) ? 2 : 1;
     invoice.costType = kCostTypes[dice.between(0, 5)];
+    // Tickets and taxi receipts are booked as travel whatever the dice say.
+    if (invoice.invoiceType == kRailwayTicketType || invoice.invoiceType == 27) invoice.costType = "异地交通费";
+    if (invoice.invoiceType == 25) invoice.costType = "市内交通费";
     invoice.trueAmount = invoice.amountTax;
     invoice.val = "";  // filled once the id is known
     return invoice;

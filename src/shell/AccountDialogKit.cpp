@@ -1,21 +1,30 @@
 #include "shell/AccountDialogKit.h"
 
+#include "shell/SmsCodeCountdown.h"
 #include "uikit/CGdipButton.h"
 
+#include <QBoxLayout>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpressionValidator>
 
 namespace AccountDialogKit {
+
+void ShowInRed(QWidget* widget)
+{
+    QPalette red = widget->palette();
+    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
+    widget->setPalette(red);
+}
 
 QLabel* MakeStatusLine(QWidget* parent, Qt::Alignment alignment)
 {
     auto* status = new QLabel(parent);
     status->setObjectName(QStringLiteral("status"));
     status->setAlignment(alignment);
-    QPalette red = status->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    status->setPalette(red);
+    ShowInRed(status);
     return status;
 }
 
@@ -40,9 +49,45 @@ QLineEdit* AddLabelledEdit(QGridLayout* grid, const QString& label, const QStrin
     return edit;
 }
 
+QPushButton* AddGetCodeButton(QGridLayout* form, QWidget* parent)
+{
+    auto* getCode = new QPushButton(QStringLiteral("点击获取"), parent);
+    getCode->setObjectName(QStringLiteral("getCode"));
+    getCode->setAutoDefault(false);
+    form->addWidget(getCode, form->rowCount() - 1, 2);
+    return getCode;
+}
+
+CGdipButton* AddConfirmCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,
+                                 unsigned confirmId, unsigned cancelId)
+{
+    auto* buttons = new QHBoxLayout;
+    auto* confirm = MakePictureButton(dialog, confirmText, confirmId);
+    auto* cancel = MakePictureButton(dialog, QStringLiteral("取消"), cancelId);
+    buttons->addStretch(1);
+    buttons->addWidget(confirm);
+    buttons->addWidget(cancel);
+    buttons->addStretch(1);
+    layout->addLayout(buttons);
+    QObject::connect(cancel, &QAbstractButton::clicked, dialog, &QDialog::reject);
+    return confirm;
+}
+
 void AcceptDigitsOnly(QLineEdit* edit)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), edit));
+}
+
+bool RequestSmsCode(QWidget* dialog, QString& smsSession, SmsCodeCountdown* countdown,
+                    const std::function<int(QString* session, QString* message)>& request, QString* message)
+{
+    QString session = smsSession;
+    const int code = CallService<int>(dialog, [&] { return request(&session, message); });
+    if (code != 0)
+        return false;
+    smsSession = session;
+    countdown->start();
+    return true;
 }
 
 }  // namespace AccountDialogKit

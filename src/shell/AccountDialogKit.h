@@ -10,11 +10,17 @@
 #include <functional>
 
 class CGdipButton;
+class QBoxLayout;
+class QDialog;
 class QGridLayout;
 class QLabel;
+class QPushButton;
+class SmsCodeCountdown;
 
 namespace AccountDialogKit {
 
+// Draws the widget's text in red (status lines, required-field marks).
+void ShowInRed(QWidget* widget);
 // A status line with red text on the dialog's background.
 QLabel* MakeStatusLine(QWidget* parent, Qt::Alignment alignment = Qt::AlignCenter);
 // A picture button showing the PNG resource, named for accessibility and tests.
@@ -22,6 +28,12 @@ CGdipButton* MakePictureButton(QWidget* parent, const QString& text, unsigned re
 // An edit named objectName, placed with its label in the next row of the grid.
 QLineEdit* AddLabelledEdit(QGridLayout* grid, const QString& label, const QString& objectName,
                            QLineEdit::EchoMode echo = QLineEdit::Normal);
+// "点击获取" in the third column of the form's last row, beside the code edit.
+QPushButton* AddGetCodeButton(QGridLayout* form, QWidget* parent);
+// The centred row of the confirming picture button and "取消", which rejects the dialog.
+// Returns the confirming button.
+CGdipButton* AddConfirmCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,
+                                 unsigned confirmId, unsigned cancelId);
 // Lets only digits (and blanks, which the dialogs remove) be typed.
 void AcceptDigitsOnly(QLineEdit* edit);
 
@@ -35,5 +47,11 @@ Result CallService(QWidget* dialog, std::function<Result()> request)
     dialog->setEnabled(true);
     return result;
 }
+
+// Asks the service for an SMS code (request gets the session to continue and fills the new
+// one and the service's message). On success the session is kept and the countdown runs; on
+// failure the session stays as it was and false comes back with the message.
+bool RequestSmsCode(QWidget* dialog, QString& smsSession, SmsCodeCountdown* countdown,
+                    const std::function<int(QString* session, QString* message)>& request, QString* message);
 
 }  // namespace AccountDialogKit

@@ -25,9 +25,7 @@ namespace {
 void MarkRequired(QGridLayout* form, QWidget* parent)
 {
     auto* star = new QLabel(QStringLiteral("*"), parent);
-    QPalette red = star->palette();
-    red.setColor(QPalette::WindowText, QColor(255, 0, 0));
-    star->setPalette(red);
+    AccountDialogKit::ShowInRed(star);
     form->addWidget(star, form->rowCount() - 1, 3);
 }
 
@@ -64,10 +62,7 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     MarkRequired(personForm, personGroup);
     m_code = AddLabelledEdit(personForm, QStringLiteral("校 验 码:"), QStringLiteral("mobileCode"));
     AcceptDigitsOnly(m_code);
-    m_getCode = new QPushButton(QStringLiteral("点击获取"), personGroup);
-    m_getCode->setObjectName(QStringLiteral("getCode"));
-    m_getCode->setAutoDefault(false);
-    personForm->addWidget(m_getCode, personForm->rowCount() - 1, 2);
+    m_getCode = AddGetCodeButton(personForm, personGroup);
     MarkRequired(personForm, personGroup);
     m_password = AddLabelledEdit(personForm, QStringLiteral("密   码:"), QStringLiteral("passwd"), QLineEdit::Password);
     MarkRequired(personForm, personGroup);
@@ -78,19 +73,11 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
     layout->addWidget(m_status);
-    auto* buttons = new QHBoxLayout;
-    auto* registerButton = MakePictureButton(this, QStringLiteral("注册"), 498);
-    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 497);
-    buttons->addStretch(1);
-    buttons->addWidget(registerButton);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto* registerButton = AddConfirmCancelRow(this, layout, QStringLiteral("注册"), 498, 497);
 
     m_countdown = new SmsCodeCountdown(m_getCode);
     connect(m_getCode, &QPushButton::clicked, this, &CCDlgLoginRegistrOrg::OnGetCode);
     connect(registerButton, &QAbstractButton::clicked, this, &CCDlgLoginRegistrOrg::OnRegister);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 QString CCDlgLoginRegistrOrg::statusText() const
@@ -112,16 +99,12 @@ void CCDlgLoginRegistrOrg::OnGetCode()
         return;
     }
     showStatus(QString());
-    QString session = m_smsSession;
     QString message;
-    const int code = CallService<int>(
-        this, [&] { return theWebClient.GetRegisterMobileCode(mobile, &session, &message); });
-    if (code != 0) {
+    const auto request = [&](QString* session, QString* answer) {
+        return theWebClient.GetRegisterMobileCode(mobile, session, answer);
+    };
+    if (!RequestSmsCode(this, m_smsSession, m_countdown, request, &message))
         showStatus(message);
-        return;
-    }
-    m_smsSession = session;
-    m_countdown->start();
 }
 
 void CCDlgLoginRegistrOrg::OnRegister()

@@ -39,14 +39,7 @@ CCDlgUserInfo::CCDlgUserInfo(std::function<void()> savedHandler, QWidget* parent
     payeeGroup->setVisible(false);
     m_status = MakeStatusLine(this);
     layout->addWidget(m_status);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = MakePictureButton(this, QStringLiteral("确定"), 479);
-    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 478);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto* ok = AddConfirmCancelRow(this, layout, QStringLiteral("确定"), 479, 478);
 
     for (QLineEdit* readOnly : {userName, company, department})
         readOnly->setReadOnly(true);
@@ -59,7 +52,6 @@ CCDlgUserInfo::CCDlgUserInfo(std::function<void()> savedHandler, QWidget* parent
     m_accountNo->setText(theCurrentUser.accountNo);
 
     connect(ok, &QAbstractButton::clicked, this, &CCDlgUserInfo::OnSave);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 QString CCDlgUserInfo::statusText() const

@@ -32,28 +32,17 @@ CDlgLoginForgetPWD::CDlgLoginForgetPWD(QWidget* parent)
     AcceptDigitsOnly(m_mobile);
     m_code = AddLabelledEdit(form, QStringLiteral("验 证 码:"), QStringLiteral("code"));
     AcceptDigitsOnly(m_code);
-    m_getCode = new QPushButton(QStringLiteral("点击获取"), this);
-    m_getCode->setObjectName(QStringLiteral("getCode"));
-    m_getCode->setAutoDefault(false);
-    form->addWidget(m_getCode, form->rowCount() - 1, 2);
+    m_getCode = AddGetCodeButton(form, this);
     m_password = AddLabelledEdit(form, QStringLiteral("密    码:"), QStringLiteral("password"), QLineEdit::Password);
     m_confirmation =
         AddLabelledEdit(form, QStringLiteral("确认密码:"), QStringLiteral("confirmation"), QLineEdit::Password);
     m_status = MakeStatusLine(this);
     layout->addWidget(m_status);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = MakePictureButton(this, QStringLiteral("确定"), 479);
-    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 478);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto* ok = AddConfirmCancelRow(this, layout, QStringLiteral("确定"), 479, 478);
 
     m_countdown = new SmsCodeCountdown(m_getCode);
     connect(m_getCode, &QPushButton::clicked, this, &CDlgLoginForgetPWD::OnGetCode);
     connect(ok, &QAbstractButton::clicked, this, &CDlgLoginForgetPWD::OnReset);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 QString CDlgLoginForgetPWD::statusText() const
@@ -78,17 +67,12 @@ void CDlgLoginForgetPWD::OnGetCode()
         showStatus(checkMessage);
         return;
     }
-    QString session = m_smsSession;
     QString message;
-    const int code = CallService<int>(this, [&] {
-        return theWebClient.GetMobileCode(mobile, QStringLiteral("2"), kPlatform, &session, &message);
-    });
-    if (code != 0) {
+    const auto request = [&](QString* session, QString* answer) {
+        return theWebClient.GetMobileCode(mobile, QStringLiteral("2"), kPlatform, session, answer);
+    };
+    if (!RequestSmsCode(this, m_smsSession, m_countdown, request, &message))
         showStatus(message);
-        return;
-    }
-    m_smsSession = session;
-    m_countdown->start();
 }
 
 void CDlgLoginForgetPWD::OnReset()

@@ -33,10 +33,7 @@ CDlgLoginRegisterUser::CDlgLoginRegisterUser(QWidget* parent)
     m_mobile = AddLabelledEdit(form, QStringLiteral("手 机 号:"), QStringLiteral("mobile"));
     AcceptDigitsOnly(m_mobile);
     m_code = AddLabelledEdit(form, QStringLiteral("验 证 码:"), QStringLiteral("code"));
-    m_getCode = new QPushButton(QStringLiteral("点击获取"), this);
-    m_getCode->setObjectName(QStringLiteral("getCode"));
-    m_getCode->setAutoDefault(false);
-    form->addWidget(m_getCode, form->rowCount() - 1, 2);
+    m_getCode = AddGetCodeButton(form, this);
     m_company = AddLabelledEdit(form, QStringLiteral("公司名称: "), QStringLiteral("company"));
     m_name = AddLabelledEdit(form, QStringLiteral("姓    名:"), QStringLiteral("name"));
     m_email = AddLabelledEdit(form, QStringLiteral("邮    箱:"), QStringLiteral("email"));
@@ -47,20 +44,12 @@ CDlgLoginRegisterUser::CDlgLoginRegisterUser(QWidget* parent)
     m_name->setEnabled(false);
     m_status = MakeStatusLine(this);
     layout->addWidget(m_status);
-    auto* buttons = new QHBoxLayout;
-    auto* activate = MakePictureButton(this, QStringLiteral("激活"), 496);
-    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 497);
-    buttons->addStretch(1);
-    buttons->addWidget(activate);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto* activate = AddConfirmCancelRow(this, layout, QStringLiteral("激活"), 496, 497);
 
     m_countdown = new SmsCodeCountdown(m_getCode);
     connect(m_getCode, &QPushButton::clicked, this, &CDlgLoginRegisterUser::OnGetCode);
     connect(m_code, &QLineEdit::textChanged, this, &CDlgLoginRegisterUser::onCodeEdited);
     connect(activate, &QAbstractButton::clicked, this, &CDlgLoginRegisterUser::OnActivate);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 QString CDlgLoginRegisterUser::statusText() const
@@ -85,17 +74,12 @@ void CDlgLoginRegisterUser::OnGetCode()
         showStatus(QStringLiteral("手机号格式不正确!"));
         return;
     }
-    QString session = m_smsSession;
     QString message;
-    const int code = CallService<int>(this, [&] {
-        return theWebClient.GetMobileCode(mobile, QStringLiteral("1"), kPlatform, &session, &message);
-    });
-    if (code != 0) {
+    const auto request = [&](QString* session, QString* answer) {
+        return theWebClient.GetMobileCode(mobile, QStringLiteral("1"), kPlatform, session, answer);
+    };
+    if (!RequestSmsCode(this, m_smsSession, m_countdown, request, &message))
         showStatus(message);
-        return;
-    }
-    m_smsSession = session;
-    m_countdown->start();
 }
 
 bool CDlgLoginRegisterUser::checkCode()

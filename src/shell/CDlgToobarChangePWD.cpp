@@ -33,17 +33,9 @@ CDlgToobarChangePWD::CDlgToobarChangePWD(const QString& account, QWidget* parent
         AddLabelledEdit(form, QStringLiteral("确认密码:"), QStringLiteral("confirmation"), QLineEdit::Password);
     m_status = MakeStatusLine(this);
     layout->addWidget(m_status);
-    auto* buttons = new QHBoxLayout;
-    auto* ok = MakePictureButton(this, QStringLiteral("确定"), 479);
-    auto* cancel = MakePictureButton(this, QStringLiteral("取消"), 478);
-    buttons->addStretch(1);
-    buttons->addWidget(ok);
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    layout->addLayout(buttons);
+    auto* ok = AddConfirmCancelRow(this, layout, QStringLiteral("确定"), 479, 478);
 
     connect(ok, &QAbstractButton::clicked, this, &CDlgToobarChangePWD::OnChange);
-    connect(cancel, &QAbstractButton::clicked, this, &QDialog::reject);
 }
 
 QString CDlgToobarChangePWD::statusText() const

@@ -153,6 +153,24 @@ TEST_F(AccountDialogsTest, ForgottenPasswordSendsTheCodeAsTypedWithTheSession)
                                                                                 {"platform", "5"}}));
 }
 
+TEST_F(AccountDialogsTest, RefusedCodeRequestStartsNoWaitAndCancelRejects)
+{
+    CDlgLoginForgetPWD dialog;
+    auto* countdown = dialog.findChild<QPushButton*>(QStringLiteral("getCode"))->findChild<SmsCodeCountdown*>();
+    server.setAnswer("/users/getMobileCode",
+                     ScriptedAnswer::Json(R"({"code":1,"msg":"发送过于频繁","data":{"flag":"S-99"}})"));
+    type(dialog, "mobile", QStringLiteral("13800000001"));
+    dialog.OnGetCode();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("发送过于频繁"));
+    EXPECT_FALSE(countdown->isRunning());
+
+    CDlgLoginForgetPWD cancelled;
+    bool rejected = false;
+    QObject::connect(&cancelled, &QDialog::rejected, [&] { rejected = true; });
+    cancelled.findChild<QAbstractButton*>(QStringLiteral("取消"))->click();
+    EXPECT_TRUE(rejected);
+}
+
 TEST_F(AccountDialogsTest, ActivationFillsTheAccountAtTheSixthDigitAndSendsTheServicesAddress)
 {
     CDlgLoginRegisterUser dialog;

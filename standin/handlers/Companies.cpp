@@ -1,5 +1,6 @@
 // Client companies of an agency, their operators and their settings-set links.
 #include "standin/HandlerFamily.h"
+#include "standin/handlers/BillingHelpers.h"
 #include "standin/ServiceGate.h"
 #include "standin/model/Roles.h"
 #include "standin/model/ServiceModel.h"
@@ -14,13 +15,6 @@ namespace {
 using model::Company;
 using model::ModelData;
 using model::User;
-
-bool WorksOn(const ModelData& data, const User& user, int orgId)
-{
-    for (const Company* company : model::CompaniesOf(data, user))
-        if (company->orgId == orgId) return true;
-    return false;
-}
 
 // The agency new companies belong to: the user's own, or the agency of the user's company.
 int AgencyOf(const ModelData& data, const User& user)

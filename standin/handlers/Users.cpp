@@ -1,5 +1,6 @@
 // Users of the agency and its client companies, and the companies' departments.
 #include "standin/HandlerFamily.h"
+#include "standin/handlers/BillingHelpers.h"
 #include "standin/ServiceGate.h"
 #include "standin/model/Roles.h"
 #include "standin/model/ServiceModel.h"
@@ -15,13 +16,6 @@ namespace {
 using model::Company;
 using model::ModelData;
 using model::User;
-
-bool WorksOn(const ModelData& data, const User& user, int orgId)
-{
-    for (const Company* company : model::CompaniesOf(data, user))
-        if (company->orgId == orgId) return true;
-    return false;
-}
 
 // A quota text is kept as sent when it is a JSON object; anything else counts as none.
 std::string QuotaOrEmpty(const std::string& text)

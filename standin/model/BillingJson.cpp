@@ -46,6 +46,18 @@ std::string ChineseDate(const std::string& isoDate)
     return isoDate.substr(0, 4) + "年" + isoDate.substr(5, 2) + "月" + isoDate.substr(8, 2) + "日";
 }
 
+// The check results by check name, each as {"code", "msg"}; a check without a message gets "".
+QJsonObject ChecksObject(const Invoice& invoice)
+{
+    QJsonObject checks;
+    for (const auto& [key, code] : invoice.checks) {
+        const auto message = invoice.checkMessages.find(key);
+        checks.insert(Q(key), QJsonObject{{"code", code},
+                                          {"msg", Q(message == invoice.checkMessages.end() ? std::string() : message->second)}});
+    }
+    return checks;
+}
+
 const char* CollectionTypeText(int code)
 {
     static const char* const names[] = {"未知", "扫描仪录入", "扫码枪录入", "Excel录入", "手动录入", "图片录入", "移动端录入"};
@@ -84,13 +96,7 @@ const char* BillTypeText(int type)
 
 std::string LinkInfoText(const Invoice& invoice)
 {
-    QJsonObject checks;
-    for (const auto& [key, code] : invoice.checks) {
-        const auto message = invoice.checkMessages.find(key);
-        checks.insert(Q(key), QJsonObject{{"code", code},
-                                          {"msg", Q(message == invoice.checkMessages.end() ? std::string() : message->second)}});
-    }
-    return Compact(checks);
+    return Compact(ChecksObject(invoice));
 }
 
 QJsonObject InvoiceObject(const Invoice& invoice)
@@ -208,12 +214,7 @@ QJsonObject ScanPageObject(const ScanPage& page)
 
 QJsonObject InvoiceRecord(const Invoice& i)
 {
-    QJsonObject checks;
-    for (const auto& [key, code] : i.checks) {
-        const auto message = i.checkMessages.find(key);
-        checks.insert(Q(key), QJsonObject{{"code", code},
-                                          {"msg", Q(message == i.checkMessages.end() ? std::string() : message->second)}});
-    }
+    const QJsonObject checks = ChecksObject(i);
     return QJsonObject{
         {"invId", i.invId}, {"orgId", i.orgId}, {"uid", i.uid}, {"bid", i.bid}, {"purchase", i.purchase},
         {"putIn", i.putIn}, {"vid", i.vid}, {"depId", i.depId}, {"invoiceType", i.invoiceType},

@@ -1,6 +1,7 @@
 #include "standin/model/BillingJson.h"
 
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/RecordText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,16 +9,6 @@
 namespace standin::model {
 
 namespace {
-
-QString Q(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
-std::string S(const QJsonObject& record, const char* key)
-{
-    return record.value(key).toString().toStdString();
-}
 
 QJsonObject Coded(int value, const QString& text, const char* codeKey = "value", const char* textKey = "description")
 {

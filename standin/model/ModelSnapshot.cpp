@@ -1,6 +1,7 @@
 #include "standin/model/ModelSnapshot.h"
 
 #include "standin/model/BillingJson.h"
+#include "standin/model/RecordText.h"
 
 #include <QJsonArray>
 
@@ -11,16 +12,6 @@ namespace standin::model {
 namespace {
 
 constexpr int kFormat = 1;
-
-QString Q(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
-std::string S(const QJsonObject& record, const char* key)
-{
-    return record.value(key).toString().toStdString();
-}
 
 QJsonArray Texts(const std::set<std::string>& items)
 {

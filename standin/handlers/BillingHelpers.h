@@ -1,5 +1,5 @@
 #pragma once
-// What the invoice, bill and scan handlers share: access to companies and bills, the invoice
+// What the handlers share: access to companies and bills, the invoice
 // object with the names the lists join in, and the reading of an invoice's pending check.
 
 #include "standin/ServiceGate.h"

@@ -1,6 +1,7 @@
 // Settings sets of the organisations: switches, black lists, fee types and export templates.
 #include "standin/HandlerFamily.h"
 #include "standin/ServiceGate.h"
+#include "standin/handlers/BillingHelpers.h"
 #include "standin/model/Roles.h"
 #include "standin/model/ServiceModel.h"
 
@@ -19,13 +20,6 @@ const char* const kCheckSwitches[] = {"disHead", "openOrgBlacklist", "openGoodsB
 const char* const kInputSwitches[] = {"openVersuccessClear", "openVererrorAgain", "payeeSwitch", "subsidyTicket",
                                       "returnVoucher"};
 const char* const kBooleanSwitches[] = {"openCheckLaw", "falsePrint", "returnVoucher"};
-
-bool WorksOn(const ModelData& data, const User& user, int orgId)
-{
-    for (const model::Company* company : model::CompaniesOf(data, user))
-        if (company->orgId == orgId) return true;
-    return false;
-}
 
 // The settings set the request names, when the user may change it.
 SettingsSet* EditableSet(ModelData& data, const User& me, int setId)

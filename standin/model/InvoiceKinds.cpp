@@ -1,4 +1,5 @@
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/RecordText.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -12,11 +13,6 @@
 namespace standin::model {
 
 namespace {
-
-QString Q(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
 
 const std::map<int, std::string>& Names()
 {

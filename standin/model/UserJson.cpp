@@ -1,15 +1,7 @@
 #include "standin/model/UserJson.h"
+#include "standin/model/RecordText.h"
 
 namespace standin::model {
-
-namespace {
-
-QString Q(const std::string& utf8)
-{
-    return QString::fromStdString(utf8);
-}
-
-}  // namespace
 
 QJsonObject UserObject(const User& user)
 {

@@ -3,6 +3,7 @@
 #include "imaging/CDib.h"
 #include "imaging/CGifWriter.h"
 #include "imaging/CImageResolutionReader.h"
+#include "imaging/CJpegRowWriter.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -242,6 +243,14 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
+    if (choice.format == "jpeg" && CJpegRowWriter::Supports(view)) {
+        const QByteArray data = CJpegRowWriter::Encode(view, choice.quality, DpiOf(view.dotsPerMeterX()), DpiOf(view.dotsPerMeterY()));
+        if (data.isEmpty() || file.write(data) != data.size()) {
+            file.cancelWriting();
+            return 0;
+        }
+        return file.commit() ? 1 : 0;
+    }
     QImageWriter writer(&file, choice.format);
     if (choice.quality >= 0)
         writer.setQuality(choice.quality);

@@ -335,3 +335,31 @@ TEST(ImageReaders, ScaledReadKeepsProportionsAndFrameCount)
     EXPECT_EQ(reader.TryOpen(folder + "/wide.png"), 1);
     EXPECT_EQ(reader.TryOpen(folder + "/none.png"), 0);
 }
+
+// The JPEG rows go to the encoder in the picture's own byte order: a swapped channel or a
+// different encoder setting would show as pixels that differ from Qt's own writer.
+TEST(ImageWriters, JpegFromQtPicturesDecodesAsQtsOwnWriter)
+{
+    const QString folder = testsupport::FreshFolder("jpeg-rows");
+    for (QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_BGR888}) {
+        QImage picture(64, 48, format);
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                picture.setPixelColor(x, y, x < 32 ? QColor(230, 20, 10) : QColor(10, 40, 220 - 3 * y));
+        const QString ours = folder + QString("/ours%1.jpg").arg(int(format));
+        const QString qts = folder + QString("/qt%1.jpg").arg(int(format));
+        ASSERT_EQ(CDibRWQt().WriteImage(picture, ours, 0x0200003C, 300, 300), 1);
+        QImage reference = picture.convertToFormat(QImage::Format_RGB888);
+        reference.setDotsPerMeterX(11811);
+        reference.setDotsPerMeterY(11811);
+        QImageWriter writer(qts, "jpeg");
+        writer.setQuality(60);
+        ASSERT_TRUE(writer.write(reference));
+        const QImage back(ours), expected(qts);
+        ASSERT_FALSE(back.isNull());
+        EXPECT_EQ(back.convertToFormat(QImage::Format_RGB32), expected.convertToFormat(QImage::Format_RGB32)) << int(format);
+        EXPECT_GT(back.pixelColor(8, 8).red(), 200) << int(format);
+        EXPECT_GT(back.pixelColor(56, 8).blue(), 150) << int(format);
+        EXPECT_EQ(back.dotsPerMeterX(), 11811) << int(format);
+    }
+}

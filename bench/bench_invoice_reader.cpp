@@ -16,7 +16,7 @@ namespace {
 constexpr int kInvoices = 1000;
 constexpr int kPlainFields = 19;  // plus the goods list: 20 face fields
 constexpr int kGoodsLines = 5;
-const char* const kGoodsKeys[] = {"commodityName", "specification", "unit", "quantity", "unitPrice", "amount", "taxRate", "tax"};
+const char* const kGoodsKeys[] = {"commodityName", "specificationModel", "unit", "quantity", "unitPrice", "amount", "taxRate", "tax"};
 
 std::vector<InvTypeInfo> Dictionary()
 {

@@ -1,5 +1,6 @@
 #include "shell/CDlgLoginUser.h"
 
+#include "shell/AccountInputRules.h"
 #include "shell/RunWithoutFreezing.h"
 #include "shell/ShellServices.h"
 #include "uikit/CGdipButton.h"
@@ -21,11 +22,6 @@ namespace {
 
 const QString kRoleStaff = QStringLiteral("员工权限");
 const QString kRoleAdmin = QStringLiteral("管理员权限");
-
-QString WithoutBlanks(QString text)
-{
-    return text.remove(QLatin1Char(' '));
-}
 
 struct LoginResult
 {
@@ -168,8 +164,8 @@ void CDlgLoginUser::showStatus(const QString& text)
 
 void CDlgLoginUser::OnSignIn()
 {
-    const QString account = WithoutBlanks(m_accountEdit->text());
-    const QString password = WithoutBlanks(m_passwordEdit->text());
+    const QString account = AccountInputRules::WithoutBlanks(m_accountEdit->text());
+    const QString password = AccountInputRules::WithoutBlanks(m_passwordEdit->text());
     if (account.isEmpty()) {
         showStatus(QStringLiteral("用户名不能为空！"));
         return;

@@ -2,7 +2,6 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
-#include "foundation/TitleFieldFile.h"
 #include "foundation/UserInfo.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/ReferenceDataLoading.h"
@@ -50,7 +49,9 @@ void WriteAnnexDictionary(QString version, std::vector<InvTypeInfo> types)
 StartupDataLoad::StartupDataLoad()
 {
     add(QStringLiteral("log switches"), [] { theConfig.ReadLogSwitch(); });
-    add(QStringLiteral("column list file"), [this] { copyTitleFieldFileWhenMissing(); });
+    add(QStringLiteral("column list file"), [this] {
+        webservice::CopyTitleFieldFileWhenMissing([this](const QString& text) { log(text); });
+    });
     add(QStringLiteral("column list"), [this] { loadColumnList(); });
     add(QStringLiteral("invoice field dictionary"), [this] {
         loadFieldDictionary(CGlobalConfig::kInvoiceFieldFile, ReadInvoiceDictionary, RequestInvoiceDictionary,
@@ -105,50 +106,9 @@ void StartupDataLoad::log(const QString& text) const
         theCommonTool.WriteLog(theCommonTool.GetLogFilePath(), text);
 }
 
-void StartupDataLoad::copyTitleFieldFileWhenMissing()
-{
-    if (QFile::exists(WorkFile(CGlobalConfig::kTitleFieldFile))) {
-        log(QStringLiteral("公共目录中TitleFiled.xml文件已存在\r\n"));
-        return;
-    }
-    log(QStringLiteral("公共目录中TitleFiled.xml文件不存在\r\n"));
-    copyTitleFieldFile();
-}
-
-void StartupDataLoad::copyTitleFieldFile()
-{
-    const QString workCopy = WorkFile(CGlobalConfig::kTitleFieldFile);
-    QFile::remove(workCopy);
-    QFile::copy(theCommonTool.GetExePath() + CGlobalConfig::kTitleFieldFile, workCopy);
-}
-
 void StartupDataLoad::loadColumnList()
 {
-    QString localVersion;
-    std::vector<TitleFieldInfo> local;
-    if (theConfig.ReadTitleFieldXml(localVersion, local) == TitleFieldFile::kDamaged) {
-        QFile::remove(WorkFile(CGlobalConfig::kTitleFieldFile));
-        copyTitleFieldFile();
-        localVersion.clear();
-        local.clear();
-        theConfig.ReadTitleFieldXml(localVersion, local);
-    }
-    log(QStringLiteral("读取公共目录中TitleFiled文件，版本号:%1,字段数据：%2条\r\n").arg(localVersion).arg(local.size()));
-
-    std::vector<TitleFieldInfo> service;
-    const int code = theWebClient.GetTitle(localVersion, service, m_titleVersion);
-    log(QStringLiteral("访问码：%1\r\n").arg(code));
-    log(QStringLiteral("读取服务器数据TitleFiled文件，字段数据：%1条\r\n").arg(service.size()));
-
-    if (code == 0 && localVersion != m_titleVersion) {
-        log(QStringLiteral("最新数据和本地TitleField.xml 整合到一起\r\n"));
-        theConfig.MergeTitleFields(local, service);
-        log(QStringLiteral("合并后，字段数据：%1条\r\n").arg(theConfig.m_vecTitleField.size()));
-        theConfig.WriteTitleFieldXml(theConfig.m_vecTitleField, m_titleVersion);
-    } else {
-        theConfig.m_vecTitleField = std::move(local);
-        log(QStringLiteral("使用本地TitleField.xml里的数据\r\n"));
-    }
+    m_titleVersion = webservice::LoadTitleFields([this](const QString& text) { log(text); }).serviceVersion;
 }
 
 void StartupDataLoad::loadFieldDictionary(const QString& fileName, DictionaryReader read,

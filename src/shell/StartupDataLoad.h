@@ -52,8 +52,6 @@ private:
 
     void add(const QString& name, std::function<void()> action);
     void log(const QString& text) const;
-    void copyTitleFieldFileWhenMissing();
-    void copyTitleFieldFile();
     void loadColumnList();
     void loadFieldDictionary(const QString& fileName, DictionaryReader read, const DictionaryRequest& request,
                              DictionaryWriter write, std::vector<InvTypeInfo>& target);

@@ -48,19 +48,12 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
     return file.commit() ? FileDownload::Written : FileDownload::WriteFailed;
 }
 
-bool IsUsableUrl(const QString& url)
-{
-    const QUrl parsed(url, QUrl::StrictMode);
-    return parsed.isValid() && !parsed.host().isEmpty() &&
-           (parsed.scheme() == QLatin1String("http") || parsed.scheme() == QLatin1String("https"));
-}
-
 }  // namespace
 
 int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble)
 {
     const QString url = ServiceUrl("/download/downloadImg");
-    if (!IsUsableUrl(url)) return -1;
+    if (!webservice::IsUsableUrl(url)) return -1;
     webservice::HttpRequestSpec spec;
     spec.url = url.toStdString();
     // "Accept:" only keeps libcurl from adding its own Accept line; it is not sent.
@@ -83,7 +76,7 @@ int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool s
 int CWebServiceClient::DownloadInvoiceTemplate(const QString& localPath)
 {
     const QString url = ServiceUrl("/download/invoiceTemplate");
-    if (!IsUsableUrl(url)) return -1;
+    if (!webservice::IsUsableUrl(url)) return -1;
     webservice::HttpRequestSpec spec;
     spec.method = webservice::HttpRequestSpec::Method::Get;
     spec.url = url.toStdString();

@@ -9,21 +9,12 @@
 #include "webservice/SessionEnding.h"
 
 #include <QSaveFile>
-#include <QUrl>
 
 namespace {
 
 constexpr int kLogPosterTimeoutMs = 5000;
 
 // A URL the transport can use: absolute, http or https, with a host.
-bool IsUsableUrl(const QString& url)
-{
-    const QUrl parsed(url, QUrl::StrictMode);
-    const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty();
-}
-
 webservice::HttpRequestSpec FormRequest(const QString& url, const QString& body, int receiveTimeoutMs,
                                         std::vector<std::string> headerLines)
 {
@@ -64,7 +55,7 @@ std::vector<std::string> CWebServiceClient::FormHeaderLines() const
 std::string CWebServiceClient::HttpPost(const QString& url, QString body, int receiveTimeoutMs)
 {
     if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
-    if (!IsUsableUrl(url)) return {};
+    if (!webservice::IsUsableUrl(url)) return {};
     std::string received;
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), received);
@@ -76,7 +67,7 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
 
 std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
 {
-    if (!IsUsableUrl(url)) return {};
+    if (!webservice::IsUsableUrl(url)) return {};
     std::string received;
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, kLogPosterTimeoutMs, FormHeaderLines()), received);
@@ -94,7 +85,7 @@ std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
 int CWebServiceClient::HttpPostToFile(const QString& url, QString body, const QString& filePath, int receiveTimeoutMs)
 {
     if (!theCommonTool.IsNetworkConnected()) return 1;
-    if (!IsUsableUrl(url)) return 2;
+    if (!webservice::IsUsableUrl(url)) return 2;
     QSaveFile file(filePath);
     if (!file.open(QIODevice::WriteOnly)) return 1;
     bool writeFailed = false;

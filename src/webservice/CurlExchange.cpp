@@ -1,10 +1,19 @@
 #include "webservice/CurlExchange.h"
 
 #include <QByteArray>
+#include <QUrl>
 #include <memory>
 #include <mutex>
 
 namespace webservice {
+
+bool IsUsableUrl(const QString& url)
+{
+    const QUrl parsed(url, QUrl::StrictMode);
+    const QString scheme = parsed.scheme().toLower();
+    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
+           !parsed.host().isEmpty();
+}
 
 namespace {
 

@@ -6,12 +6,17 @@
 
 #include <curl/curl.h>
 
+#include <QString>
+
 #include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace webservice {
+
+// Whether the address is one the program sends requests to: http or https with a host.
+bool IsUsableUrl(const QString& url);
 
 struct HttpRequestSpec {
     enum class Method { Post, Get };

@@ -21,7 +21,13 @@ QString WorkCopy()
 
 void CopyProgramFolderFile()
 {
+    QFile::remove(WorkCopy());
     QFile::copy(theCommonTool.GetExePath() + CGlobalConfig::kTitleFieldFile, WorkCopy());
+}
+
+void Say(const LoadLog& log, const QString& text)
+{
+    if (log) log(text);
 }
 
 }  // namespace
@@ -43,24 +49,41 @@ void LoadExportTemplates()
     }
 }
 
-TitleFieldLoad LoadTitleFields()
+void CopyTitleFieldFileWhenMissing(const LoadLog& log)
+{
+    if (QFile::exists(WorkCopy())) {
+        Say(log, QStringLiteral("公共目录中TitleFiled.xml文件已存在\r\n"));
+        return;
+    }
+    Say(log, QStringLiteral("公共目录中TitleFiled.xml文件不存在\r\n"));
+    CopyProgramFolderFile();
+}
+
+TitleFieldLoad LoadTitleFields(const LoadLog& log)
 {
     TitleFieldLoad load;
-    if (!QFile::exists(WorkCopy())) CopyProgramFolderFile();
     std::vector<TitleFieldInfo> local;
     if (theConfig.ReadTitleFieldXml(load.localVersion, local) == TitleFieldFile::kDamaged) {
-        QFile::remove(WorkCopy());
         CopyProgramFolderFile();
+        load.localVersion.clear();
         local.clear();
         theConfig.ReadTitleFieldXml(load.localVersion, local);
     }
+    Say(log, QStringLiteral("读取公共目录中TitleFiled文件，版本号:%1,字段数据：%2条\r\n").arg(load.localVersion).arg(local.size()));
+
     std::vector<TitleFieldInfo> service;
     load.code = theWebClient.GetTitle(load.localVersion, service, load.serviceVersion);
+    Say(log, QStringLiteral("访问码：%1\r\n").arg(load.code));
+    Say(log, QStringLiteral("读取服务器数据TitleFiled文件，字段数据：%1条\r\n").arg(service.size()));
+
     if (load.code == 0 && load.serviceVersion != load.localVersion) {
+        Say(log, QStringLiteral("最新数据和本地TitleField.xml 整合到一起\r\n"));
         theConfig.MergeTitleFields(local, service);
+        Say(log, QStringLiteral("合并后，字段数据：%1条\r\n").arg(theConfig.m_vecTitleField.size()));
         theConfig.WriteTitleFieldXml(theConfig.m_vecTitleField, load.serviceVersion);
     } else {
         theConfig.m_vecTitleField = std::move(local);
+        Say(log, QStringLiteral("使用本地TitleField.xml里的数据\r\n"));
     }
     return load;
 }

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace webservice {
 
 // Empties theConfig.m_vecExportMod, fetches the templates of kind 1 of the signed-in user's
@@ -17,9 +19,16 @@ struct TitleFieldLoad {
     QString serviceVersion;  // what the service reported (empty when it did not answer)
 };
 
-// The column dictionary at start-up: reads the work copy of "TitleField.xml" (copied from the
-// program folder when missing or damaged), asks the service with its version and, when the
+// Receives the steps of the column-list load for the log file; may be empty.
+using LoadLog = std::function<void(const QString&)>;
+
+// Copies the program folder's "TitleField.xml" into the work folder when the work folder has
+// none, saying which it was.
+void CopyTitleFieldFileWhenMissing(const LoadLog& log = {});
+
+// The column dictionary at start-up: reads the work copy of "TitleField.xml" (the program
+// folder's copy replaces a damaged one), asks the service with its version and, when the
 // service has another version, merges and writes the result; otherwise the local list is used.
-TitleFieldLoad LoadTitleFields();
+TitleFieldLoad LoadTitleFields(const LoadLog& log = {});
 
 }  // namespace webservice

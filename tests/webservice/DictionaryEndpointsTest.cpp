@@ -168,6 +168,7 @@ TEST_F(DictionaryEndpoints, StartUpSequenceFromAnEmptyAndAFilledWorkFolder)
 
     const auto runLoads = [&] {
         server.clearRequests();
+        webservice::CopyTitleFieldFileWhenMissing();
         const webservice::TitleFieldLoad columns = webservice::LoadTitleFields();
         for (auto [file, request, write] :
              {std::tuple{CGlobalConfig::kInvoiceFieldFile, &CWebServiceClient::GetInvoiceField, &CGlobalConfig::WriteInvoiceFieldXml},

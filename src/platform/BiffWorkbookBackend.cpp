@@ -1,0 +1,300 @@
+#include "platform/BiffWorkbookBackend.h"
+
+#include "platform/CompoundFileWriter.h"
+
+#include <QIODevice>
+#include <QtEndian>
+#include <algorithm>
+
+namespace platform {
+namespace {
+constexpr qsizetype kMaxRecordData = 8224;
+
+enum RecordType : quint16 {
+    kEof = 0x000A,
+    kDateMode = 0x0022,
+    kFont = 0x0031,
+    kContinue = 0x003C,
+    kWindow1 = 0x003D,
+    kCodePage = 0x0042,
+    kBoundSheet = 0x0085,
+    kXf = 0x00E0,
+    kSst = 0x00FC,
+    kLabelSst = 0x00FD,
+    kNumber = 0x0203,
+    kExtSst = 0x00FF,
+    kDimensions = 0x0200,
+    kWindow2 = 0x023E,
+    kStyle = 0x0293,
+    kBof = 0x0809,
+};
+constexpr quint16 kDefaultCellXf = 15;
+constexpr quint8 kUsesOwnNumberFormat = 0x04;
+
+// Little-endian record data.
+class RecordData {
+public:
+    RecordData& u8(quint8 value) { m_bytes.append(char(value)); return *this; }
+    RecordData& u16(quint16 value) { char b[2]; qToLittleEndian(value, b); m_bytes.append(b, 2); return *this; }
+    RecordData& u32(quint32 value) { char b[4]; qToLittleEndian(value, b); m_bytes.append(b, 4); return *this; }
+    RecordData& utf16(QStringView text)
+    {
+        for (QChar c : text)
+            u16(c.unicode());
+        return *this;
+    }
+    // A short string with a one-byte length, always stored as UTF-16.
+    RecordData& shortString(QStringView text) { return u8(quint8(text.size())).u8(1).utf16(text); }
+    const QByteArray& bytes() const { return m_bytes; }
+    qsizetype size() const { return m_bytes.size(); }
+
+private:
+    QByteArray m_bytes;
+};
+
+void AppendRecord(QByteArray& stream, quint16 type, const QByteArray& data)
+{
+    char header[4];
+    qToLittleEndian(type, header);
+    qToLittleEndian(quint16(data.size()), header + 2);
+    stream.append(header, 4);
+    stream.append(data);
+}
+
+QByteArray Bof(quint16 substreamType)
+{
+    return RecordData().u16(0x0600).u16(substreamType).u16(0x0DBB).u16(0x07CC).u32(0).u32(6).bytes();
+}
+
+QByteArray Xf(bool styleXf, quint8 usedAttributes, quint16 numberFormat = 0)
+{
+    return RecordData()
+        .u16(0)                               // font
+        .u16(numberFormat)
+        .u16(styleXf ? 0xFFF5 : 0x0001)       // locked; a style XF has no parent
+        .u8(0x20)                             // bottom aligned
+        .u8(0).u8(0).u8(usedAttributes)
+        .u32(0).u32(0).u16(0x20C0)            // no borders, automatic pattern colours
+        .bytes();
+}
+
+QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats)
+{
+    QByteArray globals;
+    AppendRecord(globals, kBof, Bof(0x0005));
+    AppendRecord(globals, kCodePage, RecordData().u16(1200).bytes());
+    AppendRecord(globals, kWindow1,
+                 RecordData().u16(0x0168).u16(0x001E).u16(0x3A5C).u16(0x2328).u16(0x0038).u16(0).u16(0).u16(1).u16(0x0258).bytes());
+    AppendRecord(globals, kDateMode, RecordData().u16(0).bytes());
+    // Four fonts: index 4 does not exist in BIFF, so four is the conventional set.
+    for (int i = 0; i < 4; ++i)
+        AppendRecord(globals, kFont, RecordData().u16(200).u16(0).u16(0x7FFF).u16(400).u16(0).u8(0).u8(0).u8(0).u8(0)
+                                         .shortString(u"Arial").bytes());
+    AppendRecord(globals, kXf, Xf(true, 0x00));
+    for (int i = 1; i < 15; ++i)
+        AppendRecord(globals, kXf, Xf(true, 0xF4));
+    AppendRecord(globals, kXf, Xf(false, 0x00));  // kDefaultCellXf
+    for (quint16 format : numberFormats)
+        AppendRecord(globals, kXf, Xf(false, kUsesOwnNumberFormat, format));
+    AppendRecord(globals, kStyle, RecordData().u16(0x8000).u8(0).u8(0xFF).bytes());
+    return globals;
+}
+
+// SST (and its CONTINUE records) plus EXTSST. A string's 3-byte header never splits; when its
+// characters do, the CONTINUE starts with the flag byte again. Surrogate pairs stay together.
+class SharedStringsBuilder {
+public:
+    SharedStringsBuilder(const QStringList& strings, quint32 references) : m_strings(strings)
+    {
+        m_records.push_back(RecordData().u32(references).u32(quint32(strings.size())).bytes());
+        m_bucketSize = std::max<qsizetype>(8, (strings.size() + 127) / 128);
+        for (qsizetype i = 0; i < strings.size(); ++i)
+            appendString(i);
+    }
+
+    // Appends the records to stream, which ends where they begin.
+    void appendTo(QByteArray& stream) const
+    {
+        std::vector<qsizetype> recordStarts;
+        for (size_t i = 0; i < m_records.size(); ++i) {
+            recordStarts.push_back(stream.size());
+            AppendRecord(stream, i == 0 ? kSst : kContinue, m_records[i]);
+        }
+        RecordData extSst;
+        extSst.u16(quint16(m_bucketSize));
+        for (const BucketStart& bucket : m_buckets) {
+            const quint16 inRecord = quint16(4 + bucket.offset);
+            extSst.u32(quint32(recordStarts[bucket.record] + inRecord)).u16(inRecord).u16(0);
+        }
+        AppendRecord(stream, kExtSst, extSst.bytes());
+    }
+
+private:
+    struct BucketStart {
+        size_t record;
+        qsizetype offset;
+    };
+
+    QByteArray& current() { return m_records.back(); }
+    qsizetype room() { return kMaxRecordData - current().size(); }
+
+    void appendString(qsizetype index)
+    {
+        const QString& text = m_strings.at(index);
+        if (room() < 5)
+            m_records.emplace_back();
+        if (index % m_bucketSize == 0)
+            m_buckets.push_back({m_records.size() - 1, current().size()});
+        current().append(RecordData().u16(quint16(text.size())).u8(1).bytes());
+        qsizetype at = 0;
+        while (at < text.size()) {
+            qsizetype count = std::min(room() / 2, text.size() - at);
+            if (count < text.size() - at && count > 0 && text.at(at + count - 1).isHighSurrogate())
+                --count;
+            if (count == 0) {
+                m_records.emplace_back();
+                current().append(char(1));
+                continue;
+            }
+            current().append(RecordData().utf16(QStringView(text).mid(at, count)).bytes());
+            at += count;
+        }
+    }
+
+    const QStringList& m_strings;
+    std::vector<QByteArray> m_records;
+    std::vector<BucketStart> m_buckets;
+    qsizetype m_bucketSize = 8;
+};
+}  // namespace
+
+bool BiffWorkbookBackend::addSheet(const QString& name, QString&)
+{
+    m_sheets.push_back(Sheet{name, {}});
+    return true;
+}
+
+bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, QString&)
+{
+    auto found = m_stringIndex.constFind(text);
+    quint32 index = 0;
+    if (found != m_stringIndex.cend()) {
+        index = found.value();
+    } else {
+        index = quint32(m_strings.size());
+        m_strings.push_back(text);
+        m_stringIndex.insert(text, index);
+    }
+    Cell cell;
+    cell.row = quint16(row);
+    cell.column = quint16(column);
+    cell.stringIndex = index;
+    m_sheets.back().cells.push_back(cell);
+    return true;
+}
+
+bool BiffWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString&)
+{
+    Cell cell;
+    cell.row = quint16(row);
+    cell.column = quint16(column);
+    cell.isText = false;
+    cell.number = value;
+    if (builtInFormatId != 0) {
+        auto found = std::find(m_numberFormats.begin(), m_numberFormats.end(), builtInFormatId);
+        if (found == m_numberFormats.end())
+            found = m_numberFormats.insert(m_numberFormats.end(), builtInFormatId);
+        cell.xf = quint16(kDefaultCellXf + 1 + (found - m_numberFormats.begin()));
+    }
+    m_sheets.back().cells.push_back(cell);
+    return true;
+}
+
+std::vector<BiffWorkbookBackend::Cell> BiffWorkbookBackend::CellsInSheetOrder(const std::vector<Cell>& cells)
+{
+    std::vector<Cell> ordered = cells;
+    std::stable_sort(ordered.begin(), ordered.end(), [](const Cell& a, const Cell& b) {
+        return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    // The last write to a place wins.
+    std::vector<Cell> unique;
+    for (const Cell& cell : ordered) {
+        if (!unique.empty() && unique.back().row == cell.row && unique.back().column == cell.column)
+            unique.back() = cell;
+        else
+            unique.push_back(cell);
+    }
+    return unique;
+}
+
+QByteArray BiffWorkbookBackend::sheetSubstream(const std::vector<Cell>& cells, bool selected) const
+{
+    QByteArray sheet;
+    AppendRecord(sheet, kBof, Bof(0x0010));
+    quint32 firstRow = 0, lastRow = 0;
+    quint16 firstColumn = 0, lastColumn = 0;
+    if (!cells.empty()) {
+        firstRow = cells.front().row;
+        lastRow = cells.back().row + 1u;
+        firstColumn = cells.front().column;
+        for (const Cell& cell : cells) {
+            firstColumn = std::min(firstColumn, cell.column);
+            lastColumn = std::max<quint16>(lastColumn, cell.column + 1);
+        }
+    }
+    AppendRecord(sheet, kDimensions, RecordData().u32(firstRow).u32(lastRow).u16(firstColumn).u16(lastColumn).u16(0).bytes());
+    AppendRecord(sheet, kWindow2,
+                 RecordData().u16(selected ? 0x06B6 : 0x00B6).u16(0).u16(0).u32(0x40).u16(0).u16(0).u32(0).bytes());
+    for (const Cell& cell : cells) {
+        RecordData data;
+        data.u16(cell.row).u16(cell.column).u16(cell.xf);
+        if (cell.isText) {
+            AppendRecord(sheet, kLabelSst, data.u32(cell.stringIndex).bytes());
+        } else {
+            QByteArray number = data.bytes();
+            char bytes[8];
+            qToLittleEndian(cell.number, bytes);
+            number.append(bytes, 8);
+            AppendRecord(sheet, kNumber, number);
+        }
+    }
+    AppendRecord(sheet, kEof, {});
+    return sheet;
+}
+
+QByteArray BiffWorkbookBackend::buildWorkbookStream() const
+{
+    std::vector<std::vector<Cell>> sheetCells;
+    quint32 references = 0;
+    for (const Sheet& sheet : m_sheets) {
+        sheetCells.push_back(CellsInSheetOrder(sheet.cells));
+        references += quint32(std::count_if(sheetCells.back().begin(), sheetCells.back().end(), [](const Cell& c) { return c.isText; }));
+    }
+
+    QByteArray stream = GlobalsBeforeSheets(m_numberFormats);
+    std::vector<qsizetype> boundSheetOffsets;
+    for (const Sheet& sheet : m_sheets) {
+        boundSheetOffsets.push_back(stream.size() + 4);
+        AppendRecord(stream, kBoundSheet, RecordData().u32(0).u8(0).u8(0).shortString(sheet.name).bytes());
+    }
+    SharedStringsBuilder(m_strings, references).appendTo(stream);
+    AppendRecord(stream, kEof, {});
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        // BOUNDSHEET8 points at the sheet's BOF within the stream.
+        qToLittleEndian(quint32(stream.size()), stream.data() + boundSheetOffsets[i]);
+        stream.append(sheetSubstream(sheetCells[i], i == 0));
+    }
+    return stream;
+}
+
+bool BiffWorkbookBackend::finish(QIODevice& out, QString& error)
+{
+    const QByteArray file = CompoundFileWriter::Build(QStringLiteral("Workbook"), buildWorkbookStream());
+    if (out.write(file) != file.size()) {
+        error = out.errorString();
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,49 @@
+#pragma once
+// Legacy .xls: a BIFF8 Workbook stream (globals with an SST of UTF-16 strings, then one
+// substream per sheet) inside a compound file. Cells are kept until the file is built,
+// which the format's 65,536 rows keep small.
+
+#include "platform/WorkbookBackend.h"
+
+#include <QHash>
+#include <QStringList>
+#include <vector>
+
+namespace platform {
+
+class BiffWorkbookBackend final : public WorkbookBackend {
+public:
+    int maxRow() const override { return 65535; }
+    int maxColumn() const override { return 255; }
+    bool addSheet(const QString& name, QString& error) override;
+    bool writeText(int row, int column, const QString& text, QString& error) override;
+    bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
+    bool finish(QIODevice& out, QString& error) override;
+
+    // The Workbook stream as it goes into the compound file.
+    QByteArray buildWorkbookStream() const;
+
+private:
+    struct Cell {
+        quint16 row = 0;
+        quint16 column = 0;
+        bool isText = true;
+        quint16 xf = 15;          // the default cell format, or one of m_numberFormats'
+        quint32 stringIndex = 0;  // into m_strings
+        double number = 0;
+    };
+    struct Sheet {
+        QString name;
+        std::vector<Cell> cells;  // in the order written
+    };
+
+    static std::vector<Cell> CellsInSheetOrder(const std::vector<Cell>& cells);
+    QByteArray sheetSubstream(const std::vector<Cell>& cells, bool selected) const;
+
+    std::vector<Sheet> m_sheets;
+    QStringList m_strings;
+    QHash<QString, quint32> m_stringIndex;
+    std::vector<quint16> m_numberFormats;  // built-in format of the cell XF 16 + i
+};
+
+}  // namespace platform

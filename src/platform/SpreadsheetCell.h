@@ -1,0 +1,21 @@
+#pragma once
+// One cell as a workbook stores it, unformatted: callers turn it into display text themselves.
+
+#include <QString>
+#include <cstdint>
+
+namespace platform {
+
+enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error };
+
+struct SpreadsheetCell {
+    double number = 0;        // Number (a date's serial too) and Boolean (0 or 1)
+    QString text;             // Text, and an Error's code such as "#DIV/0!"
+    int column = 0;           // from 0
+    std::uint16_t numberFormatId = 0;  // built-in id (0 General, 9 "0%", 14 date ...) or a custom id >= 164
+    CellKind kind = CellKind::Empty;
+    bool isDate = false;      // a number shown as a date or time
+    bool isFormula = false;   // kind, number and text hold the formula's cached value
+};
+
+}  // namespace platform

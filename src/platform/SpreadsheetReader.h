@@ -1,0 +1,33 @@
+#pragma once
+// Reads the first worksheet of a workbook into raw cells: .xlsx with libzip and Qt's XML
+// reader, .xls (BIFF) with freexl. Workbooks are outside input: every fault, oversized content
+// included, ends in a failed read with a reason, never in a partial sheet.
+
+#include "platform/SpreadsheetFormat.h"
+#include "platform/SpreadsheetReadLimits.h"
+#include "platform/SpreadsheetSheet.h"
+
+namespace platform {
+
+class SpreadsheetReader {
+public:
+    SpreadsheetReader() = default;
+    explicit SpreadsheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
+
+    // Reads the first sheet of the workbook at path in the given format. True when read;
+    // false with errorString() when the file is missing, not a workbook of that format,
+    // malformed, over a cap, or has no sheet.
+    bool load(const QString& path, SpreadsheetFormat format);
+    // The same, the format chosen by the name (see SpreadsheetFormatForPath).
+    bool load(const QString& path) { return load(path, SpreadsheetFormatForPath(path)); }
+
+    const SpreadsheetSheet& sheet() const { return m_sheet; }
+    QString errorString() const { return m_error; }
+
+private:
+    SpreadsheetReadLimits m_limits;
+    SpreadsheetSheet m_sheet;
+    QString m_error;
+};
+
+}  // namespace platform

@@ -1,0 +1,50 @@
+#pragma once
+// The cells of one worksheet as read, row by row, and the area they use.
+// Only non-empty cells are kept; the used area comes from them, never from what the file declares.
+
+#include "platform/SpreadsheetCell.h"
+
+#include <vector>
+
+namespace platform {
+
+class SpreadsheetSheet {
+public:
+    // Limits of the larger format (.xlsx); readers refuse cells outside them.
+    static constexpr int kMaxRows = 1048576;
+    static constexpr int kMaxColumns = 16384;
+
+    QString name;
+
+    // Adds a non-empty cell; an empty one is dropped. Rows and columns count from 0.
+    // A later cell at the same place replaces the earlier.
+    void addCell(int row, SpreadsheetCell cell);
+    // Sorts rows and cells after cells arrived out of order. Readers call it once at the end.
+    void finish();
+
+    bool isEmpty() const { return m_rows.empty(); }
+    // The used area (inclusive); -1 for an empty sheet.
+    int firstRow() const { return m_rows.empty() ? -1 : m_rows.front().index; }
+    int lastRow() const { return m_rows.empty() ? -1 : m_rows.back().index; }
+    int firstColumn() const { return m_firstColumn; }
+    int lastColumn() const { return m_lastColumn; }
+    qsizetype cellCount() const { return m_cellCount; }
+
+    // The cell at row and column, or an empty cell.
+    const SpreadsheetCell& cell(int row, int column) const;
+
+private:
+    struct Row {
+        int index = 0;
+        std::vector<SpreadsheetCell> cells;  // ascending columns after finish()
+    };
+    const Row* findRow(int row) const;
+
+    std::vector<Row> m_rows;
+    int m_firstColumn = -1;
+    int m_lastColumn = -1;
+    qsizetype m_cellCount = 0;
+    bool m_sorted = true;
+};
+
+}  // namespace platform

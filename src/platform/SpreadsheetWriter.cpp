@@ -1,0 +1,113 @@
+#include "platform/SpreadsheetWriter.h"
+
+#include "platform/BiffWorkbookBackend.h"
+#include "platform/XlsxWorkbookBackend.h"
+
+#include <QSaveFile>
+#include <cmath>
+
+namespace platform {
+namespace {
+constexpr int kMaxSheetNameLength = 31;
+constexpr quint16 kLastBuiltInFormatId = 49;
+
+bool IsAcceptableSheetName(const QString& name)
+{
+    static const QString forbidden = QStringLiteral("[]:*?/\\");
+    if (name.isEmpty() || name.size() > kMaxSheetNameLength || name.startsWith(QLatin1Char('\''))
+        || name.endsWith(QLatin1Char('\'')))
+        return false;
+    for (QChar c : name) {
+        if (forbidden.contains(c))
+            return false;
+    }
+    return true;
+}
+}  // namespace
+
+SpreadsheetWriter::SpreadsheetWriter(SpreadsheetFormat format) : m_format(format)
+{
+    if (format == SpreadsheetFormat::Xlsx)
+        m_backend = std::make_unique<XlsxWorkbookBackend>();
+    else
+        m_backend = std::make_unique<BiffWorkbookBackend>();
+}
+
+SpreadsheetWriter::~SpreadsheetWriter() = default;
+
+int SpreadsheetWriter::maxRow() const
+{
+    return m_backend->maxRow();
+}
+
+int SpreadsheetWriter::maxColumn() const
+{
+    return m_backend->maxColumn();
+}
+
+bool SpreadsheetWriter::fail(const QString& reason)
+{
+    m_error = reason;
+    return false;
+}
+
+bool SpreadsheetWriter::addSheet(const QString& name)
+{
+    if (!IsAcceptableSheetName(name))
+        return fail(QStringLiteral("sheet name not allowed: %1").arg(name));
+    if (m_sheetNames.contains(name, Qt::CaseInsensitive))
+        return fail(QStringLiteral("sheet name already taken: %1").arg(name));
+    if (!m_backend->addSheet(name, m_error))
+        return false;
+    m_sheetNames.push_back(name);
+    return true;
+}
+
+bool SpreadsheetWriter::checkPlace(int row, int column)
+{
+    if (m_sheetNames.isEmpty())
+        return fail(QStringLiteral("no sheet to write into"));
+    if (row < 0 || row > maxRow() || column < 0 || column > maxColumn())
+        return fail(QStringLiteral("cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
+    return true;
+}
+
+bool SpreadsheetWriter::writeText(int row, int column, const QString& text)
+{
+    if (!checkPlace(row, column))
+        return false;
+    if (text.size() > kMaxTextLength)
+        return fail(QStringLiteral("text longer than %1 characters").arg(kMaxTextLength));
+    if (text.isEmpty())
+        return true;
+    return m_backend->writeText(row, column, text, m_error);
+}
+
+bool SpreadsheetWriter::writeNumber(int row, int column, double value, quint16 builtInFormatId)
+{
+    if (!checkPlace(row, column))
+        return false;
+    if (!std::isfinite(value))
+        return fail(QStringLiteral("not a finite number"));
+    if (builtInFormatId > kLastBuiltInFormatId)
+        return fail(QStringLiteral("no built-in number format %1").arg(builtInFormatId));
+    return m_backend->writeNumber(row, column, value, builtInFormatId, m_error);
+}
+
+bool SpreadsheetWriter::save(const QString& path)
+{
+    if (m_sheetNames.isEmpty())
+        return fail(QStringLiteral("workbook has no sheet"));
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return fail(file.errorString());
+    if (!m_backend->finish(file, m_error)) {
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit())
+        return fail(file.errorString());
+    return true;
+}
+
+}  // namespace platform

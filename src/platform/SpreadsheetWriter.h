@@ -1,0 +1,55 @@
+#pragma once
+// Writes a workbook: .xlsx through libxlsxwriter, .xls (BIFF8) through our own writer.
+// Cells are written into the sheet added last; the file appears only at save(), through
+// QSaveFile, so a failed save leaves an existing file as it was.
+
+#include "platform/SpreadsheetFormat.h"
+
+#include <QStringList>
+#include <memory>
+
+namespace platform {
+
+class WorkbookBackend;
+
+class SpreadsheetWriter {
+public:
+    // The longest text a cell holds in either format.
+    static constexpr int kMaxTextLength = 32767;
+
+    explicit SpreadsheetWriter(SpreadsheetFormat format);
+    ~SpreadsheetWriter();
+    SpreadsheetWriter(const SpreadsheetWriter&) = delete;
+    SpreadsheetWriter& operator=(const SpreadsheetWriter&) = delete;
+
+    SpreadsheetFormat format() const { return m_format; }
+    // The format's last row and column (from 0).
+    int maxRow() const;
+    int maxColumn() const;
+
+    // Adds a sheet and makes it the one cells go to. False when the name is refused: empty,
+    // over 31 characters, holding one of []:*?/\ or already taken (compared without case).
+    bool addSheet(const QString& name);
+    // Writes a text cell; rows and columns count from 0. An empty text writes no cell.
+    // False when there is no sheet, the place lies outside the format or the text is over
+    // kMaxTextLength characters.
+    bool writeText(int row, int column, const QString& text);
+    // Writes a number cell shown through a built-in number format (0 General, 9 "0%",
+    // 14 date, 22 date and time ...). False as writeText, and for NaN and infinities.
+    bool writeNumber(int row, int column, double value, quint16 builtInFormatId = 0);
+    // Writes the workbook to path. False with errorString() when it could not be written.
+    bool save(const QString& path);
+
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString& reason);
+    bool checkPlace(int row, int column);
+
+    SpreadsheetFormat m_format;
+    std::unique_ptr<WorkbookBackend> m_backend;
+    QStringList m_sheetNames;
+    QString m_error;
+};
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// What SpreadsheetWriter asks of a format: sheets, cells and the bytes of the finished file.
+// The writer checks names, places and lengths before a backend sees them.
+
+#include <QString>
+
+class QIODevice;
+
+namespace platform {
+
+class WorkbookBackend {
+public:
+    virtual ~WorkbookBackend() = default;
+    virtual int maxRow() const = 0;
+    virtual int maxColumn() const = 0;
+    virtual bool addSheet(const QString& name, QString& error) = 0;
+    virtual bool writeText(int row, int column, const QString& text, QString& error) = 0;
+    virtual bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) = 0;
+    // Writes the finished workbook into out (opened for writing).
+    virtual bool finish(QIODevice& out, QString& error) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,446 @@
+#include "platform/XlsxSheetReader.h"
+
+#include "platform/ExcelSerialDate.h"
+#include "platform/ZipArchive.h"
+
+#include <QDir>
+#include <QXmlStreamReader>
+#include <charconv>
+#include <cmath>
+
+namespace platform {
+namespace {
+using namespace Qt::StringLiterals;
+
+bool IsStart(const QXmlStreamReader& xml, QLatin1StringView localName)
+{
+    return xml.isStartElement() && xml.name() == localName;
+}
+
+bool IsEnd(const QXmlStreamReader& xml, QLatin1StringView localName)
+{
+    return xml.isEndElement() && xml.name() == localName;
+}
+
+// An attribute by its local name, whatever prefix it carries (r:id is "id").
+QStringView Attribute(const QXmlStreamReader& xml, QLatin1StringView localName)
+{
+    for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+        if (attribute.name() == localName)
+            return attribute.value();
+    }
+    return {};
+}
+
+// A relationship target is relative to the folder of the part that names it, or absolute
+// from the package root.
+QString ResolveTarget(const QString& sourceFolder, QStringView target)
+{
+    if (target.startsWith(u'/'))
+        return QDir::cleanPath(target.mid(1).toString());
+    return QDir::cleanPath(sourceFolder.isEmpty() ? target.toString() : sourceFolder + u'/' + target.toString());
+}
+
+QString FolderOf(const QString& part)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    return slash < 0 ? QString() : part.left(slash);
+}
+
+QString RelationshipsOf(const QString& part)
+{
+    const QString folder = FolderOf(part);
+    const QString file = part.mid(folder.isEmpty() ? 0 : folder.size() + 1);
+    return (folder.isEmpty() ? QString() : folder + u'/') + "_rels/"_L1 + file + ".rels"_L1;
+}
+
+struct Relationship {
+    QString id;
+    QString type;
+    QString target;
+};
+
+bool ReadRelationships(ZipArchive& zip, const QString& member, std::vector<Relationship>& relationships, QString& error)
+{
+    const QString folder = FolderOf(FolderOf(member));  // "xl/_rels/x.rels" speaks for "xl"
+    return zip.streamXml(member, [&](QXmlStreamReader& xml) {
+        if (IsStart(xml, "Relationship"_L1) && Attribute(xml, "TargetMode"_L1) != u"External")
+            relationships.push_back({Attribute(xml, "Id"_L1).toString(), Attribute(xml, "Type"_L1).toString(),
+                                     ResolveTarget(folder, Attribute(xml, "Target"_L1))});
+        return true;
+    }, error);
+}
+
+// "_x000D_" and friends stand for characters XML cannot hold; "_x005F_" protects a literal "_x".
+QString DecodeEscapes(QString text)
+{
+    qsizetype at = text.indexOf("_x"_L1);
+    if (at < 0)
+        return text;
+    QString decoded;
+    decoded.reserve(text.size());
+    qsizetype copied = 0;
+    for (; at >= 0 && at + 7 <= text.size(); at = text.indexOf("_x"_L1, at)) {
+        bool ok = false;
+        const uint code = text.mid(at + 2, 4).toUInt(&ok, 16);
+        if (ok && text.at(at + 6) == u'_' && text.mid(at + 2, 4).size() == 4) {
+            decoded += QStringView(text).mid(copied, at - copied);
+            decoded += QChar(char16_t(code));
+            at += 7;
+            copied = at;
+        } else {
+            at += 2;
+        }
+    }
+    decoded += QStringView(text).mid(copied);
+    return decoded;
+}
+
+bool IsBuiltInDateFormat(int id)
+{
+    return (id >= 14 && id <= 22) || (id >= 27 && id <= 36) || (id >= 45 && id <= 47) || (id >= 50 && id <= 58);
+}
+
+// A custom format shows a date or time when it has a d, m, y, h or s outside quoted text,
+// escapes, fills, paddings and bracketed colours or conditions ([h], [mm], [ss] count as time).
+bool IsDateFormatCode(QStringView code)
+{
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        const QChar c = code.at(i).toLower();
+        if (c == u'"') {
+            const qsizetype close = code.indexOf(u'"', i + 1);
+            if (close < 0)
+                return false;
+            i = close;
+        } else if (c == u'\\' || c == u'_' || c == u'*') {
+            ++i;
+        } else if (c == u'[') {
+            const qsizetype close = code.indexOf(u']', i + 1);
+            if (close < 0)
+                return false;
+            const QString inside = code.mid(i + 1, close - i - 1).toString().toLower();
+            if (!inside.isEmpty() && inside.count(inside.at(0)) == inside.size()
+                && QStringView(u"hms").contains(inside.at(0)))
+                return true;
+            i = close;
+        } else if (QStringView(u"dmyhs").contains(c)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::optional<int> ParseNonNegative(QStringView text)
+{
+    bool ok = false;
+    const int value = text.toInt(&ok);
+    return ok && value >= 0 ? std::optional<int>(value) : std::nullopt;
+}
+
+// "AB12" → row 11, column 27 (from 0); nothing when malformed or out of the sheet's bounds.
+bool ParseCellReference(QStringView reference, int& row, int& column)
+{
+    qsizetype i = 0;
+    int letters = 0;
+    column = 0;
+    for (; i < reference.size() && reference.at(i).isLetter() && letters < 4; ++i, ++letters) {
+        const char16_t c = reference.at(i).toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            return false;
+        column = column * 26 + (c - u'A' + 1);
+    }
+    const auto number = ParseNonNegative(reference.mid(i));
+    if (letters == 0 || !number || *number < 1 || *number > SpreadsheetSheet::kMaxRows || column > SpreadsheetSheet::kMaxColumns)
+        return false;
+    row = *number - 1;
+    column -= 1;
+    return true;
+}
+
+std::optional<double> ParseNumber(QStringView text)
+{
+    const QByteArray latin = text.trimmed().toLatin1();
+    double value = 0;
+    const auto [end, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
+    if (ec != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(value))
+        return std::nullopt;
+    return value;
+}
+
+// Text collected from <t> elements, leaving out phonetic runs (<rPh>).
+class RunText {
+public:
+    void onToken(const QXmlStreamReader& xml)
+    {
+        if (xml.isStartElement()) {
+            if (xml.name() == "rPh"_L1)
+                ++m_phoneticDepth;
+            else if (xml.name() == "t"_L1)
+                m_inText = true;
+        } else if (xml.isEndElement()) {
+            if (xml.name() == "rPh"_L1)
+                --m_phoneticDepth;
+            else if (xml.name() == "t"_L1)
+                m_inText = false;
+        } else if (xml.isCharacters() && m_inText && m_phoneticDepth == 0) {
+            m_text += xml.text();
+        }
+    }
+    QString take()
+    {
+        m_inText = false;
+        m_phoneticDepth = 0;
+        return DecodeEscapes(std::exchange(m_text, QString()));
+    }
+
+private:
+    QString m_text;
+    bool m_inText = false;
+    int m_phoneticDepth = 0;
+};
+}  // namespace
+
+bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error)
+{
+    ZipArchive zip(m_limits.maxUncompressedBytes);
+    if (!zip.open(path, error))
+        return false;
+    WorkbookParts parts;
+    if (!findWorkbookParts(zip, parts, error))
+        return false;
+    if (!parts.sharedStrings.isEmpty() && zip.contains(parts.sharedStrings) && !readSharedStrings(zip, parts.sharedStrings, error))
+        return false;
+    if (!parts.styles.isEmpty() && zip.contains(parts.styles) && !readStyles(zip, parts.styles, error))
+        return false;
+    return readWorksheet(zip, parts.worksheet, parts.date1904, sheet, error);
+}
+
+bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, QString& error)
+{
+    QString workbook = u"xl/workbook.xml"_s;
+    std::vector<Relationship> packageRelationships;
+    if (zip.contains(u"_rels/.rels"_s)) {
+        if (!ReadRelationships(zip, u"_rels/.rels"_s, packageRelationships, error))
+            return false;
+        for (const Relationship& relationship : packageRelationships) {
+            if (relationship.type.endsWith("/officeDocument"_L1)) {
+                workbook = relationship.target;
+                break;
+            }
+        }
+    }
+    QString firstSheetId;
+    QString firstSheetName;
+    const bool workbookRead = zip.streamXml(workbook, [&](QXmlStreamReader& xml) {
+        if (IsStart(xml, "workbookPr"_L1)) {
+            const QStringView date1904 = Attribute(xml, "date1904"_L1);
+            parts.date1904 = date1904 == u"1" || date1904 == u"true";
+        } else if (IsStart(xml, "sheet"_L1) && firstSheetId.isNull()) {
+            firstSheetId = Attribute(xml, "id"_L1).toString();
+            firstSheetName = Attribute(xml, "name"_L1).toString();
+        }
+        return true;
+    }, error);
+    if (!workbookRead)
+        return false;
+    if (firstSheetId.isNull()) {
+        error = u"workbook has no sheet"_s;
+        return false;
+    }
+    std::vector<Relationship> workbookRelationships;
+    if (!ReadRelationships(zip, RelationshipsOf(workbook), workbookRelationships, error))
+        return false;
+    for (const Relationship& relationship : workbookRelationships) {
+        if (relationship.id == firstSheetId)
+            parts.worksheet = relationship.target;
+        else if (relationship.type.endsWith("/sharedStrings"_L1))
+            parts.sharedStrings = relationship.target;
+        else if (relationship.type.endsWith("/styles"_L1))
+            parts.styles = relationship.target;
+    }
+    if (parts.worksheet.isEmpty()) {
+        error = u"first sheet not found"_s;
+        return false;
+    }
+    m_sheetName = firstSheetName;
+    return true;
+}
+
+bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, QString& error)
+{
+    RunText run;
+    bool inItem = false;
+    return zip.streamXml(member, [&](QXmlStreamReader& xml) {
+        if (IsStart(xml, "si"_L1)) {
+            inItem = true;
+            run.take();
+        } else if (IsEnd(xml, "si"_L1)) {
+            inItem = false;
+            m_sharedStrings.push_back(run.take());
+        } else if (inItem) {
+            run.onToken(xml);
+        }
+        return true;
+    }, error);
+}
+
+bool XlsxSheetReader::readStyles(ZipArchive& zip, const QString& member, QString& error)
+{
+    QHash<int, bool> customIsDate;
+    std::vector<int> formatIds;
+    bool inCellFormats = false;
+    const bool read = zip.streamXml(member, [&](QXmlStreamReader& xml) {
+        if (IsStart(xml, "numFmt"_L1)) {
+            if (const auto id = ParseNonNegative(Attribute(xml, "numFmtId"_L1)))
+                customIsDate.insert(*id, IsDateFormatCode(Attribute(xml, "formatCode"_L1)));
+        } else if (IsStart(xml, "cellXfs"_L1)) {
+            inCellFormats = true;
+        } else if (IsEnd(xml, "cellXfs"_L1)) {
+            inCellFormats = false;
+        } else if (inCellFormats && IsStart(xml, "xf"_L1)) {
+            formatIds.push_back(ParseNonNegative(Attribute(xml, "numFmtId"_L1)).value_or(0));
+        }
+        return true;
+    }, error);
+    if (!read)
+        return false;
+    m_cellStyles.clear();
+    for (int id : formatIds) {
+        NumberStyle style;
+        style.formatId = id <= 0xFFFF ? std::uint16_t(id) : 0;
+        style.isDate = customIsDate.contains(id) ? customIsDate.value(id) : IsBuiltInDateFormat(id);
+        m_cellStyles.push_back(style);
+    }
+    return true;
+}
+
+bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error)
+{
+    sheet.name = m_sheetName;
+    int row = -1;
+    int nextColumn = 0;
+    bool inCell = false;
+    bool inValue = false;
+    bool inInline = false;
+    QString cellType;
+    QString value;
+    RunText inlineText;
+    SpreadsheetCell cell;
+
+    auto malformed = [&](const QString& what) {
+        error = u"%1: %2"_s.arg(member, what);
+        return false;
+    };
+    auto finishCell = [&](QXmlStreamReader& xml) -> bool {
+        if (cellType == u"s") {
+            const auto index = ParseNonNegative(value);
+            if (!index || *index >= m_sharedStrings.size())
+                return malformed(u"shared string %1 missing at line %2"_s.arg(value).arg(xml.lineNumber()));
+            cell.kind = CellKind::Text;
+            cell.text = m_sharedStrings.at(*index);
+        } else if (cellType == u"inlineStr") {
+            cell.kind = CellKind::Text;
+            cell.text = inlineText.take();
+        } else if (cellType == u"str") {
+            cell.kind = CellKind::Text;
+            cell.text = DecodeEscapes(value);
+        } else if (cellType == u"e") {
+            cell.kind = CellKind::Error;
+            cell.text = value;
+        } else if (cellType == u"b") {
+            cell.kind = CellKind::Boolean;
+            cell.number = value.trimmed() == u"1" || value.trimmed() == u"true" ? 1 : 0;
+            if (value.isEmpty())
+                cell.kind = CellKind::Empty;
+        } else if (cellType == u"d") {
+            if (const auto serial = ExcelSerialFromText(value, date1904)) {
+                cell.kind = CellKind::Number;
+                cell.number = *serial;
+                cell.isDate = true;
+            } else if (!value.isEmpty()) {
+                cell.kind = CellKind::Text;
+                cell.text = value;
+            }
+        } else if (!value.isEmpty()) {
+            const auto number = ParseNumber(value);
+            if (!number)
+                return malformed(u"number expected at line %1"_s.arg(xml.lineNumber()));
+            cell.kind = CellKind::Number;
+            cell.number = *number;
+        }
+        if (cell.kind != CellKind::Number)
+            cell.isDate = false;
+        if (cell.kind != CellKind::Empty && sheet.cellCount() >= m_limits.maxCells) {
+            error = u"too many cells"_s;
+            return false;
+        }
+        sheet.addCell(row, std::move(cell));
+        return true;
+    };
+
+    return zip.streamXml(member, [&](QXmlStreamReader& xml) {
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (inCell) {
+                if (name == "v"_L1) {
+                    inValue = true;
+                } else if (name == "is"_L1) {
+                    inInline = true;
+                } else if (name == "f"_L1) {
+                    cell.isFormula = true;
+                } else if (inInline) {
+                    inlineText.onToken(xml);
+                }
+            } else if (name == "row"_L1) {
+                const QStringView reference = Attribute(xml, "r"_L1);
+                const auto number = reference.isEmpty() ? std::optional<int>(row + 2) : ParseNonNegative(reference);
+                if (!number || *number < 1 || *number > SpreadsheetSheet::kMaxRows)
+                    return malformed(u"row number out of range at line %1"_s.arg(xml.lineNumber()));
+                row = *number - 1;
+                nextColumn = 0;
+            } else if (name == "c"_L1) {
+                if (row < 0)
+                    row = 0;
+                cell = SpreadsheetCell();
+                const QStringView reference = Attribute(xml, "r"_L1);
+                int referencedRow = row;
+                int column = nextColumn;
+                if (!reference.isEmpty() && !ParseCellReference(reference, referencedRow, column))
+                    return malformed(u"cell reference at line %1"_s.arg(xml.lineNumber()));
+                if (column >= SpreadsheetSheet::kMaxColumns)
+                    return malformed(u"column out of range at line %1"_s.arg(xml.lineNumber()));
+                cell.column = column;
+                nextColumn = column + 1;
+                cellType = Attribute(xml, "t"_L1).toString();
+                if (const auto style = ParseNonNegative(Attribute(xml, "s"_L1)); style && *style < qsizetype(m_cellStyles.size())) {
+                    cell.numberFormatId = m_cellStyles[*style].formatId;
+                    cell.isDate = m_cellStyles[*style].isDate;
+                }
+                value.clear();
+                inCell = true;
+            }
+        } else if (xml.isEndElement()) {
+            const QStringView name = xml.name();
+            if (!inCell)
+                return true;
+            if (name == "c"_L1) {
+                inCell = inValue = inInline = false;
+                return finishCell(xml);
+            }
+            if (name == "v"_L1)
+                inValue = false;
+            else if (name == "is"_L1)
+                inInline = false;
+            else if (inInline)
+                inlineText.onToken(xml);
+        } else if (xml.isCharacters() && inCell) {
+            if (inValue)
+                value += xml.text();
+            else if (inInline)
+                inlineText.onToken(xml);
+        }
+        return true;
+    }, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// The first worksheet of an .xlsx workbook: the package's relationships lead to the workbook,
+// its first <sheet> to the worksheet; shared strings, inline strings, cell types and the
+// styles' number formats are honoured. Members are inflated with libzip and parsed as they
+// stream, within SpreadsheetReader's caps.
+
+#include "platform/SpreadsheetReadLimits.h"
+#include "platform/SpreadsheetSheet.h"
+
+#include <QHash>
+#include <QStringList>
+
+namespace platform {
+
+class ZipArchive;
+
+class XlsxSheetReader {
+public:
+    explicit XlsxSheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
+    bool readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error);
+
+private:
+    struct NumberStyle {
+        std::uint16_t formatId = 0;
+        bool isDate = false;
+    };
+    struct WorkbookParts {
+        QString worksheet;
+        QString sharedStrings;
+        QString styles;
+        bool date1904 = false;
+    };
+
+    bool findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, QString& error);
+    bool readSharedStrings(ZipArchive& zip, const QString& member, QString& error);
+    bool readStyles(ZipArchive& zip, const QString& member, QString& error);
+    bool readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error);
+
+    SpreadsheetReadLimits m_limits;
+    QString m_sheetName;
+    QStringList m_sharedStrings;
+    std::vector<NumberStyle> m_cellStyles;  // by the cell's "s" index
+};
+
+}  // namespace platform

@@ -1,0 +1,45 @@
+#pragma once
+// .xlsx through libxlsxwriter. The library writes only to a path, so the workbook is built
+// in a private temporary folder and its bytes are copied into the caller's file.
+
+#include "platform/WorkbookBackend.h"
+
+#include <QHash>
+#include <QTemporaryDir>
+#include <vector>
+
+struct lxw_workbook;
+struct lxw_worksheet;
+struct lxw_format;
+
+namespace platform {
+
+class XlsxWorkbookBackend final : public WorkbookBackend {
+public:
+    XlsxWorkbookBackend();
+    ~XlsxWorkbookBackend() override;
+    XlsxWorkbookBackend(const XlsxWorkbookBackend&) = delete;
+    XlsxWorkbookBackend& operator=(const XlsxWorkbookBackend&) = delete;
+
+    int maxRow() const override { return 1048575; }
+    int maxColumn() const override { return 16383; }
+    bool addSheet(const QString& name, QString& error) override;
+    bool writeText(int row, int column, const QString& text, QString& error) override;
+    bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
+    bool finish(QIODevice& out, QString& error) override;
+
+private:
+    bool closeWorkbook(QString& error);
+    lxw_format* numberFormat(quint16 builtInFormatId);
+
+    QTemporaryDir m_folder;
+    QByteArray m_folderPath;  // kept alive: the library holds the pointer
+    QString m_bookPath;
+    lxw_workbook* m_workbook = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    QHash<quint16, lxw_format*> m_numberFormats;  // owned by the workbook
+    bool m_closed = false;
+    QString m_closeError;
+};
+
+}  // namespace platform

@@ -1,0 +1,95 @@
+#include "platform/ZipArchive.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+#include <zip.h>
+
+namespace platform {
+namespace {
+constexpr qint64 kChunkBytes = 64 * 1024;
+
+class ZipMemberFile {
+public:
+    explicit ZipMemberFile(zip_file_t* file) : m_file(file) {}
+    ~ZipMemberFile() { if (m_file) zip_fclose(m_file); }
+    ZipMemberFile(const ZipMemberFile&) = delete;
+    ZipMemberFile& operator=(const ZipMemberFile&) = delete;
+    zip_file_t* get() const { return m_file; }
+
+private:
+    zip_file_t* m_file;
+};
+}  // namespace
+
+ZipArchive::ZipArchive(qint64 inflateBudget) : m_budget(inflateBudget) {}
+
+ZipArchive::~ZipArchive()
+{
+    if (m_zip)
+        zip_discard(m_zip);
+}
+
+bool ZipArchive::open(const QString& path, QString& error)
+{
+    int code = 0;
+    m_zip = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &code);
+    if (m_zip)
+        return true;
+    zip_error_t zipError;
+    zip_error_init_with_code(&zipError, code);
+    error = QString::fromUtf8(zip_error_strerror(&zipError));
+    zip_error_fini(&zipError);
+    return false;
+}
+
+bool ZipArchive::contains(const QString& member) const
+{
+    return m_zip && zip_name_locate(m_zip, member.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
+}
+
+bool ZipArchive::streamXml(const QString& member, const std::function<bool(QXmlStreamReader&)>& onToken, QString& error)
+{
+    const zip_int64_t index = m_zip ? zip_name_locate(m_zip, member.toUtf8().constData(), ZIP_FL_NOCASE) : -1;
+    if (index < 0) {
+        error = QStringLiteral("missing part %1").arg(member);
+        return false;
+    }
+    ZipMemberFile file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
+    if (!file.get()) {
+        error = QStringLiteral("%1: %2").arg(member, QString::fromUtf8(zip_strerror(m_zip)));
+        return false;
+    }
+    QXmlStreamReader xml;
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    for (;;) {
+        while (!xml.atEnd()) {
+            xml.readNext();
+            if (xml.hasError())
+                break;
+            if (!onToken(xml))
+                return false;
+        }
+        if (xml.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+            break;
+        const zip_int64_t read = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+        if (read < 0) {
+            error = QStringLiteral("%1: %2").arg(member, QString::fromUtf8(zip_file_strerror(file.get())));
+            return false;
+        }
+        if (read == 0)
+            break;  // the document ended early: still PrematureEndOfDocumentError
+        m_budget -= read;
+        if (m_budget < 0) {
+            error = QStringLiteral("workbook content too large");
+            return false;
+        }
+        xml.addData(QByteArray(chunk.constData(), qsizetype(read)));
+    }
+    if (xml.hasError()) {
+        error = QStringLiteral("%1: %2").arg(member, xml.errorString());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,219 @@
+// Workbooks written by SpreadsheetWriter read back through SpreadsheetReader (and, for .xls,
+// through catdoc's xls2csv as a second reader).
+
+#include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetWriter.h"
+#include "support/TestEnvironment.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace Qt::StringLiterals;
+using platform::CellKind;
+using platform::SpreadsheetFormat;
+using platform::SpreadsheetReader;
+using platform::SpreadsheetWriter;
+
+namespace {
+
+QString PathFor(SpreadsheetFormat format, const QString& base)
+{
+    return testsupport::FreshFolder(base) + (format == SpreadsheetFormat::Xlsx ? "/book.xlsx" : "/book.xls");
+}
+
+// xls2csv's rendering of the first sheet, UTF-8.
+QString Xls2Csv(const QString& path)
+{
+    QProcess process;
+    process.start(QStringLiteral("xls2csv"), {QStringLiteral("-d"), QStringLiteral("utf-8"), path});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<xls2csv failed: %1>").arg(QString::fromUtf8(process.readAllStandardError()));
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+class RoundTrip : public ::testing::TestWithParam<SpreadsheetFormat> {};
+
+// Spans two records of the .xls string table; freexl reads no string spread over more.
+const QString kLongText = QString(4000, QChar(0x7968));
+
+const QStringList kTexts = {
+    QStringLiteral("发票明细 <&> \"q\""),
+    QStringLiteral("café"),
+    QString::fromUtf8("\xF0\xA0\x80\x80\xF0\x9F\x98\x80"),  // 𠀀😀, surrogate pairs
+    QStringLiteral("a\tb\nc"),
+    QStringLiteral("\x01" "ctl\r"),
+    QStringLiteral("_x0041_ stays literal"),
+    QStringLiteral("  edge blanks  "),
+    kLongText,
+};
+
+}  // namespace
+
+TEST_P(RoundTrip, TextsAndNumbersReadBackExactly)
+{
+    const SpreadsheetFormat format = GetParam();
+    SpreadsheetWriter writer(format);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("错误数据")));
+    for (int i = 0; i < kTexts.size(); ++i)
+        ASSERT_TRUE(writer.writeText(i + 2, 1, kTexts[i])) << writer.errorString().toStdString();
+    struct NumberCase { double value; quint16 format; bool isDate; };
+    const std::vector<NumberCase> numbers = {
+        {123.45, 0, false}, {0.13, 9, false}, {43831, 14, true}, {-7, 0, false}, {1e-300, 0, false}, {123456789012.0, 0, false},
+    };
+    for (size_t i = 0; i < numbers.size(); ++i)
+        ASSERT_TRUE(writer.writeNumber(int(i) + 2, 3, numbers[i].value, numbers[i].format));
+    ASSERT_TRUE(writer.writeText(0, 5, QStringLiteral("overwritten")));
+    ASSERT_TRUE(writer.writeText(0, 5, QStringLiteral("last write wins")));
+    ASSERT_TRUE(writer.writeText(1, 0, QString()));  // writes no cell
+    const QString path = PathFor(format, QStringLiteral("roundtrip"));
+    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    const auto& sheet = reader.sheet();
+    EXPECT_EQ(sheet.name, QStringLiteral("错误数据"));
+    EXPECT_EQ(sheet.firstRow(), 0);
+    EXPECT_EQ(sheet.lastRow(), 2 + int(kTexts.size()) - 1);
+    EXPECT_EQ(sheet.firstColumn(), 1);
+    EXPECT_EQ(sheet.lastColumn(), 5);
+    EXPECT_EQ(sheet.cell(0, 5).text, QStringLiteral("last write wins"));
+    EXPECT_EQ(sheet.cell(1, 0).kind, CellKind::Empty);
+    for (int i = 0; i < kTexts.size(); ++i) {
+        const auto& cell = sheet.cell(i + 2, 1);
+        EXPECT_EQ(cell.kind, CellKind::Text) << i;
+        EXPECT_EQ(cell.text, kTexts[i]) << i;
+    }
+    for (size_t i = 0; i < numbers.size(); ++i) {
+        const auto& cell = sheet.cell(int(i) + 2, 3);
+        EXPECT_EQ(cell.kind, CellKind::Number) << i;
+        EXPECT_EQ(cell.number, numbers[i].value) << i;
+        EXPECT_EQ(cell.isDate, numbers[i].isDate) << i;
+    }
+    if (format == SpreadsheetFormat::Xlsx)
+        EXPECT_EQ(sheet.cell(3, 3).numberFormatId, 9);
+    else
+        EXPECT_EQ(sheet.cell(4, 3).numberFormatId, 14);
+}
+
+TEST_P(RoundTrip, ManyDistinctStringsAndSeveralSheets)
+{
+    const SpreadsheetFormat format = GetParam();
+    SpreadsheetWriter writer(format);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("第一页")));
+    // Enough distinct strings to spread the shared-string table over many records and buckets.
+    for (int row = 0; row < 3000; ++row)
+        ASSERT_TRUE(writer.writeText(row, 0, QStringLiteral("行%1 货物名称").arg(row)));
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("第二页")));
+    ASSERT_TRUE(writer.writeText(0, 0, QStringLiteral("second sheet")));
+    const QString path = PathFor(format, QStringLiteral("many"));
+    ASSERT_TRUE(writer.save(path));
+
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.sheet().name, QStringLiteral("第一页"));
+    EXPECT_EQ(reader.sheet().cellCount(), 3000);
+    for (int row : {0, 1, 1234, 2999})
+        EXPECT_EQ(reader.sheet().cell(row, 0).text, QStringLiteral("行%1 货物名称").arg(row));
+    if (format == SpreadsheetFormat::Xls) {
+        const QStringList lines = Xls2Csv(path).split(QLatin1Char('\n'));
+        ASSERT_GT(lines.size(), 3000);
+        EXPECT_EQ(lines[2999], QStringLiteral("\"行2999 货物名称\""));
+        EXPECT_EQ(lines[0], QStringLiteral("\"行0 货物名称\""));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(SpreadsheetFormat::Xlsx, SpreadsheetFormat::Xls),
+                         [](const auto& info) { return info.param == SpreadsheetFormat::Xlsx ? "xlsx" : "xls"; });
+
+TEST(SpreadsheetWriter, LongestTextSurvivesInBothFormats)
+{
+    const QString longest = QString(SpreadsheetWriter::kMaxTextLength - 1, QChar(0x7968)) + QLatin1Char('z');
+    for (SpreadsheetFormat format : {SpreadsheetFormat::Xlsx, SpreadsheetFormat::Xls}) {
+        SpreadsheetWriter writer(format);
+        ASSERT_TRUE(writer.addSheet(QStringLiteral("s")));
+        ASSERT_TRUE(writer.writeText(0, 0, longest));
+        ASSERT_TRUE(writer.writeText(1, 0, QStringLiteral("after")));
+        const QString path = PathFor(format, QStringLiteral("longest"));
+        ASSERT_TRUE(writer.save(path));
+        if (format == SpreadsheetFormat::Xls) {
+            // Spread over eight string-table records: read by catdoc, which follows every CONTINUE.
+            EXPECT_EQ(Xls2Csv(path), u'"' + longest + "\"\n\"after\"\n\f"_L1);
+        } else {
+            SpreadsheetReader reader;
+            ASSERT_TRUE(reader.load(path));
+            EXPECT_EQ(reader.sheet().cell(0, 0).text, longest);
+            EXPECT_EQ(reader.sheet().cell(1, 0).text, QStringLiteral("after"));
+        }
+    }
+}
+
+TEST(SpreadsheetWriter, LargeXlsNeedsMoreThanTheHeadersFatSlots)
+{
+    // 40,000 × 10 numbers make a Workbook stream of over 7 MB: more FAT sectors than the
+    // compound file's header lists, so DIFAT sectors carry the rest.
+    SpreadsheetWriter writer(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("big")));
+    for (int row = 0; row < 40000; ++row)
+        for (int column = 0; column < 10; ++column)
+            writer.writeNumber(row, column, row * 10 + column + 0.5);
+    const QString path = PathFor(SpreadsheetFormat::Xls, QStringLiteral("big"));
+    ASSERT_TRUE(writer.save(path));
+    ASSERT_GT(QFileInfo(path).size(), 109LL * 128 * 512);
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.sheet().lastRow(), 39999);
+    EXPECT_EQ(reader.sheet().cell(39999, 9).number, 399999.5);
+    EXPECT_EQ(reader.sheet().cell(20000, 3).number, 200003.5);
+}
+
+TEST(SpreadsheetWriter, RefusesWhatTheFormatCannotHold)
+{
+    SpreadsheetWriter xls(SpreadsheetFormat::Xls);
+    EXPECT_FALSE(xls.writeText(0, 0, QStringLiteral("no sheet yet")));
+    for (const QString& name : {QString(), QString(32, QLatin1Char('n')), QStringLiteral("a/b"), QStringLiteral("a[1]"),
+                                QStringLiteral("q?"), QStringLiteral("'quoted'")})
+        EXPECT_FALSE(xls.addSheet(name)) << name.toStdString();
+    ASSERT_TRUE(xls.addSheet(QString(31, QChar(0x7968))));
+    EXPECT_FALSE(xls.addSheet(QString(31, QChar(0x7968))));
+    ASSERT_TRUE(xls.addSheet(QStringLiteral("Sheet")));
+    EXPECT_FALSE(xls.addSheet(QStringLiteral("SHEET")));
+
+    struct Place { int row; int column; bool xlsOk; bool xlsxOk; };
+    const std::vector<Place> places = {
+        {65535, 255, true, true}, {65536, 0, false, true}, {0, 256, false, true},
+        {1048575, 16383, false, true}, {1048576, 0, false, false}, {0, 16384, false, false}, {-1, 0, false, false},
+    };
+    SpreadsheetWriter xlsx(SpreadsheetFormat::Xlsx);
+    ASSERT_TRUE(xlsx.addSheet(QStringLiteral("Sheet")));
+    for (const Place& place : places) {
+        EXPECT_EQ(xls.writeText(place.row, place.column, QStringLiteral("x")), place.xlsOk) << place.row << "," << place.column;
+        EXPECT_EQ(xlsx.writeText(place.row, place.column, QStringLiteral("x")), place.xlsxOk) << place.row << "," << place.column;
+    }
+    for (SpreadsheetWriter* writer : {&xls, &xlsx}) {
+        EXPECT_FALSE(writer->writeText(0, 0, QString(SpreadsheetWriter::kMaxTextLength + 1, QLatin1Char('x'))));
+        EXPECT_FALSE(writer->writeNumber(0, 0, std::numeric_limits<double>::quiet_NaN()));
+        EXPECT_FALSE(writer->writeNumber(0, 0, std::numeric_limits<double>::infinity()));
+        EXPECT_FALSE(writer->writeNumber(0, 0, 1, 200));
+        EXPECT_FALSE(writer->errorString().isEmpty());
+    }
+}
+
+TEST(SpreadsheetWriter, FailedSaveReportsAndLeavesTheTargetAlone)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("unwritable"));
+    for (SpreadsheetFormat format : {SpreadsheetFormat::Xls, SpreadsheetFormat::Xlsx}) {
+        SpreadsheetWriter writer(format);
+        ASSERT_TRUE(writer.addSheet(QStringLiteral("s")));
+        ASSERT_TRUE(writer.writeText(0, 0, QStringLiteral("x")));
+        EXPECT_FALSE(writer.save(folder + "/missing/dir/book.xls"));
+        EXPECT_FALSE(writer.errorString().isEmpty());
+        EXPECT_FALSE(writer.save(folder));  // a folder, not a file
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        // The same writer still saves where it can.
+        EXPECT_TRUE(writer.save(folder + "/book.bin")) << writer.errorString().toStdString();
+    }
+    SpreadsheetWriter empty(SpreadsheetFormat::Xls);
+    EXPECT_FALSE(empty.save(folder + "/nosheet.xls"));
+    EXPECT_FALSE(QFile::exists(folder + "/nosheet.xls"));
+}

@@ -2,6 +2,7 @@
 
 #include "invoiceface/FaceFieldTexts.h"
 #include "invoiceface/FaceWatermark.h"
+#include "invoiceface/FindGoodsText.h"
 #include "invoiceface/QPainterFaceCanvas.h"
 
 #include <QPainter>
@@ -10,12 +11,6 @@
 
 namespace {
 constexpr int kMostGoodsRowsOnFace = 8;
-constexpr size_t kInputPageGoodsField = 21;
-
-bool HasGoodsLines(int invoiceTypeCode)
-{
-    return InvoiceFaceRenderer::IsVatKind(invoiceTypeCode) || invoiceTypeCode == 11;
-}
 }  // namespace
 
 InvoiceFaceRenderer::InvoiceFaceRenderer(FaceVariant variant)
@@ -40,18 +35,9 @@ bool InvoiceFaceRenderer::IsVatKind(int invoiceTypeCode)
 void InvoiceFaceRenderer::SetInvoiceInfo(const InvoiceInfo& invoice)
 {
     m_invoiceInfo = invoice;
-    m_vecGoodsRows.clear();
-    if (HasGoodsLines(invoice.invoiceTypeCode)) {
-        // The detail screens take the last field; the correction screens the 22nd, whatever its
-        // key, as their records always carry the goods lines there.
-        const InvFieldInfo* goods = nullptr;
-        if (m_variant == FaceVariant::ManagePage && !invoice.val.empty())
-            goods = &invoice.val.back();
-        else if (m_variant == FaceVariant::InputPage && invoice.val.size() >= kInputPageGoodsField + 1)
-            goods = &invoice.val[kInputPageGoodsField];
-        if (goods)
-            m_vecGoodsRows = ParseGoodsRows(goods->strValue, QStringLiteral(" "));
-    }
+    const GoodsTextRule rule =
+        m_variant == FaceVariant::ManagePage ? GoodsTextRule::LastField : GoodsTextRule::InputPageField;
+    m_vecGoodsRows = ParseGoodsRows(FindGoodsText(invoice, rule), QStringLiteral(" "));
     RefreshGoodsListRect();
 }
 

@@ -1,0 +1,148 @@
+#include "export/GoodsLineTexts.h"
+
+#include "foundation/CGlobalConfig.h"
+#include "foundation/ProfileIni.h"
+#include "invoiceface/LeadingNumber.h"
+
+#include <QStringList>
+
+#include <array>
+#include <charconv>
+#include <climits>
+#include <cmath>
+
+namespace {
+
+const QString kRowSeparator = QStringLiteral("&&");
+const QString kCellSeparator = QStringLiteral("&0_0&");
+
+// value × 100 as a whole percent, truncated toward zero once the product's floating-point
+// noise is rounded away (0.29 × 100 is 28.999999999999996).
+int WholePercent(double value)
+{
+    const double product = std::round(value * 100.0 * 1e9) / 1e9;
+    if (std::isnan(product))
+        return 0;
+    if (product >= double(INT_MAX))
+        return INT_MAX;
+    if (product <= double(INT_MIN))
+        return INT_MIN;
+    return static_cast<int>(std::trunc(product));
+}
+
+}  // namespace
+
+int GetMingXiCount(const QString& strMingXi)
+{
+    int count = 1;
+    qsizetype from = 0;
+    while (true) {
+        const qsizetype hit = strMingXi.indexOf(kRowSeparator, from);
+        if (hit < 0)
+            return count;
+        ++count;
+        from = hit + kRowSeparator.size();
+    }
+}
+
+QString GetMingXiRow(const QString& strMingXi, QString* pRest)
+{
+    const QString text = strMingXi + kRowSeparator;
+    const qsizetype hit = text.indexOf(kRowSeparator);
+    if (pRest)
+        *pRest = text.mid(hit + kRowSeparator.size());
+    return text.left(hit);
+}
+
+QString SplitGoodsFields(const QString& strRow, const QString& strFieldName)
+{
+    for (const QString& cell : strRow.split(kCellSeparator)) {
+        const qsizetype colon = cell.indexOf(QLatin1Char(':'));
+        const QString key = colon < 0 ? QString() : cell.left(colon);
+        if (key == strFieldName)
+            return colon < 0 ? cell : cell.mid(colon + 1);
+    }
+    return {};
+}
+
+int IsInvoiceFieldKey(const QString& strKey)
+{
+    static const std::array<QLatin1String, 8> kGoodsKeys{
+        QLatin1String("commodityName"), QLatin1String("specificationModel"), QLatin1String("unit"),
+        QLatin1String("quantity"),      QLatin1String("unitPrice"),          QLatin1String("amount"),
+        QLatin1String("taxRate"),       QLatin1String("tax")};
+    for (const QLatin1String& key : kGoodsKeys)
+        if (strKey == key)
+            return 0;
+    return 1;
+}
+
+void PercentToDecimal(QString& strText)
+{
+    strText.chop(1);
+    const double fraction = LeadingNumber(strText) / 100.0;
+    if (!std::isfinite(fraction)) {
+        strText = QStringLiteral("0");
+        return;
+    }
+    // Shortest fixed notation that reads back as the same number; a double has at most 309
+    // digits before its point and 1074 after it.
+    std::array<char, 1500> buffer{};
+    const auto result = std::to_chars(buffer.data(), buffer.data() + buffer.size(), fraction, std::chars_format::fixed);
+    strText = QString::fromLatin1(buffer.data(), result.ptr - buffer.data());
+}
+
+void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn, QString* pResult)
+{
+    for (const InvFieldInfo& field : vecFields) {
+        if (field.CloudName != strFieldNameEn)
+            continue;
+        if (strFieldNameEn == QLatin1String("invoiceType")) {
+            const int code = ProfileIni::LeadingInt(field.strValue);
+            for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+                if (type.InvoiceTypeIndex == code) {
+                    *pResult = type.InvoiceTypeName;
+                    break;
+                }
+            }
+        } else if (strFieldNameEn == QLatin1String("state")) {
+            if (field.strValue == QLatin1String("1"))
+                *pResult = QStringLiteral("未作废");
+            else if (field.strValue == QLatin1String("2"))
+                *pResult = QStringLiteral("作废");
+        } else {
+            *pResult = field.strValue;
+        }
+        return;
+    }
+    if (strFieldNameEn == QLatin1String("isCheck"))
+        *pResult = QStringLiteral("是");
+    else if (strFieldNameEn == QLatin1String("uses"))
+        *pResult = QStringLiteral("抵扣");
+}
+
+void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QString* pResult)
+{
+    QString strMingXi;
+    FormatExportValue(invoice.val, QStringLiteral("invoiceLists"), &strMingXi);
+    const bool isTaxRate = strFieldName == QLatin1String("taxRate");
+    const int rows = GetMingXiCount(strMingXi);
+    for (int i = 0; i < rows; ++i) {
+        QString rest;
+        const QString row = GetMingXiRow(strMingXi, &rest);
+        if (i < rows - 1)
+            strMingXi = rest;
+        QString value = SplitGoodsFields(row, strFieldName);
+        if (isTaxRate) {
+            if (!value.isEmpty()) {
+                if (value.contains(QLatin1Char('%')))
+                    PercentToDecimal(value);
+                *pResult += QString::number(WholePercent(LeadingNumber(value))) + QLatin1Char('%');
+            }
+        } else {
+            *pResult += value;
+        }
+        if (i < rows - 1 && !value.isEmpty())
+            *pResult += QLatin1Char(',');
+    }
+}

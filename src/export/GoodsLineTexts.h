@@ -1,0 +1,43 @@
+#pragma once
+// Texts the exports read from invoices: the rows and cells of the goods-line text (rows joined
+// by "&&", cells by "&0_0&", a cell's key before its first ":" and its value after it) and the
+// export text of one invoice field. Plain functions of their arguments and of the invoice field
+// dictionary in theConfig; any thread may call them while that dictionary does not change.
+
+#include "foundation/InvoiceInfo.h"
+
+#include <QString>
+#include <vector>
+
+// Number of rows of a goods-line text, at least 1: one more than the "&&" separators found
+// searching on after each hit, so it equals the rows successive GetMingXiRow calls yield
+// ("A&&&B" has two: "A" and "&B").
+int GetMingXiCount(const QString& strMingXi);
+
+// The first row of the text; *pRest (when given) receives what follows the first "&&" of the
+// text with "&&" appended, empty when the text held no row separator.
+QString GetMingXiRow(const QString& strMingXi, QString* pRest);
+
+// The value of the first cell of the row whose key equals strFieldName (case counts): all that
+// follows the cell's first ":". A cell without ":" has an empty key and is all value. Empty text
+// when no cell has that key.
+QString SplitGoodsFields(const QString& strRow, const QString& strFieldName);
+
+// 0 when the column key is one of the eight goods-field keys (commodityName,
+// specificationModel, unit, quantity, unitPrice, amount, taxRate, tax; case counts),
+// 1 when it names a field of the whole invoice.
+int IsInvoiceFieldKey(const QString& strKey);
+
+// Replaces a rate text ending in "%" by its decimal fraction in plain notation: "6.5%" becomes
+// "0.065"; a text without a leading number becomes "0".
+void PercentToDecimal(QString& strText);
+
+// The export text of the invoice field keyed strFieldNameEn, into *pResult: the type name for
+// "invoiceType", "未作废"/"作废" for "state" 1/2, the value for other keys; "是" for a missing
+// "isCheck", "抵扣" for a missing "uses". *pResult stays as it was in every other case.
+void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn, QString* pResult);
+
+// Appends the values of one goods field over all goods rows of the invoice to *pResult, each
+// non-empty value followed by "," unless it is on the last row. Tax rates ("taxRate") are
+// written as whole percents: "13%", "0.13" and "0.129999999999" give "13%".
+void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QString* pResult);

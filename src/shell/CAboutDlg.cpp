@@ -68,6 +68,6 @@ void CAboutDlg::OnCheckForUpdate()
     if (platform::ShowMessage(QStringLiteral("检测到新版本,是否更新?"), platform::MsgYesNo) != platform::AnswerYes)
         return;
     m_services.setUpdateVersion(answer.updateVersionText());
-    if (!m_services.runUpdateDialog())
-        m_services.cancelDownload();
+    // Closing the dialog has already stopped its download.
+    m_services.runUpdateDialog();
 }

@@ -67,8 +67,7 @@ CCUpdateDlg::CCUpdateDlg(UpdateFinishing finishing, QWidget* parent)
 
 CCUpdateDlg::~CCUpdateDlg()
 {
-    if (m_workerRunning)
-        theWebClient.m_bCancelDownload = true;
+    m_worker.request_stop();
     if (m_worker.joinable())
         m_worker.join();
 }
@@ -108,23 +107,19 @@ void CCUpdateDlg::startDownload()
     m_progressText->setText(ProgressText(0));
     m_downloading = true;
     m_progressTimer.start();
-    // A cancel left over from an earlier dialog must not stop this download.
-    theWebClient.m_bCancelDownload = false;
 
     const bool safeName = IsSafeVersionText(theCommonTool.m_strUpdateVersion);
     const QString setupPath = setupFilePath();
     const QString folder = theCommonTool.m_strUpdatePath;
     const UpdateFinishing finishing = m_finishing;
-    m_workerRunning = true;
-    // The dialog outlives this thread (its destructor joins it); widgets are reached only
-    // through queued calls.
-    m_worker = std::jthread([this, safeName, setupPath, folder, finishing] {
-        const auto outcome = safeName ? theWebClient.DownloadSetup(setupPath) : CWebServiceClient::SetupDownload::Failed;
-        if (theWebClient.m_bCancelDownload.exchange(false) || outcome == CWebServiceClient::SetupDownload::Cancelled) {
-            m_workerRunning = false;
+    // The dialog outlives this thread (its destructor stops and joins it); widgets are reached
+    // only through queued calls. Each download has a stop of its own, so a stop that ended an
+    // earlier one never touches the next.
+    m_worker = std::jthread([this, safeName, setupPath, folder, finishing](std::stop_token stop) {
+        const auto outcome =
+            safeName ? theWebClient.DownloadSetup(setupPath, stop) : CWebServiceClient::SetupDownload::Failed;
+        if (stop.stop_requested() || outcome == CWebServiceClient::SetupDownload::Cancelled)
             return;  // the dialog has closed; its caller decides what follows
-        }
-        m_workerRunning = false;
         const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;
         QMetaObject::invokeMethod(this, [this, complete] { onDownloadEnded(complete); }, Qt::QueuedConnection);
         // A broken or partial file is never started, but the update ends the run all the same.
@@ -174,7 +169,7 @@ void CCUpdateDlg::OnDownloadCommand()
 
 void CCUpdateDlg::reject()
 {
-    theWebClient.m_bCancelDownload = true;
+    m_worker.request_stop();
     m_progressTimer.stop();
     QDialog::reject();
 }

@@ -1,14 +1,13 @@
 #pragma once
 // "更新": shows the release notes, downloads the setup program into the private temporary
 // folder on a worker thread while a timer shows the progress, then starts it, signs the user
-// out and ends the process. Closing the dialog cancels the download; the caller then ends the
-// program or goes on.
+// out and ends the process. Closing the dialog stops the download through the download's own
+// stop token; the caller then ends the program or goes on.
 
 #include "shell/UpdateFinishing.h"
 
 #include <QDialog>
 #include <QTimer>
-#include <atomic>
 #include <thread>
 
 class QLabel;
@@ -21,7 +20,7 @@ class CCUpdateDlg : public QDialog
 public:
     // Reads the update version and size from theCommonTool and starts the download at once.
     explicit CCUpdateDlg(UpdateFinishing finishing = UpdateFinishing::ForProgram(), QWidget* parent = nullptr);
-    // Stops a running download after its current piece and waits for the thread.
+    // Stops a running download at once and waits for its thread.
     ~CCUpdateDlg() override;
 
     // Brings bar and text up to date with the size of the setup file; the timer calls it.
@@ -56,6 +55,6 @@ private:
     QLabel* m_progressText = nullptr;
     QTimer m_progressTimer;
     bool m_downloading = false;
-    std::atomic<bool> m_workerRunning{false};
+    // The download; its stop token is the one the transfer watches.
     std::jthread m_worker;
 };

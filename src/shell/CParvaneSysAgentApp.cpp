@@ -73,8 +73,8 @@ bool CParvaneSysAgentApp::passesUpdateGate()
         return true;
     platform::ShowMessage(QStringLiteral("检测到新版本,需进行更新!"), platform::MsgOk);
     m_services.setUpdateVersion(answer.updateVersionText());
-    if (!m_services.runUpdateDialog())
-        m_services.cancelDownload();
+    // Closing the dialog has already stopped its download.
+    m_services.runUpdateDialog();
     return false;
 }
 

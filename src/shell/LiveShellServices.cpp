@@ -65,11 +65,6 @@ bool LiveShellServices::runUpdateDialog()
     return dialog.exec() == QDialog::Accepted;
 }
 
-void LiveShellServices::cancelDownload()
-{
-    theWebClient.m_bCancelDownload = true;
-}
-
 void LiveShellServices::setDpiScale(double scale)
 {
     theCommonTool.SetDpiScale(scale);

@@ -16,7 +16,6 @@ public:
     void setUpdateSize(const QString& size) override;
     void setUpdateVersion(const QString& version) override;
     bool runUpdateDialog() override;
-    void cancelDownload() override;
 
     void setDpiScale(double scale) override;
     bool isNetworkConnected() override;

@@ -42,10 +42,9 @@ public:
     // The update texts shared with the update dialog.
     virtual void setUpdateSize(const QString& size) = 0;
     virtual void setUpdateVersion(const QString& version) = 0;
-    // Runs the update dialog modally; true when it ended with OK.
+    // Runs the update dialog modally; true when it ended with OK. A dialog the user closed has
+    // stopped its download and waited for it.
     virtual bool runUpdateDialog() = 0;
-    // Stops a running setup download after its current piece.
-    virtual void cancelDownload() = 0;
 
     // Display scale handed to the tool object (values below 1.0 are ignored there).
     virtual void setDpiScale(double scale) = 0;

@@ -36,6 +36,7 @@
 #include <initializer_list>
 #include <map>
 #include <mutex>
+#include <stop_token>
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,7 +93,8 @@ public:
     // One stored file by its server path. 0 when the service answered 200 with a body that was
     // written; -1 otherwise: another status or an empty answer leave an existing destination
     // alone, a failed exchange removes it. With scramble the bytes are unscrambled on the way.
-    int DownloadImg(QString localPath, QString serverPath, bool scramble);
+    // A requested stop ends the transfer at once, leaves the destination alone and gives -1.
+    int DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop = {});
     // The invoice import workbook (GET). 0 written; -1 bad URL, failed exchange, status other
     // than 200, empty answer or unwritable path (the destination then stays as it was).
     int DownloadInvoiceTemplate(const QString& localPath);
@@ -130,8 +132,6 @@ public:
 #include "webservice/endpoints/UpdateServiceEndpoints.inc"
 
     CHttpsCommon m_HttpsCommon;
-    // Set by the update dialog's cancel button, read and reset by the installer download.
-    std::atomic<bool> m_bCancelDownload{false};
 
 private:
     struct UploadAnswer;

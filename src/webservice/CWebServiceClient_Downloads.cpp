@@ -13,7 +13,7 @@ constexpr std::chrono::milliseconds kImageInactivityLimit{1000};
 // Workbooks come from a slower store; a stall this long means the download failed.
 constexpr std::chrono::milliseconds kTemplateInactivityLimit{30000};
 
-enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed };
+enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed, Stopped };
 
 // Streams a 200 answer body into the destination through a temporary file that replaces the
 // destination only when the whole body arrived.
@@ -42,6 +42,7 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
         return true;
     });
     if (writeFailed) return FileDownload::WriteFailed;
+    if (outcome.stopped) return FileDownload::Stopped;
     if (!outcome.completed) return FileDownload::ExchangeFailed;
     if (outcome.status != 200) return FileDownload::BadStatus;
     if (written == 0) return FileDownload::Empty;
@@ -50,7 +51,7 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
 
 }  // namespace
 
-int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble)
+int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop)
 {
     const QString url = ServiceUrl("/download/downloadImg");
     if (!webservice::IsUsableUrl(url)) return -1;
@@ -61,6 +62,7 @@ int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool s
     // Form-encoded, so a server path with "&", "=" or blanks arrives whole.
     spec.body = "fileName=" + QUrl::toPercentEncoding(serverPath, "/").toStdString();
     spec.inactivityTimeout = kImageInactivityLimit;
+    spec.stopToken = std::move(stop);
     switch (DownloadToFile(spec, localPath, scramble)) {
     case FileDownload::Written:
         return 0;

@@ -96,7 +96,7 @@ void CWebServiceClient::SplitNotesLines(const QString& text, QString& out)
     }
 }
 
-CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString& filePath)
+CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString& filePath, std::stop_token stop)
 {
     webservice::HttpRequestSpec spec;
     spec.method = webservice::HttpRequestSpec::Method::Get;
@@ -104,13 +104,13 @@ CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString&
     spec.headerLines = {"User-Agent: My     Sesssion", "Accept:"};
     spec.connectTimeout = kDefaultConnectLimit;
     spec.inactivityTimeout = kDefaultInactivityLimit;
+    spec.stopToken = std::move(stop);
 
     // Written in place rather than through a temporary file: the update dialog shows the
     // progress from the size of this file while it grows.
     QFile file(filePath);
     bool opened = false;
     bool writeFailed = false;
-    bool cancelled = false;
     qint64 written = 0;
     CURL* curl = webservice::CurlExchange::ThreadHandle();
     const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
@@ -130,17 +130,13 @@ CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString&
             return false;
         }
         written += piece;
-        if (m_bCancelDownload) {
-            cancelled = true;
-            return false;
-        }
         return true;
     });
     curl_off_t announced = -1;
     if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
     file.close();
 
-    if (cancelled) return SetupDownload::Cancelled;
+    if (outcome.stopped) return SetupDownload::Cancelled;
     if (writeFailed || !outcome.completed || outcome.status != 200 || written == 0) return SetupDownload::Failed;
     // Only a file whose every announced byte arrived may ever be started.
     if (announced < 0 || written != static_cast<qint64>(announced)) return SetupDownload::Failed;

@@ -4,6 +4,7 @@
 #include <QUrl>
 #include <memory>
 #include <mutex>
+#include <utility>
 
 namespace webservice {
 
@@ -21,21 +22,34 @@ struct EasyHandleDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
+struct MultiHandleDeleter {
+    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
+};
+
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-// Watches for a stalled transfer: libcurl calls this several times a second even while idle.
+thread_local std::stop_token t_jobStop;
+
+// Watches for a stalled or stopped transfer: libcurl calls this as data moves and about once a
+// second while idle.
 struct InactivityWatch {
     std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
     curl_off_t seen = -1;
     std::chrono::milliseconds limit;
+    std::stop_token stop;
     bool expired = false;
+    bool stopped = false;
 };
 
 int OnProgress(void* data, curl_off_t, curl_off_t downloaded, curl_off_t, curl_off_t uploaded)
 {
     auto* watch = static_cast<InactivityWatch*>(data);
+    if (watch->stop.stop_requested()) {
+        watch->stopped = true;
+        return 1;
+    }
     const auto now = std::chrono::steady_clock::now();
     if (downloaded + uploaded != watch->seen) {
         watch->seen = downloaded + uploaded;
@@ -66,7 +80,59 @@ QByteArray ExtraCaFile()
     return qgetenv("TALVORIUM_CA_FILE");
 }
 
+// The calling thread's multi handle: it holds the thread's connection cache, and its wait can be
+// woken from another thread when a job is stopped.
+CURLM* ThreadMultiHandle()
+{
+    thread_local std::unique_ptr<CURLM, MultiHandleDeleter> multi(curl_multi_init());
+    return multi.get();
+}
+
+// Runs the prepared transfer to its end. A requested stop wakes the wait at once and ends the
+// transfer (its connection is closed); stopped then tells so.
+CURLcode RunTransfer(CURL* curl, const std::stop_token& stop, bool& stopped)
+{
+    CURLM* multi = ThreadMultiHandle();
+    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    CURLcode result = CURLE_FAILED_INIT;
+    {
+        const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
+        int running = 1;
+        while (running) {
+            if (curl_multi_perform(multi, &running) != CURLM_OK) break;
+            if (!running) break;
+            if (stop.stop_requested()) {
+                stopped = true;
+                result = CURLE_ABORTED_BY_CALLBACK;
+                break;
+            }
+            curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        }
+    }
+    int queued = 0;
+    while (const CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg == CURLMSG_DONE && message->easy_handle == curl) result = message->data.result;
+    }
+    curl_multi_remove_handle(multi, curl);
+    return result;
+}
+
 }  // namespace
+
+TransferStopScope::TransferStopScope(std::stop_token stop)
+    : m_previous(std::exchange(t_jobStop, std::move(stop)))
+{
+}
+
+TransferStopScope::~TransferStopScope()
+{
+    t_jobStop = std::move(m_previous);
+}
+
+std::stop_token TransferStopScope::Current()
+{
+    return t_jobStop;
+}
 
 void CurlExchange::EnsureGlobalInit()
 {
@@ -84,6 +150,13 @@ CURL* CurlExchange::ThreadHandle()
 HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& sink)
 {
     HttpOutcome outcome;
+    const std::stop_token stop = spec.stopToken.stop_possible() ? spec.stopToken : TransferStopScope::Current();
+    if (stop.stop_requested()) {
+        outcome.stopped = true;
+        outcome.curlCode = CURLE_ABORTED_BY_CALLBACK;
+        outcome.errorText = curl_easy_strerror(outcome.curlCode);
+        return outcome;
+    }
     CURL* curl = ThreadHandle();
     if (!curl) {
         outcome.curlCode = CURLE_FAILED_INIT;
@@ -113,6 +186,7 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
 
     InactivityWatch watch;
     watch.limit = spec.inactivityTimeout;
+    watch.stop = stop;
     SinkState sinkState{&sink};
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray caFile = ExtraCaFile();
@@ -146,12 +220,15 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.data());
     }
 
-    outcome.curlCode = curl_easy_perform(curl);
+    bool stoppedWhileWaiting = false;
+    outcome.curlCode = RunTransfer(curl, stop, stoppedWhileWaiting);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
     outcome.completed = outcome.curlCode == CURLE_OK;
     if (!outcome.completed) {
+        outcome.stopped = watch.stopped || stoppedWhileWaiting;
         if (watch.expired) outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
-        outcome.errorText = errorBuffer[0] && !watch.expired ? errorBuffer : curl_easy_strerror(outcome.curlCode);
+        outcome.errorText = errorBuffer[0] && !watch.expired && !outcome.stopped ? errorBuffer
+                                                                                 : curl_easy_strerror(outcome.curlCode);
     }
     // The handle outlives this call; it must not keep pointers into our locals.
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);

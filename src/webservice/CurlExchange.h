@@ -1,6 +1,6 @@
 #pragma once
-// One HTTP exchange over libcurl on the calling thread's own easy handle, so consecutive requests
-// of a thread reuse their connection (keep-alive) and no two threads ever share a handle.
+// One HTTP exchange over libcurl on the calling thread's own handles, so consecutive requests of
+// a thread reuse their connection (keep-alive) and no two threads ever share a handle.
 // Requests go out exactly as described: method, object path unchanged (double slashes and dot
 // segments kept), header lines in list order and spelling, HTTP/1.1, no "Expect: 100-continue".
 
@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,10 @@ struct HttpRequestSpec {
     // The exchange fails when no byte moves either way for this long (not a cap on the whole).
     std::chrono::milliseconds inactivityTimeout{5000};
     bool reuseConnection = true;   // false: a fresh connection, closed afterwards
+    // The job's own stop: once requested, the exchange ends within a fraction of a second, also
+    // while no byte moves; requested before the start, nothing is sent. Without one, the stop of
+    // the job running on this thread (TransferStopScope) applies.
+    std::stop_token stopToken;
 };
 
 struct HttpOutcome {
@@ -37,6 +42,24 @@ struct HttpOutcome {
     CURLcode curlCode = CURLE_OK;
     long status = 0;         // 0 when no answer head arrived
     std::string errorText;
+    bool stopped = false;    // ended by the stop token (curlCode CURLE_ABORTED_BY_CALLBACK)
+};
+
+// Lends a job's stop token to every transfer the calling thread makes while the scope lives,
+// so endpoint methods run by a job stop with it without each taking a token. Scopes nest; the
+// innermost holds.
+class TransferStopScope {
+public:
+    explicit TransferStopScope(std::stop_token stop);
+    ~TransferStopScope();
+    TransferStopScope(const TransferStopScope&) = delete;
+    TransferStopScope& operator=(const TransferStopScope&) = delete;
+
+    // The stop of the innermost scope on this thread; an empty token outside any scope.
+    static std::stop_token Current();
+
+private:
+    std::stop_token m_previous;
 };
 
 class CurlExchange {

@@ -63,7 +63,7 @@ TEST_F(ApplicationStartTest, TheUpdateGateEndsOnNoAnswerAndOnAForcedUpdate)
     const std::vector<GateCase> cases = {
         {QString(), false, {QStringLiteral("连接失败:请检查您的网络连接")}, {"setDpiScale", "queryNewVersion", "logout"}},
         {QStringLiteral("V2.0.5.0_1#35"), false, {QStringLiteral("检测到新版本,需进行更新!")},
-         {"setDpiScale", "queryNewVersion", "runUpdateDialog", "cancelDownload", "logout"}},
+         {"setDpiScale", "queryNewVersion", "runUpdateDialog", "logout"}},
         {QStringLiteral("V2.0.5.0_1#35"), true, {QStringLiteral("检测到新版本,需进行更新!")},
          {"setDpiScale", "queryNewVersion", "runUpdateDialog", "logout"}},
     };
@@ -150,7 +150,6 @@ TEST_F(ApplicationStartTest, TheAboutBoxOffersANewerVersionWhateverItsFlag)
     about.OnCheckForUpdate();
     EXPECT_EQ(services.updateVersion, QStringLiteral("V2.0.5.0_0"));
     EXPECT_EQ(services.count(QStringLiteral("runUpdateDialog")), 1);
-    EXPECT_EQ(services.count(QStringLiteral("cancelDownload")), 1);
 }
 
 }  // namespace

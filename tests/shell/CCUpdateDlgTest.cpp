@@ -156,21 +156,31 @@ TEST_F(CCUpdateDlgTest, AVersionTextThatIsNoVersionNeverBecomesAFileName)
     EXPECT_TRUE(server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty());
 }
 
-TEST_F(CCUpdateDlgTest, ClosingTheDialogCancelsTheDownloadAndStartsNothing)
+TEST_F(CCUpdateDlgTest, ClosingTheDialogStopsItsDownloadAndTheNextDownloadRunsToTheEnd)
 {
-    // The setup program is slow to come, so the dialog is closed while the download waits.
-    standin::ScriptedAnswer slow = standin::ScriptedAnswer::Raw(std::string(1024 * 1024, 'S'));
-    slow.after(std::chrono::milliseconds(400));
-    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO", slow);
+    // The service stays silent far longer than the test may take: only the stop ends the wait.
+    const std::string setup(1024 * 1024, 'S');
+    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO",
+                     standin::ScriptedAnswer::Raw(setup).after(std::chrono::seconds(20)));
+    const auto start = std::chrono::steady_clock::now();
     {
         CCUpdateDlg dialog(record.finishing());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty(); }, 5000));
         dialog.reject();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }  // waits for the download thread
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_EQ(record.processEnds, 0);
     EXPECT_EQ(record.signOuts, 0);
-    EXPECT_FALSE(theWebClient.m_bCancelDownload);  // the thread took the cancel
+
+    server.clearAnswers();
+    update().setSetup(setup);
+    CCUpdateDlg second(record.finishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    EXPECT_EQ(record.startedPrograms(), QStringList{second.setupFilePath()});
+    EXPECT_EQ(ReadFile(second.setupFilePath()).size(), qsizetype(setup.size()));
 }
 
 TEST_F(CCUpdateDlgTest, AForcedUpdateCancelledByTheUserEndsTheStartUp)
@@ -201,7 +211,6 @@ TEST_F(CCUpdateDlgTest, AForcedUpdateCancelledByTheUserEndsTheStartUp)
     }
     g_hAppMutex.release();
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("检测到新版本,需进行更新!")});
-    EXPECT_EQ(services.count(QStringLiteral("cancelDownload")), 1);
     EXPECT_EQ(services.count(QStringLiteral("login")), 0);
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_EQ(record.processEnds, 0);

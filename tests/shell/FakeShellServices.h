@@ -52,7 +52,6 @@ public:
         record(QStringLiteral("runUpdateDialog"));
         return updateDialogAccepted;
     }
-    void cancelDownload() override { record(QStringLiteral("cancelDownload")); }
     void setDpiScale(double) override { record(QStringLiteral("setDpiScale")); }
     bool isNetworkConnected() override { return online; }
     bool checkMobileNumber(const QString& text, QString& error) override

@@ -7,6 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <chrono>
+#include <stop_token>
+#include <thread>
+
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -105,12 +110,23 @@ TEST_F(UpdateClientTest, DownloadOutcomes)
     EXPECT_EQ(theWebClient.DownloadSetup(path), SetupDownload::Failed);
     server.clearAnswers();
 
-    // A cancel stops after the piece that was being written and leaves the partial file.
-    update().setSetup(std::string(4 * 1024 * 1024, 'S'));
-    theWebClient.m_bCancelDownload = true;
-    EXPECT_EQ(theWebClient.DownloadSetup(path), SetupDownload::Cancelled);
-    EXPECT_GT(QFile(path).size(), 0);
-    EXPECT_LT(QFile(path).size(), 4 * 1024 * 1024);
+    // A stop ends the download while the service is still silent and leaves the older file;
+    // the next download, with a token of its own, runs to the end.
+    Write(path, "old");
+    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO", standin::ScriptedAnswer::Raw(setup).after(10s));
+    std::stop_source stop;
+    std::jthread stopper([&] {
+        std::this_thread::sleep_for(300ms);
+        stop.request_stop();
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(theWebClient.DownloadSetup(path, stop.get_token()), SetupDownload::Cancelled);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_EQ(Read(path), QByteArray("old"));
+    server.clearAnswers();
+    update().setSetup(setup);
+    EXPECT_EQ(theWebClient.DownloadSetup(path, std::stop_source().get_token()), SetupDownload::Complete);
+    EXPECT_TRUE(Read(path).toStdString() == setup);
 }
 
 }  // namespace

@@ -19,7 +19,6 @@ protected:
         ASSERT_TRUE(server.start(&error)) << error;
         qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
         qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
-        theWebClient.m_bCancelDownload = false;
         theCommonTool.m_strUpdatePath.clear();
         theCommonTool.m_strUpdateVersion = QStringLiteral("V2.0.5.0_1");
         theCommonTool.m_strUpdateSize = QStringLiteral("35");
@@ -28,7 +27,6 @@ protected:
     {
         qunsetenv("TALVORIUM_UPDATE_URL");
         qunsetenv("TALVORIUM_SERVICE_URL");
-        theWebClient.m_bCancelDownload = false;
     }
 
     standin::UpdateServiceState& update() { return server.context().update; }

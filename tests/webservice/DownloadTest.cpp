@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <stop_token>
 
 using standin::ScriptedAnswer;
 
@@ -79,8 +80,15 @@ TEST_F(Downloads, KeepsTheDestinationOnABadStatusAndRemovesItOnABrokenExchange)
     EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false), -1);
     EXPECT_FALSE(QFile::exists(target));
 
+    // A stopped download (a superseded preview) is no broken one: the destination stays.
+    Write(target, "old");
+    std::stop_source stop;
+    stop.request_stop();
     server.clearAnswers();
     server.context().files.put("/img/a.jpg", "new");
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, stop.get_token()), -1);
+    EXPECT_EQ(ReadAll(target), QByteArray("old"));
+
     EXPECT_EQ(theWebClient.DownloadImg(folder + QStringLiteral("/missing/x.jpg"), QStringLiteral("/img/a.jpg"), false), -1);
 }
 

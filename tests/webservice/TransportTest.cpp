@@ -4,6 +4,7 @@
 #include "foundation/CJsonParsing.h"
 #include "standin/LoopbackCertificates.h"
 #include "support/TestEnvironment.h"
+#include "webservice/CurlExchange.h"
 
 #include <QFile>
 #include <arpa/inet.h>
@@ -11,6 +12,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 #include <chrono>
+#include <stop_token>
 #include <thread>
 
 using namespace std::chrono_literals;
@@ -178,6 +180,55 @@ TEST_F(Transport, FailuresEndPromptlyAndCleanly)
     EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("not a url"), {}, 5000), "");
     EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("ftp://127.0.0.1/x"), {}, 5000), "");
+}
+
+TEST_F(Transport, AJobsStopEndsItsTransferAtOnceEvenWhileNoByteMoves)
+{
+    server.setAnswer("/slow", ScriptedAnswer::Json("{}").after(10s));
+    struct StopCase {
+        const char* name;
+        bool stopBeforeStart;
+        bool throughJobScope;  // the endpoint method takes no token; the job lends it
+    };
+    const StopCase cases[] = {
+        {"requested before the start", true, false},
+        {"requested while the service is silent", false, false},
+        {"the job's stop lent to an endpoint method", false, true},
+    };
+    for (const StopCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t requestsBefore = server.requestCount();
+        std::stop_source stop;
+        if (c.stopBeforeStart) stop.request_stop();
+        std::jthread stopper([&] {
+            if (!c.stopBeforeStart) {
+                std::this_thread::sleep_for(300ms);
+                stop.request_stop();
+            }
+        });
+        const auto start = std::chrono::steady_clock::now();
+        if (c.throughJobScope) {
+            webservice::TransferStopScope scope(stop.get_token());
+            EXPECT_EQ(theWebClient.PostForm("/slow", {}), "");
+        } else {
+            webservice::HttpRequestSpec spec;
+            spec.url = Url(server, "/slow").toStdString();
+            spec.inactivityTimeout = 20s;
+            spec.stopToken = stop.get_token();
+            std::string body;
+            const webservice::HttpOutcome outcome = webservice::CurlExchange::Perform(spec, body);
+            EXPECT_TRUE(outcome.stopped);
+            EXPECT_FALSE(outcome.completed);
+            EXPECT_EQ(outcome.curlCode, CURLE_ABORTED_BY_CALLBACK);
+        }
+        // Far below the service's silence and the inactivity limit.
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+        EXPECT_EQ(server.requestCount() - requestsBefore, c.stopBeforeStart ? 0u : 1u);
+    }
+    // Outside the scope the thread's transfers run unstopped again.
+    EXPECT_FALSE(webservice::TransferStopScope::Current().stop_possible());
+    server.setAnswer("/ok", ScriptedAnswer::Json("{\"code\":0}"));
+    EXPECT_EQ(theWebClient.PostForm("/ok", {}), "{\"code\":0}");
 }
 
 TEST_F(Transport, PostToFileReportsWrittenFailedAndBadUrl)

@@ -1,11 +1,9 @@
 // CDib::Load over arbitrary bytes: the first byte chooses the file name's extension, so every
 // reader (JPEG, PNG, BMP, TIFF, GIF, JPEG 2000) sees the same inputs.
+#include "FuzzInputFile.h"
 #include "imaging/CRawImage.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,12 +11,6 @@
 namespace {
 
 const char* const kExtensions[] = {"jpg", "png", "bmp", "tif", "gif", "j2k"};
-
-QString FuzzFolder()
-{
-    static QTemporaryDir folder;
-    return folder.path();
-}
 
 }  // namespace
 
@@ -31,13 +23,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static char* argv[] = {name, nullptr};
     static QCoreApplication app(argc, argv);
 
-    const QString path = FuzzFolder() + "/input." + kExtensions[data[0] % 6];
-    {
-        QFile file(path);
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return 0;
-        file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
-    }
+    const QString path = WriteFuzzInput(QStringLiteral("input.") + kExtensions[data[0] % 6], data + 1, size - 1);
+    if (path.isEmpty())
+        return 0;
     CRawImage image;
     if (image.Load(path) == 0) {
         // A loaded picture must be whole: touch its last byte.

@@ -1,0 +1,239 @@
+#include "export/HaruDocument.h"
+
+#include "export/HaruErrorHandler.h"
+#include "foundation/GbkCodec.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QImageWriter>
+#include <QPainter>
+#include <QSaveFile>
+
+#include <limits>
+
+namespace {
+
+constexpr int kConvertedJpegQuality = 80;
+constexpr double kCaptionPointSize = 128;
+constexpr double kCaptionMargin = 36;
+
+// The format Qt's readers find in the bytes' header; empty when none accepts them.
+QByteArray DetectedFormat(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.canRead() ? reader.format() : QByteArray();
+}
+
+// The picture decoded by Qt and written as a JPEG, transparency laid on white; empty when
+// it cannot be decoded.
+QByteArray ConvertedToJpeg(const QByteArray& bytes)
+{
+    QBuffer input;
+    input.setData(bytes);
+    input.open(QIODevice::ReadOnly);
+    QImageReader reader(&input);
+    reader.setAutoTransform(false);
+    const QImage decoded = reader.read();
+    if (decoded.isNull())
+        return {};
+    QImage opaque(decoded.size(), QImage::Format_RGB888);
+    if (opaque.isNull())
+        return {};
+    opaque.fill(Qt::white);
+    {
+        QPainter painter(&opaque);
+        painter.drawImage(0, 0, decoded);
+    }
+    QByteArray jpeg;
+    QBuffer output(&jpeg);
+    output.open(QIODevice::WriteOnly);
+    QImageWriter writer(&output, "jpeg");
+    writer.setQuality(kConvertedJpegQuality);
+    if (!writer.write(opaque))
+        return {};
+    return jpeg;
+}
+
+const HPDF_BYTE* BytesOf(const QByteArray& bytes) { return reinterpret_cast<const HPDF_BYTE*>(bytes.constData()); }
+
+}  // namespace
+
+HaruDocument::HaruDocument() : m_doc(HPDF_New(HaruErrorHandler, nullptr)) {}
+
+HaruDocument::~HaruDocument()
+{
+    if (m_doc)
+        HPDF_Free(m_doc);
+}
+
+HPDF_Image HaruDocument::LoadAsJpeg(const QByteArray& pictureBytes)
+{
+    const QByteArray jpeg = ConvertedToJpeg(pictureBytes);
+    if (jpeg.isEmpty())
+        return nullptr;
+    HPDF_Image image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(jpeg), HPDF_UINT(jpeg.size()));
+    if (!image)
+        HPDF_ResetError(m_doc);
+    return image;
+}
+
+HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
+{
+    const QByteArray format = DetectedFormat(pictureBytes);
+    if (format.isEmpty())
+        return nullptr;
+    HPDF_Image image = nullptr;
+    if (format == "jpeg")
+        image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
+    else if (format == "png")
+        image = HPDF_LoadPngImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
+    if (image)
+        return image;
+    // libharu refuses some JPEG and PNG variants (and may record an error without answering
+    // null's reason); Qt's decoder then makes a JPEG it takes.
+    HPDF_ResetError(m_doc);
+    return LoadAsJpeg(pictureBytes);
+}
+
+HPDF_Page HaruDocument::AddSizedPage(double width, double height)
+{
+    const auto accepted = [](double side) { return side >= kSmallestPageSide && side <= kLargestPageSide; };
+    if (!accepted(width) || !accepted(height))
+        return nullptr;
+    HPDF_Page page = HPDF_AddPage(m_doc);
+    if (!page) {
+        HPDF_ResetError(m_doc);
+        return nullptr;
+    }
+    ++m_pageCount;
+    if (HPDF_Page_SetWidth(page, HPDF_REAL(width)) != HPDF_OK || HPDF_Page_SetHeight(page, HPDF_REAL(height)) != HPDF_OK) {
+        HPDF_ResetError(m_doc);
+        return nullptr;
+    }
+    return page;
+}
+
+bool HaruDocument::AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size)
+{
+    if (!m_doc || pictureBytes.size() > qsizetype(std::numeric_limits<HPDF_UINT>::max()))
+        return false;
+    HPDF_Image image = LoadPicture(pictureBytes);
+    if (!image)
+        return false;
+    HPDF_Page page = AddSizedPage(size.width, size.height);
+    if (!page)
+        return false;
+    const auto width = HPDF_REAL(size.width);
+    const auto height = HPDF_REAL(size.height);
+    HPDF_STATUS status;
+    if (size.quarterTurn) {
+        // The picture's top edge along the page's right edge: (u, v) of the picture's unit
+        // square goes to (width·v, height·(1 − u)).
+        status = HPDF_Page_GSave(page);
+        if (status == HPDF_OK)
+            status = HPDF_Page_Concat(page, 0, -height, width, 0, 0, height);
+        if (status == HPDF_OK)
+            status = HPDF_Page_ExecuteXObject(page, image);
+        if (status == HPDF_OK)
+            status = HPDF_Page_GRestore(page);
+    } else {
+        status = HPDF_Page_DrawImage(page, image, 0, 0, width, height);
+    }
+    if (status != HPDF_OK) {
+        HPDF_ResetError(m_doc);
+        return false;
+    }
+    return true;
+}
+
+HPDF_Font HaruDocument::CaptionFont()
+{
+    // libharu refuses a second registration of the same fonts in one document.
+    if (!m_chineseFontsRegistered) {
+        if (HPDF_UseCNSFonts(m_doc) != HPDF_OK || HPDF_UseCNSEncodings(m_doc) != HPDF_OK) {
+            HPDF_ResetError(m_doc);
+            return nullptr;
+        }
+        m_chineseFontsRegistered = true;
+    }
+    HPDF_Font font = HPDF_GetFont(m_doc, "SimSun", "GB-EUC-H");
+    if (!font)
+        HPDF_ResetError(m_doc);
+    return font;
+}
+
+bool HaruDocument::AddPlaceholderPage(const QString& caption)
+{
+    if (!m_doc)
+        return false;
+    // Text pages are small once compressed; it applies to what is made from here on.
+    if (HPDF_SetCompressionMode(m_doc, HPDF_COMP_ALL) != HPDF_OK)
+        HPDF_ResetError(m_doc);
+    HPDF_Page page = AddSizedPage(kPortraitPageWidth, kPortraitPageHeight);
+    if (!page)
+        return false;
+    HPDF_Font font = CaptionFont();
+    if (!font)
+        return false;
+    const QByteArray text = GbkCodec::FromUnicode(caption);
+    HPDF_STATUS status = HPDF_Page_SetFontAndSize(page, font, HPDF_REAL(kCaptionPointSize));
+    const double pageWidth = HPDF_Page_GetWidth(page);
+    const double widest = pageWidth - 2 * kCaptionMargin;
+    double textWidth = HPDF_Page_TextWidth(page, text.constData());
+    if (status == HPDF_OK && textWidth > widest) {
+        status = HPDF_Page_SetFontAndSize(page, font, HPDF_REAL(kCaptionPointSize * widest / textWidth));
+        textWidth = HPDF_Page_TextWidth(page, text.constData());
+    }
+    if (status == HPDF_OK)
+        status = HPDF_Page_BeginText(page);
+    if (status == HPDF_OK)
+        status = HPDF_Page_TextOut(page, HPDF_REAL((pageWidth - textWidth) / 2), HPDF_Page_GetHeight(page) / 2,
+                                   text.constData());
+    if (status == HPDF_OK)
+        status = HPDF_Page_EndText(page);
+    if (status != HPDF_OK) {
+        HPDF_ResetError(m_doc);
+        return false;
+    }
+    return true;
+}
+
+QByteArray HaruDocument::Bytes()
+{
+    if (!m_doc || HPDF_SaveToStream(m_doc) != HPDF_OK) {
+        if (m_doc)
+            HPDF_ResetError(m_doc);
+        return {};
+    }
+    const HPDF_UINT32 size = HPDF_GetStreamSize(m_doc);
+    if (size == 0 || HPDF_ResetStream(m_doc) != HPDF_OK) {
+        HPDF_ResetError(m_doc);
+        return {};
+    }
+    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
+    HPDF_UINT32 read = size;
+    const HPDF_STATUS status = HPDF_ReadFromStream(m_doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &read);
+    // Reading up to the stream's end is reported as HPDF_STREAM_EOF, and recorded as an error.
+    HPDF_ResetError(m_doc);
+    if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || read != size)
+        return {};
+    return bytes;
+}
+
+bool HaruDocument::SaveTo(const QString& path)
+{
+    const QByteArray bytes = Bytes();
+    if (bytes.isEmpty())
+        return false;
+    QSaveFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+}
+
+QString PlaceholderCaption(const QString& picturePath)
+{
+    return picturePath.right(3).toLower() + QStringLiteral("不能转换为PDF");
+}

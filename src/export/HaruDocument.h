@@ -1,0 +1,57 @@
+#pragma once
+// One PDF document of the exports, written with libharu: pages that each show one picture
+// stretched over them, and the placeholder page that stands for a picture that cannot be shown.
+// Every libharu result is tested; a refused call leaves the document usable for the next page.
+// Not shared between threads: give each its own document.
+
+#include "export/PdfPageSize.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <hpdf.h>
+
+class HaruDocument
+{
+public:
+    HaruDocument();
+    ~HaruDocument();
+    Q_DISABLE_COPY(HaruDocument)
+
+    // False when libharu could not create the document; nothing can be added then.
+    bool IsValid() const { return m_doc != nullptr; }
+    int PageCount() const { return m_pageCount; }
+
+    // Adds a page of the given size with the picture drawn over all of it, a quarter turn
+    // clockwise when the size asks for one. JPEG bytes are embedded as they are and PNG goes
+    // through libharu's own loader; any other picture Qt reads, or one of those two that
+    // libharu refuses, is embedded as a JPEG of quality 80. False, and no page, when no reader
+    // accepts the bytes or libharu refuses the page.
+    bool AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size);
+
+    // Adds the fixed portrait page with the caption centred on its middle line in "SimSun"
+    // (GB-EUC-H): 128 points, or smaller so that it keeps 36 points from both sides.
+    // False when libharu refuses the page or the font.
+    bool AddPlaceholderPage(const QString& caption);
+
+    // The document's bytes; empty when libharu cannot write it.
+    QByteArray Bytes();
+    // Writes the document to path through a temporary file renamed into place (an existing
+    // file is replaced). False, and the old file untouched, when it cannot be written.
+    bool SaveTo(const QString& path);
+
+private:
+    HPDF_Image LoadPicture(const QByteArray& pictureBytes);
+    HPDF_Image LoadAsJpeg(const QByteArray& pictureBytes);
+    // A page of the given size; null when libharu refuses it.
+    HPDF_Page AddSizedPage(double width, double height);
+    HPDF_Font CaptionFont();
+
+    HPDF_Doc m_doc = nullptr;
+    bool m_chineseFontsRegistered = false;
+    int m_pageCount = 0;
+};
+
+// The caption of the placeholder page for a picture path: its last three characters in lower
+// case followed by "不能转换为PDF" ("jpg不能转换为PDF").
+QString PlaceholderCaption(const QString& picturePath);

@@ -1,0 +1,23 @@
+#include "export/ImageToPdfPage.h"
+
+#include "export/HaruDocument.h"
+#include "export/PdfPageSize.h"
+
+#include <QFile>
+
+bool ImageToPdfPage(const QString& imagePath, const QString& pdfPath, int invoiceTypeCode)
+{
+    QFile picture(imagePath);
+    if (!picture.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = picture.readAll();
+    picture.close();
+    const std::optional<PdfPageSize> size = ComputePdfPageSizeOfBytes(bytes, invoiceTypeCode);
+    if (!size)
+        return false;
+    HaruDocument document;
+    if (!document.AddPicturePage(bytes, *size) || !document.SaveTo(pdfPath))
+        return false;
+    QFile::remove(imagePath);
+    return true;
+}

@@ -1,0 +1,122 @@
+#include "export/PdfPageSize.h"
+
+#include "imaging/CImageResolutionReader.h"
+#include "invoiceface/InvoiceFaceRenderer.h"
+
+#include <QBuffer>
+#include <QImageReader>
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPointsPerInch = 72;
+
+struct InvoicePaper
+{
+    double width;
+    double height;
+    bool portrait;
+};
+
+// The paper sizes in points, as the exports have always used them.
+std::optional<InvoicePaper> PaperOf(int invoiceTypeCode)
+{
+    if (InvoiceFaceRenderer::IsVatKind(invoiceTypeCode))
+        return InvoicePaper{680.3149606299212, 396.8503937007874, false};
+    switch (invoiceTypeCode) {
+    case 3:
+    case 15:
+        return InvoicePaper{683.1496062992127, 501.73228346456693, false};
+    case 20:
+        return InvoicePaper{255.11811023622047, 170.0787401574803, false};
+    case 27:
+        return InvoicePaper{674.6456692913385, 300.4724409448819, false};
+    case 25:
+        return InvoicePaper{124.7244094488189, 360, true};
+    case 11:
+        return InvoicePaper{215.43307086614175, 504, true};
+    case 23:
+        return InvoicePaper{311.8110236220473, 215.43307086614175, false};
+    default:
+        return std::nullopt;
+    }
+}
+
+bool IsMultipleOf50(int dpi) { return dpi % 50 == 0; }
+
+PdfPageSize PhysicalSize(QSize pixels, int xDpi, int yDpi)
+{
+    if (xDpi < CImageResolutionReader::kDefaultDpi) {
+        xDpi = CImageResolutionReader::kDefaultDpi;
+        yDpi = CImageResolutionReader::kDefaultDpi;
+    }
+    // A vertical resolution of 0 or less with a usable horizontal one: square pixels.
+    if (yDpi <= 0)
+        yDpi = xDpi;
+    return {pixels.width() * kPointsPerInch / xDpi, pixels.height() * kPointsPerInch / yDpi, false};
+}
+
+// Scales the page into the sides the PDF library accepts, keeping its proportions as far as
+// that range allows.
+PdfPageSize WithinLibraryRange(PdfPageSize page)
+{
+    const double longest = std::max(page.width, page.height);
+    if (longest > kLargestPageSide) {
+        const double factor = kLargestPageSide / longest;
+        page.width *= factor;
+        page.height *= factor;
+    }
+    const double shortest = std::min(page.width, page.height);
+    if (shortest < kSmallestPageSide) {
+        const double factor = kSmallestPageSide / shortest;
+        page.width *= factor;
+        page.height *= factor;
+    }
+    page.width = std::clamp(page.width, kSmallestPageSide, kLargestPageSide);
+    page.height = std::clamp(page.height, kSmallestPageSide, kLargestPageSide);
+    return page;
+}
+
+std::optional<PdfPageSize> FromHeader(QImageReader& reader, const ImageResolution& resolution, int invoiceTypeCode)
+{
+    const QSize pixels = reader.size();
+    if (!reader.canRead() || !pixels.isValid())
+        return std::nullopt;
+    if (!resolution.declared)
+        return ComputePdfPageSize(pixels, CImageResolutionReader::kDefaultDpi, CImageResolutionReader::kDefaultDpi,
+                                  invoiceTypeCode);
+    return ComputePdfPageSize(pixels, resolution.xDpi, resolution.yDpi, invoiceTypeCode);
+}
+
+}  // namespace
+
+std::optional<PdfPageSize> ComputePdfPageSize(QSize pixels, int xDpi, int yDpi, int invoiceTypeCode)
+{
+    if (pixels.isEmpty())
+        return std::nullopt;
+    if (IsMultipleOf50(xDpi) && IsMultipleOf50(yDpi))
+        return WithinLibraryRange(PhysicalSize(pixels, xDpi, yDpi));
+    const std::optional<InvoicePaper> paper = PaperOf(invoiceTypeCode);
+    if (!paper)
+        return WithinLibraryRange(PhysicalSize(pixels, xDpi, yDpi));
+    const bool turn = paper->portrait ? pixels.width() > pixels.height() : pixels.width() < pixels.height();
+    return PdfPageSize{paper->width, paper->height, turn};
+}
+
+std::optional<PdfPageSize> ComputePdfPageSize(const QString& picturePath, int invoiceTypeCode)
+{
+    QImageReader reader(picturePath);
+    reader.setDecideFormatFromContent(true);
+    return FromHeader(reader, CImageResolutionReader::FromFile(picturePath), invoiceTypeCode);
+}
+
+std::optional<PdfPageSize> ComputePdfPageSizeOfBytes(const QByteArray& pictureBytes, int invoiceTypeCode)
+{
+    QBuffer buffer;
+    buffer.setData(pictureBytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const auto* data = reinterpret_cast<const uchar*>(pictureBytes.constData());
+    return FromHeader(reader, CImageResolutionReader::FromBytes(data, pictureBytes.size()), invoiceTypeCode);
+}

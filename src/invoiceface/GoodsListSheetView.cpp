@@ -1,5 +1,7 @@
 #include "invoiceface/GoodsListSheetView.h"
 
+#include "invoiceface/SheetWheelScrolling.h"
+
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -47,13 +49,8 @@ void GoodsListSheetView::paintEvent(QPaintEvent* event)
 
 void GoodsListSheetView::wheelEvent(QWheelEvent* event)
 {
-    const int turn = event->angleDelta().y();
-    if (turn == 0) {
+    if (ScrollSheetByWheel(*verticalScrollBar(), *event, kWheelNotchPixels))
+        event->accept();
+    else
         event->ignore();
-        return;
-    }
-    QScrollBar* bar = verticalScrollBar();
-    const qint64 pixels = static_cast<qint64>(turn) * kWheelNotchPixels / 120;
-    bar->setValue(static_cast<int>(std::clamp<qint64>(bar->value() - pixels, bar->minimum(), bar->maximum())));
-    event->accept();
 }

@@ -1,0 +1,101 @@
+// The travel figures of a bill that is not yet submitted, recomputed from its invoices.
+
+#include "reimburse/ReimbFormFigures.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/ProfileIni.h"
+#include "invoiceface/LeadingNumber.h"
+
+#include <QDate>
+#include <QStringList>
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+QString Money(double amount)
+{
+    return QString::asprintf("%.2f", amount);
+}
+
+// "year-month-day" as the trips carry it; nothing when the text has fewer than three parts or
+// names no real day.
+std::optional<QDate> TripDate(const QString& text)
+{
+    const QStringList parts = text.split(QLatin1Char('-'));
+    if (parts.size() < 3)
+        return std::nullopt;
+    const QDate date(ProfileIni::LeadingInt(parts[0]), ProfileIni::LeadingInt(parts[1]),
+                     ProfileIni::LeadingInt(parts[2]));
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+}  // namespace
+
+void ReimbFormFigures::BuildTravelFigures()
+{
+    const BillInfo& stored = m_bill.billInfo;
+    BillInfo figures;
+    figures.allopatryAmount = QStringLiteral("0");
+    figures.subsidyAmount = QStringLiteral("0");
+    figures.feeAmount = QStringLiteral("0");
+    figures.subsidyDays = stored.subsidyDays;
+    figures.subsidyMoney = stored.subsidyMoney;
+    // Whether the service holds subsidy figures for the bill stays known, so taking the copy in
+    // again keeps figures a user typed in.
+    figures.hasSubsidy = stored.hasSubsidy;
+
+    QDate earliestLeave(2100, 1, 1);
+    QDate latestArrive(1990, 1, 1);
+    for (const InvoiceInfo& invoice : m_bill.invoices) {
+        if (invoice.costType == QStringLiteral("异地交通费")) {
+            for (const TravelAllopatry& trip : invoice.allopatry) {
+                figures.allopatry.push_back(trip);
+                figures.allopatryCount += trip.invCount;
+                figures.allopatryAmount = Money(LeadingNumber(trip.amount) + LeadingNumber(figures.allopatryAmount));
+                if (const auto leave = TripDate(trip.leaveDate); leave && *leave < earliestLeave)
+                    earliestLeave = *leave;
+                if (const auto arrive = TripDate(trip.arriveDate); arrive && *arrive > latestArrive)
+                    latestArrive = *arrive;
+            }
+        } else if (invoice.costType == QStringLiteral("差旅补贴")) {
+            figures.subsidyInvCount += 1;
+            figures.subsidyInvAmount += static_cast<float>(LeadingNumber(invoice.trueAmount));
+        } else {
+            const QString invId = QString::number(invoice.invId);
+            auto group = std::find_if(figures.fee.begin(), figures.fee.end(),
+                                      [&](const TravelFee& fee) { return fee.feeType == invoice.costType; });
+            if (group != figures.fee.end()) {
+                group->invCount += 1;
+                group->amount = Money(LeadingNumber(group->amount) + LeadingNumber(invoice.trueAmount));
+                group->invIds += QLatin1Char(',') + invId;
+            } else {
+                TravelFee fee;
+                fee.invIds = invId;
+                fee.feeType = invoice.costType;
+                fee.invCount = 1;
+                fee.amount = Money(LeadingNumber(invoice.trueAmount));
+                figures.fee.push_back(fee);
+            }
+        }
+    }
+    for (const TravelFee& fee : figures.fee) {
+        figures.feeCount += fee.invCount;
+        figures.feeAmount = Money(LeadingNumber(fee.amount) + LeadingNumber(figures.feeAmount));
+    }
+
+    if (!stored.hasSubsidy) {
+        const int span = theCommonTool.GetDaySpan(earliestLeave, latestArrive);
+        figures.subsidyDays = static_cast<float>(span >= 0 ? span + 1 : 0);
+        figures.subsidyMoney = static_cast<float>(figures.subsidyDays * m_dSubsidyPerDay);
+    }
+    // With subsidy tickets on, the subsidy is paid only against 差旅补贴 invoices.
+    const double payable = theConfig.m_InvoiceSetups.subsidyTicket == 1
+                               ? std::min<double>(figures.subsidyMoney, figures.subsidyInvAmount)
+                               : figures.subsidyMoney;
+    figures.subsidyAmount = Money(payable);
+    m_bill.billInfo = figures;
+}

@@ -20,6 +20,8 @@ void InstallFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("楷体"), {kai});
     QFont::insertSubstitutions(QStringLiteral("华文楷体"), {kai});
     QFont::insertSubstitutions(QStringLiteral("KaiTi"), {kai});
+    // Debian's fonts-lobster names its face "Lobster Two".
+    QFont::insertSubstitutions(QStringLiteral("Lobster"), {QStringLiteral("Lobster Two")});
 }
 
 }  // namespace uikit

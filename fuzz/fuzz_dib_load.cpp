@@ -1,5 +1,6 @@
 // CDib::Load over arbitrary bytes: the first byte chooses the file name's extension, so every
-// reader (JPEG, PNG, BMP, TIFF, GIF, JPEG 2000) sees the same inputs.
+// reader (JPEG, PNG, BMP, TIFF, GIF, JPEG 2000) sees the same inputs. Under the "tif" name,
+// JPEG data and whatever the readers refuse go on to CJpegLoader.
 #include "FuzzInputFile.h"
 #include "imaging/CRawImage.h"
 

@@ -3,6 +3,7 @@
 #include "imaging/CDib.h"
 #include "imaging/CGifWriter.h"
 #include "imaging/CImageResolutionReader.h"
+#include "imaging/CJpegLoader.h"
 #include "imaging/CJpegRowWriter.h"
 
 #include <QFileInfo>
@@ -158,8 +159,13 @@ int CDibRWQt::Read(CDib& image, const QString& path, int frame)
     image.Free();
     QImageReader reader(path);
     reader.setAutoTransform(false);
-    const QImage source = reader.read();
-    if (source.isNull() || !ReadFromImage(image, source))
+    const bool tiffName = path.endsWith(QLatin1String("tif"), Qt::CaseInsensitive);
+    // JPEG data under a TIFF name count as a file the TIFF reader cannot open: they take the
+    // JPEG loader's road, like any other such file.
+    const QImage source = tiffName && reader.format() == "jpeg" ? QImage() : reader.read();
+    if (source.isNull())
+        return tiffName ? ReadTiffNamedJpeg(image, path) : 0;
+    if (!ReadFromImage(image, source))
         return 0;
     const ImageResolution resolution = CImageResolutionReader::FromFile(path);
     if (resolution.declared)
@@ -167,6 +173,16 @@ int CDibRWQt::Read(CDib& image, const QString& path, int frame)
     else
         image.SetDpi(CImageResolutionReader::kDefaultDpi, CImageResolutionReader::kDefaultDpi);
     image.SetResolutionKnown(resolution.declared);
+    return 1;
+}
+
+int CDibRWQt::ReadTiffNamedJpeg(CDib& image, const QString& path)
+{
+    if (!CJpegLoader().Load(image, path, 0))
+        return 0;
+    // The loader's 300 dpi are no resolution the file declared.
+    image.SetDpi(0, 0);
+    image.SetResolutionKnown(false);
     return 1;
 }
 

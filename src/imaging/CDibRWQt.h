@@ -3,6 +3,7 @@
 // giflib. Pixels are taken as the CDib conventions require: 1-bit files by their palette (the
 // darker entry is black), 8-bit files with a grey palette as grey levels, everything else as
 // 24-bit colour without alpha. The resolution is the one the file declares, else 96 dpi.
+// JPEG data in a file named like a TIFF file are read by CJpegLoader, without a resolution.
 
 #include "imaging/CDibReaderWriter.h"
 
@@ -26,4 +27,9 @@ public:
 
     // Largest image Qt's readers may decode, in megabytes (a 600-dpi A3 colour scan is 280).
     static constexpr int kAllocationLimitMB = 1024;
+
+private:
+    // A file named "….tif" that the readers cannot open is tried as JPEG data; its resolution
+    // is then unknown (0). 1 read, 0 failed.
+    static int ReadTiffNamedJpeg(CDib& image, const QString& path);
 };

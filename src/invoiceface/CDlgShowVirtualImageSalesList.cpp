@@ -4,6 +4,7 @@
 #include "invoiceface/GoodsListSheetView.h"
 
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <QVBoxLayout>
 #include <cmath>
@@ -28,4 +29,15 @@ QSize CDlgShowVirtualImageSalesList::PreferredSize(double displayScale, const QS
 {
     const QSize wanted(static_cast<int>(std::lround(1128 * displayScale)), static_cast<int>(std::lround(752 * displayScale)));
     return wanted.boundedTo(available);
+}
+
+void CDlgShowVirtualImageSalesList::DrawSalesList(QPainter& painter, QRect rect)
+{
+    const GoodsListSheet sheet(m_vecGoodsRows, m_invoiceInfo, rect.size());
+    painter.save();
+    painter.translate(rect.topLeft());
+    sheet.Paint(painter, 0, QRect(0, 0, sheet.Width(), sheet.ContentHeight()));
+    painter.restore();
+    m_nContentHeight = sheet.ContentHeight();
+    m_nPageHeight = sheet.PageHeight();
 }

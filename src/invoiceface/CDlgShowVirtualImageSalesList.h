@@ -6,6 +6,9 @@
 #include "invoiceface/GoodsRows.h"
 
 #include <QDialog>
+#include <QRect>
+
+class QPainter;
 
 class GoodsListSheetView;
 
@@ -20,8 +23,15 @@ public:
 
     GoodsListSheetView* SheetView() const { return m_view; }
 
+    // Draws the whole sheet of m_vecGoodsRows and m_invoiceInfo, laid out for rect, from rect's
+    // top-left corner down, then keeps its height in m_nContentHeight and rect's in m_nPageHeight.
+    // The painter needs room for m_nContentHeight pixels below that corner.
+    void DrawSalesList(QPainter& painter, QRect rect);
+
     GoodsRows m_vecGoodsRows;
     InvoiceInfo m_invoiceInfo;
+    int m_nContentHeight = 0;
+    int m_nPageHeight = 0;
 
 private:
     GoodsListSheetView* m_view = nullptr;

@@ -4,6 +4,7 @@
 #include "invoiceface/GoodsListSheet.h"
 #include "invoiceface/GoodsListSheetView.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
@@ -254,6 +255,30 @@ TEST_F(GoodsListDialog, PaintsTheSheetAtTheScrolledPosition)
     const QImage bottom = m_dialog->SheetView()->viewport()->grab().toImage();
     EXPECT_FALSE(top == bottom);
     EXPECT_EQ(top.pixelColor(2, 2), QColor(Qt::white));
+}
+
+TEST_F(GoodsListDialog, DrawSalesListDrawsTheWholeSheetFromTheRectanglesCorner)
+{
+    QWidget* viewport = m_dialog->SheetView()->viewport();
+    const GoodsListSheet* sheet = m_dialog->SheetView()->Sheet();
+    ASSERT_NE(sheet, nullptr);
+    const QPoint corner(5, 7);
+    QImage drawn(viewport->width() + corner.x(), sheet->ContentHeight() + corner.y(), QImage::Format_RGB32);
+    drawn.fill(Qt::red);
+    {
+        QPainter painter(&drawn);
+        m_dialog->DrawSalesList(painter, QRect(corner, viewport->size()));
+    }
+    EXPECT_EQ(m_dialog->m_nContentHeight, sheet->ContentHeight());
+    EXPECT_EQ(m_dialog->m_nPageHeight, viewport->height());
+    EXPECT_EQ(drawn.pixelColor(corner.x() - 1, corner.y() - 1), QColor(Qt::red));
+
+    // The view scrolled to either end shows the same pixels.
+    for (const int position : {0, m_bar->maximum()}) {
+        m_bar->setValue(position);
+        const QImage shown = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(drawn.copy(QRect(corner + QPoint(0, position), viewport->size())), shown) << position;
+    }
 }
 
 }  // namespace

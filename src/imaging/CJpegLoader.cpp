@@ -1,0 +1,93 @@
+#include "imaging/CJpegLoader.h"
+
+#include "imaging/CDib.h"
+
+#include <QFile>
+
+#include <csetjmp>
+#include <cstdio>
+#include <memory>
+
+#include <jpeglib.h>
+#include <jerror.h>
+
+namespace {
+
+struct DecodeErrors {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+    bool fileEnded = false;
+};
+
+[[noreturn]] void JumpOut(j_common_ptr info)
+{
+    std::longjmp(reinterpret_cast<DecodeErrors*>(info->err)->jump, 1);
+}
+
+// libjpeg only warns when the data end early and makes the missing rows up in grey: a picture
+// whose rows were not all in the file is a failed read. A file that lacks only its end marker
+// holds every row and is read.
+void StopAtMissingRows(j_common_ptr common, int level)
+{
+    if (level >= 0)
+        return;
+    auto* errors = reinterpret_cast<DecodeErrors*>(common->err);
+    if (common->err->msg_code == JWRN_JPEG_EOF)
+        errors->fileEnded = true;
+    else if (common->err->msg_code == JWRN_HIT_MARKER && errors->fileEnded)
+        JumpOut(common);
+}
+
+struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+};
+
+// Coefficient buffers of a progressive file take two bytes a sample: twice the largest picture.
+constexpr long kMaxDecoderMemory = long(2 * CDib::kMaxBufferBytes);
+
+// No object with a destructor may live in this frame: the decoder leaves it by longjmp.
+bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, std::FILE* file, CDib& image)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxDecoderMemory;
+    jpeg_stdio_src(&info, file);
+    jpeg_read_header(&info, TRUE);
+    // Other channel counts (CMYK, YCCK) have no faithful blue-green-red form here.
+    if (info.num_components != 1 && info.num_components != 3)
+        return false;
+    info.out_color_space = JCS_EXT_BGR;
+    if (!image.Create(int(info.image_width), int(info.image_height), 24, CJpegLoader::kDpi))
+        return false;
+    jpeg_start_decompress(&info);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = image.GetRow(int(info.output_scanline));
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+}  // namespace
+
+int CJpegLoader::Load(CDib& image, const QString& path, int option)
+{
+    Q_UNUSED(option);
+    image.Free();
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
+    if (!file)
+        return 0;
+    jpeg_decompress_struct info{};
+    DecodeErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpOut;
+    errors.manager.emit_message = StopAtMissingRows;
+    const bool decoded = Decode(info, errors, file.get(), image);
+    jpeg_destroy_decompress(&info);
+    if (!decoded) {
+        image.Free();
+        return 0;
+    }
+    return 1;
+}

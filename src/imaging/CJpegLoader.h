@@ -1,0 +1,20 @@
+#pragma once
+// Decodes a JPEG file with libjpeg into a 24-bit image at 300 dpi, whatever resolution the file
+// declares: grey data become equal blue, green and red, colour data blue, green, red. The image
+// reader falls back on it for files named like TIFF files that hold JPEG data.
+
+#include <QString>
+
+class CDib;
+
+class CJpegLoader {
+public:
+    virtual ~CJpegLoader() = default;
+
+    // 1 when the file was decoded into image. 0 when it cannot be opened, holds no JPEG data,
+    // ends before its last row, has a channel count other than 1 or 3 or is too large; the
+    // image is then empty. The option is not used.
+    int Load(CDib& image, const QString& path, int option);
+
+    static constexpr int kDpi = 300;
+};

@@ -1,0 +1,6 @@
+#include "uikit/CCustomHeaderCtrl.h"
+
+CCustomHeaderCtrl::CCustomHeaderCtrl(Qt::Orientation orientation, QWidget* parent)
+    : QHeaderView(orientation, parent)
+{
+}

@@ -1,0 +1,202 @@
+// The JPEG loader and the reader's road to it for JPEG data under a TIFF name.
+#include "ImagingTestImages.h"
+
+#include "imaging/CJpegLoader.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstdlib>
+
+#include <jpeglib.h>
+
+#include <gtest/gtest.h>
+
+using namespace imagingtest;
+
+namespace {
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+// Four quadrants: red, green, blue and white, at 72 dpi.
+QImage ColourPicture()
+{
+    QImage picture(kWidth, kHeight, QImage::Format_RGB32);
+    QPainter painter(&picture);
+    painter.fillRect(0, 0, 32, 24, QColor(255, 0, 0));
+    painter.fillRect(32, 0, 32, 24, QColor(0, 255, 0));
+    painter.fillRect(0, 24, 32, 24, QColor(0, 0, 255));
+    painter.fillRect(32, 24, 32, 24, QColor(255, 255, 255));
+    painter.end();
+    picture.setDotsPerMeterX(2835);
+    picture.setDotsPerMeterY(2835);
+    return picture;
+}
+
+// Left half grey 40, right half grey 200.
+QImage GreyPicture()
+{
+    QImage picture(kWidth, kHeight, QImage::Format_Grayscale8);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            picture.scanLine(y)[x] = x < 32 ? 40 : 200;
+    return picture;
+}
+
+// Pseudo-random colours: the scan data outweigh the tables many times.
+QImage NoisyPicture()
+{
+    QImage picture(200, 150, QImage::Format_RGB32);
+    quint32 seed = 12345;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.setPixel(x, y, seed >> 8);
+        }
+    return picture;
+}
+
+QString SaveJpeg(const QImage& picture, const QString& name)
+{
+    const QString path = testsupport::FreshFolder("jpeg-loader") + "/" + name;
+    EXPECT_TRUE(picture.save(path, "jpeg", 95));
+    return path;
+}
+
+QByteArray ReadAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString& path, const QByteArray& data)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(data);
+}
+
+// Four-channel (CMYK) JPEG data, as print shops send them.
+QByteArray CmykJpeg()
+{
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = 16;
+    info.image_height = 16;
+    info.input_components = 4;
+    info.in_color_space = JCS_CMYK;
+    jpeg_set_defaults(&info);
+    jpeg_start_compress(&info, TRUE);
+    std::vector<unsigned char> row(16 * 4, 100);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW rows[] = {row.data()};
+        jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return data;
+}
+
+void ExpectNear(const QColor& actual, const QColor& expected, const char* where)
+{
+    EXPECT_NEAR(actual.red(), expected.red(), 12) << where;
+    EXPECT_NEAR(actual.green(), expected.green(), 12) << where;
+    EXPECT_NEAR(actual.blue(), expected.blue(), 12) << where;
+}
+
+TEST(JpegLoader, DecodesColourAndGreyAsTwentyFourBitsAtThreeHundredDpi)
+{
+    struct Case {
+        const char* name;
+        QImage picture;
+        QColor left, right;  // centres of the upper left and upper right quadrants
+    };
+    for (const Case& c : {Case{"colour.jpg", ColourPicture(), QColor(255, 0, 0), QColor(0, 255, 0)},
+                          Case{"grey.jpg", GreyPicture(), QColor(40, 40, 40), QColor(200, 200, 200)}}) {
+        CRawImage image;
+        ASSERT_EQ(CJpegLoader().Load(image, SaveJpeg(c.picture, c.name), 0), 1) << c.name;
+        EXPECT_EQ(image.GetWidth(), kWidth);
+        EXPECT_EQ(image.GetHeight(), kHeight);
+        EXPECT_EQ(image.GetBitCount(), 24);
+        EXPECT_EQ(image.GetRowBytes(), CDib::PaddedRowBytes(kWidth, 24));
+        EXPECT_EQ(image.GetXDpi(), 300);
+        EXPECT_EQ(image.GetYDpi(), 300);
+        ExpectNear(Pixel24(image, 16, 12), c.left, c.name);
+        ExpectNear(Pixel24(image, 48, 12), c.right, c.name);
+    }
+    CRawImage colour;
+    ASSERT_EQ(CJpegLoader().Load(colour, SaveJpeg(ColourPicture(), "quadrants.jpg"), 0), 1);
+    ExpectNear(Pixel24(colour, 16, 36), QColor(0, 0, 255), "lower left");
+    ExpectNear(Pixel24(colour, 48, 36), QColor(255, 255, 255), "lower right");
+}
+
+TEST(JpegLoader, RefusesWhatItCannotDecodeWhole)
+{
+    const QString folder = testsupport::FreshFolder("jpeg-loader-bad");
+    const QByteArray whole = ReadAll(SaveJpeg(NoisyPicture(), "whole.jpg"));
+    ASSERT_GT(whole.size(), 20000);
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    for (const Case& c : {Case{"truncated.jpg", whole.left(whole.size() / 2)},
+                          Case{"header-only.jpg", whole.left(120)},
+                          Case{"empty.jpg", QByteArray()},
+                          Case{"text.jpg", QByteArray("not a picture")},
+                          Case{"cmyk.jpg", CmykJpeg()}}) {
+        const QString path = folder + "/" + c.name;
+        WriteAll(path, c.data);
+        CRawImage image;
+        image.Create(8, 8, 24, 300);
+        EXPECT_EQ(CJpegLoader().Load(image, path, 0), 0) << c.name;
+        EXPECT_TRUE(image.IsEmpty()) << c.name;
+    }
+    CRawImage image;
+    EXPECT_EQ(CJpegLoader().Load(image, folder + "/missing.jpg", 0), 0);
+
+    // Without only its end marker the file still holds every row.
+    WriteAll(folder + "/no-end-marker.jpg", whole.left(whole.size() - 2));
+    EXPECT_EQ(CJpegLoader().Load(image, folder + "/no-end-marker.jpg", 0), 1);
+}
+
+TEST(TiffNamedJpeg, LoadsThroughTheJpegLoaderWithoutAResolution)
+{
+    const QString folder = testsupport::FreshFolder("tiff-named-jpeg");
+    for (const char* name : {"scan.TIF", "scan.tif", "grey.Tif"}) {
+        const QString path = folder + "/" + name;
+        WriteAll(path, ReadAll(SaveJpeg(QString(name).startsWith("grey") ? GreyPicture() : ColourPicture(), "source.jpg")));
+        CRawImage image;
+        image.SetResolutionKnown(true);
+        ASSERT_EQ(image.Load(path), 0) << name;
+        EXPECT_EQ(image.GetBitCount(), 24) << name;
+        EXPECT_EQ(image.GetWidth(), kWidth);
+        EXPECT_EQ(image.GetXDpi(), 0) << name;
+        EXPECT_EQ(image.GetYDpi(), 0) << name;
+        EXPECT_FALSE(image.IsResolutionKnown()) << name;
+    }
+
+    // A real TIFF file keeps the normal road; other data under the name still fail.
+    CRawImage tiff = Pattern(10, 10, 8);
+    tiff.SetDpi(200, 200);
+    ASSERT_EQ(tiff.Save(folder + "/real.tif", 3), 1);
+    CRawImage back;
+    ASSERT_EQ(back.Load(folder + "/real.tif"), 0);
+    EXPECT_EQ(back.GetBitCount(), 8);
+    EXPECT_EQ(back.GetXDpi(), 200);
+    WriteAll(folder + "/broken.tif", ReadAll(folder + "/scan.TIF").left(300));
+    EXPECT_EQ(back.Load(folder + "/broken.tif"), 1);
+    EXPECT_TRUE(back.IsEmpty());
+}
+
+}  // namespace

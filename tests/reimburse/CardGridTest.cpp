@@ -1,4 +1,5 @@
 #include "reimburse/CListViewEX.h"
+#include "reimburse/CardDragImage.h"
 
 #include "TextRecorder.h"
 
@@ -260,13 +261,22 @@ TEST_F(CardGridTest, PaperPaneShowsFreeSlotsAndTheDropTargetDuringADrag)
     EXPECT_EQ(painted.Count(QStringLiteral("未匹配")), 3);  // card 2 and both quota cards
     EXPECT_FALSE(painted.Has(QStringLiteral("可放置")));
 
-    Press(RowPoint(1));
-    MoveHeld(RowPoint(2));
+    Press(RowPoint(1, 70));
+    // The dragged card's picture rides in its own window under the cursor, never in the way of input.
+    auto* picture = m_grid->findChild<CardDragImage*>();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_TRUE(picture->isWindow());
+    EXPECT_TRUE(picture->windowFlags().testFlag(Qt::WindowTransparentForInput));
+    EXPECT_EQ(picture->size(), QSize(Viewport()->width(), kRow - 1));
+    MoveHeld(RowPoint(2, 90));
+    EXPECT_EQ(picture->pos(), Viewport()->mapToGlobal(RowPoint(2, 90)) - QPoint(70, kRow / 2));
     painted = Paint();
     EXPECT_TRUE(painted.Has(QStringLiteral("可放置")));
     EXPECT_TRUE(painted.Has(QStringLiteral("¥30")));
     EXPECT_EQ(painted.Count(QStringLiteral("未匹配")), 2);
     Release(RowPoint(2));
+    EXPECT_FALSE(picture->isVisible());
 }
 
 TEST_F(CardGridTest, DragsStartOnlyInThePaperPaneFromMatchedCards)

@@ -1,5 +1,6 @@
 #include "standin/DemoData.h"
 
+#include "standin/DemoImportTemplate.h"
 #include "standin/DemoInvoiceImage.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoAccounts.h"
@@ -68,6 +69,11 @@ bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folde
         });
     }
     DrawMissingFiles(context);
+    constexpr const char* kTemplatePath = "/download/invoiceTemplate";
+    if (context.config.demo && !context.files.find(kTemplatePath)) {
+        std::string workbook = DemoImportTemplateXlsx();
+        if (!workbook.empty()) context.files.put(kTemplatePath, std::move(workbook));
+    }
     return true;
 }
 

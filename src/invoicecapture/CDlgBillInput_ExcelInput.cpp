@@ -1,0 +1,201 @@
+#include "invoicecapture/CDlgBillInput_ExcelInput.h"
+
+#include "foundation/CCommonTool.h"
+#include "invoicecapture/ExcelImportLayout.h"
+#include "platform/Clock.h"
+#include "platform/DecimalText.h"
+#include "platform/FilePicker.h"
+#include "platform/MessageBox.h"
+#include "platform/SpreadsheetReader.h"
+#include "shell/AccountDialogKit.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QHBoxLayout>
+#include <QRegularExpression>
+
+namespace {
+
+enum ImportColumn { kCode, kNumber, kDate, kAmount, kCheckCode, kImportColumns };
+
+bool MatchesWhole(const QString& text, const char* pattern)
+{
+    const QRegularExpression expression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
+    return expression.match(text).hasMatch();
+}
+
+// A number cell as its shortest decimal text (a date cell stays its serial number), any other
+// cell as its text.
+QString CellText(const platform::SpreadsheetCell& cell)
+{
+    switch (cell.kind) {
+    case platform::CellKind::Number:
+        return platform::ShortestDecimalText(cell.number);
+    case platform::CellKind::Boolean:
+        return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    default:
+        return cell.text;
+    }
+}
+
+bool NeedsCheckCode(int invoiceType)
+{
+    return invoiceType == 4 || invoiceType == 10 || invoiceType == 14;
+}
+
+}  // namespace
+
+CDlgBillInput_ExcelInput::CDlgBillInput_ExcelInput(QWidget* parent)
+    : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CDlgBillInput_ExcelInput"));
+    setWindowTitle(QStringLiteral("EXCEL录入"));
+    m_btnDownloadTemplate = AccountDialogKit::MakePictureButton(this, QStringLiteral("下载模板"), 504);
+    m_btnImportTemplate = AccountDialogKit::MakePictureButton(this, QStringLiteral("导入模板"), 505);
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(40, 30, 40, 30);
+    layout->setSpacing(40);
+    layout->addWidget(m_btnDownloadTemplate);
+    layout->addWidget(m_btnImportTemplate);
+    connect(m_btnDownloadTemplate, &CGdipButton::clicked, this, &CDlgBillInput_ExcelInput::OnBnClickedDownloadTemplate);
+    connect(m_btnImportTemplate, &CGdipButton::clicked, this, &CDlgBillInput_ExcelInput::OnBnClickedImportTemplate);
+}
+
+void CDlgBillInput_ExcelInput::OnBnClickedDownloadTemplate()
+{
+    const QString path = theCommonTool.SelectExcelFile(QStringLiteral("发票录入模板"), QStringLiteral("xlsx"));
+    if (path.isEmpty())
+        return;
+    setEnabled(false);
+    const int result = RunWithoutFreezing<int>([path] { return theWebClient.DownloadInvoiceTemplate(path); });
+    setEnabled(true);
+    if (result != 0) {
+        platform::ShowMessage(theCommonTool.GetErrorMessage(-10013), platform::MsgIconError);
+        return;
+    }
+    // Rows left from an import that stopped half-way must not reach the page now.
+    m_vecAcceptedRows.clear();
+    m_vecFailedRows.clear();
+    accept();
+}
+
+void CDlgBillInput_ExcelInput::OnBnClickedImportTemplate()
+{
+    m_vecAcceptedRows.clear();
+    m_vecFailedRows.clear();
+    platform::OpenFileRequest request;
+    request.filter = QStringLiteral("Excel Files (*.xlsx);;Excel Files (*.xls)");
+    request.multiple = true;
+    const QStringList paths = platform::CurrentFilePicker().openFiles(request);
+    if (paths.isEmpty())
+        return;
+    for (const QString& path : paths) {
+        setEnabled(false);
+        const WorkbookRows rows = RunWithoutFreezing<WorkbookRows>([path] { return ReadWorkbookRows(path); });
+        setEnabled(true);
+        if (StoreRows(rows) != 0) {
+            platform::ShowMessage(QStringLiteral("打开excel文件失败！请重试！"), platform::MsgIconError);
+            return;
+        }
+    }
+    accept();
+}
+
+int CDlgBillInput_ExcelInput::ReadExcelFile(const QString& path)
+{
+    return StoreRows(ReadWorkbookRows(path));
+}
+
+int CDlgBillInput_ExcelInput::StoreRows(const WorkbookRows& rows)
+{
+    if (!rows.opened)
+        return -1;
+    m_vecAcceptedRows.insert(m_vecAcceptedRows.end(), rows.accepted.begin(), rows.accepted.end());
+    m_vecFailedRows.insert(m_vecFailedRows.end(), rows.failed.begin(), rows.failed.end());
+    return 0;
+}
+
+CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRows(const QString& path)
+{
+    WorkbookRows rows;
+    platform::SpreadsheetReader reader;
+    if (!reader.load(path))
+        return rows;
+    rows.opened = true;
+    const platform::SpreadsheetSheet& sheet = reader.sheet();
+    if (sheet.isEmpty())
+        return rows;
+    for (int sheetRow = sheet.firstRow() + ExcelImportLayout::kRowsBeforeData; sheetRow <= sheet.lastRow(); ++sheetRow) {
+        // Only columns inside the used area are read, and of those only A to E.
+        QString cells[kImportColumns];
+        for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column)
+            cells[column] = CellText(sheet.cell(sheetRow, column));
+        InvoiceRowInfo row;
+        row.invoiceCode = cells[kCode];
+        row.invoiceNumber = cells[kNumber];
+        row.billingDate = cells[kDate];
+        row.totalAmount = cells[kAmount];
+        row.checkCode = cells[kCheckCode];
+        row.errorInfo = CheckRow(row);
+        (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
+    }
+    return rows;
+}
+
+QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row)
+{
+    if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
+        return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
+    if (!MatchesWhole(row.invoiceCode, "[0-9]{10}|[0-9]{12}"))
+        return QStringLiteral("[发票代码] 格式不正确！");
+    if (!MatchesWhole(row.invoiceNumber, "[0-9]{8}"))
+        return QStringLiteral("[发票号码] 格式不正确！");
+    if (!MatchesWhole(row.billingDate, "[0-9]{4}-[0-9]{2}-[0-9]{2}"))
+        return QStringLiteral("[开票日期] 格式不正确！");
+    if (NeedsCheckCode(GetInvoiceTypeByCode(row.invoiceCode)) && !MatchesWhole(row.checkCode, "[0-9]{6}"))
+        return QStringLiteral("[校验码] 应由6位数字组成！");
+    return QString();
+}
+
+// The invoice type by the code's shape, the first matching line winning:
+//   length not 10 or 12, or not all digits                          -1
+//   year digits (4-5 of 10, 5-6 of 12) "00" or after this year      -1
+//   10 digits, digit 7: 1 or 5 → 1, 6 or 3 → 4, 7 or 2 → 2
+//   12 digits starting with 0, ending in 11 → 10, 04/05 → 4, 06/07 → 11, 12 → 14, 17 → 15
+//   12 digits not starting with 0, digit 7 is 2 → 3
+//   anything else                                                   -1
+int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code)
+{
+    const bool tenDigits = code.size() == 10;
+    if ((!tenDigits && code.size() != 12) || !MatchesWhole(code, "[0-9]*"))
+        return -1;
+    const int yearDigits = code.mid(tenDigits ? 4 : 5, 2).toInt();
+    if (yearDigits == 0 || yearDigits > platform::Now().date().year() % 100)
+        return -1;
+    const QChar seventh = code.at(7);
+    if (tenDigits) {
+        if (seventh == u'1' || seventh == u'5')
+            return 1;
+        if (seventh == u'6' || seventh == u'3')
+            return 4;
+        if (seventh == u'7' || seventh == u'2')
+            return 2;
+        return -1;
+    }
+    if (code.at(0) == u'0') {
+        const QString ending = code.right(2);
+        if (ending == u"11")
+            return 10;
+        if (ending == u"04" || ending == u"05")
+            return 4;
+        if (ending == u"06" || ending == u"07")
+            return 11;
+        if (ending == u"12")
+            return 14;
+        if (ending == u"17")
+            return 15;
+        return -1;
+    }
+    return seventh == u'2' ? 3 : -1;
+}

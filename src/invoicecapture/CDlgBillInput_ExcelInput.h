@@ -1,0 +1,51 @@
+#pragma once
+// "EXCEL录入": downloads the purchase-invoice import template and reads filled workbooks,
+// one VAT invoice per row, into a list of accepted rows and a list of failed rows with their
+// reasons. The page takes both lists when the dialog ends accepted.
+
+#include "foundation/ThreadData.h"
+
+#include <QDialog>
+#include <vector>
+
+class CGdipButton;
+
+class CDlgBillInput_ExcelInput : public QDialog
+{
+    Q_OBJECT
+public:
+    explicit CDlgBillInput_ExcelInput(QWidget* parent = nullptr);
+
+    // "下载模板": saves the template where the user chooses and ends the dialog with both lists
+    // emptied. A failed download says so and keeps the dialog open.
+    void OnBnClickedDownloadTemplate();
+    // "导入模板": empties both lists and reads every chosen workbook; the first one that cannot
+    // be read is reported and stops the import, the dialog staying open with the rows read so far.
+    void OnBnClickedImportTemplate();
+
+    // Reads one workbook's data rows into the lists. 0 when read; -1 when the workbook cannot be
+    // opened or has no sheet.
+    int ReadExcelFile(const QString& path);
+    // The invoice type an invoice code stands for, or -1 (see the table in the .cpp).
+    static int GetInvoiceTypeByCode(const QString& code);
+
+    const std::vector<InvoiceRowInfo>& acceptedRows() const { return m_vecAcceptedRows; }
+    const std::vector<InvoiceRowInfo>& failedRows() const { return m_vecFailedRows; }
+
+private:
+    struct WorkbookRows {
+        bool opened = false;
+        std::vector<InvoiceRowInfo> accepted;
+        std::vector<InvoiceRowInfo> failed;
+    };
+    // Reads and checks every data row; touches no member, so it may run off the GUI thread.
+    static WorkbookRows ReadWorkbookRows(const QString& path);
+    // The reason a row fails, or an empty text when it passes.
+    static QString CheckRow(const InvoiceRowInfo& row);
+    int StoreRows(const WorkbookRows& rows);
+
+    CGdipButton* m_btnDownloadTemplate = nullptr;
+    CGdipButton* m_btnImportTemplate = nullptr;
+    std::vector<InvoiceRowInfo> m_vecAcceptedRows;
+    std::vector<InvoiceRowInfo> m_vecFailedRows;
+};

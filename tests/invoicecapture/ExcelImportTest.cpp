@@ -1,0 +1,326 @@
+// The Excel road of the purchase page: reading and checking import workbooks in both formats,
+// the invoice type by code, the dialog's buttons, and the failed-rows workbook.
+
+#include "foundation/CCommonTool.h"
+#include "invoicecapture/CDlgBillInput_ExcelInput.h"
+#include "invoicecapture/ExcelImportLayout.h"
+#include "invoicecapture/ExportFailedRows.h"
+#include "platform/Clock.h"
+#include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetWriter.h"
+#include "support/HandMadeXlsx.h"
+#include "support/ScopedResponders.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
+#include <QVariant>
+#include <gtest/gtest.h>
+
+using platform::SpreadsheetFormat;
+
+namespace {
+
+const QString kRequired = QStringLiteral("发票代码、发票号码、开票日期 为必填项");
+const QString kBadCode = QStringLiteral("[发票代码] 格式不正确！");
+const QString kBadNumber = QStringLiteral("[发票号码] 格式不正确！");
+const QString kBadDate = QStringLiteral("[开票日期] 格式不正确！");
+const QString kBadCheckCode = QStringLiteral("[校验码] 应由6位数字组成！");
+
+const QString kTypeOneCode = QStringLiteral("1100201130");     // 10 digits, year 20, digit 7 is 1
+const QString kTypeTenCode = QStringLiteral("044002000011");   // 12 digits from 0, year 20, ends in 11
+
+struct SheetCell {
+    int row;      // from 0
+    int column;   // from 0
+    QVariant value;  // QString → text cell, double → number cell
+    quint16 format = 0;
+};
+
+enum class Maker { Xls, Xlsx, HandMadeXlsx };
+
+QString MakerName(Maker maker)
+{
+    switch (maker) {
+    case Maker::Xls: return QStringLiteral("xls");
+    case Maker::Xlsx: return QStringLiteral("xlsx");
+    default: return QStringLiteral("handmade");
+    }
+}
+
+// The note row and the headings the template starts with, from the given row on.
+std::vector<SheetCell> TemplateTop(int firstRow = 0)
+{
+    std::vector<SheetCell> cells = {{firstRow, 0, ExcelImportLayout::NoteText()}};
+    const QStringList headings = ExcelImportLayout::ImportHeadings();
+    for (int column = 0; column < headings.size(); ++column)
+        cells.push_back({firstRow + 1, column, headings[column]});
+    return cells;
+}
+
+// One data row from texts; an empty text leaves the cell out.
+void AddRow(std::vector<SheetCell>& cells, int row, const QStringList& texts)
+{
+    for (int column = 0; column < texts.size(); ++column)
+        if (!texts[column].isEmpty())
+            cells.push_back({row, column, texts[column]});
+}
+
+QString WriteWorkbook(Maker maker, const std::vector<SheetCell>& cells, const QString& name)
+{
+    const QString folder = testsupport::FreshFolder(name + MakerName(maker));
+    if (maker == Maker::HandMadeXlsx) {
+        // Inline strings, cells in row order, no dimension.
+        std::map<int, QByteArray> rows;
+        for (const SheetCell& cell : cells) {
+            const QByteArray reference = QByteArray(1, char('A' + cell.column)) + QByteArray::number(cell.row + 1);
+            rows[cell.row] += cell.value.typeId() == QMetaType::QString
+                                  ? testsupport::InlineCell(reference.constData(), cell.value.toString())
+                                  : "<c r=\"" + reference + "\"><v>" + QByteArray::number(cell.value.toDouble(), 'g', 17) + "</v></c>";
+        }
+        QByteArray sheetData;
+        for (const auto& [row, data] : rows)
+            sheetData += "<row r=\"" + QByteArray::number(row + 1) + "\">" + data + "</row>";
+        const QString path = folder + "/import.XLSX";
+        EXPECT_TRUE(testsupport::HandMadeXlsx::WithSheetData(sheetData).write(path));
+        return path;
+    }
+    platform::SpreadsheetWriter writer(maker == Maker::Xls ? SpreadsheetFormat::Xls : SpreadsheetFormat::Xlsx);
+    EXPECT_TRUE(writer.addSheet(QStringLiteral("Sheet1")));
+    for (const SheetCell& cell : cells) {
+        const bool written = cell.value.typeId() == QMetaType::QString
+                                 ? writer.writeText(cell.row, cell.column, cell.value.toString())
+                                 : writer.writeNumber(cell.row, cell.column, cell.value.toDouble(), cell.format);
+        EXPECT_TRUE(written) << writer.errorString().toStdString();
+    }
+    const QString path = folder + (maker == Maker::Xls ? "/import.xls" : "/import.xlsx");
+    EXPECT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    return path;
+}
+
+QStringList Reasons(const std::vector<InvoiceRowInfo>& rows)
+{
+    QStringList reasons;
+    for (const InvoiceRowInfo& row : rows)
+        reasons << row.errorInfo;
+    return reasons;
+}
+
+QStringList Codes(const std::vector<InvoiceRowInfo>& rows)
+{
+    QStringList codes;
+    for (const InvoiceRowInfo& row : rows)
+        codes << row.invoiceCode;
+    return codes;
+}
+
+class ExcelImport : public ::testing::TestWithParam<Maker> {
+protected:
+    // Year digits of the codes above stay valid whatever year the tests run in.
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+};
+
+}  // namespace
+
+TEST_P(ExcelImport, DataRowsStartTwoBelowTheFirstUsedRowAndEmptyRowsFail)
+{
+    // The sheet starts in row 2 (row 1 unused): note in 2, headings in 3, data from 4.
+    std::vector<SheetCell> cells = TemplateTop(1);
+    AddRow(cells, 3, {kTypeOneCode, "12345678", "2020-01-01", "100.00"});
+    AddRow(cells, 6, {kTypeTenCode, "87654321", "2021-02-03", "", "123456"});
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(WriteWorkbook(GetParam(), cells, QStringLiteral("rows"))), 0);
+    EXPECT_EQ(Codes(dialog.acceptedRows()), (QStringList{kTypeOneCode, kTypeTenCode}));
+    EXPECT_EQ(Reasons(dialog.failedRows()), (QStringList{kRequired, kRequired}));
+    const InvoiceRowInfo& first = dialog.acceptedRows().front();
+    EXPECT_EQ(first.invoiceNumber, QStringLiteral("12345678"));
+    EXPECT_EQ(first.billingDate, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(first.totalAmount, QStringLiteral("100.00"));
+    EXPECT_EQ(dialog.acceptedRows().back().checkCode, QStringLiteral("123456"));
+}
+
+TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
+{
+    struct Case { QStringList texts; QString reason; };
+    const std::vector<Case> cases = {
+        {{"", "", ""}, kRequired},
+        {{"abc", "12345678", ""}, kRequired},                          // emptiness first
+        {{"123456789", "12345678", "2020-01-01"}, kBadCode},
+        {{"12345678901", "x", "y"}, kBadCode},                         // 11 digits; the code before the rest
+        {{"1234567890x", "12345678", "2020-01-01"}, kBadCode},
+        {{kTypeOneCode, "1234567", "2020-01-01"}, kBadNumber},
+        {{kTypeOneCode, "12345678", "2020/01/01"}, kBadDate},
+        {{kTypeOneCode, "12345678", "2020-01-01 "}, kBadDate},
+        {{kTypeTenCode, "12345678", "2020-01-01", "1", ""}, kBadCheckCode},
+        {{kTypeTenCode, "12345678", "2020-01-01", "1", "12345a"}, kBadCheckCode},
+        {{kTypeOneCode, "12345678", "2020-01-01"}, QString()},         // type 1 needs no check code
+        {{kTypeTenCode, "12345678", "2020-01-01", "", "000123"}, QString()},
+    };
+    std::vector<SheetCell> cells = TemplateTop();
+    for (size_t i = 0; i < cases.size(); ++i)
+        AddRow(cells, int(i) + 2, cases[i].texts);
+    // Number cells: an amount keeps its fraction, a 12-digit code all its digits, a date stays its serial.
+    const int numbers = int(cases.size()) + 2;
+    cells.push_back({numbers, 0, 144002000011.0});
+    cells.push_back({numbers, 1, 12345678.0});
+    cells.push_back({numbers, 2, QStringLiteral("2020-01-01")});
+    cells.push_back({numbers, 3, 123.45});
+    cells.push_back({numbers + 1, 0, kTypeOneCode});
+    cells.push_back({numbers + 1, 1, QStringLiteral("12345678")});
+    cells.push_back({numbers + 1, 2, 43831.0, quint16(GetParam() == Maker::HandMadeXlsx ? 0 : 14)});
+
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(WriteWorkbook(GetParam(), cells, QStringLiteral("checks"))), 0);
+    QStringList expectedReasons;
+    for (const Case& c : cases)
+        if (!c.reason.isEmpty())
+            expectedReasons << c.reason;
+    expectedReasons << kBadDate;  // the serial date
+    EXPECT_EQ(Reasons(dialog.failedRows()), expectedReasons);
+    ASSERT_EQ(dialog.acceptedRows().size(), 3u);
+    const InvoiceRowInfo& numeric = dialog.acceptedRows().back();
+    EXPECT_EQ(numeric.invoiceCode, QStringLiteral("144002000011"));
+    EXPECT_EQ(numeric.invoiceNumber, QStringLiteral("12345678"));
+    EXPECT_EQ(numeric.totalAmount, QStringLiteral("123.45"));
+    EXPECT_EQ(dialog.failedRows().back().billingDate, QStringLiteral("43831"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Workbooks, ExcelImport, ::testing::Values(Maker::Xls, Maker::Xlsx, Maker::HandMadeXlsx),
+                         [](const auto& info) { return MakerName(info.param).toStdString(); });
+
+TEST(ExcelImportType, InvoiceTypeByCode)
+{
+    platform::TestClock clock(QDateTime(QDate(2024, 6, 1), QTime(9, 0)));
+    struct Case { const char* code; int type; };
+    const std::vector<Case> cases = {
+        {"1100240130", 1}, {"1100240530", 1}, {"1100240630", 4}, {"1100240330", 4}, {"1100240730", 2},
+        {"1100240230", 2}, {"1100240830", -1}, {"1100240030", -1}, {"1100250130", -1}, {"1100000130", -1},  // years 25 and 00
+        {"044002400011", 10}, {"044002400004", 4}, {"044002400005", 4}, {"044002400006", 11}, {"044002400007", 11},
+        {"044002400012", 14}, {"044002400017", 15}, {"044002400099", -1}, {"044002500011", -1}, {"044000000011", -1},
+        {"144002420011", 3}, {"144002410011", -1}, {"144002520011", -1},
+        {"", -1}, {"123456789", -1}, {"11002411301", -1}, {"11002411３0", -1}, {"1100 41130", -1}, {"-100241130", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(QString::fromUtf8(c.code)), c.type) << c.code;
+    clock.set(QDateTime(QDate(2025, 1, 1), QTime(0, 0)));
+    EXPECT_EQ(CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(QStringLiteral("1100250130")), 1);
+}
+
+TEST(ExcelImportDialog, ImportStopsAtAFileThatIsNoWorkbookKeepingEarlierRows)
+{
+    testsupport::ScopedFilePicker picker;
+    testsupport::ScopedMessageResponder boxes;
+    std::vector<SheetCell> cells = TemplateTop();
+    AddRow(cells, 2, {kTypeOneCode, "12345678", "2020-01-01"});
+    AddRow(cells, 3, {kTypeOneCode, "1", "2020-01-01"});
+    const QString good = WriteWorkbook(Maker::Xlsx, cells, QStringLiteral("first"));
+    const QString bad = testsupport::FreshFolder(QStringLiteral("second")) + "/notes.xls";
+    {
+        QFile file(bad);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("just text");
+    }
+    const QString never = WriteWorkbook(Maker::Xls, cells, QStringLiteral("third"));
+
+    CDlgBillInput_ExcelInput dialog;
+    picker.queueOpen({good, bad, never});
+    dialog.OnBnClickedImportTemplate();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("打开excel文件失败！请重试！")});
+    EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.acceptedRows().size(), 1u);
+    EXPECT_EQ(dialog.failedRows().size(), 1u);
+    ASSERT_EQ(picker.openRequests().size(), 1u);
+    EXPECT_TRUE(picker.openRequests().front().multiple);
+
+    // A cancelled choice empties the lists and leaves the dialog open; a good set ends it.
+    dialog.OnBnClickedImportTemplate();
+    EXPECT_TRUE(dialog.acceptedRows().empty());
+    EXPECT_NE(dialog.result(), QDialog::Accepted);
+    picker.queueOpen({good, never});
+    dialog.OnBnClickedImportTemplate();
+    EXPECT_EQ(dialog.result(), QDialog::Accepted);
+    EXPECT_EQ(dialog.acceptedRows().size(), 2u);
+    EXPECT_EQ(dialog.failedRows().size(), 2u);
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+namespace {
+
+std::vector<InvoiceRowInfo> FailedRowsSample()
+{
+    InvoiceRowInfo first;
+    first.invoiceCode = kTypeTenCode;
+    first.invoiceNumber = QStringLiteral("12345678");
+    first.billingDate = QStringLiteral("2020-01-01");
+    first.totalAmount = QStringLiteral("123.45");
+    first.errorInfo = kBadCheckCode;
+    InvoiceRowInfo second;
+    second.invoiceCode = QStringLiteral("办公用品 <&>");
+    second.errorInfo = QStringLiteral("发票查验失败：不一致");
+    return {first, second};
+}
+
+QStringList RowTexts(const platform::SpreadsheetSheet& sheet, int row, int columns)
+{
+    QStringList texts;
+    for (int column = 0; column < columns; ++column)
+        texts << sheet.cell(row, column).text;
+    return texts;
+}
+
+}  // namespace
+
+TEST(FailedRowsWorkbook, XlsUnderAnyNameAndXlsxUnderItsOwn)
+{
+    testsupport::ScopedMessageResponder boxes;
+    const QString folder = testsupport::FreshFolder(QStringLiteral("failed"));
+    const auto rows = FailedRowsSample();
+    for (const QString& name : {QStringLiteral("错误数据.xls"), QStringLiteral("failed.txt"), QStringLiteral("failed.XLSX")}) {
+        const QString path = folder + u'/' + name;
+        ASSERT_EQ(ExportFailedRows(rows, path), 0) << name.toStdString();
+        platform::SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(path, platform::SpreadsheetFormatForPath(path))) << reader.errorString().toStdString();
+        const auto& sheet = reader.sheet();
+        EXPECT_EQ(sheet.name, QStringLiteral("错误数据"));
+        EXPECT_EQ(sheet.cell(0, 0).text, ExcelImportLayout::NoteText());
+        EXPECT_TRUE(sheet.cell(0, 0).text.contains(QStringLiteral("。\t\t\t\t\t\t\t  2.")));
+        EXPECT_EQ(RowTexts(sheet, 1, 6), ExcelImportLayout::FailedRowHeadings());
+        EXPECT_EQ(RowTexts(sheet, 2, 6), (QStringList{kTypeTenCode, "12345678", "2020-01-01", "123.45", "", kBadCheckCode}));
+        EXPECT_EQ(sheet.cell(2, 0).kind, platform::CellKind::Text);
+        EXPECT_EQ(RowTexts(sheet, 3, 6), (QStringList{"办公用品 <&>", "", "", "", "", "发票查验失败：不一致"}));
+        EXPECT_EQ(sheet.lastRow(), 3);
+    }
+    // A second, independent BIFF reader (xlrd) sees the same workbook. (catdoc's xls2csv is no
+    // help here: it drops the byte 0x01 inside UTF-16 text, so "码" (U+7801) and everything after
+    // it in the string table come out garbled, whoever wrote the file.)
+    QProcess xlrd;
+    xlrd.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import json,sys,xlrd\n"
+                                                     "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                                     "print(json.dumps([s.name]+[s.row_values(r) for r in range(s.nrows)]))"),
+                folder + "/错误数据.xls"});
+    ASSERT_TRUE(xlrd.waitForFinished(30000));
+    const QJsonArray sheet = QJsonDocument::fromJson(xlrd.readAllStandardOutput()).array();
+    ASSERT_EQ(sheet.size(), 5) << xlrd.readAllStandardError().toStdString();
+    EXPECT_EQ(sheet[0].toString(), QStringLiteral("错误数据"));
+    EXPECT_EQ(sheet[1].toArray()[0].toString(), ExcelImportLayout::NoteText());
+    EXPECT_EQ(sheet[2].toArray().toVariantList(), QVariant(ExcelImportLayout::FailedRowHeadings()).toList());
+    EXPECT_EQ(sheet[3].toArray()[5].toString(), kBadCheckCode);
+    EXPECT_EQ(sheet[4].toArray()[0].toString(), QStringLiteral("办公用品 <&>"));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST(FailedRowsWorkbook, UnwritableTargetIsReported)
+{
+    testsupport::ScopedMessageResponder boxes;
+    const QString folder = testsupport::FreshFolder(QStringLiteral("unwritable"));
+    EXPECT_EQ(ExportFailedRows(FailedRowsSample(), folder + "/no/such/folder/x.xls"), -1);
+    EXPECT_EQ(ExportFailedRows(FailedRowsSample(), folder), -1);  // a folder
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("导出文件写入失败: "))) << boxes.texts().front().toStdString();
+    EXPECT_GT(boxes.texts().front().size(), QStringLiteral("导出文件写入失败: ").size());
+    EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
+}

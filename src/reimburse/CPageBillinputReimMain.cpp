@@ -6,6 +6,7 @@
 #include "reimburse/GeneralFormRenderer.h"
 #include "reimburse/MeasuringFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
+#include "reimburse/VisibleAreaFaceCanvas.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,7 +97,8 @@ void CPageBillinputReimMain::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
     QPainterFaceCanvas canvas(painter, m_fonts);
-    DrawForm(canvas, viewport()->rect());
+    VisibleAreaFaceCanvas visible(canvas, event->rect());
+    DrawForm(visible, viewport()->rect());
 }
 
 void CPageBillinputReimMain::resizeEvent(QResizeEvent* event)

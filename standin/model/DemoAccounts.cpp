@@ -107,6 +107,9 @@ void SeedDemoAccounts(ModelData& data)
         user.email = "user" + std::to_string(user.uid) + "@demo.example";
         user.createTime = kDemoTime;
         user.quota = R"({"交通费":"500","住宿费":"1200"})";
+        // The cashier travels at a per-day subsidy of its own; the others get the program's default.
+        if (account.mobile == std::string("13900000005"))
+            user.quota = R"({"交通费":"500","住宿费":"1200","差旅补贴/天":"80"})";
         data.users.add(user);
     }
     // The finance user works on two client companies, the cashier on the third.

@@ -287,26 +287,60 @@ std::string TravelLegs(Dice& dice, int invId, const std::string& date, const std
     return QJsonDocument(legs).toJson(QJsonDocument::Compact).toStdString();
 }
 
-std::string TravelBillInfo(const std::vector<const Invoice*>& invoices)
+// The billInfo of a travel bill: its trips, the other fees grouped by fee type and the subsidy,
+// which a bill still being written may not have stored yet.
+std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool storedSubsidy)
 {
     QJsonArray trips;
     double tripAmount = 0;
+    std::vector<std::pair<std::string, std::pair<int, double>>> fees;  // fee type -> (count, amount)
+    std::map<std::string, std::string> feeIds;
+    int subsidyInvoices = 0;
+    double subsidyInvoiceAmount = 0;
     for (const Invoice* invoice : invoices) {
-        const QJsonArray legs = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array();
-        for (const QJsonValue& leg : legs) {
-            trips.append(leg);
-            tripAmount += leg.toObject().value("amount").toDouble();
+        if (invoice->costType == "差旅补贴") {
+            ++subsidyInvoices;
+            subsidyInvoiceAmount += std::atof(invoice->trueAmount.c_str());
+            continue;
         }
+        const QJsonArray legs = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array();
+        if (!legs.isEmpty()) {
+            for (const QJsonValue& leg : legs) {
+                trips.append(leg);
+                tripAmount += leg.toObject().value("amount").toDouble();
+            }
+            continue;
+        }
+        auto group = std::find_if(fees.begin(), fees.end(), [&](const auto& fee) { return fee.first == invoice->costType; });
+        if (group == fees.end()) {
+            fees.push_back({invoice->costType, {0, 0.0}});
+            group = fees.end() - 1;
+        }
+        group->second.first += 1;
+        group->second.second += std::atof(invoice->trueAmount.c_str());
+        std::string& ids = feeIds[invoice->costType];
+        ids += (ids.empty() ? "" : ",") + std::to_string(invoice->invId);
+    }
+    QJsonArray feeList;
+    int feeCount = 0;
+    double feeAmount = 0;
+    for (const auto& [type, figures] : fees) {
+        feeList.append(QJsonObject{{"invIds", QString::fromStdString(feeIds[type])}, {"feeType", QString::fromStdString(type)},
+                                   {"invCount", figures.first}, {"amount", figures.second}});
+        feeCount += figures.first;
+        feeAmount += figures.second;
     }
     const int days = std::max(1, int(trips.size()));
-    const QJsonObject info{
+    QJsonObject info{
         {"allopatryCount", trips.size()}, {"allopatryAmount", tripAmount},
         {"subsidyCount", days},           {"subsidyAmount", days * 100.0},
-        {"feeCount", 0},                  {"feeAmount", 0.0},
+        {"feeCount", feeCount},           {"feeAmount", feeAmount},
         {"allopatry", trips},
-        {"subsidy", QJsonObject{{"days", days}, {"amount", days * 100.0}, {"invCount", 0}, {"invAmount", 0.0}}},
-        {"fee", QJsonArray{}},
+        {"fee", feeList},
     };
+    if (storedSubsidy)
+        info.insert("subsidy", QJsonObject{{"days", days}, {"amount", days * 100.0}, {"invCount", subsidyInvoices},
+                                           {"invAmount", subsidyInvoiceAmount}});
     return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
 }
 
@@ -428,8 +462,20 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
                 invoice->uid = owner->uid;
                 invoice->inputer = owner->name;
                 if (bill.type == kTravelBill) {
-                    invoice->costType = "异地交通费";
-                    invoice->allopatry = TravelLegs(dice, invoice->invId, invoice->billingDate, invoice->amountTax);
+                    // A travel bill's second invoice is a lodging fee and its third a subsidy
+                    // invoice; the others are trips.
+                    if (k == 1) {
+                        invoice->costType = "住宿费";
+                    } else if (k == 2) {
+                        invoice->costType = "差旅补贴";
+                    } else {
+                        invoice->costType = "异地交通费";
+                        invoice->allopatry = TravelLegs(dice, invoice->invId, invoice->billingDate, invoice->amountTax);
+                    }
+                } else {
+                    // General bills hold invoices of several fee types of the settings set.
+                    const char* const generalTypes[] = {"办公费", "住宿费", "交通费", "其他费", "业务招待费"};
+                    invoice->costType = generalTypes[k % std::size(generalTypes)];
                 }
                 if (bill.state == kRejected && k == 0) invoice->rejectInfo = "请补充行程说明";
                 mine.push_back(invoice);
@@ -440,7 +486,9 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             stored->totalAcount = Money(sum);
             stored->totalAcountCn = "";
             if (stored->type == kTravelBill) {
-                stored->billInfo = TravelBillInfo(mine);
+                // Every other company's bill still being written has no stored subsidy yet.
+                const bool storedSubsidy = stored->state != kNotSubmitted || orgId % 2 == 0;
+                stored->billInfo = TravelBillInfo(mine, storedSubsidy);
                 stored->subsidy = "客户拜访";
             }
         }

@@ -6,6 +6,7 @@
 #include "invoiceface/QPainterFaceCanvas.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/VisibleAreaFaceCanvas.h"
 
 #include <QImage>
 #include <QPainter>
@@ -272,4 +273,40 @@ TEST_F(FormDrawingTest, EditCellIsTintedOnThePaintedPage)
     const FaceRect days = drawn.editCells.at(QStringLiteral("days"));
     EXPECT_EQ(image.pixelColor(days.left + 2, days.top + 2), QColor(200, 255, 255));
     EXPECT_EQ(image.pixelColor(kPaper.width() - 2, 2), QColor(Qt::white));
+}
+
+TEST_F(FormDrawingTest, OnlyWhatShowsIsPassedOnAtAScrollPosition)
+{
+    ReimbBillInfo bill = Bill(1);
+    std::vector<TravelAllopatry> trips;
+    for (int i = 0; i < 60; ++i)
+        trips.push_back(Trip("2024-03-01", "2024-03-01", QString::number(i + 1)));
+    bill.invoices = {TripInvoice(trips)};
+    Draw(bill);
+    const std::vector<FaceOp> everything = canvas.texts();
+
+    const QRect visible(0, 300, 700, 200);
+    RecordingFaceCanvas shown;
+    VisibleAreaFaceCanvas culling(shown, visible);
+    const ReimbFormLayout culledLayout = page.DrawTravelForm(culling, kPaper);
+    EXPECT_EQ(culledLayout.editCells, layout.editCells);
+    size_t expected = 0;
+    for (const FaceOp& op : everything)
+        expected += op.rect.bottom >= visible.top() - 2 && op.rect.top <= visible.bottom() + 2;
+    EXPECT_EQ(shown.texts().size(), expected);
+    EXPECT_LT(expected, everything.size() / 4);
+    EXPECT_TRUE(shown.findText(QStringLiteral("20.00")) || shown.findText(QStringLiteral("10.00")));
+}
+
+TEST_F(FormDrawingTest, ThePageShowsTheFormWhereItIsScrolledTo)
+{
+    theConfig.m_InvoiceSetups.payeeSwitch = 1;
+    page.resize(720, 500);
+    page.show();
+    page.SetBill(Bill(1));
+    page.verticalScrollBar()->setValue(40);
+    const FaceRect days = page.EditCells().at(QStringLiteral("days"));
+    const QImage shot = page.viewport()->grab().toImage();
+    EXPECT_EQ(shot.pixelColor(days.left + 3, days.top + 3), QColor(200, 255, 255));
+    EXPECT_EQ(shot.pixelColor(days.left + 3, days.top - 40 + 3), QColor(Qt::white));
 }

@@ -159,6 +159,36 @@ TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
     EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
 }
 
+TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
+{
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        bool cashierRate = false;
+        for (const auto* user : data.users.all())
+            cashierRate |= user->mobile == "13900000005" && user->quota.find(R"("差旅补贴/天":"80")") != std::string::npos;
+        EXPECT_TRUE(cashierRate);
+
+        int travelWithFees = 0, travelWithSubsidyInvoice = 0, openTravelWithoutSubsidy = 0, mixedGeneral = 0;
+        for (const auto* bill : data.bills.all()) {
+            std::set<std::string> costTypes;
+            for (const auto* invoice : data.invoices.all())
+                if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
+                    costTypes.insert(invoice->costType);
+            if (bill->type == standin::model::kGeneralBill) {
+                mixedGeneral += costTypes.size() > 1;
+                continue;
+            }
+            const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(bill->billInfo)).object();
+            travelWithFees += !info.value("fee").toArray().isEmpty() && !info.value("allopatry").toArray().isEmpty();
+            travelWithSubsidyInvoice += costTypes.count("差旅补贴");
+            openTravelWithoutSubsidy += bill->state == standin::model::kNotSubmitted && !info.contains("subsidy");
+        }
+        EXPECT_GT(travelWithFees, 0);
+        EXPECT_GT(travelWithSubsidyInvoice, 0);
+        EXPECT_GT(openTravelWithoutSubsidy, 0);
+        EXPECT_GT(mixedGeneral, 0);
+    });
+}
+
 TEST_F(DemoServiceTest, SameSeedGivesTheSameDemoSet)
 {
     auto seeded = [] {

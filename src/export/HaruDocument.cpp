@@ -18,14 +18,29 @@ constexpr int kConvertedJpegQuality = 80;
 constexpr double kCaptionPointSize = 128;
 constexpr double kCaptionMargin = 36;
 
-// The format Qt's readers find in the bytes' header; empty when none accepts them.
-QByteArray DetectedFormat(const QByteArray& bytes)
+struct PictureHeader
+{
+    QByteArray format;  // empty when no reader accepts the bytes
+    QSize pixels;
+};
+
+PictureHeader ReadHeader(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return reader.canRead() ? reader.format() : QByteArray();
+    if (!reader.canRead())
+        return {};
+    return {reader.format(), reader.size()};
+}
+
+// libharu decodes a PNG whole and sets no limit of its own: hand it only pictures Qt's readers
+// would decode too.
+bool WithinDecodeLimit(QSize pixels)
+{
+    const qint64 limitBytes = qint64(QImageReader::allocationLimit()) * 1024 * 1024;
+    return pixels.isValid() && (limitBytes <= 0 || qint64(pixels.width()) * pixels.height() * 4 <= limitBytes);
 }
 
 // The picture decoded by Qt and written as a JPEG, transparency laid on white; empty when
@@ -83,13 +98,13 @@ HPDF_Image HaruDocument::LoadAsJpeg(const QByteArray& pictureBytes)
 
 HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
 {
-    const QByteArray format = DetectedFormat(pictureBytes);
-    if (format.isEmpty())
+    const PictureHeader header = ReadHeader(pictureBytes);
+    if (header.format.isEmpty())
         return nullptr;
     HPDF_Image image = nullptr;
-    if (format == "jpeg")
+    if (header.format == "jpeg")
         image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
-    else if (format == "png")
+    else if (header.format == "png" && WithinDecodeLimit(header.pixels))
         image = HPDF_LoadPngImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
     if (image)
         return image;

@@ -78,6 +78,8 @@ TEST_F(ImageToPdfPageTest, OtherFormatsQtReadsAreAccepted)
         ASSERT_TRUE(WriteFile(image, PictureBytes({200, 100}, 300, format)));
         ASSERT_TRUE(ImageToPdfPage(image, pdf, 1)) << format;
         EXPECT_FALSE(QFileInfo::exists(image)) << format;
+        // PNG keeps its own pixels; the others are embedded as JPEG.
+        EXPECT_EQ(ReadFile(pdf).contains("/DCTDecode"), QByteArray(format) != "png") << format;
         const auto document = LoadPdf(pdf);
         ASSERT_TRUE(document) << format;
         ASSERT_EQ(document->numPages(), 1) << format;

@@ -11,6 +11,9 @@
 #include <QSaveFile>
 
 #include <limits>
+#include <vector>
+
+#include <png.h>
 
 namespace {
 
@@ -73,6 +76,21 @@ QByteArray ConvertedToJpeg(const QByteArray& bytes)
     return jpeg;
 }
 
+// libharu's PNG loader reads rows without a recovery point, so libpng aborts the process on
+// damaged data. Only a PNG that libpng decodes whole, with every check on, reaches it.
+bool IsWholePng(const QByteArray& bytes)
+{
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.constData(), size_t(bytes.size())))
+        return false;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+    const bool whole = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
+    png_image_free(&image);
+    return whole && !(image.warning_or_error & PNG_IMAGE_ERROR);
+}
+
 const HPDF_BYTE* BytesOf(const QByteArray& bytes) { return reinterpret_cast<const HPDF_BYTE*>(bytes.constData()); }
 
 }  // namespace
@@ -104,7 +122,7 @@ HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
     HPDF_Image image = nullptr;
     if (header.format == "jpeg")
         image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
-    else if (header.format == "png" && WithinDecodeLimit(header.pixels))
+    else if (header.format == "png" && WithinDecodeLimit(header.pixels) && IsWholePng(pictureBytes))
         image = HPDF_LoadPngImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
     if (image)
         return image;

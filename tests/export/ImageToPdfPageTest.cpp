@@ -103,6 +103,17 @@ TEST_F(ImageToPdfPageTest, NothingIsWrittenForWhatCannotBecomeAPage)
               (QStringList{QStringLiteral("garbage.jpg"), QStringLiteral("kept.jpg")}));
 }
 
+TEST_F(ImageToPdfPageTest, DamagedPngDoesNotReachThePdfLibrary)
+{
+    // Its rows end in a broken chunk; libharu's own PNG reader would abort the process on it.
+    const QByteArray damaged = ReadFile(QStringLiteral(TALVORIUM_TEST_DATA_DIR "/damaged.png"));
+    ASSERT_FALSE(damaged.isEmpty());
+    ASSERT_TRUE(WriteFile(Path(QStringLiteral("damaged.png")), damaged));
+    const bool written = ImageToPdfPage(Path(QStringLiteral("damaged.png")), Path(QStringLiteral("damaged.pdf")), 1);
+    EXPECT_EQ(QFileInfo::exists(Path(QStringLiteral("damaged.pdf"))), written);
+    EXPECT_NE(QFileInfo::exists(Path(QStringLiteral("damaged.png"))), written);
+}
+
 // Words that pdftotext finds on the first page, with their left and right ends in points.
 struct PdfWord
 {

@@ -20,7 +20,7 @@ public:
     CCommonTool& operator=(const CCommonTool&) = delete;
 
     // Written by the start-up update check and the update dialog.
-    QString m_strUpdatePath;
+    QString m_strUpdateFolder;
     QString m_strUpdateVersion;
     QString m_strUpdateSize;
 

@@ -7,9 +7,12 @@
 
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -37,6 +40,7 @@ long long LeadingNumber(const QString& text)
 CCUpdateDlg::CCUpdateDlg(UpdateFinishing finishing, QWidget* parent)
     : QDialog(parent)
     , m_finishing(std::move(finishing))
+    , m_downloadFolder(theCommonTool.GetTempWorkPath())
 {
     setObjectName(QStringLiteral("CCUpdateDlg"));
     setWindowTitle(QStringLiteral("更新"));
@@ -54,11 +58,22 @@ CCUpdateDlg::CCUpdateDlg(UpdateFinishing finishing, QWidget* parent)
     layout->addWidget(m_notes, 1);
     layout->addWidget(m_progress);
     layout->addWidget(m_progressText);
+    auto* folderRow = new QWidget(this);
+    auto* folderLayout = new QHBoxLayout(folderRow);
+    m_folderEdit = new QLineEdit(folderRow);
+    m_folderEdit->setReadOnly(true);
+    auto* chooseFolder = new QPushButton(QStringLiteral("..."), folderRow);
+    connect(chooseFolder, &QPushButton::clicked, this, &CCUpdateDlg::OnChooseFolder);
+    folderLayout->addWidget(new QLabel(QStringLiteral("下载路径"), folderRow));
+    folderLayout->addWidget(m_folderEdit, 1);
+    folderLayout->addWidget(chooseFolder);
+    folderRow->hide();
+    layout->addWidget(folderRow);
     resize(420, 300);
 
     const QString notes = RunWithoutFreezing<QString>([] { return theWebClient.GetUpdateNotes(); });
     m_notes->setPlainText(QString(notes).replace(QLatin1String("\r\n"), QLatin1String("\n")));
-    theCommonTool.m_strUpdatePath = theCommonTool.GetTempWorkPath();
+    theCommonTool.m_strUpdateFolder = m_downloadFolder;
 
     m_progressTimer.setInterval(500);
     connect(&m_progressTimer, &QTimer::timeout, this, &CCUpdateDlg::OnProgressTick);
@@ -74,7 +89,7 @@ CCUpdateDlg::~CCUpdateDlg()
 
 QString CCUpdateDlg::setupFilePath() const
 {
-    return theCommonTool.m_strUpdatePath + QStringLiteral("setup") + theCommonTool.m_strUpdateVersion
+    return m_downloadFolder + QStringLiteral("setup") + theCommonTool.m_strUpdateVersion
         + QStringLiteral(".exe");
 }
 
@@ -91,6 +106,11 @@ int CCUpdateDlg::progressPosition() const
 QString CCUpdateDlg::notesText() const
 {
     return m_notes->toPlainText();
+}
+
+QString CCUpdateDlg::folderText() const
+{
+    return m_folderEdit->text();
 }
 
 bool CCUpdateDlg::IsSafeVersionText(const QString& versionText)
@@ -110,7 +130,7 @@ void CCUpdateDlg::startDownload()
 
     const bool safeName = IsSafeVersionText(theCommonTool.m_strUpdateVersion);
     const QString setupPath = setupFilePath();
-    const QString folder = theCommonTool.m_strUpdatePath;
+    const QString folder = m_downloadFolder;
     const UpdateFinishing finishing = m_finishing;
     // The dialog outlives this thread (its destructor stops and joins it); widgets are reached
     // only through queued calls. Each download has a stop of its own, so a stop that ended an
@@ -157,7 +177,7 @@ void CCUpdateDlg::OnProgressTick()
 
 void CCUpdateDlg::OnDownloadCommand()
 {
-    if (theCommonTool.m_strUpdatePath.isEmpty()) {
+    if (theCommonTool.m_strUpdateFolder.isEmpty()) {
         platform::ShowMessage(QStringLiteral("请设置下载路径"), platform::MsgOk);
         return;
     }
@@ -165,6 +185,15 @@ void CCUpdateDlg::OnDownloadCommand()
     if (m_downloading)
         return;
     startDownload();
+}
+
+void CCUpdateDlg::OnChooseFolder()
+{
+    const QString folder = theCommonTool.SelectFolder();
+    if (folder.isEmpty())
+        return;
+    m_folderEdit->setText(folder);
+    theCommonTool.m_strUpdateFolder = folder;
 }
 
 void CCUpdateDlg::reject()

@@ -11,6 +11,7 @@
 #include <thread>
 
 class QLabel;
+class QLineEdit;
 class QPlainTextEdit;
 class QProgressBar;
 
@@ -27,11 +28,16 @@ public:
     void OnProgressTick();
     // The hidden 下载 command (Enter): starts a download unless one is running.
     void OnDownloadCommand();
+    // The hidden "..." command: a folder chosen through the folder picker becomes the update
+    // folder, shown in the hidden path field. The setup program is still saved in the private
+    // temporary folder.
+    void OnChooseFolder();
 
     QString setupFilePath() const;
     QString progressText() const;
     int progressPosition() const;
     QString notesText() const;
+    QString folderText() const;
     bool isDownloading() const { return m_downloading; }
 
     // True for the version texts the service sends ("V2.0.5.0_1"): one letter or digit, a
@@ -50,9 +56,11 @@ private:
     void onDownloadEnded(bool complete);
 
     UpdateFinishing m_finishing;
+    const QString m_downloadFolder;
     QPlainTextEdit* m_notes = nullptr;
     QProgressBar* m_progress = nullptr;
     QLabel* m_progressText = nullptr;
+    QLineEdit* m_folderEdit = nullptr;
     QTimer m_progressTimer;
     bool m_downloading = false;
     // The download; its stop token is the one the transfer watches.

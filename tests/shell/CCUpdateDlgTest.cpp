@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPushButton>
 #include <QTest>
 #include <atomic>
 #include <mutex>
@@ -126,6 +127,35 @@ TEST_F(CCUpdateDlgTest, ProgressTicksFollowTheFileSize)
         EXPECT_EQ(dialog.progressPosition(), c.position) << c.size << " " << c.bytes;
         EXPECT_EQ(dialog.progressText(), QString::fromUtf8(c.text)) << c.size << " " << c.bytes;
     }
+}
+
+TEST_F(CCUpdateDlgTest, TheHiddenFolderButtonStoresTheChosenFolderWhileTheSetupStaysPrivate)
+{
+    update().setSetup({});  // the download fails at once
+    testsupport::ScopedFilePicker picker;
+    CCUpdateDlg dialog(record.finishing());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    const QString privateFolder = theCommonTool.GetTempWorkPath();
+    EXPECT_EQ(theCommonTool.m_strUpdateFolder, privateFolder);
+
+    QPushButton* chooseFolder = nullptr;
+    for (QPushButton* button : dialog.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("..."))
+            chooseFolder = button;
+    ASSERT_NE(chooseFolder, nullptr);
+    EXPECT_FALSE(chooseFolder->isVisibleTo(&dialog));
+
+    struct Case { QString answer; QString folder; };
+    for (const Case& c : {Case{"/home/user/更新", "/home/user/更新/"}, Case{"/srv/updates/", "/srv/updates/"},
+                          Case{"", "/srv/updates/"}}) {  // cancelled: the folder stays
+        picker.queueFolder(c.answer);
+        chooseFolder->click();
+        EXPECT_EQ(theCommonTool.m_strUpdateFolder, c.folder) << c.answer.toStdString();
+        EXPECT_EQ(dialog.folderText(), c.folder) << c.answer.toStdString();
+    }
+    ASSERT_EQ(picker.folderRequests().size(), 3u);
+    EXPECT_EQ(picker.folderRequests()[0].caption, QStringLiteral("选择路径"));
+    EXPECT_EQ(dialog.setupFilePath(), privateFolder + QStringLiteral("setupV2.0.5.0_1.exe"));
 }
 
 TEST_F(CCUpdateDlgTest, AFailedDownloadStartsNothingButStillEndsTheRun)

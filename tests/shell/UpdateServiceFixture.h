@@ -19,7 +19,7 @@ protected:
         ASSERT_TRUE(server.start(&error)) << error;
         qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
         qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
-        theCommonTool.m_strUpdatePath.clear();
+        theCommonTool.m_strUpdateFolder.clear();
         theCommonTool.m_strUpdateVersion = QStringLiteral("V2.0.5.0_1");
         theCommonTool.m_strUpdateSize = QStringLiteral("35");
     }

@@ -16,3 +16,12 @@ QString ExportTargetPath(const QString& chosenPath, const QString& ending, int n
 {
     return ExportBasePath(chosenPath, ending) + QStringLiteral("%1").arg(number, 4, 10, QLatin1Char('0')) + ending;
 }
+
+QString ServerFileEnding(const QString& serverPath)
+{
+    QString ending;
+    for (const QChar c : serverPath.right(3).toLower())
+        if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+            ending += c;
+    return ending;
+}

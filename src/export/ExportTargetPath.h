@@ -15,3 +15,8 @@ QString ExportTargetPath(const QString& chosenPath, const QString& ending);
 // The file of the numbered invoice of a per-file export: the number has at least four digits,
 // so "a" and "a.pdf" with number 1 both give "a0001.pdf".
 QString ExportTargetPath(const QString& chosenPath, const QString& ending, int number);
+
+// The ending of a file as the service names it, for the names and captions built from it: the
+// last three characters of the service's path in lower case, of which only ASCII letters and
+// digits are kept ("a/b.JPG" gives "jpg", "x.p/f" gives "pf").
+QString ServerFileEnding(const QString& serverPath);

@@ -1,5 +1,6 @@
 #include "export/HaruDocument.h"
 
+#include "export/ExportTargetPath.h"
 #include "export/HaruErrorHandler.h"
 #include "foundation/GbkCodec.h"
 
@@ -268,5 +269,5 @@ bool HaruDocument::SaveTo(const QString& path)
 
 QString PlaceholderCaption(const QString& picturePath)
 {
-    return picturePath.right(3).toLower() + QStringLiteral("不能转换为PDF");
+    return ServerFileEnding(picturePath) + QStringLiteral("不能转换为PDF");
 }

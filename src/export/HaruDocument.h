@@ -52,6 +52,6 @@ private:
     int m_pageCount = 0;
 };
 
-// The caption of the placeholder page for a picture path: its last three characters in lower
-// case followed by "不能转换为PDF" ("jpg不能转换为PDF").
+// The caption of the placeholder page for a picture's service path: its ServerFileEnding
+// followed by "不能转换为PDF" ("jpg不能转换为PDF").
 QString PlaceholderCaption(const QString& picturePath);

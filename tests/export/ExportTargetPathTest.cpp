@@ -30,4 +30,17 @@ TEST(ExportTargetPath, TypedEndingOfTheKindIsDroppedOnce)
     }
 }
 
+TEST(ExportTargetPath, ServerEndingKeepsOnlyLettersAndDigits)
+{
+    const struct
+    {
+        QString serverPath, ending;
+    } cases[] = {
+        {"upload/2024/a.JPG", "jpg"}, {"x.pdf", "pdf"}, {"x.p/f", "pf"}, {"a..", "a"},
+        {"scan.ofd,b.Png", "png"},    {"影像.图片", ""}, {"ab", "ab"},    {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ServerFileEnding(c.serverPath), c.ending) << c.serverPath.toStdString();
+}
+
 }  // namespace

@@ -1,14 +1,16 @@
 // Repainting, as the page does, the travel reimbursement form of a bill with 100 trips on a 1920 x 1080 page, one
 // frame per page step from the top to the end, against a QTextDocument holding the same rows as
-// an HTML table (laid out once, then drawn at the same scroll positions). Goal: the form repaints
+// an HTML table (laid out once, then drawn at the same scroll positions). The frames step an eighth
+// of a page; the median frame is compared, since other work on the machine spoils the mean. Goal: the form repaints
 // at least 3x faster than the document and no frame takes over 16 ms.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_reimbursement_form
 
 #include "invoiceface/FaceFontResolver.h"
-#include "invoiceface/QPainterFaceCanvas.h"
 #include "platform/NetworkProbe.h"
+#include "invoiceface/QPainterFaceCanvas.h"
 #include "reimburse/ReimbFormFigures.h"
+#include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
 #include "reimburse/VisibleAreaFaceCanvas.h"
 #include "uikit/FontSetup.h"
@@ -16,6 +18,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -63,11 +66,11 @@ ReimbBillInfo BillWithTrips()
     return bill;
 }
 
-QString HtmlTableOf(const ReimbBillInfo& bill)
+QString HtmlTableOf(const ReimbBillInfo& bill, int cellPadding)
 {
     const BillInfo& info = bill.billInfo;
-    QString html = QStringLiteral(
-        "<table border=1 cellspacing=0 width=100%><tr><th>出发日期</th><th>地点</th><th>到达日期</th><th>地点</th>"
+    QString html = QStringLiteral("<table border=1 cellspacing=0 cellpadding=%1 width=100%>").arg(cellPadding) + QStringLiteral(
+        "<tr><th>出发日期</th><th>地点</th><th>到达日期</th><th>地点</th>"
         "<th>交通工具</th><th>张数</th><th>金额</th><th>出差补贴</th><th></th><th>项目</th><th>张数</th><th>金额</th></tr>");
     for (size_t i = 0; i < info.allopatry.size(); ++i) {
         const TravelAllopatry& trip = info.allopatry[i];
@@ -83,9 +86,14 @@ QString HtmlTableOf(const ReimbBillInfo& bill)
 
 struct Frames
 {
-    double totalMs = 0;
-    double worstMs = 0;
-    int count = 0;
+    std::vector<double> ms;
+    double median() const
+    {
+        std::vector<double> sorted = ms;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted[sorted.size() / 2];
+    }
+    double worst() const { return *std::max_element(ms.begin(), ms.end()); }
 };
 
 // One frame per scroll position; the first (warming caches and the document's layout) is not
@@ -104,10 +112,7 @@ Frames TimeFrames(const std::vector<int>& positions, const std::function<void(QP
         QPainter painter(&image);
         paint(painter, position);
         painter.end();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        frames.totalMs += ms;
-        frames.worstMs = std::max(frames.worstMs, ms);
-        ++frames.count;
+        frames.ms.push_back(timer.nsecsElapsed() / 1e6);
     }
     return frames;
 }
@@ -124,22 +129,34 @@ int main(int argc, char** argv)
     ReimbFormFigures figures;
     figures.SetBill(BillWithTrips());
     FaceFontResolver fonts;
+    StaticTextCache texts;
     const FaceRect page = FaceRect::fromQRect(QRect(QPoint(0, 0), kPage));
     // The page's scroll range: (rows + 13) rows of 1.5 units.
     const int unit = kPage.width() / 35;
     const int contentHeight = (kTrips + 13) * static_cast<int>(unit * 1.5);
     std::vector<int> positions;
-    for (int position = 0; position <= contentHeight - kPage.height(); position += kPage.height())
+    for (int position = 0; position <= contentHeight - kPage.height(); position += kPage.height() / 8)
         positions.push_back(position);
 
-    const Frames form = TimeFrames(positions, [&](QPainter& painter, int position) {
+    const Frames plainForm = TimeFrames(positions, [&](QPainter& painter, int position) {
         QPainterFaceCanvas canvas(painter, fonts);
         VisibleAreaFaceCanvas visible(canvas, page.toQRect());
         TravelFormRenderer::Draw(visible, figures, page, position);
     });
+    const Frames form = TimeFrames(positions, [&](QPainter& painter, int position) {
+        StaticTextFaceCanvas canvas(painter, fonts, texts);
+        VisibleAreaFaceCanvas visible(canvas, page.toQRect());
+        TravelFormRenderer::Draw(visible, figures, page, position);
+    });
 
+    // The document's rows as tall as the form's, in the form's content font, so both scroll
+    // through the same number of rows.
+    const int row = static_cast<int>(1.3 * unit);
+    QFont cellFont(QStringLiteral("宋体"));
+    cellFont.setPixelSize(static_cast<int>(0.7 * unit * 0.8));
     QTextDocument document;
-    document.setHtml(HtmlTableOf(figures.Bill()));
+    document.setDefaultFont(cellFont);
+    document.setHtml(HtmlTableOf(figures.Bill(), (row - QFontMetrics(cellFont).height()) / 2));
     document.setTextWidth(kPage.width() * 0.9);
     const Frames reference = TimeFrames(positions, [&](QPainter& painter, int position) {
         painter.fillRect(QRect(QPoint(0, 0), kPage), Qt::white);
@@ -147,12 +164,12 @@ int main(int argc, char** argv)
         document.drawContents(&painter, QRectF(0, position, kPage.width(), kPage.height()));
     });
 
-    const double formMean = form.totalMs / form.count;
-    const double referenceMean = reference.totalMs / reference.count;
-    std::printf("travel form, %d trips, %d frames of %dx%d\n", kTrips, form.count, kPage.width(), kPage.height());
-    std::printf("  form:          mean %.2f ms, worst %.2f ms\n", formMean, form.worstMs);
-    std::printf("  QTextDocument: mean %.2f ms, worst %.2f ms\n", referenceMean, reference.worstMs);
-    std::printf("  ratio (document / form): %.2fx   goal >= 3x, worst form frame <= 16 ms: %s\n",
-                referenceMean / formMean, referenceMean / formMean >= 3 && form.worstMs <= 16 ? "met" : "NOT met");
+    const double ratio = reference.median() / form.median();
+    std::printf("travel form, %d trips, %zu frames of %dx%d\n", kTrips, form.ms.size(), kPage.width(), kPage.height());
+    std::printf("  form, plain text drawing: median %.3f ms, worst %.2f ms\n", plainForm.median(), plainForm.worst());
+    std::printf("  form:          median %.3f ms, worst %.2f ms\n", form.median(), form.worst());
+    std::printf("  QTextDocument: median %.3f ms, worst %.2f ms\n", reference.median(), reference.worst());
+    std::printf("  ratio (document / form): %.2fx   goal >= 3x, worst form frame <= 16 ms: %s\n", ratio,
+                ratio >= 3 && form.worst() <= 16 ? "met" : "NOT met");
     return 0;
 }

@@ -1,10 +1,10 @@
 #include "reimburse/CPageBillinputReimMain.h"
 
 #include "invoiceface/AmountToChMoney.h"
-#include "invoiceface/QPainterFaceCanvas.h"
 #include "invoiceface/SheetWheelScrolling.h"
 #include "reimburse/GeneralFormRenderer.h"
 #include "reimburse/MeasuringFaceCanvas.h"
+#include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
 #include "reimburse/VisibleAreaFaceCanvas.h"
 
@@ -96,7 +96,7 @@ void CPageBillinputReimMain::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
-    QPainterFaceCanvas canvas(painter, m_fonts);
+    StaticTextFaceCanvas canvas(painter, m_fonts, m_texts);
     VisibleAreaFaceCanvas visible(canvas, event->rect());
     DrawForm(visible, viewport()->rect());
 }

@@ -8,6 +8,7 @@
 #include "invoiceface/FaceFontResolver.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/ReimbFormLayout.h"
+#include "reimburse/StaticTextFaceCanvas.h"
 
 #include <QAbstractScrollArea>
 #include <map>
@@ -77,6 +78,7 @@ private:
     int m_nContentHeight = 0;
     int m_nPageHeight = 0;
     mutable FaceFontResolver m_fonts;
+    StaticTextCache m_texts;  // the cell texts laid out once for all repaints
     QLineEdit* m_edit = nullptr;        // the in-place editor, hidden until a cell is edited
     QLineEdit* m_focusParking = nullptr;  // out of sight; takes the focus the editor gives up
 };

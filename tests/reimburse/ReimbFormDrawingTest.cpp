@@ -6,6 +6,7 @@
 #include "invoiceface/QPainterFaceCanvas.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/VisibleAreaFaceCanvas.h"
 
 #include <QImage>
@@ -309,4 +310,41 @@ TEST_F(FormDrawingTest, ThePageShowsTheFormWhereItIsScrolledTo)
     const QImage shot = page.viewport()->grab().toImage();
     EXPECT_EQ(shot.pixelColor(days.left + 3, days.top + 3), QColor(200, 255, 255));
     EXPECT_EQ(shot.pixelColor(days.left + 3, days.top - 40 + 3), QColor(Qt::white));
+}
+
+TEST(StaticTextFaceCanvasTest, CachedTextLandsWhereDrawnTextLands)
+{
+    // The bounding box of the dark pixels of one text drawn into a cell.
+    const auto inkOf = [](bool cached, Qt::Alignment alignment, const QString& text) {
+        QImage image(300, 60, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        {
+            QPainter painter(&image);
+            FaceFontResolver fonts;
+            StaticTextCache cache;
+            StaticTextFaceCanvas staticCanvas(painter, fonts, cache);
+            QPainterFaceCanvas plainCanvas(painter, fonts);
+            FaceCanvas& canvas = cached ? static_cast<FaceCanvas&>(staticCanvas) : plainCanvas;
+            canvas.setFont(FaceFont::Cell(QStringLiteral("宋体"), 20));
+            canvas.drawText({10, 10, 290, 50}, alignment, text);
+        }
+        QRect ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qGray(image.pixel(x, y)) < 128)
+                    ink |= QRect(x, y, 1, 1);
+        return ink;
+    };
+    for (const Qt::Alignment alignment : {Qt::AlignLeft | Qt::AlignVCenter, Qt::AlignHCenter | Qt::AlignVCenter,
+                                          Qt::AlignRight | Qt::AlignVCenter}) {
+        const QRect plain = inkOf(false, alignment, QStringLiteral("补贴天数 12.50"));
+        const QRect cached = inkOf(true, alignment, QStringLiteral("补贴天数 12.50"));
+        ASSERT_FALSE(plain.isEmpty());
+        EXPECT_LE(std::abs(plain.left() - cached.left()), 1) << alignment;
+        EXPECT_LE(std::abs(plain.top() - cached.top()), 1) << alignment;
+        EXPECT_LE(std::abs(plain.width() - cached.width()), 1) << alignment;
+    }
+    // Too wide for its cell: clipped like drawn text.
+    const QString wide = QString(40, QChar(0x4E2D));
+    EXPECT_EQ(inkOf(true, Qt::AlignLeft | Qt::AlignVCenter, wide), inkOf(false, Qt::AlignLeft | Qt::AlignVCenter, wide));
 }

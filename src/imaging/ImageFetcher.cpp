@@ -1,0 +1,132 @@
+#include "imaging/ImageFetcher.h"
+
+#include "foundation/CCommonTool.h"
+#include "imaging/CPdfPageRenderer.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QUuid>
+
+namespace {
+const QString kOfdMarker = QStringLiteral(".ofd,");
+}
+
+ImageFetcher::ImageFetcher(QObject* parent) : QObject(parent)
+{
+    qRegisterMetaType<ImageFetcher::Result>();
+}
+
+ImageFetcher::~ImageFetcher()
+{
+    Cancel();
+    m_workers.clear();  // joins
+}
+
+QString ImageFetcher::RequestedName(const QString& serverPath, NameRule rule)
+{
+    if (rule == NameRule::CutOfdPair) {
+        const qsizetype marker = serverPath.indexOf(kOfdMarker);
+        if (marker >= 0) return serverPath.mid(marker + kOfdMarker.size());
+    }
+    return serverPath;
+}
+
+bool ImageFetcher::IsPdfName(const QString& requestedName)
+{
+    return requestedName.right(3).toLower() == QStringLiteral("pdf");
+}
+
+QString ImageFetcher::NewWorkFile(const QString& extension)
+{
+    return theCommonTool.GetTempWorkPath() + QStringLiteral("fetched-") +
+           QUuid::createUuid().toString(QUuid::WithoutBraces) + QLatin1Char('.') + extension;
+}
+
+QString ImageFetcher::FailurePicture()
+{
+    return theCommonTool.GetExePath() + QStringLiteral("DownLoadFailed.jpg");
+}
+
+void ImageFetcher::Discard(const Result& result)
+{
+    if (result.ok) QFile::remove(result.path);
+}
+
+ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rule, std::stop_token stop)
+{
+    const Result failed{FailurePicture(), false};
+    const QString name = RequestedName(serverPath, rule);
+    if (!IsPdfName(name)) {
+        const QString picture = NewWorkFile(QStringLiteral("jpg"));
+        if (theWebClient.DownloadImg(picture, name, true, stop) != 0) {
+            QFile::remove(picture);
+            return failed;
+        }
+        return {picture, true};
+    }
+
+    const QString pdf = NewWorkFile(QStringLiteral("pdf"));
+    const QString picture = QFileInfo(pdf).path() + QLatin1Char('/') + QFileInfo(pdf).completeBaseName() +
+                            QStringLiteral(".jpg");
+    if (theWebClient.DownloadImg(pdf, name, true, stop) != 0) {
+        QFile::remove(pdf);
+        return failed;
+    }
+    int pageCount = 0;
+    const bool rendered = !stop.stop_requested() &&
+                          CPdfPageRenderer::PdfPageToImage(pdf, picture, pageCount, 1) == 1 && pageCount >= 1 &&
+                          QFileInfo::exists(picture);
+    QFile::remove(pdf);
+    if (!rendered) {
+        QFile::remove(picture);
+        return failed;
+    }
+    return {picture, true};
+}
+
+quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule)
+{
+    Cancel();
+    ReapEndedWorkers();
+    const quint64 generation = ++m_generation;
+    auto ended = std::make_shared<std::atomic<bool>>(false);
+    std::jthread thread([this, serverPath, rule, generation, ended](std::stop_token stop) {
+        const Result result = Fetch(serverPath, rule, stop);
+        // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
+        // destructor waits for this worker first).
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, result] {
+                if (generation != m_generation) {
+                    Discard(result);
+                    return;
+                }
+                emit fetched(generation, result);
+            },
+            Qt::QueuedConnection);
+        ended->store(true);
+    });
+    m_workers.push_back({std::move(ended), std::move(thread)});
+    return generation;
+}
+
+void ImageFetcher::Cancel()
+{
+    ++m_generation;
+    for (Worker& worker : m_workers) worker.thread.request_stop();
+}
+
+int ImageFetcher::RunningWorkers() const
+{
+    int running = 0;
+    for (const Worker& worker : m_workers)
+        if (!worker.ended->load()) ++running;
+    return running;
+}
+
+void ImageFetcher::ReapEndedWorkers()
+{
+    std::erase_if(m_workers, [](const Worker& worker) { return worker.ended->load(); });
+}

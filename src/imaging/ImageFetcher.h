@@ -1,0 +1,73 @@
+#pragma once
+// Fetches the picture of an invoice, voucher or attachment from the service into a file of its
+// own in the private temporary folder: a PDF is fetched whole and its first page becomes a
+// JPEG (the PDF is removed), an OFD name pair asks for its picture. Any failure gives the
+// program's "DownLoadFailed.jpg" instead, never an older picture.
+//
+// Fetch blocks; Request runs the fetch on a worker and delivers only the newest request's
+// picture, on the thread that owns the fetcher: each request stops the one before it.
+
+#include <QMetaType>
+#include <QObject>
+#include <QString>
+
+#include <atomic>
+#include <memory>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+class ImageFetcher : public QObject {
+    Q_OBJECT
+public:
+    // How a server name is read: an invoice or attachment name "a.ofd,b.jpg" stands for its
+    // picture b.jpg; a voucher name is taken as it is.
+    enum class NameRule { CutOfdPair, Whole };
+
+    struct Result {
+        QString path;     // the picture to show: the fetched file or the failure picture
+        bool ok = false;  // false: path is the failure picture
+    };
+
+    explicit ImageFetcher(QObject* parent = nullptr);
+    // Stops the running workers and waits for them.
+    ~ImageFetcher() override;
+    Q_DISABLE_COPY(ImageFetcher)
+
+    // The server name to ask for.
+    static QString RequestedName(const QString& serverPath, NameRule rule);
+    // Whether that name is fetched as a PDF (ends in "pdf", any case).
+    static bool IsPdfName(const QString& requestedName);
+    // A new file name in the private temporary folder ending in the given extension.
+    static QString NewWorkFile(const QString& extension);
+    // The picture shown when a fetch fails, in the program folder.
+    static QString FailurePicture();
+    // Removes a fetched file once its picture was read; the failure picture is left alone.
+    static void Discard(const Result& result);
+
+    // Fetches on the calling thread; a requested stop ends the transfer at once and fails.
+    static Result Fetch(const QString& serverPath, NameRule rule, std::stop_token stop = {});
+
+    // Starts a fetch on a worker, stops the previous one and returns the request's number.
+    // Only the newest request's result reaches fetched(); files of superseded ones are removed.
+    quint64 Request(const QString& serverPath, NameRule rule);
+    // Stops every running request; none of them delivers.
+    void Cancel();
+    // Number of workers that have not yet ended.
+    int RunningWorkers() const;
+
+signals:
+    void fetched(quint64 request, const ImageFetcher::Result& result);
+
+private:
+    struct Worker {
+        std::shared_ptr<std::atomic<bool>> ended;
+        std::jthread thread;
+    };
+    void ReapEndedWorkers();
+
+    std::vector<Worker> m_workers;
+    quint64 m_generation = 0;
+};
+
+Q_DECLARE_METATYPE(ImageFetcher::Result)

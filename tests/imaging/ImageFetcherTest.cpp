@@ -1,0 +1,161 @@
+#include "imaging/ImageFetcher.h"
+
+#include "foundation/CCommonTool.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QImage>
+#include <QSignalSpy>
+#include <hpdf.h>
+
+using standin::ScriptedAnswer;
+
+namespace {
+
+void IgnoreHpdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
+
+// A two-page PDF whose first page is landscape A6 and whose second is portrait.
+std::string TwoPagePdf()
+{
+    HPDF_Doc doc = HPDF_New(IgnoreHpdfError, nullptr);
+    HPDF_Page first = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(first, 420);
+    HPDF_Page_SetHeight(first, 298);
+    HPDF_Page second = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(second, 200);
+    HPDF_Page_SetHeight(second, 400);
+    HPDF_SaveToStream(doc);
+    std::string bytes(HPDF_GetStreamSize(doc), '\0');
+    HPDF_UINT32 size = HPDF_UINT32(bytes.size());
+    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
+    HPDF_Free(doc);
+    bytes.resize(size);
+    return bytes;
+}
+
+std::string JpegBytes(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+}
+
+QStringList TempFiles()
+{
+    return QDir(theCommonTool.GetTempWorkPath()).entryList(QStringList{QStringLiteral("fetched-*")}, QDir::Files);
+}
+
+}  // namespace
+
+class ImageFetching : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        for (const QString& name : TempFiles()) QFile::remove(theCommonTool.GetTempWorkPath() + name);
+    }
+};
+
+TEST(ImageFetcherNames, OfdPairsAndPdfNames)
+{
+    using Rule = ImageFetcher::NameRule;
+    struct Case {
+        const char* server;
+        Rule rule;
+        const char* asked;
+        bool pdf;
+    };
+    const Case cases[] = {
+        {"/i/x.ofd,/i/y.jpg", Rule::CutOfdPair, "/i/y.jpg", false},
+        {"/i/x.ofd,/i/y.ofd,/i/z.PDF", Rule::CutOfdPair, "/i/y.ofd,/i/z.PDF", true},  // the first marker
+        {"/i/x.ofd,/i/y.jpg", Rule::Whole, "/i/x.ofd,/i/y.jpg", false},                // vouchers
+        {"/i/scan.Pdf", Rule::CutOfdPair, "/i/scan.Pdf", true},
+        {"/i/x.ofd,/i/y.pdf", Rule::CutOfdPair, "/i/y.pdf", true},
+        {"/i/notapdf", Rule::CutOfdPair, "/i/notapdf", true},  // the ending alone decides
+        {"", Rule::CutOfdPair, "", false},
+    };
+    for (const Case& c : cases) {
+        const QString asked = ImageFetcher::RequestedName(QString::fromUtf8(c.server), c.rule);
+        EXPECT_EQ(asked, QString::fromUtf8(c.asked)) << c.server;
+        EXPECT_EQ(ImageFetcher::IsPdfName(asked), c.pdf) << c.server;
+    }
+    // Every fetch has its own file in the private temporary folder.
+    const QString a = ImageFetcher::NewWorkFile(QStringLiteral("jpg"));
+    EXPECT_NE(a, ImageFetcher::NewWorkFile(QStringLiteral("jpg")));
+    EXPECT_TRUE(a.startsWith(theCommonTool.GetTempWorkPath()));
+}
+
+TEST_F(ImageFetching, PdfGivesItsFirstPageAndLeavesNoPdf)
+{
+    server.context().files.put("/img/bill.pdf", TwoPagePdf(), true);
+    const ImageFetcher::Result result = ImageFetcher::Fetch(QStringLiteral("/img/bill.pdf"), ImageFetcher::NameRule::CutOfdPair);
+    ASSERT_TRUE(result.ok);
+    const QImage picture(result.path);
+    ASSERT_FALSE(picture.isNull());
+    EXPECT_GT(picture.width(), picture.height());  // the landscape first page at 300 dpi
+    EXPECT_NEAR(picture.width(), 1750, 2);
+    EXPECT_EQ(TempFiles(), QStringList{QFileInfo(result.path).fileName()});
+    ImageFetcher::Discard(result);
+    EXPECT_TRUE(TempFiles().isEmpty());
+}
+
+TEST_F(ImageFetching, OfdPairAsksForThePictureAndFailuresGiveTheFailurePicture)
+{
+    server.context().files.put("y.jpg", JpegBytes(40, 30), true);
+    const auto ofd = ImageFetcher::Fetch(QStringLiteral("x.ofd,y.jpg"), ImageFetcher::NameRule::CutOfdPair);
+    EXPECT_TRUE(ofd.ok);
+    EXPECT_EQ(server.lastRequest()->field("fileName")->value, "y.jpg");
+    EXPECT_EQ(QImage(ofd.path).size(), QSize(40, 30));
+
+    // A 404, a broken PDF and a stopped fetch: the failure picture, no stray files.
+    server.context().files.put("/img/broken.pdf", "%PDF-1.4 nonsense", true);
+    std::stop_source stopped;
+    stopped.request_stop();
+    const ImageFetcher::Result failures[] = {
+        ImageFetcher::Fetch(QStringLiteral("/img/none.jpg"), ImageFetcher::NameRule::CutOfdPair),
+        ImageFetcher::Fetch(QStringLiteral("/img/broken.pdf"), ImageFetcher::NameRule::Whole),
+        ImageFetcher::Fetch(QStringLiteral("y.jpg"), ImageFetcher::NameRule::Whole, stopped.get_token()),
+    };
+    for (const auto& failed : failures) {
+        EXPECT_FALSE(failed.ok);
+        EXPECT_EQ(failed.path, theCommonTool.GetExePath() + QStringLiteral("DownLoadFailed.jpg"));
+        EXPECT_FALSE(QImage(failed.path).isNull());  // the program ships it
+    }
+    EXPECT_EQ(TempFiles(), QStringList{QFileInfo(ofd.path).fileName()});
+}
+
+TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
+{
+    server.context().files.put("/img/new.jpg", JpegBytes(20, 10), true);
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+
+    ImageFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &ImageFetcher::fetched);
+    const quint64 first = fetcher.Request(QStringLiteral("/img/slow.jpg"), ImageFetcher::NameRule::CutOfdPair);
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(5)));
+    QElapsedTimer clock;
+    clock.start();
+    const quint64 second = fetcher.Request(QStringLiteral("/img/new.jpg"), ImageFetcher::NameRule::CutOfdPair);
+    EXPECT_NE(first, second);
+
+    ASSERT_TRUE(arrived.wait(10000));
+    while (fetcher.RunningWorkers() > 0 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(fetcher.RunningWorkers(), 0);
+    EXPECT_LT(clock.elapsed(), 10000);  // far below the slow answer's 20 s
+    QCoreApplication::processEvents();
+
+    ASSERT_EQ(arrived.size(), 1);
+    EXPECT_EQ(arrived.at(0).at(0).toULongLong(), second);
+    const auto result = arrived.at(0).at(1).value<ImageFetcher::Result>();
+    EXPECT_TRUE(result.ok);
+    EXPECT_EQ(QImage(result.path).size(), QSize(20, 10));
+}

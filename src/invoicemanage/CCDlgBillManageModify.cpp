@@ -1,0 +1,699 @@
+#include "invoicemanage/CCDlgBillManageModify.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CPageBillManageShowImage.h"
+#include "imaging/ImageFetcher.h"
+#include "invoiceface/CPageBillManageShowVirtualImage.h"
+#include "invoiceface/InvoiceImageMaker.h"
+#include "platform/MessageBox.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CellHeightFont.h"
+#include "uikit/CheckResultPanel.h"
+#include "uikit/DetailDialogOperations.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+
+namespace {
+
+const QString kImageTab = QStringLiteral("原始图片");
+const QString kFaceTab = QStringLiteral("虚拟图片");
+const QString kVoucherTab = QStringLiteral("查验凭证");
+const QString kLineBreak = QStringLiteral("\r\n");
+
+enum Control {
+    RotateRight = 1410,
+    RotateLeft = 1411,
+    Print = 1249,
+    Close = 1248,
+    PrevPage = 1515,
+    NextPage = 1516,
+    SaveAs = 1574,
+    ZoomOut = 1619,
+    ZoomIn = 1618,
+    Reset = 1620,
+    IgnoreWarning = 1684,
+    TabControl = 1246,
+    CheckGroup = 1247,
+    DetailEdit = 1251,
+    BillEdit = 1606,
+    RecheckLine = 1349,
+    BillLine = 1506,
+};
+
+struct ButtonSpec {
+    int id;
+    unsigned picture;
+    const char* tip;
+};
+// In the order of their members.
+const ButtonSpec kButtons[] = {
+    {RotateRight, 482, nullptr}, {RotateLeft, 481, nullptr}, {Print, 484, "Ctrl + P"},   {Close, 480, "ESC"},
+    {PrevPage, 486, "PageUp"},   {NextPage, 485, "PageDown"}, {SaveAs, 522, "Ctrl + S"}, {ZoomOut, 530, nullptr},
+    {ZoomIn, 529, nullptr},      {Reset, 528, nullptr},       {IgnoreWarning, 548, nullptr},
+};
+const int kViewButtons[] = {RotateRight, RotateLeft, ZoomIn, ZoomOut, Reset};
+
+const QString kSeparator = QStringLiteral(
+    "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
+const QString kGoodsHeader = QStringLiteral("=========== 明细列表 ============");
+const QString kGoodsRowEnd = QString(41, QLatin1Char('='));
+
+bool IsGoodsKey(const QString& key)
+{
+    return key == QStringLiteral("invoiceLists") || key == QStringLiteral("flights") || key == QStringLiteral("items");
+}
+
+QString GoodsCellName(const QString& key, int typeCode, const std::vector<InvTypeInfo>& dictionary)
+{
+    QString name = key;
+    for (const InvTypeInfo& type : dictionary) {
+        if (type.InvoiceTypeIndex != typeCode) continue;
+        for (const InvFieldInfo& field : type.vecField)
+            for (const InvFieldDetail& detail : field.vecDetail)
+                if (detail.CloudName == key) name = detail.FieldName;  // the last match wins
+    }
+    return name;
+}
+
+// The texts keep the service's line breaks; a text edit wants bare line feeds.
+QString ForEditing(QString text)
+{
+    return text.replace(kLineBreak, QStringLiteral("\n"));
+}
+
+}  // namespace
+
+CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("发票详情"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+
+    m_tab = new QTabWidget(this);
+    m_tab->setTabPosition(QTabWidget::South);
+    m_pageImage = new CPageBillManageShowImage;
+    m_pageVirtual = new CPageBillManageShowVirtualImage;
+    m_tab->addTab(m_pageImage, kImageTab);
+    m_tab->addTab(m_pageVirtual, kFaceTab);
+    connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
+
+    m_groupCheck = new QGroupBox(QStringLiteral("审核状态"), this);
+    m_staticReason = new QLabel(QStringLiteral("具体错误原因"), this);
+    m_editDetail = new QPlainTextEdit(this);
+    m_editBill = new QPlainTextEdit(this);
+    for (QPlainTextEdit* edit : {m_editDetail, m_editBill}) {
+        edit->setReadOnly(true);
+        edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    }
+    m_staticRecheck = new QLabel(this);
+    m_staticBill = new QLabel(this);
+
+    for (const ButtonSpec& spec : kButtons) {
+        auto* button = new CGdipButton(this);
+        button->LoadNormalImage(spec.picture);
+        if (spec.tip) button->setToolTip(QString::fromLatin1(spec.tip));
+        m_buttons[spec.id] = button;
+    }
+    m_buttons[IgnoreWarning]->hide();
+    connect(m_buttons[RotateRight], &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
+    connect(m_buttons[RotateLeft], &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
+    connect(m_buttons[Print], &QAbstractButton::clicked, this, [this] { OnBnClickedPrint(); });
+    connect(m_buttons[Close], &QAbstractButton::clicked, this, [this] { OnBnClickedClose(); });
+    connect(m_buttons[PrevPage], &QAbstractButton::clicked, this, [this] { OnBnClickedPrevPage(); });
+    connect(m_buttons[NextPage], &QAbstractButton::clicked, this, [this] { OnBnClickedNextPage(); });
+    connect(m_buttons[SaveAs], &QAbstractButton::clicked, this, [this] { OnBnClickedSaveAs(); });
+    connect(m_buttons[ZoomOut], &QAbstractButton::clicked, this, [this] { OnBnClickedZoomOut(); });
+    connect(m_buttons[ZoomIn], &QAbstractButton::clicked, this, [this] { OnBnClickedZoomIn(); });
+    connect(m_buttons[Reset], &QAbstractButton::clicked, this, [this] { OnBnClickedReset(); });
+    connect(m_buttons[IgnoreWarning], &QAbstractButton::clicked, this, [this] { OnBnClickedIgnoreWarning(); });
+
+    m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupCheck, m_staticReason, m_buttons[IgnoreWarning],
+                                                      CheckResultPanel::Rules{});
+
+    m_imageFetcher = new ImageFetcher(this);
+    connect(m_imageFetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
+        m_pageImage->SetImage(result.path, result.ok ? m_invoice.angle : 0);
+        m_pageImage->FitToWindow();
+        ImageFetcher::Discard(result);
+        m_pendingPictures.erase(kImageTab);
+        emit pictureShown(kImageTab);
+    });
+
+    m_keys = new AcceleratorKeyFilter(this);
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_S), [this] { OnBnClickedSaveAs(); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { OnBnClickedPrint(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown), [this] {
+        if (!m_vecNavInvoices.empty() && !IsLastShown()) OnBnClickedNextPage();
+    });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp), [this] {
+        if (!m_vecNavInvoices.empty() && !IsFirstShown()) OnBnClickedPrevPage();
+    });
+}
+
+CCDlgBillManageModify::~CCDlgBillManageModify()
+{
+    // The pages' fetchers stop and wait for their workers as the pages go.
+    m_mapPages.clear();
+}
+
+// ---- placement, layout and texts ---------------------------------------------------------------
+
+QRect CCDlgBillManageModify::Placement(const QSize& screen)
+{
+    return QRect(int(screen.width() * 0.05), int(screen.height() * 0.1), int(screen.width() * 0.9),
+                 int(screen.height() * 0.8));
+}
+
+CCDlgBillManageModify::Layout CCDlgBillManageModify::ComputeLayout(const QSize& client, double scale, int inputType)
+{
+    const int bw = int(80 * scale);
+    const int bh = int(25 * scale);
+    const int b = int(30 * scale);
+    const int l = 15;
+    const int t = 15;
+    const double w = client.width() - 30;
+    const double h = client.height() - 30;
+    const int rr = l + int(w);
+    const int rb = t + int(h);
+
+    Layout layout;
+    auto& c = layout.controls;
+    c[RotateRight] = QRect(l, t, b, b);
+    c[RotateLeft] = QRect(l + b + 10, t, b, b);
+    c[ZoomIn] = QRect(l + 2 * b + 20, t, b, b);
+    c[ZoomOut] = QRect(l + 3 * b + 30, t, b, b);
+    c[Reset] = QRect(l + 4 * b + 40, t, b, b);
+    c[BillLine] = QRect(l + 6 * b + 60, t, int(l + 0.58 * w - (6 * b + 60)), b);
+    c[TabControl] = QRect(l, t + b + 10, int(0.6 * w), int(h - b - 10));
+    c[CheckGroup] = QRect(int(l + 0.61 * w), t, int(0.39 * w), int(0.35 * h));
+    c[RecheckLine] = QRect(int(l + 0.62 * w), int(t + 0.351 * h), int(0.39 * w), int(0.05 * h));
+    const int column = int(l + 0.61 * w);
+    if (inputType == 1) {
+        c[DetailEdit] = QRect(column, int(t + 0.41 * h), int(0.39 * w), int(0.59 * h - bh));
+        layout.billTextShown = false;
+    } else {
+        c[BillEdit] = QRect(column, int(t + 0.41 * h), int(0.39 * w), int(0.2 * h - 5));
+        c[DetailEdit] = QRect(column, int(t + 0.61 * h), int(0.39 * w), int(0.39 * h - bh));
+    }
+    c[SaveAs] = QRect(rr - 5 * (bw + 10), rb - bh, bw, bh);
+    c[PrevPage] = QRect(rr - (4 * bw + 40), rb - bh, bw, bh);
+    c[NextPage] = QRect(rr - 3 * (bw + 10), rb - bh, bw, bh);
+    c[Print] = QRect(rr - (2 * bw + 20), rb - bh, bw, bh);
+    c[Close] = QRect(rr - bw - 10, rb - bh, bw, bh);
+    return layout;
+}
+
+QString CCDlgBillManageModify::DetailText(const InvoiceInfo& invoice, const std::vector<InvTypeInfo>& dictionary)
+{
+    QString text;
+    for (size_t i = 0; i < invoice.val.size(); ++i) {
+        const InvFieldInfo& field = invoice.val[i];
+        if (IsGoodsKey(field.CloudName)) {
+            text += kGoodsHeader + kLineBreak;
+            for (const GoodsRow& row : ParseGoodsRows(field.strValue, QStringLiteral(" "))) {
+                for (const InvFieldInfo& cell : row)
+                    text += GoodsCellName(cell.FieldName, invoice.invoiceTypeCode, dictionary) + QLatin1Char(':') +
+                            cell.strValue + kLineBreak;
+                text += kGoodsRowEnd + kLineBreak;
+            }
+            continue;
+        }
+        const QString& value = field.CloudName == QStringLiteral("invoiceType") ? invoice.invoiceTypeText : field.strValue;
+        text += field.FieldName + QLatin1Char(':') + value + kLineBreak;
+        if (i >= 1 && i % 5 == 0) text += kSeparator + kLineBreak;
+    }
+    if (invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) {
+        text += QStringLiteral("发票类型:") + invoice.invoiceTypeText + kLineBreak;
+        text += QStringLiteral("附件类型:") + invoice.annexTexts[AnnexText::annexTypeText] + kLineBreak;
+    }
+    return text;
+}
+
+QString CCDlgBillManageModify::BillText(const std::map<QString, QString>& header, const InvoiceInfo& invoice)
+{
+    QString text;
+    for (const auto& [caption, value] : header) text += caption + QLatin1Char(':') + value + kLineBreak;
+    text += QStringLiteral("实报金额:") + invoice.trueAmount + kLineBreak;
+    text += QStringLiteral("费用类型:") + invoice.costType + kLineBreak;
+    text += QStringLiteral("事由:") + invoice.cause + kLineBreak;
+    return text;
+}
+
+// ---- opening -------------------------------------------------------------------------------------
+
+void CCDlgBillManageModify::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialised) OnInitDialog();
+}
+
+void CCDlgBillManageModify::OnInitDialog()
+{
+    if (m_initialised) return;
+    m_initialised = true;
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(Placement(screen->size()));
+    ApplyLayout();
+    ShowCheckResults(m_invoice.linkInfo);
+    FetchInvoiceImage();
+    m_pageVirtual->SetInvoiceInfo(m_invoice);
+
+    const BillAnswer answer = QueryBill();
+    BuildAnnexTabs(answer.annexPaths);
+    m_staticRecheck->setText(m_invoice.veragainStateCode == 2 || m_invoice.veragainStateCode == 3
+                                 ? QStringLiteral("重审结果:%1").arg(m_invoice.veragainStateText)
+                                 : QString());
+    ShowInvoiceDetail(m_invoice);
+    ShowBill(answer);
+
+    EnableButton(m_buttons[PrevPage], true);
+    EnableButton(m_buttons[NextPage], true);
+    if (!m_vecNavInvoices.empty()) SetPagingButtons();
+    SelectStartingTab(m_invoice.imgPath.isEmpty() || answer.code != 0);
+}
+
+void CCDlgBillManageModify::ApplyLayout()
+{
+    const Layout layout = ComputeLayout(size(), theCommonTool.GetDpiScale(), m_invoice.inputType);
+    const auto& c = layout.controls;
+    for (const auto& [id, button] : m_buttons)
+        if (c.count(id)) button->setGeometry(c.at(id));
+    m_tab->setGeometry(c.at(TabControl));
+    m_groupCheck->setGeometry(c.at(CheckGroup));
+    m_staticRecheck->setGeometry(c.at(RecheckLine));
+    m_staticBill->setGeometry(c.at(BillLine));
+    m_editDetail->setGeometry(c.at(DetailEdit));
+    if (layout.billTextShown) m_editBill->setGeometry(c.at(BillEdit));
+    m_editBill->setVisible(layout.billTextShown);
+    StyleColouredLines();
+}
+
+void CCDlgBillManageModify::StyleColouredLines()
+{
+    auto colour = [](QLabel* label, const QColor& textColour) {
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, textColour);
+        label->setPalette(palette);
+    };
+    colour(m_staticRecheck, Qt::red);
+    colour(m_staticBill, Qt::blue);
+    colour(m_staticReason, Qt::red);
+    m_staticRecheck->setFont(uikit::FontByCellHeight(QStringLiteral("宋体"), m_staticRecheck->height()));
+    m_staticBill->setFont(uikit::FontByCellHeight(QStringLiteral("宋体"), int(m_staticBill->height() * 0.8)));
+}
+
+CCDlgBillManageModify::BillAnswer CCDlgBillManageModify::QueryBill()
+{
+    const int bid = m_invoice.bid;
+    const int mode = m_nMode;
+    const std::vector<QString> annexIds =
+        m_invoice.annexid.isEmpty() ? std::vector<QString>{} : theCommonTool.SplitString(QStringLiteral(","), m_invoice.annexid);
+    std::vector<QString> localPaths;
+    if (mode == BillInvoiceList) {
+        for (const QString& id : annexIds) {
+            QString path;
+            for (const InvoiceInfo& record : m_vecAllInvoices)
+                if (record.invId == id.toInt()) {
+                    path = record.imgPath;
+                    break;
+                }
+            localPaths.push_back(path);
+        }
+    } else {
+        localPaths.assign(annexIds.size(), QString());
+    }
+
+    setEnabled(false);
+    BillAnswer answer = RunWithoutFreezing<BillAnswer>([bid, mode, annexIds, localPaths] {
+        BillAnswer result;
+        int outBid = 0;
+        QString userName;
+        QString msg;
+        result.code = theWebClient.GetInvToReimbill(bid, outBid, result.billName, userName, result.header, msg);
+        result.annexPaths = localPaths;
+        if (mode == InvoiceManagementList) {
+            for (size_t i = 0; i < annexIds.size(); ++i) {
+                std::vector<QString> paths;
+                std::vector<QString> names;
+                QString annexMsg;
+                theWebClient.SelAnnexReimb(annexIds[i], paths, names, annexMsg, 0);
+                result.annexPaths[i] = paths.empty() ? QString() : paths.front();
+            }
+        }
+        return result;
+    });
+    setEnabled(true);
+    return answer;
+}
+
+void CCDlgBillManageModify::ShowBill(const BillAnswer& answer)
+{
+    if (answer.code == 0) {
+        m_staticBill->setText(answer.billName);
+        m_editBill->setPlainText(ForEditing(BillText(answer.header, m_invoice)));
+    } else {
+        m_staticBill->clear();
+        m_editBill->clear();
+    }
+}
+
+// ---- panel and texts -----------------------------------------------------------------------------
+
+void CCDlgBillManageModify::ShowCheckResults(std::vector<CheckInfo> checks)
+{
+    m_checkPanel->Show(checks, m_nMode == BillInvoiceList && m_bCanIgnoreWarning);
+}
+
+void CCDlgBillManageModify::ShowInvoiceDetail(InvoiceInfo invoice)
+{
+    m_editDetail->setPlainText(ForEditing(DetailText(invoice, theConfig.m_vecInvType)));
+}
+
+// ---- showing an invoice --------------------------------------------------------------------------
+
+void CCDlgBillManageModify::FetchInvoiceImage()
+{
+    if (m_invoice.imgPath.isEmpty()) {
+        m_imageFetcher->Cancel();
+        m_pendingPictures.erase(kImageTab);
+        m_pageImage->SetImage(ImageFetcher::FailurePicture(), 0);
+        m_pageImage->FitToWindow();
+        return;
+    }
+    m_pendingPictures.insert(kImageTab);
+    m_imageFetcher->Request(m_invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
+}
+
+void CCDlgBillManageModify::ShowCurrentInvoice()
+{
+    ShowCheckResults(m_invoice.linkInfo);
+    FetchInvoiceImage();
+    m_pageVirtual->SetInvoiceInfo(m_invoice);
+    m_staticRecheck->setText(m_invoice.veragainStateCode == 2 || m_invoice.veragainStateCode == 3
+                                 ? QStringLiteral("重审结果:%1").arg(m_invoice.veragainStateText)
+                                 : QString());
+    ShowInvoiceDetail(m_invoice);
+    const BillAnswer answer = QueryBill();
+    ShowBill(answer);
+    ApplyLayout();
+    EnableButton(m_buttons[PrevPage], true);
+    EnableButton(m_buttons[NextPage], true);
+    SetPagingButtons();
+    BuildAnnexTabs(answer.annexPaths);
+    SelectStartingTab(m_invoice.imgPath.isEmpty());
+    m_editDetail->setFocus();
+}
+
+void CCDlgBillManageModify::InitAnnexTabs()
+{
+    BuildAnnexTabs(QueryBill().annexPaths);
+    SelectStartingTab(m_invoice.imgPath.isEmpty());
+}
+
+void CCDlgBillManageModify::BuildAnnexTabs(const std::vector<QString>& annexPaths)
+{
+    for (const auto& [caption, page] : m_mapPages) m_pendingPictures.erase(caption);
+    m_mapPages.clear();  // their tabs go with them
+    while (m_tab->count() > 2) m_tab->removeTab(m_tab->count() - 1);
+
+    auto addPage = [this](const QString& caption, int index) {
+        auto page = std::make_unique<CPageBillInputShowImage>();
+        CPageBillInputShowImage* raw = page.get();
+        m_tab->insertTab(index, raw, caption);
+        m_mapPages[caption] = std::move(page);
+        return raw;
+    };
+    const QSignalBlocker quiet(m_tab);
+    if (!m_invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1)
+        FetchIntoAnnexPage(addPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
+    for (size_t i = 0; i < annexPaths.size(); ++i) {
+        const QString caption = QStringLiteral("附件%1").arg(i + 1);
+        FetchIntoAnnexPage(addPage(caption, int(i) + 3), caption, annexPaths[i], true, m_invoice.angle);
+    }
+}
+
+void CCDlgBillManageModify::FetchIntoAnnexPage(CPageBillInputShowImage* page, const QString& caption,
+                                               const QString& serverPath, bool ofdPair, int angle)
+{
+    auto* fetcher = new ImageFetcher(page);  // ends with its page
+    connect(fetcher, &ImageFetcher::fetched, page, [this, page, caption, angle](quint64, const ImageFetcher::Result& result) {
+        page->SetImage(result.path, result.ok ? angle : 0, 0, 0, 1.0);
+        page->FitToWindow();
+        ImageFetcher::Discard(result);
+        m_pendingPictures.erase(caption);
+        emit pictureShown(caption);
+    });
+    m_pendingPictures.insert(caption);
+    fetcher->Request(serverPath, ofdPair ? ImageFetcher::NameRule::CutOfdPair : ImageFetcher::NameRule::Whole);
+}
+
+void CCDlgBillManageModify::SelectStartingTab(bool onFace)
+{
+    const QSignalBlocker quiet(m_tab);
+    m_tab->setCurrentIndex(onFace ? 1 : 0);
+    SetViewButtons(!onFace);
+}
+
+void CCDlgBillManageModify::EnableButton(CGdipButton* button, bool enabled)
+{
+    button->setEnabled(enabled);
+    button->SetEnabledLook(enabled);
+}
+
+void CCDlgBillManageModify::SetViewButtons(bool enabled)
+{
+    for (int id : kViewButtons) EnableButton(m_buttons[id], enabled);
+}
+
+bool CCDlgBillManageModify::IsFirstShown() const
+{
+    return !m_vecNavInvoices.empty() && m_vecNavInvoices.front().invId == m_invoice.invId;
+}
+
+bool CCDlgBillManageModify::IsLastShown() const
+{
+    return !m_vecNavInvoices.empty() && m_vecNavInvoices.back().invId == m_invoice.invId;
+}
+
+void CCDlgBillManageModify::SetPagingButtons()
+{
+    if (IsFirstShown()) EnableButton(m_buttons[PrevPage], false);
+    if (IsLastShown()) EnableButton(m_buttons[NextPage], false);
+}
+
+// ---- paging, turns, zoom, tabs -------------------------------------------------------------------
+
+void CCDlgBillManageModify::Page(int step)
+{
+    if (m_vecNavInvoices.empty()) return;
+    int chosen = 0;
+    for (size_t i = 0; i < m_vecNavInvoices.size(); ++i)
+        if (m_vecNavInvoices[i].invId == m_invoice.invId) chosen = int(i) + step;
+    if (chosen < 0 || chosen >= int(m_vecNavInvoices.size())) return;
+    m_invoice = m_vecNavInvoices[size_t(chosen)];
+    ShowCurrentInvoice();
+}
+
+void CCDlgBillManageModify::OnBnClickedPrevPage()
+{
+    Page(-1);
+}
+
+void CCDlgBillManageModify::OnBnClickedNextPage()
+{
+    Page(+1);
+}
+
+QString CCDlgBillManageModify::SelectedTabText() const
+{
+    QString caption;
+    DetailDialogOperations::GetCurTabText(*m_tab, caption);
+    return caption;
+}
+
+void CCDlgBillManageModify::Rotate(bool left)
+{
+    QString caption;
+    if (DetailDialogOperations::GetCurTabText(*m_tab, caption) != 0) return;
+    if (caption != kImageTab) {
+        const auto page = m_mapPages.find(caption);
+        if (page == m_mapPages.end()) return;
+        left ? page->second->RotateLeft() : page->second->RotateRight();
+        return;
+    }
+    const QString inputType = m_nMode == DrawingHost ? QStringLiteral("1")
+                              : m_nMode == BillInvoiceList ? QStringLiteral("2")
+                                                           : QStringLiteral("0");
+    int angle = std::max(0, m_invoice.angle);
+    DetailDialogOperations::AdjustAngle(&angle, 90, !left);
+    const QString invId = QString::number(m_invoice.invId);
+    const QString angleText = QString::number(angle);
+    setEnabled(false);
+    const int code = RunWithoutFreezing<int>(
+        [invId, angleText, inputType] { return theWebClient.ChangeAngle(invId, angleText, inputType); });
+    setEnabled(true);
+    if (code != 0) {
+        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgIconError);
+        return;
+    }
+    m_invoice.angle = angle;
+    for (InvoiceInfo& entry : m_vecNavInvoices)
+        if (entry.invId == m_invoice.invId) entry.angle = angle;
+    left ? m_pageImage->RotateLeft() : m_pageImage->RotateRight();
+}
+
+void CCDlgBillManageModify::OnBnClickedRotateLeft()
+{
+    Rotate(true);
+}
+
+void CCDlgBillManageModify::OnBnClickedRotateRight()
+{
+    Rotate(false);
+}
+
+void CCDlgBillManageModify::OnBnClickedZoomIn()
+{
+    const QString caption = SelectedTabText();
+    if (caption == kImageTab) return m_pageImage->ZoomIn();
+    if (const auto page = m_mapPages.find(caption); page != m_mapPages.end()) page->second->ZoomIn();
+}
+
+void CCDlgBillManageModify::OnBnClickedZoomOut()
+{
+    const QString caption = SelectedTabText();
+    if (caption == kImageTab) return m_pageImage->ZoomOut();
+    if (const auto page = m_mapPages.find(caption); page != m_mapPages.end()) page->second->ZoomOut();
+}
+
+void CCDlgBillManageModify::OnBnClickedReset()
+{
+    const QString caption = SelectedTabText();
+    if (caption == kImageTab) return m_pageImage->ResetView();
+    if (const auto page = m_mapPages.find(caption); page != m_mapPages.end()) page->second->ResetView();
+}
+
+void CCDlgBillManageModify::OnTcnSelchangeTab()
+{
+    // The tab widget shows the chosen page and hides the others.
+    SetViewButtons(SelectedTabText() != kFaceTab);
+}
+
+void CCDlgBillManageModify::OnBnClickedIgnoreWarning()
+{
+    const int uid = theCurrentUser.uid;
+    const int invId = m_invoice.invId;
+    struct Answer {
+        int code = -1;
+        std::vector<CheckInfo> checks;
+        QString msg;
+    };
+    setEnabled(false);
+    const Answer answer = RunWithoutFreezing<Answer>([uid, invId] {
+        Answer result;
+        result.code = theWebClient.IgnoreWarningReimb(uid, invId, result.checks, result.msg);
+        return result;
+    });
+    setEnabled(true);
+    if (answer.code != 0) {
+        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
+        return;
+    }
+    ShowCheckResults(answer.checks);
+}
+
+void CCDlgBillManageModify::OnBnClickedSaveAs()
+{
+    emit saveAsRequested();
+}
+
+void CCDlgBillManageModify::OnBnClickedPrint()
+{
+    emit printRequested();
+}
+
+void CCDlgBillManageModify::OnBnClickedClose()
+{
+    reject();
+}
+
+// ---- face pictures -------------------------------------------------------------------------------
+
+void CCDlgBillManageModify::SetDrawInvoice(InvoiceInfo invoice)
+{
+    m_invDraw = std::move(invoice);
+    m_vecDrawRows.clear();
+    for (const InvFieldInfo& field : m_invDraw.val) {
+        if (field.CloudName != QStringLiteral("invoiceLists") && field.CloudName != QStringLiteral("flights")) continue;
+        for (GoodsRow& row : ParseGoodsRows(field.strValue, QString())) m_vecDrawRows.push_back(std::move(row));
+        break;
+    }
+}
+
+bool CCDlgBillManageModify::DrawInvoiceFaceToFile(const QString& path, int format, int quality, int width, int height)
+{
+    InvoiceImageMaker maker;
+    maker.ParseInvoiceDetail(m_invDraw);
+    ImgSizeInfo size;
+    size.nImgType = format;
+    size.nQuality = quality;
+    size.nWidth = width;
+    size.nHeight = height;
+    return !maker.SaveInvoiceImage(path, size).isEmpty();
+}
+
+bool CCDlgBillManageModify::SaveInvoiceFaceImage(const QString& path, InvoiceInfo invoice)
+{
+    SetDrawInvoice(invoice);
+    return !MakeInvoiceImage(path, invoice, 300).isEmpty();
+}
+
+// ---- looking inside ------------------------------------------------------------------------------
+
+CPageBillInputShowImage* CCDlgBillManageModify::AnnexPage(const QString& caption) const
+{
+    const auto page = m_mapPages.find(caption);
+    return page == m_mapPages.end() ? nullptr : page->second.get();
+}
+
+CGdipButton* CCDlgBillManageModify::Button(int controlId) const
+{
+    const auto button = m_buttons.find(controlId);
+    return button == m_buttons.end() ? nullptr : button->second;
+}
+
+QString CCDlgBillManageModify::DetailTextShown() const
+{
+    return m_editDetail->toPlainText();
+}
+
+QString CCDlgBillManageModify::BillTextShown() const
+{
+    return m_editBill->toPlainText();
+}
+
+QString CCDlgBillManageModify::BillNameShown() const
+{
+    return m_staticBill->text();
+}
+
+QString CCDlgBillManageModify::RecheckTextShown() const
+{
+    return m_staticRecheck->text();
+}
+
+bool CCDlgBillManageModify::BillTextVisible() const
+{
+    return !m_editBill->isHidden();
+}

@@ -1,0 +1,261 @@
+#include "invoicemanage/CCDlgBillManageModify.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CPageBillManageShowImage.h"
+#include "imaging/CRawImage.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTabWidget>
+
+using standin::ScriptedAnswer;
+
+namespace {
+
+std::string Jpeg(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG");
+    return bytes.toStdString();
+}
+
+InvoiceInfo Invoice(int invId, const char* imgPath)
+{
+    InvoiceInfo invoice;
+    invoice.invId = invId;
+    invoice.bid = 5;
+    invoice.imgPath = QString::fromUtf8(imgPath);
+    invoice.trueAmount = QStringLiteral("88.00");
+    invoice.costType = QStringLiteral("办公费");
+    invoice.cause = QStringLiteral("采购");
+    InvFieldInfo number;
+    number.CloudName = QStringLiteral("invoiceNumber");
+    number.FieldName = QStringLiteral("发票号码");
+    number.strValue = QString::number(invId);
+    invoice.val.push_back(number);
+    return invoice;
+}
+
+bool WaitForPictures(const CCDlgBillManageModify& dialog)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (dialog.PendingPictures() > 0 && clock.elapsed() < 15000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    return dialog.PendingPictures() == 0;
+}
+
+void Press(Qt::Key key, bool repeat = false)
+{
+    QWidget* target = QApplication::focusWidget();
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+    QApplication::sendEvent(target, &press);
+}
+
+const std::string kBillAnswer =
+    R"({"code":0,"msg":"","data":{"bid":5,"billName":"三月差旅","userName":"张三","orgName":"甲公司"}})";
+
+}  // namespace
+
+class DetailDialog : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        server.context().files.put("/img/a.jpg", Jpeg(300, 200), true);
+        server.context().files.put("/img/b.jpg", Jpeg(120, 240), true);
+        server.context().files.put("/img/v.jpg", Jpeg(50, 50), true);
+        server.setAnswer("/agent/invoice/getInvToReimbill", ScriptedAnswer::Json(kBillAnswer));
+        server.setAnswer("/agent/bill/invoice/changeAngle", ScriptedAnswer::Json(R"({"code":0,"msg":""})"));
+        savedSetups = theConfig.m_InvoiceSetups;
+    }
+    void TearDown() override
+    {
+        theConfig.m_InvoiceSetups = savedSetups;
+        WebServiceFixture::TearDown();
+    }
+    InvoiceSetups savedSetups;
+};
+
+TEST_F(DetailDialog, OpensOnTheImageWithBillTextAndAttachmentTabs)
+{
+    theConfig.m_InvoiceSetups.returnVoucher = 1;
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice = Invoice(1, "/img/a.jpg");
+    dialog.m_invoice.voucherPath = QStringLiteral("/img/v.jpg");
+    dialog.m_invoice.annexid = QStringLiteral("7,9");
+    dialog.m_invoice.veragainStateCode = 2;
+    dialog.m_invoice.veragainStateText = QStringLiteral("重审通过");
+    dialog.m_vecAllInvoices = {Invoice(9, "/img/b.jpg"), Invoice(7, "/img/v.jpg")};
+    dialog.m_vecNavInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+
+    QStringList captions;
+    for (int i = 0; i < dialog.Tabs()->count(); ++i) captions << dialog.Tabs()->tabText(i);
+    EXPECT_EQ(captions, (QStringList{"原始图片", "虚拟图片", "查验凭证", "附件1", "附件2"}));
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    EXPECT_TRUE(dialog.Button(1410)->isEnabled());
+    ASSERT_NE(dialog.ImagePage()->GetImage(), nullptr);
+    EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 300);
+    ASSERT_NE(dialog.AnnexPage(QStringLiteral("附件2"))->GetImage(), nullptr);
+    EXPECT_EQ(dialog.AnnexPage(QStringLiteral("附件2"))->GetImage()->GetWidth(), 120);  // the record with invId 9
+
+    EXPECT_EQ(dialog.BillNameShown(), QStringLiteral("三月差旅"));
+    EXPECT_EQ(dialog.BillTextShown(),
+              QStringLiteral("公司名称:甲公司\n报销人:张三\n报销单名称:三月差旅\n实报金额:88.00\n费用类型:办公费\n事由:采购\n"));
+    EXPECT_EQ(dialog.RecheckTextShown(), QStringLiteral("重审结果:重审通过"));
+    EXPECT_TRUE(dialog.DetailTextShown().startsWith(QStringLiteral("发票号码:1")));
+    // One record: both paging buttons off.
+    EXPECT_FALSE(dialog.Button(1515)->isEnabled());
+    EXPECT_FALSE(dialog.Button(1516)->isEnabled());
+    // The fetched files are gone once shown.
+    EXPECT_TRUE(QDir(theCommonTool.GetTempWorkPath()).entryList({"fetched-*"}, QDir::Files).isEmpty());
+}
+
+TEST_F(DetailDialog, OpensOnTheFaceWithoutImageOrBill)
+{
+    struct Case {
+        const char* imgPath;
+        bool billFails;
+        int returnVoucher;
+        int inputType;
+    };
+    for (const Case& c : {Case{"", false, 0, 0}, Case{"/img/a.jpg", true, 1, 1}}) {
+        theConfig.m_InvoiceSetups.returnVoucher = c.returnVoucher;
+        if (c.billFails)
+            server.setAnswer("/agent/invoice/getInvToReimbill", ScriptedAnswer::Json(R"({"code":-3,"msg":"无"})"));
+        CCDlgBillManageModify dialog;
+        dialog.m_invoice = Invoice(1, c.imgPath);
+        dialog.m_invoice.voucherPath = QStringLiteral("/img/v.jpg");
+        dialog.m_invoice.inputType = c.inputType;
+        dialog.m_vecNavInvoices = {dialog.m_invoice};
+        dialog.show();
+        ASSERT_TRUE(WaitForPictures(dialog));
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), 1) << c.imgPath;
+        for (int id : {1410, 1411, 1618, 1619, 1620}) EXPECT_FALSE(dialog.Button(id)->isEnabled()) << id;
+        EXPECT_EQ(dialog.Tabs()->count(), 2 + c.returnVoucher);  // the voucher only with the switch
+        EXPECT_EQ(dialog.BillTextVisible(), c.inputType != 1);
+        if (c.billFails) {
+            EXPECT_TRUE(dialog.BillNameShown().isEmpty());
+            EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 300);  // the image is still on tab 0
+        }
+        EXPECT_TRUE(boxes.texts().isEmpty());
+    }
+}
+
+TEST_F(DetailDialog, PagesThroughTheListAndStopsAtItsEnds)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_vecNavInvoices = {Invoice(1, "/img/a.jpg"), Invoice(2, "/img/b.jpg"), Invoice(3, "")};
+    dialog.m_invoice = dialog.m_vecNavInvoices[0];
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(WaitForPictures(dialog));
+    EXPECT_FALSE(dialog.Button(1515)->isEnabled());
+    EXPECT_TRUE(dialog.Button(1516)->isEnabled());
+
+    Press(Qt::Key_PageUp);  // at the start: nothing
+    EXPECT_EQ(dialog.m_invoice.invId, 1);
+    Press(Qt::Key_PageDown);
+    Press(Qt::Key_PageDown, true);  // held: one page only
+    Press(Qt::Key_PageDown, true);
+    ASSERT_TRUE(WaitForPictures(dialog));
+    EXPECT_EQ(dialog.m_invoice.invId, 2);
+    EXPECT_TRUE(dialog.DetailTextShown().startsWith(QStringLiteral("发票号码:2")));
+    EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 120);
+    EXPECT_TRUE(dialog.Button(1515)->isEnabled());
+
+    dialog.OnBnClickedNextPage();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    EXPECT_EQ(dialog.m_invoice.invId, 3);
+    EXPECT_FALSE(dialog.Button(1516)->isEnabled());
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 1);  // no image: the face
+    Press(Qt::Key_PageDown);
+    EXPECT_EQ(dialog.m_invoice.invId, 3);
+    dialog.OnBnClickedPrevPage();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    EXPECT_EQ(dialog.m_invoice.invId, 2);
+    EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    EXPECT_TRUE(dialog.Button(1410)->isEnabled());
+
+    // An empty list: paging does nothing.
+    dialog.m_vecNavInvoices.clear();
+    dialog.OnBnClickedNextPage();
+    Press(Qt::Key_PageUp);
+    EXPECT_EQ(dialog.m_invoice.invId, 2);
+}
+
+TEST_F(DetailDialog, TurnsAreStoredOnTheServiceAndARefusedTurnChangesNothing)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+    dialog.m_vecNavInvoices = {Invoice(1, "/img/a.jpg"), Invoice(2, "/img/b.jpg")};
+    dialog.m_invoice = dialog.m_vecNavInvoices[0];
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+
+    dialog.OnBnClickedRotateRight();
+    const auto request = server.requestsFor("/agent/bill/invoice/changeAngle").back();
+    EXPECT_EQ(request.text("angle").value_or(""), "270");
+    EXPECT_EQ(request.text("inputType").value_or(""), "0");
+    EXPECT_EQ(request.text("invId").value_or(""), "1");
+    EXPECT_EQ(dialog.m_invoice.angle, 270);
+    EXPECT_EQ(dialog.m_vecNavInvoices[0].angle, 270);  // paging back shows the new angle
+    EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 200);  // turned a quarter
+
+    server.setAnswer("/agent/bill/invoice/changeAngle", ScriptedAnswer::Json(R"({"code":-20001,"msg":""})"));
+    dialog.OnBnClickedRotateLeft();
+    EXPECT_EQ(dialog.m_invoice.angle, 270);
+    EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 200);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_EQ(boxes.texts().front(), theCommonTool.GetErrorMessage(-20001));
+
+    // On the face nothing turns and nothing is sent.
+    const size_t sent = server.requestsFor("/agent/bill/invoice/changeAngle").size();
+    dialog.Tabs()->setCurrentIndex(1);
+    EXPECT_FALSE(dialog.Button(1411)->isEnabled());
+    dialog.OnBnClickedRotateLeft();
+    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/changeAngle").size(), sent);
+}
+
+TEST_F(DetailDialog, KeysOfTheWindow)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_vecNavInvoices = {Invoice(1, ""), Invoice(2, "")};
+    dialog.m_invoice = dialog.m_vecNavInvoices[0];
+    int saves = 0;
+    int prints = 0;
+    QObject::connect(&dialog, &CCDlgBillManageModify::saveAsRequested, [&] { ++saves; });
+    QObject::connect(&dialog, &CCDlgBillManageModify::printRequested, [&] { ++prints; });
+    QLineEdit probe(&dialog);
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    probe.setText(QStringLiteral("abc"));
+    probe.setFocus();
+    probe.setCursorPosition(1);
+    Press(Qt::Key_Right);  // a text input keeps its arrows
+    EXPECT_EQ(probe.cursorPosition(), 2);
+    QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
+    QApplication::sendEvent(&probe, &save);
+    QKeyEvent print(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
+    QApplication::sendEvent(&probe, &print);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(prints, 1);
+    EXPECT_EQ(dialog.Button(1574)->toolTip(), QStringLiteral("Ctrl + S"));
+    EXPECT_EQ(dialog.Button(1248)->toolTip(), QStringLiteral("ESC"));
+}

@@ -27,10 +27,15 @@ void DrawMissingFiles(ServiceContext& context)
     });
     for (const auto& [invoice, kindName] : invoices) {
         if (invoice.imgPath.empty()) continue;
-        const std::string picturePath = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        std::string picturePath = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        // An invoice stored as its PDF gets its picture beside it, for the scans made from it.
+        const bool storedAsPdf = picturePath.ends_with(".pdf");
+        if (storedAsPdf) picturePath.replace(picturePath.size() - 3, 3, "jpg");
         if (context.files.find(picturePath)) continue;
         const std::string picture = DemoInvoiceJpeg(invoice, kindName);
         context.files.put(picturePath, picture, true);
+        if (storedAsPdf) context.files.put(invoice.imgPath, DemoInvoicePdf(invoice), true);
+        if (!invoice.voucherPath.empty()) context.files.put(invoice.voucherPath, picture, true);
         std::string original = picture;
         const size_t ofd = invoice.imgPath.find(".ofd,");
         if (ofd != std::string::npos) {

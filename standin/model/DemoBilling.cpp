@@ -390,12 +390,16 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         const int original = dice.between(1, 10);
         if (original == 1) {
             stored->origFileName = "发票" + stored->invoiceNumber + ".pdf";
+            // Every other PDF invoice is stored as the PDF itself.
+            if (id % 2 == 0) stored->imgPath = folder + std::to_string(id) + ".pdf";
         } else if (original == 2) {
             stored->origFileName = "发票" + stored->invoiceNumber + ".ofd";
             stored->imgPath = folder + std::to_string(id) + ".ofd," + folder + std::to_string(id) + ".jpg";
         } else {
             stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
         }
+        // Some invoices carry the verification voucher of the tax office.
+        if (id % 5 == 0) stored->voucherPath = "invoiceimg/voucher/" + std::to_string(orgId) + "/" + std::to_string(id) + ".jpg";
         stored->val = FaceFields(*stored, goods);
         CompleteFaceFields(data, *stored);
         RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
@@ -542,7 +546,9 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             page.salesName = invoice->salesName;
             page.createTime = invoice->inputTime;
             const int id = data.scans.add(page);
-            data.scans.find(id)->imgPath = invoice->imgPath.substr(invoice->imgPath.rfind(',') + 1);
+            std::string picture = invoice->imgPath.substr(invoice->imgPath.rfind(',') + 1);
+            if (picture.ends_with(".pdf")) picture.replace(picture.size() - 3, 3, "jpg");  // drawn beside the PDF
+            data.scans.find(id)->imgPath = picture;
             (void)id;
         }
     }

@@ -1,6 +1,7 @@
 #include "imaging/ImageFetcher.h"
 
 #include "foundation/CCommonTool.h"
+#include "support/JpegBytes.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QBuffer>
@@ -36,17 +37,6 @@ std::string TwoPagePdf()
     HPDF_Free(doc);
     bytes.resize(size);
     return bytes;
-}
-
-std::string JpegBytes(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toStdString();
 }
 
 QStringList TempFiles()
@@ -110,7 +100,7 @@ TEST_F(ImageFetching, PdfGivesItsFirstPageAndLeavesNoPdf)
 
 TEST_F(ImageFetching, OfdPairAsksForThePictureAndFailuresGiveTheFailurePicture)
 {
-    server.context().files.put("y.jpg", JpegBytes(40, 30), true);
+    server.context().files.put("y.jpg", testsupport::JpegBytes(40, 30), true);
     const auto ofd = ImageFetcher::Fetch(QStringLiteral("x.ofd,y.jpg"), ImageFetcher::NameRule::CutOfdPair);
     EXPECT_TRUE(ofd.ok);
     EXPECT_EQ(server.lastRequest()->field("fileName")->value, "y.jpg");
@@ -135,8 +125,8 @@ TEST_F(ImageFetching, OfdPairAsksForThePictureAndFailuresGiveTheFailurePicture)
 
 TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
 {
-    server.context().files.put("/img/new.jpg", JpegBytes(20, 10), true);
-    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+    server.context().files.put("/img/new.jpg", testsupport::JpegBytes(20, 10), true);
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
 
     ImageFetcher fetcher;
     QSignalSpy arrived(&fetcher, &ImageFetcher::fetched);

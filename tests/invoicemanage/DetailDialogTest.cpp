@@ -6,6 +6,7 @@
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
 #include "uikit/CGdipButton.h"
+#include "support/JpegBytes.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QApplication>
@@ -20,17 +21,6 @@
 using standin::ScriptedAnswer;
 
 namespace {
-
-std::string Jpeg(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(Qt::darkGreen);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG");
-    return bytes.toStdString();
-}
 
 InvoiceInfo Invoice(int invId, const char* imgPath)
 {
@@ -75,9 +65,9 @@ protected:
     void SetUp() override
     {
         WebServiceFixture::SetUp();
-        server.context().files.put("/img/a.jpg", Jpeg(300, 200), true);
-        server.context().files.put("/img/b.jpg", Jpeg(120, 240), true);
-        server.context().files.put("/img/v.jpg", Jpeg(50, 50), true);
+        server.context().files.put("/img/a.jpg", testsupport::JpegBytes(300, 200), true);
+        server.context().files.put("/img/b.jpg", testsupport::JpegBytes(120, 240), true);
+        server.context().files.put("/img/v.jpg", testsupport::JpegBytes(50, 50), true);
         server.setAnswer("/agent/invoice/getInvToReimbill", ScriptedAnswer::Json(kBillAnswer));
         server.setAnswer("/agent/bill/invoice/changeAngle", ScriptedAnswer::Json(R"({"code":0,"msg":""})"));
         savedSetups = theConfig.m_InvoiceSetups;

@@ -159,6 +159,25 @@ TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
     EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
 }
 
+TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
+{
+    int storedAsPdf = 0, vouchers = 0;
+    for (const auto& invoice : invoices()) {
+        if (invoice.imgPath.ends_with(".pdf")) {
+            ++storedAsPdf;
+            const auto pdf = server.context().files.find(invoice.imgPath);
+            ASSERT_TRUE(pdf.has_value()) << invoice.imgPath;
+            EXPECT_EQ(pdf->bytes.substr(0, 5), "%PDF-");
+        }
+        if (!invoice.voucherPath.empty()) {
+            ++vouchers;
+            EXPECT_TRUE(server.context().files.find(invoice.voucherPath).has_value()) << invoice.voucherPath;
+        }
+    }
+    EXPECT_GT(storedAsPdf, 0);
+    EXPECT_GT(vouchers, 0);
+}
+
 TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
 {
     server.context().model.read([&](const standin::model::ModelData& data) {

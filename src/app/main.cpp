@@ -1,5 +1,6 @@
 // Talvorium: the program's entry point.
 
+#include "admin/AdminPages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
 #include "uikit/FontSetup.h"
@@ -15,6 +16,7 @@ int main(int argc, char** argv)
     uikit::InstallFontSubstitutions();
     uikit::InstallMessageBoxPresenter();
     uikit::InstallFilePicker();
+    admin::RegisterAdminPages();
 
     LiveShellServices services;
     CParvaneSysAgentApp theApp(services);

@@ -58,7 +58,9 @@ public:
     // the remembered sign-in over. A missing or unreadable program copy changes nothing.
     void UpdateSettingFile();
     void ReadScanSetting();
-    void WriteScanSetting();
+    // Writes the scan settings into every ScanPara element of the work copy. False when the file
+    // is missing, unreadable (it is then left alone) or could not be saved.
+    bool WriteScanSetting();
     // Reads the remembered sign-in; the password comes from the desktop keyring. Where the
     // keyring holds none, only the user name is remembered.
     void ReadLoginInfo();

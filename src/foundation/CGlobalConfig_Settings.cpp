@@ -119,18 +119,18 @@ void CGlobalConfig::ReadScanSetting()
     });
 }
 
-void CGlobalConfig::WriteScanSetting()
+bool CGlobalConfig::WriteScanSetting()
 {
     const QString path = WorkCopyPath();
     XmlDocument document;
     if (!document.load(path))
-        return;  // never replace an unreadable file by an empty one
+        return false;  // never replace an unreadable file by an empty one
     ForEachScanPara(document.root(), [this](XmlElement& para) {
         for (const ScanField& field : kScanFields)
             para.setAttribute(QLatin1String(field.name), m_ScanPara.*field.member);
         para.setAttribute(kImagePath, m_ScanPara.ImagePath);
     });
-    document.save(path);
+    return document.save(path);
 }
 
 void CGlobalConfig::ReadLoginInfo()

@@ -121,7 +121,7 @@ TEST_F(SettingsFile, ScanSettingsReadWithoutTheBlankPageFilterAndWriteInFileOrde
 
     theConfig.m_ScanPara.FilterBlankPage = 1;
     theConfig.m_ScanPara.Contrast = 7;
-    theConfig.WriteScanSetting();
+    EXPECT_TRUE(theConfig.WriteScanSetting());
     const QByteArray text = ReadAll(m_path);
     EXPECT_TRUE(text.startsWith("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"));
     EXPECT_TRUE(text.contains("<ScanPara ShowScanUI=\"1\" ImageFormat=\"2\" ScannerFileType=\"1\" Bright=\"-20\" Contrast=\"7\" "
@@ -138,7 +138,7 @@ TEST_F(SettingsFile, UnreadableFileIsNeitherReadNorOverwritten)
     theConfig.m_ScanPara.Bright = 42;
     theConfig.ReadScanSetting();
     EXPECT_EQ(theConfig.m_ScanPara.Bright, 42);
-    theConfig.WriteScanSetting();
+    EXPECT_FALSE(theConfig.WriteScanSetting());
     theConfig.WriteLoginInfo();
     EXPECT_EQ(ReadAll(m_path), "<Settings><broken");
 }

@@ -1,137 +1,15 @@
 // The real program under Xvfb against the stand-in service: it starts to its sign-in dialog,
 // keeps to one instance, ends when the sign-in is closed, and signs in to its main window.
-// Screenshots go to the build folder ("e2e-screenshots").
 
-#include "StartupAnswers.h"
-#include "standin/StandinServer.h"
-
-#include <QDir>
-#include <QFileInfo>
-#include <QProcess>
-#include <QStandardPaths>
-#include <QTest>
-#include <gtest/gtest.h>
+#include "EndToEndFixture.h"
 
 namespace {
 
-const QString kBinDir = QStringLiteral(TALVORIUM_BIN_DIR);
-// Where things are on the 1920x1080 screen: the sign-in dialog is 960x614 and centred, the main
-// window fills the screen with its close button in the toolbar's top right corner.
-const QPoint kAccountEdit(1193, 420);
-const QPoint kPasswordEdit(1193, 502);
-const QPoint kSignInClose(1405, 253);
-const QPoint kMainWindowClose(1897, 15);
-
-QString ScreenshotFolder()
-{
-    const QString folder = QDir(kBinDir).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
-    QDir().mkpath(folder);
-    return QDir::cleanPath(folder);
-}
-
-// One process of the test, killed when the test ends.
-struct ChildProcess
-{
-    QProcess process;
-    ~ChildProcess()
-    {
-        if (process.state() != QProcess::NotRunning) {
-            process.kill();
-            process.waitForFinished(3000);
-        }
-    }
-};
-
-class EndToEndTest : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        for (const char* tool : {"Xvfb", "xdotool", "import"}) {
-            if (QStandardPaths::findExecutable(QLatin1String(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
-        }
-        if (!QFileInfo::exists(kBinDir + QStringLiteral("/talvorium")))
-            GTEST_SKIP() << "the program is not built";
-
-        xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                                                    QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
-        ASSERT_TRUE(xvfb.process.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xvfb.process.canReadLine(); }, 10000)) << "Xvfb gave no display";
-        display = QStringLiteral(":") + QString::fromLatin1(xvfb.process.readLine()).trimmed();
-
-        environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("DISPLAY"), display);
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-        std::string error;
-        ASSERT_TRUE(service.start(&error)) << error;
-        const QString url = QString::fromStdString(service.baseUrl());
-        environment.insert(QStringLiteral("TALVORIUM_SERVICE_URL"), url);
-        environment.insert(QStringLiteral("TALVORIUM_UPDATE_URL"), url);
-    }
-
-    void startProgram(ChildProcess& child)
-    {
-        child.process.setProcessEnvironment(environment);
-        child.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        child.process.start(kBinDir + QStringLiteral("/talvorium"), {});
-        ASSERT_TRUE(child.process.waitForStarted(5000));
-    }
-
-    // Runs an X11 tool against the test's display; its standard output.
-    QString x11(const QString& program, const QStringList& arguments)
-    {
-        QProcess tool;
-        tool.setProcessEnvironment(environment);
-        tool.start(program, arguments);
-        tool.waitForFinished(10000);
-        return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
-    }
-
-    QString visibleWindowOf(const QProcess& child)
-    {
-        return x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                               QString::number(child.processId())})
-            .section(QLatin1Char('\n'), 0, 0);
-    }
-
-    // A visible window of the process with exactly that size, or an empty text.
-    QString visibleWindowSized(const QProcess& child, const QString& size)
-    {
-        const QStringList windows = x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                    QStringLiteral("--pid"), QString::number(child.processId())})
-                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-        for (const QString& window : windows) {
-            if (x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
-                    .contains(QStringLiteral("Geometry: ") + size))
-                return window;
-        }
-        return {};
-    }
-
-    void clickAt(int x, int y)
-    {
-        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(x), QString::number(y),
-                                        QStringLiteral("click"), QStringLiteral("1")});
-    }
-
-    void typeText(const QString& text)
-    {
-        x11(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});
-    }
-
-    void screenshot(const QString& name)
-    {
-        QTest::qWait(300);  // let the program finish painting
-        x11(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), ScreenshotFolder() + QLatin1Char('/') + name});
-    }
-
-    ChildProcess xvfb;
-    standin::StandinServer service;
-    QString display;
-    QProcessEnvironment environment;
-};
+using e2etest::ChildProcess;
+using e2etest::EndToEndTest;
+using e2etest::kAccountEdit;
+using e2etest::kMainWindowClose;
+using e2etest::kSignInClose;
 
 TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSignInCloses)
 {
@@ -180,17 +58,8 @@ TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
 
         ChildProcess program;
         startProgram(program);
-        QString window;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(program.process)).isEmpty(); }, 20000));
-        x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        clickAt(kAccountEdit.x(), kAccountEdit.y());
-        typeText(QStringLiteral("13900000021"));
-        clickAt(kPasswordEdit.x(), kPasswordEdit.y());
-        typeText(QStringLiteral("demo123"));
-        x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
-
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !visibleWindowSized(program.process, QStringLiteral("1920x1080")).isEmpty(); },
-                                    20000))
+        signIn(program, QStringLiteral("13900000021"), QStringLiteral("demo123"));
+        ASSERT_TRUE(waitForMainWindow(program))
             << "no main window; program " << (program.process.state() == QProcess::Running ? "running" : "ended")
             << " with " << program.process.exitCode() << (program.process.exitStatus() == QProcess::CrashExit ? " (crashed)" : "") << ", requests: " << service.requestCount();
         screenshot(QStringLiteral("main-window-%1.png").arg(QString::fromUtf8(role)));

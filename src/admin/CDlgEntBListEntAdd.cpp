@@ -1,0 +1,6 @@
+#include "admin/CDlgEntBListEntAdd.h"
+
+CDlgEntBListEntAdd::CDlgEntBListEntAdd(QWidget* parent)
+    : BlacklistEntryDialog(BlacklistFamily::Enterprise(), parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "admin/CDlgGoodsBListGoodAdd.h"
+
+CDlgGoodsBListGoodAdd::CDlgGoodsBListGoodAdd(QWidget* parent)
+    : BlacklistEntryDialog(BlacklistFamily::Goods(), parent)
+{
+}

@@ -1,0 +1,9 @@
+#include "admin/CPageSysManageFeeType.h"
+
+#include "admin/WhitePage.h"
+
+CPageSysManageFeeType::CPageSysManageFeeType(QWidget* parent)
+    : QWidget(parent)
+{
+    admin::PaintWhite(*this);
+}

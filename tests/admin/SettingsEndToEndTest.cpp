@@ -1,0 +1,69 @@
+// The real program against the demo stand-in: the demo finance user switches a check rule on the
+// settings page and the service keeps it.
+#include "shell/EndToEndFixture.h"
+
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/DemoBilling.h"
+#include "standin/model/ServiceModel.h"
+
+namespace {
+
+using e2etest::ChildProcess;
+using e2etest::EndToEndTest;
+
+// Places on the 1920x1080 screen of the finance user's main window.
+const QPoint kSettingsButton(558, 78);
+const QPoint kCheckTab(225, 158);
+const QPoint kRepeatEntryBox(60, 283);
+const QPoint kSaveButton(1746, 1017);
+
+// The switch "repeatEntry" of a settings set; -1 when the set or the switch is missing.
+int RepeatEntryOf(standin::StandinServer& service, int setId)
+{
+    return service.context().model.read([setId](const standin::model::ModelData& data) {
+        const standin::model::SettingsSet* set = data.settingsSets.find(setId);
+        return set && set->switches.count("repeatEntry") ? set->switches.at("repeatEntry") : -1;
+    });
+}
+
+}  // namespace
+
+TEST_F(EndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
+{
+    // The demo agency as "scripts/run" serves it.
+    service.context().model.write([](standin::model::ModelData& data) {
+        standin::model::SeedDemoAccounts(data);
+        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate::currentDate());
+    });
+
+    ChildProcess program;
+    startProgram(program);
+    signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
+    ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
+    QTest::qWait(1000);
+
+    clickAt(kSettingsButton.x(), kSettingsButton.y());
+    QTest::qWait(800);
+    screenshot(QStringLiteral("settings-scanner.png"));
+    clickAt(kCheckTab.x(), kCheckTab.y());
+    QTest::qWait(500);
+    clickAt(kRepeatEntryBox.x(), kRepeatEntryBox.y());
+    QTest::qWait(300);
+    clickAt(kSaveButton.x(), kSaveButton.y());
+
+    // The message box "更新已完成！" is the program's second visible window.
+    const auto visibleWindows = [&] {
+        return x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                               QString::number(program.process.processId())})
+            .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+            .size();
+    };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows() >= 2; }, 10000)) << "no message box";
+    screenshot(QStringLiteral("settings-checks.png"));
+    const auto saves = service.requestsFor("/setups/updVerInvoiceSetups");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].text("repeatEntry").value_or(""), "0");
+    // Every demo settings set starts with the repeat-entry check on; the user's own set now has it off.
+    EXPECT_EQ(RepeatEntryOf(service, std::stoi(saves[0].text("setId").value_or("0"))), 0);
+    EXPECT_EQ(service.requestsFor("/setups/updInputInvoiceSetups").size(), 1u);
+}

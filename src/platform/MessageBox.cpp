@@ -11,8 +11,9 @@ MessagePresenter& presenterSlot()
     static MessagePresenter presenter;
     return presenter;
 }
+}  // namespace
 
-int defaultAnswer(unsigned flags)
+int DefaultAnswer(unsigned flags)
 {
     switch (flags & MsgButtonMask) {
     case MsgYesNo: return AnswerNo;
@@ -21,7 +22,6 @@ int defaultAnswer(unsigned flags)
     default: return AnswerOk;
     }
 }
-}  // namespace
 
 int ShowMessage(const QString& text, unsigned flags, const QString& caption)
 {
@@ -33,7 +33,7 @@ int ShowMessage(const QString& text, unsigned flags, const QString& caption)
     if (presenter)
         return presenter(MessageRequest{text, caption, flags});
     qWarning().noquote() << caption << ":" << text;
-    return defaultAnswer(flags);
+    return DefaultAnswer(flags);
 }
 
 MessagePresenter SetMessagePresenter(MessagePresenter presenter)

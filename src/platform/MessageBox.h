@@ -43,6 +43,9 @@ using MessagePresenter = std::function<int(const MessageRequest&)>;
 // the text goes to the log stream and the default answer (OK, or Cancel/No) is returned.
 int ShowMessage(const QString& text, unsigned flags = MsgOk, const QString& caption = QStringLiteral("Talvorium"));
 
+// The answer of a box closed without a button: OK, or Cancel/No where the box offers it.
+int DefaultAnswer(unsigned flags);
+
 // Installs the presenter and returns the previous one.
 MessagePresenter SetMessagePresenter(MessagePresenter presenter);
 

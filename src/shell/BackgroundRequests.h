@@ -1,18 +1,24 @@
 #pragma once
 // One worker thread for a window's periodic service requests (badge polls, on-line probe), so
 // the GUI thread never waits on the network for them. Work runs on the worker in the order it
-// was posted; each result comes back to the receiver on the receiver's thread. Destroying the
-// object lets the running request finish and drops the ones still waiting.
+// was posted, under the object's stop token (its transfers stop with it); each result comes back
+// to the receiver on the receiver's thread. Destroying the object stops the running request at
+// once, drops the ones still waiting and joins the worker within a bound.
 
 #include <QObject>
 #include <QPointer>
 #include <QThread>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <stop_token>
 
 class BackgroundRequests
 {
 public:
+    // How long the destructor waits for the worker before it leaves it to end on its own.
+    static constexpr std::chrono::milliseconds kJoinBound{2000};
+
     BackgroundRequests();
     ~BackgroundRequests();
     BackgroundRequests(const BackgroundRequests&) = delete;
@@ -37,9 +43,13 @@ public:
         });
     }
 
+    // Stops the running request and every later one; results of stopped work still arrive.
+    void stop() { m_stop.request_stop(); }
+
 private:
     void postRaw(std::function<void()> task);
 
-    QThread m_thread;
+    std::stop_source m_stop;
+    std::unique_ptr<QThread> m_thread;
     std::unique_ptr<QObject> m_context;  // lives in m_thread
 };

@@ -74,12 +74,23 @@ void CCDlgUserInfo::OnSave()
         return;
     }
     const QString uid = QString::number(theCurrentUser.uid);
-    QString message;
-    // The web object writes the accepted values into the signed-in user's record.
-    const int code = CallService<int>(
-        this, [&] { return theWebClient.UpdateOneInfo(uid, bank, accountNo, payee, email, &message); });
-    if (code != 0) {
-        m_status->setText(message);
+    struct SaveAnswer
+    {
+        int code = -1;
+        bool accepted = false;
+        QString message;
+    };
+    // The request runs on a worker; the accepted values reach the signed-in user's record here.
+    const SaveAnswer answer = CallService<SaveAnswer>(this, [uid, bank, accountNo, payee, email] {
+        SaveAnswer result;
+        result.code =
+            theWebClient.RequestUpdateOneInfo(uid, bank, accountNo, payee, email, &result.message, &result.accepted);
+        return result;
+    });
+    if (answer.accepted)
+        CWebServiceClient::StoreOneInfo(bank, accountNo, payee, email);
+    if (answer.code != 0) {
+        m_status->setText(answer.message);
         return;
     }
     if (m_savedHandler)

@@ -1,7 +1,6 @@
 #include "shell/CDlgLoginUser.h"
 
 #include "shell/AccountInputRules.h"
-#include "shell/RunWithoutFreezing.h"
 #include "shell/ShellServices.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
@@ -182,12 +181,9 @@ void CDlgLoginUser::OnSignIn()
 
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    ShellServices* services = &m_services;
-    const LoginResult result = RunWithoutFreezing<LoginResult>([services, account, password] {
-        LoginResult answer;
-        answer.code = services->login(account, password, answer.user, answer.message);
-        return answer;
-    });
+    // The service call keeps the window painting and stores the token on this thread.
+    LoginResult result;
+    result.code = m_services.login(account, password, result.user, result.message);
     QApplication::restoreOverrideCursor();
     setEnabled(true);
 

@@ -4,12 +4,17 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
+#include "shell/ForegroundJobs.h"
 #include "shell/QuietFaultExit.h"
 #include "shell/ShellServices.h"
 #include "shell/SingleInstanceLock.h"
+#include "webservice/SessionEnding.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QPointer>
+#include <QTimer>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QLabel>
@@ -43,13 +48,25 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     connect(bar, &CViewToolBar::closeRequested, this, &QWidget::close);
     connect(bar, &CViewToolBar::restartRequested, this, &CMainFrame::OnRestart);
 
-    m_services.setSessionEndHandler([this] { RequestCloseFromAnyThread(); });
+    // The pointer is made here, on the GUI thread; the announcing thread only copies it.
+    m_services.setSessionEndHandler([frame = QPointer<CMainFrame>(this)](const QString& boxText) {
+        QMetaObject::invokeMethod(
+            qApp, [frame, boxText] {
+                if (frame)
+                    frame->OnSessionEnded(boxText);
+            },
+            Qt::QueuedConnection);
+    });
 }
 
 CMainFrame::~CMainFrame()
 {
     m_services.setSessionEndHandler({});
     OnClose();
+    if (m_presenterBeforeSessionEnd)
+        platform::SetMessagePresenter(*m_presenterBeforeSessionEnd);
+    if (m_sessionEnded)
+        ForegroundJobs::Resume();
 }
 
 CViewToolBar* CMainFrame::toolbar() const
@@ -101,6 +118,35 @@ QString CMainFrame::statusText() const
 void CMainFrame::RequestCloseFromAnyThread()
 {
     QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::OnSessionEnded(const QString& boxText)
+{
+    // Several requests may bring the news; the user hears it once.
+    if (m_sessionEnded)
+        return;
+    m_sessionEnded = true;
+    ForegroundJobs::StopAll();
+    webservice::ShowSessionEndBox(boxText);
+    // Code that was waiting for a stopped job goes on with a failure; the program is closing,
+    // so its boxes only reach the log, answered as if closed.
+    m_presenterBeforeSessionEnd = platform::SetMessagePresenter({});
+    CloseWhenUnwound();
+}
+
+void CMainFrame::CloseWhenUnwound()
+{
+    constexpr int kRetryMs = 20;
+    if (m_closed)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (ForegroundJobs::RunningCount() > 0 || modal) {
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->reject();
+        QTimer::singleShot(kRetryMs, this, &CMainFrame::CloseWhenUnwound);
+        return;
+    }
+    close();
 }
 
 void CMainFrame::OnRestart()

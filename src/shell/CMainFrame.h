@@ -5,10 +5,12 @@
 // and the page switcher, and it is where the program's three ways of closing end: the close
 // button, the restart after sign-out or a password change, and answers that end the sign-in.
 
+#include "platform/MessageBox.h"
 #include "shell/PageSwitcher.h"
 
 #include <QMainWindow>
 #include <memory>
+#include <optional>
 
 class CParvaneSysAgentDoc;
 class CParvaneSysAgentView;
@@ -30,8 +32,11 @@ public:
     void OnRestart();
     // Closes the main window for an update: as a close, but without the quiet end for faults.
     void OnUpdateExit();
-    // Closes the main window from any thread (answers that end the sign-in).
+    // Closes the main window from any thread.
     void RequestCloseFromAnyThread();
+    // An answer ended the sign-in (GUI thread): stops every job, shows the box once, closes
+    // further boxes of the run silently, then closes as soon as no nested loop is left below.
+    void OnSessionEnded(const QString& boxText);
     // Writes a text into the status bar's one pane.
     void SetStatusText(const QString& text, const QColor& color = QColor());
     // Fills the work area of the screen the window is on and shows it.
@@ -59,6 +64,8 @@ protected:
 
 private:
     void OnClose();
+    // Closes once no job runs and no modal window is open, answering those still open.
+    void CloseWhenUnwound();
 
     ShellServices& m_services;
     std::unique_ptr<CParvaneSysAgentDoc> m_document;
@@ -69,4 +76,6 @@ private:
     bool m_closed = false;
     bool m_quietExitOnClose = false;
     bool m_closingForUpdate = false;
+    bool m_sessionEnded = false;
+    std::optional<platform::MessagePresenter> m_presenterBeforeSessionEnd;
 };

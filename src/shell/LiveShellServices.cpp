@@ -11,6 +11,7 @@
 #include "shell/CDlgLoginRegisterUser.h"
 #include "shell/CDlgToobarChangePWD.h"
 #include "shell/CMainFrame.h"
+#include "shell/RunWithoutFreezing.h"
 #include "shell/StartupDataLoad.h"
 #include "shell/WorkPage.h"
 
@@ -87,7 +88,14 @@ QString LiveShellServices::exePath()
 
 int LiveShellServices::login(const QString& mobile, const QString& password, UserInfo& user, QString& message)
 {
-    return theWebClient.Login(mobile, password, QStringLiteral("5"), &user, &message);
+    const QString key = CWebServiceClient::RememberedLoginKey(mobile);
+    const auto answer = RunWithoutFreezing<CWebServiceClient::LoginAnswer>(
+        [mobile, password, key] { return theWebClient.RequestLogin(mobile, password, QStringLiteral("5"), key); });
+    if (answer.parsed)
+        message = answer.msg;
+    CWebServiceClient::ApplyLoginUser(answer, user);
+    CWebServiceClient::StoreLogin(answer);
+    return answer.code;
 }
 
 void LiveShellServices::logout(int userId)
@@ -141,9 +149,9 @@ void LiveShellServices::finishDocument()
     StartupDataLoad::Finish(m_titleVersion);
 }
 
-void LiveShellServices::setSessionEndHandler(std::function<void()> handler)
+void LiveShellServices::setSessionEndHandler(std::function<void(const QString& boxText)> handler)
 {
-    webservice::SetCloseRequestHook(std::move(handler));
+    webservice::SetSessionEndAnnouncer(std::move(handler));
 }
 
 bool LiveShellServices::runAccountDialog(AccountDialog dialog, QWidget* parent)

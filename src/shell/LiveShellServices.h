@@ -33,7 +33,7 @@ public:
     void runStartupDataLoad() override;
     void finishDocument() override;
 
-    void setSessionEndHandler(std::function<void()> handler) override;
+    void setSessionEndHandler(std::function<void(const QString& boxText)> handler) override;
     bool runAccountDialog(AccountDialog dialog, QWidget* parent) override;
 
 private:

@@ -87,7 +87,14 @@ void PageSwitcher::placePages()
 void PageSwitcher::destroyPages()
 {
     for (auto& widget : m_pages) {
-        delete widget.data();
+        if (!widget)
+            continue;
+        if (auto* workPage = dynamic_cast<WorkPage*>(widget.data()))
+            workPage->stopJobs();
+        widget->hide();
+        // Code of the page may still be on the stack below this call (a nested loop it waits
+        // in); it must find its page alive when it returns.
+        widget->deleteLater();
         widget.clear();
     }
 }

@@ -22,7 +22,8 @@ public:
     QWidget* page(int page) const;
     // Places every existing page at the page rectangle again.
     void placePages();
-    // Deletes every page (the main window is closing).
+    // Lets every page stop and join its jobs, then deletes it once control is back in the event
+    // loop (the main window is closing).
     void destroyPages();
 
 private:

@@ -55,7 +55,9 @@ public:
     // The program folder (the executable's folder), without a trailing separator.
     virtual QString exePath() = 0;
 
-    // /users/login; fills user and message, returns the answer's code.
+    // /users/login; fills user and message, returns the answer's code. Called on the GUI thread:
+    // the request runs on a worker while the window keeps painting, the access token and the
+    // login key are stored back on the GUI thread.
     virtual int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) = 0;
     // /users/logout with the user's id (0 when nobody signed in); the answer is not looked at.
     virtual void logout(int userId) = 0;
@@ -71,8 +73,9 @@ public:
     virtual void runStartupDataLoad() = 0;
     virtual void finishDocument() = 0;
 
-    // Called (from any thread) when an answer ends the sign-in; the shell closes the main window.
-    virtual void setSessionEndHandler(std::function<void()> handler) = 0;
+    // Called, on the thread that received it, when an answer ends the sign-in, with the text of
+    // its box; the handler only posts (the main window shows the box, then closes).
+    virtual void setSessionEndHandler(std::function<void(const QString& boxText)> handler) = 0;
 
     // Runs an account dialog modally; true when it ended with OK.
     virtual bool runAccountDialog(AccountDialog dialog, QWidget* parent) = 0;

@@ -15,4 +15,7 @@ public:
     virtual void pageShownAgain() {}
     // The signed-in user's own data was changed (a page showing user data shows it again).
     virtual void userDataChanged() {}
+    // The page is about to be deleted (the main window closes): stop every job of its own and
+    // join it, so nothing runs for the page once it is gone.
+    virtual void stopJobs() {}
 };

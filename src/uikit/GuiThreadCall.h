@@ -6,8 +6,10 @@
 namespace uikit {
 
 // Runs the call on the GUI thread and returns when it has finished: directly when the caller is
-// the GUI thread, else through a blocking queued call (the GUI thread must not be waiting for the
-// caller at that moment).
-void CallOnGuiThread(const std::function<void()>& call);
+// the GUI thread, else by posting it and waiting. A worker running a job (one that lent its stop
+// token through webservice::TransferStopScope) gives up as soon as the job is stopped, unless
+// the GUI thread has already begun the call; it then returns false and the call never runs.
+// True when the call ran.
+bool CallOnGuiThread(const std::function<void()>& call);
 
 }  // namespace uikit

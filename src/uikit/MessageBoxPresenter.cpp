@@ -53,12 +53,7 @@ int AnswerOf(const QMessageBox& box, const platform::MessageRequest& request)
     default: break;
     }
     // Closed without a button: the box's escape answer.
-    switch (request.flags & platform::MsgButtonMask) {
-    case platform::MsgYesNo: return platform::AnswerNo;
-    case platform::MsgOkCancel:
-    case platform::MsgYesNoCancel: return platform::AnswerCancel;
-    default: return platform::AnswerOk;
-    }
+    return platform::DefaultAnswer(request.flags);
 }
 
 int PresentMessageBox(const platform::MessageRequest& request)
@@ -72,7 +67,8 @@ int PresentMessageBox(const platform::MessageRequest& request)
 void InstallMessageBoxPresenter()
 {
     platform::SetMessagePresenter([](const platform::MessageRequest& request) {
-        int answer = platform::AnswerOk;
+        // A worker whose job was stopped before the box came up gets the escape answer.
+        int answer = platform::DefaultAnswer(request.flags);
         CallOnGuiThread([&] { answer = PresentMessageBox(request); });
         return answer;
     });

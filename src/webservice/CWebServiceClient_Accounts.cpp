@@ -47,36 +47,62 @@ void TakeIfPresent(const Json::Value& object, const char* key, QString& target)
 int CWebServiceClient::Login(const QString& mobile, const QString& password, const QString& platform, UserInfo* user,
                              QString* msg)
 {
-    std::vector<LoginKey>& keys = theConfig.m_LoginInfo.vecLoginKey;
+    const LoginAnswer answer = RequestLogin(mobile, password, platform, RememberedLoginKey(mobile));
+    if (msg && answer.parsed) *msg = answer.msg;
+    if (user) ApplyLoginUser(answer, *user);
+    StoreLogin(answer);
+    return answer.code;
+}
+
+QString CWebServiceClient::RememberedLoginKey(const QString& mobile)
+{
+    return RememberedKey(theConfig.m_LoginInfo.vecLoginKey, mobile);
+}
+
+CWebServiceClient::LoginAnswer CWebServiceClient::RequestLogin(const QString& mobile, const QString& password,
+                                                               const QString& platform, const QString& rememberedKey)
+{
     const QString strPostData = FormBody({{"mobile", CodedValue(mobile)},
                                           {"password", CodedValue(password)},
-                                          {"key", CodedValue(RememberedKey(keys, mobile))},
+                                          {"key", CodedValue(rememberedKey)},
                                           {"platform", CodedValue(platform)}});
     const EndpointAnswer answer(PostForm("/users/login", strPostData));
-    answer.messageAlways(msg);
-    if (!answer.succeeded()) return answer.result();
+    LoginAnswer result;
+    result.code = answer.result();
+    result.parsed = answer.parsed();
+    answer.messageAlways(&result.msg);
+    result.succeeded = answer.succeeded();
+    if (result.succeeded) result.data = answer.data();
+    return result;
+}
 
-    const Json::Value& data = answer.data();
+void CWebServiceClient::ApplyLoginUser(const LoginAnswer& answer, UserInfo& user)
+{
+    if (!answer.succeeded) return;
+    const Json::Value& data = answer.data;
     const Json::Value& userData = MemberOf(data, "user");
-    if (user) {
-        user->uid = IntOf(userData, "uid");
-        user->name = PlainTextOf(userData, "name");
-        user->mobile = PlainTextOf(userData, "mobile");
-        user->orgId = IntOf(userData, "orgId");
-        user->parentId = IntOf(MemberOf(data, "organization"), "parentId");
-        user->depId = IntOf(userData, "depId");
-        user->userRole = PlainTextOf(userData, "userRole");
-        user->createTime = PlainTextOf(userData, "createTime");
-        TakeIfPresent(userData, "email", user->email);
-        TakeIfPresent(userData, "payee", user->payee);
-        TakeIfPresent(userData, "accountNo", user->accountNo);
-        TakeIfPresent(userData, "openingBank", user->openingBank);
-    }
+    user.uid = IntOf(userData, "uid");
+    user.name = PlainTextOf(userData, "name");
+    user.mobile = PlainTextOf(userData, "mobile");
+    user.orgId = IntOf(userData, "orgId");
+    user.parentId = IntOf(MemberOf(data, "organization"), "parentId");
+    user.depId = IntOf(userData, "depId");
+    user.userRole = PlainTextOf(userData, "userRole");
+    user.createTime = PlainTextOf(userData, "createTime");
+    TakeIfPresent(userData, "email", user.email);
+    TakeIfPresent(userData, "payee", user.payee);
+    TakeIfPresent(userData, "accountNo", user.accountNo);
+    TakeIfPresent(userData, "openingBank", user.openingBank);
+}
+
+void CWebServiceClient::StoreLogin(const LoginAnswer& answer)
+{
+    if (!answer.succeeded) return;
+    const Json::Value& userData = MemberOf(answer.data, "user");
     // The key is filed under the number as the service writes it, which may differ from what was typed.
-    RememberKey(keys, PlainTextOf(userData, "mobile"), PlainTextOf(userData, "loginKey"));
-    if (HasMember(data, "accessToken"))
-        theConfig.m_strAccessToken = QStringLiteral("agent#") + PlainTextOf(data, "accessToken");
-    return answer.result();
+    RememberKey(theConfig.m_LoginInfo.vecLoginKey, PlainTextOf(userData, "mobile"), PlainTextOf(userData, "loginKey"));
+    if (HasMember(answer.data, "accessToken"))
+        theConfig.m_strAccessToken = QStringLiteral("agent#") + PlainTextOf(answer.data, "accessToken");
 }
 
 int CWebServiceClient::Logout(int uid)
@@ -153,19 +179,32 @@ int CWebServiceClient::ForgetPass(const QString& code, const QString& mobile, co
 int CWebServiceClient::UpdateOneInfo(const QString& uid, const QString& openingBank, const QString& accountNo,
                                      const QString& payee, const QString& email, QString* msg)
 {
+    bool accepted = false;
+    const int code = RequestUpdateOneInfo(uid, openingBank, accountNo, payee, email, msg, &accepted);
+    if (accepted) StoreOneInfo(openingBank, accountNo, payee, email);
+    return code;
+}
+
+int CWebServiceClient::RequestUpdateOneInfo(const QString& uid, const QString& openingBank, const QString& accountNo,
+                                            const QString& payee, const QString& email, QString* msg, bool* accepted)
+{
     const EndpointAnswer answer(PostForm("/users/updateOneInfo", FormBody({{"uid", CodedValue(uid)},
                                                                            {"openingBank", CodedValue(openingBank)},
                                                                            {"accountNo", CodedValue(accountNo)},
                                                                            {"payee", CodedValue(payee)},
                                                                            {"email", CodedValue(email)}})));
     answer.messageOnFailure(msg);
-    if (answer.succeeded()) {
-        theCurrentUser.email = email;
-        theCurrentUser.payee = payee;
-        theCurrentUser.accountNo = accountNo;
-        theCurrentUser.openingBank = openingBank;
-    }
+    if (accepted) *accepted = answer.succeeded();
     return answer.result();
+}
+
+void CWebServiceClient::StoreOneInfo(const QString& openingBank, const QString& accountNo, const QString& payee,
+                                     const QString& email)
+{
+    theCurrentUser.email = email;
+    theCurrentUser.payee = payee;
+    theCurrentUser.accountNo = accountNo;
+    theCurrentUser.openingBank = openingBank;
 }
 
 int CWebServiceClient::GetRegisterMobileCode(const QString& userPhone, QString* sessionId, QString* msg)

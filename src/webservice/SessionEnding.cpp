@@ -27,10 +27,10 @@ std::mutex& HookMutex()
     return mutex;
 }
 
-std::function<void()>& Hook()
+SessionEndAnnouncer& Announcer()
 {
-    static std::function<void()> hook;
-    return hook;
+    static SessionEndAnnouncer announcer;
+    return announcer;
 }
 
 bool ShowAndClose(const SessionEndCode& entry, SessionEndPolicy policy)
@@ -38,13 +38,16 @@ bool ShowAndClose(const SessionEndCode& entry, SessionEndPolicy policy)
     const bool repeats = policy == SessionEndPolicy::RepeatSignOutCodes && entry.code != -90020;
     // exchange() lets exactly one thread win the once-per-run box even when answers race.
     if (!repeats && g_bSessionEndShown.exchange(true)) return false;
-    platform::ShowMessage(QString::fromUtf16(entry.text), platform::MsgOk | platform::MsgIconError);
-    std::function<void()> hook;
+    SessionEndAnnouncer announcer;
     {
         std::lock_guard lock(HookMutex());
-        hook = Hook();
+        announcer = Announcer();
     }
-    if (hook) hook();
+    const QString text = QString::fromUtf16(entry.text);
+    if (announcer)
+        announcer(text);
+    else
+        ShowSessionEndBox(text);
     return true;
 }
 
@@ -67,11 +70,16 @@ bool HandleSessionEndingCode(int code, SessionEndPolicy policy)
     return false;
 }
 
-std::function<void()> SetCloseRequestHook(std::function<void()> hook)
+SessionEndAnnouncer SetSessionEndAnnouncer(SessionEndAnnouncer announcer)
 {
     std::lock_guard lock(HookMutex());
-    std::swap(Hook(), hook);
-    return hook;
+    std::swap(Announcer(), announcer);
+    return announcer;
+}
+
+void ShowSessionEndBox(const QString& text)
+{
+    platform::ShowMessage(text, platform::MsgOk | platform::MsgIconError);
 }
 
 }  // namespace webservice

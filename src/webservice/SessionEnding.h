@@ -1,8 +1,8 @@
 #pragma once
 // The answers that end the session: the account signed in elsewhere (-90016), the sign-in
-// expired (-90017), the user's rights changed (-90020). Each shows its box (through the
-// message-box channel, which reaches the GUI thread from any thread) and then asks the main
-// window to close through the hook the shell installs.
+// expired (-90017), the user's rights changed (-90020). Each is announced (its box, then the
+// main window's close) through the announcer the shell installs, which posts both to the GUI
+// thread, so the thread that received the answer never waits on the box.
 
 #include <QString>
 #include <atomic>
@@ -27,8 +27,14 @@ bool HandleSessionEndingAnswer(const QString& decodedAnswer, SessionEndPolicy po
 // The same for a code already read from the answer.
 bool HandleSessionEndingCode(int code, SessionEndPolicy policy);
 
-// The shell's way to close its main window (queued to the GUI thread by the shell). Returns
-// the previous hook.
-std::function<void()> SetCloseRequestHook(std::function<void()> hook);
+// Announces a session end with the text of its box; called on the thread that received the
+// answer, so it must only post. Without an announcer the box is shown at once through the
+// message channel and nothing closes (a program with no main window yet).
+using SessionEndAnnouncer = std::function<void(const QString& boxText)>;
+// Installs the announcer and returns the previous one.
+SessionEndAnnouncer SetSessionEndAnnouncer(SessionEndAnnouncer announcer);
+// The session-end box itself: the text with an OK button and the stop icon, captioned
+// "Talvorium", through the message channel.
+void ShowSessionEndBox(const QString& text);
 
 }  // namespace webservice

@@ -37,7 +37,7 @@ public:
     int lastLogoutUser = -1;
     QString updateSize;
     QString updateVersion;
-    std::function<void()> sessionEndHandler;
+    std::function<void(const QString& boxText)> sessionEndHandler;
 
     QString currentVersion() override { return QStringLiteral("2.0.4.0"); }
     QString queryNewVersion(const QString&) override
@@ -97,7 +97,7 @@ public:
     void reloadSettingsSet(int) override { record(QStringLiteral("reloadSettingsSet")); }
     void runStartupDataLoad() override { record(QStringLiteral("runStartupDataLoad")); }
     void finishDocument() override { record(QStringLiteral("finishDocument")); }
-    void setSessionEndHandler(std::function<void()> handler) override { sessionEndHandler = std::move(handler); }
+    void setSessionEndHandler(std::function<void(const QString& boxText)> handler) override { sessionEndHandler = std::move(handler); }
     bool runAccountDialog(AccountDialog, QWidget*) override
     {
         record(QStringLiteral("runAccountDialog"));

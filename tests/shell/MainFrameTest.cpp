@@ -182,7 +182,9 @@ TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
     EXPECT_EQ(frame->document(), nullptr);
-    EXPECT_TRUE(firstPage.isNull());
+    // Pages go once control is back in the event loop.
+    EXPECT_EQ(frame->page(PageUserManage), nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstPage.isNull(); }, 2000));
     EXPECT_FALSE(g_hAppMutex.isHeld());
     frame.reset();
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
@@ -210,7 +212,7 @@ TEST_F(MainFrameTest, ASessionEndingAnswerOnAWorkerClosesTheMainWindow)
 {
     auto frame = makeFrame();
     ASSERT_TRUE(services.sessionEndHandler);
-    std::thread worker([this] { services.sessionEndHandler(); });
+    std::thread worker([this] { services.sessionEndHandler(QStringLiteral("账号已登录过期，请重新登录")); });
     worker.join();
     EXPECT_TRUE(frame->isVisible());  // queued to the GUI thread
     EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000));

@@ -20,11 +20,15 @@ protected:
         theConfig.m_nIsWriteLog = 0;
         theWebClient.SetSessionId({});
         g_bSessionEndShown = false;
-        m_previousHook = webservice::SetCloseRequestHook([this] { ++closeRequests; });
+        // Stands in for the shell: the box, then the close.
+        m_previousAnnouncer = webservice::SetSessionEndAnnouncer([this](const QString& text) {
+            webservice::ShowSessionEndBox(text);
+            ++closeRequests;
+        });
     }
     void TearDown() override
     {
-        webservice::SetCloseRequestHook(m_previousHook);
+        webservice::SetSessionEndAnnouncer(m_previousAnnouncer);
         qunsetenv("TALVORIUM_SERVICE_URL");
     }
 
@@ -34,5 +38,5 @@ protected:
     std::atomic<int> closeRequests{0};
 
 private:
-    std::function<void()> m_previousHook;
+    webservice::SessionEndAnnouncer m_previousAnnouncer;
 };

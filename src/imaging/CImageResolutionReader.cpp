@@ -11,6 +11,9 @@ namespace {
 constexpr double kInchesPerMetre = 1.0 / 0.0254;
 constexpr double kCentimetresPerInch = 2.54;
 constexpr int kMaxTiffEntries = 4096;
+// TIFF ResolutionUnit values; any other value declares no absolute unit.
+constexpr quint32 kTiffUnitInch = 2;
+constexpr quint32 kTiffUnitCentimetre = 3;
 
 // Bounds-checked reads of big- or little-endian numbers from a byte range.
 class ByteView {
@@ -80,7 +83,7 @@ ImageResolution FromTiff(const ByteView& bytes, qint64 base)
     if (!count)
         return {};
     double x = 0.0, y = 0.0;
-    int unit = 2;
+    quint32 unit = kTiffUnitInch;
     const int entries = std::min<int>(int(*count), kMaxTiffEntries);
     for (int i = 0; i < entries; ++i) {
         const qint64 entry = ifdStart + 2 + qint64(i) * 12;
@@ -114,12 +117,12 @@ ImageResolution FromTiff(const ByteView& bytes, qint64 base)
         else if (*tag == 283)
             y = value;
         else
-            unit = int(value);
+            unit = quint32(value);   // read from 32-bit unsigned fields, so it always fits
     }
-    if (unit == 3) {
+    if (unit == kTiffUnitCentimetre) {
         x *= kCentimetresPerInch;
         y *= kCentimetresPerInch;
-    } else if (unit != 2) {
+    } else if (unit != kTiffUnitInch) {
         return {};   // no absolute unit
     }
     return Declared(ToDpi(x), ToDpi(y));

@@ -261,6 +261,39 @@ TEST(ImageResolutionReader, HeadersOfEveryKind)
         CImageResolutionReader::FromBytes(reinterpret_cast<const uchar*>(exif.constData()), cut);
 }
 
+TEST(ImageResolutionReader, TiffUnitIsReadUnsignedAndUnknownUnitsDeclareNone)
+{
+    // The file declares 200 x 200 per unit with a ResolutionUnit of 0xFFFFFFFF (a LONG);
+    // the cases rewrite the unit entry's type and value (offsets 36 and 42).
+    const QString path = QStringLiteral(TALVORIUM_TEST_DATA_DIR "/resolution-unit-ffffffff.tif");
+    EXPECT_FALSE(CImageResolutionReader::FromFile(path).declared);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    ASSERT_EQ(original.size(), 66);
+
+    struct Case {
+        quint16 type;
+        quint32 unit;
+        int dpi;   // 0: no resolution declared
+    };
+    const Case cases[] = {
+        {4, 0xFFFFFFFFu, 0}, {3, 0xFFFFu, 0}, {4, 0x80000000u, 0}, {3, 0, 0}, {3, 1, 0}, {4, 4, 0},
+        {3, 2, 200}, {4, 2, 200}, {3, 3, 508}, {4, 3, 508},
+    };
+    for (const Case& c : cases) {
+        QByteArray tiff = original;
+        tiff[36] = char(c.type);
+        for (int i = 0; i < 4; ++i)
+            tiff[42 + i] = char((c.unit >> (8 * i)) & 0xFF);
+        const ImageResolution resolution =
+            CImageResolutionReader::FromBytes(reinterpret_cast<const uchar*>(tiff.constData()), tiff.size());
+        EXPECT_EQ(resolution.declared, c.dpi != 0) << c.type << " " << c.unit;
+        EXPECT_EQ(resolution.xDpi, c.dpi) << c.type << " " << c.unit;
+        EXPECT_EQ(resolution.yDpi, c.dpi) << c.type << " " << c.unit;
+    }
+}
+
 TEST(Jpeg2000, RoundTripOfGreyAndColour)
 {
     const QString folder = testsupport::FreshFolder("j2k");

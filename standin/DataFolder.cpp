@@ -2,15 +2,17 @@
 
 #include "standin/model/ModelSnapshot.h"
 
+#include <QCryptographicHash>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QSaveFile>
 
-#include <cstring>
-
 #include <iostream>
+#include <vector>
 
 namespace standin {
 
@@ -18,17 +20,16 @@ namespace {
 
 const char* const kStateFile = "state.json";
 const char* const kFilesFolder = "files";
-// Stored files keep their scramble flag in the name, so a restart serves them as before.
-const char* const kScrambledSuffix = ".scrambled";
+// Lists the stored files already written: the server path each is served under and whether it
+// travels scrambled. The name on disk is made from the server path.
+const char* const kFileIndex = "files.json";
 
-// A server path becomes a path below files/ only when none of its pieces can climb out.
-bool IsSafeServerPath(const std::string& path)
+// The name a stored file has on disk. Server paths carry names users chose (any length, any
+// character), so they never become file names.
+QString DiskName(const std::string& serverPath)
 {
-    if (path.empty() || path.front() == '/' || path.find('\\') != std::string::npos) return false;
-    for (const QString& piece : QString::fromStdString(path).split('/')) {
-        if (piece.isEmpty() || piece == "." || piece == "..") return false;
-    }
-    return true;
+    return QString::fromLatin1(
+        QCryptographicHash::hash(QByteArray::fromStdString(serverPath), QCryptographicHash::Sha256).toHex());
 }
 
 bool WriteAtomically(const QString& path, const QByteArray& bytes, std::string* error)
@@ -73,18 +74,22 @@ bool DataFolder::load(std::string* error)
         if (error) *error = "not a saved stand-in state: " + stateFile.fileName().toStdString();
         return false;
     }
-    const QString filesRoot = root + "/" + kFilesFolder;
-    QDirIterator files(filesRoot, QDir::Files, QDirIterator::Subdirectories);
     std::lock_guard lock(m_saveMutex);
-    while (files.hasNext()) {
-        const QString path = files.next();
-        QString serverPath = QDir(filesRoot).relativeFilePath(path);
-        const bool scrambled = serverPath.endsWith(kScrambledSuffix);
-        if (scrambled) serverPath.chop(int(std::strlen(kScrambledSuffix)));
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        m_context.files.put(serverPath.toStdString(), file.readAll().toStdString(), scrambled);
-        m_savedFiles.insert(serverPath.toStdString());
+    QFile indexFile(root + "/" + kFileIndex);
+    const QJsonArray index =
+        indexFile.open(QIODevice::ReadOnly) ? QJsonDocument::fromJson(indexFile.readAll()).object().value("files").toArray() : QJsonArray();
+    for (const QJsonValue& value : index) {
+        const QJsonObject entry = value.toObject();
+        const std::string serverPath = entry.value("path").toString().toStdString();
+        if (serverPath.empty()) continue;
+        QFile file(root + "/" + kFilesFolder + "/" + DiskName(serverPath));
+        if (!file.open(QIODevice::ReadOnly)) {
+            std::cerr << "talvorium-standin: stored file missing: " << file.fileName().toStdString() << "\n";
+            continue;
+        }
+        const bool scrambled = entry.value("scrambled").toBool();
+        m_context.files.put(serverPath, file.readAll().toStdString(), scrambled);
+        m_savedFiles.emplace(serverPath, scrambled);
     }
     m_lastState = state;
     return true;
@@ -96,21 +101,47 @@ bool DataFolder::save(std::string* error)
     const QJsonObject snapshot = m_context.model.read([](const model::ModelData& data) { return model::Snapshot(data); });
     const QByteArray state = QJsonDocument(snapshot).toJson(QJsonDocument::Indented);
     const QString root = QString::fromStdString(m_folder);
+    std::vector<std::string> failures;
+    std::string failure;
     if (state != m_lastState) {
-        if (!WriteAtomically(root + "/" + kStateFile, state, error)) return false;
-        m_lastState = state;
+        if (WriteAtomically(root + "/" + kStateFile, state, &failure))
+            m_lastState = state;
+        else
+            failures.push_back(failure);
     }
-    // Stored files never change once written; only new ones are saved.
+    // Stored files never change once written; only new ones are saved. A file that cannot be
+    // written stays unsaved (and is tried again next time) without holding up the others.
     for (const std::string& serverPath : m_context.files.paths()) {
-        if (m_savedFiles.count(serverPath) || !IsSafeServerPath(serverPath)) continue;
+        if (m_savedFiles.count(serverPath)) continue;
         const auto file = m_context.files.find(serverPath);
         if (!file) continue;
-        const QString path = root + "/" + kFilesFolder + "/" + QString::fromStdString(serverPath) +
-                             (file->scrambledOnWire ? kScrambledSuffix : "");
-        if (!WriteAtomically(path, QByteArray::fromStdString(file->bytes), error)) return false;
-        m_savedFiles.insert(serverPath);
+        const QString path = root + "/" + kFilesFolder + "/" + DiskName(serverPath);
+        if (!WriteAtomically(path, QByteArray::fromStdString(file->bytes), &failure)) {
+            failures.push_back(failure);
+            continue;
+        }
+        m_savedFiles.emplace(serverPath, file->scrambledOnWire);
+        m_indexOutdated = true;
     }
-    return true;
+    if (m_indexOutdated) {
+        if (WriteAtomically(root + "/" + kFileIndex, FileIndex(), &failure))
+            m_indexOutdated = false;
+        else
+            failures.push_back(failure);
+    }
+    if (!failures.empty() && error) {
+        *error = failures.front();
+        if (failures.size() > 1) *error += " (and " + std::to_string(failures.size() - 1) + " more)";
+    }
+    return failures.empty();
+}
+
+QByteArray DataFolder::FileIndex() const
+{
+    QJsonArray files;
+    for (const auto& [serverPath, scrambled] : m_savedFiles)
+        files.append(QJsonObject{{"path", QString::fromStdString(serverPath)}, {"scrambled", scrambled}});
+    return QJsonDocument(QJsonObject{{"files", files}}).toJson(QJsonDocument::Indented);
 }
 
 void DataFolder::startAutosave(std::chrono::milliseconds period)

@@ -1,6 +1,7 @@
 #pragma once
 // Keeps the stand-in's state in a folder across restarts (--data DIR): the business data in
-// "state.json" and every stored file under "files/", each written atomically. A saver thread
+// "state.json", every stored file under "files/" by a name made from its server path, and the
+// list of stored files in "files.json", each written atomically. A saver thread
 // writes whatever changed every period and once more when it stops.
 
 #include "standin/ServiceContext.h"
@@ -10,7 +11,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
-#include <set>
+#include <map>
 #include <string>
 #include <thread>
 
@@ -27,7 +28,8 @@ public:
     bool hasState() const;
     // Reads the saved state and files into the context; false with a message when they are unreadable.
     bool load(std::string* error);
-    // Writes what changed since the last save; false with a message when a file cannot be written.
+    // Writes what changed since the last save. A file that cannot be written never stops the
+    // others; false with a message when any could not be.
     bool save(std::string* error);
 
     void startAutosave(std::chrono::milliseconds period);
@@ -35,10 +37,14 @@ public:
     void stop();
 
 private:
+    // "files.json" for the files saved so far. Called with m_saveMutex held.
+    QByteArray FileIndex() const;
+
     ServiceContext& m_context;
     const std::string m_folder;
     QByteArray m_lastState;
-    std::set<std::string> m_savedFiles;
+    std::map<std::string, bool> m_savedFiles;   // server path -> travels scrambled
+    bool m_indexOutdated = false;               // "files.json" lacks some of m_savedFiles
     std::mutex m_saveMutex;
 
     std::thread m_saver;

@@ -10,6 +10,7 @@
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoBilling.h"
 #include "standin/model/DemoAccounts.h"
+#include "standin/model/Invoices.h"
 #include "standin/model/ModelSnapshot.h"
 #include "support/TestEnvironment.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <map>
 #include <set>
 
 using standin::StandinServer;
@@ -428,7 +430,9 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
     std::string error;
     int bid = 0;
     const std::string picture = "uploaded picture bytes";
+    const std::string longName = std::string(296, 'p') + ".png";   // too long for a file name on disk
     std::string imgPath;
+    std::string originalPath;
     {
         // Accounts alone keep the folder small; the invoice comes from an upload.
         standin::StandinConfig config;
@@ -447,8 +451,10 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
         bid = created.value("data").toObject().value("bid").toInt();
         ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", picture,
                                     {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
-                                     {"origFileName", "p.png"}, {"inputTime", "2026-04-01 10:00:00"}})), 0);
+                                     {"origFileName", longName}, {"inputTime", "2026-04-01 10:00:00"}})), 0);
         imgPath = server.context().model.read([](const auto& d) { return d.invoices.all().back()->imgPath; });
+        originalPath = server.context().model.read([](const auto& d) { return standin::model::OriginalFilePath(*d.invoices.all().back()); });
+        ASSERT_NE(originalPath.find(longName), std::string::npos);
         server.stop();
         data.stop();
     }
@@ -466,6 +472,9 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
     ASSERT_EQ(list.size(), 1);
     EXPECT_EQ(list[0].toObject().value("imgPath").toString().toStdString(), imgPath);
     EXPECT_EQ(staff.download(imgPath), picture);
+    const auto original = restarted.context().files.find(originalPath);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->bytes, picture);
     EXPECT_EQ(restarted.context().model.read([](const auto& d) { return d.settingsSets.find(d.companies.find(101)->setId)->orgBlacklist; }),
               "示例失信企业有限公司");
 }
@@ -482,6 +491,51 @@ TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)
     std::string error;
     EXPECT_FALSE(standin::LoadDemoData(server.context(), &error, &data));
     EXPECT_NE(error.find("state.json"), std::string::npos);
+}
+
+TEST(DataFolderTest, AFileThatCannotBeWrittenNeverStopsTheOthers)
+{
+    const std::string blocked = "invoiceimg/101/1/blocked.png";
+    // The name the folder gives the blocked file, learnt from a folder that stores it alone.
+    QString blockedDiskName;
+    {
+        const QString probe = testsupport::FreshFolder(QStringLiteral("standin-probe"));
+        StandinServer server(DemoConfig(probe.toStdString()));
+        standin::DataFolder data(server.context(), probe.toStdString());
+        server.context().files.put(blocked, "x");
+        std::string error;
+        ASSERT_TRUE(data.save(&error)) << error;
+        const QStringList names = QDir(probe + "/files").entryList(QDir::Files);
+        ASSERT_EQ(names.size(), 1);
+        blockedDiskName = names.front();
+    }
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-blocked"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/files/" + blockedDiskName));   // a folder where the file should go
+    const std::map<std::string, std::string> kept = {
+        {"invoiceimg/101/1/a.png", "first"}, {"invoiceimg/101/2/" + std::string(300, 'n') + ".png", "long name"},
+        {"invoiceimg/101/3/c.png", "last"}};
+    {
+        StandinServer server(DemoConfig(folder.toStdString()));
+        standin::DataFolder data(server.context(), folder.toStdString());
+        server.context().files.put(blocked, "never stored", true);
+        for (const auto& [path, bytes] : kept) server.context().files.put(path, bytes, true);
+        for (int save = 0; save < 2; ++save) {
+            std::string error;
+            EXPECT_FALSE(data.save(&error));
+            EXPECT_NE(error.find(blockedDiskName.toStdString()), std::string::npos) << error;
+        }
+    }
+    StandinServer restarted(DemoConfig(folder.toStdString()));
+    standin::DataFolder data(restarted.context(), folder.toStdString());
+    std::string error;
+    ASSERT_TRUE(data.load(&error)) << error;
+    EXPECT_FALSE(restarted.context().files.find(blocked));
+    for (const auto& [path, bytes] : kept) {
+        const auto file = restarted.context().files.find(path);
+        ASSERT_TRUE(file) << path;
+        EXPECT_EQ(file->bytes, bytes);
+        EXPECT_TRUE(file->scrambledOnWire);
+    }
 }
 
 TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)

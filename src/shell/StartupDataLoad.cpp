@@ -75,8 +75,8 @@ StartupDataLoad::StartupDataLoad()
         theConfig.m_vecCompany = theWebClient.SelOrgSetups(theCurrentUser.orgId, theCurrentUser.uid);
     });
     add(QStringLiteral("departments"), [] {
-        for (const CompanyInfo& company : theConfig.m_vecCompany)
-            theConfig.m_vecDepartment.push_back(theWebClient.GetDepartments(company.orgId));
+        for (std::vector<DepartInfo>& list : webservice::FetchDepartmentLists(theConfig.m_vecCompany))
+            theConfig.m_vecDepartment.push_back(std::move(list));
     });
     add(QStringLiteral("user company and department"), [] { FillUserCompanyAndDepartment(); });
 }

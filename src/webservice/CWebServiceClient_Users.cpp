@@ -72,7 +72,7 @@ QString CWebServiceClient::UserListText(const std::vector<UserInfo>& users)
 }
 
 int CWebServiceClient::GetUsers(QString orgIds, int page, int length, QString userRole, QString name,
-                                std::vector<UserInfo>& users)
+                                std::vector<UserInfo>& users, int* totalPage)
 {
     if (orgIds.isEmpty() || page <= 0 || length <= 0) return -1;
     const EndpointAnswer answer(PostForm("/users/getUsers", FormBody({{"orgId", CodedValue(orgIds)},
@@ -82,6 +82,7 @@ int CWebServiceClient::GetUsers(QString orgIds, int page, int length, QString us
                                                                       {"length", CodedValue(length)}})));
     const Json::Value& list = MemberOf(answer.data(), "users");
     if (!answer.succeeded() || !list.isArray()) return answer.result();
+    if (totalPage) *totalPage = IntOf(answer.data(), "totalPage");
     for (Json::ArrayIndex i = 0; i < list.size(); ++i) {
         UserInfo user;
         ReadListedUser(list[i], user);

@@ -88,4 +88,13 @@ TitleFieldLoad LoadTitleFields(const LoadLog& log)
     return load;
 }
 
+std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies)
+{
+    std::vector<std::vector<DepartInfo>> lists;
+    lists.reserve(companies.size());
+    for (const CompanyInfo& company : companies)
+        lists.push_back(theWebClient.GetDepartments(company.orgId));
+    return lists;
+}
+
 }  // namespace webservice

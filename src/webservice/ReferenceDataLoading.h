@@ -2,9 +2,12 @@
 // Loads of reference data that need both the configuration object and the web object, for the
 // start-up load and the settings pages.
 
+#include "foundation/CompanyInfo.h"
+
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace webservice {
 
@@ -30,5 +33,9 @@ void CopyTitleFieldFileWhenMissing(const LoadLog& log = {});
 // folder's copy replaces a damaged one), asks the service with its version and, when the
 // service has another version, merges and writes the result; otherwise the local list is used.
 TitleFieldLoad LoadTitleFields(const LoadLog& log = {});
+
+// One department list per company, in the companies' order (/users/getDepartments each; a failed
+// request gives an empty list). Touches no shared record.
+std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies);
 
 }  // namespace webservice

@@ -5,10 +5,12 @@
 // missing.
 
 #include "StartupAnswers.h"
+#include "standin/DemoData.h"
 #include "standin/StandinServer.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -47,6 +49,12 @@ struct ChildProcess
 class EndToEndTest : public ::testing::Test
 {
 protected:
+    // withDemoData: the stand-in starts with its demo agency, companies and users.
+    explicit EndToEndTest(bool withDemoData = false)
+        : service(Config(withDemoData))
+    {
+    }
+
     void SetUp() override
     {
         for (const char* tool : {"Xvfb", "xdotool", "import"}) {
@@ -67,6 +75,9 @@ protected:
         environment.insert(QStringLiteral("DISPLAY"), display);
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         std::string error;
+        if (service.context().config.demo) {
+            ASSERT_TRUE(standin::LoadDemoData(service.context(), &error)) << error;
+        }
         ASSERT_TRUE(service.start(&error)) << error;
         const QString url = QString::fromStdString(service.baseUrl());
         environment.insert(QStringLiteral("TALVORIUM_SERVICE_URL"), url);
@@ -150,10 +161,79 @@ protected:
         x11(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), ScreenshotFolder() + QLatin1Char('/') + name});
     }
 
+    void key(const QString& name)
+    {
+        x11(QStringLiteral("xdotool"), {QStringLiteral("key"), name});
+    }
+
+    // A screenshot of the whole screen.
+    QImage grabScreen()
+    {
+        const QString file = ScreenshotFolder() + QStringLiteral("/.grab.png");
+        x11(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
+        QImage image(file);
+        QFile::remove(file);
+        return image;
+    }
+
+    // The bounds of the pixels of exactly that colour inside the area; empty when there are none.
+    static QRect FindColourBounds(const QImage& image, QRgb colour, const QRect& area)
+    {
+        QRect found;
+        const QRect inside = area.intersected(image.rect());
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if ((image.pixel(x, y) & 0xffffff) == (colour & 0xffffff))
+                    found |= QRect(x, y, 1, 1);
+            }
+        }
+        return found;
+    }
+
+    // The centre of the pixels of exactly that colour inside the area (a flat picture face);
+    // a null point when there are none.
+    static QPoint FindColour(const QImage& image, QRgb colour, const QRect& area)
+    {
+        const QRect found = FindColourBounds(image, colour, area);
+        return found.isNull() ? QPoint() : found.center();
+    }
+
+    // The geometry of a visible window of the process other than its full-screen main window
+    // (an open dialog); empty when there is none.
+    QRect dialogWindow(const QProcess& child)
+    {
+        const QStringList windows = x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                    QStringLiteral("--pid"), QString::number(child.processId())})
+                                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& window : windows) {
+            const QString shell =
+                x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+            auto value = [&shell](const char* key) {
+                for (const QString& line : shell.split(QLatin1Char('\n'))) {
+                    if (line.startsWith(QLatin1String(key) + QLatin1Char('=')))
+                        return line.section(QLatin1Char('='), 1).toInt();
+                }
+                return 0;
+            };
+            const QRect geometry(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+            if (!geometry.isEmpty() && geometry.size() != QSize(1920, 1080))
+                return geometry;
+        }
+        return {};
+    }
+
     ChildProcess xvfb;
     standin::StandinServer service;
     QString display;
     QProcessEnvironment environment;
+
+private:
+    static standin::StandinConfig Config(bool withDemoData)
+    {
+        standin::StandinConfig config;
+        config.demo = withDemoData;
+        return config;
+    }
 };
 
 }  // namespace e2etest

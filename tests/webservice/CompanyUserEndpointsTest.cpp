@@ -150,11 +150,13 @@ TEST_F(UserEndpoints, GetUsersGuardsFiltersRolesAndReadsQuotaInNameOrder)
     EXPECT_EQ(theWebClient.GetUsers("3,", 1, 0, "", "", users), -1);
     EXPECT_EQ(server.requestCount(), 0u);
 
-    server.setAnswer("/users/getUsers", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":4,"users":[
+    server.setAnswer("/users/getUsers", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":4,"totalPage":3,"users":[
         {"uid":1,"userRole":"超级管理员权限","quota":"{\"b\":\"2\",\"a\":\"1\"}","email":null,"mobile":null},
         {"uid":2,"userRole":"员工权限"},{"uid":3,"userRole":"财务权限","quota":""},{"uid":4,"userRole":"管理员权限"}]}})"));
     users.push_back(UserInfo{});
-    EXPECT_EQ(theWebClient.GetUsers("3,8,", 1, 500, "", "", users), 0);
+    int totalPage = -1;
+    EXPECT_EQ(theWebClient.GetUsers("3,8,", 1, 500, "", "", users, &totalPage), 0);
+    EXPECT_EQ(totalPage, 3);
     EXPECT_EQ(FieldOrder(*server.lastRequest()), (Names{"orgId", "userRole", "name", "page", "length", "mome", "format"}));
     ASSERT_EQ(users.size(), 3u);  // appended to what was there
     EXPECT_EQ(users[1].uid, 1);

@@ -1,0 +1,110 @@
+#pragma once
+// "用户管理", page 5: the agency's users (left) and client companies (right), each with a search
+// by name, where users and companies are added, changed and deleted. What a signed-in user may do
+// follows his role (UserManageRoles). The page also keeps the configuration's company and
+// department lists in step after changes, because the user list and the user dialog look names
+// up in them. Requests run off the GUI thread with the page disabled meanwhile.
+
+#include "foundation/CompanyInfo.h"
+#include "foundation/UserInfo.h"
+#include "shell/WorkPage.h"
+
+#include <QWidget>
+#include <vector>
+
+class CGdipButton;
+class CListCtrlCl;
+class CParvaneSysAgentDoc;
+class CXPGroupBox;
+class QLabel;
+class QLineEdit;
+
+class CViewUserManage : public QWidget, public WorkPage
+{
+    Q_OBJECT
+public:
+    // The page's picture buttons, by their historic ids.
+    enum Control : int
+    {
+        ButtonAddUser = 1008,
+        ButtonUserTemplate = 1009,
+        ButtonSearchUsers = 1011,
+        ButtonImportUsers = 1105,
+        ButtonDeleteUser = 1106,
+        ButtonModifyUser = 1107,
+        ButtonAddCompany = 1511,
+        ButtonModifyCompany = 1512,
+        ButtonDeleteCompany = 1513,
+        ButtonCompanyTemplate = 1697,
+        ButtonImportCompanies = 1698,
+        ButtonSearchCompanies = 1723,
+    };
+
+    CViewUserManage(CParvaneSysAgentDoc* document, QWidget* parent);
+    ~CViewUserManage() override;
+
+    // Once after construction: group boxes, the buttons the role allows, the lists and their rows.
+    void OnInitialUpdate();
+
+    // Rebuilds both lists and reads both from the service.
+    void RefreshLists();
+    void SetupLists();
+    void LoadCompanies();
+    void LoadUsers();
+    void FitColumns();
+
+    void OnAddUser();
+    void OnModifyUser();
+    void OnDeleteUser();
+    void OnSearchUsers();
+    void OnUserClick(int row);
+    void OnUserDblClk(int row);
+    void OnAddCompany();
+    void OnModifyCompany();
+    void OnDeleteCompany();
+    void OnSearchCompanies();
+    void OnCompanyDblClk(int row);
+
+    // WorkPage
+    void pageShownAgain() override;
+    void userDataChanged() override;
+
+    const std::vector<UserInfo>& users() const { return m_users; }
+    const std::vector<CompanyInfo>& companies() const { return m_companies; }
+    CListCtrlCl* userList() const { return m_userList; }
+    CListCtrlCl* companyList() const { return m_companyList; }
+    CGdipButton* button(Control id) const;
+    QLineEdit* userFilter() const { return m_userFilter; }
+    QLineEdit* companyFilter() const { return m_companyFilter; }
+    int rememberedUserRow() const { return m_rememberedUserRow; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayoutControls();
+    static void FitListColumns(CListCtrlCl& list, int firstColumn);
+    void LoadUserList(const QString& nameFilter);
+    void LoadCompanyList(const QString& nameFilter, bool keepOnFailure);
+    void EditSelectedUser();
+    // Writes the user's row: a new row for -1, else that row.
+    void FillUserRow(int row, const UserInfo& user, const QString& companyName);
+    void FillCompanyRow(const CompanyInfo& company);
+    CGdipButton* addButton(Control id, const QString& caption, unsigned picture);
+
+    CParvaneSysAgentDoc* m_document = nullptr;
+    int m_setId = 0;
+    std::vector<UserInfo> m_users;
+    std::vector<CompanyInfo> m_companies;
+    int m_rememberedUserRow = -1;
+
+    CXPGroupBox* m_userGroup = nullptr;
+    CXPGroupBox* m_companyGroup = nullptr;
+    std::vector<std::pair<Control, CGdipButton*>> m_buttons;
+    QLabel* m_userFilterLabel = nullptr;
+    QLineEdit* m_userFilter = nullptr;
+    QLabel* m_companyFilterLabel = nullptr;
+    QLineEdit* m_companyFilter = nullptr;
+    CListCtrlCl* m_userList = nullptr;
+    CListCtrlCl* m_companyList = nullptr;
+};

@@ -1,0 +1,31 @@
+#include "uikit/ReportListSizing.h"
+
+#include "uikit/CListCtrlCl.h"
+
+#include <algorithm>
+
+namespace uikit {
+
+double ScaledListMeasure(double scale, int base)
+{
+    return (scale - 1.0) * base * 0.8 + base;
+}
+
+void ApplyScaledListSizes(CListCtrlCl& list, double scale)
+{
+    list.SetHeaderHeight(static_cast<float>(ScaledListMeasure(scale, 26)));
+    list.SetHeaderFontSize(static_cast<int>(ScaledListMeasure(scale, 14)), 0);
+    list.SetRowHeight(static_cast<int>(ScaledListMeasure(scale, 24)));
+    list.SetFontSize(static_cast<int>(ScaledListMeasure(scale, 14)), 0);
+}
+
+void FitColumnToTextAndTitle(CListCtrlCl& list, int column)
+{
+    list.SetColumnWidth(column, -1);
+    const int textWidth = list.GetColumnWidth(column);
+    list.SetColumnWidth(column, -2);
+    const int titleWidth = list.GetColumnWidth(column);
+    list.SetColumnWidth(column, std::max(textWidth, titleWidth));
+}
+
+}  // namespace uikit

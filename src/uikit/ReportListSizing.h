@@ -1,0 +1,16 @@
+#pragma once
+// Sizing the report-list screens share.
+
+class CListCtrlCl;
+
+namespace uikit {
+
+// A list measure grown with the display scale: base + (scale - 1) * base * 0.8.
+double ScaledListMeasure(double scale, int base);
+// Header height 26, header and cell font heights 14 and row height 24, each grown with the scale.
+void ApplyScaledListSizes(CListCtrlCl& list, double scale);
+// Gives the column the larger of the width fitted to its widest cell text and the width fitted
+// to its title.
+void FitColumnToTextAndTitle(CListCtrlCl& list, int column);
+
+}  // namespace uikit

@@ -3,6 +3,7 @@
 #include "admin/AdminPages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
+#include "uikit/DesktopFileOpener.h"
 #include "uikit/FontSetup.h"
 #include "uikit/MessageBoxPresenter.h"
 #include "uikit/QtFileDialogPicker.h"
@@ -16,6 +17,7 @@ int main(int argc, char** argv)
     uikit::InstallFontSubstitutions();
     uikit::InstallMessageBoxPresenter();
     uikit::InstallFilePicker();
+    uikit::InstallFileOpener();
     admin::RegisterAdminPages();
 
     LiveShellServices services;

@@ -25,10 +25,10 @@ bool IsAcceptableSheetName(const QString& name)
 }
 }  // namespace
 
-SpreadsheetWriter::SpreadsheetWriter(SpreadsheetFormat format) : m_format(format)
+SpreadsheetWriter::SpreadsheetWriter(SpreadsheetFormat format, Memory memory) : m_format(format), m_memory(memory)
 {
     if (format == SpreadsheetFormat::Xlsx)
-        m_backend = std::make_unique<XlsxWorkbookBackend>();
+        m_backend = std::make_unique<XlsxWorkbookBackend>(memory == Memory::Constant);
     else
         m_backend = std::make_unique<BiffWorkbookBackend>();
 }
@@ -60,6 +60,7 @@ bool SpreadsheetWriter::addSheet(const QString& name)
     if (!m_backend->addSheet(name, m_error))
         return false;
     m_sheetNames.push_back(name);
+    m_lastRow = -1;
     return true;
 }
 
@@ -69,6 +70,9 @@ bool SpreadsheetWriter::checkPlace(int row, int column)
         return fail(QStringLiteral("no sheet to write into"));
     if (row < 0 || row > maxRow() || column < 0 || column > maxColumn())
         return fail(QStringLiteral("cell outside the sheet: row %1, column %2").arg(row + 1).arg(column + 1));
+    if (m_memory == Memory::Constant && row < m_lastRow)
+        return fail(QStringLiteral("row %1 written after row %2").arg(row + 1).arg(m_lastRow + 1));
+    m_lastRow = row;
     return true;
 }
 

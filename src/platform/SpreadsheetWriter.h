@@ -1,7 +1,8 @@
 #pragma once
 // Writes a workbook: .xlsx through libxlsxwriter, .xls (BIFF8) through our own writer.
 // Cells are written into the sheet added last; the file appears only at save(), through
-// QSaveFile, so a failed save leaves an existing file as it was.
+// QSaveFile, so a failed save leaves an existing file as it was. In constant-memory mode an
+// .xlsx sheet is streamed to disk row by row, so rows must be written in ascending order.
 
 #include "platform/SpreadsheetFormat.h"
 
@@ -17,7 +18,9 @@ public:
     // The longest text a cell holds in either format.
     static constexpr int kMaxTextLength = 32767;
 
-    explicit SpreadsheetWriter(SpreadsheetFormat format);
+    enum class Memory { Whole, Constant };
+
+    explicit SpreadsheetWriter(SpreadsheetFormat format, Memory memory = Memory::Whole);
     ~SpreadsheetWriter();
     SpreadsheetWriter(const SpreadsheetWriter&) = delete;
     SpreadsheetWriter& operator=(const SpreadsheetWriter&) = delete;
@@ -31,8 +34,8 @@ public:
     // over 31 characters, holding one of []:*?/\ or already taken (compared without case).
     bool addSheet(const QString& name);
     // Writes a text cell; rows and columns count from 0. An empty text writes no cell.
-    // False when there is no sheet, the place lies outside the format or the text is over
-    // kMaxTextLength characters.
+    // False when there is no sheet, the place lies outside the format, the text is over
+    // kMaxTextLength characters or, in constant-memory mode, the row lies above one written.
     bool writeText(int row, int column, const QString& text);
     // Writes a number cell shown through a built-in number format (0 General, 9 "0%",
     // 14 date, 22 date and time ...). False as writeText, and for NaN and infinities.
@@ -47,6 +50,8 @@ private:
     bool checkPlace(int row, int column);
 
     SpreadsheetFormat m_format;
+    Memory m_memory;
+    int m_lastRow = -1;  // of the current sheet
     std::unique_ptr<WorkbookBackend> m_backend;
     QStringList m_sheetNames;
     QString m_error;

@@ -26,7 +26,7 @@ QString LibraryError(lxw_error code)
 }
 }  // namespace
 
-XlsxWorkbookBackend::XlsxWorkbookBackend()
+XlsxWorkbookBackend::XlsxWorkbookBackend(bool constantMemory)
 {
     if (!m_folder.isValid())
         return;
@@ -34,6 +34,7 @@ XlsxWorkbookBackend::XlsxWorkbookBackend()
     m_bookPath = m_folder.filePath(QStringLiteral("book.xlsx"));
     lxw_workbook_options options{};
     options.tmpdir = m_folderPath.data();
+    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
     m_workbook = workbook_new_opt(QFile::encodeName(m_bookPath).constData(), &options);
 }
 

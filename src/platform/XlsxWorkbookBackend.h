@@ -1,6 +1,7 @@
 #pragma once
 // .xlsx through libxlsxwriter. The library writes only to a path, so the workbook is built
-// in a private temporary folder and its bytes are copied into the caller's file.
+// in a private temporary folder and its bytes are copied into the caller's file. In constant
+// memory each row goes to the folder once the next row starts.
 
 #include "platform/WorkbookBackend.h"
 
@@ -16,7 +17,7 @@ namespace platform {
 
 class XlsxWorkbookBackend final : public WorkbookBackend {
 public:
-    XlsxWorkbookBackend();
+    explicit XlsxWorkbookBackend(bool constantMemory);
     ~XlsxWorkbookBackend() override;
     XlsxWorkbookBackend(const XlsxWorkbookBackend&) = delete;
     XlsxWorkbookBackend& operator=(const XlsxWorkbookBackend&) = delete;

@@ -1,4 +1,5 @@
 #include "platform/Clock.h"
+#include "platform/FileOpener.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkProbe.h"
@@ -39,6 +40,16 @@ TEST(PlatformSeams, PickerScriptsAnswersAndCancelsAfterwards)
     EXPECT_TRUE(platform::CurrentFilePicker().saveFile({}).isEmpty());
     ASSERT_EQ(picker.saveRequests().size(), 2u);
     EXPECT_EQ(picker.saveRequests()[0].proposedName, QStringLiteral("a.xlsx"));
+}
+
+TEST(PlatformSeams, OpenerRecordsWhileInstalledAndOpensNothingAfterwards)
+{
+    {
+        testsupport::ScopedFileOpener opener;
+        EXPECT_TRUE(platform::CurrentFileOpener().open(QStringLiteral("/tmp/发票.xlsx")));
+        EXPECT_EQ(opener.openedFiles(), QStringList{QStringLiteral("/tmp/发票.xlsx")});
+    }
+    EXPECT_FALSE(platform::CurrentFileOpener().open(QStringLiteral("/tmp/a.pdf")));
 }
 
 TEST(PlatformSeams, NetworkStateSwitchesAndRestores)

@@ -126,6 +126,37 @@ TEST_P(RoundTrip, ManyDistinctStringsAndSeveralSheets)
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(SpreadsheetFormat::Xlsx, SpreadsheetFormat::Xls),
                          [](const auto& info) { return info.param == SpreadsheetFormat::Xlsx ? "xlsx" : "xls"; });
 
+TEST_P(RoundTrip, ConstantMemoryTakesRowsInAscendingOrderOnly)
+{
+    const SpreadsheetFormat format = GetParam();
+    SpreadsheetWriter writer(format, SpreadsheetWriter::Memory::Constant);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("发票明细")));
+    for (int i = 0; i < kTexts.size(); ++i) {
+        // Within a row any column order is fine.
+        ASSERT_TRUE(writer.writeNumber(i + 1, 2, 0.06 + i / 100.0, 9)) << writer.errorString().toStdString();
+        ASSERT_TRUE(writer.writeText(i + 1, 0, kTexts[i])) << writer.errorString().toStdString();
+        ASSERT_TRUE(writer.writeText(i + 1, 0, kTexts[i])) << "the same row again";
+    }
+    EXPECT_FALSE(writer.writeText(3, 0, QStringLiteral("too late")));
+    EXPECT_TRUE(writer.errorString().contains(QStringLiteral("row 4")));
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("货物明细")));
+    EXPECT_TRUE(writer.writeText(0, 0, QStringLiteral("a new sheet starts at the top")));
+    const QString path = PathFor(format, QStringLiteral("constant"));
+    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    const auto& sheet = reader.sheet();
+    EXPECT_EQ(sheet.cellCount(), 2 * int(kTexts.size()));
+    for (int i = 0; i < kTexts.size(); ++i) {
+        EXPECT_EQ(sheet.cell(i + 1, 0).text, kTexts[i]) << i;
+        EXPECT_EQ(sheet.cell(i + 1, 2).number, 0.06 + i / 100.0) << i;
+        if (format == SpreadsheetFormat::Xlsx) {  // freexl names only date formats
+            EXPECT_EQ(sheet.cell(i + 1, 2).numberFormatId, 9) << i;
+        }
+    }
+}
+
 TEST(SpreadsheetWriter, LongestTextSurvivesInBothFormats)
 {
     const QString longest = QString(SpreadsheetWriter::kMaxTextLength - 1, QChar(0x7968)) + QLatin1Char('z');

@@ -154,4 +154,36 @@ ScopedNetworkState::~ScopedNetworkState()
     platform::SetNetworkProbe(std::move(m_previous));
 }
 
+class ScopedFileOpener::Recorder final : public platform::FileOpener {
+public:
+    explicit Recorder(bool answer) : answer(answer) {}
+    bool open(const QString& path) override
+    {
+        std::lock_guard lock(mutex);
+        opened << path;
+        return answer;
+    }
+
+    const bool answer;
+    mutable std::mutex mutex;
+    QStringList opened;
+};
+
+ScopedFileOpener::ScopedFileOpener(bool answer)
+    : m_recorder(std::make_shared<Recorder>(answer))
+{
+    m_previous = platform::SetFileOpener(m_recorder);
+}
+
+ScopedFileOpener::~ScopedFileOpener()
+{
+    platform::SetFileOpener(std::move(m_previous));
+}
+
+QStringList ScopedFileOpener::openedFiles() const
+{
+    std::lock_guard lock(m_recorder->mutex);
+    return m_recorder->opened;
+}
+
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // Test stand-ins for the platform seams. Each restores what was installed before when it ends.
 
+#include "platform/FileOpener.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "platform/NetworkProbe.h"
@@ -57,6 +58,22 @@ private:
     class Scripted;
     std::shared_ptr<Scripted> m_picker;
     std::shared_ptr<platform::FilePicker> m_previous;
+};
+
+// Records every file the program asks the desktop to open; opens nothing.
+class ScopedFileOpener {
+public:
+    explicit ScopedFileOpener(bool answer = true);
+    ~ScopedFileOpener();
+    ScopedFileOpener(const ScopedFileOpener&) = delete;
+    ScopedFileOpener& operator=(const ScopedFileOpener&) = delete;
+
+    QStringList openedFiles() const;
+
+private:
+    class Recorder;
+    std::shared_ptr<Recorder> m_recorder;
+    std::shared_ptr<platform::FileOpener> m_previous;
 };
 
 // Switches the on-line answer for the lifetime of the object.

@@ -1,0 +1,77 @@
+#include "uikit/ProgressJobRunner.h"
+
+#include "uikit/CDlgProgress.h"
+
+#include <QDialog>
+#include <QEventLoop>
+
+#include <climits>
+#include <exception>
+
+ProgressJobRunner::ProgressJobRunner(CDlgProgress& dialog, QObject* parent) : QObject(parent), m_dialog(dialog) {}
+
+ProgressJobRunner::~ProgressJobRunner()
+{
+    CancelAndWait();
+}
+
+JobOutcome ProgressJobRunner::Run(Work work)
+{
+    if (m_busy)
+        return JobOutcome::Stopped;
+    m_busy = true;
+    m_outcome.reset();
+    m_stop = std::stop_source();
+    m_dialog.SetPos(0);  // nothing of an earlier job's position may end this one's dialog
+    m_worker = std::thread([this, work = std::move(work), token = m_stop.get_token()] {
+        JobOutcome outcome = JobOutcome::Failed;
+        try {
+            outcome = work(token, m_dialog);
+        } catch (const std::exception&) {
+            outcome = JobOutcome::Failed;
+        }
+        QMetaObject::invokeMethod(this, [this, outcome] { OnWorkerFinished(outcome); }, Qt::QueuedConnection);
+    });
+    m_dialogRunning = true;
+    const int result = m_dialog.exec();
+    m_dialogRunning = false;
+    // A dialog that ends rejected while the work still runs was cancelled.
+    if (m_busy && result == QDialog::Rejected)
+        m_stop.request_stop();
+    WaitForWorker();
+    return m_outcome.value_or(JobOutcome::Stopped);
+}
+
+void ProgressJobRunner::OnWorkerFinished(JobOutcome outcome)
+{
+    m_outcome = outcome;
+    m_busy = false;
+    if (m_dialogRunning && m_dialog.isVisible()) {
+        if (outcome == JobOutcome::Completed)
+            m_dialog.SetPos(INT_MAX);  // the dialog shows the top and closes as usual
+        else
+            m_dialog.CloseProgress();
+    }
+    emit workerFinished(outcome);
+}
+
+void ProgressJobRunner::WaitForWorker()
+{
+    if (m_busy) {
+        QEventLoop loop;
+        connect(this, &ProgressJobRunner::workerFinished, &loop, &QEventLoop::quit);
+        loop.exec();
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+}
+
+void ProgressJobRunner::CancelAndWait()
+{
+    if (!m_busy && !m_worker.joinable())
+        return;
+    m_stop.request_stop();
+    if (m_dialogRunning)
+        m_dialog.CloseProgress();
+    WaitForWorker();
+}

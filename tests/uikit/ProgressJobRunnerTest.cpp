@@ -1,0 +1,132 @@
+// Jobs run through the progress dialog: the outcome, cancelling only the job that runs, and the
+// caller going on only after the work returned.
+#include "uikit/CDlgProgress.h"
+#include "uikit/ProgressJobRunner.h"
+
+#include "ModalDriver.h"
+
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// Fails the test instead of hanging when a dialog is left open.
+void GuardAgainstHanging(CDlgProgress& dialog)
+{
+    QTimer::singleShot(8000, &dialog, [&dialog] {
+        if (dialog.isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open";
+            dialog.reject();
+        }
+    });
+}
+
+TEST(ProgressJobRunner, CallerGoesOnOnlyAfterTheWorkReturned)
+{
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    GuardAgainstHanging(dialog);
+    std::atomic<bool> returned{false};
+    const JobOutcome outcome = runner.Run([&](std::stop_token, CDlgProgress& progress) {
+        progress.SetRange(0, 3);
+        for (int i = 1; i <= 3; ++i)
+            progress.SetPos(i);
+        std::this_thread::sleep_for(900ms);  // saving after the dialog closed itself
+        returned = true;
+        return JobOutcome::Completed;
+    });
+    EXPECT_EQ(outcome, JobOutcome::Completed);
+    EXPECT_TRUE(returned);
+    EXPECT_FALSE(runner.IsBusy());
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST(ProgressJobRunner, WorkEndingShortOfTheTopClosesTheDialog)
+{
+    struct Case { JobOutcome outcome; int reached; };
+    for (const Case& c : {Case{JobOutcome::Failed, 2}, Case{JobOutcome::Completed, 0}, Case{JobOutcome::Stopped, 5}}) {
+        CDlgProgress dialog;
+        ProgressJobRunner runner(dialog);
+        GuardAgainstHanging(dialog);
+        JobOutcome signalled = JobOutcome::Stopped;
+        QObject::connect(&runner, &ProgressJobRunner::workerFinished, [&](JobOutcome o) { signalled = o; });
+        const JobOutcome outcome = runner.Run([&](std::stop_token, CDlgProgress& progress) {
+            progress.SetRange(0, 10);
+            progress.SetPos(c.reached);
+            return c.outcome;
+        });
+        EXPECT_EQ(outcome, c.outcome);
+        EXPECT_EQ(signalled, c.outcome);
+        EXPECT_FALSE(dialog.isVisible());
+    }
+}
+
+TEST(ProgressJobRunner, CancelStopsOnlyTheRunningJob)
+{
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    GuardAgainstHanging(dialog);
+    std::atomic<int> steps{0};
+    modaldriver::WhenShown<CDlgProgress>([](CDlgProgress* d) {
+        QTimer::singleShot(150, d, [d] { QTest::mouseClick(d->findChild<QPushButton*>(), Qt::LeftButton); });
+    });
+    const JobOutcome cancelled = runner.Run([&](std::stop_token token, CDlgProgress& progress) {
+        progress.ShowProgress(true);
+        progress.SetRange(0, 1000000);
+        while (!token.stop_requested() && steps < 1000000) {
+            progress.SetPos(++steps);
+            std::this_thread::sleep_for(100us);
+        }
+        return token.stop_requested() ? JobOutcome::Stopped : JobOutcome::Completed;
+    });
+    EXPECT_EQ(cancelled, JobOutcome::Stopped);
+    EXPECT_LT(steps.load(), 1000000);
+
+    // The next job starts with a token nobody stopped.
+    bool stoppedAtStart = true;
+    const JobOutcome next = runner.Run([&](std::stop_token token, CDlgProgress& progress) {
+        stoppedAtStart = token.stop_requested();
+        progress.SetRange(0, 0);
+        return JobOutcome::Completed;
+    });
+    EXPECT_EQ(next, JobOutcome::Completed);
+    EXPECT_FALSE(stoppedAtStart);
+}
+
+TEST(ProgressJobRunner, ClosingWindowCancelsAndWaits)
+{
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    GuardAgainstHanging(dialog);
+    std::atomic<bool> returned{false};
+    bool returnedWhenCancelAndWaitEnded = false;
+    QTimer::singleShot(200, &dialog, [&] {
+        runner.CancelAndWait();
+        returnedWhenCancelAndWaitEnded = returned;
+    });
+    bool refusedSecondRun = false;
+    QTimer::singleShot(100, &dialog, [&] {
+        refusedSecondRun = runner.Run([](std::stop_token, CDlgProgress&) { return JobOutcome::Completed; }) == JobOutcome::Stopped;
+    });
+    const JobOutcome outcome = runner.Run([&](std::stop_token token, CDlgProgress& progress) {
+        progress.SetRange(0, 10);
+        while (!token.stop_requested())
+            std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(200ms);  // tidying up after the stop
+        returned = true;
+        return JobOutcome::Stopped;
+    });
+    EXPECT_EQ(outcome, JobOutcome::Stopped);
+    EXPECT_TRUE(returnedWhenCancelAndWaitEnded);
+    EXPECT_TRUE(refusedSecondRun);
+}
+
+}  // namespace

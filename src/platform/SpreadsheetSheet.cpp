@@ -23,7 +23,10 @@ void SpreadsheetSheet::addCell(int row, SpreadsheetCell cell)
     if (m_rows.empty() || m_rows.back().index != row) {
         if (!m_rows.empty() && m_rows.back().index > row)
             m_sorted = false;
+        // Rows tend to be alike: room for as many cells as the last one saves regrowing.
+        const size_t expected = m_rows.empty() ? 0 : m_rows.back().cells.size();
         m_rows.push_back(Row{row, {}});
+        m_rows.back().cells.reserve(expected);
     }
     std::vector<SpreadsheetCell>& cells = m_rows.back().cells;
     if (!cells.empty() && cells.back().column >= cell.column)

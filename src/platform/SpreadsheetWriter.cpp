@@ -82,9 +82,12 @@ bool SpreadsheetWriter::writeText(int row, int column, const QString& text)
         return false;
     if (text.size() > kMaxTextLength)
         return fail(QStringLiteral("text longer than %1 characters").arg(kMaxTextLength));
-    if (text.isEmpty())
+    // Neither library carries U+0000 (both read texts as C strings), so it is left out.
+    QString cellText = text;
+    cellText.remove(QChar(0));
+    if (cellText.isEmpty())
         return true;
-    return m_backend->writeText(row, column, text, m_error);
+    return m_backend->writeText(row, column, cellText, m_error);
 }
 
 bool SpreadsheetWriter::writeNumber(int row, int column, double value, quint16 builtInFormatId)

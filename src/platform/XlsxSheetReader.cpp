@@ -23,13 +23,19 @@ bool IsEnd(const QXmlStreamReader& xml, QLatin1StringView localName)
 }
 
 // An attribute by its local name, whatever prefix it carries (r:id is "id").
-QStringView Attribute(const QXmlStreamReader& xml, QLatin1StringView localName)
+QStringView Attribute(const QXmlStreamAttributes& attributes, QLatin1StringView localName)
 {
-    for (const QXmlStreamAttribute& attribute : xml.attributes()) {
+    for (const QXmlStreamAttribute& attribute : attributes) {
         if (attribute.name() == localName)
             return attribute.value();
     }
     return {};
+}
+
+QStringView Attribute(const QXmlStreamReader& xml, QLatin1StringView localName)
+{
+    // attributes() hands out a shared copy; the views stay valid until the next token.
+    return Attribute(xml.attributes(), localName);
 }
 
 // A relationship target is relative to the folder of the part that names it, or absolute
@@ -159,12 +165,47 @@ bool ParseCellReference(QStringView reference, int& row, int& column)
 
 std::optional<double> ParseNumber(QStringView text)
 {
-    const QByteArray latin = text.trimmed().toLatin1();
+    text = text.trimmed();
+    char latin[64];
+    if (text.size() >= qsizetype(sizeof latin)) {
+        const QByteArray longText = text.toLatin1();
+        double value = 0;
+        const auto [end, ec] = std::from_chars(longText.constData(), longText.constData() + longText.size(), value);
+        if (ec != std::errc() || end != longText.constData() + longText.size() || !std::isfinite(value))
+            return std::nullopt;
+        return value;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text.at(i).unicode();
+        if (c > 0x7F)
+            return std::nullopt;
+        latin[i] = char(c);
+    }
     double value = 0;
-    const auto [end, ec] = std::from_chars(latin.constData(), latin.constData() + latin.size(), value);
-    if (ec != std::errc() || end != latin.constData() + latin.size() || !std::isfinite(value))
+    const auto [end, ec] = std::from_chars(latin, latin + text.size(), value);
+    if (ec != std::errc() || end != latin + text.size() || !std::isfinite(value))
         return std::nullopt;
     return value;
+}
+
+// The "t" attribute of a cell; absent or unknown means a number.
+enum class CellType { Number, SharedString, InlineString, FormulaString, Boolean, Error, IsoDate };
+
+CellType CellTypeOf(QStringView type)
+{
+    if (type == u"s")
+        return CellType::SharedString;
+    if (type == u"inlineStr")
+        return CellType::InlineString;
+    if (type == u"str")
+        return CellType::FormulaString;
+    if (type == u"b")
+        return CellType::Boolean;
+    if (type == u"e")
+        return CellType::Error;
+    if (type == u"d")
+        return CellType::IsoDate;
+    return CellType::Number;
 }
 
 // Text collected from <t> elements, leaving out phonetic runs (<rPh>).
@@ -322,7 +363,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
     bool inCell = false;
     bool inValue = false;
     bool inInline = false;
-    QString cellType;
+    CellType cellType = CellType::Number;
     QString value;
     RunText inlineText;
     SpreadsheetCell cell;
@@ -332,27 +373,34 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         return false;
     };
     auto finishCell = [&](QXmlStreamReader& xml) -> bool {
-        if (cellType == u"s") {
+        switch (cellType) {
+        case CellType::SharedString: {
             const auto index = ParseNonNegative(value);
             if (!index || *index >= m_sharedStrings.size())
                 return malformed(u"shared string %1 missing at line %2"_s.arg(value).arg(xml.lineNumber()));
             cell.kind = CellKind::Text;
             cell.text = m_sharedStrings.at(*index);
-        } else if (cellType == u"inlineStr") {
+            break;
+        }
+        case CellType::InlineString:
             cell.kind = CellKind::Text;
             cell.text = inlineText.take();
-        } else if (cellType == u"str") {
+            break;
+        case CellType::FormulaString:
             cell.kind = CellKind::Text;
             cell.text = DecodeEscapes(value);
-        } else if (cellType == u"e") {
+            break;
+        case CellType::Error:
             cell.kind = CellKind::Error;
             cell.text = value;
-        } else if (cellType == u"b") {
-            cell.kind = CellKind::Boolean;
-            cell.number = value.trimmed() == u"1" || value.trimmed() == u"true" ? 1 : 0;
-            if (value.isEmpty())
-                cell.kind = CellKind::Empty;
-        } else if (cellType == u"d") {
+            break;
+        case CellType::Boolean:
+            if (!value.isEmpty()) {
+                cell.kind = CellKind::Boolean;
+                cell.number = value.trimmed() == u"1" || value.trimmed() == u"true" ? 1 : 0;
+            }
+            break;
+        case CellType::IsoDate:
             if (const auto serial = ExcelSerialFromText(value, date1904)) {
                 cell.kind = CellKind::Number;
                 cell.number = *serial;
@@ -361,12 +409,16 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 cell.kind = CellKind::Text;
                 cell.text = value;
             }
-        } else if (!value.isEmpty()) {
-            const auto number = ParseNumber(value);
-            if (!number)
-                return malformed(u"number expected at line %1"_s.arg(xml.lineNumber()));
-            cell.kind = CellKind::Number;
-            cell.number = *number;
+            break;
+        case CellType::Number:
+            if (!value.isEmpty()) {
+                const auto number = ParseNumber(value);
+                if (!number)
+                    return malformed(u"number expected at line %1"_s.arg(xml.lineNumber()));
+                cell.kind = CellKind::Number;
+                cell.number = *number;
+            }
+            break;
         }
         if (cell.kind != CellKind::Number)
             cell.isDate = false;
@@ -402,7 +454,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 if (row < 0)
                     row = 0;
                 cell = SpreadsheetCell();
-                const QStringView reference = Attribute(xml, "r"_L1);
+                const QXmlStreamAttributes attributes = xml.attributes();
+                const QStringView reference = Attribute(attributes, "r"_L1);
                 int referencedRow = row;
                 int column = nextColumn;
                 if (!reference.isEmpty() && !ParseCellReference(reference, referencedRow, column))
@@ -411,12 +464,12 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                     return malformed(u"column out of range at line %1"_s.arg(xml.lineNumber()));
                 cell.column = column;
                 nextColumn = column + 1;
-                cellType = Attribute(xml, "t"_L1).toString();
-                if (const auto style = ParseNonNegative(Attribute(xml, "s"_L1)); style && *style < qsizetype(m_cellStyles.size())) {
+                cellType = CellTypeOf(Attribute(attributes, "t"_L1));
+                if (const auto style = ParseNonNegative(Attribute(attributes, "s"_L1)); style && *style < qsizetype(m_cellStyles.size())) {
                     cell.numberFormatId = m_cellStyles[*style].formatId;
                     cell.isDate = m_cellStyles[*style].isDate;
                 }
-                value.clear();
+                value.resize(0);  // keeps its capacity for the next cell
                 inCell = true;
             }
         } else if (xml.isEndElement()) {

@@ -9,15 +9,18 @@ namespace {
 constexpr qint64 kCopyChunk = 256 * 1024;
 
 // The library escapes control characters as "_xHHHH_" but writes a literal "_xHHHH_" as it
-// stands, which every reader would decode; "_x005F" in front keeps it literal.
-QByteArray ProtectEscapeLookalikes(const QString& text)
+// stands, which every reader would decode: "_x005F" in front keeps it literal. U+FFFE and U+FFFF
+// are not allowed in XML at all, so they travel escaped the same way.
+QByteArray XmlSafeText(const QString& text)
 {
-    if (!text.contains(QLatin1String("_x"), Qt::CaseInsensitive))
-        return text.toUtf8();
-    static const QRegularExpression lookalike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
-    QString protectedText = text;
-    protectedText.replace(lookalike, QStringLiteral("_x005F_"));
-    return protectedText.toUtf8();
+    QString safe = text;
+    if (safe.contains(QLatin1String("_x"), Qt::CaseInsensitive)) {
+        static const QRegularExpression lookalike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+        safe.replace(lookalike, QStringLiteral("_x005F_"));
+    }
+    safe.replace(QChar(0xFFFE), QStringLiteral("_xFFFE_"));
+    safe.replace(QChar(0xFFFF), QStringLiteral("_xFFFF_"));
+    return safe.toUtf8();
 }
 
 QString LibraryError(lxw_error code)
@@ -66,7 +69,7 @@ bool XlsxWorkbookBackend::writeText(int row, int column, const QString& text, QS
         return false;
     }
     const lxw_error result = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                    ProtectEscapeLookalikes(text).constData(), nullptr);
+                                                    XmlSafeText(text).constData(), nullptr);
     if (result != LXW_NO_ERROR) {
         error = LibraryError(result);
         return false;

@@ -45,6 +45,7 @@ const QStringList kTexts = {
     QStringLiteral("\x01" "ctl\r"),
     QStringLiteral("_x0041_ stays literal"),
     QStringLiteral("  edge blanks  "),
+    QStringLiteral("not in XML: \uFFFE \uFFFF"),
     kLongText,
 };
 
@@ -66,6 +67,7 @@ TEST_P(RoundTrip, TextsAndNumbersReadBackExactly)
     ASSERT_TRUE(writer.writeText(0, 5, QStringLiteral("overwritten")));
     ASSERT_TRUE(writer.writeText(0, 5, QStringLiteral("last write wins")));
     ASSERT_TRUE(writer.writeText(1, 0, QString()));  // writes no cell
+    ASSERT_TRUE(writer.writeText(0, 4, QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
     const QString path = PathFor(format, QStringLiteral("roundtrip"));
     ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
 
@@ -79,6 +81,7 @@ TEST_P(RoundTrip, TextsAndNumbersReadBackExactly)
     EXPECT_EQ(sheet.lastColumn(), 5);
     EXPECT_EQ(sheet.cell(0, 5).text, QStringLiteral("last write wins"));
     EXPECT_EQ(sheet.cell(1, 0).kind, CellKind::Empty);
+    EXPECT_EQ(sheet.cell(0, 4).text, QStringLiteral("ab"));  // no reader gets U+0000 back
     for (int i = 0; i < kTexts.size(); ++i) {
         const auto& cell = sheet.cell(i + 2, 1);
         EXPECT_EQ(cell.kind, CellKind::Text) << i;

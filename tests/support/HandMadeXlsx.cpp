@@ -50,10 +50,8 @@ bool HandMadeXlsx::write(const QString& path) const
     if (!archive)
         return false;
     for (const auto& [name, content] : m_members) {
-        // libzip reads the buffer at zip_close, so it copies it first (freep = 1).
-        void* copy = malloc(size_t(content.size()) + 1);
-        memcpy(copy, content.constData(), size_t(content.size()));
-        zip_source_t* source = zip_source_buffer(archive, copy, zip_uint64_t(content.size()), 1);
+        // libzip reads the buffer at zip_close, while the members are still alive.
+        zip_source_t* source = zip_source_buffer(archive, content.constData(), zip_uint64_t(content.size()), 0);
         if (!source || zip_file_add(archive, name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE) < 0) {
             zip_source_free(source);
             zip_discard(archive);

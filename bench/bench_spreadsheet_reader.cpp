@@ -1,0 +1,146 @@
+// Reading a 50,000 × 5 import workbook, ours against the command-line converters on the same
+// files in one run: our .xlsx reader against xlsx2csv, our .xls reader (freexl) against catdoc's
+// xls2csv. Goals: at least 5× faster than xlsx2csv, at least as fast as xls2csv. The ratios
+// (reference time / our time) are printed at the end.
+#include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetWriter.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+constexpr int kRows = 50000;
+
+struct Workbooks {
+    QTemporaryDir folder;
+    QString xlsx;
+    QString xls;
+
+    Workbooks()
+    {
+        xlsx = folder.filePath("import.xlsx");
+        xls = folder.filePath("import.xls");
+        for (platform::SpreadsheetFormat format : {platform::SpreadsheetFormat::Xlsx, platform::SpreadsheetFormat::Xls}) {
+            platform::SpreadsheetWriter writer(format);
+            writer.addSheet(QStringLiteral("Sheet1"));
+            writer.writeText(0, 0, QStringLiteral("说明：发票录入模板"));
+            const QStringList headings = {"发票代码", "发票号码", "开票日期", "金额", "校验码后六位"};
+            for (int column = 0; column < headings.size(); ++column)
+                writer.writeText(1, column, headings[column]);
+            for (int row = 2; row < kRows + 2; ++row) {
+                writer.writeText(row, 0, QStringLiteral("0440020%1").arg(row % 100000, 5, 10, QLatin1Char('0')));
+                writer.writeText(row, 1, QStringLiteral("%1").arg(10000000 + row));
+                writer.writeText(row, 2, QStringLiteral("2024-%1-%2").arg(1 + row % 12, 2, 10, QLatin1Char('0')).arg(1 + row % 28, 2, 10, QLatin1Char('0')));
+                writer.writeNumber(row, 3, 100 + (row % 9973) / 100.0);
+                writer.writeText(row, 4, QStringLiteral("%1").arg(100000 + row % 900000));
+            }
+            if (!writer.save(format == platform::SpreadsheetFormat::Xlsx ? xlsx : xls))
+                std::fprintf(stderr, "could not write the workbooks: %s\n", qPrintable(writer.errorString()));
+        }
+    }
+};
+
+Workbooks& Files()
+{
+    static Workbooks files;
+    return files;
+}
+
+double CpuSeconds(int who)
+{
+    rusage usage{};
+    getrusage(who, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU time per iteration in milliseconds: the machine may be busy with other work, so the CPU
+// time spent is the fairer comparison; the wall time is reported beside it.
+void ReportCpu(benchmark::State& state, double seconds)
+{
+    state.counters["cpu_ms"] = benchmark::Counter(seconds * 1000.0 / double(state.iterations()));
+}
+
+void ReadOurs(benchmark::State& state, const QString& path)
+{
+    const double start = CpuSeconds(RUSAGE_SELF);
+    for (auto _ : state) {
+        platform::SpreadsheetReader reader;
+        if (!reader.load(path) || reader.sheet().lastRow() != kRows + 1)
+            state.SkipWithError("read failed");
+        benchmark::DoNotOptimize(reader.sheet().cellCount());
+    }
+    ReportCpu(state, CpuSeconds(RUSAGE_SELF) - start);
+}
+
+void RunTool(benchmark::State& state, const QString& program, const QStringList& arguments)
+{
+    const double start = CpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state) {
+        QProcess tool;
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
+            state.SkipWithError("tool failed");
+    }
+    ReportCpu(state, CpuSeconds(RUSAGE_CHILDREN) - start);
+}
+
+void OursXlsx(benchmark::State& state) { ReadOurs(state, Files().xlsx); }
+void Xlsx2Csv(benchmark::State& state) { RunTool(state, "xlsx2csv", {Files().xlsx}); }
+void OursXls(benchmark::State& state) { ReadOurs(state, Files().xls); }
+void Xls2Csv(benchmark::State& state) { RunTool(state, "xls2csv", {"-d", "utf-8", Files().xls}); }
+
+// Keeps each run's wall and CPU time so the ratios can be printed after the table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+            const auto cpu = run.counters.find("cpu_ms");
+            if (cpu != run.counters.end())
+                cpuTimes[run.run_name.function_name] = cpu->second.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+    std::map<std::string, double> cpuTimes;
+};
+
+}  // namespace
+
+BENCHMARK(OursXlsx)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Xlsx2Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(OursXls)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(Xls2Csv)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Files();
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char* reference, const char* ours) {
+        for (const auto* table : {&reporter.times, &reporter.cpuTimes}) {
+            const auto r = table->find(reference);
+            const auto o = table->find(ours);
+            if (r == table->end() || o == table->end() || o->second <= 0)
+                continue;
+            std::printf("%s / %s = %.2f (%s time)\n", reference, ours, r->second / o->second,
+                        table == &reporter.times ? "wall" : "CPU");
+        }
+    };
+    ratio("Xlsx2Csv", "OursXlsx");
+    ratio("Xls2Csv", "OursXls");
+    benchmark::Shutdown();
+    return 0;
+}

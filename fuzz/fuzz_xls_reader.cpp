@@ -1,0 +1,29 @@
+// Arbitrary bytes through the .xls reader (freexl behind our layer). Input starting with the
+// compound-file signature is taken as a whole file; otherwise it becomes the Workbook stream of a
+// well-formed compound file, so the BIFF records themselves are what varies.
+#include "platform/CompoundFileWriter.h"
+#include "platform/SpreadsheetReader.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdint>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const QString path = QDir::temp().filePath(QStringLiteral("fuzz_xls_reader_%1.xls").arg(QCoreApplication::applicationPid()));
+    static const QByteArray signature("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+    QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    if (!bytes.startsWith(signature))
+        bytes = platform::CompoundFileWriter::Build(QStringLiteral("Workbook"), bytes);
+    {
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            return 0;
+        file.write(bytes);
+    }
+    platform::SpreadsheetReader reader;
+    reader.load(path, platform::SpreadsheetFormat::Xls);
+    return 0;
+}

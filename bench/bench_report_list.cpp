@@ -6,7 +6,7 @@
 //   build/bench/bench_report_list [--benchmark_filter=...]
 
 #include "uikit/CListCtrlCl.h"
-#include "uikit/FontSetup.h"
+#include "OffscreenWidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -265,13 +265,5 @@ BENCHMARK(BM_ScrollTableWidget)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    uikit::InstallFontSubstitutions();
-    Texts();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenWidgetBenchmarks(argc, argv, [] { Texts(); });
 }

@@ -8,7 +8,7 @@
 #include "reimburse/CListViewEX.h"
 #include "reimburse/ScanPageMatching.h"
 #include "reimburse/ScanRefreshTimerRule.h"
-#include "uikit/FontSetup.h"
+#include "OffscreenWidgetBenchMain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -167,12 +167,5 @@ BENCHMARK(BM_RepaintBothPanes)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    uikit::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return RunOffscreenWidgetBenchmarks(argc, argv);
 }

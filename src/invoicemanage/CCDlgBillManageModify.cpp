@@ -8,6 +8,7 @@
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
+#include "invoiceface/GoodsSummaryText.h"
 #include "invoiceface/InvoiceImageMaker.h"
 #include "platform/MessageBox.h"
 #include "shell/RunWithoutFreezing.h"
@@ -70,23 +71,6 @@ const QString kSeparator = QStringLiteral(
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
 const QString kGoodsHeader = QStringLiteral("=========== 明细列表 ============");
 const QString kGoodsRowEnd = QString(41, QLatin1Char('='));
-
-bool IsGoodsKey(const QString& key)
-{
-    return key == QStringLiteral("invoiceLists") || key == QStringLiteral("flights") || key == QStringLiteral("items");
-}
-
-QString GoodsCellName(const QString& key, int typeCode, const std::vector<InvTypeInfo>& dictionary)
-{
-    QString name = key;
-    for (const InvTypeInfo& type : dictionary) {
-        if (type.InvoiceTypeIndex != typeCode) continue;
-        for (const InvFieldInfo& field : type.vecField)
-            for (const InvFieldDetail& detail : field.vecDetail)
-                if (detail.CloudName == key) name = detail.FieldName;  // the last match wins
-    }
-    return name;
-}
 
 // The texts keep the service's line breaks; a text edit wants bare line feeds.
 QString ForEditing(QString text)
@@ -220,11 +204,11 @@ QString CCDlgBillManageModify::DetailText(const InvoiceInfo& invoice, const std:
     QString text;
     for (size_t i = 0; i < invoice.val.size(); ++i) {
         const InvFieldInfo& field = invoice.val[i];
-        if (IsGoodsKey(field.CloudName)) {
+        if (IsGoodsListKey(field.CloudName)) {
             text += kGoodsHeader + kLineBreak;
             for (const GoodsRow& row : ParseGoodsRows(field.strValue, QStringLiteral(" "))) {
                 for (const InvFieldInfo& cell : row)
-                    text += GoodsCellName(cell.FieldName, invoice.invoiceTypeCode, dictionary) + QLatin1Char(':') +
+                    text += GoodsCellDisplayName(cell.FieldName, invoice.invoiceTypeCode, dictionary) + QLatin1Char(':') +
                             cell.strValue + kLineBreak;
                 text += kGoodsRowEnd + kLineBreak;
             }

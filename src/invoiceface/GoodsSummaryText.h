@@ -1,0 +1,20 @@
+#pragma once
+// The one-line summary of an invoice's goods, flight or itinerary lines that the invoice lists
+// show in a cell: every cell as its display name, ":" and its value, cells joined by ",", rows
+// by ";", cut to 126 characters and "..." when longer than 128.
+
+#include "foundation/InvFieldInfo.h"
+
+#include <QString>
+#include <vector>
+
+// Whether a field of that key holds goods-line text ("invoiceLists", "flights", "items").
+bool IsGoodsListKey(const QString& key);
+
+// The caption of a goods cell key: the FieldName of the last field detail with that CloudName
+// among the fields of the dictionary's types of that code; the key itself when none matches.
+QString GoodsCellDisplayName(const QString& key, int invoiceTypeCode, const std::vector<InvTypeInfo>& dictionary);
+
+// The summary of goods-line text (see ParseGoodsRows): a cell without a value shows a single
+// blank after its ":"; empty text gives an empty summary.
+QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const std::vector<InvTypeInfo>& dictionary);

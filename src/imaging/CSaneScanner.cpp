@@ -1,5 +1,6 @@
 #include "imaging/CSaneScanner.h"
 
+#include "imaging/BackendThreadWatch.h"
 #include "imaging/CRawImage.h"
 
 #include <sane/sane.h>
@@ -16,6 +17,9 @@ namespace {
 
 constexpr quint32 kEncoderDefaults = 3;
 constexpr int kReadChunk = 1 << 20;
+// How long the backend's reader may take to finish or to settle in a wait; under heavy load a
+// thread can go unscheduled for a while. Past it the backend is let cancel the reader anyway.
+constexpr std::chrono::milliseconds kReaderSettleBound(5000);
 
 struct DeviceEntry {
     QString name;
@@ -78,16 +82,32 @@ bool IsFeederSource(const QString& source)
 
 // An open SANE device and its options, looked up by name (indices change between backends and
 // after an option reload).
+// The backend cancels its reader thread in a way that is only safe while that thread waits (see
+// BackendThreadWatch): every cancel first lets the reader settle.
 struct CSaneScanner::Device {
     SANE_Handle handle = nullptr;
     QString name;
+    BackendThreadWatch readers;
 
     ~Device()
     {
         if (handle) {
-            sane_cancel(handle);
+            Cancel();
             sane_close(handle);
         }
+    }
+
+    SANE_Status Start()
+    {
+        readers.Forget();
+        return readers.Track([this] { return sane_start(handle); });
+    }
+
+    void Cancel()
+    {
+        readers.WaitUntilQuiet(kReaderSettleBound);
+        sane_cancel(handle);
+        readers.Forget();
     }
 
     int FindOption(const char* optionName) const
@@ -380,7 +400,7 @@ int CSaneScanner::TwainScanImage(const QString& path)
         return 1;
     const int result = ReadPage(path);
     if (result != 0 && m_device)
-        sane_cancel(m_device->handle);
+        m_device->Cancel();
     return result;
 }
 
@@ -389,7 +409,7 @@ int CSaneScanner::ReadPage(const QString& path)
 {
     SANE_Handle handle = m_device->handle;
     if (!m_frameStarted) {
-        const SANE_Status started = sane_start(handle);
+        const SANE_Status started = m_device->Start();
         if (started != SANE_STATUS_GOOD)
             return int(started);
     }
@@ -410,9 +430,13 @@ int CSaneScanner::ReadPage(const QString& path)
     for (;;) {
         SANE_Int length = 0;
         const qint64 room = expected - received;
+        // The read that hands over the frame's last byte makes the backend cancel its reader, so
+        // that byte is asked for alone, once the reader has finished writing.
+        if (room == 1)
+            m_device->readers.WaitUntilQuiet(kReaderSettleBound);
         // Once the frame is full, one more read must report its end.
         auto* target = room > 0 ? reinterpret_cast<SANE_Byte*>(bytes.data()) + received : reinterpret_cast<SANE_Byte*>(beyond);
-        const auto chunk = SANE_Int(room > 0 ? std::min<qint64>(kReadChunk, room) : qint64(sizeof beyond));
+        const auto chunk = SANE_Int(room > 1 ? std::min<qint64>(kReadChunk, room - 1) : room == 1 ? 1 : qint64(sizeof beyond));
         const SANE_Status status = sane_read(handle, target, chunk, &length);
         if (status == SANE_STATUS_EOF)
             break;
@@ -446,9 +470,9 @@ int CSaneScanner::IsHavePaper()
         return 1;
     if (!m_feeder && m_pagesScanned >= 1)
         return 0;
-    const SANE_Status status = sane_start(m_device->handle);
+    const SANE_Status status = m_device->Start();
     if (status != SANE_STATUS_GOOD) {
-        sane_cancel(m_device->handle);
+        m_device->Cancel();
         return 0;
     }
     m_frameStarted = true;

@@ -54,6 +54,11 @@ QString GetMingXiRow(const QString& strMingXi, QString* pRest)
     return text.left(hit);
 }
 
+QStringList GoodsLineRows(const QString& strMingXi)
+{
+    return strMingXi.split(kRowSeparator);
+}
+
 QString SplitGoodsFields(const QString& strRow, const QString& strFieldName)
 {
     for (const QString& cell : strRow.split(kCellSeparator)) {
@@ -94,12 +99,18 @@ void PercentToDecimal(QString& strText)
 
 void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn, QString* pResult)
 {
+    FormatExportValue(theConfig.m_vecInvType, vecFields, strFieldNameEn, pResult);
+}
+
+void FormatExportValue(const std::vector<InvTypeInfo>& invTypes, const std::vector<InvFieldInfo>& vecFields,
+                       const QString& strFieldNameEn, QString* pResult)
+{
     for (const InvFieldInfo& field : vecFields) {
         if (field.CloudName != strFieldNameEn)
             continue;
         if (strFieldNameEn == QLatin1String("invoiceType")) {
             const int code = ProfileIni::LeadingInt(field.strValue);
-            for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+            for (const InvTypeInfo& type : invTypes) {
                 if (type.InvoiceTypeIndex == code) {
                     *pResult = type.InvoiceTypeName;
                     break;
@@ -126,12 +137,10 @@ void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QSt
     QString strMingXi;
     FormatExportValue(invoice.val, QStringLiteral("invoiceLists"), &strMingXi);
     const bool isTaxRate = strFieldName == QLatin1String("taxRate");
-    const int rows = GetMingXiCount(strMingXi);
+    const QStringList lines = GoodsLineRows(strMingXi);
+    const int rows = int(lines.size());
     for (int i = 0; i < rows; ++i) {
-        QString rest;
-        const QString row = GetMingXiRow(strMingXi, &rest);
-        if (i < rows - 1)
-            strMingXi = rest;
+        const QString& row = lines[i];
         QString value = SplitGoodsFields(row, strFieldName);
         if (isTaxRate) {
             if (!value.isEmpty()) {

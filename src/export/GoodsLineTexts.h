@@ -7,6 +7,7 @@
 #include "foundation/InvoiceInfo.h"
 
 #include <QString>
+#include <QStringList>
 #include <vector>
 
 // Number of rows of a goods-line text, at least 1: one more than the "&&" separators found
@@ -17,6 +18,10 @@ int GetMingXiCount(const QString& strMingXi);
 // The first row of the text; *pRest (when given) receives what follows the first "&&" of the
 // text with "&&" appended, empty when the text held no row separator.
 QString GetMingXiRow(const QString& strMingXi, QString* pRest);
+
+// All rows of the text in one pass: the rows successive GetMingXiRow calls take, as many as
+// GetMingXiCount counts.
+QStringList GoodsLineRows(const QString& strMingXi);
 
 // The value of the first cell of the row whose key equals strFieldName (case counts): all that
 // follows the cell's first ":". A cell without ":" has an empty key and is all value. Empty text
@@ -35,6 +40,9 @@ void PercentToDecimal(QString& strText);
 // The export text of the invoice field keyed strFieldNameEn, into *pResult: the type name for
 // "invoiceType", "未作废"/"作废" for "state" 1/2, the value for other keys; "是" for a missing
 // "isCheck", "抵扣" for a missing "uses". *pResult stays as it was in every other case.
+// The type names come from the given invoice field dictionary, or from theConfig's.
+void FormatExportValue(const std::vector<InvTypeInfo>& invTypes, const std::vector<InvFieldInfo>& vecFields,
+                       const QString& strFieldNameEn, QString* pResult);
 void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn, QString* pResult);
 
 // Appends the values of one goods field over all goods rows of the invoice to *pResult, each

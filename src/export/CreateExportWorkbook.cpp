@@ -1,0 +1,53 @@
+#include "export/CreateExportWorkbook.h"
+
+#include "export/ExportExcel.h"
+#include "export/ExportExcelByRules.h"
+#include "export/ExportJob.h"
+#include "export/ExportWorkbook.h"
+
+#include "platform/FileOpener.h"
+#include "platform/MessageBox.h"
+
+namespace {
+
+JobOutcome ShowWriteFailure(const QString& reason)
+{
+    platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(reason), platform::MsgOk | platform::MsgIconError);
+    return JobOutcome::Stopped;
+}
+
+}  // namespace
+
+ProgressJobRunner::Work ExportExcelThreadProc(const ExportJob& job, ExportWorkbook& book, FailureReporter& failures)
+{
+    return [&job, &book, &failures](std::stop_token stop, CDlgProgress& progress) {
+        return ExportExcel(job, book, stop, progress, failures);
+    };
+}
+
+ProgressJobRunner::Work ExportExcelByRulesThreadProc(const ExportJob& job, ExportWorkbook& book,
+                                                     FailureReporter& failures)
+{
+    return [&job, &book, &failures](std::stop_token stop, CDlgProgress& progress) {
+        return ExportExcelByRules(job, book, stop, progress, failures);
+    };
+}
+
+JobOutcome CreateExportWorkbook(const ExportJob& job, const QString& strExcelPath, ProgressJobRunner& runner,
+                                FailureReporter& failures)
+{
+    if (runner.IsBusy())
+        return JobOutcome::Stopped;  // one export at a time
+    const bool byGoods = job.m_ExportModInfo.isByGoodsExport;
+    ExportWorkbook book(strExcelPath, byGoods, failures);
+    if (!book.IsCreated())
+        return ShowWriteFailure(book.errorString());
+    const JobOutcome outcome = runner.Run(byGoods ? ExportExcelByRulesThreadProc(job, book, failures)
+                                                  : ExportExcelThreadProc(job, book, failures));
+    // Run returns once the worker has returned: nothing writes into the book any more.
+    if (!book.Save(strExcelPath))
+        return ShowWriteFailure(book.errorString());
+    if (job.m_bOpenAfterExport)
+        platform::CurrentFileOpener().open(strExcelPath);
+    return outcome;
+}

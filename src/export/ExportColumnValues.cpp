@@ -1,0 +1,303 @@
+#include "export/ExportColumnValues.h"
+
+#include "export/ExportWorkbook.h"
+#include "export/GoodsLineTexts.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/ProfileIni.h"
+#include "invoiceface/LeadingNumber.h"
+#include "uikit/FailureReporter.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/CurlExchange.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kApprovedBillState = 4;  // 审核通过
+
+bool IsTicketType(int typeCode)
+{
+    return typeCode == 20 || typeCode == 22 || typeCode == 26 || typeCode == 27;
+}
+
+// The number in the invoice's last field with the key; 0 without one.
+double LastFieldNumber(const InvoiceInfo& invoice, const QString& key)
+{
+    double value = 0;
+    for (const InvFieldInfo& field : invoice.val)
+        if (field.CloudName == key)
+            value = LeadingNumber(field.strValue);
+    return value;
+}
+
+bool IsMoneyKey(const QString& key)
+{
+    static const std::array<QLatin1String, 7> kMoneyKeys{
+        QLatin1String("amountTax"), QLatin1String("totalAmount"), QLatin1String("totalTax"),
+        QLatin1String("fuelSurcharge"), QLatin1String("insurance"), QLatin1String("deductionTax"),
+        QLatin1String("caacDevelopmentFund")};
+    for (const QLatin1String& money : kMoneyKeys)
+        if (key == money)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+ExportColumnValues::ExportColumnValues(const ExportJob& job, std::stop_token stop, FailureReporter& failures)
+    : m_job(job)
+{
+    if (job.source == ExportSource::ManagementPage)
+        return;
+    std::vector<CompanyInfo> companies;
+    QString message;
+    int code = 0;
+    {
+        const webservice::TransferStopScope stopScope(stop);
+        code = theWebClient.GetOrgs(job.m_nUserId, QString(), companies, &message);
+    }
+    if (code != 0) {
+        companies.clear();
+        if (!stop.stop_requested())
+            failures.Add(QStringLiteral("公司列表"), AnswerFailureText(code, message));
+    }
+    ResolveBill(companies);
+}
+
+void ExportColumnValues::ResolveBill(const std::vector<CompanyInfo>& companies)
+{
+    for (const ReimbBillInfo& bill : m_job.m_vecReimbBills)
+        if (bill.bid == m_job.m_nCurBillId)
+            m_bill = &bill;  // the last record with the bid decides
+    if (m_job.source == ExportSource::EmployeeNavigator) {
+        // The first record with the bid and the first company of its orgId.
+        for (const ReimbBillInfo& bill : m_job.m_vecReimbBills) {
+            if (bill.bid != m_job.m_nCurBillId)
+                continue;
+            for (const CompanyInfo& company : companies) {
+                if (company.orgId == bill.orgId) {
+                    m_orgName = company.orgName;
+                    break;
+                }
+            }
+            break;
+        }
+    } else {
+        // Every record with the bid and every company: the last match decides.
+        for (const ReimbBillInfo& bill : m_job.m_vecReimbBills) {
+            if (bill.bid != m_job.m_nCurBillId)
+                continue;
+            for (const CompanyInfo& company : companies)
+                if (company.orgId == bill.orgId)
+                    m_orgName = company.orgName;
+        }
+    }
+}
+
+QString ExportColumnValues::FieldText(const InvoiceInfo& invoice, const QString& key) const
+{
+    QString text;
+    FormatExportValue(m_job.m_vecInvType, invoice.val, key, &text);
+    return text;
+}
+
+QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const
+{
+    if (key == QLatin1String("name"))
+        return IsTicketType(invoice.invoiceTypeCode) ? FieldText(invoice, key) : QString();
+    if (key == QLatin1String("collectionType"))
+        return invoice.collectionTypeText;
+    if (key == QLatin1String("costType"))
+        return invoice.costType;
+    if (key == QLatin1String("checkCode"))
+        return invoice.invoiceTexts[InvoiceText::checkCode];
+    if (key == QLatin1String("inputer"))
+        return invoice.invoiceTexts[InvoiceText::inputer];
+    if (key == QLatin1String("cause"))
+        return invoice.cause;
+    if (key == QLatin1String("trueAmount"))
+        return invoice.trueAmount;
+    if (key == QLatin1String("inputTime"))
+        return invoice.annexTexts[AnnexText::inputTime];
+    bool found = false;
+    const QString value = m_job.source == ExportSource::ManagementPage ? PageValue(invoice, key, found)
+                                                                      : NavigatorValue(key, found);
+    if (found)
+        return value;
+    QString text = FieldText(invoice, key);
+    if (attachmentTexts && invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) {
+        if (key == QLatin1String("invoiceType"))
+            text = invoice.invoiceTypeText;
+        else if (key == QLatin1String("annexType"))
+            text = invoice.annexTexts[AnnexText::annexTypeText];
+    }
+    return text;
+}
+
+QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, const QString& key, bool& found) const
+{
+    found = true;
+    if (key == QLatin1String("createTime"))
+        return invoice.invoiceTexts[InvoiceText::createTime];
+    if (key == QLatin1String("inputType"))
+        return QString::number(invoice.inputType).left(2);
+    if (key == QLatin1String("userName"))
+        return invoice.userName;
+    if (key == QLatin1String("operator"))
+        return invoice.operatorName;
+    if (key == QLatin1String("orgName"))
+        return invoice.annexTexts[AnnexText::orgName];
+    if (key == QLatin1String("department"))
+        return invoice.annexTexts[AnnexText::department];
+    if (key == QLatin1String("billTime"))
+        return invoice.annexTexts[AnnexText::billTime];
+    if (key == QLatin1String("billName"))
+        return invoice.annexTexts[AnnexText::billName];
+    found = false;
+    return {};
+}
+
+QString ExportColumnValues::NavigatorValue(const QString& key, bool& found) const
+{
+    found = true;
+    if (key == QLatin1String("inputType"))
+        return QStringLiteral("报销");
+    if (key == QLatin1String("orgName"))
+        return m_orgName;
+    const bool isBillKey = key == QLatin1String("createTime") || key == QLatin1String("userName")
+        || key == QLatin1String("operator") || key == QLatin1String("department")
+        || key == QLatin1String("billTime") || key == QLatin1String("billName");
+    if (!isBillKey) {
+        found = false;
+        return {};
+    }
+    if (!m_bill)
+        return {};
+    const bool approved = m_bill->reimbursementStateCode == kApprovedBillState;
+    // An approved bill's time of approval has no field the service fills: the record's spare
+    // text after its creation time stands for it and stays empty.
+    if (key == QLatin1String("createTime"))
+        return approved ? m_bill->spareText : QString();
+    if (key == QLatin1String("operator"))
+        return approved ? m_bill->operatorName : QString();
+    if (key == QLatin1String("userName"))
+        return m_bill->userName;
+    if (key == QLatin1String("department"))
+        return m_bill->department;
+    if (key == QLatin1String("billTime"))
+        return m_bill->billTime;
+    return m_bill->billName;
+}
+
+std::vector<GoodsCell> SplitGoodsCells(const QString& goodsLine)
+{
+    std::vector<GoodsCell> cells;
+    for (const QString& cell : theCommonTool.SplitString(QStringLiteral("&0_0&"), goodsLine)) {
+        const std::vector<QString> pieces = theCommonTool.SplitString(QStringLiteral(":"), cell);
+        GoodsCell goodsCell;
+        if (!pieces.empty())
+            goodsCell.key = pieces[0];
+        if (pieces.size() >= 2) {
+            goodsCell.value = pieces[1];
+            goodsCell.hasValue = true;
+        }
+        cells.push_back(std::move(goodsCell));
+    }
+    return cells;
+}
+
+bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode)
+{
+    for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invTypeList))
+        if (ProfileIni::LeadingInt(piece) == invoiceTypeCode)
+            return true;
+    return false;
+}
+
+QString ExportItemName(const InvoiceInfo& invoice, int index)
+{
+    const QString number = invoice.invoiceTexts[InvoiceText::invoiceNumber];
+    const QString position = QStringLiteral("第 %1 张").arg(index + 1);
+    return number.isEmpty() ? position : QStringLiteral("%1 (%2)").arg(position, number.left(40));
+}
+
+void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value)
+{
+    if (IsMoneyKey(key)) {
+        if (!value.isEmpty())
+            book.AddNumber(column, LeadingNumber(value));
+    } else if (key == QLatin1String("proportion")) {
+        if (!value.isEmpty())
+            book.AddPercent(column, theCommonTool.TextToDouble(value) / 100.0);
+    } else {
+        book.AddText(column, value);
+    }
+}
+
+bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode)
+{
+    struct Headers {
+        QLatin1String key;
+        const char16_t* ordinary;  // blanked on toll invoices
+        const char16_t* toll;      // blanked on every other invoice
+    };
+    static const std::array<Headers, 5> kHeaders{{
+        {QLatin1String("commodityName"), u"货物或应税劳务名称", u"项目名称"},
+        {QLatin1String("specificationModel"), u"规格型号", u"车牌号"},
+        {QLatin1String("unit"), u"单位", u"类型"},
+        {QLatin1String("quantity"), u"数量", u"通行日期起"},
+        {QLatin1String("unitPrice"), u"单价", u"通行日期至"},
+    }};
+    for (const Headers& entry : kHeaders)
+        if (key == entry.key)
+            return header == QStringView(invoiceTypeCode == 14 ? entry.ordinary : entry.toll);
+    return false;
+}
+
+QString RatePercentText(QString rate)
+{
+    if (rate.contains(QLatin1Char('%')))
+        PercentToDecimal(rate);
+    return QString::asprintf("%.2f%%", LeadingNumber(rate) * 100.0);
+}
+
+QString EntryProportion(const TaxRateItem& rate, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    return QString::asprintf("%.2f%%", LeadingNumber(rate.proportion) * 100.0);
+}
+
+QString TicketDeductionTax(const InvoiceInfo& invoice, const TaxRateItem& rate, const QString& name)
+{
+    if (name.isEmpty())
+        return {};
+    const int type = invoice.invoiceTypeCode;
+    if (type == 20 || type == 22 || type == 26)
+        return QString::asprintf("%.2f", rate.formulaResults * LastFieldNumber(invoice, QStringLiteral("amountTax")));
+    if (type == 27) {
+        const double fare = LastFieldNumber(invoice, QStringLiteral("totalAmount"))
+            + LastFieldNumber(invoice, QStringLiteral("fuelSurcharge"));
+        return QString::asprintf("%.2f", fare * rate.formulaResults);
+    }
+    return {};
+}
+
+const TaxRateItem* FirstTaxRate(const std::vector<TaxRateItem>& rates, int invoiceTypeCode)
+{
+    for (const TaxRateItem& rate : rates)
+        if (rate.invoiceType == invoiceTypeCode)
+            return &rate;
+    return nullptr;
+}
+
+const TaxRateItem* LastTaxRate(const std::vector<TaxRateItem>& rates, int invoiceTypeCode)
+{
+    const TaxRateItem* last = nullptr;
+    for (const TaxRateItem& rate : rates)
+        if (rate.invoiceType == invoiceTypeCode)
+            last = &rate;
+    return last;
+}

@@ -1,0 +1,73 @@
+#pragma once
+// The values of the invoice columns of an Excel export that both workers share: the plain
+// invoice and bill texts by column key, and how such a value becomes its cell. The management
+// page takes the invoice's own texts; a navigator takes the exported bill's, and its company
+// name from the company list, fetched when the run starts (a failed fetch is reported and leaves
+// the company names empty).
+
+#include "export/ExportJob.h"
+
+#include "foundation/CompanyInfo.h"
+
+#include <QString>
+#include <stop_token>
+#include <vector>
+
+class ExportWorkbook;
+class FailureReporter;
+
+class ExportColumnValues {
+public:
+    // Worker thread: a navigator's run asks the service for the company list here.
+    ExportColumnValues(const ExportJob& job, std::stop_token stop, FailureReporter& failures);
+
+    // The text of an invoice column (not a goods, goods-list or deduction column). With
+    // attachmentTexts an attachment record (type 101) shows its own type and attachment-type
+    // texts under "invoiceType" and "annexType".
+    QString InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const;
+    // The export text of an invoice field (FormatExportValue with the job's invoice types).
+    QString FieldText(const InvoiceInfo& invoice, const QString& key) const;
+
+    const ExportJob& Job() const { return m_job; }
+
+private:
+    QString PageValue(const InvoiceInfo& invoice, const QString& key, bool& found) const;
+    QString NavigatorValue(const QString& key, bool& found) const;
+    void ResolveBill(const std::vector<CompanyInfo>& companies);
+
+    const ExportJob& m_job;
+    const ReimbBillInfo* m_bill = nullptr;  // the navigator's exported bill; null on the page
+    QString m_orgName;                      // that bill's company, by the navigator's tie-break
+};
+
+// One cell of a goods line read the deduction figures' way: the line split at every "&0_0&",
+// the cell at every ":"; the key is the first piece, the value the second (so a value stops at
+// its own first ":"), missing when the cell has no second piece.
+struct GoodsCell {
+    QString key;
+    QString value;
+    bool hasValue = false;
+};
+std::vector<GoodsCell> SplitGoodsCells(const QString& goodsLine);
+
+// Whether the template's type list ("1,10,14") names the invoice type.
+bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode);
+// How reports name the invoice at index (from 0) of the export.
+QString ExportItemName(const InvoiceInfo& invoice, int index);
+
+// Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a
+// whole percent, each only when the value is not empty; every other key as text.
+void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value);
+// Whether a goods column is left empty for the invoice: a column headed for ordinary invoices
+// on a toll invoice (type 14), or one headed for toll invoices on any other.
+bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode);
+// A rate text ("0.13", "13%") as the percent text the deduction columns carry ("13.00%").
+QString RatePercentText(QString rate);
+// Deduction figures from the invoice type's tax-rate entry, for an invoice whose "name" field is
+// set (empty otherwise): the entry's proportion as a percent text, and for the tickets (types
+// 20, 22, 26 and 27) the entry's factor times the ticket's amount (empty for other types).
+QString EntryProportion(const TaxRateItem& rate, const QString& name);
+QString TicketDeductionTax(const InvoiceInfo& invoice, const TaxRateItem& rate, const QString& name);
+// The first and the last tax-rate entry of the invoice type; null without one.
+const TaxRateItem* FirstTaxRate(const std::vector<TaxRateItem>& rates, int invoiceTypeCode);
+const TaxRateItem* LastTaxRate(const std::vector<TaxRateItem>& rates, int invoiceTypeCode);

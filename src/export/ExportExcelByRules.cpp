@@ -1,0 +1,205 @@
+#include "export/ExportExcelByRules.h"
+
+#include "export/ExportColumnValues.h"
+#include "export/ExportJob.h"
+#include "export/ExportProgress.h"
+#include "export/ExportWorkbook.h"
+#include "export/GoodsLineTexts.h"
+
+#include "foundation/CCommonTool.h"
+#include "invoiceface/LeadingNumber.h"
+
+#include <cmath>
+
+namespace {
+
+bool IsRuleTestedType(int typeCode)
+{
+    return typeCode == 1 || typeCode == 10;
+}
+
+// What the deduction figures read of one goods line: the last commodity name, rate and tax.
+struct LineFigures {
+    QString commodityName;
+    QString ratePercent;  // "6.00%"; empty without a rate cell
+    QString tax;
+};
+
+LineFigures ReadLineFigures(const QString& goodsLine)
+{
+    LineFigures figures;
+    for (const GoodsCell& cell : SplitGoodsCells(goodsLine)) {
+        if (cell.key == QLatin1String("commodityName"))
+            figures.commodityName = cell.value;
+        else if (cell.key == QLatin1String("taxRate"))
+            figures.ratePercent = RatePercentText(cell.value);
+        else if (cell.key == QLatin1String("tax"))
+            figures.tax = cell.value;
+    }
+    return figures;
+}
+
+// A goods line matches when there are no rules or its name holds one (an empty rule is in
+// every name).
+bool MatchesRules(const std::vector<QString>& rules, const QString& commodityName)
+{
+    if (rules.empty())
+        return true;
+    for (const QString& rule : rules)
+        if (commodityName.contains(rule))
+            return true;
+    return false;
+}
+
+// A rate cell's value as the fraction a percent cell holds: "6%" and "0.06" both give 0.06.
+double RateFraction(QString rate)
+{
+    if (rate.contains(QLatin1Char('%')))
+        PercentToDecimal(rate);
+    return theCommonTool.TextToDouble(rate);
+}
+
+// True when the whole text is one decimal number (blanks around it allowed).
+bool IsWholeNumber(const QString& text, double& number)
+{
+    bool ok = false;
+    number = text.trimmed().toDouble(&ok);
+    return ok && std::isfinite(number);
+}
+
+bool IsPassageDateHeader(const QString& header)
+{
+    return header == QStringLiteral("通行日期起") || header == QStringLiteral("通行日期至");
+}
+
+// A goods-field column of the line.
+void WriteGoodsCell(ExportWorkbook& book, int column, const QString& key, const QString& header, int typeCode,
+                    const QString& value)
+{
+    const bool blanked = IsBlankedGoodsColumn(key, header, typeCode);
+    if (key == QLatin1String("quantity") || key == QLatin1String("unitPrice") || key == QLatin1String("amount")
+        || key == QLatin1String("tax")) {
+        if (value.isEmpty())
+            return;
+        double number = 0;
+        if (blanked)
+            book.AddText(column, QString());
+        else if (!IsPassageDateHeader(header))
+            book.AddNumber(column, LeadingNumber(value));
+        else if (IsWholeNumber(value, number))
+            book.AddNumber(column, number);
+        else
+            book.AddText(column, value);  // a passage date stays the date it is
+    } else if (key == QLatin1String("taxRate")) {
+        if (!value.isEmpty())
+            book.AddPercent(column, RateFraction(value));
+    } else {
+        book.AddText(column, blanked ? QString() : value);
+    }
+}
+
+// A sub-column of the goods list.
+void WriteGoodsListCell(ExportWorkbook& book, int column, const QString& key, const QString& value)
+{
+    if (key == QLatin1String("quantity") || key == QLatin1String("amount") || key == QLatin1String("unitPrice")
+        || key == QLatin1String("tax"))
+        book.AddNumber(column, LeadingNumber(value));
+    else if (key == QLatin1String("taxRate"))
+        book.AddPercent(column, RateFraction(value));
+    else
+        book.AddText(column, value);
+}
+
+class GoodsLineDeductions {
+public:
+    GoodsLineDeductions(const ExportColumnValues& values, const std::vector<QString>& rules)
+        : m_values(values), m_rules(rules)
+    {
+    }
+
+    // The deduction proportion of the line: needs an entry of the invoice's type.
+    QString Proportion(const InvoiceInfo& invoice, const LineFigures& line) const
+    {
+        const int type = invoice.invoiceTypeCode;
+        const TaxRateItem* rate = FirstTaxRate(m_values.Job().m_vecTaxRate, type);
+        if (!rate)
+            return {};
+        if (IsRuleTestedType(type))
+            return MatchesRules(m_rules, line.commodityName) ? line.ratePercent : QString();
+        if (type == 14)
+            return line.ratePercent;
+        return EntryProportion(*rate, m_values.FieldText(invoice, QStringLiteral("name")));
+    }
+
+    // The deductible tax of the line or ticket: the last entry of the invoice's type decides.
+    QString DeductionTax(const InvoiceInfo& invoice, const LineFigures& line) const
+    {
+        const int type = invoice.invoiceTypeCode;
+        const TaxRateItem* rate = LastTaxRate(m_values.Job().m_vecTaxRate, type);
+        if (!rate)
+            return {};
+        if (IsRuleTestedType(type))
+            return MatchesRules(m_rules, line.commodityName) ? line.tax : QString();
+        if (type == 14)
+            return line.tax;
+        return TicketDeductionTax(invoice, *rate, m_values.FieldText(invoice, QStringLiteral("name")));
+    }
+
+private:
+    const ExportColumnValues& m_values;
+    const std::vector<QString>& m_rules;
+};
+
+}  // namespace
+
+JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::stop_token stop,
+                              CDlgProgress& progress, FailureReporter& failures)
+{
+    const int count = int(job.m_vecExportInvoices.size());
+    const std::vector<QString> rules = theCommonTool.SplitString(QStringLiteral("#"), job.m_ExportModInfo.exportRules);
+    StartExportProgress(progress, count, QStringLiteral("excel导出:"));
+    const ExportColumnValues values(job, stop, failures);
+    const GoodsLineDeductions deductions(values, rules);
+    for (int i = 0; i < count; ++i) {
+        const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
+        if (!InvoiceTypeListed(job.m_ExportModInfo.invTypeList, invoice.invoiceTypeCode))
+            continue;
+        const QString itemName = ExportItemName(invoice, i);
+        const QStringList lines = GoodsLineRows(values.FieldText(invoice, QStringLiteral("invoiceLists")));
+        for (const QString& goodsLine : lines) {
+            const LineFigures figures = ReadLineFigures(goodsLine);
+            int column = 0;
+            for (const InvFieldInfo& field : job.m_vecExportField) {
+                const QString& key = field.CloudName;
+                if (key == QLatin1String("invoiceLists")) {
+                    for (const InvFieldDetail& detail : field.vecDetail) {
+                        book.SetHeader(column, detail.FieldName);
+                        WriteGoodsListCell(book, column, detail.CloudName, SplitGoodsFields(goodsLine, detail.CloudName));
+                        ++column;
+                    }
+                    continue;
+                }
+                book.SetHeader(column, field.strOtherName);
+                if (IsInvoiceFieldKey(key) == 0) {
+                    WriteGoodsCell(book, column, key, field.strOtherName, invoice.invoiceTypeCode,
+                                   SplitGoodsFields(goodsLine, key));
+                } else {
+                    QString value;
+                    if (key == QLatin1String("proportion"))
+                        value = deductions.Proportion(invoice, figures);
+                    else if (key == QLatin1String("deductionTax"))
+                        value = deductions.DeductionTax(invoice, figures);
+                    else
+                        value = values.InvoiceValue(invoice, key, false);
+                    WriteInvoiceCell(book, column, key, value);
+                }
+                ++column;
+            }
+            book.EndRow(itemName);
+        }
+        if (stop.stop_requested())
+            return JobOutcome::Stopped;
+        StepExportProgress(progress, i + 1, count);
+    }
+    return JobOutcome::Completed;
+}

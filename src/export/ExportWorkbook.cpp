@@ -1,0 +1,115 @@
+#include "export/ExportWorkbook.h"
+
+#include "uikit/FailureReporter.h"
+
+namespace {
+
+// The first kMaxTextLength UTF-16 units, never ending between the halves of a surrogate pair.
+QString CutToCellLimit(const QString& text)
+{
+    qsizetype length = platform::SpreadsheetWriter::kMaxTextLength;
+    if (text.at(length - 1).isHighSurrogate())
+        --length;
+    return text.left(length);
+}
+
+}  // namespace
+
+ExportWorkbook::ExportWorkbook(const QString& path, bool byGoods, FailureReporter& failures)
+    : m_writer(platform::SpreadsheetFormatForPath(path), platform::SpreadsheetWriter::Memory::Constant),
+      m_failures(failures)
+{
+    m_created = m_writer.addSheet(byGoods ? QStringLiteral("货物明细") : QStringLiteral("发票明细"));
+}
+
+void ExportWorkbook::SetHeader(int column, const QString& text)
+{
+    if (m_headerWritten || m_header.count(column))
+        return;
+    m_header[column] = text;
+    m_headerCells.push_back({column, CellType::Text, 0, text});
+}
+
+void ExportWorkbook::AddText(int column, const QString& text)
+{
+    m_row.push_back({column, CellType::Text, 0, text});
+}
+
+void ExportWorkbook::AddNumber(int column, double value)
+{
+    m_row.push_back({column, CellType::Number, value, {}});
+}
+
+void ExportWorkbook::AddPercent(int column, double value)
+{
+    m_row.push_back({column, CellType::Percent, value, {}});
+}
+
+void ExportWorkbook::EndRow(const QString& itemName)
+{
+    const int row = m_nextRow;
+    if (row > m_writer.maxRow()) {
+        Report(itemName, QStringLiteral("超出工作表的行数上限 %1 行, 未写入").arg(m_writer.maxRow() + 1));
+    } else {
+        if (!m_headerWritten)
+            WriteCells(0, m_headerCells, QStringLiteral("表头"));
+        WriteCells(row, m_row, itemName);
+        ++m_nextRow;
+    }
+    m_headerWritten = true;
+    m_headerCells.clear();
+    m_row.clear();
+}
+
+void ExportWorkbook::WriteCells(int row, const std::vector<Cell>& cells, const QString& itemName)
+{
+    for (const Cell& cell : cells) {
+        bool written = true;
+        switch (cell.type) {
+        case CellType::Text:
+            if (cell.text.size() > platform::SpreadsheetWriter::kMaxTextLength) {
+                Report(itemName, QStringLiteral("%1的文本超过 %2 个字符, 已截断")
+                                     .arg(ColumnName(cell.column))
+                                     .arg(platform::SpreadsheetWriter::kMaxTextLength));
+                written = m_writer.writeText(row, cell.column, CutToCellLimit(cell.text));
+            } else {
+                written = m_writer.writeText(row, cell.column, cell.text);
+            }
+            break;
+        case CellType::Number:
+            written = m_writer.writeNumber(row, cell.column, cell.number);
+            break;
+        case CellType::Percent:
+            written = m_writer.writeNumber(row, cell.column, cell.number, kPercentFormat);
+            break;
+        }
+        if (!written)
+            Report(itemName, QStringLiteral("%1未能写入: %2").arg(ColumnName(cell.column), m_writer.errorString()));
+    }
+}
+
+void ExportWorkbook::Report(const QString& itemName, const QString& reason)
+{
+    // A goods export writes several rows per invoice: each reason is listed once per invoice.
+    if (itemName != m_reportedItem) {
+        m_reportedItem = itemName;
+        m_reportedReasons.clear();
+    }
+    if (m_reportedReasons.contains(reason))
+        return;
+    m_reportedReasons.insert(reason);
+    m_failures.Add(itemName, reason);
+}
+
+QString ExportWorkbook::ColumnName(int column) const
+{
+    const auto found = m_header.find(column);
+    if (found != m_header.end() && !found->second.isEmpty())
+        return QStringLiteral("「%1」列").arg(found->second.left(40));
+    return QStringLiteral("第 %1 列").arg(column + 1);
+}
+
+bool ExportWorkbook::Save(const QString& path)
+{
+    return m_writer.save(path);
+}

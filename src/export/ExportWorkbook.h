@@ -1,0 +1,73 @@
+#pragma once
+// The workbook of one Excel export: a single sheet, "货物明细" for a goods-line export and
+// "发票明细" otherwise, streamed to disk in row order. The worker builds one data row at a time
+// (rows from 1) and the heading cells; the heading row is written just before the first data
+// row, so an export that writes no row leaves the sheet empty. A text over the cell limit is cut
+// and a row past the format's last row dropped; both, and any cell the writer refuses, are
+// reported under the item the row belongs to. Used by one thread at a time.
+
+#include "platform/SpreadsheetWriter.h"
+
+#include <QSet>
+#include <QString>
+#include <map>
+#include <vector>
+
+class FailureReporter;
+
+class ExportWorkbook {
+public:
+    static constexpr quint16 kPercentFormat = 9;  // built-in "0%"
+
+    // .xlsx when path ends in ".xlsx" in any letter case, else the legacy .xls (BIFF8).
+    ExportWorkbook(const QString& path, bool byGoods, FailureReporter& failures);
+    ExportWorkbook(const ExportWorkbook&) = delete;
+    ExportWorkbook& operator=(const ExportWorkbook&) = delete;
+
+    // False when the workbook or its sheet could not be made (errorString says why).
+    bool IsCreated() const { return m_created; }
+    QString errorString() const { return m_writer.errorString(); }
+
+    // A cell of the heading row. Ignored once the heading row is written.
+    void SetHeader(int column, const QString& text);
+    // True once the first data row (and with it the heading row) is written.
+    bool IsHeaderWritten() const { return m_headerWritten; }
+
+    // Cells of the data row under way. An empty text writes no cell.
+    void AddText(int column, const QString& text);
+    void AddNumber(int column, double value);
+    // A number shown as a whole percent (0.13 shows 13%).
+    void AddPercent(int column, double value);
+    // Writes the row under way, preceded by the heading row the first time, and starts the next.
+    // itemName names the invoice in reports.
+    void EndRow(const QString& itemName);
+    // The data rows written so far.
+    int RowsWritten() const { return m_nextRow - 1; }
+
+    // Writes the file (through a temporary file beside it). False with errorString() on failure.
+    bool Save(const QString& path);
+
+private:
+    enum class CellType { Text, Number, Percent };
+    struct Cell {
+        int column = 0;
+        CellType type = CellType::Text;
+        double number = 0;
+        QString text;
+    };
+
+    void WriteCells(int row, const std::vector<Cell>& cells, const QString& itemName);
+    void Report(const QString& itemName, const QString& reason);
+    QString ColumnName(int column) const;
+
+    platform::SpreadsheetWriter m_writer;
+    FailureReporter& m_failures;
+    bool m_created = false;
+    bool m_headerWritten = false;
+    int m_nextRow = 1;
+    std::map<int, QString> m_header;
+    std::vector<Cell> m_headerCells;
+    std::vector<Cell> m_row;
+    QString m_reportedItem;
+    QSet<QString> m_reportedReasons;
+};

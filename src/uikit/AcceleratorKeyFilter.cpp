@@ -88,8 +88,8 @@ QKeyCombination AcceleratorKeyFilter::KeyOf(const QKeyEvent& event)
 bool AcceleratorKeyFilter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType()) return false;
-    const auto* target = static_cast<QWidget*>(watched);
-    if (target->window() != m_window) return false;
+    auto* target = static_cast<QWidget*>(watched);
+    if (target != m_window && !m_window->isAncestorOf(target)) return false;
 
     const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
     const QKeyCombination key = KeyOf(keyEvent);

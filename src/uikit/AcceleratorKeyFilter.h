@@ -19,7 +19,8 @@ class AcceleratorKeyFilter : public QObject {
     Q_OBJECT
 public:
     // Watches the key presses that reach the window or any widget inside it; the filter is a
-    // child of the window and ends with it.
+    // child of the window and ends with it. The window may also be a panel inside a bigger
+    // window: then only the panel and its own children are watched.
     explicit AcceleratorKeyFilter(QWidget* window);
     ~AcceleratorKeyFilter() override;
 

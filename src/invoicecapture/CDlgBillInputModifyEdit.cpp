@@ -1,0 +1,483 @@
+#include "invoicecapture/CDlgBillInputModifyEdit.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "invoicecapture/FieldEditorDates.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CDateTimeCtrlEX.h"
+#include "uikit/CXPGroupBox.h"
+#include "uikit/Restrict_Edit.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QString kTravelFee = QStringLiteral("异地交通费");
+
+bool IsListFieldKey(const QString& key)
+{
+    return key == QLatin1String("flights") || key == QLatin1String("invoiceLists");
+}
+
+bool IsDateKey(const QString& key)
+{
+    return key == QLatin1String("billingDate") || key == QLatin1String("date");
+}
+
+bool IsAmountKey(const QString& key)
+{
+    static const QStringList amounts{"amountTax", "totalTax",   "totalAmount",         "trueAmount",
+                                     "fuelSurcharge", "caacDevelopmentFund", "insurance", "tax"};
+    return amounts.contains(key);
+}
+
+// The fields of a blockchain invoice (type 21) that identify it: they stay fixed when the
+// invoice may not be changed otherwise.
+bool IsBlockchainIdentityKey(const QString& key)
+{
+    static const QStringList keys{"invoiceCode", "invoiceNumber", "salesTaxNo", "checkCode",
+                                  "purchaserName", "salesName", "amountTax", "administrativeDivisionName",
+                                  "amountTaxCN", "billingDate"};
+    return keys.contains(key);
+}
+
+constexpr int kBlockchainTypeCode = 21;
+constexpr int kLineUnits = 120;    // angleDelta of one wheel notch
+constexpr int kWheelPixels = 10;   // pixels scrolled per notch
+constexpr int kPageStepPixels = 5;
+
+}  // namespace
+
+CDlgBillInputModifyEdit::CDlgBillInputModifyEdit(QWidget* parent)
+    : QScrollArea(parent)
+{
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_content = new QWidget;
+    setWidget(m_content);  // the scroll area owns it
+
+    // The section frames lie under every row control, so they are made first.
+    m_groupTravel = new CXPGroupBox(m_content);
+    m_groupTravel->SetFrameWidth(2)
+        .SetFrameColor(QColor(150, 150, 50))
+        .SetTitleBold(true)
+        .SetBackColors(QColor(200, 200, 100), QColor(240, 240, 240))
+        .SetBoxStyle(CXPGroupBox::kWindowStyle);
+    m_groupDetail = new CXPGroupBox(m_content);
+    m_groupDetail->SetFrameWidth(2)
+        .SetFrameColor(QColor(50, 150, 150))
+        .SetTitleBold(true)
+        .SetBackColors(QColor(100, 200, 200), QColor(240, 240, 240))
+        .SetBoxStyle(CXPGroupBox::kWindowStyle);
+    m_groupTravel->hide();
+    m_groupDetail->hide();
+
+    m_staticType = new QLabel(QStringLiteral("发票类型:"), m_content);
+    m_staticFee = new QLabel(QStringLiteral("费用类型:"), m_content);
+    for (QLabel* label : {m_staticType, m_staticFee})
+        label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_comboType = new QComboBox(m_content);
+    m_comboFee = new QComboBox(m_content);
+
+    const double scale = theCommonTool.GetDpiScale();
+    const QSize buttonSize(int(102 * scale), int(23 * scale));
+    m_btnAddTravel = new QPushButton(QStringLiteral("添加行程"), m_content);
+    m_btnAddDetail = new QPushButton(QStringLiteral("添加明细"), m_content);
+    for (QPushButton* button : {m_btnAddTravel, m_btnAddDetail}) {
+        button->resize(buttonSize);
+        button->setAutoDefault(false);
+        button->hide();
+    }
+
+    connect(m_btnAddDetail, &QPushButton::clicked, this, &CDlgBillInputModifyEdit::OnBnClickedAddDetail);
+    connect(m_btnAddTravel, &QPushButton::clicked, this, &CDlgBillInputModifyEdit::OnBnClickedAddTravel);
+    connect(m_comboType, &QComboBox::currentIndexChanged, this, &CDlgBillInputModifyEdit::OnCbnSelchangeInvoiceType);
+    connect(m_comboFee, &QComboBox::currentIndexChanged, this, &CDlgBillInputModifyEdit::OnCbnSelchangeFeeType);
+
+    QScrollBar* bar = verticalScrollBar();
+    bar->setSingleStep(1);
+    connect(bar, &QAbstractSlider::actionTriggered, this, [bar](int action) {
+        if (action == QAbstractSlider::SliderPageStepAdd)
+            bar->setSliderPosition(bar->value() + kPageStepPixels);
+        else if (action == QAbstractSlider::SliderPageStepSub)
+            bar->setSliderPosition(bar->value() - kPageStepPixels);
+    });
+
+    InstallKeys();
+}
+
+CDlgBillInputModifyEdit::~CDlgBillInputModifyEdit()
+{
+    ClearFieldRows();
+}
+
+void CDlgBillInputModifyEdit::InstallKeys()
+{
+    m_keys = new AcceleratorKeyFilter(this);
+    const auto relay = [this](QKeyCombination key) {
+        m_keys->SetAction(key, [this, key] { emit hotKeyRelay(key); });
+    };
+    relay(QKeyCombination(Qt::ControlModifier, Qt::Key_S));
+    relay(QKeyCombination(Qt::ControlModifier, Qt::Key_Return));
+    relay(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown));
+    relay(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp));
+    relay(QKeyCombination(Qt::NoModifier, Qt::Key_Escape));
+    // Enter alone would press the dialog's default button.
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Return), [] {});
+}
+
+void CDlgBillInputModifyEdit::OnInitDialog()
+{
+    if (m_bInitialised)
+        return;
+    m_bInitialised = true;
+    {
+        const QSignalBlocker quiet(m_comboType);
+        for (const InvTypeInfo& type : theConfig.m_vecInvType)
+            m_comboType->addItem(type.InvoiceTypeName);
+        m_comboType->setCurrentIndex(-1);
+    }
+    const int setId = theConfig.m_InvoiceSetups.setId;
+    setEnabled(false);
+    const std::vector<QString> names = RunWithoutFreezing<std::vector<QString>>([setId] {
+        std::vector<QString> feeTypes;
+        theWebClient.GetFeeType(setId, feeTypes);
+        return feeTypes;
+    });
+    setEnabled(true);
+    const QSignalBlocker quiet(m_comboFee);
+    for (const QString& name : names)
+        m_comboFee->addItem(name);
+    m_comboFee->setCurrentIndex(-1);
+}
+
+void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bool bCanModify, int nMode)
+{
+    OnInitDialog();
+    m_invoice = std::move(invoice);
+    m_vecTravel = m_invoice.allopatry;
+    m_bCanModify = bCanModify;
+    m_nReimbType = nReimbType;
+    m_nMode = nMode;
+    // A record without a list field has no rows: the previous invoice's must not stay.
+    m_strDetail.clear();
+    for (const InvFieldInfo& field : m_invoice.val)
+        if (IsListFieldKey(field.CloudName))
+            m_strDetail = field.strValue;
+    m_typedBasic.clear();
+
+    verticalScrollBar()->setValue(0);
+    ClearFieldRows();
+    m_btnAddTravel->hide();
+
+    int typeIndex = -1;
+    for (size_t i = 0; i < theConfig.m_vecInvType.size(); ++i)
+        if (theConfig.m_vecInvType[i].InvoiceTypeIndex == m_invoice.invoiceTypeCode)
+            typeIndex = int(i);
+    {
+        const QSignalBlocker quiet(m_comboType);
+        m_comboType->setCurrentIndex(typeIndex < m_comboType->count() ? typeIndex : -1);
+    }
+    BuildFields();
+    {
+        // An unknown type clears the fee type too, so nothing of the previous invoice shows.
+        const QSignalBlocker quiet(m_comboFee);
+        const int feeIndex = typeIndex < 0 ? -1 : m_comboFee->findText(m_invoice.costType, Qt::MatchFixedString);
+        m_comboFee->setCurrentIndex(feeIndex);
+    }
+    ApplyFeeRowRule(m_invoice.invoiceTypeCode);
+    m_comboType->setEnabled(m_bCanModify);
+}
+
+QString CDlgBillInputModifyEdit::GetSelInvoiceType() const
+{
+    return m_comboType->currentIndex() < 0 ? QString() : m_comboType->currentText();
+}
+
+QString CDlgBillInputModifyEdit::ControlText(const QWidget* control)
+{
+    if (const auto* picker = qobject_cast<const CDateTimeCtrlEX*>(control))
+        return picker->IsShownEmpty() ? QStringLiteral(" ") : picker->date().toString(QStringLiteral("yyyy-MM-dd"));
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    return {};
+}
+
+KeyedTexts CDlgBillInputModifyEdit::ControlTexts(const KeyedControls& controls)
+{
+    KeyedTexts texts;
+    texts.reserve(controls.size());
+    for (const auto& [key, control] : controls)
+        texts.emplace_back(key, ControlText(control));
+    return texts;
+}
+
+CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() const
+{
+    Geometry geometry;
+    const QSize client = contentsRect().size();
+    geometry.clientWidth = client.width();
+    geometry.left = 10;
+    geometry.top = 10;
+    geometry.width = client.width() - 20;
+    geometry.scale = theCommonTool.GetDpiScale();
+    geometry.lineHeight = int(20 * geometry.scale);
+    geometry.gap = int(0.28 * geometry.width);
+    return geometry;
+}
+
+int CDlgBillInputModifyEdit::Line(double lines) const
+{
+    return int(lines * int(20 * theCommonTool.GetDpiScale()));
+}
+
+int CDlgBillInputModifyEdit::CaptionWidth(const QString& caption) const
+{
+    return m_content->fontMetrics().horizontalAdvance(caption);
+}
+
+void CDlgBillInputModifyEdit::PlaceTypeRow(const Geometry& geometry)
+{
+    const double x0 = geometry.left + 0.15 * geometry.width;
+    const double x1 = geometry.left + 0.65 * geometry.width;
+    const int captionWidth = int(CaptionWidth(m_staticType->text()) * geometry.scale);
+    const int y = m_nCurY;
+    const int h = geometry.lineHeight;
+    m_staticType->setGeometry(QRect(QPoint(int(x0) - captionWidth, y), QSize(captionWidth, h)));
+    m_staticFee->setGeometry(QRect(QPoint(int(x1) - captionWidth, y), QSize(captionWidth, h)));
+    m_comboType->setGeometry(int(x0) + 10, y, geometry.gap - 10, h);
+    m_comboFee->setGeometry(int(x1) + 10, y, geometry.gap - 10, h);
+}
+
+void CDlgBillInputModifyEdit::BuildFields()
+{
+    const Geometry geometry = ComputeGeometry();
+    m_nCurY = geometry.top;
+    PlaceTypeRow(geometry);
+    m_btnAddTravel->hide();
+    ClearFieldRows();
+    m_bHasListField = false;
+
+    const QString typeName = GetSelInvoiceType();
+    bool built = false;
+    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+        if (typeName.isEmpty() || type.InvoiceTypeName != typeName)
+            continue;
+        built = true;
+        const InvFieldInfo* listField = nullptr;
+        int cell = 0;
+        for (const InvFieldInfo& field : type.vecField) {
+            if (field.bEditShow == 0 || field.CloudName == QLatin1String("invoiceType"))
+                continue;
+            if (IsListFieldKey(field.CloudName)) {
+                listField = &field;
+                continue;
+            }
+            BuildBasicField(field, cell % 2, geometry);
+            ++cell;
+        }
+        m_nCurY += Line(1.5);
+        if (listField) {
+            m_nCurY = BuildDetailRows(m_strDetail, *listField, m_nCurY);
+            m_btnAddDetail->show();
+            m_groupDetail->show();
+            m_bHasListField = true;
+        } else {
+            m_btnAddDetail->hide();
+            m_groupDetail->hide();
+        }
+        m_nCurY += 10;
+        if (ShowsTravelLegs())
+            BuildTravelSection();
+        else
+            m_groupTravel->hide();
+    }
+    if (!built) {
+        // No type: no rows, and no frames or buttons of the invoice shown before.
+        m_btnAddDetail->hide();
+        m_groupDetail->hide();
+        m_groupTravel->hide();
+    }
+    FinishBuild();
+}
+
+void CDlgBillInputModifyEdit::FinishBuild()
+{
+    const Geometry geometry = ComputeGeometry();
+    const int contentHeight = m_nCurY + 2 * m_btnAddTravel->height();
+    m_content->resize(geometry.clientWidth, std::max(contentHeight, viewport()->height()));
+    m_content->update();
+}
+
+void CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int column, const Geometry& geometry)
+{
+    if (column == 0)
+        m_nCurY += Line(1.5);
+    const int h = geometry.lineHeight;
+    const double columnWidth = 0.15 * geometry.width;
+    double x = geometry.left + (column == 0 ? 0.15 : 0.65) * geometry.width;
+    const QString caption = field.FieldName + QLatin1Char(':');
+    const int captionWidth = CaptionWidth(caption);
+    // An over-wide caption pushes its label and the start of its input right.
+    const double overflow = captionWidth > columnWidth ? captionWidth - columnWidth : 0.0;
+    x += overflow;
+
+    QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(QRect(QPoint(int(x - captionWidth * geometry.scale), m_nCurY), QPoint(int(x), m_nCurY + h))
+                           .adjusted(0, 0, -1, -1));
+    m_vecStatic.emplace_back(field.CloudName, label);
+
+    QString value;
+    for (const InvFieldInfo& own : m_invoice.val)
+        if (own.FieldName == field.FieldName)
+            value = own.strValue;
+    if (const auto typed = m_typedBasic.find(field.CloudName); typed != m_typedBasic.end())
+        value = typed->second;
+
+    QWidget* input = MakeBasicInput(field.CloudName, value);
+    const int inputLeft = int(x + 10);
+    const int inputRight = int(x + geometry.gap - overflow);
+    input->setGeometry(inputLeft, m_nCurY, inputRight - inputLeft, h);
+    input->setEnabled(IsBasicInputEnabled(field.CloudName));
+    input->show();
+    m_vecEdit.emplace_back(field.CloudName, input);
+
+    if (field.nImperSort > 0) {
+        QLabel* star = MakeLabel(QStringLiteral("*"), Qt::AlignLeft | Qt::AlignVCenter);
+        QPalette palette = star->palette();
+        palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
+        star->setPalette(palette);
+        star->setGeometry(int(x + geometry.gap + 5 - overflow), m_nCurY, CaptionWidth(QStringLiteral("*")) + 4, h);
+        m_vecStatic.emplace_back(QString(), star);
+    }
+}
+
+QWidget* CDlgBillInputModifyEdit::MakeBasicInput(const QString& key, const QString& value)
+{
+    if (IsDateKey(key)) {
+        auto* picker = new CDateTimeCtrlEX(m_content);
+        picker->SetFormat(QStringLiteral("yyyy-MM-dd"));
+        const QDate date = BasicFieldDate(value);
+        if (date.isValid() && date >= picker->minimumDate() && date <= picker->maximumDate())
+            picker->SetTime(date);
+        else
+            picker->SetFormat(QStringLiteral(" "));
+        return picker;
+    }
+    auto* edit = new Restrict_Edit(m_content);
+    edit->SetNumericOnly(IsAmountKey(key) ? 1 : 0);
+    edit->setText(value);
+    edit->setCursorPosition(0);
+    return edit;
+}
+
+bool CDlgBillInputModifyEdit::IsBasicInputEnabled(const QString& key) const
+{
+    if (m_bCanModify)
+        return true;
+    if (m_invoice.invoiceTypeCode == kBlockchainTypeCode)
+        return !IsBlockchainIdentityKey(key);
+    return false;
+}
+
+bool CDlgBillInputModifyEdit::ShowsTravelLegs() const
+{
+    return m_nReimbType == 1 && m_invoice.costType == kTravelFee;
+}
+
+void CDlgBillInputModifyEdit::ApplyFeeRowRule(int typeCode)
+{
+    if (m_nMode == 1 || typeCode == kAttachmentInvoiceTypeCode) {
+        m_staticFee->hide();
+        m_comboFee->hide();
+        m_btnAddTravel->hide();
+        return;
+    }
+    m_staticFee->show();
+    m_comboFee->show();
+    m_btnAddTravel->setVisible(ShowsTravelLegs());
+}
+
+QLabel* CDlgBillInputModifyEdit::MakeLabel(const QString& caption, Qt::Alignment alignment)
+{
+    auto* label = new QLabel(caption, m_content);
+    label->setAlignment(alignment);
+    label->show();
+    return label;
+}
+
+void CDlgBillInputModifyEdit::ClearFieldRows()
+{
+    const auto clear = [](KeyedControls& controls) {
+        for (auto& [key, control] : controls)
+            delete control;
+        controls.clear();
+    };
+    clear(m_vecEdit);
+    clear(m_vecStatic);
+    for (auto* lists : {&m_vecTravelStatic, &m_vecTravelEdit, &m_vecDetailStatic, &m_vecDetailEdit}) {
+        for (KeyedControls& row : *lists)
+            clear(row);
+        lists->clear();
+    }
+}
+
+void CDlgBillInputModifyEdit::RememberTyped()
+{
+    for (const auto& [key, text] : ControlTexts(m_vecEdit))
+        m_typedBasic.try_emplace(key, QString()).first->second = text;
+    if (m_bHasListField)
+        ReadDetailRows();
+    ReadTravelRows();
+}
+
+void CDlgBillInputModifyEdit::Rebuild()
+{
+    verticalScrollBar()->setValue(0);
+    BuildFields();
+}
+
+void CDlgBillInputModifyEdit::OnCbnSelchangeInvoiceType()
+{
+    RememberTyped();
+    Rebuild();
+    if (m_nMode != 2)
+        return;
+    const QString typeName = GetSelInvoiceType();
+    const auto type = std::find_if(theConfig.m_vecInvType.begin(), theConfig.m_vecInvType.end(),
+                                   [&](const InvTypeInfo& entry) { return entry.InvoiceTypeName == typeName; });
+    if (type == theConfig.m_vecInvType.end() || type->InvoiceTypeIndex <= 0)
+        return;
+    ApplyFeeRowRule(type->InvoiceTypeIndex);
+}
+
+void CDlgBillInputModifyEdit::OnCbnSelchangeFeeType()
+{
+    RememberTyped();
+    m_invoice.costType = m_comboFee->currentText();
+    m_vecTravel.assign(1, TravelAllopatry{});
+    Rebuild();
+}
+
+void CDlgBillInputModifyEdit::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    QScrollBar* bar = verticalScrollBar();
+    if (bar->maximum() <= bar->minimum())
+        return;
+    // In proportion: 10 pixels per notch of 120, finer wheels and touchpads by their share.
+    m_wheelRemainder += event->angleDelta().y();
+    const int pixels = m_wheelRemainder * kWheelPixels / kLineUnits;
+    m_wheelRemainder -= pixels * kLineUnits / kWheelPixels;
+    bar->setValue(bar->value() - pixels);
+}

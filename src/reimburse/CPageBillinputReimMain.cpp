@@ -1,37 +1,38 @@
 #include "reimburse/CPageBillinputReimMain.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "invoiceface/AmountToChMoney.h"
-#include "invoiceface/SheetWheelScrolling.h"
+#include "platform/MessageBox.h"
 #include "reimburse/GeneralFormRenderer.h"
 #include "reimburse/MeasuringFaceCanvas.h"
 #include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
 #include "reimburse/VisibleAreaFaceCanvas.h"
+#include "uikit/CellHeightFont.h"
 
-#include <QKeyEvent>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QScrollBar>
-#include <QWheelEvent>
 #include <algorithm>
 
-CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : QAbstractScrollArea(parent)
+CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : ReimbSheetPage(parent)
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setFrameShape(QFrame::NoFrame);
-    setFocusPolicy(Qt::ClickFocus);
-    verticalScrollBar()->setSingleStep(kLineStep);
-    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    // A click on the paper leaves the focus where it is: the click itself ends an edit, with
+    // what the editor holds at that moment.
+    setFocusPolicy(Qt::NoFocus);
 
     m_edit = new QLineEdit(viewport());
     m_edit->hide();
+    m_digitsOnly = new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), m_edit);
     m_focusParking = new QLineEdit(viewport());
     m_focusParking->setGeometry(-100, -100, 50, 50);
-    for (QObject* watched : {static_cast<QObject*>(this), static_cast<QObject*>(viewport()),
-                             static_cast<QObject*>(m_edit), static_cast<QObject*>(m_focusParking)})
-        watched->installEventFilter(this);
+    StopEnterAndEscapeAt(m_edit);
+    StopEnterAndEscapeAt(m_focusParking);
 
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         RefreshEditCells();
@@ -44,6 +45,14 @@ CPageBillinputReimMain::~CPageBillinputReimMain() = default;
 void CPageBillinputReimMain::SetBill(ReimbBillInfo bill)
 {
     m_figures.SetBill(std::move(bill));
+    UpdateScrollRange();
+    RefreshEditCells();
+    viewport()->update();
+}
+
+void CPageBillinputReimMain::RetakeBill(ReimbBillInfo bill)
+{
+    m_figures.ReplaceBill(std::move(bill));
     UpdateScrollRange();
     RefreshEditCells();
     viewport()->update();
@@ -108,30 +117,103 @@ void CPageBillinputReimMain::resizeEvent(QResizeEvent* event)
     RefreshEditCells();
 }
 
-void CPageBillinputReimMain::wheelEvent(QWheelEvent* event)
+void CPageBillinputReimMain::mousePressEvent(QMouseEvent* event)
 {
-    if (ScrollSheetByWheel(*verticalScrollBar(), *event, kWheelNotchPixels))
-        event->accept();
-    else
-        event->ignore();
+    if (event->button() == Qt::LeftButton)
+        OnLButtonDown(event->position().toPoint());
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void CPageBillinputReimMain::OnLButtonDown(QPoint point)
+{
+    if (m_bEditorBusy)
+        return;
+    if (!m_strEditKey.isEmpty()) {
+        const auto current = m_mapEditCells.find(m_strEditKey);
+        if (current != m_mapEditCells.end() && current->second.containsStrictly(point))
+            return;
+    }
+    const QString text = m_edit->text();
+    m_edit->setValidator(nullptr);
+    CommitEdit(text, ReimbFormCellSaver::Ending::Click);
+    m_strEditKey.clear();
+    HideEditor();
+    viewport()->update();
+
+    for (const auto& [key, cell] : m_mapEditCells) {
+        if (cell.containsStrictly(point) && ReimbFormCellSaver::IsEditableKey(key)) {
+            PlaceEditor(key, cell);
+            break;
+        }
+    }
+}
+
+void CPageBillinputReimMain::OnEnKillfocusEdit()
+{
+    const QString text = m_edit->text();
+    CommitEdit(text, ReimbFormCellSaver::Ending::FocusLoss);
+    m_strEditKey.clear();
+    RetakeBill(m_figures.Bill());
+    HideEditor();
+}
+
+void CPageBillinputReimMain::PlaceEditor(const QString& key, const FaceRect& cell)
+{
+    m_strEditKey = key;
+    const ReimbBillInfo& bill = m_figures.Bill();
+    ReimbBillInfo emptied = ReimbFormCellSaver::WithBlankFieldEmptied(bill, key);
+    if (emptied.subsidy != bill.subsidy || emptied.otherInfo != bill.otherInfo)
+        RetakeBill(std::move(emptied));
+    // The other information is written in the form's own face, sized to its cell.
+    m_edit->setFont(key == QStringLiteral("其他信息")
+                        ? uikit::FontByCellHeight(QStringLiteral("宋体"), static_cast<int>(0.8 * cell.height()))
+                        : font());
+    m_strEditorStartText = ReimbFormCellSaver::EditorText(m_figures.Bill(), key);
+    m_edit->setText(m_strEditorStartText);
+    m_edit->setGeometry(cell.toQRect());
+    m_edit->deselect();
+    m_edit->setCursorPosition(m_strEditorStartText.size());
+    if (key == QStringLiteral("账号"))
+        m_edit->setValidator(m_digitsOnly);
+    m_edit->show();
+    m_edit->setFocus(Qt::MouseFocusReason);
+}
+
+void CPageBillinputReimMain::CommitEdit(const QString& text, ReimbFormCellSaver::Ending ending)
+{
+    if (m_strEditKey.isEmpty())
+        return;
+    // The failure box takes the focus from the editor; that is no second end of the edit.
+    QScopedValueRollback busy(m_bEditorBusy, true);
+    ReimbBillInfo bill = m_figures.Bill();
+    const ReimbFormCellSaver::Outcome outcome = ReimbFormCellSaver::Save(
+        bill, m_figures.SubsidyPerDay(), m_strEditKey, text, m_strEditorStartText, ending);
+    if (!outcome.sent)
+        return;
+    // Typed subsidy figures stay in the copy whatever the answer; a text only once saved.
+    RetakeBill(std::move(bill));
+    if (!outcome.saved()) {
+        platform::ShowMessage(AnswerFailureText(outcome.code, QString()), platform::MsgIconError);
+        return;
+    }
+    HideEditor();
+    if (m_onEditSaved)
+        m_onEditSaved();
+}
+
+void CPageBillinputReimMain::HideEditor()
+{
+    QScopedValueRollback busy(m_bEditorBusy, true);
+    if (m_edit->hasFocus())
+        m_focusParking->setFocus(Qt::OtherFocusReason);
+    m_edit->hide();
+    m_edit->setValidator(nullptr);
 }
 
 bool CPageBillinputReimMain::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::KeyPress && FilterKey(static_cast<const QKeyEvent&>(*event))) {
-        // Accepted, so the key does not travel on to the editor's parents.
-        event->accept();
-        return true;
-    }
-    return QAbstractScrollArea::eventFilter(watched, event);
-}
-
-bool CPageBillinputReimMain::FilterKey(const QKeyEvent& key)
-{
-    const bool enter = key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter;
-    if (enter && (key.modifiers() & Qt::ControlModifier)) {
-        emit HotkeyRelayed(kRelayModifier, kRelayEnter);
-        return true;
-    }
-    return enter || key.key() == Qt::Key_Escape;
+    if (watched == m_edit && event->type() == QEvent::FocusOut && !m_bEditorBusy && !m_edit->isHidden() &&
+        static_cast<const QFocusEvent*>(event)->reason() != Qt::PopupFocusReason)
+        OnEnKillfocusEdit();
+    return ReimbSheetPage::eventFilter(watched, event);
 }

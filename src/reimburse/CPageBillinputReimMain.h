@@ -3,20 +3,25 @@
 // (type 1) and the general form for any other, with a vertical scroll bar. The hosts give it
 // bills with SetBill and read back what it worked out (GetBill, BuildCostJson, GetTotalAmount)
 // when they submit. The cells of a bill still being written are known by key (EditCells), from
-// the layout worked out whenever the bill, the size or the scroll position changes.
+// the layout worked out whenever the bill, the size or the scroll position changes. A click on
+// one of them lays an editor over it; the typed text is saved to the service when the user
+// clicks elsewhere on the page or the editor loses the focus.
 
 #include "invoiceface/FaceFontResolver.h"
+#include "reimburse/ReimbFormCellSaver.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/ReimbFormLayout.h"
+#include "reimburse/ReimbSheetPage.h"
 #include "reimburse/StaticTextFaceCanvas.h"
 
-#include <QAbstractScrollArea>
+#include <functional>
 #include <map>
 
 class FaceCanvas;
 class QLineEdit;
+class QValidator;
 
-class CPageBillinputReimMain : public QAbstractScrollArea
+class CPageBillinputReimMain : public ReimbSheetPage
 {
     Q_OBJECT
 public:
@@ -42,35 +47,39 @@ public:
     ReimbFormLayout DrawGeneralForm(FaceCanvas& canvas, const QRect& rect) const;
     ReimbFormLayout DrawTravelForm(FaceCanvas& canvas, const QRect& rect) const;
 
+    // Called after every in-place edit the service saved; without one nothing is refreshed.
+    void SetSavedEditCallback(std::function<void()> callback) { m_onEditSaved = std::move(callback); }
+    // The key of the cell being edited, empty when none.
+    const QString& EditKey() const { return m_strEditKey; }
+
     const ReimbFormFigures& Figures() const { return m_figures; }
     // The editable cells of the form as it stands, in viewport coordinates.
     const std::map<QString, FaceRect>& EditCells() const { return m_mapEditCells; }
     int ContentHeight() const { return m_nContentHeight; }
     int PageHeight() const { return m_nPageHeight; }
 
-    static constexpr int kLineStep = 10;
-    // Pixels scrolled per wheel notch (120 units of angle).
-    static constexpr int kWheelNotchPixels = 10;
-    // What Ctrl+Enter relays: the virtual keys of Ctrl and Enter.
-    static constexpr int kRelayModifier = 17;
-    static constexpr int kRelayEnter = 13;
-
-signals:
-    // Ctrl+Enter was pressed on the page; a host may submit the bill, or ignore it.
-    void HotkeyRelayed(int modifier, int key);
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // A left click at a point of the viewport: saves the cell being edited unless the click is
+    // inside it, then opens the cell under the point.
+    void OnLButtonDown(QPoint point);
+    // The editor lost the focus: saves its cell, shows the bill copy again and closes.
+    void OnEnKillfocusEdit();
+    void PlaceEditor(const QString& key, const FaceRect& cell);
+    // Saves the editor's text for the current cell; a refusal is shown, a save calls the host.
+    void CommitEdit(const QString& text, ReimbFormCellSaver::Ending ending);
+    // Hides the editor without its focus loss counting as the end of an edit.
+    void HideEditor();
+    // Takes the changed bill copy in again without asking the service.
+    void RetakeBill(ReimbBillInfo bill);
     // The form of the bill shown, drawn at the page's scroll position.
     ReimbFormLayout DrawForm(FaceCanvas& canvas, const QRect& rect) const;
     void RefreshEditCells();
-    // Consumes Escape and Enter, relays Ctrl+Enter; true when the key went no further.
-    bool FilterKey(const QKeyEvent& key);
 
     ReimbFormFigures m_figures;
     std::map<QString, FaceRect> m_mapEditCells;
@@ -81,4 +90,8 @@ private:
     StaticTextCache m_texts;  // the cell texts laid out once for all repaints
     QLineEdit* m_edit = nullptr;        // the in-place editor, hidden until a cell is edited
     QLineEdit* m_focusParking = nullptr;  // out of sight; takes the focus the editor gives up
+    QValidator* m_digitsOnly = nullptr;   // the account cell's typing rule
+    QString m_strEditorStartText;  // what the editor was given for the current cell
+    bool m_bEditorBusy = false;    // a save or a close is under way: focus changes end no edit
+    std::function<void()> m_onEditSaved;
 };

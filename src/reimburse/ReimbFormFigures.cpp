@@ -30,23 +30,36 @@ QString WithoutBlanks(QString text)
 
 void ReimbFormFigures::SetBill(ReimbBillInfo bill)
 {
+    TakeBill(std::move(bill));
+    QString message;
+    theWebClient.GetOrgs(theCurrentUser.uid, QString(), m_vecOrgs, &message);
+    if (m_bill.reimbursementTypeCode != kGeneralReimbursementType)
+        ReadSubsidyPerDay();
+    Recompute();
+}
+
+void ReimbFormFigures::ReplaceBill(ReimbBillInfo bill)
+{
+    TakeBill(std::move(bill));
+    Recompute();
+}
+
+void ReimbFormFigures::TakeBill(ReimbBillInfo bill)
+{
     m_bill = std::move(bill);
     std::erase_if(m_bill.invoices,
                   [](const InvoiceInfo& invoice) { return invoice.invoiceTypeCode == kAttachmentInvoiceType; });
+}
 
-    QString message;
-    theWebClient.GetOrgs(theCurrentUser.uid, QString(), m_vecOrgs, &message);
-
+void ReimbFormFigures::Recompute()
+{
     // Fee rows belong to general bills alone; another bill must not show the rows of the one
     // shown before it.
     m_vecFeeRows.clear();
-    if (m_bill.reimbursementTypeCode == kGeneralReimbursementType) {
+    if (m_bill.reimbursementTypeCode == kGeneralReimbursementType)
         BuildFeeRows();
-    } else {
-        ReadSubsidyPerDay();
-        if (IsEditable())
-            BuildTravelFigures();
-    }
+    else if (IsEditable())
+        BuildTravelFigures();
     DeriveFormFields();
 }
 

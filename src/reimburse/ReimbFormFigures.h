@@ -26,6 +26,10 @@ public:
     // keeps the companies read before; a reimburser without the quota "差旅补贴/天", or whose
     // record cannot be read, gets kDefaultSubsidyPerDay.
     void SetBill(ReimbBillInfo bill);
+    // Takes a changed copy of the bill shown (as an in-place edit leaves it) and works its figures
+    // out again without asking the service: the companies and the per-day subsidy read for the
+    // bill stay.
+    void ReplaceBill(ReimbBillInfo bill);
 
     // The bill copy with the figures and the fields the forms fill in.
     const ReimbBillInfo& Bill() const { return m_bill; }
@@ -52,6 +56,9 @@ public:
     double TravelGrandTotal() const;
 
 private:
+    // The copy without its attachment records.
+    void TakeBill(ReimbBillInfo bill);
+    void Recompute();
     void BuildFeeRows();
     void BuildTravelFigures();
     void ReadSubsidyPerDay();

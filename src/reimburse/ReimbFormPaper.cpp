@@ -10,8 +10,14 @@ namespace {
 constexpr int kNormalWeight = 400;
 constexpr int kTitleWeight = 600;
 
-// A font asked for by its cell height; a height of 0 asks for the face's usual size.
-FaceFont FontOfCellHeight(const QString& face, int cellHeight, int weight)
+int Trunc(double value)
+{
+    return static_cast<int>(value);
+}
+
+}  // namespace
+
+FaceFont ReimbFontOfCellHeight(const QString& face, int cellHeight, int weight)
 {
     FaceFont font;
     font.family = face;
@@ -20,13 +26,6 @@ FaceFont FontOfCellHeight(const QString& face, int cellHeight, int weight)
                                     : QFontInfo(QFont(face)).pixelSize();
     return font;
 }
-
-int Trunc(double value)
-{
-    return static_cast<int>(value);
-}
-
-}  // namespace
 
 ReimbFormFrame MakeReimbFormFrame(const FaceRect& rect, double verticalMargin, double rowFactor, int scrollPos)
 {
@@ -44,12 +43,12 @@ ReimbFormFrame MakeReimbFormFrame(const FaceRect& rect, double verticalMargin, d
 
 FaceFont ReimbTitleFont(int unit)
 {
-    return FontOfCellHeight(QStringLiteral("华文楷体"), unit, kTitleWeight);
+    return ReimbFontOfCellHeight(QStringLiteral("华文楷体"), unit, kTitleWeight);
 }
 
 FaceFont ReimbContentFont(int unit)
 {
-    return FontOfCellHeight(QStringLiteral("宋体"), Trunc(0.7 * unit), kNormalWeight);
+    return ReimbFontOfCellHeight(QStringLiteral("宋体"), Trunc(0.7 * unit), kNormalWeight);
 }
 
 FacePen ReimbThinPen()

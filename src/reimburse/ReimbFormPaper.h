@@ -30,6 +30,8 @@ struct ReimbFormFrame
 // the scroll position.
 ReimbFormFrame MakeReimbFormFrame(const FaceRect& rect, double verticalMargin, double rowFactor, int scrollPos);
 
+// A font asked for by its cell height; a height of 0 asks for the face's usual size.
+FaceFont ReimbFontOfCellHeight(const QString& face, int cellHeight, int weight = 400);
 // The title ("华文楷体", demi-bold, a cell of one unit) and content ("宋体", 0.7 unit) fonts.
 FaceFont ReimbTitleFont(int unit);
 FaceFont ReimbContentFont(int unit);

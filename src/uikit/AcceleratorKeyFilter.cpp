@@ -85,19 +85,41 @@ QKeyCombination AcceleratorKeyFilter::KeyOf(const QKeyEvent& event)
     return QKeyCombination(modifiers, key);
 }
 
-bool AcceleratorKeyFilter::eventFilter(QObject* watched, QEvent* event)
+bool AcceleratorKeyFilter::Watches(const QWidget* target) const
 {
-    if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType()) return false;
-    auto* target = static_cast<QWidget*>(watched);
-    if (target != m_window && !m_window->isAncestorOf(target)) return false;
+    return target == m_window || m_window->isAncestorOf(target);
+}
 
-    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
-    const QKeyCombination key = KeyOf(keyEvent);
+bool AcceleratorKeyFilter::Takes(QKeyCombination key) const
+{
     const auto action = m_actions.find(key.toCombined());
     const bool named = action != m_actions.end() && action->second;
     if (!named && !IsSharedKey(key)) return false;
-    if (IsEditingKey(key) && IsEditableTextInput(QApplication::focusWidget())) return false;
+    return !(IsEditingKey(key) && IsEditableTextInput(QApplication::focusWidget()));
+}
+
+bool AcceleratorKeyFilter::NestedFilterTakes(const QWidget* target, QKeyCombination key) const
+{
+    for (const QWidget* widget = target; widget && widget != m_window; widget = widget->parentWidget()) {
+        const auto* nested = widget->findChild<AcceleratorKeyFilter*>(QString(), Qt::FindDirectChildrenOnly);
+        if (nested && nested->Takes(key)) return true;
+    }
+    return false;
+}
+
+bool AcceleratorKeyFilter::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress || !m_window || !watched->isWidgetType()) return false;
+    const auto* target = static_cast<QWidget*>(watched);
+    if (!Watches(target)) return false;
+
+    const auto& keyEvent = static_cast<const QKeyEvent&>(*event);
+    const QKeyCombination key = KeyOf(keyEvent);
+    if (!Takes(key) || NestedFilterTakes(target, key)) return false;
+    // Accepted, or the key would travel on to the target's parents and be taken again.
+    event->accept();
     if (keyEvent.isAutoRepeat()) return true;
-    if (named) action->second();
+    const auto action = m_actions.find(key.toCombined());
+    if (action != m_actions.end() && action->second) action->second();
     return true;
 }

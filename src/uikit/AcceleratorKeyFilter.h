@@ -3,7 +3,9 @@
 // Ctrl+S, Shift+Delete, Ctrl+PgDn, PgDn, PgUp, Ctrl+PgUp, Ctrl+A, Left, Right) for one window:
 // a key the window names runs its action once per press (auto-repeat is ignored); the other
 // keys of the set are swallowed. A focused text input keeps its editing keys (Left, Right, Home,
-// End, Delete, Backspace, Ctrl+A); keys outside the set pass untouched.
+// End, Delete, Backspace, Ctrl+A); keys outside the set pass untouched. The window may be a page
+// inside another window with a filter of its own: a key the inner filter takes is left to it,
+// whichever filter sees the key first.
 
 #include <QKeyCombination>
 #include <QObject>
@@ -41,6 +43,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    bool Watches(const QWidget* target) const;
+    // Whether the key, pressed now, is this filter's to run or swallow.
+    bool Takes(QKeyCombination key) const;
+    // A filter of a page nested between the target and this filter's window takes the key.
+    bool NestedFilterTakes(const QWidget* target, QKeyCombination key) const;
+
     QPointer<QWidget> m_window;
     std::map<int, std::function<void()>> m_actions;  // by QKeyCombination::toCombined()
 };

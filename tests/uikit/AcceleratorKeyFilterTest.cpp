@@ -95,6 +95,42 @@ TEST_F(KeyWindow, AFocusedTextInputKeepsItsEditingKeys)
     EXPECT_EQ(pageDowns, 1);
 }
 
+TEST(NestedAcceleratorKeys, APageTakesItsKeysAndLeavesTheRestToItsWindowWhicheverFilterCameFirst)
+{
+    for (const bool pageFilterFirst : {true, false}) {
+        QWidget window;
+        QWidget page(&window);
+        QLineEdit inPage(&page);
+        QPushButton beside(QStringLiteral("提交"), &window);
+        int windowEnters = 0, windowPrints = 0, pageEnters = 0, newBills = 0;
+        // Each filter is owned by its widget.
+        auto* first = new AcceleratorKeyFilter(pageFilterFirst ? &page : &window);
+        auto* second = new AcceleratorKeyFilter(pageFilterFirst ? &window : &page);
+        AcceleratorKeyFilter& pageKeys = pageFilterFirst ? *first : *second;
+        AcceleratorKeyFilter& windowKeys = pageFilterFirst ? *second : *first;
+        pageKeys.SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), [&] { ++pageEnters; });
+        windowKeys.SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), [&] { ++windowEnters; });
+        windowKeys.SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [&] { ++newBills; });
+        window.show();
+        QApplication::setActiveWindow(&window);
+        inPage.setFocus();
+
+        Press(&inPage, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(pageEnters, 1);
+        EXPECT_EQ(windowEnters, 0);
+        // Not the page's key: its window decides.
+        Press(&inPage, Qt::Key_N, Qt::ControlModifier);
+        EXPECT_EQ(newBills, 1);
+        // Outside the page the window's own action runs.
+        Press(&beside, Qt::Key_Return, Qt::ControlModifier);
+        EXPECT_EQ(windowEnters, 1);
+        EXPECT_EQ(pageEnters, 1);
+        windowKeys.SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [&] { ++windowPrints; });
+        Press(&inPage, Qt::Key_P, Qt::ControlModifier);  // a shared key the page swallows
+        EXPECT_EQ(windowPrints, 0);
+    }
+}
+
 TEST(AcceleratorKeySet, TheSharedKeys)
 {
     EXPECT_TRUE(AcceleratorKeyFilter::IsSharedKey(QKeyCombination(Qt::ControlModifier, Qt::Key_P)));

@@ -1,0 +1,73 @@
+#include "reimburse/CPageBillinputReimDetail.h"
+
+#include "foundation/CGlobalConfig.h"
+#include "invoiceface/QPainterFaceCanvas.h"
+#include "reimburse/DetailTableRenderer.h"
+#include "reimburse/MeasuringFaceCanvas.h"
+#include "reimburse/VisibleAreaFaceCanvas.h"
+
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <algorithm>
+
+namespace {
+constexpr int kDateLength = 10;
+}
+
+CPageBillinputReimDetail::CPageBillinputReimDetail(QWidget* parent) : ReimbSheetPage(parent)
+{
+    setFocusPolicy(Qt::ClickFocus);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+void CPageBillinputReimDetail::SetBill(ReimbBillInfo bill)
+{
+    m_bill = std::move(bill);
+    std::erase_if(m_bill.invoices,
+                  [](const InvoiceInfo& invoice) { return invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode; });
+    if (m_bill.createTime.size() >= kDateLength)
+        m_bill.createTime.truncate(kDateLength);
+    UpdateContentHeight();
+    viewport()->update();
+}
+
+int CPageBillinputReimDetail::DrawDetailTable(FaceCanvas& canvas, const QRect& rect) const
+{
+    return DetailTableRenderer::Draw(canvas, m_bill, theConfig.m_vecTaxRate, FaceRect::fromQRect(rect),
+                                     verticalScrollBar()->value());
+}
+
+void CPageBillinputReimDetail::UpdateContentHeight()
+{
+    // Measured at the top of the table, so the range does not depend on where it is scrolled.
+    MeasuringFaceCanvas measuring(m_fonts);
+    const int signatureTop =
+        DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate, FaceRect::fromQRect(viewport()->rect()), 0);
+    const int clientHeight = viewport()->height();
+    m_nContentHeight = static_cast<int>(0.2 * clientHeight + signatureTop + 80);
+    m_nPageHeight = clientHeight;
+    ApplyScrollRange();
+}
+
+void CPageBillinputReimDetail::ApplyScrollRange()
+{
+    QScrollBar* bar = verticalScrollBar();
+    bar->setPageStep(std::max(1, m_nPageHeight));
+    bar->setRange(0, std::max(0, m_nContentHeight - m_nPageHeight));
+}
+
+void CPageBillinputReimDetail::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(viewport());
+    painter.setClipRect(event->rect());
+    QPainterFaceCanvas canvas(painter, m_fonts);
+    VisibleAreaFaceCanvas visible(canvas, event->rect());
+    DrawDetailTable(visible, viewport()->rect());
+}
+
+void CPageBillinputReimDetail::resizeEvent(QResizeEvent* event)
+{
+    ReimbSheetPage::resizeEvent(event);
+    UpdateContentHeight();
+}

@@ -1,0 +1,283 @@
+#include "reimburse/CViewExpenseShowTable.h"
+
+#include "foundation/CCommonTool.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/ReviewFeedbackText.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CGdipButton.h"
+
+#include <QLabel>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextLayout>
+
+namespace {
+
+constexpr int kSubmitImage = 430;
+constexpr int kEditImage = 434;
+constexpr int kPrintImage = 425;
+constexpr int kNotSubmitted = 1;
+constexpr int kApproved = 4;
+
+bool LegsDiffer(const std::vector<TravelAllopatry>& a, const std::vector<TravelAllopatry>& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (size_t j = 0; j < a.size(); ++j) {
+        const TravelAllopatry& x = a[j];
+        const TravelAllopatry& y = b[j];
+        if (x.invCount != y.invCount || x.invId != y.invId || x.amount != y.amount || x.arriveDate != y.arriveDate ||
+            x.from != y.from || x.leaveDate != y.leaveDate || x.to != y.to || x.vehicle != y.vehicle)
+            return true;
+    }
+    return false;
+}
+
+bool FieldValuesDiffer(const std::vector<InvFieldInfo>& a, const std::vector<InvFieldInfo>& b)
+{
+    if (a.size() != b.size())
+        return true;
+    for (size_t k = 0; k < a.size(); ++k) {
+        if (a[k].strValue != b[k].strValue)
+            return true;
+    }
+    return false;
+}
+
+// Whether what the pages show of the invoices changed.
+bool InvoicesDiffer(const std::vector<InvoiceInfo>& shown, const std::vector<InvoiceInfo>& next)
+{
+    if (shown.size() != next.size())
+        return true;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        const InvoiceInfo& a = shown[i];
+        const InvoiceInfo& b = next[i];
+        if (a.examineStateCode != b.examineStateCode || a.cause != b.cause || a.trueAmount != b.trueAmount ||
+            a.costType != b.costType || FieldValuesDiffer(a.val, b.val) || LegsDiffer(a.allopatry, b.allopatry))
+            return true;
+    }
+    return false;
+}
+
+// The lines the text takes in the edit, wrapped lines counted.
+int WrappedLineCount(const QPlainTextEdit& edit, const QString& text)
+{
+    const qreal width = edit.viewport()->width() - 2 * edit.document()->documentMargin();
+    int count = 0;
+    for (const QString& paragraph : text.split(QLatin1Char('\n'))) {
+        QTextLayout layout(paragraph, edit.font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+    }
+    return count;
+}
+
+}  // namespace
+
+CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWidget* parent)
+    : QWidget(parent), m_document(document)
+{
+    m_pageImage = new CPageBillInputShowImage(this);
+    m_tabCtrl = new QTabWidget(this);
+    m_pageMain = new CPageBillinputReimMain;
+    m_pageDetail = new CPageBillinputReimDetail;
+    m_tabCtrl->addTab(m_pageMain, QStringLiteral("报销单表"));
+    m_tabCtrl->addTab(m_pageDetail, QStringLiteral("报销明细表"));
+    // The pages relay Ctrl+Enter to their host, here the tab control, which ignores it: a cell
+    // half edited is never submitted.
+
+    m_btnSubmit = new CGdipButton(this);
+    m_btnSubmit->setText(QStringLiteral("提交"));
+    m_btnSubmit->setToolTip(QStringLiteral("Ctrl + Enter"));
+    m_btnPrint = new CGdipButton(this);
+    m_btnPrint->setText(QStringLiteral("打印"));
+    m_btnPrint->setToolTip(QStringLiteral("Ctrl + P"));
+    connect(m_btnSubmit, &QAbstractButton::clicked, this, [this] { OnBnClickedSubmit(); });
+    connect(m_btnPrint, &QAbstractButton::clicked, this, [this] { PrintBill(); });
+
+    // The review area: captions on the view's white, texts in red on a light grey.
+    QFont controlFont(QStringLiteral("宋体"));
+    controlFont.setPointSize(9);
+    m_labelReviewer = new QLabel(QStringLiteral("审核人："), this);
+    m_labelFeedback = new QLabel(QStringLiteral("审核信息反馈:"), this);
+    for (QLabel* label : {m_labelReviewer, m_labelFeedback}) {
+        label->setFont(controlFont);
+        label->resize(label->sizeHint());
+    }
+    m_editReviewer = new QPlainTextEdit(this);
+    m_editReviewer->setEnabled(false);
+    m_editFeedback = new QPlainTextEdit(this);
+    m_editFeedback->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    for (QPlainTextEdit* edit : {m_editReviewer, m_editFeedback}) {
+        edit->setReadOnly(true);
+        edit->setFont(controlFont);
+        edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette palette = edit->palette();
+        for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+            palette.setColor(group, QPalette::Text, QColor(0xFF, 0, 0));
+            palette.setColor(group, QPalette::Base, QColor(0xFA, 0xFA, 0xFA));
+        }
+        edit->setPalette(palette);
+    }
+
+    m_keys = new AcceleratorKeyFilter(this);
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), [this] { OnBnClickedSubmit(); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { PrintBill(); });
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O})
+        m_keys->SetAction(QKeyCombination(Qt::ControlModifier, key), [] {});
+
+    m_pageDetail->SetBill(m_bill);
+    LayoutControls();
+    m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
+    m_btnSubmit->LoadNormalImage(kSubmitImage);
+    m_btnSubmit->LoadAlternateImage(kEditImage);
+    m_btnPrint->LoadNormalImage(kPrintImage);
+    for (CGdipButton* button : {m_btnPrint, m_btnSubmit}) {
+        button->setEnabled(false);
+        button->SetEnabledLook(false);
+    }
+    m_btnSubmit->ShowAlternateImage(0);
+    m_tabCtrl->setCurrentIndex(0);
+}
+
+CViewExpenseShowTable::~CViewExpenseShowTable() = default;
+
+void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo> all, bool force)
+{
+    const bool changed = InvoicesDiffer(m_bill.invoices, bill.invoices) || force;
+    m_bill = std::move(bill);
+    m_vecAllInvoices = std::move(all);
+    const bool billShown = !m_bill.userName.isEmpty();
+    ShowBillControls(billShown);
+    update();
+    if (!billShown || !changed)
+        return;
+    m_pageDetail->SetBill(m_bill);
+    m_pageMain->SetBill(m_bill);
+    SetButtonsByState(m_bill.reimbursementStateCode);
+    ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
+}
+
+void CViewExpenseShowTable::ShowBillControls(bool show)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_tabCtrl, m_btnSubmit, m_btnPrint, m_labelReviewer,
+                                                            m_labelFeedback, m_editReviewer, m_editFeedback,
+                                                            m_pageImage})
+        control->setVisible(show);
+    m_bShowImage = show;
+}
+
+void CViewExpenseShowTable::SetButtonsByState(int state)
+{
+    const bool known = state >= kNotSubmitted && state <= kApproved;
+    const bool submitUsable = known && state != kApproved;
+    m_btnSubmit->setText(known && state != kNotSubmitted ? QStringLiteral("编辑") : QStringLiteral("提交"));
+    m_btnSubmit->setEnabled(submitUsable);
+    m_btnSubmit->SetEnabledLook(submitUsable);
+    m_btnSubmit->ShowAlternateImage(known && state != kNotSubmitted ? 1 : 0);
+    m_btnPrint->setEnabled(known);
+    m_btnPrint->SetEnabledLook(known);
+}
+
+void CViewExpenseShowTable::ShowReviewInfo(const QString& errorInfo, const QString& operatorName)
+{
+    SetEditTextWithScroll(m_editFeedback, ReviewFeedbackText(errorInfo));
+    m_editReviewer->setPlainText(operatorName);
+}
+
+void CViewExpenseShowTable::SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text)
+{
+    const QString plain = QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    const int lineHeight = edit->fontMetrics().height();
+    const int visible = static_cast<int>(edit->viewport()->height() / (lineHeight - 1.5));
+    edit->setPlainText(plain);
+    edit->setVerticalScrollBarPolicy(WrappedLineCount(*edit, plain) > visible ? Qt::ScrollBarAlwaysOn
+                                                                               : Qt::ScrollBarAlwaysOff);
+}
+
+void CViewExpenseShowTable::RefreshToolbarBadge()
+{
+    if (CViewToolBar* toolbar = m_document ? m_document->toolbar() : nullptr)
+        toolbar->RefreshHasWait();
+}
+
+void CViewExpenseShowTable::OnHotKeyRelay(int modifier, int key)
+{
+    if (modifier != kRelayModifier)
+        return;
+    if (key == kRelayPrint)
+        PrintBill();
+    else if (key == kRelayEnter)
+        OnBnClickedSubmit();
+}
+
+void CViewExpenseShowTable::LayoutControls()
+{
+    const double s = theCommonTool.GetDpiScale();
+    const int cx = static_cast<int>(64 * s);
+    const int cy = static_cast<int>(28 * s);
+    // GDI-style edges: right and bottom one past the last pixel.
+    const int left = 5;
+    const int top = 5;
+    const int right = width() - 5;
+    const int bottom = height() - 5;
+    const int W = right - left;
+    const int H = bottom - top;
+
+    m_tabCtrl->setGeometry(left, top, W, static_cast<int>(0.6 * H));
+    m_tabCtrl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; height: %2px; }").arg(cx).arg(cy));
+    m_btnSubmit->setGeometry(right - 2 * cx - 10, top, cx, cy);
+    m_btnPrint->setGeometry(right - cx, top, cx, cy);
+
+    const int areaLeft = left;
+    const int areaTop = static_cast<int>(top + 0.6 * H);
+    const int areaRight = static_cast<int>(left + 0.3 * W);
+    const int w = m_labelReviewer->width();
+    const int h = m_labelReviewer->height();
+    m_labelReviewer->move(areaLeft, areaTop + 10);
+    m_editReviewer->setGeometry(areaLeft + w, areaTop + 10 - h / 4, areaRight - (areaLeft + w), h + h / 2);
+    m_labelFeedback->setGeometry(areaLeft, areaTop + h + 30, areaRight - areaLeft, static_cast<int>(18 * s));
+    const int feedbackTop = areaTop + h + 20 + static_cast<int>(18 * s + 10);
+    m_editFeedback->setGeometry(areaLeft, feedbackTop, areaRight - areaLeft, bottom - feedbackTop);
+
+    m_rcImage = QRect(QPoint(static_cast<int>(left + 0.3 * W) + 5, static_cast<int>(top + 0.6 * H) + 5),
+                      QPoint(right - 1, bottom - 1));
+    m_pageImage->setGeometry(m_rcImage);
+    m_pageImage->setVisible(m_bShowImage);
+    update();
+}
+
+void CViewExpenseShowTable::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (!m_bShowImage)
+        return;
+    // A one-pixel frame just outside the picture's left and top edges and on its right and
+    // bottom edges (GDI's exclusive ones).
+    const int l = m_rcImage.left() - 1;
+    const int t = m_rcImage.top() - 1;
+    const int r = m_rcImage.right() + 1;
+    const int b = m_rcImage.bottom() + 1;
+    painter.setPen(QPen(Qt::black, 0));
+    const QPoint corners[] = {{l, t}, {r, t}, {r, b}, {l, b}, {l, t}};
+    painter.drawPolyline(corners, 5);
+}
+
+void CViewExpenseShowTable::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0)
+        LayoutControls();
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The bill form view of "我的报销单": the bill as a reimbursement form and as a detail table on
+// two tabs, the submit/edit and print buttons at the right end of the tab strip, the review
+// area (reviewer and rejection reason) at the bottom left and the picture of the invoice chosen
+// in the bill's invoice list at the bottom right. The loader, the invoice list and the personal
+// data dialog hand it each new state of the bill through SetBill.
+
+#include "foundation/ReimbBillInfo.h"
+
+#include <QWidget>
+#include <vector>
+
+class AcceleratorKeyFilter;
+class CGdipButton;
+class CPageBillInputShowImage;
+class CPageBillinputReimDetail;
+class CPageBillinputReimMain;
+class CParvaneSysAgentDoc;
+class QLabel;
+class QPlainTextEdit;
+class QTabWidget;
+
+class CViewExpenseShowTable : public QWidget
+{
+    Q_OBJECT
+public:
+    // The document finds the toolbar whose waiting mark RefreshToolbarBadge renews; without one
+    // nothing is renewed.
+    explicit CViewExpenseShowTable(CParvaneSysAgentDoc* document = nullptr, QWidget* parent = nullptr);
+    ~CViewExpenseShowTable() override;
+
+    // Shows a new state of the bill with all its invoices. The pages, buttons and review area
+    // are renewed when an invoice changed (check state, cause, amount, fee type, field values or
+    // travel legs) or force is set; a bill without userName hides everything.
+    void SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo> all, bool force);
+    // Fills the review area: the rejection reason read from errorInfo, and the reviewer.
+    void ShowReviewInfo(const QString& errorInfo, const QString& operatorName);
+    // Caption, enabled state and picture of the two buttons for a bill state.
+    void SetButtonsByState(int state);
+    // Places every control by the view's size and the display scale.
+    void LayoutControls();
+    // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
+    void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
+    // Asks the toolbar to read again whether bills wait for review (its request runs off the GUI
+    // thread).
+    void RefreshToolbarBadge();
+
+    // The submit/edit command: submission of a bill not yet submitted, withdrawal otherwise.
+    virtual void OnBnClickedSubmit();
+    // Prints the bill with its invoices.
+    virtual void PrintBill();
+
+    const ReimbBillInfo& Bill() const { return m_bill; }
+    const std::vector<InvoiceInfo>& AllInvoices() const { return m_vecAllInvoices; }
+    CPageBillinputReimMain* MainPage() const { return m_pageMain; }
+    CPageBillinputReimDetail* DetailPage() const { return m_pageDetail; }
+    QTabWidget* Tabs() const { return m_tabCtrl; }
+    CGdipButton* SubmitButton() const { return m_btnSubmit; }
+    CGdipButton* PrintButton() const { return m_btnPrint; }
+    QPlainTextEdit* ReviewerEdit() const { return m_editReviewer; }
+    QPlainTextEdit* FeedbackEdit() const { return m_editFeedback; }
+    QRect ImageRect() const { return m_rcImage; }
+    bool ShowsImage() const { return m_bShowImage; }
+
+    // The picture of the invoice chosen in the bill's invoice list, which drives it.
+    CPageBillInputShowImage* m_pageImage = nullptr;
+
+    // What the other panes relay: with modifier 17 (Ctrl), key 13 (Enter) submits and 'P'
+    // prints; anything else does nothing. The panes post it as a queued call.
+    Q_INVOKABLE void OnHotKeyRelay(int modifier, int key);
+
+    static constexpr int kRelayModifier = 17;
+    static constexpr int kRelayEnter = 13;
+    static constexpr int kRelayPrint = 0x50;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // Every control of the bill; the image page and its frame with them.
+    void ShowBillControls(bool show);
+
+    CParvaneSysAgentDoc* m_document = nullptr;
+    ReimbBillInfo m_bill;
+    std::vector<InvoiceInfo> m_vecAllInvoices;
+    QTabWidget* m_tabCtrl = nullptr;
+    CPageBillinputReimMain* m_pageMain = nullptr;
+    CPageBillinputReimDetail* m_pageDetail = nullptr;
+    CGdipButton* m_btnSubmit = nullptr;
+    CGdipButton* m_btnPrint = nullptr;
+    QLabel* m_labelReviewer = nullptr;
+    QPlainTextEdit* m_editReviewer = nullptr;
+    QLabel* m_labelFeedback = nullptr;
+    QPlainTextEdit* m_editFeedback = nullptr;
+    QRect m_rcImage;
+    bool m_bShowImage = true;
+    AcceleratorKeyFilter* m_keys = nullptr;
+};

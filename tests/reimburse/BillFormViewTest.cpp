@@ -1,0 +1,228 @@
+// The bill form view: buttons by bill state, the review area, when the pages are renewed, what a
+// bill without a user hides, and the keys and relays that reach its two commands.
+
+#include "ReimburseTestBills.h"
+
+#include "imaging/CPageBillInputShowImage.h"
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/ReviewFeedbackText.h"
+#include "uikit/CGdipButton.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+using namespace reimbtest;
+
+namespace {
+
+// Counts the two commands instead of running them.
+class ObservedView : public CViewExpenseShowTable
+{
+public:
+    void OnBnClickedSubmit() override { ++submits; }
+    void PrintBill() override { ++prints; }
+    int submits = 0;
+    int prints = 0;
+};
+
+class ViewTest : public ReimburseFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReimburseFixture::SetUp();
+        view.resize(1000, 760);
+        view.show();
+        QApplication::setActiveWindow(&view);
+    }
+    static ReimbBillInfo ShownBill(int state = 1)
+    {
+        ReimbBillInfo bill = Bill(2, state);
+        InvoiceInfo invoice = Invoice(QStringLiteral("办公费"), QStringLiteral("12"), 1);
+        invoice.val = {InvFieldInfo{QStringLiteral("100"), {}, {}, QStringLiteral("amountTax"), 0, 0, {}}};
+        invoice.allopatry = {Trip("2024-3-1", "2024-3-2", "80")};
+        bill.invoices = {invoice};
+        return bill;
+    }
+    size_t CompanyLookups() const { return server.requestsFor("/agent/org/getOrgs").size(); }
+
+    ObservedView view;
+};
+
+}  // namespace
+
+TEST_F(ViewTest, ButtonsFollowTheBillState)
+{
+    struct Row
+    {
+        int state;
+        const char* caption;
+        bool submitEnabled;
+        bool printEnabled;
+    };
+    for (const Row& row : {Row{1, "提交", true, true}, Row{2, "编辑", true, true}, Row{3, "编辑", true, true},
+                           Row{4, "编辑", false, true}, Row{5, "提交", false, false}, Row{0, "提交", false, false}}) {
+        view.SetButtonsByState(row.state);
+        EXPECT_EQ(view.SubmitButton()->text(), QString::fromUtf8(row.caption)) << row.state;
+        EXPECT_EQ(view.SubmitButton()->isEnabled(), row.submitEnabled) << row.state;
+        EXPECT_EQ(view.PrintButton()->isEnabled(), row.printEnabled) << row.state;
+    }
+    // The grey look follows too: a disabled button draws in grey, an enabled one in colour.
+    view.SetButtonsByState(4);
+    const QImage submit = view.SubmitButton()->grab().toImage();
+    const QImage print = view.PrintButton()->grab().toImage();
+    const QColor submitCentre = submit.pixelColor(submit.width() / 4, submit.height() / 2);
+    const QColor printCentre = print.pixelColor(print.width() / 4, print.height() / 2);
+    EXPECT_EQ(submitCentre.red(), submitCentre.blue());
+    EXPECT_NE(printCentre.red(), printCentre.blue());
+}
+
+TEST_F(ViewTest, TheReviewAreaShowsTheReasonAndTheReviewer)
+{
+    struct Case
+    {
+        QString errorInfo;
+        QString feedback;
+    };
+    const Case cases[] = {
+        {QStringLiteral(R"({"bill":"金额/发票+不符"})"), QStringLiteral("报销单驳回原因:金额-发票*不符\r\n")},
+        {QStringLiteral("发票金额与报销金额不符"), QString()},
+        {QStringLiteral(R"({"invoice":"x"})"), QString()},
+        {QStringLiteral("[1,2]"), QString()},
+        {QString(), QString()},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ReviewFeedbackText(c.errorInfo), c.feedback) << c.errorInfo.toStdString();
+
+    view.ShowReviewInfo(QStringLiteral("不是JSON"), QStringLiteral("王审核"));
+    EXPECT_EQ(view.FeedbackEdit()->toPlainText(), QString());
+    EXPECT_EQ(view.ReviewerEdit()->toPlainText(), QStringLiteral("王审核"));
+
+    view.ShowReviewInfo(QStringLiteral(R"({"bill":"缺少/行程+说明"})"), QStringLiteral("王审核"));
+    EXPECT_EQ(view.FeedbackEdit()->toPlainText(), QStringLiteral("报销单驳回原因:缺少-行程*说明\n"));
+    EXPECT_EQ(view.FeedbackEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QString longReason;
+    for (int i = 0; i < 40; ++i)
+        longReason += QStringLiteral("第%1条：发票抬头与单位名称不一致，").arg(i);
+    view.ShowReviewInfo(QStringLiteral(R"({"bill":"%1"})").arg(longReason), QString());
+    EXPECT_EQ(view.FeedbackEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+TEST_F(ViewTest, PagesAreRenewedOnlyWhenWhatTheyShowChanged)
+{
+    ReimbBillInfo bill = ShownBill(3);
+    bill.errorInfo = QStringLiteral(R"({"bill":"缺票"})");
+    bill.operatorName = QStringLiteral("王审核");
+    view.SetBill(bill, bill.invoices, true);
+    EXPECT_EQ(view.SubmitButton()->text(), QStringLiteral("编辑"));
+    EXPECT_EQ(view.MainPage()->GetBill().bid, 7);
+    EXPECT_EQ(view.DetailPage()->Bill().invoices.size(), 1u);
+    EXPECT_FALSE(view.FeedbackEdit()->toPlainText().isEmpty());
+    const size_t lookups = CompanyLookups();
+
+    // Same invoices, not forced: only the record is taken; pages, buttons and review area stay.
+    ReimbBillInfo same = ShownBill(1);
+    same.billName = QStringLiteral("新名称");
+    view.SetBill(same, same.invoices, false);
+    EXPECT_EQ(view.Bill().billName, QStringLiteral("新名称"));
+    EXPECT_EQ(view.SubmitButton()->text(), QStringLiteral("编辑"));
+    EXPECT_FALSE(view.FeedbackEdit()->toPlainText().isEmpty());
+    EXPECT_EQ(CompanyLookups(), lookups);
+
+    // One field value, or one travel leg, renews both pages.
+    ReimbBillInfo valueChanged = same;
+    valueChanged.invoices[0].val[0].strValue = QStringLiteral("101");
+    view.SetBill(valueChanged, valueChanged.invoices, false);
+    EXPECT_EQ(CompanyLookups(), lookups + 1);
+    EXPECT_EQ(view.SubmitButton()->text(), QStringLiteral("提交"));
+    EXPECT_EQ(view.DetailPage()->Bill().invoices[0].val[0].strValue, QStringLiteral("101"));
+    ReimbBillInfo legChanged = valueChanged;
+    legChanged.invoices[0].allopatry[0].vehicle = QStringLiteral("飞机");
+    view.SetBill(legChanged, legChanged.invoices, false);
+    EXPECT_EQ(CompanyLookups(), lookups + 2);
+    EXPECT_EQ(view.DetailPage()->Bill().invoices[0].allopatry[0].vehicle, QStringLiteral("飞机"));
+}
+
+TEST_F(ViewTest, ABillWithoutUserHidesEverything)
+{
+    ReimbBillInfo bill = ShownBill();
+    view.SetBill(bill, bill.invoices, true);
+    ASSERT_TRUE(view.Tabs()->isVisible());
+    ASSERT_TRUE(view.m_pageImage->isVisible());
+    const QRect frame = view.ImageRect().adjusted(-1, -1, 1, 1);
+    QImage shown = view.grab().toImage();
+    EXPECT_EQ(shown.pixelColor(frame.topLeft()), QColor(Qt::black));
+
+    view.SetBill(ReimbBillInfo(), {}, true);
+    for (QWidget* control : std::initializer_list<QWidget*>{view.Tabs(), view.SubmitButton(), view.PrintButton(),
+                                                            view.ReviewerEdit(), view.FeedbackEdit(), view.m_pageImage})
+        EXPECT_FALSE(control->isVisible());
+    EXPECT_FALSE(view.ShowsImage());
+    const QImage empty = view.grab().toImage();
+    EXPECT_EQ(empty.pixelColor(frame.topLeft()), QColor(Qt::white));
+}
+
+TEST_F(ViewTest, KeysButtonsAndRelaysReachTheCommands)
+{
+    ReimbBillInfo bill = ShownBill();
+    view.SetBill(bill, bill.invoices, true);
+    QTest::mouseClick(view.SubmitButton(), Qt::LeftButton);
+    QTest::mouseClick(view.PrintButton(), Qt::LeftButton);
+    EXPECT_EQ(view.submits, 1);
+    EXPECT_EQ(view.prints, 1);
+
+    view.ReviewerEdit()->setFocus();
+    QTest::keyClick(view.FeedbackEdit(), Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(view.FeedbackEdit(), Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(view.submits, 2);
+    EXPECT_EQ(view.prints, 2);
+
+    // The other panes post their relays.
+    for (const auto& [modifier, key] : std::initializer_list<std::pair<int, int>>{{17, 13}, {17, 'P'}, {17, 'X'}, {16, 13}})
+        QMetaObject::invokeMethod(&view, "OnHotKeyRelay", Qt::QueuedConnection, Q_ARG(int, modifier), Q_ARG(int, key));
+    EXPECT_EQ(view.submits, 2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(view.submits, 3);
+    EXPECT_EQ(view.prints, 3);
+
+    // A half-edited cell is never submitted: the form page's relay stops at the tab control.
+    QLineEdit* editor = view.MainPage()->viewport()->findChildren<QLineEdit*>().value(0);
+    ASSERT_NE(editor, nullptr);
+    editor->show();
+    editor->setFocus();
+    QTest::keyClick(editor, Qt::Key_Return, Qt::ControlModifier);
+    view.Tabs()->setCurrentIndex(1);
+    view.DetailPage()->setFocus();
+    QTest::keyClick(view.DetailPage(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view.submits, 3);
+    editor->hide();
+
+    // Ctrl+N and Ctrl+O end where they are pressed; so do the table's other keys.
+    struct KeyCounter : QObject
+    {
+        int count = 0;
+        bool eventFilter(QObject*, QEvent* event) override
+        {
+            // The Ctrl key's own press is no command.
+            if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() != Qt::Key_Control)
+                ++count;
+            return false;
+        }
+    } reachedView;
+    view.installEventFilter(&reachedView);
+    view.FeedbackEdit()->setFocus();
+    for (const auto& [key, modifiers] : std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{
+             {Qt::Key_N, Qt::ControlModifier}, {Qt::Key_O, Qt::ControlModifier}, {Qt::Key_Delete, Qt::NoModifier},
+             {Qt::Key_PageDown, Qt::NoModifier}})
+        QTest::keyClick(view.FeedbackEdit(), key, modifiers);
+    QTest::keyClick(view.FeedbackEdit(), Qt::Key_F, Qt::ControlModifier);  // not the view's: goes on up
+    EXPECT_EQ(reachedView.count, 1);
+    view.removeEventFilter(&reachedView);
+}

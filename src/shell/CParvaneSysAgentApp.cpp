@@ -34,6 +34,15 @@ bool CParvaneSysAgentApp::InitInstance()
         return false;
     m_ownsInstance = true;
 
+    // An address that would carry the password or the setup program in the clear ends the start
+    // before any request.
+    const QString refusal = m_services.refusedAddressMessage();
+    if (!refusal.isEmpty()) {
+        m_addressRefused = true;
+        platform::ShowMessage(refusal, platform::MsgOk | platform::MsgIconError);
+        return false;
+    }
+
     if (QScreen* screen = QGuiApplication::primaryScreen())
         m_services.setDpiScale(screen->logicalDotsPerInchY() / 96.0);
 
@@ -87,7 +96,8 @@ int CParvaneSysAgentApp::ExitInstance()
     // run that never signed in has no session to end).
     const platform::MessagePresenter presenter =
         platform::SetMessagePresenter([](const platform::MessageRequest&) { return int(platform::AnswerOk); });
-    m_services.logout(theCurrentUser.uid);
+    if (!m_addressRefused)
+        m_services.logout(theCurrentUser.uid);
     platform::SetMessagePresenter(presenter);
     CImageCache::ReleaseInstance();
     return 0;

@@ -35,4 +35,5 @@ private:
     NewDocumentShortcutFilter m_shortcutFilter;
     std::unique_ptr<CMainFrame> m_frame;
     bool m_ownsInstance = false;
+    bool m_addressRefused = false;  // nothing may be sent, not even the sign-out
 };

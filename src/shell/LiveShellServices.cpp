@@ -45,6 +45,11 @@ QString LiveShellServices::currentVersion()
     return CWebServiceClient::GetCurrVersion();
 }
 
+QString LiveShellServices::refusedAddressMessage()
+{
+    return CWebServiceClient::RefusedAddressMessage();
+}
+
 QString LiveShellServices::queryNewVersion(const QString& version)
 {
     return theWebClient.QueryNewVersion(version);

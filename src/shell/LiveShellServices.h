@@ -11,6 +11,7 @@ public:
     LiveShellServices();
     ~LiveShellServices() override;
 
+    QString refusedAddressMessage() override;
     QString currentVersion() override;
     QString queryNewVersion(const QString& version) override;
     void setUpdateSize(const QString& size) override;

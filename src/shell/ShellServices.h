@@ -35,6 +35,9 @@ class ShellServices
 public:
     virtual ~ShellServices() = default;
 
+    // Why the configured service or update address must not be used (it is neither https:// nor
+    // http:// to this computer); empty when both may be.
+    virtual QString refusedAddressMessage() = 0;
     // The program's own version, "2.0.4.0".
     virtual QString currentVersion() = 0;
     // The update service's version answer; empty on any failure. Thread-safe.

@@ -1,6 +1,7 @@
 #include "webservice/CWebServiceClient.h"
 
 #include "foundation/Base64.h"
+#include "webservice/CurlExchange.h"
 #include "webservice/WebTextConversions.h"
 
 #include "platform/NetworkProbe.h"
@@ -45,6 +46,21 @@ QString CWebServiceClient::UpdateServiceBaseUrl()
     QString url = FromEnvironment("TALVORIUM_UPDATE_URL", kDefaultUpdateUrl);
     while (url.endsWith(QLatin1Char('/'))) url.chop(1);
     return url;
+}
+
+QString CWebServiceClient::RefusedAddressMessage()
+{
+    const std::pair<const char*, QString> addresses[] = {
+        {"TALVORIUM_SERVICE_URL", ServiceBaseUrl()},
+        {"TALVORIUM_UPDATE_URL", UpdateServiceBaseUrl()},
+    };
+    for (const auto& [variable, url] : addresses) {
+        if (!webservice::IsUsableUrl(url))
+            return QStringLiteral("%1 的地址“%2”不能使用：密码和更新程序只能经 https:// 传送。"
+                                  "请把 %1 设为以 https:// 开头的地址（http:// 只用于本机上的服务）。")
+                .arg(QLatin1String(variable), url);
+    }
+    return {};
 }
 
 std::string CWebServiceClient::CStringToUtf8(const QString& text)

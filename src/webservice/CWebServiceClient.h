@@ -55,6 +55,10 @@ public:
     static QString ServiceUrl(const char* path) { return ServiceBaseUrl() + QLatin1String(path); }
     // The update service's base URL (no trailing "/"): TALVORIUM_UPDATE_URL, else the stand-in.
     static QString UpdateServiceBaseUrl();
+    // Why the program must not start with the configured addresses: a message naming the
+    // variable whose address is neither https:// nor http:// to this computer; empty when both
+    // addresses may be used.
+    static QString RefusedAddressMessage();
 
     // ---- request coding ----------------------------------------------------------------------
     static std::string CStringToUtf8(const QString& text);

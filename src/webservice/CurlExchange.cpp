@@ -1,5 +1,7 @@
 #include "webservice/CurlExchange.h"
 
+#include "platform/NetworkProbe.h"
+
 #include <QByteArray>
 #include <QUrl>
 #include <memory>
@@ -12,8 +14,9 @@ bool IsUsableUrl(const QString& url)
 {
     const QUrl parsed(url, QUrl::StrictMode);
     const QString scheme = parsed.scheme().toLower();
-    return parsed.isValid() && (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           !parsed.host().isEmpty();
+    if (!parsed.isValid() || parsed.host().isEmpty()) return false;
+    return scheme == QLatin1String("https") ||
+           (scheme == QLatin1String("http") && platform::IsLoopbackHost(parsed.host()));
 }
 
 namespace {
@@ -155,6 +158,11 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
         outcome.stopped = true;
         outcome.curlCode = CURLE_ABORTED_BY_CALLBACK;
         outcome.errorText = curl_easy_strerror(outcome.curlCode);
+        return outcome;
+    }
+    if (!IsUsableUrl(QString::fromStdString(spec.url))) {
+        outcome.curlCode = CURLE_UNSUPPORTED_PROTOCOL;
+        outcome.errorText = "not sent: the address must be https:// (http:// only to this computer)";
         return outcome;
     }
     CURL* curl = ThreadHandle();

@@ -16,7 +16,9 @@
 
 namespace webservice {
 
-// Whether the address is one the program sends requests to: http or https with a host.
+// Whether the address is one the program sends requests to: https with a host, or http to this
+// computer (a loopback host). Plain http elsewhere would carry the sign-in form and the setup
+// program readable and changeable on the way, so no byte is sent there.
 bool IsUsableUrl(const QString& url);
 
 struct HttpRequestSpec {

@@ -51,6 +51,17 @@ TEST_F(ApplicationStartTest, ASecondInstanceEndsSilentlyWithoutTouchingTheNetwor
     EXPECT_TRUE(second.tryAcquire());
 }
 
+TEST_F(ApplicationStartTest, ARefusedServiceAddressEndsTheStartBeforeAnyRequest)
+{
+    services.addressRefusal = QStringLiteral("TALVORIUM_SERVICE_URL … https://");
+    CParvaneSysAgentApp app(services);
+    EXPECT_FALSE(app.InitInstance());
+    app.ExitInstance();
+    EXPECT_EQ(messages.texts(), QStringList{services.addressRefusal});
+    // No version query, no sign-in, not even the sign-out of the exit step.
+    EXPECT_TRUE(services.calls().isEmpty()) << services.calls().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(ApplicationStartTest, TheUpdateGateEndsOnNoAnswerAndOnAForcedUpdate)
 {
     struct GateCase

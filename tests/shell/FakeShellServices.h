@@ -13,6 +13,7 @@ class FakeShellServices : public ShellServices
 {
 public:
     // Scripted answers.
+    QString addressRefusal;
     QString versionAnswer = QStringLiteral("V2.0.4.0_0#35");
     bool updateDialogAccepted = false;
     std::atomic<bool> online{true};
@@ -39,6 +40,7 @@ public:
     QString updateVersion;
     std::function<void(const QString& boxText)> sessionEndHandler;
 
+    QString refusedAddressMessage() override { return addressRefusal; }
     QString currentVersion() override { return QStringLiteral("2.0.4.0"); }
     QString queryNewVersion(const QString&) override
     {

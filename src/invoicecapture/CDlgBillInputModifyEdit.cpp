@@ -50,6 +50,15 @@ bool IsBlockchainIdentityKey(const QString& key)
     return keys.contains(key);
 }
 
+// A rounded section frame with a caption band, hidden until a build places it.
+CXPGroupBox* MakeSectionFrame(QWidget* parent, const QColor& frame, const QColor& band)
+{
+    auto* box = new CXPGroupBox(parent);
+    box->SetFrameWidth(2).SetFrameColor(frame).SetTitleBold(true).SetBackColors(band, QColor(240, 240, 240));
+    box->SetBoxStyle(CXPGroupBox::kWindowStyle).hide();
+    return box;
+}
+
 constexpr int kBlockchainTypeCode = 21;
 constexpr int kLineUnits = 120;    // angleDelta of one wheel notch
 constexpr int kWheelPixels = 10;   // pixels scrolled per notch
@@ -67,20 +76,8 @@ CDlgBillInputModifyEdit::CDlgBillInputModifyEdit(QWidget* parent)
     setWidget(m_content);  // the scroll area owns it
 
     // The section frames lie under every row control, so they are made first.
-    m_groupTravel = new CXPGroupBox(m_content);
-    m_groupTravel->SetFrameWidth(2)
-        .SetFrameColor(QColor(150, 150, 50))
-        .SetTitleBold(true)
-        .SetBackColors(QColor(200, 200, 100), QColor(240, 240, 240))
-        .SetBoxStyle(CXPGroupBox::kWindowStyle);
-    m_groupDetail = new CXPGroupBox(m_content);
-    m_groupDetail->SetFrameWidth(2)
-        .SetFrameColor(QColor(50, 150, 150))
-        .SetTitleBold(true)
-        .SetBackColors(QColor(100, 200, 200), QColor(240, 240, 240))
-        .SetBoxStyle(CXPGroupBox::kWindowStyle);
-    m_groupTravel->hide();
-    m_groupDetail->hide();
+    m_groupTravel = MakeSectionFrame(m_content, QColor(150, 150, 50), QColor(200, 200, 100));
+    m_groupDetail = MakeSectionFrame(m_content, QColor(50, 150, 150), QColor(100, 200, 200));
 
     m_staticType = new QLabel(QStringLiteral("发票类型:"), m_content);
     m_staticFee = new QLabel(QStringLiteral("费用类型:"), m_content);

@@ -84,7 +84,10 @@ std::vector<KeyedTexts> ShownRows(const QString& text)
 void CheckGoodsRows(const QString& text, const QStringList& pieces)
 {
     const std::vector<KeyedTexts> rows = ShownRows(text);
-    Require(ShownRows(JoinDetailRows(rows)) == rows);
+    // A last row without cells writes nothing and so is not read again; every other row is.
+    std::vector<KeyedTexts> expected = rows;
+    if (!expected.empty() && expected.back().empty()) expected.pop_back();
+    Require(ShownRows(JoinDetailRows(rows)) == expected);
 
     // Values as a goods edit keeps them after losing the focus.
     GoodsValueValidator validator;

@@ -1,6 +1,7 @@
 // Talvorium: the program's entry point.
 
 #include "admin/AdminPages.h"
+#include "invoicemanage/InvoiceManagePages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
 #include "uikit/DesktopFileOpener.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     uikit::InstallFilePicker();
     uikit::InstallFileOpener();
     admin::RegisterAdminPages();
+    invoicemanage::RegisterInvoiceManagePages();
 
     LiveShellServices services;
     CParvaneSysAgentApp theApp(services);

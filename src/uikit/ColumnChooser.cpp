@@ -60,6 +60,19 @@ std::unique_ptr<QMenu> ColumnChooser::BuildMenu(QWidget* parent)
     return menu;
 }
 
+int ColumnChooser::ExecMenu(QWidget* parent, const QPoint& globalPosition)
+{
+    const std::unique_ptr<QMenu> menu = BuildMenu(parent);
+    // Items of sub-menus count too, however they were triggered.
+    int chosen = 0;
+    for (QAction* item : menu->findChildren<QAction*>()) {
+        if (item->data().isValid())
+            QObject::connect(item, &QAction::triggered, menu.get(), [&chosen, item] { chosen = item->data().toInt(); });
+    }
+    menu->exec(globalPosition);
+    return chosen;
+}
+
 bool ColumnChooser::ApplyCommand(int commandId, int maxOrder)
 {
     if (commandId < kFirstCommand || commandId > kLastCommand) return false;

@@ -19,6 +19,7 @@
 
 class QHeaderView;
 class QMenu;
+class QPoint;
 class QWidget;
 
 class ColumnChooser {
@@ -54,6 +55,9 @@ public:
     // Regroups the offered entries in dictionary order and builds the menu (owned by the caller,
     // a child of parent). Each item carries its command id as data.
     std::unique_ptr<QMenu> BuildMenu(QWidget* parent);
+    // Builds the menu, runs it at the screen position and returns the command id of the item
+    // chosen, 0 when the menu closed without a choice.
+    int ExecMenu(QWidget* parent, const QPoint& globalPosition);
     // The groups of the last menu, in menu order.
     const std::vector<std::vector<TitleFieldInfo>>& MenuGroups() const { return m_menuGroups; }
 

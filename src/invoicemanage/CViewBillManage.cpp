@@ -1,0 +1,365 @@
+#include "invoicemanage/CViewBillManage.h"
+
+#include "platform/MessageBox.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CCheckCombox.h"
+#include "uikit/CDateTimeCtrlEX.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/Restrict_Edit.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QTimer>
+#include <QTreeWidget>
+
+namespace {
+
+// The management list is view 2 of the column dictionary; these keys are never its columns.
+ColumnChooser::Options ManagementColumns()
+{
+    ColumnChooser::Options options;
+    options.view = 2;
+    options.excludedKeys = {QStringLiteral("examineState"), QStringLiteral("inputType"),
+                            QStringLiteral("reimbursementState"), QStringLiteral("inputTime"),
+                            QStringLiteral("pushState")};
+    options.imageColumn = 1;
+    return options;
+}
+
+}  // namespace
+
+CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
+    : QWidget(parent)
+    , m_document(document)
+    , m_columnChooser(ManagementColumns())
+{
+    setObjectName(QStringLiteral("CViewBillManage"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::Base, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    setPalette(white);
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    CreateControls();
+    ConnectControls();
+    if (m_document)
+        m_document->AddView(this);
+}
+
+CViewBillManage::~CViewBillManage() = default;
+
+QLabel* CViewBillManage::addLabel(int id, const QString& text)
+{
+    auto* label = new QLabel(text, this);
+    label->setObjectName(QStringLiteral("static%1").arg(id));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_labels[id] = label;
+    return label;
+}
+
+Restrict_Edit* CViewBillManage::addEdit(Control id)
+{
+    auto* edit = new Restrict_Edit(this);
+    edit->setObjectName(QStringLiteral("edit%1").arg(id));
+    m_controls[id] = edit;
+    return edit;
+}
+
+CGdipButton* CViewBillManage::addButton(Control id, const QString& caption)
+{
+    auto* button = new CGdipButton(this);
+    button->setObjectName(QStringLiteral("button%1").arg(id));
+    button->setText(caption);
+    button->setAccessibleName(caption);
+    m_controls[id] = button;
+    return button;
+}
+
+QWidget* CViewBillManage::control(Control id) const
+{
+    const auto found = m_controls.find(id);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+void CViewBillManage::CreateControls()
+{
+    addLabel(1317, QStringLiteral("发票代码:"));
+    m_editInvoiceCode = addEdit(EditInvoiceCode);
+    addLabel(1318, QStringLiteral("发票号码:"));
+    m_editInvoiceNumber = addEdit(EditInvoiceNumber);
+    addLabel(1319, QStringLiteral("录入方式:"));
+    m_comboCollectionType = new QComboBox(this);
+    m_controls[ComboCollectionType] = m_comboCollectionType;
+    addLabel(1320, QStringLiteral("录 入 人:"));
+    m_editInputer = addEdit(EditInputer);
+    addLabel(1321, QStringLiteral("发票类型:"));
+    m_comboInvoiceType = new CCheckCombox(this);
+    m_controls[ComboInvoiceType] = m_comboInvoiceType;
+    addLabel(1322, QStringLiteral("报 销 人:"));
+    m_editUserName = addEdit(EditUserName);
+    addLabel(1323, QStringLiteral("销方名称:"));
+    m_editSalesName = addEdit(EditSalesName);
+    addLabel(1626, QStringLiteral("购方名称:"));
+    m_editPurchaserName = addEdit(EditPurchaserName);
+    addLabel(1325, QStringLiteral("货物名称:"));
+    m_editCommodityName = addEdit(EditCommodityName);
+    addLabel(1350, QStringLiteral("重    审:"));
+    m_comboRecheck = new QComboBox(this);
+    m_controls[ComboRecheck] = m_comboRecheck;
+    addLabel(1326, QStringLiteral("金    额:"));
+    m_editAmountFrom = addEdit(EditAmountFrom);
+    addLabel(1327, QStringLiteral("—"))->setAlignment(Qt::AlignCenter);
+    m_editAmountTo = addEdit(EditAmountTo);
+    addLabel(1324, QStringLiteral("开票日期:"));
+    m_dateFrom = new CDateTimeCtrlEX(this);
+    m_controls[DateBillingFrom] = m_dateFrom;
+    addLabel(1328, QStringLiteral("—"))->setAlignment(Qt::AlignCenter);
+    m_dateTo = new CDateTimeCtrlEX(this);
+    m_controls[DateBillingTo] = m_dateTo;
+    for (QComboBox* combo : {static_cast<QComboBox*>(m_comboCollectionType), static_cast<QComboBox*>(m_comboInvoiceType),
+                             m_comboRecheck})
+        combo->setObjectName(QStringLiteral("combo%1").arg(combo == m_comboCollectionType ? 1238
+                                                           : combo == m_comboRecheck  ? 1351
+                                                                                      : 1227));
+    m_dateFrom->setObjectName(QStringLiteral("date1236"));
+    m_dateTo->setObjectName(QStringLiteral("date1299"));
+    m_btnQuery = addButton(ButtonQuery, QStringLiteral("查询"));
+    m_btnReset = addButton(ButtonReset, QStringLiteral("重置"));
+
+    m_editCompanySearch = new QLineEdit(this);
+    m_editCompanySearch->setObjectName(QStringLiteral("edit1745"));
+    m_controls[EditCompanySearch] = m_editCompanySearch;
+    m_treeCompany = new QTreeWidget(this);
+    m_treeCompany->setObjectName(QStringLiteral("tree1744"));
+    m_controls[TreeCompany] = m_treeCompany;
+    m_treeTime = new QTreeWidget(this);
+    m_treeTime->setObjectName(QStringLiteral("tree1237"));
+    m_controls[TreeTime] = m_treeTime;
+    for (QTreeWidget* tree : {m_treeCompany, m_treeTime}) {
+        tree->setHeaderHidden(true);
+        tree->setRootIsDecorated(true);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->setIconSize(QSize(24, 24));
+        tree->setContextMenuPolicy(Qt::CustomContextMenu);
+    }
+
+    m_listInvoice = new CListCtrlCl(this);
+    m_listInvoice->setObjectName(QStringLiteral("list1229"));
+    m_controls[ListInvoices] = m_listInvoice;
+
+    m_checkAllPages = new QCheckBox(QStringLiteral("所有页全选"), this);
+    m_checkAllPages->setObjectName(QStringLiteral("check1250"));
+    m_controls[CheckAllPages] = m_checkAllPages;
+    m_btnReverify = addButton(ButtonReverify, QStringLiteral("重新审核"));
+    m_btnExport = addButton(ButtonExport, QStringLiteral("导   出"));
+    m_btnPrint = addButton(ButtonPrint, QStringLiteral("打   印"));
+    m_btnDelete = addButton(ButtonDelete, QStringLiteral("删除"));
+    m_btnDelete->hide();
+    m_staticBandText = new QLabel(this);
+    m_staticBandText->setObjectName(QStringLiteral("static1329"));
+    m_controls[StaticBandText] = m_staticBandText;
+    m_btnFirst = addButton(ButtonFirstPage, QStringLiteral("首  页"));
+    m_btnPrev = addButton(ButtonPrevPage, QStringLiteral("上一页"));
+    m_btnNext = addButton(ButtonNextPage, QStringLiteral("下一页"));
+    m_btnLast = addButton(ButtonLastPage, QStringLiteral("尾 页"));
+    m_editPage = new QLineEdit(this);
+    m_editPage->setObjectName(QStringLiteral("edit1244"));
+    m_editPage->setAlignment(Qt::AlignCenter);
+    m_controls[EditPage] = m_editPage;
+    m_staticPageSummary = new QLabel(this);
+    m_staticPageSummary->setObjectName(QStringLiteral("static1239"));
+    m_staticPageSummary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    m_controls[StaticPageSummary] = m_staticPageSummary;
+}
+
+void CViewBillManage::ConnectControls()
+{
+    connect(m_btnQuery, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedQuery);
+    connect(m_btnReset, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReset);
+    connect(m_btnFirst, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedFirstPage);
+    connect(m_btnPrev, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedPrevPage);
+    connect(m_btnNext, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedNextPage);
+    connect(m_btnLast, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedLastPage);
+    connect(m_btnExport, &QAbstractButton::clicked, this, &CViewBillManage::ExportInvoices);
+    connect(m_btnPrint, &QAbstractButton::clicked, this, &CViewBillManage::PrintInvoices);
+    connect(m_comboCollectionType, &QComboBox::activated, this, &CViewBillManage::OnCbnSelchangeInputMethod);
+    connect(m_comboRecheck, &QComboBox::activated, this, &CViewBillManage::OnCbnSelchangeRecheck);
+    connect(m_comboInvoiceType, &CCheckCombox::itemToggled, this, &CViewBillManage::OnCbnSelchangeInvoiceType);
+
+    // Enter starts 查询 in every filter edit but the reimburser's.
+    for (Restrict_Edit* edit : {m_editInvoiceCode, m_editInvoiceNumber, m_editInputer, m_editSalesName,
+                                m_editPurchaserName, m_editCommodityName, m_editAmountFrom, m_editAmountTo})
+        connect(edit, &QLineEdit::returnPressed, this, &CViewBillManage::OnFilterEditEnter);
+    connect(m_editPage, &QLineEdit::returnPressed, this, &CViewBillManage::OnPageBoxEnter);
+    connect(m_editCompanySearch, &QLineEdit::textChanged, this, &CViewBillManage::OnEnChangeCompanySearch);
+    connect(m_editCompanySearch, &QLineEdit::returnPressed, this, &CViewBillManage::OnCompanySearchEnter);
+
+    connect(m_treeCompany, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem* item, int) { OnNMClickCompanyTree(item); });
+    m_treeCompany->installEventFilter(this);
+    connect(m_treeTime, &QTreeWidget::itemSelectionChanged, this, &CViewBillManage::OnTvnSelchangedTimeTree);
+    connect(m_treeTime, &QWidget::customContextMenuRequested, this, &CViewBillManage::OnNMRClickTimeTree);
+
+    // A box the user flipped with the mouse is followed at once by the row's click, which must
+    // not flip it again; one flipped with the space bar is followed by nothing.
+    connect(m_listInvoice, &CListCtrlCl::checkChanged, this, [this] {
+        m_listToggledCheck = true;
+        QTimer::singleShot(0, this, [this] { m_listToggledCheck = false; });
+        SyncCheckedInvoices();
+    });
+    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, &CViewBillManage::OnNMClickList);
+    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this,
+            [this](int row, int) { OnNMDblclkList(row); });
+    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewBillManage::OnHdnItemclickList);
+    QHeaderView* header = m_listInvoice->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &CViewBillManage::OnHeaderRightClick);
+    // The order is read once the header has finished moving the section.
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        QMetaObject::invokeMethod(this, &CViewBillManage::OnColumnsReordered, Qt::QueuedConnection);
+    });
+}
+
+void CViewBillManage::InstallKeys()
+{
+    m_keys = new AcceleratorKeyFilter(this);
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_PageDown), [this] { OnBnClickedLastPage(); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp), [this] { OnBnClickedFirstPage(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown), [this] { OnBnClickedNextPage(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp), [this] { OnBnClickedPrevPage(); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { ExportInvoices(); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { PrintInvoices(); });
+    // Ctrl+A flips 所有页全选 as a click would, then the list takes the focus.
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_A), [this] {
+        m_checkAllPages->click();
+        m_listInvoice->setFocus();
+    });
+}
+
+void CViewBillManage::OnInitialUpdate()
+{
+    if (m_keys)
+        return;
+    InstallKeys();
+
+    m_btnExport->setToolTip(QStringLiteral("Ctrl + E"));
+    m_btnDelete->setToolTip(QStringLiteral("Shift + Delete"));
+    m_btnPrint->setToolTip(QStringLiteral("Ctrl + P"));
+    m_btnPrev->setToolTip(QStringLiteral("PageUp"));
+    m_btnNext->setToolTip(QStringLiteral("PageDown"));
+    m_btnFirst->setToolTip(QStringLiteral("Ctrl + PageUp"));
+    m_btnLast->setToolTip(QStringLiteral("Ctrl + PageDown"));
+    m_checkAllPages->setToolTip(QStringLiteral("Ctrl + A"));
+    m_editCompanySearch->setPlaceholderText(QStringLiteral("查询公司"));
+
+    LayoutControls();
+    InitListColumns();
+    InitFilterCombos();
+    m_listInvoice->SetImageMode(1);
+    LoadButtonImages();
+    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
+    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+    m_strPageSize = QString::number(m_listInvoice->GetVisibleRowCount());
+    UpdatePageText();
+    m_dateFrom->SetFormat(QStringLiteral(" "));
+    m_dateTo->SetFormat(QStringLiteral(" "));
+    m_checkAllPages->setChecked(false);
+
+    InitTreeImageList();
+    FillCompanyTree(LoadCompanies());
+    if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
+        m_nOrgId = company->data(0, Qt::UserRole).toInt();
+        LoadTimeNodes(m_nOrgId);
+    }
+    m_listInvoice->setFocus();
+}
+
+void CViewBillManage::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The switcher places the page before it shows it: the first showing sets it up at its size.
+    if (!m_keys)
+        QMetaObject::invokeMethod(this, &CViewBillManage::OnInitialUpdate, Qt::QueuedConnection);
+}
+
+void CViewBillManage::pageShownAgain()
+{
+    RefreshCompanyTree();
+}
+
+void CViewBillManage::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutControls();
+}
+
+void CViewBillManage::LoadButtonImages()
+{
+    const std::pair<CGdipButton*, unsigned> pictures[] = {
+        {m_btnExport, 426}, {m_btnPrint, 425}, {m_btnFirst, 424}, {m_btnPrev, 422},     {m_btnNext, 423},
+        {m_btnLast, 421},   {m_btnQuery, 433}, {m_btnReset, 432}, {m_btnReverify, 431}, {m_btnDelete, 404},
+    };
+    for (const auto& [button, picture] : pictures)
+        button->LoadNormalImage(picture, QStringLiteral("PNG"));
+}
+
+void CViewBillManage::AutoSizeColumns()
+{
+    m_listInvoice->SetRedraw(false);
+    for (int column = 1; column < m_listInvoice->GetColumnCount(); ++column)
+        uikit::FitColumnToTextAndTitle(*m_listInvoice, column);
+    m_listInvoice->SetRedraw(true);
+}
+
+bool CViewBillManage::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_treeCompany && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() == Qt::NoModifier && (key->key() == Qt::Key_Up || key->key() == Qt::Key_Down)) {
+            MoveCompanySelection(key->key() == Qt::Key_Up ? -1 : 1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CViewBillManage::CallService(const std::function<void()>& request)
+{
+    // Disabling the page takes the focus from the control that asked; it gets it back.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    setEnabled(false);
+    RunWithoutFreezing<bool>([&request] {
+        request();
+        return true;
+    });
+    setEnabled(true);
+    if (focused && isAncestorOf(focused) && focused->isVisible())
+        focused->setFocus();
+}
+
+// ---- commands of the bottom band ----
+
+void CViewBillManage::ExportInvoices()
+{
+    if (m_vecChecked.empty())
+        platform::ShowMessage(QStringLiteral("请选择导出数据!"));
+}
+
+void CViewBillManage::PrintInvoices()
+{
+    if (m_vecChecked.empty())
+        platform::ShowMessage(QStringLiteral("请选择打印数据!"));
+}
+
+void CViewBillManage::ExportTreeNode() {}

@@ -1,0 +1,274 @@
+#pragma once
+// "发票管理", page 2: the invoices of the agency's client companies. On the left the client
+// companies (with a search box) and the periods of the chosen company; across the top the
+// filters with 查询 and 重置; the report list of one page of invoices with a check box per row
+// fills the rest; the bottom band holds the commands and the paging. The ticked invoices form
+// the selection, which spans pages and is what printing, export, deletion and re-verification
+// act on. Requests run off the GUI thread while the page waits without freezing.
+
+#include "foundation/CompanyInfo.h"
+#include "foundation/InvoiceInfo.h"
+#include "foundation/TitleFieldInfo.h"
+#include "invoicemanage/InvoiceQueryFields.h"
+#include "shell/WorkPage.h"
+#include "uikit/ColumnChooser.h"
+
+#include <QIcon>
+#include <QWidget>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class AcceleratorKeyFilter;
+class CCheckCombox;
+class CDateTimeCtrlEX;
+class CGdipButton;
+class CListCtrlCl;
+class CParvaneSysAgentDoc;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+class Restrict_Edit;
+
+class CViewBillManage : public QWidget, public WorkPage
+{
+    Q_OBJECT
+public:
+    // The page's controls, by their historic numbers.
+    enum Control : int
+    {
+        EditCommodityName = 1225,
+        ButtonQuery = 1226,
+        ComboInvoiceType = 1227,
+        EditInputer = 1228,
+        ListInvoices = 1229,
+        EditUserName = 1231,
+        EditInvoiceCode = 1232,
+        EditInvoiceNumber = 1233,
+        EditAmountFrom = 1234,
+        EditSalesName = 1235,
+        DateBillingFrom = 1236,
+        TreeTime = 1237,
+        ComboCollectionType = 1238,
+        StaticPageSummary = 1239,
+        ButtonFirstPage = 1240,
+        ButtonLastPage = 1241,
+        ButtonPrevPage = 1242,
+        ButtonNextPage = 1243,
+        EditPage = 1244,
+        ButtonReset = 1245,
+        CheckAllPages = 1250,
+        ButtonPrint = 1252,
+        ButtonExport = 1263,
+        DateBillingTo = 1299,
+        EditAmountTo = 1307,
+        StaticBandText = 1329,
+        ButtonReverify = 1337,
+        ComboRecheck = 1351,
+        ButtonDelete = 1596,
+        EditPurchaserName = 1627,
+        TreeCompany = 1744,
+        EditCompanySearch = 1745,
+    };
+    // The menu command of the time tree's context menu.
+    static constexpr int kExportTimeNodeCommand = 32780;
+
+    CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent);
+    ~CViewBillManage() override;
+
+    // Once after construction: controls, columns, pictures, page size, the company tree and the
+    // periods of the selected company (whose root selection runs the first query).
+    void OnInitialUpdate();
+
+    // ---- frame ----
+    void LayoutControls();
+    void LoadButtonImages();
+    void AutoSizeColumns();
+
+    // ---- trees ----
+    void InitTreeImageList();
+    void FillCompanyTree(std::vector<CompanyInfo> companies);
+    void RefreshCompanyTree();
+    void BuildTimeTree();
+    void OnEnChangeCompanySearch(const QString& text);
+    void OnCompanySearchEnter();
+    void OnNMClickCompanyTree(QTreeWidgetItem* item);
+    // Up (-1) or Down (+1) in the company tree.
+    void MoveCompanySelection(int step);
+    void OnTvnSelchangedTimeTree();
+    void OnNMRClickTimeTree(const QPoint& position);
+
+    // ---- query, list and paging ----
+    // The request with the page's filters and that page text.
+    InvoiceQueryFields CurrentQueryFields(const QString& page) const;
+    // Asks for one page of invoices; the answer code, 0 on success.
+    int QueryInvoices(const InvoiceQueryFields& fields, std::vector<InvoiceInfo>& invoices, int& total,
+                      int& pageCount, int& page);
+    void FillInvoiceList();
+    void InsertInvoiceRow(InvoiceInfo invoice, int row);
+    void UpdatePageText();
+    void SyncCheckedInvoices();
+    void InitFilterCombos();
+    void OnBnClickedQuery();
+    void OnBnClickedReset();
+    void OnBnClickedFirstPage();
+    void OnBnClickedPrevPage();
+    void OnBnClickedNextPage();
+    void OnBnClickedLastPage();
+    void OnPageBoxEnter();
+    void OnFilterEditEnter();
+    void OnCbnSelchangeInputMethod();
+    void OnCbnSelchangeInvoiceType();
+    void OnCbnSelchangeRecheck();
+    void OnNMClickList(int row, int column);
+    void OnNMDblclkList(int row);
+    void OnHdnItemclickList(int column);
+
+    // ---- columns ----
+    void LoadColumnSet();
+    void InitListColumns();
+    void OnHeaderRightClick(const QPoint& position);
+    void OnColumnCommand(int commandId);
+    void OnColumnsReordered();
+
+    // ---- commands of the bottom band and the time tree's menu ----
+    void ExportInvoices();
+    void PrintInvoices();
+    void ExportTreeNode();
+
+    // WorkPage
+    void pageShownAgain() override;
+
+    // ---- for the tests that look inside ----
+    QWidget* control(Control id) const;
+    CListCtrlCl* list() const { return m_listInvoice; }
+    QTreeWidget* companyTree() const { return m_treeCompany; }
+    QTreeWidget* timeTree() const { return m_treeTime; }
+    const std::vector<InvoiceInfo>& pageInvoices() const { return m_vecPageInvoices; }
+    const std::vector<InvoiceInfo>& checkedInvoices() const { return m_vecChecked; }
+    const std::vector<TitleFieldInfo>& columns() const { return m_vecColumns; }
+    int orgId() const { return m_nOrgId; }
+    int currentPage() const { return m_nCurPage; }
+    int pageCount() const { return m_nPageCount; }
+    int total() const { return m_nTotal; }
+    const QString& pageSize() const { return m_strPageSize; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectControls();
+    void InstallKeys();
+    // Runs a blocking request on a worker while the page waits disabled but painting; the
+    // request writes its results into the caller's variables.
+    void CallService(const std::function<void()>& request);
+    QLabel* addLabel(int id, const QString& text);
+    Restrict_Edit* addEdit(Control id);
+    CGdipButton* addButton(Control id, const QString& caption);
+    // Loads the periods of the company and rebuilds the time tree.
+    void LoadTimeNodes(int orgId);
+    std::vector<CompanyInfo> LoadCompanies();
+    // How a page re-query treats the page number and the selection.
+    enum RequeryFlag : int
+    {
+        Plain = 0,
+        KeepCurrentPage = 1,  // the answer's page number is not taken
+        DropSelection = 2,    // a successful answer starts a new selection
+    };
+    // Empties the page list, asks for the page and refills the list on success (on failure the
+    // list is emptied); returns the answer code.
+    int RequeryPage(const QString& page, int how = Plain);
+    void ClearListRows();
+    void ReadFiltersFromControls();
+    // Empties the ten filters a new period starts without, in their controls too.
+    void ClearFilterControls();
+    void SetCheckedHeaderAndAllPagesBox();
+    void SetRowCheck(int row, bool checked);
+    QString CellText(const InvoiceInfo& invoice, const TitleFieldInfo& column, int row) const;
+    void GoToPage(int page);
+
+    CParvaneSysAgentDoc* m_document = nullptr;
+
+    // ---- the page's state ----
+    std::vector<InvoiceInfo> m_vecChecked;
+    std::vector<TitleFieldInfo> m_vecColumns;
+    std::vector<InvoiceInfo> m_vecPageInvoices;
+    std::vector<QString> m_vecTimeNodes;
+    int m_nTotal = 0;
+    int m_nPageCount = 0;
+    int m_nCurPage = 1;
+    QString m_strPageSize = QStringLiteral("35");
+    QString m_strYear;
+    QString m_strMonth;
+    QString m_strDay;
+    QString m_strInvoiceType;
+    QString m_strInputer;
+    QString m_strUserName;
+    QString m_strCollectionType;
+    QString m_strAmountFrom;
+    QString m_strAmountTo;
+    QString m_strInvoiceCode;
+    QString m_strInvoiceNumber;
+    QString m_strSalesName;
+    QString m_strPurchaserName;
+    QString m_strCommodityName;
+    QString m_strBillingDate;
+    QString m_strInputTime;  // never set: the service is always asked without it
+    QString m_strOrderBy;
+    QString m_strSortType;
+    QString m_strVeragainState;
+    QString m_strCompanyFilter;
+    int m_nCheckedOnPage = 0;
+    int m_nMaxColumnOrder = 0;
+    int m_nTypeClicked = 0;
+    int m_nOrgId = 0;
+    ColumnChooser m_columnChooser;
+    // Set while a click on a row's own check box was already counted by the list.
+    bool m_listToggledCheck = false;
+    QIcon m_folderIcon;   // time tree: closed, open while selected
+    QIcon m_companyIcon;  // company tree: office building, lighter while selected
+
+    // ---- controls ----
+    AcceleratorKeyFilter* m_keys = nullptr;
+    std::map<int, QLabel*> m_labels;
+    std::map<Control, QWidget*> m_controls;
+    Restrict_Edit* m_editInvoiceCode = nullptr;
+    Restrict_Edit* m_editInvoiceNumber = nullptr;
+    QComboBox* m_comboCollectionType = nullptr;
+    Restrict_Edit* m_editInputer = nullptr;
+    CCheckCombox* m_comboInvoiceType = nullptr;
+    Restrict_Edit* m_editUserName = nullptr;
+    Restrict_Edit* m_editSalesName = nullptr;
+    Restrict_Edit* m_editPurchaserName = nullptr;
+    Restrict_Edit* m_editCommodityName = nullptr;
+    QComboBox* m_comboRecheck = nullptr;
+    Restrict_Edit* m_editAmountFrom = nullptr;
+    Restrict_Edit* m_editAmountTo = nullptr;
+    CDateTimeCtrlEX* m_dateFrom = nullptr;
+    CDateTimeCtrlEX* m_dateTo = nullptr;
+    CGdipButton* m_btnQuery = nullptr;
+    CGdipButton* m_btnReset = nullptr;
+    QLineEdit* m_editCompanySearch = nullptr;
+    QTreeWidget* m_treeCompany = nullptr;
+    QTreeWidget* m_treeTime = nullptr;
+    CListCtrlCl* m_listInvoice = nullptr;
+    QCheckBox* m_checkAllPages = nullptr;
+    CGdipButton* m_btnReverify = nullptr;
+    CGdipButton* m_btnExport = nullptr;
+    CGdipButton* m_btnPrint = nullptr;
+    CGdipButton* m_btnDelete = nullptr;
+    QLabel* m_staticBandText = nullptr;
+    CGdipButton* m_btnFirst = nullptr;
+    CGdipButton* m_btnPrev = nullptr;
+    CGdipButton* m_btnNext = nullptr;
+    CGdipButton* m_btnLast = nullptr;
+    QLineEdit* m_editPage = nullptr;
+    QLabel* m_staticPageSummary = nullptr;
+};

@@ -1,0 +1,203 @@
+// The management page's report list: its columns from the column dictionary (view 2), its
+// rows from the shown page's invoices, and the ticks that make up the selection.
+#include "invoicemanage/CViewBillManage.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "invoiceface/GoodsSummaryText.h"
+#include "uikit/CHeaderCtrlCl.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QCheckBox>
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+
+const QColor kAttachmentColour(255, 100, 0);
+const QColor kRecheckColour(255, 0, 0);
+constexpr int kFirstDataColumn = 2;
+constexpr int kAttachmentPicture = 1;
+constexpr int kSelectedAttachmentPicture = 2;
+
+bool IsInSelection(const std::vector<InvoiceInfo>& selection, int invId)
+{
+    return std::any_of(selection.begin(), selection.end(),
+                       [invId](const InvoiceInfo& invoice) { return invoice.invId == invId; });
+}
+
+// The record's own member for the keys the list shows from it; nullptr for the others.
+const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
+{
+    static const std::pair<const char*, int> kTextSlots[] = {
+        {"createTime", InvoiceText::createTime}, {"billingDate", InvoiceText::billingDate},
+        {"totalAmount", InvoiceText::totalAmount}, {"amountTax", InvoiceText::amountTax},
+        {"inputer", InvoiceText::inputer}};
+    for (const auto& [name, slot] : kTextSlots)
+        if (key == QLatin1String(name)) return &invoice.invoiceTexts[static_cast<size_t>(slot)];
+    if (key == QStringLiteral("operator")) return &invoice.operatorName;
+    if (key == QStringLiteral("userName")) return &invoice.userName;
+    if (key == QStringLiteral("costType")) return &invoice.costType;
+    if (key == QStringLiteral("trueAmount")) return &invoice.trueAmount;
+    if (key == QStringLiteral("cause")) return &invoice.cause;
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- columns ----
+
+void CViewBillManage::LoadColumnSet()
+{
+    m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxColumnOrder);
+}
+
+void CViewBillManage::InitListColumns()
+{
+    const double scale = theCommonTool.GetDpiScale();
+    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
+                                    CListCtrlCl::kFullRowSelect);
+    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
+    uikit::ApplyScaledListSizes(*m_listInvoice, scale);
+    m_listInvoice->DeleteAllItems();
+    while (m_listInvoice->GetColumnCount() > 0)
+        m_listInvoice->DeleteColumn(0);
+    LoadColumnSet();
+    m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft,
+                                static_cast<int>(uikit::ScaledListMeasure(scale, 24)));
+    m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, static_cast<int>(24 * scale));
+    for (const TitleFieldInfo& column : m_vecColumns) {
+        if (column.bShow != 0)
+            m_listInvoice->InsertColumn(m_listInvoice->GetColumnCount(), column.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
+    }
+    AutoSizeColumns();
+}
+
+void CViewBillManage::OnHeaderRightClick(const QPoint& position)
+{
+    if (const int command = m_columnChooser.ExecMenu(this, m_listInvoice->horizontalHeader()->mapToGlobal(position)))
+        OnColumnCommand(command);
+}
+
+void CViewBillManage::OnColumnCommand(int commandId)
+{
+    if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
+        return;
+    InitListColumns();
+    FillInvoiceList();
+}
+
+void CViewBillManage::OnColumnsReordered()
+{
+    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
+                                     [this](int column) { return m_listInvoice->GetColumnTitle(column); });
+}
+
+// ---- rows ----
+
+void CViewBillManage::ClearListRows()
+{
+    m_listInvoice->DeleteAllItems();
+}
+
+void CViewBillManage::FillInvoiceList()
+{
+    ClearListRows();
+    for (size_t i = 0; i < m_vecPageInvoices.size(); ++i) {
+        const int row = static_cast<int>(i);
+        InsertInvoiceRow(m_vecPageInvoices[i], row);
+        if (IsInSelection(m_vecChecked, m_vecPageInvoices[i].invId))
+            m_listInvoice->SetCheck(row, true);
+    }
+    SetCheckedHeaderAndAllPagesBox();
+    AutoSizeColumns();
+}
+
+void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)
+{
+    row = m_listInvoice->InsertItem(row, QString());
+    if (row < 0)
+        return;
+    if (!invoice.annexid.isEmpty()) {
+        m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
+        m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
+    }
+    const bool underRecheck = invoice.veragainStateCode == 2 || invoice.veragainStateCode == 3;
+    int column = kFirstDataColumn;
+    for (const TitleFieldInfo& entry : m_vecColumns) {
+        if (entry.bShow == 0)
+            continue;
+        if (underRecheck)
+            m_listInvoice->SetItemTextColor(row, column, kRecheckColour);
+        m_listInvoice->SetItemText(row, column, CellText(invoice, entry, row));
+        ++column;
+    }
+}
+
+QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldInfo& column, int row) const
+{
+    const QString& key = column.FieldNameEN;
+    if (key == QStringLiteral("index"))
+        return QString::number(row + (m_nCurPage - 1) * m_strPageSize.toInt() + 1);
+    if (key == QStringLiteral("invoiceType"))
+        return invoice.invoiceTypeText;
+    if (key == QStringLiteral("collectionType"))
+        return invoice.collectionTypeText;
+    const QString* own = RecordText(invoice, key);
+    const bool final = key == QStringLiteral("createTime") || key == QStringLiteral("billingDate") ||
+                       key == QStringLiteral("totalAmount") || key == QStringLiteral("amountTax");
+    if (final)
+        return *own;
+    QString text = own ? *own : QString();
+    const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
+                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+    if (field == invoice.val.end())
+        return text;
+    if (IsGoodsListKey(field->CloudName))
+        return GoodsSummaryText(field->strValue, invoice.invoiceTypeCode, theConfig.m_vecInvType);
+    return field->strValue;
+}
+
+// ---- the selection ----
+
+void CViewBillManage::SetCheckedHeaderAndAllPagesBox()
+{
+    const int rows = m_listInvoice->GetItemCount();
+    bool all = rows > 0;
+    for (int row = 0; all && row < rows; ++row)
+        all = m_listInvoice->GetCheck(row);
+    m_listInvoice->SetHeaderCheck(all);
+    m_checkAllPages->setChecked(m_nTotal != 0 && static_cast<int>(m_vecChecked.size()) >= m_nTotal);
+}
+
+void CViewBillManage::SyncCheckedInvoices()
+{
+    const int rows = std::min(m_listInvoice->GetItemCount(), static_cast<int>(m_vecPageInvoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        const InvoiceInfo& invoice = m_vecPageInvoices[static_cast<size_t>(row)];
+        const bool inSelection = IsInSelection(m_vecChecked, invoice.invId);
+        if (m_listInvoice->GetCheck(row) && !inSelection) {
+            m_vecChecked.push_back(invoice);
+        } else if (!m_listInvoice->GetCheck(row) && inSelection) {
+            const auto first = std::find_if(m_vecChecked.begin(), m_vecChecked.end(),
+                                            [&invoice](const InvoiceInfo& chosen) { return chosen.invId == invoice.invId; });
+            m_vecChecked.erase(first);
+        }
+    }
+    SetCheckedHeaderAndAllPagesBox();
+}
+
+void CViewBillManage::OnNMClickList(int row, int column)
+{
+    // The list flips a row's box itself when its box was hit; a click anywhere else in the
+    // first column flips it here, so one click flips it exactly once.
+    const bool flippedByList = m_listToggledCheck;
+    m_listToggledCheck = false;
+    if (row < 0 || column != 0 || row >= static_cast<int>(m_vecPageInvoices.size()))
+        return;
+    if (!flippedByList)
+        m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
+    SyncCheckedInvoices();
+}

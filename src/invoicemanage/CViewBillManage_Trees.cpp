@@ -1,0 +1,203 @@
+// The client companies and the periods of the chosen company on the left of the management page.
+#include "invoicemanage/CViewBillManage.h"
+
+#include "invoicemanage/TimeNodePeriod.h"
+#include "uikit/CCheckCombox.h"
+#include "uikit/ProgramResource.h"
+#include "uikit/Restrict_Edit.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kRootText = QStringLiteral("全部数据");
+
+enum TreeIcon { ClosedFolder, OpenFolder, Company, SelectedCompany, IconCount };
+
+QIcon TreeIconOf(unsigned normal, unsigned selected)
+{
+    QIcon icon;
+    icon.addPixmap(QPixmap::fromImage(uikit::LoadResourceImage(normal, QStringLiteral("PNG"))), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(QPixmap::fromImage(uikit::LoadResourceImage(selected, QStringLiteral("PNG"))), QIcon::Selected, QIcon::Off);
+    return icon;
+}
+
+}  // namespace
+
+void CViewBillManage::InitTreeImageList()
+{
+    // A tree item shows its second picture while selected.
+    m_folderIcon = TreeIconOf(355, 354);
+    m_companyIcon = TreeIconOf(551, 552);
+}
+
+std::vector<CompanyInfo> CViewBillManage::LoadCompanies()
+{
+    std::vector<CompanyInfo> companies;
+    CallService([&companies] {
+        QString message;
+        theWebClient.GetInvoiceCompany(companies, message);
+    });
+    return companies;
+}
+
+void CViewBillManage::FillCompanyTree(std::vector<CompanyInfo> companies)
+{
+    const QSignalBlocker quiet(m_treeCompany);
+    m_treeCompany->clear();
+    QTreeWidgetItem* top = nullptr;
+    for (const CompanyInfo& company : companies) {
+        if (!company.orgName.contains(m_strCompanyFilter))
+            continue;
+        // Each matching company goes to the top, so the tree lists them in reverse order.
+        auto* item = new QTreeWidgetItem(QStringList{company.orgName});
+        item->setData(0, Qt::UserRole, company.orgId);
+        item->setIcon(0, m_companyIcon);
+        m_treeCompany->insertTopLevelItem(0, item);
+        top = item;
+    }
+    if (top) {
+        m_treeCompany->setCurrentItem(top);
+        m_nOrgId = top->data(0, Qt::UserRole).toInt();
+    }
+}
+
+void CViewBillManage::LoadTimeNodes(int orgId)
+{
+    std::vector<QString> nodes;
+    CallService([&nodes, orgId] {
+        QString message;
+        theWebClient.GetTimeNode(orgId, nodes, message);
+    });
+    m_vecTimeNodes = std::move(nodes);
+    BuildTimeTree();
+}
+
+void CViewBillManage::RefreshCompanyTree()
+{
+    FillCompanyTree(LoadCompanies());
+    if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
+        m_nOrgId = company->data(0, Qt::UserRole).toInt();
+        LoadTimeNodes(m_nOrgId);
+        return;
+    }
+    m_vecTimeNodes.clear();
+    BuildTimeTree();
+}
+
+void CViewBillManage::BuildTimeTree()
+{
+    QTreeWidgetItem* root = nullptr;
+    {
+        const QSignalBlocker quiet(m_treeTime);
+        m_treeTime->clear();
+        root = new QTreeWidgetItem(QStringList{kRootText});
+        root->setIcon(0, m_folderIcon);
+        m_treeTime->addTopLevelItem(root);
+        for (const QString& node : m_vecTimeNodes) {
+            auto* item = new QTreeWidgetItem(root, QStringList{node});
+            item->setIcon(0, m_folderIcon);
+        }
+    }
+    // Selecting the root queries every period of the company.
+    m_treeTime->setCurrentItem(root);
+    root->setExpanded(true);
+}
+
+void CViewBillManage::OnEnChangeCompanySearch(const QString& text)
+{
+    m_strCompanyFilter = text;
+}
+
+void CViewBillManage::OnCompanySearchEnter()
+{
+    FillCompanyTree(LoadCompanies());
+    if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
+        m_nOrgId = company->data(0, Qt::UserRole).toInt();
+        LoadTimeNodes(m_nOrgId);
+    }
+}
+
+void CViewBillManage::OnNMClickCompanyTree(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    m_nOrgId = item->data(0, Qt::UserRole).toInt();
+    m_treeCompany->setCurrentItem(item);
+    LoadTimeNodes(m_nOrgId);
+}
+
+void CViewBillManage::MoveCompanySelection(int step)
+{
+    QTreeWidgetItem* current = m_treeCompany->currentItem();
+    if (!current)
+        return;
+    const int index = m_treeCompany->indexOfTopLevelItem(current) + step;
+    QTreeWidgetItem* next = m_treeCompany->topLevelItem(index);
+    if (index < 0 || !next)
+        return;
+    m_nOrgId = next->data(0, Qt::UserRole).toInt();
+    m_treeCompany->setCurrentItem(next);
+    LoadTimeNodes(m_nOrgId);
+}
+
+void CViewBillManage::OnTvnSelchangedTimeTree()
+{
+    const QList<QTreeWidgetItem*> selectedTimes = m_treeTime->selectedItems();
+    QTreeWidgetItem* company = m_treeCompany->currentItem();
+    if (selectedTimes.isEmpty() || !company) {
+        ClearListRows();
+        m_vecPageInvoices.clear();
+        FillInvoiceList();
+        UpdatePageText();
+        SyncCheckedInvoices();
+        return;
+    }
+    QTreeWidgetItem* time = selectedTimes.front();
+    m_nOrgId = company->data(0, Qt::UserRole).toInt();
+    m_vecChecked.clear();
+    // A new period starts from unfiltered values: the ten filters are emptied, in their controls
+    // too, so the page never shows a filter it does not apply.
+    ClearFilterControls();
+
+    const TimeNodePeriod period = PeriodOfTimeNode(time->text(0), time->parent() == nullptr);
+    m_strYear = period.year;
+    m_strMonth = period.month;
+    m_strDay = period.day;
+    if (RequeryPage(QString()) != 0) {
+        UpdatePageText();
+        SyncCheckedInvoices();
+    }
+}
+
+void CViewBillManage::ClearFilterControls()
+{
+    for (Restrict_Edit* edit : {m_editInputer, m_editUserName, m_editAmountFrom, m_editInvoiceCode, m_editInvoiceNumber,
+                                m_editSalesName, m_editPurchaserName, m_editCommodityName})
+        edit->clear();
+    m_comboCollectionType->setCurrentIndex(0);
+    m_comboInvoiceType->CheckAll(true);
+    m_comboInvoiceType->SetCheck(0, true);
+    for (QString* filter : {&m_strInvoiceType, &m_strInputer, &m_strUserName, &m_strCollectionType, &m_strAmountFrom,
+                            &m_strInvoiceCode, &m_strInvoiceNumber, &m_strSalesName, &m_strPurchaserName,
+                            &m_strCommodityName})
+        filter->clear();
+}
+
+void CViewBillManage::OnNMRClickTimeTree(const QPoint& position)
+{
+    QTreeWidgetItem* item = m_treeTime->itemAt(position);
+    if (!item)
+        return;
+    m_treeTime->setCurrentItem(item);
+    if (!item->parent())
+        return;
+    QMenu menu(this);
+    QAction* exportNode = menu.addAction(QStringLiteral("导出"));
+    exportNode->setData(kExportTimeNodeCommand);
+    if (menu.exec(m_treeTime->viewport()->mapToGlobal(position)) == exportNode)
+        ExportTreeNode();
+}

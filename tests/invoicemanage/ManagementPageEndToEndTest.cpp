@@ -1,0 +1,75 @@
+// The real program under Xvfb against the demo stand-in: the finance user opens 发票管理, picks a
+// period of the selected company, and opens an invoice of the list in the detail dialog.
+// Screenshots "invoice-manage.png" and "invoice-detail.png".
+
+#include "shell/EndToEndFixture.h"
+
+namespace {
+
+using namespace e2etest;
+
+// Places on the 1920x1080 screen of the finance user's main window.
+const QPoint kInvoiceManageButton(312, 78);
+// The time tree's root row, and the list's first row below its header.
+const QPoint kTimeTreeRoot(300, 262);
+const QPoint kFirstListRow(900, 275);
+
+class ManagementPageEndToEndTest : public EndToEndTest
+{
+protected:
+    ManagementPageEndToEndTest()
+        : EndToEndTest(true)
+    {
+    }
+
+    size_t invoiceQueries() const { return service.requestsFor("/agent/invoice/getInvoices").size(); }
+};
+
+TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice)
+{
+    ChildProcess program;
+    startProgram(program);
+    signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
+    QTest::qWait(1000);
+
+    clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
+    // The page loads the companies and the periods of the top one; its root asks for every period.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) << "the page asked for no invoices";
+    const auto first = service.requestsFor("/agent/invoice/getInvoices").back();
+    EXPECT_EQ(first.text("year").value_or("?"), "");
+
+    // The first period under the root.
+    clickAt(kTimeTreeRoot.x(), kTimeTreeRoot.y());
+    key(QStringLiteral("Down"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, 10000)) << "choosing a period asked nothing";
+    const auto period = service.requestsFor("/agent/invoice/getInvoices").back();
+    EXPECT_EQ(period.text("year").value_or("").size(), 4u);
+    EXPECT_FALSE(period.text("month").value_or("").empty());
+    EXPECT_EQ(period.text("day").value_or("?"), "");
+    screenshot(QStringLiteral("invoice-manage.png"));
+
+    // A double click on the first row opens the detail dialog.
+    x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(kFirstListRow.x()),
+                                    QString::number(kFirstListRow.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    QRect dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+        << "the detail dialog did not open";
+    QTest::qWait(1500);  // its pictures arrive from a worker
+    screenshot(QStringLiteral("invoice-detail.png"));
+    // Closed, the page reads the shown page again.
+    const size_t before = invoiceQueries();
+    key(QStringLiteral("Escape"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() > before; }, 10000));
+
+    EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-manage.png")));
+    EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-detail.png")));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+}  // namespace

@@ -1,0 +1,540 @@
+// The management page on the offscreen platform against a stand-in with written answers: trees,
+// the request, paging, the selection, the row cells, the keys and the column choice.
+#include "ManagementPageFixture.h"
+
+#include "invoicemanage/CCDlgBillManageModify.h"
+#include "invoicemanage/InvoiceTypeFilter.h"
+#include "uikit/CCheckCombox.h"
+#include "uikit/CDateTimeCtrlEX.h"
+#include "uikit/CHeaderCtrlCl.h"
+#include "uikit/ModalDriver.h"
+#include "uikit/ReportListDelegate.h"
+#include "uikit/ReportListModel.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using namespace managetest;
+
+namespace {
+
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, bool repeat = false)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, QString(), repeat);
+    QApplication::sendEvent(target, &press);
+}
+
+// Clicks the row's cell of the first column: on its box or beside it.
+void ClickFirstColumn(CListCtrlCl* list, int row, bool onBox)
+{
+    const QRect cell = list->GetSubItemRect(row, 0);
+    const QRect box = ReportListDelegate::CheckBoxRect(cell);
+    const QPoint point = onBox ? box.center() : QPoint(cell.left() + 1, cell.top() + 1);
+    ASSERT_EQ(box.contains(point), onBox);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, point);
+}
+
+// Once a popup menu is up, hands it to the action and closes it; a menu that never comes up fails
+// the test after the limit. The request a right click runs may come first, so this waits.
+void WhenMenuShown(std::function<void(QMenu*)> action, int limitMs = 10000)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    auto waited = std::make_shared<int>(0);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, waited, action, limitMs] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu && menu->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            action(menu);
+            menu->close();
+            return;
+        }
+        if ((*waited += 10) > limitMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no menu came up";
+        }
+    });
+    timer->start();
+}
+
+QTreeWidgetItem* TimeNode(QTreeWidget* tree, int child)
+{
+    QTreeWidgetItem* root = tree->topLevelItem(0);
+    return child < 0 ? root : root->child(child);
+}
+
+}  // namespace
+
+TEST_F(ManagementPageTest, CompaniesComeInReverseOrderAndPeriodsQueryByPosition)
+{
+    open(3);
+    EXPECT_EQ(treeTexts(page->companyTree()), (QStringList{"C公司", "B公司", "A公司"}));
+    EXPECT_EQ(page->companyTree()->currentItem()->text(0), "C公司");
+    EXPECT_EQ(page->orgId(), 13);
+    EXPECT_EQ(sent("/agent/invoice/getTimeNode", "orgId"), (std::vector<std::string>{"13"}));
+    EXPECT_EQ(treeTexts(page->timeTree()), (QStringList{"全部数据", "  2024年5月", "  2024年12月"}));
+    // The root's selection ran the first query: every period, the first page.
+    ASSERT_EQ(queries(), 1u);
+    for (const char* field : {"year", "month", "day", "page"}) EXPECT_EQ(lastSent(field), "") << field;
+    EXPECT_EQ(lastSent("orgId"), "13");
+    EXPECT_EQ(page->list()->GetItemCount(), 3);
+
+    struct Case {
+        int node;
+        const char* year;
+        const char* month;
+    };
+    for (const Case& c : {Case{0, "2024", "5"}, Case{1, "2024", "12"}, Case{-1, "", ""}}) {
+        page->timeTree()->setCurrentItem(TimeNode(page->timeTree(), c.node));
+        EXPECT_EQ(lastSent("year"), c.year);
+        EXPECT_EQ(lastSent("month"), c.month);
+        EXPECT_EQ(lastSent("day"), "");
+    }
+
+    // Up on the first company and Down on the last change nothing; Down moves to B.
+    const size_t before = queries();
+    Key(page->companyTree(), Qt::Key_Up);
+    EXPECT_EQ(queries(), before);
+    Key(page->companyTree(), Qt::Key_Down);
+    EXPECT_EQ(page->companyTree()->currentItem()->text(0), "B公司");
+    EXPECT_EQ(page->orgId(), 12);
+    EXPECT_EQ(sent("/agent/invoice/getTimeNode", "orgId").back(), "12");
+    EXPECT_EQ(lastSent("orgId"), "12");
+    EXPECT_EQ(queries(), before + 1);
+    Key(page->companyTree(), Qt::Key_Down);
+    Key(page->companyTree(), Qt::Key_Down);
+    EXPECT_EQ(page->companyTree()->currentItem()->text(0), "A公司");
+    EXPECT_EQ(queries(), before + 2);
+
+    // A click on a company, the selected one too, loads its periods and asks again.
+    for (int row : {0, 0}) {
+        QTreeWidgetItem* item = page->companyTree()->topLevelItem(row);
+        QTest::mouseClick(page->companyTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          page->companyTree()->visualItemRect(item).center());
+        EXPECT_EQ(page->orgId(), 13);
+        EXPECT_EQ(sent("/agent/invoice/getTimeNode", "orgId").back(), "13");
+    }
+    EXPECT_EQ(queries(), before + 4);
+}
+
+TEST_F(ManagementPageTest, SearchNarrowsTheCompaniesOnEnter)
+{
+    open(3);
+    auto* search = static_cast<QLineEdit*>(page->control(CViewBillManage::EditCompanySearch));
+    search->setText(QStringLiteral("B"));
+    EXPECT_EQ(page->companyTree()->topLevelItemCount(), 3);  // not before Enter
+    Key(search, Qt::Key_Return);
+    EXPECT_EQ(treeTexts(page->companyTree()), (QStringList{"B公司"}));
+    EXPECT_EQ(lastSent("orgId"), "12");
+
+    // No match: the company tree empties, the periods and the list stay.
+    const size_t before = queries();
+    search->setText(QStringLiteral("Z"));
+    Key(search, Qt::Key_Return);
+    EXPECT_EQ(page->companyTree()->topLevelItemCount(), 0);
+    EXPECT_EQ(page->timeTree()->topLevelItem(0)->childCount(), 2);
+    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(queries(), before);
+    // Shown again: only the root is left and the list is empty.
+    page->pageShownAgain();
+    EXPECT_EQ(treeTexts(page->timeTree()), (QStringList{"全部数据"}));
+    EXPECT_EQ(page->list()->GetItemCount(), 0);
+}
+
+TEST_F(ManagementPageTest, TheRequestCarriesTheFiltersInOrder)
+{
+    open(3);
+    page->findChild<QAbstractButton*>(QStringLiteral("button1226"))->click();
+    ASSERT_EQ(queries(), 2u);
+    const auto request = server.requestsFor("/agent/invoice/getInvoices").back();
+    std::vector<std::string> names;
+    for (const auto& field : request.fields) names.push_back(field.name);
+    const std::vector<std::string> expected = {
+        "orgId",       "year",          "month",     "day",           "name",          "userName",
+        "billingDate", "invoiceType",   "collectionType", "invoiceCode", "invoiceNumber", "amountTax",
+        "endamountTax", "salesName",    "purchaserName", "commodityName", "page",        "length",
+        "veragainState", "inputTime",   "orderBy",   "sortType",      "mome",          "format"};
+    EXPECT_EQ(names, expected);
+    for (const char* field : {"page", "invoiceType", "collectionType", "veragainState", "billingDate", "inputTime",
+                              "orderBy", "sortType"})
+        EXPECT_EQ(lastSent(field), "") << field;
+    EXPECT_EQ(lastSent("length"), std::to_string(rowsPerPage()));
+
+    // Every filter as typed or chosen.
+    const std::pair<CViewBillManage::Control, const char*> edits[] = {
+        {CViewBillManage::EditInvoiceCode, "044001"}, {CViewBillManage::EditInvoiceNumber, "12345678"},
+        {CViewBillManage::EditInputer, "李娜"},       {CViewBillManage::EditUserName, "张三"},
+        {CViewBillManage::EditSalesName, "甲"},       {CViewBillManage::EditPurchaserName, "乙"},
+        {CViewBillManage::EditCommodityName, "笔"},   {CViewBillManage::EditAmountFrom, "10"},
+        {CViewBillManage::EditAmountTo, "abc"}};
+    for (const auto& [id, text] : edits) static_cast<QLineEdit*>(page->control(id))->setText(QString::fromUtf8(text));
+    auto* types = static_cast<CCheckCombox*>(page->control(CViewBillManage::ComboInvoiceType));
+    types->CheckAll(false);
+    types->SetCheck(1, true);  // 电子普票, code 10
+    types->SetCheck(2, true);  // 专用发票, code 4
+    static_cast<QComboBox*>(page->control(CViewBillManage::ComboCollectionType))->setCurrentIndex(2);
+    static_cast<QComboBox*>(page->control(CViewBillManage::ComboRecheck))->setCurrentIndex(1);
+    static_cast<CDateTimeCtrlEX*>(page->control(CViewBillManage::DateBillingFrom))->setDate(QDate(2024, 5, 1));
+    static_cast<CDateTimeCtrlEX*>(page->control(CViewBillManage::DateBillingTo))->setDate(QDate(2024, 5, 31));
+    page->OnBnClickedQuery();
+    const std::pair<const char*, const char*> values[] = {
+        {"invoiceCode", "044001"}, {"invoiceNumber", "12345678"}, {"name", "李娜"},
+        {"userName", "张三"},      {"salesName", "甲"},            {"purchaserName", "乙"},
+        {"commodityName", "笔"},   {"amountTax", "10"},            {"endamountTax", "abc"},
+        {"invoiceType", "10,4"},   {"collectionType", "4"},        {"veragainState", "2"},
+        {"billingDate", "2024-05-01#2024-05-31"}, {"page", ""}};
+    for (const auto& [field, value] : values) EXPECT_EQ(lastSent(field), value) << field;
+
+    // One date without the other still sends both texts.
+    static_cast<CDateTimeCtrlEX*>(page->control(CViewBillManage::DateBillingTo))->SetFormat(QStringLiteral(" "));
+    types->CheckAll(true);
+    page->OnBnClickedQuery();
+    EXPECT_EQ(lastSent("billingDate"), "2024-05-01#");
+    EXPECT_EQ(lastSent("invoiceType"), "");
+
+    // 重置 empties every filter control and asks again.
+    page->OnBnClickedReset();
+    for (const auto& [id, text] : edits) EXPECT_TRUE(static_cast<QLineEdit*>(page->control(id))->text().isEmpty());
+    for (const char* field : {"invoiceCode", "name", "userName", "billingDate", "veragainState", "collectionType",
+                              "endamountTax", "page"})
+        EXPECT_EQ(lastSent(field), "") << field;
+}
+
+TEST_F(ManagementPageTest, TypeNamesWithoutCodeAddNothing)
+{
+    theConfig.m_vecInvType = {InvoiceType(10, "电子普票"), InvoiceType(4, "专用发票")};
+    const std::pair<const char*, const char*> cases[] = {
+        {"电子普票, 专用发票", "10,4"}, {"全部", ""}, {"电子普票, 未知", "10"},
+        {"未知, 专用发票", "4"},        {"", ""},     {" 专用发票 ,电子普票", "4,10"}};
+    for (const auto& [caption, codes] : cases) EXPECT_EQ(InvoiceTypeCodes(QString::fromUtf8(caption)), codes) << caption;
+    EXPECT_EQ(CollectionTypeCode(QStringLiteral("全部")), "");
+    EXPECT_EQ(CollectionTypeCode(QStringLiteral("图片录入")), "5");
+    EXPECT_EQ(VeragainStateCode(QStringLiteral("疑票")), "2");
+    EXPECT_EQ(VeragainStateCode(QStringLiteral("全部")), "");
+}
+
+TEST_F(ManagementPageTest, PagingMovesOnlyWhereItCan)
+{
+    open(0);
+    const int size = rowsPerPage();
+    ASSERT_GT(size, 2);
+    setInvoices(2 * size + 3);
+    page->OnBnClickedQuery();
+    auto* summary = static_cast<QLabel*>(page->control(CViewBillManage::StaticPageSummary));
+    auto* pageBox = static_cast<QLineEdit*>(page->control(CViewBillManage::EditPage));
+    EXPECT_EQ(summary->text(), QStringLiteral("共3页  %1条").arg(2 * size + 3));
+    EXPECT_EQ(pageBox->text(), "1");
+
+    struct Step {
+        const char* button;
+        const char* sentPage;  // nullptr: nothing sent
+        int pageAfter;
+    };
+    const Step steps[] = {
+        {"上一页", nullptr, 1}, {"首页", nullptr, 1}, {"下一页", "2", 2}, {"尾页", "3", 3},
+        {"下一页", nullptr, 3}, {"尾页", nullptr, 3}, {"上一页", "2", 2}, {"首页", "1", 1},
+    };
+    for (const Step& step : steps) {
+        const size_t before = queries();
+        const QString name = QString::fromUtf8(step.button);
+        if (name == "上一页") page->OnBnClickedPrevPage();
+        if (name == "首页") page->OnBnClickedFirstPage();
+        if (name == "下一页") page->OnBnClickedNextPage();
+        if (name == "尾页") page->OnBnClickedLastPage();
+        EXPECT_EQ(queries(), before + (step.sentPage ? 1 : 0)) << step.button;
+        if (step.sentPage) {
+            EXPECT_EQ(lastSent("page"), step.sentPage) << step.button;
+        }
+        EXPECT_EQ(page->currentPage(), step.pageAfter) << step.button;
+        EXPECT_EQ(pageBox->text(), QString::number(step.pageAfter)) << step.button;
+    }
+    EXPECT_EQ(page->pageInvoices().front().invId, 1);
+    EXPECT_EQ(listColumn(2).first(), "1");  // 序号 counts from the page's first row
+
+    // Keys: one page per press (repeats ignored), Ctrl for the ends.
+    page->list()->setFocus();
+    Key(page->list(), Qt::Key_PageDown);
+    Key(page->list(), Qt::Key_PageDown, Qt::NoModifier, true);
+    EXPECT_EQ(page->currentPage(), 2);
+    Key(page->list(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(page->currentPage(), 3);
+    Key(page->list(), Qt::Key_PageUp);
+    EXPECT_EQ(page->currentPage(), 2);
+    Key(page->list(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(page->currentPage(), 1);
+
+    // The page box sends its text as typed.
+    pageBox->setText(QStringLiteral("x9"));
+    Key(pageBox, Qt::Key_Return);
+    EXPECT_EQ(lastSent("page"), "x9");
+
+    // An empty result: nothing to show, 尾页 still asks for page "0", 下一页 does nothing.
+    setInvoices(0, -90003);
+    page->OnBnClickedQuery();
+    EXPECT_EQ(summary->text(), QStringLiteral("共0页  0条"));
+    EXPECT_EQ(page->list()->GetItemCount(), 0);
+    EXPECT_FALSE(page->list()->GetHeaderCheck());
+    EXPECT_FALSE(static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages))->isChecked());
+    size_t before = queries();
+    page->OnBnClickedNextPage();
+    EXPECT_EQ(queries(), before);
+    page->OnBnClickedLastPage();
+    EXPECT_EQ(lastSent("page"), "0");
+}
+
+TEST_F(ManagementPageTest, TicksMakeASelectionThatSurvivesPaging)
+{
+    open(0);
+    const int size = rowsPerPage();
+    setInvoices(size + 2);
+    page->OnBnClickedQuery();
+    auto* allPages = static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages));
+    CListCtrlCl* list = page->list();
+
+    // On the box or beside it in the first column: each click flips the row once.
+    ClickFirstColumn(list, 0, true);
+    ClickFirstColumn(list, 2, false);
+    EXPECT_EQ(checkedIds(), (QStringList{"1", "3"}));
+    ClickFirstColumn(list, 2, true);
+    ClickFirstColumn(list, 2, false);
+    EXPECT_EQ(checkedIds(), (QStringList{"1", "3"}));
+    EXPECT_TRUE(list->GetCheck(2));
+    // A click in another column flips nothing.
+    const QRect other = list->GetSubItemRect(1, 3);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, other.center());
+    EXPECT_FALSE(list->GetCheck(1));
+
+    page->OnBnClickedNextPage();
+    EXPECT_FALSE(list->GetCheck(0));
+    EXPECT_EQ(checkedIds(), (QStringList{"1", "3"}));
+    // The header box ticks the whole page; with every invoice chosen 1250 follows.
+    page->OnHdnItemclickList(0);
+    EXPECT_TRUE(list->GetHeaderCheck());
+    EXPECT_EQ(checkedIds().size(), 4);
+    EXPECT_FALSE(allPages->isChecked());
+    page->OnBnClickedPrevPage();
+    EXPECT_TRUE(list->GetCheck(0));
+    EXPECT_TRUE(list->GetCheck(2));
+    EXPECT_FALSE(list->GetHeaderCheck());
+    page->OnHdnItemclickList(0);
+    EXPECT_EQ(static_cast<int>(page->checkedInvoices().size()), size + 2);
+    EXPECT_TRUE(allPages->isChecked());
+    ClickFirstColumn(list, 1, false);
+    EXPECT_FALSE(list->GetHeaderCheck());
+    EXPECT_FALSE(allPages->isChecked());
+
+    // 查询 starts a new selection.
+    page->OnBnClickedQuery();
+    EXPECT_TRUE(page->checkedInvoices().empty());
+}
+
+TEST_F(ManagementPageTest, RowsShowTheirFieldsGoodsSummaryColoursAndClip)
+{
+    open(0);
+    QStringList titles;
+    for (int column = 2; column < page->list()->GetColumnCount(); ++column) titles << page->list()->GetColumnTitle(column);
+    // The excluded keys and the hidden column are not there.
+    EXPECT_EQ(titles, (QStringList{"序号", "发票号码", "录入日期", "货物明细"}));
+
+    auto invoice = [](int invId, int recheck, const QString& goods, const char* annex) {
+        InvoiceInfo record;
+        record.invId = invId;
+        record.veragainStateCode = recheck;
+        record.annexid = QString::fromUtf8(annex);
+        record.invoiceTexts[InvoiceText::createTime] = QStringLiteral("2024-05-03");
+        InvFieldInfo number;
+        number.CloudName = QStringLiteral("invoiceNumber");
+        number.strValue = QStringLiteral("N%1").arg(invId);
+        InvFieldInfo lines;
+        lines.CloudName = QStringLiteral("invoiceLists");
+        lines.strValue = goods;
+        record.val = {number, lines};
+        return record;
+    };
+    page->InsertInvoiceRow(invoice(1, 2, QStringLiteral("a:") + QString(198, QLatin1Char('x')), "7"), 0);
+    page->InsertInvoiceRow(invoice(2, 3, QStringLiteral("leaveTime:08:30&0_0&seat"), ""), 1);
+    page->InsertInvoiceRow(invoice(3, 1, QString(), ""), 2);
+
+    EXPECT_EQ(listColumn(2), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(listColumn(3), (QStringList{"N1", "N2", "N3"}));
+    EXPECT_EQ(listColumn(4), (QStringList{"2024-05-03", "2024-05-03", "2024-05-03"}));
+    const QString goods = page->list()->GetItemText(0, 5);
+    EXPECT_EQ(goods.size(), 129);
+    EXPECT_EQ(goods, QStringLiteral("a:") + QString(124, QLatin1Char('x')) + QStringLiteral("..."));
+    EXPECT_EQ(page->list()->GetItemText(1, 5), QStringLiteral("leaveTime:08:30,seat: "));
+
+    const auto* model = static_cast<const ReportListModel*>(page->list()->model());
+    for (int column = 2; column <= 5; ++column) {
+        EXPECT_EQ(model->TextColour(0, column), QColor(255, 0, 0)) << column;
+        EXPECT_EQ(model->TextColour(1, column), QColor(255, 0, 0)) << column;
+        EXPECT_FALSE(model->TextColour(2, column).has_value()) << column;
+    }
+    ASSERT_TRUE(model->Pictures(0, 1).has_value());
+    EXPECT_EQ(model->Pictures(0, 1)->normal, 1);
+    EXPECT_EQ(model->Pictures(0, 1)->selected, 2);
+    EXPECT_EQ(model->TextColour(0, 1), QColor(255, 100, 0));
+    EXPECT_FALSE(model->Pictures(1, 1).has_value());
+    EXPECT_EQ(page->list()->GetHeaderCtrl()->ColumnImage(1), 2);
+}
+
+TEST_F(ManagementPageTest, TheInputDateHeaderSortsAscendingThenFlips)
+{
+    open(3);
+    const int column = 4;
+    ASSERT_EQ(page->list()->GetColumnTitle(column), "录入日期");
+    for (const char* expected : {"asc", "desc", "asc"}) {
+        page->OnHdnItemclickList(column);
+        EXPECT_EQ(lastSent("sortType"), expected);
+        EXPECT_EQ(lastSent("orderBy"), "inputTime");
+        EXPECT_EQ(lastSent("page"), "1");
+    }
+    // Other titles sort nothing.
+    const size_t before = queries();
+    page->OnHdnItemclickList(3);
+    EXPECT_EQ(queries(), before);
+}
+
+TEST_F(ManagementPageTest, EnterQueriesFromTheFilterEditsButTheReimbursersAndArrowsEditText)
+{
+    open(3);
+    const CViewBillManage::Control querying[] = {
+        CViewBillManage::EditInvoiceCode, CViewBillManage::EditInvoiceNumber, CViewBillManage::EditInputer,
+        CViewBillManage::EditSalesName,   CViewBillManage::EditPurchaserName, CViewBillManage::EditCommodityName,
+        CViewBillManage::EditAmountFrom,  CViewBillManage::EditAmountTo};
+    for (CViewBillManage::Control id : querying) {
+        ClickFirstColumn(page->list(), 0, true);
+        ASSERT_FALSE(page->checkedInvoices().empty());
+        const size_t before = queries();
+        auto* edit = static_cast<QLineEdit*>(page->control(id));
+        edit->setFocus();
+        Key(edit, Qt::Key_Return);
+        EXPECT_EQ(queries(), before + 1) << id;
+        EXPECT_TRUE(page->checkedInvoices().empty()) << id;
+    }
+    auto* reimburser = static_cast<QLineEdit*>(page->control(CViewBillManage::EditUserName));
+    reimburser->setFocus();
+    const size_t before = queries();
+    Key(reimburser, Qt::Key_Return);
+    EXPECT_EQ(queries(), before);
+
+    // Delete, Left and Right keep their editing meaning in a text input.
+    reimburser->setText(QStringLiteral("abc"));
+    reimburser->setCursorPosition(3);
+    Key(reimburser, Qt::Key_Left);
+    Key(reimburser, Qt::Key_Left);
+    Key(reimburser, Qt::Key_Delete);
+    EXPECT_EQ(reimburser->text(), "ac");
+    Key(reimburser, Qt::Key_Right);
+    EXPECT_EQ(reimburser->cursorPosition(), 2);
+
+    // A period click empties the ten filters, in their controls too, and asks without them.
+    auto* goods = static_cast<QLineEdit*>(page->control(CViewBillManage::EditCommodityName));
+    goods->setText(QStringLiteral("笔"));
+    page->OnBnClickedQuery();
+    EXPECT_EQ(lastSent("commodityName"), "笔");
+    page->timeTree()->setCurrentItem(TimeNode(page->timeTree(), 0));
+    EXPECT_EQ(lastSent("commodityName"), "");
+    EXPECT_TRUE(goods->text().isEmpty());
+    EXPECT_TRUE(reimburser->text().isEmpty());
+}
+
+TEST_F(ManagementPageTest, TheTimeTreeMenuOffersExportOnPeriodsOnly)
+{
+    open(3);
+    QTreeWidget* tree = page->timeTree();
+    QStringList shown;
+    page->timeTree()->setCurrentItem(TimeNode(tree, 1));
+    // The root: selected, no menu (the call would not return while one were open).
+    page->OnNMRClickTimeTree(tree->visualItemRect(TimeNode(tree, -1)).center());
+    EXPECT_EQ(tree->currentItem(), TimeNode(tree, -1));
+    EXPECT_EQ(lastSent("month"), "");
+
+    WhenMenuShown([&shown](QMenu* menu) {
+        for (QAction* action : menu->actions()) shown << action->text();
+    });
+    page->OnNMRClickTimeTree(tree->visualItemRect(TimeNode(tree, 0)).center());
+    EXPECT_EQ(shown, (QStringList{"导出"}));
+    EXPECT_EQ(tree->currentItem(), TimeNode(tree, 0));
+    EXPECT_EQ(lastSent("month"), "5");
+
+    // Below the last item: nothing.
+    const size_t before = queries();
+    page->OnNMRClickTimeTree(QPoint(5, tree->viewport()->height() - 2));
+    EXPECT_EQ(tree->currentItem(), TimeNode(tree, 0));
+    EXPECT_EQ(queries(), before);
+}
+
+TEST_F(ManagementPageTest, ADoubleClickOpensTheDetailAndRereadsThePageShown)
+{
+    open(0);
+    setInvoices(rowsPerPage() + 2);
+    page->OnBnClickedQuery();
+    page->OnBnClickedNextPage();
+    ASSERT_EQ(page->currentPage(), 2);
+    answerPage(1);  // the re-read's answer names another page
+
+    int mode = 0;
+    int shownId = 0;
+    size_t navigated = 0;
+    modaldriver::WhenShown<CCDlgBillManageModify>([&](CCDlgBillManageModify* dialog) {
+        mode = dialog->m_nMode;
+        shownId = dialog->m_invoice.invId;
+        navigated = dialog->m_vecNavInvoices.size();
+        dialog->reject();
+    });
+    page->OnNMDblclkList(1);
+    EXPECT_EQ(mode, 3);
+    EXPECT_EQ(shownId, rowsPerPage() + 2);
+    EXPECT_EQ(navigated, 2u);
+    EXPECT_EQ(lastSent("page"), "2");
+    EXPECT_EQ(page->currentPage(), 2);
+    // No row, no dialog.
+    const size_t before = queries();
+    page->OnNMDblclkList(-1);
+    EXPECT_EQ(queries(), before);
+}
+
+TEST_F(ManagementPageTest, TheHeaderMenuShowsColumnsAndADraggedOrderOutlivesTheProgram)
+{
+    open(3);
+    // Choosing 销方名称 from the header's menu shows it as the last column.
+    WhenMenuShown([](QMenu* menu) {
+        QMenu* group = menu->actions().front()->menu();
+        ASSERT_NE(group, nullptr);
+        for (QAction* action : group->actions())
+            if (action->text() == QStringLiteral("销方名称")) action->trigger();
+    });
+    QHeaderView* header = page->list()->horizontalHeader();
+    page->OnHeaderRightClick(QPoint(10, 5));
+    QTest::qWait(50);
+    ASSERT_EQ(page->list()->GetColumnCount(), 7);
+    EXPECT_EQ(page->list()->GetColumnTitle(6), "销方名称");
+    EXPECT_EQ(page->list()->GetItemCount(), 3);
+
+    // 发票号码 dragged in front of 序号, then the program closes and starts again.
+    header->moveSection(3, 2);
+    QTest::qWait(20);
+    theConfig.WriteTitleFieldXml(theConfig.m_vecTitleField, QStringLiteral("V1"));
+    theConfig.m_vecTitleField.clear();
+    QString version;
+    std::vector<TitleFieldInfo> stored;
+    ASSERT_EQ(theConfig.ReadTitleFieldXml(version, stored), 0);
+    theConfig.m_vecTitleField = stored;
+    page.reset();
+    open(3);
+    QStringList titles;
+    for (int column = 2; column < page->list()->GetColumnCount(); ++column) titles << page->list()->GetColumnTitle(column);
+    EXPECT_EQ(titles, (QStringList{"发票号码", "序号", "录入日期", "货物明细", "销方名称"}));
+}

@@ -191,23 +191,6 @@ QString ExportColumnValues::NavigatorValue(const QString& key, bool& found) cons
     return m_bill->billName;
 }
 
-std::vector<GoodsCell> SplitGoodsCells(const QString& goodsLine)
-{
-    std::vector<GoodsCell> cells;
-    for (const QString& cell : theCommonTool.SplitString(QStringLiteral("&0_0&"), goodsLine)) {
-        const std::vector<QString> pieces = theCommonTool.SplitString(QStringLiteral(":"), cell);
-        GoodsCell goodsCell;
-        if (!pieces.empty())
-            goodsCell.key = pieces[0];
-        if (pieces.size() >= 2) {
-            goodsCell.value = pieces[1];
-            goodsCell.hasValue = true;
-        }
-        cells.push_back(std::move(goodsCell));
-    }
-    return cells;
-}
-
 bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode)
 {
     for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invTypeList))

@@ -40,15 +40,36 @@ private:
     QString m_orgName;                      // that bill's company, by the navigator's tie-break
 };
 
-// One cell of a goods line read the deduction figures' way: the line split at every "&0_0&",
-// the cell at every ":"; the key is the first piece, the value the second (so a value stops at
-// its own first ":"), missing when the cell has no second piece.
-struct GoodsCell {
-    QString key;
-    QString value;
-    bool hasValue = false;
-};
-std::vector<GoodsCell> SplitGoodsCells(const QString& goodsLine);
+// Calls fn(key, value, hasValue) for each cell of a goods line read the deduction figures'
+// way: the line split at every "&0_0&", the cell at every ":" (empty pieces kept, a trailing
+// one dropped); the key is the first piece, the value the second (so a value stops at its own
+// first ":"), and hasValue is false when the cell has no second piece.
+template <class Fn>
+void ForEachGoodsCell(QStringView goodsLine, Fn&& fn)
+{
+    const QLatin1String separator("&0_0&");
+    auto visit = [&fn](QStringView cell) {
+        const qsizetype colon = cell.indexOf(QLatin1Char(':'));
+        if (colon < 0) {
+            fn(cell, QStringView(), false);
+            return;
+        }
+        const qsizetype next = cell.indexOf(QLatin1Char(':'), colon + 1);
+        const QStringView value = cell.mid(colon + 1, next < 0 ? -1 : next - colon - 1);
+        fn(cell.left(colon), value, next >= 0 || !value.isEmpty());
+    };
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype found = goodsLine.indexOf(separator, start);
+        if (found < 0) {
+            if (start < goodsLine.size())
+                visit(goodsLine.mid(start));
+            return;
+        }
+        visit(goodsLine.mid(start, found - start));
+        start = found + separator.size();
+    }
+}
 
 // Whether the template's type list ("1,10,14") names the invoice type.
 bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode);

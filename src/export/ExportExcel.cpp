@@ -35,10 +35,10 @@ QString GoodsListCellText(const QString& goodsText)
         {QLatin1String("taxRate"), u"税率"},
         {QLatin1String("tax"), u"税额"},
     }};
-    const QStringList lines = GoodsLineRows(goodsText);
+    const QList<QStringView> lines = GoodsLineRows(goodsText);
     QString text;
     for (qsizetype row = 0; row < lines.size(); ++row) {
-        QStringList cells = lines[row].split(QStringLiteral("&0_0&"));
+        QStringList cells = lines[row].toString().split(QStringLiteral("&0_0&"));
         for (QString& cell : cells) {
             const qsizetype colon = cell.indexOf(QLatin1Char(':'));
             if (colon < 0)
@@ -72,12 +72,16 @@ QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& i
         return {};
     if (!HasGoodsRates(type))
         return EntryProportion(*rate, values.FieldText(invoice, QStringLiteral("name")));
-    QString proportion;
-    for (const QString& line : goodsText.split(QStringLiteral("&&")))
-        for (const GoodsCell& cell : SplitGoodsCells(line))
-            if (cell.hasValue && cell.key == QLatin1String("taxRate"))
-                proportion = RatePercentText(cell.value);
-    return proportion;
+    QStringView lastRate;
+    bool hasRate = false;
+    for (const QStringView line : GoodsLineRows(goodsText))
+        ForEachGoodsCell(line, [&](QStringView key, QStringView value, bool hasValue) {
+            if (hasValue && key == QLatin1String("taxRate")) {
+                lastRate = value;
+                hasRate = true;
+            }
+        });
+    return hasRate ? RatePercentText(lastRate.toString()) : QString();
 }
 
 // The deductible tax of the whole invoice: the goods lines' taxes for the VAT kinds, the
@@ -90,10 +94,11 @@ QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo&
     if (!HasGoodsRates(invoice.invoiceTypeCode))
         return TicketDeductionTax(invoice, *rate, values.FieldText(invoice, QStringLiteral("name")));
     double taxes = 0;
-    for (const QString& line : goodsText.split(QStringLiteral("&&")))
-        for (const GoodsCell& cell : SplitGoodsCells(line))
-            if (cell.hasValue && cell.key == QLatin1String("tax"))
-                taxes += LeadingNumber(cell.value);
+    for (const QStringView line : GoodsLineRows(goodsText))
+        ForEachGoodsCell(line, [&](QStringView key, QStringView value, bool hasValue) {
+            if (hasValue && key == QLatin1String("tax"))
+                taxes += LeadingNumber(value.toString());
+        });
     return QString::asprintf("%.2f", taxes);
 }
 

@@ -25,18 +25,23 @@ struct LineFigures {
     QString tax;
 };
 
-LineFigures ReadLineFigures(const QString& goodsLine)
+LineFigures ReadLineFigures(QStringView goodsLine)
 {
-    LineFigures figures;
-    for (const GoodsCell& cell : SplitGoodsCells(goodsLine)) {
-        if (cell.key == QLatin1String("commodityName"))
-            figures.commodityName = cell.value;
-        else if (cell.key == QLatin1String("taxRate"))
-            figures.ratePercent = RatePercentText(cell.value);
-        else if (cell.key == QLatin1String("tax"))
-            figures.tax = cell.value;
-    }
-    return figures;
+    QStringView name;
+    QStringView rate;
+    QStringView tax;
+    bool hasRate = false;
+    ForEachGoodsCell(goodsLine, [&](QStringView key, QStringView value, bool) {
+        if (key == QLatin1String("commodityName")) {
+            name = value;
+        } else if (key == QLatin1String("taxRate")) {
+            rate = value;
+            hasRate = true;
+        } else if (key == QLatin1String("tax")) {
+            tax = value;
+        }
+    });
+    return {name.toString(), hasRate ? RatePercentText(rate.toString()) : QString(), tax.toString()};
 }
 
 // A goods line matches when there are no rules or its name holds one (an empty rule is in
@@ -165,8 +170,8 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
         if (!InvoiceTypeListed(job.m_ExportModInfo.invTypeList, invoice.invoiceTypeCode))
             continue;
         const QString itemName = ExportItemName(invoice, i);
-        const QStringList lines = GoodsLineRows(values.FieldText(invoice, QStringLiteral("invoiceLists")));
-        for (const QString& goodsLine : lines) {
+        const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
+        for (const QStringView goodsLine : GoodsLineRows(goodsText)) {
             const LineFigures figures = ReadLineFigures(goodsLine);
             int column = 0;
             for (const InvFieldInfo& field : job.m_vecExportField) {

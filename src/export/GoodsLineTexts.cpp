@@ -54,20 +54,25 @@ QString GetMingXiRow(const QString& strMingXi, QString* pRest)
     return text.left(hit);
 }
 
-QStringList GoodsLineRows(const QString& strMingXi)
+QList<QStringView> GoodsLineRows(QStringView strMingXi)
 {
     return strMingXi.split(kRowSeparator);
 }
 
-QString SplitGoodsFields(const QString& strRow, const QString& strFieldName)
+QString SplitGoodsFields(QStringView row, const QString& strFieldName)
 {
-    for (const QString& cell : strRow.split(kCellSeparator)) {
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = row.indexOf(kCellSeparator, start);
+        const QStringView cell = row.mid(start, end < 0 ? -1 : end - start);
         const qsizetype colon = cell.indexOf(QLatin1Char(':'));
-        const QString key = colon < 0 ? QString() : cell.left(colon);
+        const QStringView key = colon < 0 ? QStringView() : cell.left(colon);
         if (key == strFieldName)
-            return colon < 0 ? cell : cell.mid(colon + 1);
+            return (colon < 0 ? cell : cell.mid(colon + 1)).toString();
+        if (end < 0)
+            return {};
+        start = end + kCellSeparator.size();
     }
-    return {};
 }
 
 int IsInvoiceFieldKey(const QString& strKey)
@@ -137,10 +142,10 @@ void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QSt
     QString strMingXi;
     FormatExportValue(invoice.val, QStringLiteral("invoiceLists"), &strMingXi);
     const bool isTaxRate = strFieldName == QLatin1String("taxRate");
-    const QStringList lines = GoodsLineRows(strMingXi);
+    const QList<QStringView> lines = GoodsLineRows(strMingXi);
     const int rows = int(lines.size());
     for (int i = 0; i < rows; ++i) {
-        const QString& row = lines[i];
+        const QStringView row = lines[i];
         QString value = SplitGoodsFields(row, strFieldName);
         if (isTaxRate) {
             if (!value.isEmpty()) {

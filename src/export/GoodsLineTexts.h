@@ -20,13 +20,13 @@ int GetMingXiCount(const QString& strMingXi);
 QString GetMingXiRow(const QString& strMingXi, QString* pRest);
 
 // All rows of the text in one pass: the rows successive GetMingXiRow calls take, as many as
-// GetMingXiCount counts.
-QStringList GoodsLineRows(const QString& strMingXi);
+// GetMingXiCount counts. The views point into strMingXi.
+QList<QStringView> GoodsLineRows(QStringView strMingXi);
 
 // The value of the first cell of the row whose key equals strFieldName (case counts): all that
 // follows the cell's first ":". A cell without ":" has an empty key and is all value. Empty text
 // when no cell has that key.
-QString SplitGoodsFields(const QString& strRow, const QString& strFieldName);
+QString SplitGoodsFields(QStringView strRow, const QString& strFieldName);
 
 // 0 when the column key is one of the eight goods-field keys (commodityName,
 // specificationModel, unit, quantity, unitPrice, amount, taxRate, tax; case counts),

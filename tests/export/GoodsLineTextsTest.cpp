@@ -53,6 +53,10 @@ TEST(GoodsLineTexts, RowCountMatchesTheRowsWalked)
     for (const auto& c : cases) {
         EXPECT_EQ(GetMingXiCount(c.text), int(c.rows.size())) << c.text.toStdString();
         EXPECT_EQ(WalkRows(c.text), c.rows) << c.text.toStdString();
+        QStringList onePass;
+        for (const QStringView row : GoodsLineRows(c.text))
+            onePass << row.toString();
+        EXPECT_EQ(onePass, c.rows) << c.text.toStdString();
     }
 }
 

@@ -1,0 +1,254 @@
+// The Excel export of 10,000 invoices (20 fields, 5 goods lines each, 25 sheet columns) through
+// each worker, against libxlsxwriter's own constant-memory loop writing the same cells (read
+// back from our file beforehand) in the same run. Goal: at most 1.2× the library's time, with
+// memory that does not grow with the rows. Each road runs in a child process of its own so its
+// peak resident memory can be told apart; the increase over the child's start is reported
+// ("grown_MB"), the ratios at the end.
+#include "export/ExportExcel.h"
+#include "export/ExportExcelByRules.h"
+#include "export/ExportJob.h"
+#include "export/ExportWorkbook.h"
+#include "platform/SpreadsheetReader.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/FailureReporter.h"
+
+#include <QApplication>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xlsxwriter.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kInvoices = 10000;
+constexpr int kFields = 20;
+constexpr int kGoodsLines = 5;
+
+struct Inputs {
+    QTemporaryDir folder;
+    ExportJob job;  // built in the process that exports it
+    std::unique_ptr<CDlgProgress> progress;
+    std::map<bool, platform::SpreadsheetSheet> cells;  // what our road wrote, by byGoods
+};
+
+Inputs* g_inputs = nullptr;
+
+InvFieldInfo Column(const QString& key, const QString& caption)
+{
+    InvFieldInfo column;
+    column.CloudName = key;
+    column.strOtherName = caption;
+    return column;
+}
+
+ExportJob MakeJob(bool byGoods)
+{
+    ExportJob job;
+    job.m_ExportModInfo.isByGoodsExport = byGoods;
+    job.m_ExportModInfo.invTypeList = QStringLiteral("10");
+    job.m_vecTaxRate = {{10, QStringLiteral("0.1"), 1}};
+    // 20 invoice columns (4 of them money), the two deduction columns and three goods columns:
+    // 25 columns by invoice; by goods line the goods list adds one sub-column instead of its text.
+    const char* money[] = {"totalAmount", "amountTax", "totalTax", "fuelSurcharge"};
+    for (int f = 0; f < kFields; ++f)
+        job.m_vecExportField.push_back(f < 4 ? Column(QString::fromLatin1(money[f]), QStringLiteral("金额%1").arg(f))
+                                             : Column(QStringLiteral("field%1").arg(f), QStringLiteral("字段%1").arg(f)));
+    job.m_vecExportField.push_back(Column(QStringLiteral("proportion"), QStringLiteral("抵扣比例")));
+    job.m_vecExportField.push_back(Column(QStringLiteral("deductionTax"), QStringLiteral("可抵扣税额")));
+    InvFieldInfo goods = Column(QStringLiteral("invoiceLists"), QStringLiteral("明细"));
+    InvFieldDetail detail;
+    detail.CloudName = QStringLiteral("amount");
+    detail.FieldName = QStringLiteral("明细金额");
+    goods.vecDetail.push_back(detail);
+    job.m_vecExportField.push_back(goods);
+    job.m_vecExportField.push_back(Column(QStringLiteral("commodityName"), QStringLiteral("货物或应税劳务名称")));
+    job.m_vecExportField.push_back(Column(QStringLiteral("taxRate"), QStringLiteral("税率")));
+    for (int i = 0; i < kInvoices; ++i) {
+        InvoiceInfo invoice;
+        invoice.invoiceTypeCode = 10;
+        for (int f = 0; f < kFields; ++f) {
+            InvFieldInfo field = job.m_vecExportField[std::size_t(f)];
+            field.strValue = f < 4 ? QString::number(100 + i % 977 + f / 10.0) : QStringLiteral("值%1-%2").arg(i).arg(f);
+            invoice.val.push_back(field);
+        }
+        QStringList lines;
+        for (int l = 0; l < kGoodsLines; ++l)
+            lines << QStringLiteral("commodityName:办公用品%1&0_0&specificationModel:A4&0_0&unit:箱&0_0&quantity:%2"
+                                    "&0_0&unitPrice:25.5&0_0&amount:%3&0_0&taxRate:0.13&0_0&tax:%4")
+                         .arg(l).arg(l + 1).arg(25.5 * (l + 1)).arg(3.315 * (l + 1));
+        InvFieldInfo goodsField;
+        goodsField.CloudName = QStringLiteral("invoiceLists");
+        goodsField.strValue = lines.join(QStringLiteral("&&"));
+        invoice.val.push_back(goodsField);
+        job.m_vecExportInvoices.push_back(invoice);
+    }
+    return job;
+}
+
+// Builds the job where it is exported: a forked child that copied its parent's strings would
+// pay a page fault for each string's first copy.
+void PrepareOurs(bool byGoods)
+{
+    g_inputs->job = MakeJob(byGoods);
+}
+
+bool ExportOurs(bool byGoods, const QString& path)
+{
+    const ExportJob& job = g_inputs->job;
+    FailureReporter failures;
+    ExportWorkbook book(path, byGoods, failures);
+    std::stop_source stop;
+    const JobOutcome outcome = byGoods ? ExportExcelByRules(job, book, stop.get_token(), *g_inputs->progress, failures)
+                                       : ExportExcel(job, book, stop.get_token(), *g_inputs->progress, failures);
+    return outcome == JobOutcome::Completed && book.Save(path) && failures.Count() == 0;
+}
+
+// The library alone, constant memory, the same cells in the same order.
+bool ExportWithTheLibrary(bool byGoods, const QString& path)
+{
+    const platform::SpreadsheetSheet& sheet = g_inputs->cells[byGoods];
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray folder = QFile::encodeName(g_inputs->folder.path());
+    options.tmpdir = const_cast<char*>(folder.constData());
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, byGoods ? "货物明细" : "发票明细");
+    lxw_format* percent = workbook_add_format(workbook);
+    format_set_num_format_index(percent, 9);
+    for (int row = 0; row <= sheet.lastRow(); ++row) {
+        for (int column = 0; column <= sheet.lastColumn(); ++column) {
+            const platform::SpreadsheetCell& cell = sheet.cell(row, column);
+            if (cell.kind == platform::CellKind::Text)
+                worksheet_write_string(worksheet, lxw_row_t(row), lxw_col_t(column), cell.text.toUtf8().constData(), nullptr);
+            else if (cell.kind == platform::CellKind::Number)
+                worksheet_write_number(worksheet, lxw_row_t(row), lxw_col_t(column), cell.number,
+                                       cell.numberFormatId == 9 ? percent : nullptr);
+        }
+    }
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
+}
+
+// Runs one road in a child process; its time (seconds) and the growth of its resident memory
+// over its start (kB, from the peak) come back through a pipe.
+void NothingToPrepare(bool) {}
+
+void RunInChild(benchmark::State& state, void (*prepare)(bool), bool (*road)(bool, const QString&), bool byGoods)
+{
+    const QString path = g_inputs->folder.filePath(QStringLiteral("bench.xlsx"));
+    double grownMb = 0;
+    for (auto _ : state) {
+        int pipeEnds[2];
+        if (pipe(pipeEnds) != 0) {
+            state.SkipWithError("no pipe");
+            return;
+        }
+        const pid_t child = fork();
+        if (child == 0) {
+            close(pipeEnds[0]);
+            prepare(byGoods);
+            const long startKb = ResidentKb();
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = road(byGoods, path);
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            rusage usage{};
+            getrusage(RUSAGE_SELF, &usage);
+            const double figures[3] = {ok ? 1.0 : 0.0, seconds, double(usage.ru_maxrss - startKb)};
+            (void)!write(pipeEnds[1], figures, sizeof figures);
+            _exit(0);
+        }
+        close(pipeEnds[1]);
+        double figures[3] = {0, 0, 0};
+        const bool read = ::read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
+        close(pipeEnds[0]);
+        waitpid(child, nullptr, 0);
+        if (!read || figures[0] != 1.0) {
+            state.SkipWithError("the export failed");
+            return;
+        }
+        state.SetIterationTime(figures[1]);
+        grownMb = std::max(grownMb, figures[2] / 1024.0);
+    }
+    state.counters["grown_MB"] = grownMb;
+}
+
+void InvoiceRowsOurs(benchmark::State& state) { RunInChild(state, PrepareOurs, ExportOurs, false); }
+void InvoiceRowsLibrary(benchmark::State& state) { RunInChild(state, NothingToPrepare, ExportWithTheLibrary, false); }
+void GoodsRowsOurs(benchmark::State& state) { RunInChild(state, PrepareOurs, ExportOurs, true); }
+void GoodsRowsLibrary(benchmark::State& state) { RunInChild(state, NothingToPrepare, ExportWithTheLibrary, true); }
+
+void PrepareInputs()
+{
+    g_inputs = new Inputs;
+    g_inputs->progress = std::make_unique<CDlgProgress>();
+    for (const bool byGoods : {false, true}) {
+        const QString path = g_inputs->folder.filePath(QStringLiteral("cells.xlsx"));
+        platform::SpreadsheetReader reader;
+        PrepareOurs(byGoods);
+        if (!ExportOurs(byGoods, path) || !reader.load(path)) {
+            std::fprintf(stderr, "could not prepare the cells\n");
+            std::exit(1);
+        }
+        g_inputs->cells[byGoods] = reader.sheet();
+        g_inputs->job = {};
+        std::printf("%s: %d rows x %d columns\n", byGoods ? "goods rows" : "invoice rows", reader.sheet().lastRow() + 1,
+                    reader.sheet().lastColumn() + 1);
+    }
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            times[run.run_name.function_name] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+}  // namespace
+
+BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    PrepareInputs();
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    for (const auto& [ours, library] : {std::pair{"InvoiceRowsOurs", "InvoiceRowsLibrary"}, {"GoodsRowsOurs", "GoodsRowsLibrary"}}) {
+        const auto o = reporter.times.find(ours);
+        const auto l = reporter.times.find(library);
+        if (o != reporter.times.end() && l != reporter.times.end() && l->second > 0)
+            std::printf("%s / %s = %.2f (goal <= 1.2)\n", ours, library, o->second / l->second);
+    }
+    return 0;
+}

@@ -409,6 +409,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     // Bills of both types in every state; each takes a few of its company's invoices.
     const int states[] = {kNotSubmitted, kWaiting, kRejected, kPassed};
     size_t next = 0;
+    int rejections = 0;
     std::vector<Invoice*> pool;
     for (int id : created) pool.push_back(data.invoices.find(id));
     for (int orgId : companies) {
@@ -446,10 +447,18 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             bill.createTime = std::to_string(bill.year) + "-" + Two(bill.month) + "-" +
                               Two(std::min(dice.between(1, 28), thisMonth ? today.day() : 28)) + " 10:00:00";
             bill.billTime = bill.createTime.substr(0, 10);
-            bill.payee = owner->name;
-            bill.openingBank = "中国工商银行演示支行";
-            bill.accountNo = "6222020000" + std::to_string(owner->uid);
-            if (bill.state == kRejected) bill.errorInfo = "发票金额与报销金额不符";
+            // Bills still being written in every other company have no payee data yet, so the
+            // form shows the signed-in user's.
+            if (bill.state != kNotSubmitted || orgId % 2 == 0) {
+                bill.payee = owner->name;
+                bill.openingBank = "中国工商银行演示支行";
+                bill.accountNo = "6222020000" + std::to_string(owner->uid);
+            }
+            // A rejection leaves its reasons as JSON; the first one quotes a path and a sum.
+            if (bill.state == kRejected) {
+                bill.errorInfo = rejections++ == 0 ? R"({"bill":"发票金额/报销金额不符：请按1+1张补齐"})"
+                                                   : R"({"bill":"发票金额与报销金额不符"})";
+            }
             if (bill.state == kPassed || bill.state == kRejected) {
                 bill.operatorId = 1002;
                 bill.operatorName = data.users.find(1002) ? data.users.find(1002)->name : "";

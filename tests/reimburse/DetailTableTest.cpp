@@ -179,6 +179,15 @@ TEST_F(DetailPageTest, RowsWrapTheCauseAndSumTheAmounts)
     // An empty fee type shows the settings set's rule, "其他费" without one.
     EXPECT_TRUE(texts.contains(QStringLiteral("其他费")));
     EXPECT_TRUE(texts.contains(QStringLiteral("交通费")));
+
+    // A cause one character longer than two full lines ends with a line of that character.
+    const qsizetype perLine = causeLines.front().text.size();
+    bill.invoices = {first};
+    bill.invoices[0].cause = QString(2 * perLine + 1, QChar(0x6D4B));
+    page.SetBill(bill);
+    const QStringList wrapped = Texts(Drawn());
+    EXPECT_EQ(wrapped.count(QString(perLine, QChar(0x6D4B))), 2);
+    EXPECT_EQ(wrapped.count(QString(1, QChar(0x6D4B))), 1);
 }
 
 TEST_F(DetailPageTest, TheScrollRangeComesFromTheLayoutNotFromPainting)

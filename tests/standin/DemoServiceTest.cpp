@@ -189,7 +189,16 @@ TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
         EXPECT_TRUE(cashierRate);
 
         int travelWithFees = 0, travelWithSubsidyInvoice = 0, openTravelWithoutSubsidy = 0, mixedGeneral = 0;
+        int openWithoutBank = 0, openWithBank = 0, reasonsWithPathAndSum = 0;
         for (const auto* bill : data.bills.all()) {
+            if (bill->state == standin::model::kNotSubmitted)
+                (bill->openingBank.empty() && bill->accountNo.empty() && bill->payee.empty() ? openWithoutBank : openWithBank)++;
+            if (bill->state == standin::model::kRejected) {
+                const QJsonObject reasons = QJsonDocument::fromJson(QByteArray::fromStdString(bill->errorInfo)).object();
+                EXPECT_FALSE(reasons.value("bill").toString().isEmpty()) << bill->errorInfo;
+                reasonsWithPathAndSum += reasons.value("bill").toString().contains('/') &&
+                                         reasons.value("bill").toString().contains('+');
+            }
             std::set<std::string> costTypes;
             for (const auto* invoice : data.invoices.all())
                 if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
@@ -207,6 +216,9 @@ TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
         EXPECT_GT(travelWithSubsidyInvoice, 0);
         EXPECT_GT(openTravelWithoutSubsidy, 0);
         EXPECT_GT(mixedGeneral, 0);
+        EXPECT_GT(openWithoutBank, 0);
+        EXPECT_GT(openWithBank, 0);
+        EXPECT_EQ(reasonsWithPathAndSum, 1);
     });
 }
 

@@ -19,6 +19,7 @@ struct ScriptedAnswer {
     std::chrono::milliseconds delay{0};  // before the answer starts
     Drop drop = Drop::None;
     std::string contentType;  // empty: text/plain;charset=UTF-8
+    bool passThrough = false;  // a queued entry that lets the path's handler answer this request
 
     static ScriptedAnswer Json(std::string json, int status = 200)
     {
@@ -41,6 +42,14 @@ struct ScriptedAnswer {
         a.text = std::move(body);
         a.raw = true;
         a.drop = how;
+        return a;
+    }
+    // Queued before a failing answer, lets the handler answer the requests ahead of it (fail only
+    // the k-th upload while the others do their real work).
+    static ScriptedAnswer PassThrough()
+    {
+        ScriptedAnswer a;
+        a.passThrough = true;
         return a;
     }
     ScriptedAnswer& after(std::chrono::milliseconds wait)

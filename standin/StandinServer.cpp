@@ -251,14 +251,16 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         std::lock_guard lock(mutex);
         records.push_back(request);
         changed.notify_all();
+        bool passedThrough = false;
         auto queued = queuedAnswers.find(path);
         if (queued != queuedAnswers.end() && !queued->second.empty()) {
             ScriptedAnswer scripted = std::move(queued->second.front());
             queued->second.pop_front();
-            return Reply::FromScript(scripted);
+            if (!scripted.passThrough) return Reply::FromScript(scripted);
+            passedThrough = true;
         }
         auto standing = standingAnswers.find(path);
-        if (standing != standingAnswers.end()) return Reply::FromScript(standing->second);
+        if (!passedThrough && standing != standingAnswers.end()) return Reply::FromScript(standing->second);
     }
     Handler handler;
     {

@@ -41,7 +41,8 @@ public:
 
     // The answer for every request of the path until cleared.
     void setAnswer(const std::string& path, ScriptedAnswer answer);
-    // Answers for the next requests of the path, used before any setAnswer answer.
+    // Answers for the next requests of the path, used before any setAnswer answer. A
+    // ScriptedAnswer::PassThrough() entry hands its request to the path's handler.
     void queueAnswer(const std::string& path, ScriptedAnswer answer);
     void clearAnswers();
 

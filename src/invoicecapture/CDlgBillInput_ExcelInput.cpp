@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "invoicecapture/ExcelImportLayout.h"
+#include "invoicecapture/InvoiceTextPatterns.h"
 #include "platform/Clock.h"
 #include "platform/DecimalText.h"
 #include "platform/FilePicker.h"
@@ -13,17 +14,12 @@
 #include "webservice/CWebServiceClient.h"
 
 #include <QHBoxLayout>
-#include <QRegularExpression>
 
 namespace {
 
 enum ImportColumn { kCode, kNumber, kDate, kAmount, kCheckCode, kImportColumns };
 
-bool MatchesWhole(const QString& text, const char* pattern)
-{
-    const QRegularExpression expression(QRegularExpression::anchoredPattern(QLatin1String(pattern)));
-    return expression.match(text).hasMatch();
-}
+using invoicetext::MatchesWhole;
 
 // A number cell as its shortest decimal text (a date cell stays its serial number), any other
 // cell as its text.
@@ -147,11 +143,11 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row)
 {
     if (row.invoiceCode.isEmpty() || row.invoiceNumber.isEmpty() || row.billingDate.isEmpty())
         return QStringLiteral("发票代码、发票号码、开票日期 为必填项");
-    if (!MatchesWhole(row.invoiceCode, "[0-9]{10}|[0-9]{12}"))
+    if (!MatchesWhole(row.invoiceCode, invoicetext::kInvoiceCode))
         return QStringLiteral("[发票代码] 格式不正确！");
-    if (!MatchesWhole(row.invoiceNumber, "[0-9]{8}"))
+    if (!MatchesWhole(row.invoiceNumber, invoicetext::kInvoiceNumber))
         return QStringLiteral("[发票号码] 格式不正确！");
-    if (!MatchesWhole(row.billingDate, "[0-9]{4}-[0-9]{2}-[0-9]{2}"))
+    if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
         return QStringLiteral("[开票日期] 格式不正确！");
     if (NeedsCheckCode(GetInvoiceTypeByCode(row.invoiceCode)) && !MatchesWhole(row.checkCode, "[0-9]{6}"))
         return QStringLiteral("[校验码] 应由6位数字组成！");

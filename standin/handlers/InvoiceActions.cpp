@@ -310,7 +310,9 @@ STANDIN_HANDLER_FAMILY(InvoiceActions)
             const int type = fixedType ? fixedType : FieldInt(request, "invoiceType");
             // A blockchain invoice is verified only when asked to.
             const bool check = fixedType ? FieldInt(request, "isver") == 1 : verify;
-            return StoreTyped(request, context, purchase, type, check);
+            // The blockchain path serves the purchase page too, which has no bill to name.
+            const bool toPurchase = purchase || (fixedType && FieldInt(request, "bid") == 0);
+            return StoreTyped(request, context, toPurchase, type, check);
         });
     };
     typed("/agent/bill/invoice/verInvoiceReimb", false, true, 0);

@@ -85,6 +85,22 @@ TEST_F(StandinServerTest, ScriptsStatusRawBodiesAndQueuedAnswers)
     EXPECT_EQ(server.requestsFor("//a").size(), 3u);
 }
 
+TEST_F(StandinServerTest, APassThroughEntryLetsTheHandlerAnswerItsTurn)
+{
+    server.addHandler("/h", [](const standin::RecordedRequest&, standin::ServiceContext&) {
+        return standin::Reply::Status(200, "handled");
+    });
+    server.setAnswer("/h", ScriptedAnswer::Raw("standing", 201));
+    server.queueAnswer("/h", ScriptedAnswer::PassThrough());
+    server.queueAnswer("/h", ScriptedAnswer::Raw("failed", 500));
+
+    const CurlAnswer first = standintest::PostForm(url("/h"), "");
+    EXPECT_EQ(first.status, 200);
+    EXPECT_EQ(first.body, "handled");
+    EXPECT_EQ(standintest::PostForm(url("/h"), "").status, 500);
+    EXPECT_EQ(standintest::PostForm(url("/h"), "").status, 201);
+}
+
 TEST_F(StandinServerTest, DropsConnectionsAsScripted)
 {
     server.setAnswer("/before", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::BeforeAnswer));

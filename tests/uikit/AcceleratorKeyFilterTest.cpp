@@ -131,6 +131,27 @@ TEST(NestedAcceleratorKeys, APageTakesItsKeysAndLeavesTheRestToItsWindowWhicheve
     }
 }
 
+TEST(AcceleratorKeyPage, APageWatchesOnlyItsOwnWidgets)
+{
+    QWidget window;
+    QWidget page(&window);
+    QPushButton inPage(QStringLiteral("页内"), &page);
+    QPushButton besidePage(QStringLiteral("页外"), &window);
+    QDialog pageDialog(&page);  // a window of its own, though its parent is the page
+    QPushButton inDialog(&pageDialog);
+    window.show();
+    AcceleratorKeyFilter filter(&page);
+    int prints = 0;
+    filter.SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [&] { ++prints; });
+
+    Press(&inPage, Qt::Key_P, Qt::ControlModifier);
+    Press(&page, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(prints, 2);
+    Press(&besidePage, Qt::Key_P, Qt::ControlModifier);
+    Press(&inDialog, Qt::Key_P, Qt::ControlModifier);
+    EXPECT_EQ(prints, 2);
+}
+
 TEST(AcceleratorKeySet, TheSharedKeys)
 {
     EXPECT_TRUE(AcceleratorKeyFilter::IsSharedKey(QKeyCombination(Qt::ControlModifier, Qt::Key_P)));

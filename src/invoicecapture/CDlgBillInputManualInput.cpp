@@ -1,0 +1,489 @@
+#include "invoicecapture/CDlgBillInputManualInput.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+#include "invoicecapture/CaptureController.h"
+#include "invoicecapture/InvoiceTextPatterns.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "shell/AccountDialogKit.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CDateTimeCtrlEX.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/OrderedJsonWriter.h"
+
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+
+#include <algorithm>
+#include <initializer_list>
+
+namespace {
+
+using invoicetext::MatchesWhole;
+
+// The dialog's client width before scaling.
+constexpr int kClientWidth = 460;
+// Only the first inputs report their text changes to the buttons, only the first stars are red.
+constexpr size_t kInputsWatchedForButtons = 50;
+constexpr size_t kRedStars = 21;
+constexpr int kPollBillMs = 2000;
+constexpr int kPollPurchaseMs = 3000;
+
+bool IsVerifiedType(int code)
+{
+    for (int verified : {1, 2, 3, 4, 8, 10, 11, 14, 15}) {
+        if (code == verified)
+            return true;
+    }
+    return false;
+}
+
+// Whether a field of the type carries the red star.
+bool IsRequiredField(int typeCode, const InvFieldInfo& field)
+{
+    auto oneOf = [&](std::initializer_list<const char*> keys) {
+        return std::any_of(keys.begin(), keys.end(), [&](const char* key) { return field.CloudName == QLatin1String(key); });
+    };
+    switch (typeCode) {
+    case 1:
+    case 2:
+    case 3:
+        return oneOf({"invoiceCode", "invoiceNumber", "billingDate", "totalAmount"});
+    case 4:
+    case 10:
+    case 11:
+    case 14:
+        return oneOf({"invoiceCode", "invoiceNumber", "billingDate", "checkCode"});
+    case 15:
+        return oneOf({"invoiceCode", "invoiceNumber", "billingDate", "amountTax"});
+    default:
+        return field.nImperSort > 0;
+    }
+}
+
+bool IsDateField(const InvFieldInfo& field)
+{
+    return field.FieldName == QStringLiteral("日期") || field.FieldName == QStringLiteral("开票日期");
+}
+
+// A shown field owns an input; the type itself is the combo's.
+bool HasInput(const InvFieldInfo& field)
+{
+    return field.bEditShow != 0 && field.CloudName != QStringLiteral("invoiceType");
+}
+
+void ShowCheckFailure(const QString& text)
+{
+    platform::ShowMessage(text, platform::MsgIconError);
+}
+
+// The goods list of a blockchain invoice: one line of empty cells, whatever was typed.
+OrderedJsonArray EmptyGoodsLines()
+{
+    OrderedJsonObject line;
+    for (const char* key : {"commodityName", "specificationModel", "unit", "quantity", "unitPrice", "amount", "taxRate", "tax"})
+        line.add(key, QString());
+    return OrderedJsonArray().append(line);
+}
+
+}  // namespace
+
+CDlgBillInputManualInput::CDlgBillInputManualInput(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("CDlgBillInputManualInput"));
+    setWindowTitle(QStringLiteral("手动录入"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    const double scale = theCommonTool.GetDpiScale() > 0 ? theCommonTool.GetDpiScale() : 1.0;
+    m_nClientWidth = static_cast<int>(kClientWidth * scale);
+
+    m_labelType = new QLabel(QStringLiteral("发票类型:"), this);
+    m_comboType = new QComboBox(this);
+    m_btnConfirm = AccountDialogKit::MakePictureButton(this, QStringLiteral("确 定"), 479);
+    m_btnClear = AccountDialogKit::MakePictureButton(this, QStringLiteral("清 空"), 477);
+    m_btnExit = AccountDialogKit::MakePictureButton(this, QStringLiteral("退 出"), 478);
+    connect(m_btnConfirm, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedConfirm);
+    connect(m_btnClear, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedClear);
+    connect(m_btnExit, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedExit);
+
+    const int x0 = static_cast<int>(m_nClientWidth * 0.25);
+    const int w = static_cast<int>(m_nClientWidth * 0.6);
+    const int y0 = static_cast<int>(40 * scale);
+    const QSize label = m_labelType->sizeHint();
+    m_labelType->setGeometry(QRect(QPoint(x0 - label.width(), y0), QPoint(x0 + 10, y0 + label.height()) - QPoint(1, 1)));
+    m_comboType->setGeometry(QRect(QPoint(x0 + 20, y0 - 5), QPoint(x0 + w, y0 + 20) - QPoint(1, 1)));
+
+    for (const InvTypeInfo& type : theConfig.m_vecInvType)
+        m_comboType->addItem(type.InvoiceTypeName);
+    m_comboType->setCurrentIndex(m_comboType->count() > 0 ? 0 : -1);
+    m_comboType->setEnabled(true);
+    connect(m_comboType, &QComboBox::currentIndexChanged, this, [this] { BuildFieldRows(); });
+
+    BuildFieldRows();
+    UpdateButtonStates();
+}
+
+CDlgBillInputManualInput::~CDlgBillInputManualInput() = default;
+
+const InvTypeInfo* CDlgBillInputManualInput::SelectedType() const
+{
+    const QString name = m_comboType->currentText();
+    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+        if (type.InvoiceTypeName == name)
+            return &type;
+    }
+    return nullptr;
+}
+
+void CDlgBillInputManualInput::ClearFieldRows()
+{
+    for (QWidget* input : m_vecInputs)
+        delete input;
+    for (QLabel* label : m_vecLabels)
+        delete label;
+    for (QLabel* star : m_vecStars)
+        delete star;
+    m_vecInputs.clear();
+    m_vecLabels.clear();
+    m_vecStars.clear();
+}
+
+void CDlgBillInputManualInput::BuildFieldRows()
+{
+    const double scale = theCommonTool.GetDpiScale() > 0 ? theCommonTool.GetDpiScale() : 1.0;
+    const int x0 = static_cast<int>(m_nClientWidth * 0.25);
+    const int w = static_cast<int>(m_nClientWidth * 0.6);
+    const int h = m_labelType->height();
+    int y = static_cast<int>(2 * h + 40 * scale);
+
+    ClearFieldRows();
+    if (const InvTypeInfo* type = SelectedType()) {
+        for (const InvFieldInfo& field : type->vecField) {
+            if (!HasInput(field))
+                continue;
+            auto* label = new QLabel(field.FieldName + u':', this);
+            label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            label->setGeometry(QRect(QPoint(0, y), QPoint(x0 + 10, y + h) - QPoint(1, 1)));
+            label->show();
+            m_vecLabels.push_back(label);
+
+            QWidget* input = nullptr;
+            if (IsDateField(field)) {
+                auto* picker = new CDateTimeCtrlEX(this);
+                picker->SetTime(platform::Now().date());
+                input = picker;
+            } else {
+                auto* edit = new QLineEdit(this);
+                if (m_vecInputs.size() < kInputsWatchedForButtons)
+                    connect(edit, &QLineEdit::textChanged, this, &CDlgBillInputManualInput::UpdateButtonStates);
+                input = edit;
+            }
+            input->setObjectName(field.CloudName);
+            input->setGeometry(QRect(QPoint(x0 + 20, y - h / 3), QPoint(x0 + w, y + h + h / 3) - QPoint(1, 1)));
+            input->show();
+            m_vecInputs.push_back(input);
+
+            if (IsRequiredField(type->InvoiceTypeIndex, field)) {
+                auto* star = new QLabel(QStringLiteral("*"), this);
+                if (m_vecStars.size() < kRedStars) {
+                    QPalette palette = star->palette();
+                    palette.setColor(QPalette::WindowText, Qt::red);
+                    star->setPalette(palette);
+                }
+                star->setGeometry(QRect(QPoint(x0 + w + 10, y), QPoint(m_nClientWidth, y + h) - QPoint(1, 1)));
+                star->show();
+                m_vecStars.push_back(star);
+            }
+            y += 2 * h;
+        }
+    }
+    PlaceButtons(y, h);
+    y += 2 * h;
+
+    setFixedSize(m_nClientWidth, y + 3 * h);
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect desktop = screen->geometry();
+        move(desktop.width() / 2 - width() / 2, desktop.height() / 2 - height() / 2);
+    }
+    update();
+}
+
+void CDlgBillInputManualInput::PlaceButtons(int y, int rowHeight)
+{
+    const int side = static_cast<int>(m_nClientWidth * 0.2);
+    const int bandLeft = side;
+    const int gap = (m_nClientWidth - 2 * side - 12 * rowHeight) / 2;
+    const QSize size(4 * rowHeight, 2 * rowHeight);
+    m_btnClear->setGeometry(QRect(QPoint(bandLeft, y), size));
+    m_btnConfirm->setGeometry(QRect(QPoint(bandLeft + gap + 4 * rowHeight, y), size));
+    m_btnExit->setGeometry(QRect(QPoint(bandLeft + 2 * gap + 8 * rowHeight, y), size));
+}
+
+void CDlgBillInputManualInput::UpdateButtonStates()
+{
+    const bool anyText = std::any_of(m_vecInputs.begin(), m_vecInputs.end(), [](QWidget* input) {
+        const auto* edit = qobject_cast<QLineEdit*>(input);
+        return edit && !edit->text().isEmpty();
+    });
+    for (CGdipButton* button : {m_btnConfirm, m_btnClear}) {
+        button->SetEnabledLook(anyText);
+        button->setEnabled(anyText);
+    }
+}
+
+QString CDlgBillInputManualInput::InputText(size_t index) const
+{
+    if (index >= m_vecInputs.size())
+        return QString();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(m_vecInputs[index]))
+        return edit->text();
+    if (const auto* picker = qobject_cast<const CDateTimeCtrlEX*>(m_vecInputs[index]))
+        return picker->date().toString(QStringLiteral("yyyy-MM-dd"));
+    return QString();
+}
+
+void CDlgBillInputManualInput::OnBnClickedClear()
+{
+    for (QWidget* input : m_vecInputs) {
+        if (auto* edit = qobject_cast<QLineEdit*>(input))
+            edit->clear();
+    }
+}
+
+void CDlgBillInputManualInput::OnBnClickedExit()
+{
+    reject();
+}
+
+void CDlgBillInputManualInput::OnBnClickedConfirm()
+{
+    if (const InvTypeInfo* type = SelectedType()) {
+        const int code = type->InvoiceTypeIndex;
+        bool submitted = false;
+        if (IsVerifiedType(code))
+            submitted = SubmitVerifiedRow(*type);
+        else if (code == kBlockchainType)
+            submitted = SubmitBlockchainInvoice(*type);
+        else
+            submitted = SubmitUnverifiedInvoice(*type);
+        if (!submitted)
+            return;
+    }
+    OnBnClickedClear();
+}
+
+// ---- types verified from typed fields -------------------------------------------------------
+
+InvoiceRowInfo CDlgBillInputManualInput::ReadRow(const InvTypeInfo& type) const
+{
+    InvoiceRowInfo row;
+    for (size_t i = 0; i < m_vecInputs.size() && i < m_vecLabels.size(); ++i) {
+        const QString name = m_vecLabels[i]->text().remove(u':');
+        const QString text = InputText(i);
+        for (const InvFieldInfo& field : type.vecField) {
+            if (field.FieldName != name)
+                continue;
+            const QString& key = field.CloudName;
+            if (key == QStringLiteral("invoiceCode"))
+                row.invoiceCode = text;
+            else if (key == QStringLiteral("invoiceNumber"))
+                row.invoiceNumber = text;
+            else if (key == QStringLiteral("billingDate"))
+                row.billingDate = text;
+            else if (key == QStringLiteral("totalAmount"))
+                row.totalAmount = text;
+            else if (key == QStringLiteral("amountTax"))
+                row.spareText = text;
+            else if (key == QStringLiteral("checkCode"))
+                row.checkCode = text;
+        }
+    }
+    return row;
+}
+
+bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
+{
+    const int code = type.InvoiceTypeIndex;
+    InvoiceRowInfo row = ReadRow(type);
+    QString failure;
+    if (row.invoiceCode.isEmpty())
+        failure = QStringLiteral("发票代码不能为空！");
+    else if (!MatchesWhole(row.invoiceCode, invoicetext::kInvoiceCode))
+        failure = QStringLiteral("发票代码为10或12位数字组成！");
+    else if (row.invoiceNumber.isEmpty())
+        failure = QStringLiteral("发票号码不能为空！");
+    else if (!MatchesWhole(row.invoiceNumber, invoicetext::kInvoiceNumber))
+        failure = QStringLiteral("发票号码为8位数字组成！");
+    else if (row.billingDate.isEmpty())
+        failure = QStringLiteral("开票日期不能为空！");
+    else if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
+        failure = QStringLiteral("开票日期为'年-月-日'结构！");
+    else if ((code == 1 || code == 2 || code == 3) && row.totalAmount.isEmpty())
+        failure = QStringLiteral("金额不能为空！");
+    else if ((code == 4 || code == 10 || code == 11 || code == 14) && !MatchesWhole(row.checkCode, "[0-9]{6,20}"))
+        failure = QStringLiteral("校验码为6-20位数字！");
+    else if (code == 15 && row.spareText.isEmpty())
+        failure = QStringLiteral("金额不能为空！");
+    if (!failure.isEmpty()) {
+        ShowCheckFailure(failure);
+        return false;
+    }
+    // The starred amount of this type is the one the service verifies.
+    if (code == 15)
+        row.totalAmount = row.spareText;
+
+    if (!m_pOwner || (m_nMode != 1 && m_nMode != 2))
+        return true;  // no owner to hand over to: the inputs are emptied all the same
+    ThreadData data;
+    data.nCollectionType = CaptureController::ManualEntry;
+    data.nId = code;
+    data.vecBillBase.push_back(row);
+    m_pOwner->StartUploadWorker(std::move(data));
+    if (m_nMode == 2)
+        m_pOwner->Host().SetTimer(CaptureHost::kPollTimer, kPollBillMs);
+    else
+        RefreshPurchaseList();
+    return true;
+}
+
+// ---- invoices sent at once with their fields as JSON text -----------------------------------
+
+CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(const InvTypeInfo& type, bool blockchain) const
+{
+    TypedJson result;
+    if (!blockchain)
+        result.faceAmount = QStringLiteral("0");
+    OrderedJsonObject val;
+    val.add("invoiceType", QString::number(type.InvoiceTypeIndex));
+    size_t k = 0;
+    for (const InvFieldInfo& field : type.vecField) {
+        if (!HasInput(field))
+            continue;
+        const QString text = InputText(k++);
+        if (field.nImperSort > 0) {
+            QString failure;
+            if (text.isEmpty())
+                failure = QStringLiteral("带 * 为必填项, 请确保必填项填写完整! ");
+            else if (field.CloudName == QStringLiteral("invoiceCode") && !MatchesWhole(text, invoicetext::kInvoiceCode))
+                failure = QStringLiteral("发票代码为10或12位数字组成！");
+            else if (field.CloudName == QStringLiteral("invoiceNumber") && !MatchesWhole(text, invoicetext::kInvoiceNumber))
+                failure = QStringLiteral("发票号码为8位数字组成！");
+            else if (field.CloudName == QStringLiteral("checkCode") && blockchain && !MatchesWhole(text, "[A-Za-z0-9]{5}"))
+                failure = QStringLiteral("校验码为5位数字！");
+            else if (field.CloudName == QStringLiteral("checkCode") && !blockchain && !MatchesWhole(text, "[0-9]{6,20}"))
+                failure = QStringLiteral("校验码为6-20位数字！");
+            if (!failure.isEmpty()) {
+                result.message = failure;
+                return result;
+            }
+        }
+        const std::string key = field.CloudName.toStdString();
+        if (blockchain && field.CloudName == QStringLiteral("invoiceLists"))
+            val.add(key, EmptyGoodsLines());
+        else
+            val.add(key, text);
+
+        if (field.FieldName == QStringLiteral("发票代码"))
+            result.invoiceCode = text;
+        else if (field.FieldName == QStringLiteral("发票号码"))
+            result.invoiceNumber = text;
+        else if (field.FieldName == QStringLiteral("销方税号"))
+            result.salesTaxNo = text;
+        else if (field.FieldName == QStringLiteral("票面金额"))
+            result.faceAmount = text;
+        else if (field.FieldName == QStringLiteral("校验码"))
+            result.checkCode = text;
+        else if (field.FieldName == QStringLiteral("开票日期"))
+            result.billingDate = text;
+    }
+    result.val = val.toQString();
+    return result;
+}
+
+bool CDlgBillInputManualInput::RunDirectRequest(const std::function<int(QString&)>& request)
+{
+    struct Answer {
+        int code = 0;
+        QString msg;
+    };
+    setEnabled(false);
+    const Answer answer = RunWithoutFreezing<Answer>([request] {
+        Answer result;
+        result.code = request(result.msg);
+        return result;
+    });
+    setEnabled(true);
+    if (answer.code == 0)
+        return true;
+    platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
+    return false;
+}
+
+bool CDlgBillInputManualInput::SubmitBlockchainInvoice(const InvTypeInfo& type)
+{
+    const TypedJson typed = BuildTypedJson(type, true);
+    if (!typed.message.isEmpty()) {
+        ShowCheckFailure(typed.message);
+        return false;
+    }
+    // The purchase page has no bill: its blockchain invoices go with bill id 0.
+    const int bid = m_pOwner ? m_pOwner->Host().BillId().value_or(0) : 0;
+    const bool sent = RunDirectRequest([typed, bid](QString& msg) {
+        return theWebClient.VerBlockchainInvoicePur(0, bid, CaptureController::ManualEntry, typed.invoiceCode,
+                                                    typed.invoiceNumber, typed.salesTaxNo, typed.faceAmount,
+                                                    typed.checkCode, kBlockchainType, typed.faceAmount, QString(),
+                                                    QString(), typed.val, true, msg);
+    });
+    if (!sent)
+        return false;
+    if (m_pOwner)
+        m_pOwner->Host().SetTimer(CaptureHost::kPollTimer, kPollBillMs);
+    return true;
+}
+
+bool CDlgBillInputManualInput::SubmitUnverifiedInvoice(const InvTypeInfo& type)
+{
+    const TypedJson typed = BuildTypedJson(type, false);
+    if (!typed.message.isEmpty()) {
+        ShowCheckFailure(typed.message);
+        return false;
+    }
+    const int uid = theCurrentUser.uid;
+    const int code = type.InvoiceTypeIndex;
+    if (m_nMode == 1) {
+        const bool sent = RunDirectRequest([typed, uid, code](QString& msg) {
+            return theWebClient.OtherInvoicePur(uid, 0, code, CaptureController::ManualEntry, typed.billingDate,
+                                                typed.faceAmount, typed.val, msg);
+        });
+        if (!sent)
+            return false;
+        RefreshPurchaseList();
+        return true;
+    }
+    const int bid = m_pOwner ? m_pOwner->Host().BillId().value_or(0) : 0;
+    const bool sent = RunDirectRequest([typed, uid, code, bid](QString& msg) {
+        return theWebClient.OtherInvoiceReimb(bid, uid, 0, code, CaptureController::ManualEntry, typed.billingDate,
+                                              typed.faceAmount, typed.val, typed.faceAmount, QString(), msg);
+    });
+    if (!sent)
+        return false;
+    if (m_pOwner)
+        m_pOwner->Host().SetTimer(CaptureHost::kPollTimer, kPollBillMs);
+    return true;
+}
+
+void CDlgBillInputManualInput::RefreshPurchaseList()
+{
+    if (!m_pOwner)
+        return;
+    CaptureHost& host = m_pOwner->Host();
+    host.RefreshList(ListRefreshStep::ClearFilterTexts | ListRefreshStep::ReloadFirstPage |
+                     ListRefreshStep::SelectFirstFilters);
+    host.SetTimer(CaptureHost::kPollTimer, kPollPurchaseMs);
+}

@@ -1,0 +1,318 @@
+#include "invoicecapture/CaptureController.h"
+
+#include "foundation/UserInfo.h"
+#include "invoicecapture/BarCodeEdit.h"
+#include "invoicecapture/BarCodeText.h"
+#include "invoicecapture/CDlgBillInputManualInput.h"
+#include "invoicecapture/CDlgBillInput_ExcelInput.h"
+#include "invoicecapture/ExportFailedRows.h"
+#include "platform/Clock.h"
+#include "platform/FilePicker.h"
+#include "platform/MessageBox.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/CurlExchange.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QWidget>
+
+namespace {
+
+constexpr int kPollAfterUploadMs = 2000;
+
+}  // namespace
+
+CaptureController::CaptureController(CaptureHost& host, QObject* parent) : QObject(parent), m_host(host) {}
+
+CaptureController::~CaptureController()
+{
+    CancelAndJoinWorkers();
+}
+
+// ---- keys and the bar-code edit -----------------------------------------------------------
+
+void CaptureController::SetBarCodeControls(QWidget* button, BarCodeEdit* edit)
+{
+    m_barCodeButton = button;
+    m_barCodeEdit = edit;
+    edit->hide();
+    connect(edit, &BarCodeEdit::focusLost, this, &CaptureController::OnEnKillfocusBarCode);
+}
+
+AcceleratorKeyFilter& CaptureController::InstallKeys(QWidget* view)
+{
+    auto* keys = new AcceleratorKeyFilter(view);
+    keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Return), [this] { OnEnterKey(); });
+    keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return), [this] { m_host.RelayHotKey(Qt::Key_Return); });
+    keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { m_host.RelayHotKey(Qt::Key_P); });
+    keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_N), [] {});
+    keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_O), [] {});
+    return *keys;
+}
+
+void CaptureController::OnEnterKey()
+{
+    if (m_barCodeEdit && m_barCodeEdit->isVisible())
+        ParseBarCodeText();
+    else
+        m_host.EnterPressed();
+}
+
+// ---- capture roads ------------------------------------------------------------------------
+
+void CaptureController::OnBnClickedBarCode()
+{
+    if (!m_barCodeButton || !m_barCodeEdit)
+        return;
+    QWidget* editParent = m_barCodeEdit->parentWidget();
+    const QPoint topLeft = editParent ? editParent->mapFromGlobal(m_barCodeButton->mapToGlobal(QPoint(0, 0)))
+                                      : m_barCodeButton->mapToGlobal(QPoint(0, 0));
+    m_barCodeButton->hide();
+    m_barCodeEdit->setGeometry(QRect(topLeft, m_barCodeButton->size()));
+    m_barCodeEdit->show();
+    m_barCodeEdit->setFocus(Qt::OtherFocusReason);
+}
+
+void CaptureController::OnEnKillfocusBarCode()
+{
+    if (m_barCodeButton)
+        m_barCodeButton->show();
+    if (m_barCodeEdit) {
+        m_barCodeEdit->hide();
+        m_barCodeEdit->clear();
+    }
+}
+
+void CaptureController::ParseBarCodeText()
+{
+    if (!m_barCodeEdit)
+        return;
+    const QString text = m_barCodeEdit->text();
+    m_barCodeEdit->clear();
+    const std::optional<InvoiceRowInfo> row = InvoiceRowFromQrText(text);
+    if (!row)
+        return;
+    ThreadData data;
+    data.nCollectionType = BarCodeGun;
+    data.nId = kBarCodeInvoiceType;
+    data.vecBillBase.push_back(*row);
+    StartUploadWorker(std::move(data));
+    if (m_host.Family() == CaptureFamily::PurchasePage) {
+        m_host.RefreshList(ListRefreshStep::ReloadCurrentPage);
+        m_host.SetTimer(CaptureHost::kPollTimer, m_host.PollInterval());
+    } else {
+        m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
+    }
+}
+
+void CaptureController::OnBnClickedManualInput()
+{
+    CDlgBillInputManualInput dialog(nullptr);
+    dialog.m_nMode = static_cast<int>(m_host.Family());
+    dialog.m_pOwner = this;
+    const int result = dialog.exec();
+    // The dialog ends only by its exit button or the close command, so this stays for a dialog
+    // that would one day end accepted.
+    if (result == QDialog::Accepted && m_host.Family() == CaptureFamily::PurchasePage)
+        m_host.RefreshList(ListRefreshStep::ReloadFirstPage | ListRefreshStep::SelectFirstFilters);
+}
+
+void CaptureController::OnBnClickedExcelInput()
+{
+    CDlgBillInput_ExcelInput dialog(nullptr);
+    if (dialog.exec() != QDialog::Accepted)
+        return;
+    StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+}
+
+void CaptureController::StartExcelImport(std::vector<InvoiceRowInfo> accepted, std::vector<InvoiceRowInfo> failed)
+{
+    m_vecExcelRows = std::move(accepted);
+    m_vecFailedRows.insert(m_vecFailedRows.end(), failed.begin(), failed.end());
+    ThreadData data;
+    data.nCollectionType = ExcelImport;
+    data.vecBillBase = m_vecExcelRows;
+    ++m_nExcelBatches;
+    StartUploadWorker(std::move(data));
+    m_host.RefreshList(ListRefreshStep::ClearFilterTexts | ListRefreshStep::ReloadFirstPage |
+                       ListRefreshStep::SelectFirstFilters);
+    m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
+}
+
+// ---- workers ------------------------------------------------------------------------------
+
+CaptureController::UploadTarget CaptureController::CurrentUploadTarget() const
+{
+    UploadTarget target;
+    target.family = m_host.Family();
+    target.uid = theCurrentUser.uid;
+    target.bid = m_host.BillId().value_or(0);
+    return target;
+}
+
+void CaptureController::StartUploadWorker(ThreadData data)
+{
+    const UploadTarget target = CurrentUploadTarget();
+    ++m_nRunningWorkers;
+    LaunchWorker([this, data = std::move(data), target](std::stop_token stop) -> std::function<void()> {
+        UploadOutcome outcome = UploadThreadProc(data, target, stop);
+        return [this, outcome = std::move(outcome)] { OnUploadWorkerEnded(outcome); };
+    });
+}
+
+void CaptureController::LaunchWorker(WorkerJob job)
+{
+    const int id = ++m_nextWorkerId;
+    Worker& worker = m_workers[id];
+    worker.thread = std::thread([this, id, job = std::move(job), stop = worker.stop.get_token()] {
+        std::function<void()> completion;
+        {
+            const webservice::TransferStopScope lent(stop);
+            completion = job(stop);
+        }
+        QMetaObject::invokeMethod(
+            this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); },
+            Qt::QueuedConnection);
+    });
+}
+
+void CaptureController::FinishWorker(int id, const std::function<void()>& completion)
+{
+    const auto found = m_workers.find(id);
+    if (found == m_workers.end())
+        return;  // cancelled: its completion no longer applies
+    found->second.thread.join();
+    m_workers.erase(found);
+    if (completion)
+        completion();
+}
+
+void CaptureController::CancelAndJoinWorkers()
+{
+    for (auto& [id, worker] : m_workers)
+        worker.stop.request_stop();
+    for (auto& [id, worker] : m_workers) {
+        if (worker.thread.joinable())
+            worker.thread.join();
+    }
+    m_workers.clear();
+    m_nRunningWorkers = 0;
+    m_nExcelBatches = 0;
+    m_vecExcelRows.clear();
+    m_vecFailedRows.clear();
+    m_nExcelSucceeded = 0;
+}
+
+CaptureController::UploadOutcome CaptureController::UploadThreadProc(const ThreadData& data,
+                                                                     const UploadTarget& target, std::stop_token stop)
+{
+    UploadOutcome outcome;
+    const bool bill = target.family == CaptureFamily::BillInvoiceList;
+    switch (data.nCollectionType) {
+    case Scanner:
+    case ImageFiles:
+        for (size_t j = 0; j < data.vecPaths.size() && !stop.stop_requested(); ++j) {
+            const QString& path = data.vecPaths[j];
+            const QString name = j < data.vecFileName.size() ? data.vecFileName[j] : QFileInfo(path).fileName();
+            QString msg;
+            const int code =
+                bill ? theWebClient.InputInvoiceReimb(path, name, target.uid, data.nCollectionType, target.bid, QString(), &msg)
+                     : theWebClient.InputInvoicePur(path, name, target.uid, data.nCollectionType, QString(), &msg);
+            if (code == 0)
+                QFile::remove(path);  // the capture road's temporary copy
+            else
+                outcome.failedFileNames.push_back(name);
+        }
+        break;
+    case BarCodeGun:
+    case ManualEntry:
+        for (const InvoiceRowInfo& row : data.vecBillBase) {
+            if (stop.stop_requested())
+                break;
+            QString msg;
+            if (bill) {
+                theWebClient.VerInvoiceReimb(target.uid, 0, row.invoiceCode, row.invoiceNumber, row.billingDate,
+                                             row.totalAmount, row.checkCode, data.nCollectionType, data.nId,
+                                             QString(), QString(), target.bid, msg);
+            } else {
+                theWebClient.VerInvoicePur(target.uid, 0, data.nId, data.nCollectionType, row, msg);
+            }
+        }
+        break;
+    case ExcelImport:
+        if (bill)
+            break;  // a bill takes no Excel rows
+        outcome.excelBatch = true;
+        for (InvoiceRowInfo row : data.vecBillBase) {
+            if (stop.stop_requested())
+                break;
+            QString msg;
+            const int code = theWebClient.VerInvoicePur(target.uid, 0, kExcelInvoiceType, ExcelImport, row, msg);
+            row.errorInfo = msg;
+            if (code != 0)
+                outcome.failedRows.push_back(std::move(row));
+            else
+                ++outcome.succeededRows;
+        }
+        break;
+    default:
+        break;
+    }
+    return outcome;
+}
+
+void CaptureController::OnUploadWorkerEnded(const UploadOutcome& outcome)
+{
+    if (!outcome.failedFileNames.empty()) {
+        QString text;
+        for (const QString& name : outcome.failedFileNames)
+            text += name + u',';
+        platform::ShowMessage(text + QStringLiteral("发票上传失败！"), platform::MsgIconError);
+    }
+    if (outcome.excelBatch)
+        FinishExcelBatch(outcome);
+    CountWorkerEnded();
+    emit workerEnded();
+}
+
+void CaptureController::FinishExcelBatch(const UploadOutcome& outcome)
+{
+    m_vecFailedRows.insert(m_vecFailedRows.end(), outcome.failedRows.begin(), outcome.failedRows.end());
+    m_nExcelSucceeded += outcome.succeededRows;
+    if (m_nExcelBatches == 1) {
+        // The last Excel batch to end speaks for every import that ran.
+        if (!m_vecFailedRows.empty())
+            AskToExportFailedRows();
+        m_vecExcelRows.clear();
+        m_vecFailedRows.clear();
+        m_nExcelSucceeded = 0;
+    }
+    if (m_nExcelBatches > 0)
+        --m_nExcelBatches;
+}
+
+void CaptureController::AskToExportFailedRows()
+{
+    const QString question = QStringLiteral("excel发票导入:成功%1,失败%2条,失败数据是否导出Excel?")
+                                 .arg(m_nExcelSucceeded)
+                                 .arg(static_cast<int>(m_vecFailedRows.size()));
+    if (platform::ShowMessage(question, platform::MsgYesNo) != platform::AnswerYes)
+        return;
+    platform::SaveFileRequest request;
+    request.proposedName = platform::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    request.filter = QStringLiteral("Excel(*.xls);;Excel(*.xlsx)");
+    const QString path = platform::CurrentFilePicker().saveFile(request);
+    if (path.isEmpty())
+        return;
+    const std::vector<InvoiceRowInfo> rows = m_vecFailedRows;
+    ExportFailedRows(rows, path);
+}
+
+void CaptureController::CountWorkerEnded()
+{
+    if (m_nRunningWorkers > 0)
+        --m_nRunningWorkers;
+    if (m_nRunningWorkers <= 0)
+        m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
+}

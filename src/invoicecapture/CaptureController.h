@@ -1,0 +1,136 @@
+#pragma once
+// The capture roads of one host (the invoice list of a bill or the purchase-invoice page): the
+// bar-code gun, manual entry, the Excel import and the upload workers they start.
+//
+// Everything here runs on the GUI thread except the workers' jobs. A road builds a ThreadData
+// value and moves it into a worker; the worker touches no widget and no host state and hands
+// what it found back to a completion on the GUI thread. The running count goes up when a worker
+// starts and down in its completion, which arms the host's polling timer once no worker is left.
+// The host cancels and joins the workers before it closes (the destructor does so as well).
+
+#include "foundation/ThreadData.h"
+#include "invoicecapture/CaptureHost.h"
+
+#include <QObject>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+#include <stop_token>
+#include <thread>
+#include <vector>
+
+class AcceleratorKeyFilter;
+class BarCodeEdit;
+class QWidget;
+
+class CaptureController : public QObject {
+    Q_OBJECT
+public:
+    // Collection types the roads send.
+    enum CollectionType { Scanner = 1, BarCodeGun = 2, ExcelImport = 3, ManualEntry = 4, ImageFiles = 5 };
+    // The invoice type of rows read by the bar-code gun and of the Excel import.
+    static constexpr int kBarCodeInvoiceType = 10;
+    static constexpr int kExcelInvoiceType = 1;
+
+    // Where an upload worker sends its batch; read on the GUI thread when the worker starts.
+    struct UploadTarget {
+        CaptureFamily family = CaptureFamily::BillInvoiceList;
+        int uid = 0;
+        int bid = 0;  // bill host only
+    };
+    // What an upload worker brings back.
+    struct UploadOutcome {
+        std::vector<QString> failedFileNames;  // files whose upload failed, as the user named them
+        bool excelBatch = false;
+        std::vector<InvoiceRowInfo> failedRows;  // Excel rows the service refused, with its message
+        int succeededRows = 0;                   // Excel rows verified
+    };
+
+    // Runs on a worker thread; returns the completion to run on the GUI thread once it ended.
+    using WorkerJob = std::function<std::function<void()>(std::stop_token)>;
+
+    explicit CaptureController(CaptureHost& host, QObject* parent = nullptr);
+    ~CaptureController() override;
+    CaptureController(const CaptureController&) = delete;
+    CaptureController& operator=(const CaptureController&) = delete;
+
+    CaptureHost& Host() { return m_host; }
+
+    // ---- keys and the bar-code edit --------------------------------------------------------
+    // The host's bar-code button and the edit laid over it while the gun reads (hidden at start).
+    void SetBarCodeControls(QWidget* button, BarCodeEdit* edit);
+    // Takes the keys of the host's view: Enter reads the bar-code text (else goes to the host),
+    // Ctrl+Enter and Ctrl+P go to the host's relay, Ctrl+N and Ctrl+O do nothing, and the rest
+    // of the shared command keys are swallowed. The filter lives as long as the view; the host may
+    // name further keys on it.
+    AcceleratorKeyFilter& InstallKeys(QWidget* view);
+    void OnEnterKey();
+
+    // ---- capture roads ---------------------------------------------------------------------
+    // Lays the bar-code edit over the button, hides the button and focuses the edit.
+    void OnBnClickedBarCode();
+    // The edit lost the focus: the button comes back, the edit hides and forgets its text.
+    void OnEnKillfocusBarCode();
+    // Enter while the gun reads: the edit's text becomes one typed row for an upload worker.
+    void ParseBarCodeText();
+    // Runs the manual-entry dialog for this host.
+    void OnBnClickedManualInput();
+    // Purchase page: runs the Excel import dialog and, when it ends accepted, StartExcelImport.
+    void OnBnClickedExcelInput();
+    // The Excel road once its dialog accepted: the accepted rows go to an upload worker, the
+    // failed ones wait for the end of the last Excel batch.
+    void StartExcelImport(std::vector<InvoiceRowInfo> accepted, std::vector<InvoiceRowInfo> failed);
+
+    // ---- workers ---------------------------------------------------------------------------
+    // Moves the block into a new upload worker and counts it.
+    void StartUploadWorker(ThreadData data);
+    // Runs a job on a thread of its own under its own stop; its transfers stop with it. The
+    // completion runs on the GUI thread unless the workers were cancelled first. The caller
+    // counts the worker.
+    void LaunchWorker(WorkerJob job);
+    // Stops every running worker, waits for them and drops their completions; the counts go to 0.
+    void CancelAndJoinWorkers();
+
+    // The upload worker's job: files (collection types 1, 5) are uploaded one by one and deleted
+    // once the service took them; typed rows (2, 4) are sent for verification; Excel rows (3,
+    // purchase page only) are verified as VAT invoices and refused ones kept with the service's
+    // message. Other types send nothing. Stops between items once the stop is requested.
+    static UploadOutcome UploadThreadProc(const ThreadData& data, const UploadTarget& target, std::stop_token stop);
+
+    // ---- state (GUI thread) ----------------------------------------------------------------
+    int m_nRunningWorkers = 0;  // scan and upload workers started and not yet ended
+    bool m_bScanning = false;   // a scan worker runs
+    bool m_bTwainStarted = false;  // the scanner was opened and reported to the service
+
+    // Purchase page's Excel import: the accepted rows of the last import, the failed rows of the
+    // imports still running, the rows verified and the Excel batches not yet ended.
+    std::vector<InvoiceRowInfo> m_vecExcelRows;
+    std::vector<InvoiceRowInfo> m_vecFailedRows;
+    int m_nExcelSucceeded = 0;
+    int m_nExcelBatches = 0;
+
+signals:
+    // A worker's end was booked: its reports shown, the count lowered, the timer armed.
+    void workerEnded();
+
+private:
+    struct Worker {
+        std::stop_source stop;
+        std::thread thread;
+    };
+
+    void FinishWorker(int id, const std::function<void()>& completion);
+    void OnUploadWorkerEnded(const UploadOutcome& outcome);
+    void FinishExcelBatch(const UploadOutcome& outcome);
+    void AskToExportFailedRows();
+    // One worker fewer (never below 0); the polling starts once none is left.
+    void CountWorkerEnded();
+    UploadTarget CurrentUploadTarget() const;
+
+    CaptureHost& m_host;
+    QPointer<QWidget> m_barCodeButton;
+    QPointer<BarCodeEdit> m_barCodeEdit;
+    std::map<int, Worker> m_workers;
+    int m_nextWorkerId = 0;
+};

@@ -1,0 +1,302 @@
+// The manual-entry dialog against the demo stand-in: rows by the field dictionary, the checks,
+// the hand-over of verified kinds and the JSON text of the kinds sent at once.
+
+#include "CaptureFixture.h"
+#include "invoicecapture/CDlgBillInputManualInput.h"
+#include "platform/Clock.h"
+#include "uikit/CDateTimeCtrlEX.h"
+#include "uikit/CGdipButton.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+using capturetest::CaptureFixture;
+using standin::ScriptedAnswer;
+
+namespace {
+
+InvFieldInfo Field(const char* key, const char* name, int required = 0, int shown = 1)
+{
+    InvFieldInfo field;
+    field.CloudName = QString::fromUtf8(key);
+    field.FieldName = QString::fromUtf8(name);
+    field.nImperSort = required;
+    field.bEditShow = shown;
+    return field;
+}
+
+InvTypeInfo Type(int code, const char* name, std::vector<InvFieldInfo> fields)
+{
+    InvTypeInfo type;
+    type.InvoiceTypeIndex = code;
+    type.InvoiceTypeName = QString::fromUtf8(name);
+    type.vecField = std::move(fields);
+    return type;
+}
+
+class ManualInput : public CaptureFixture {
+protected:
+    void SetUp() override
+    {
+        CaptureFixture::SetUp();
+        savedTypes = theConfig.m_vecInvType;
+        theConfig.m_vecInvType = {
+            Type(4, "增值税普通发票",
+                 {Field("invoiceType", "发票类型"), Field("invoiceCode", "发票代码"), Field("invoiceNumber", "发票号码"),
+                  Field("billingDate", "开票时间"), Field("totalAmount", "金额"), Field("checkCode", "校验码"),
+                  Field("salesName", "销方名称", 0, 0)}),
+            Type(15, "二手车销售统一发票",
+                 {Field("invoiceCode", "发票代码"), Field("invoiceNumber", "发票号码"), Field("billingDate", "开票日期"),
+                  Field("totalAmount", "车价"), Field("amountTax", "价税合计")}),
+            Type(21, "区块链发票",
+                 {Field("invoiceType", "发票类型", 1), Field("invoiceCode", "发票代码", 1),
+                  Field("invoiceNumber", "发票号码", 1), Field("billingDate", "开票日期"),
+                  Field("salesTaxNo", "销方税号", 1), Field("amountTax", "票面金额"), Field("checkCode", "校验码", 1),
+                  Field("invoiceLists", "商品明细"), Field("remark", "备注")}),
+            Type(30, "出租车票",
+                 {Field("ticketNo", "票号", 1), Field("billingDate", "开票日期"), Field("hidden", "隐藏", 0, 0),
+                  Field("amountTax", "票面金额", 1), Field("remark", "备注")}),
+            Type(31, "过路费发票", {Field("place", "地点", 1)}),
+        };
+    }
+    void TearDown() override
+    {
+        theConfig.m_vecInvType = savedTypes;
+        CaptureFixture::TearDown();
+    }
+
+    std::unique_ptr<CDlgBillInputManualInput> open(CaptureFamily family, int typeIndex)
+    {
+        useHost(family);
+        auto dialog = std::make_unique<CDlgBillInputManualInput>();
+        dialog->m_pOwner = controller.get();
+        dialog->m_nMode = static_cast<int>(family);
+        dialog->typeCombo()->setCurrentIndex(typeIndex);
+        return dialog;
+    }
+
+    static QLineEdit* edit(const CDlgBillInputManualInput& dialog, size_t index)
+    {
+        return qobject_cast<QLineEdit*>(dialog.inputs().at(index));
+    }
+    // Types the texts into the edits in order; null entries skip an input (a date picker).
+    static void type(const CDlgBillInputManualInput& dialog, std::vector<const char*> texts)
+    {
+        for (size_t i = 0; i < texts.size(); ++i) {
+            if (texts[i])
+                edit(dialog, i)->setText(QString::fromUtf8(texts[i]));
+        }
+    }
+    static QStringList texts(const CDlgBillInputManualInput& dialog)
+    {
+        QStringList result;
+        for (QWidget* input : dialog.inputs()) {
+            if (auto* line = qobject_cast<QLineEdit*>(input))
+                result << line->text();
+        }
+        return result;
+    }
+
+    const platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 30))};
+    std::vector<InvTypeInfo> savedTypes;
+};
+
+TEST_F(ManualInput, OpensOnTheFirstTypeWithItsRowsAndTheButtonsOffUntilAnEditHoldsText)
+{
+    useHost(CaptureFamily::BillInvoiceList);
+    CDlgBillInputManualInput dialog;
+    EXPECT_EQ(dialog.windowTitle(), QStringLiteral("手动录入"));
+    EXPECT_EQ(dialog.typeCombo()->count(), 5);
+    EXPECT_EQ(dialog.typeCombo()->currentText(), QStringLiteral("增值税普通发票"));
+    // Hidden fields and the type itself get no row.
+    ASSERT_EQ(dialog.inputs().size(), 5u);
+    QStringList labels;
+    for (const QLabel* label : dialog.labels())
+        labels << label->text();
+    EXPECT_EQ(labels, (QStringList{"发票代码:", "发票号码:", "开票时间:", "金额:", "校验码:"}));
+    EXPECT_EQ(dialog.stars().size(), 4u);  // code, number, date and check code for this type
+    EXPECT_EQ(dialog.stars().front()->palette().color(QPalette::WindowText), QColor(Qt::red));
+    EXPECT_FALSE(dialog.confirmButton()->isEnabled());
+    EXPECT_FALSE(dialog.clearButton()->isEnabled());
+
+    edit(dialog, 3)->setText(QStringLiteral("1"));
+    EXPECT_TRUE(dialog.confirmButton()->isEnabled());
+    EXPECT_TRUE(dialog.clearButton()->isEnabled());
+    dialog.OnBnClickedClear();
+    EXPECT_FALSE(dialog.confirmButton()->isEnabled());
+
+    // A billing date named as a date gets a picker; the type's own stars follow the table.
+    dialog.typeCombo()->setCurrentIndex(1);
+    ASSERT_EQ(dialog.inputs().size(), 5u);
+    EXPECT_NE(qobject_cast<CDateTimeCtrlEX*>(dialog.inputs()[2]), nullptr);
+    EXPECT_EQ(dialog.stars().size(), 4u);
+    // A type whose shown fields are all hidden leaves only the buttons, right below the type list.
+    theConfig.m_vecInvType.push_back(Type(40, "空类型", {Field("x", "不显示", 1, 0)}));
+    dialog.typeCombo()->addItem(QStringLiteral("空类型"));
+    dialog.typeCombo()->setCurrentIndex(5);
+    EXPECT_TRUE(dialog.inputs().empty());
+    EXPECT_GT(dialog.confirmButton()->y(), dialog.typeCombo()->geometry().bottom());
+}
+
+TEST_F(ManualInput, ChecksStopAtTheFirstFailureAndKeepTheInputs)
+{
+    const auto dialog = open(CaptureFamily::BillInvoiceList, 0);
+    struct Case {
+        std::vector<const char*> texts;  // code, number, date, amount, check code
+        const char* message;
+    };
+    const Case cases[] = {
+        {{"", "12345678", "2024-03-15", "10", "123456"}, "发票代码不能为空！"},
+        {{"04400190011", "", "", "", ""}, "发票代码为10或12位数字组成！"},
+        {{"044001900111", "", "", "", ""}, "发票号码不能为空！"},
+        {{"4400190011", "1234567", "", "", ""}, "发票号码为8位数字组成！"},
+        {{"044001900111", "12345678", "", "", ""}, "开票日期不能为空！"},
+        {{"044001900111", "12345678", "2024/03/15", "", ""}, "开票日期为'年-月-日'结构！"},
+        {{"044001900111", "12345678", "2024-03-15", "10", "12345"}, "校验码为6-20位数字！"},
+        {{"044001900111", "12345678", "2024-03-15", "10", "123456789012345678901"}, "校验码为6-20位数字！"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.message);
+        type(*dialog, c.texts);
+        const QStringList before = texts(*dialog);
+        dialog->OnBnClickedConfirm();
+        ASSERT_FALSE(messages.texts().isEmpty());
+        EXPECT_EQ(messages.texts().back(), QString::fromUtf8(c.message));
+        EXPECT_EQ(messages.requests().back().flags & platform::MsgIconMask, unsigned(platform::MsgIconError));
+        EXPECT_EQ(texts(*dialog), before);
+    }
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ManualInput, VerifiedKindsGoToTheUploadWorkerAsManualEntries)
+{
+    const auto dialog = open(CaptureFamily::BillInvoiceList, 0);
+    type(*dialog, {"044001900111", "12345678", "2024-03-15", "", "12345678901234567890"});
+    dialog->OnBnClickedConfirm();
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_EQ(controller->m_nRunningWorkers, 1);
+    EXPECT_EQ(texts(*dialog), QStringList(5, QString()));
+    EXPECT_EQ(dialog->typeCombo()->currentIndex(), 0);
+    EXPECT_EQ(host->timers.front(), std::make_pair(CaptureHost::kPollTimer, 2000));
+    ASSERT_TRUE(waitForWorkers());
+    const std::string path = "/agent/bill/invoice/verInvoiceReimb";
+    ASSERT_EQ(server.requestsFor(path).size(), 1u);
+    const auto request = server.requestsFor(path).front();
+    EXPECT_EQ(request.text("collectionType").value_or(""), "4");
+    EXPECT_EQ(request.text("invoiceType").value_or(""), "4");
+    EXPECT_EQ(request.text("billingDate").value_or(""), "2024-03-15");
+    EXPECT_EQ(request.text("checkCode").value_or(""), "12345678901234567890");
+    EXPECT_EQ(request.text("bid").value_or(""), std::to_string(*host->bill));
+
+    // The used-car invoice's starred amount is checked and sent as the amount.
+    const auto usedCar = open(CaptureFamily::PurchasePage, 1);
+    type(*usedCar, {"044001900222", "87654321", nullptr, "100.00", ""});
+    usedCar->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("金额不能为空！")});
+    edit(*usedCar, 4)->setText(QStringLiteral("113.00"));
+    usedCar->OnBnClickedConfirm();
+    EXPECT_EQ(host->refreshes, (std::vector<ListRefreshSteps>{ListRefreshStep::ClearFilterTexts |
+                                                              ListRefreshStep::ReloadFirstPage |
+                                                              ListRefreshStep::SelectFirstFilters}));
+    EXPECT_EQ(host->timers.front(), std::make_pair(CaptureHost::kPollTimer, 3000));
+    ASSERT_TRUE(waitForWorkers());
+    const auto purchase = server.requestsFor("/invoicepur/verInvoicePur");
+    ASSERT_EQ(purchase.size(), 1u);
+    EXPECT_EQ(purchase.front().text("totalAmount").value_or(""), "113.00");
+    EXPECT_EQ(purchase.front().text("billingDate").value_or(""), "2026-12-12");
+    EXPECT_EQ(purchase.front().text("invoiceType").value_or(""), "15");
+    EXPECT_EQ(purchase.front().text("collectionType").value_or(""), "4");
+}
+
+TEST_F(ManualInput, ABlockchainInvoiceGoesAtOnceWithItsFieldsAsJson)
+{
+    const auto dialog = open(CaptureFamily::PurchasePage, 2);
+    ASSERT_EQ(dialog->inputs().size(), 8u);
+    //          code            number      date     tax number            face      check   goods         remark
+    type(*dialog, {"044001900111", "12345678", nullptr, "91330100MA2DEMO101", "100.00", "ab12", "随便写的", "说\"明\"\\"});
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("校验码为5位数字！")});
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    edit(*dialog, 5)->setText(QStringLiteral("ab12C"));
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts().size(), 1);
+    const auto requests = server.requestsFor("/agent/bill/invoice/verBlockchainInvoicePur");
+    ASSERT_EQ(requests.size(), 1u);
+    const auto& request = requests.front();
+    EXPECT_EQ(request.text("val").value_or(""),
+              R"({"invoiceType":"21","invoiceCode":"044001900111","invoiceNumber":"12345678",)"
+              R"("billingDate":"2026-12-12","salesTaxNo":"91330100MA2DEMO101","amountTax":"100.00",)"
+              R"("checkCode":"ab12C","invoiceLists":[{"commodityName":"","specificationModel":"","unit":"",)"
+              R"("quantity":"","unitPrice":"","amount":"","taxRate":"","tax":""}],"remark":"说\"明\"\\"})");
+    EXPECT_EQ(request.text("bid").value_or(""), "0");
+    EXPECT_EQ(request.text("invId").value_or(""), "0");
+    EXPECT_EQ(request.text("collectionType").value_or(""), "4");
+    EXPECT_EQ(request.text("invoiceType").value_or(""), "21");
+    EXPECT_EQ(request.text("salesTaxNo").value_or(""), "91330100MA2DEMO101");
+    EXPECT_EQ(request.text("amountTax").value_or(""), "100.00");
+    EXPECT_EQ(request.text("trueAmount").value_or(""), "100.00");
+    EXPECT_EQ(request.text("checkCode").value_or(""), "ab12C");
+    EXPECT_EQ(request.text("isver").value_or(""), "1");
+    EXPECT_EQ(request.text("cause").value_or("<none>"), "");
+    EXPECT_EQ(request.text("costtype").value_or("<none>"), "");
+    EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+    EXPECT_EQ(texts(*dialog), QStringList(7, QString()));
+    EXPECT_EQ(dialog->typeCombo()->currentIndex(), 2);
+    const auto invoices = added();
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_TRUE(invoices.front().purchase);
+    EXPECT_EQ(invoices.front().invoiceType, 21);
+}
+
+TEST_F(ManualInput, AnUnverifiedKindRefusedByTheServiceKeepsItsInputs)
+{
+    const auto dialog = open(CaptureFamily::BillInvoiceList, 3);
+    ASSERT_EQ(dialog->inputs().size(), 4u);  // ticket, date, face amount, remark
+    type(*dialog, {"A8", nullptr, "", "夜班"});
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("带 * 为必填项, 请确保必填项填写完整! ")});
+
+    const std::string path = "/agent/bill/invoice/otherInvoiceReimb";
+    server.queueAnswer(path, ScriptedAnswer::Json(R"({"code":10001,"msg":"发票重复录入"})"));
+    type(*dialog, {"A8", nullptr, "35.50", "夜班"});
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("发票重复录入"));
+    EXPECT_EQ(texts(*dialog), (QStringList{"A8", "35.50", "夜班"}));
+    EXPECT_TRUE(host->timers.empty());
+
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts().size(), 2);
+    EXPECT_EQ(texts(*dialog), QStringList(3, QString()));
+    EXPECT_EQ(dialog->typeCombo()->currentIndex(), 3);
+    EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+    const auto requests = server.requestsFor(path);
+    ASSERT_EQ(requests.size(), 2u);
+    const auto& request = requests.back();
+    EXPECT_EQ(request.text("val").value_or(""),
+              R"({"invoiceType":"30","ticketNo":"A8","billingDate":"2026-12-12","amountTax":"35.50","remark":"夜班"})");
+    EXPECT_EQ(request.text("amountTax").value_or(""), "35.50");
+    EXPECT_EQ(request.text("trueAmount").value_or(""), "35.50");
+    EXPECT_EQ(request.text("billingDate").value_or(""), "2026-12-12");
+    EXPECT_EQ(request.text("bid").value_or(""), std::to_string(*host->bill));
+    EXPECT_EQ(request.text("collectionType").value_or(""), "4");
+    const auto invoices = added();
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_EQ(invoices.front().bid, *host->bill);
+
+    // On the purchase page; a kind without a face amount sends "0".
+    const auto toll = open(CaptureFamily::PurchasePage, 4);
+    type(*toll, {"杭州"});
+    toll->OnBnClickedConfirm();
+    const auto purchase = server.requestsFor("/invoicepur/otherInvoicePur");
+    ASSERT_EQ(purchase.size(), 1u);
+    EXPECT_EQ(purchase.front().text("val").value_or(""), R"({"invoiceType":"31","place":"杭州"})");
+    EXPECT_EQ(purchase.front().text("amountTax").value_or(""), "0");
+    EXPECT_EQ(purchase.front().text("billingDate").value_or("<none>"), "");
+    EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 3000}}));
+    EXPECT_EQ(host->refreshes.size(), 1u);
+}
+
+}  // namespace

@@ -1,0 +1,255 @@
+// The upload worker and the Excel road against the demo stand-in: what each batch sends, what
+// becomes of its files, how the running count and the polling timer follow the workers.
+
+#include "CaptureFixture.h"
+#include "platform/Clock.h"
+#include "platform/SpreadsheetReader.h"
+#include "support/JpegBytes.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <chrono>
+
+using capturetest::CaptureFixture;
+using standin::ScriptedAnswer;
+using namespace std::chrono_literals;
+
+namespace {
+
+constexpr const char* kBillRows = "/agent/bill/invoice/verInvoiceReimb";
+constexpr const char* kPurchaseRows = "/invoicepur/verInvoicePur";
+
+InvoiceRowInfo Row(const char* code, const char* date = "2024-03-15")
+{
+    InvoiceRowInfo row;
+    row.invoiceCode = QString::fromUtf8(code);
+    row.invoiceNumber = QStringLiteral("12345678");
+    row.billingDate = QString::fromUtf8(date);
+    row.totalAmount = QStringLiteral("88.00");
+    row.checkCode = QStringLiteral("123456");
+    return row;
+}
+
+ThreadData Rows(int collectionType, std::vector<InvoiceRowInfo> rows, int invoiceType = 10)
+{
+    ThreadData data;
+    data.nCollectionType = collectionType;
+    data.nId = invoiceType;
+    data.vecBillBase = std::move(rows);
+    return data;
+}
+
+class UploadWorker : public CaptureFixture {
+protected:
+    QString writeFile(const QString& folder, const QString& name)
+    {
+        const QString path = folder + u'/' + name;
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromStdString(testsupport::JpegBytes(40 + name.size(), 30)));
+        return path;
+    }
+};
+
+TEST_F(UploadWorker, DeletesUploadedFilesAndKeepsAndNamesTheOneThatFailed)
+{
+    useHost(CaptureFamily::BillInvoiceList);
+    const QString folder = testsupport::FreshFolder(QStringLiteral("uploads"));
+    ThreadData data;
+    data.nCollectionType = CaptureController::ImageFiles;
+    for (const QString& name : {QStringLiteral("一.jpg"), QStringLiteral("二.jpg"), QStringLiteral("三.jpg")}) {
+        data.vecPaths.push_back(writeFile(folder, QStringLiteral("tmp-") + QString::number(data.vecPaths.size()) + ".jpg"));
+        data.vecFileName.push_back(name);
+    }
+    const std::vector<QString> paths = data.vecPaths;
+    const std::string path = "/agent/bill/invoice/inputInvoiceReimb";
+    server.queueAnswer(path, ScriptedAnswer::PassThrough());
+    server.queueAnswer(path, ScriptedAnswer::Json(R"({"code":-1,"msg":"识别失败"})"));
+
+    controller->StartUploadWorker(std::move(data));
+    EXPECT_EQ(controller->m_nRunningWorkers, 1);
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_FALSE(QFile::exists(paths[0]));
+    EXPECT_TRUE(QFile::exists(paths[1]));
+    EXPECT_FALSE(QFile::exists(paths[2]));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("二.jpg,发票上传失败！")});
+    ASSERT_EQ(messages.requests().size(), 1u);
+    EXPECT_EQ(messages.requests().front().flags & platform::MsgIconMask, unsigned(platform::MsgIconError));
+
+    ASSERT_EQ(server.requestsFor(path).size(), 3u);
+    for (const auto& request : server.requestsFor(path)) {
+        EXPECT_EQ(request.text("collectionType").value_or(""), "5");
+        EXPECT_EQ(request.text("bid").value_or(""), std::to_string(*host->bill));
+        EXPECT_EQ(request.text("inputTime").value_or("<none>"), "");
+    }
+    const auto invoices = added();
+    ASSERT_EQ(invoices.size(), 2u);
+    EXPECT_EQ(invoices[0].origFileName, "一.jpg");
+    EXPECT_EQ(invoices[1].origFileName, "三.jpg");
+    for (const auto& invoice : invoices) {
+        EXPECT_EQ(invoice.bid, *host->bill);
+        EXPECT_EQ(invoice.collectionType, 5);
+    }
+    EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+}
+
+TEST_F(UploadWorker, ThePurchasePageUploadsWithoutABill)
+{
+    useHost(CaptureFamily::PurchasePage);
+    const QString file = writeFile(testsupport::FreshFolder(QStringLiteral("purchase")), QStringLiteral("scan.jpg"));
+    ThreadData data;
+    data.nCollectionType = CaptureController::Scanner;
+    data.vecPaths = {file};
+    data.vecFileName = {QStringLiteral("发票.jpg")};
+    controller->StartUploadWorker(std::move(data));
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_FALSE(QFile::exists(file));
+    const auto request = server.requestsFor("/invoicepur/inputInvoicePur");
+    ASSERT_EQ(request.size(), 1u);
+    EXPECT_FALSE(request.front().text("bid").has_value());
+    EXPECT_EQ(request.front().text("collectionType").value_or(""), "1");
+    const auto invoices = added();
+    ASSERT_EQ(invoices.size(), 1u);
+    EXPECT_TRUE(invoices.front().purchase);
+    EXPECT_EQ(invoices.front().origFileName, "发票.jpg");
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(UploadWorker, BatchesWithNothingToSendStillCountDownAndStartThePolling)
+{
+    struct Case {
+        const char* what;
+        ThreadData data;
+    };
+    const Case cases[] = {
+        {"empty file batch", Rows(CaptureController::ImageFiles, {})},
+        {"empty row batch", Rows(CaptureController::BarCodeGun, {})},
+        {"Excel rows on a bill", Rows(CaptureController::ExcelImport, {Row("044001900111")}, 1)},
+        {"unknown collection type", Rows(9, {Row("044001900111")})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        useHost(CaptureFamily::BillInvoiceList);
+        controller->StartUploadWorker(c.data);
+        ASSERT_TRUE(waitForWorkers());
+        EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+        EXPECT_EQ(controller->m_nExcelBatches, 0);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(UploadWorker, TwoBatchesTogetherArmThePollingOnceByTheLastToEnd)
+{
+    useHost(CaptureFamily::BillInvoiceList);
+    server.queueAnswer(kBillRows, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(300ms));
+    std::vector<std::pair<int, size_t>> ends;  // running count and timer settings at each end
+    QObject::connect(controller.get(), &CaptureController::workerEnded,
+                     [&] { ends.emplace_back(controller->m_nRunningWorkers, host->timers.size()); });
+
+    controller->StartUploadWorker(Rows(CaptureController::ManualEntry, {Row("044001900111")}, 4));
+    controller->StartUploadWorker(Rows(CaptureController::ManualEntry, {Row("044001900222")}, 4));
+    EXPECT_EQ(controller->m_nRunningWorkers, 2);
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_EQ(ends, (std::vector<std::pair<int, size_t>>{{1, 0}, {0, 1}}));
+    EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+    EXPECT_EQ(sent(kBillRows, "collectionType"), (std::vector<std::string>{"4", "4"}));
+    EXPECT_EQ(sent(kBillRows, "invoiceType"), (std::vector<std::string>{"4", "4"}));
+}
+
+TEST_F(UploadWorker, AHostClosingWhileWorkersRunStopsThemAtOnce)
+{
+    useHost(CaptureFamily::BillInvoiceList);
+    server.setAnswer(kBillRows, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(30s));
+    controller->StartUploadWorker(Rows(CaptureController::BarCodeGun, {Row("044001900111"), Row("044001900222")}));
+    controller->StartUploadWorker(Rows(CaptureController::ManualEntry, {Row("044001900333")}, 4));
+    ASSERT_TRUE(server.waitForRequests(2, 10s));
+
+    const auto start = std::chrono::steady_clock::now();
+    controller.reset();
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+    QTest::qWait(50);  // nothing of the stopped workers arrives any more
+    EXPECT_TRUE(host->timers.empty());
+    EXPECT_EQ(server.requestsFor(kBillRows).size(), 2u);  // the second row of the first batch never went
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+class ExcelRoad : public UploadWorker {
+protected:
+    const platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))};
+    testsupport::ScopedFilePicker picker;
+};
+
+TEST_F(ExcelRoad, TheLastImportToEndOffersTheFailedRowsOfBoth)
+{
+    useHost(CaptureFamily::PurchasePage);
+    InvoiceRowInfo refusedByDialog = Row("12");
+    refusedByDialog.errorInfo = QStringLiteral("[发票代码] 格式不正确！");
+    InvoiceRowInfo laterRefused = Row("1234567890");
+    laterRefused.errorInfo = QStringLiteral("[发票代码] 格式不正确！");
+
+    // The service refuses the impossible date with its own message.
+    controller->StartExcelImport({Row("044001900111"), Row("044001900222", "2024-13-45")}, {refusedByDialog});
+    controller->StartExcelImport({Row("044001900333")}, {laterRefused});
+    EXPECT_EQ(controller->m_nExcelBatches, 2);
+    EXPECT_EQ(controller->m_nRunningWorkers, 2);
+    const auto cleared = ListRefreshStep::ClearFilterTexts | ListRefreshStep::ReloadFirstPage |
+                         ListRefreshStep::SelectFirstFilters;
+    EXPECT_EQ(host->refreshes, (std::vector<ListRefreshSteps>{cleared, cleared}));
+
+    messages.queueAnswer(platform::AnswerYes);
+    const QString target = testsupport::FreshFolder(QStringLiteral("failed")) + QStringLiteral("/失败数据.xlsx");
+    picker.queueSave(target);
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功2,失败3条,失败数据是否导出Excel?")});
+    EXPECT_EQ(messages.requests().front().flags, unsigned(platform::MsgYesNo));
+    ASSERT_EQ(picker.saveRequests().size(), 1u);
+    EXPECT_EQ(picker.saveRequests().front().proposedName, QStringLiteral("20261212080509"));
+    platform::SpreadsheetReader workbook;
+    ASSERT_TRUE(workbook.load(target)) << workbook.errorString().toStdString();
+    QStringList cells;
+    for (int row = workbook.sheet().firstRow(); row <= workbook.sheet().lastRow(); ++row) {
+        for (int column = workbook.sheet().firstColumn(); column <= workbook.sheet().lastColumn(); ++column)
+            cells << workbook.sheet().cell(row, column).text;
+    }
+    EXPECT_EQ(cells.count(QStringLiteral("[发票代码] 格式不正确！")), 2);
+    EXPECT_EQ(cells.count(QStringLiteral("开票日期格式错误")), 1);
+    EXPECT_TRUE(cells.contains(QStringLiteral("2024-13-45")));
+
+    const std::vector<std::string> types = sent(kPurchaseRows, "invoiceType");
+    EXPECT_EQ(types, (std::vector<std::string>(3, "1")));
+    EXPECT_EQ(sent(kPurchaseRows, "collectionType"), (std::vector<std::string>(3, "3")));
+    EXPECT_EQ(added().size(), 2u);
+    EXPECT_EQ(controller->m_nExcelBatches, 0);
+    EXPECT_TRUE(controller->m_vecFailedRows.empty());
+    EXPECT_TRUE(controller->m_vecExcelRows.empty());
+    EXPECT_EQ(controller->m_nExcelSucceeded, 0);
+}
+
+TEST_F(ExcelRoad, AnImportWhereEveryRowVerifiesAsksNothing)
+{
+    useHost(CaptureFamily::PurchasePage);
+    controller->StartExcelImport({Row("044001900111"), Row("044001900222")}, {});
+    EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_TRUE(messages.texts().isEmpty());
+    EXPECT_TRUE(picker.saveRequests().empty());
+    EXPECT_EQ(added().size(), 2u);
+    EXPECT_TRUE(controller->m_vecExcelRows.empty());
+    EXPECT_EQ(controller->m_nExcelSucceeded, 0);
+
+    // A declined offer writes nothing and forgets the rows all the same.
+    controller->StartExcelImport({}, {Row("12")});
+    messages.queueAnswer(platform::AnswerNo);
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功0,失败1条,失败数据是否导出Excel?")});
+    EXPECT_TRUE(picker.saveRequests().empty());
+    EXPECT_TRUE(controller->m_vecFailedRows.empty());
+}
+
+}  // namespace

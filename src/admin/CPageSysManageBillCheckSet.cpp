@@ -3,6 +3,7 @@
 #include "admin/BlacklistBlock.h"
 #include "admin/CDlgEntBListEntAdd.h"
 #include "admin/CDlgGoodsBListGoodAdd.h"
+#include "admin/PageRequest.h"
 #include "admin/WhitePage.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
@@ -10,7 +11,6 @@
 #include "foundation/UserInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
-#include "shell/RunWithoutFreezing.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QCheckBox>
@@ -44,8 +44,6 @@ QFrame* FramedRow(QWidget* parent, QWidget* first, std::initializer_list<QWidget
     layout->addStretch(1);
     return frame;
 }
-
-using Answer = std::pair<int, QString>;
 
 }  // namespace
 
@@ -296,16 +294,10 @@ void CPageSysManageBillCheckSet::EnableGoodsBlock(bool on)
 
 bool CPageSysManageBillCheckSet::SendSaveStep(std::function<int(QString* msg)> request)
 {
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([request] {
-        QString msg;
-        const int code = request(&msg);
-        return Answer{code, msg};
-    });
-    setEnabled(true);
-    if (answer.first == 0)
+    const admin::PageAnswer answer = admin::SendFromPage(*this, std::move(request));
+    if (answer.code == 0)
         return true;
-    platform::ShowMessage(answer.second, platform::MsgOk | platform::MsgIconError);
+    platform::ShowMessage(answer.msg, platform::MsgOk | platform::MsgIconError);
     return false;
 }
 

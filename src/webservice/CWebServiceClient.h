@@ -18,6 +18,7 @@
 // Records the endpoint families use (one line per header).
 #include "foundation/CompanyInfo.h"
 #include "foundation/ExportModInfo.h"
+#include "foundation/FeeTypeInfo.h"
 #include "foundation/InvFieldInfo.h"
 #include "foundation/InvoiceInfo.h"
 #include "foundation/KeyValueText.h"

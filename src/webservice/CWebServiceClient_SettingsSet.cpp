@@ -5,6 +5,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "webservice/AnswerMembers.h"
 #include "webservice/EndpointAnswer.h"
+#include "webservice/OrderedJsonWriter.h"
 
 #include <json/reader.h>
 
@@ -32,7 +33,9 @@ std::vector<QString> SplitBlacklist(const Json::Value& data, const char* key)
     return theCommonTool.SplitString(QStringLiteral(","), CWebServiceClient::ToUrlSafeText(TextOf(data, key)));
 }
 
-std::vector<FeeTypeInfo> ParseFeeTypes(const std::string& text)
+}  // namespace
+
+std::vector<FeeTypeInfo> CWebServiceClient::ParseFeeTypeList(const std::string& text)
 {
     // Whatever the reader could make of the text counts, as the service's own list has always been read.
     Json::Value list;
@@ -56,6 +59,24 @@ std::vector<FeeTypeInfo> ParseFeeTypes(const std::string& text)
     }
     return feeTypes;
 }
+
+bool CWebServiceClient::FeeTypeListText(const std::vector<FeeTypeInfo>& feeTypes, QString* text, QString* error)
+{
+    OrderedJsonArray list;
+    for (const FeeTypeInfo& feeType : feeTypes) {
+        OrderedJsonArray rules;
+        for (const FeeRuleInfo& rule : feeType.rules) {
+            QString values;
+            if (!JoinEntries(rule.fieldValue, QLatin1Char('#'), &values, error)) return false;
+            rules.append(OrderedJsonObject().add("name", rule.name).add("fieldKey", rule.fieldKey).add("fieldValue", values));
+        }
+        list.append(OrderedJsonObject().add("key", feeType.name).add("value", rules));
+    }
+    if (text) *text = list.toQString();
+    return true;
+}
+
+namespace {
 
 int PostBlacklist(CWebServiceClient& client, const char* path, const char* key, int setId, int uid,
                   const std::vector<QString>& list)
@@ -104,9 +125,7 @@ std::vector<InvFieldInfo> CWebServiceClient::ParseTemplateColumns(const QString&
 {
     std::vector<InvFieldInfo> columns;
     // Every column gets the goods-line columns, so that a goods-line column can be exported in full.
-    std::vector<InvFieldDetail> goodsLineColumns;
-    if (!theConfig.m_vecInvType.empty() && theConfig.m_vecInvType.front().vecField.size() > kGoodsLinesField)
-        goodsLineColumns = theConfig.m_vecInvType.front().vecField[kGoodsLinesField].vecDetail;
+    const std::vector<InvFieldDetail> goodsLineColumns = GoodsLineColumns();
 
     QString remaining = text;
     for (bool last = false; !last;) {
@@ -128,6 +147,12 @@ std::vector<InvFieldInfo> CWebServiceClient::ParseTemplateColumns(const QString&
         columns.push_back(std::move(column));
     }
     return columns;
+}
+
+std::vector<InvFieldDetail> CWebServiceClient::GoodsLineColumns()
+{
+    if (theConfig.m_vecInvType.empty() || theConfig.m_vecInvType.front().vecField.size() <= kGoodsLinesField) return {};
+    return theConfig.m_vecInvType.front().vecField[kGoodsLinesField].vecDetail;
 }
 
 int CWebServiceClient::SelInvoiceSetups(int orgId)
@@ -160,7 +185,7 @@ int CWebServiceClient::SelInvoiceSetups(int orgId)
     }
     setups.falsePrint = FlagOf(data, "falsePrint");
 
-    theConfig.m_vecFeeType = ParseFeeTypes(TextOf(data, "feeTypelist"));
+    theConfig.m_vecFeeType = ParseFeeTypeList(TextOf(data, "feeTypelist"));
     return answer.result();
 }
 

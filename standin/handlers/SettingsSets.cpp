@@ -138,7 +138,7 @@ Reply GetTemplate(const RecordedRequest& request, ServiceContext& context)
     return context.model.read([&](const ModelData& data) {
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         QJsonArray list;
-        for (const model::ExportTemplate& item : data.settingsSets.templatesOf(orgId, isWhat))
+        for (const model::ExportTemplate& item : data.settingsSets.templatesOffered(orgId, isWhat))
             list.append(QJsonObject{{"id", item.id},
                                     {"orgId", item.orgId},
                                     {"isWhat", item.isWhat},
@@ -168,6 +168,7 @@ Reply UpdateExpTemplate(const RecordedRequest& request, ServiceContext& context)
         if (!WorksOn(data, me, item.orgId)) return NotAllowed();
         if (item.id != 0) {
             const model::ExportTemplate* existing = data.settingsSets.findTemplate(item.id);
+            if (existing && existing->orgId == 0) return Failure(1020, "共享模板不可修改");
             if (!existing || existing->orgId != item.orgId) return Failure(1019, "模板不存在");
         }
         data.settingsSets.saveTemplate(item);
@@ -182,6 +183,7 @@ Reply DelTemplate(const RecordedRequest& request, ServiceContext& context)
     const int id = FieldInt(request, "id");
     return context.model.write([&](ModelData& data) {
         const model::ExportTemplate* existing = data.settingsSets.findTemplate(id);
+        if (existing && existing->orgId == 0) return Failure(1020, "共享模板不可删除");
         if (!existing || existing->orgId != orgId) return Failure(1019, "模板不存在");
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         data.settingsSets.removeTemplate(id);

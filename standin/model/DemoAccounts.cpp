@@ -27,7 +27,7 @@ Company MakeCompany(int orgId, int parentId, int setId, const char* name, const 
 }
 
 // Every company's settings set, with the fee types the reimbursement pages sort invoices into and
-// one export template per company.
+// one export template per company, and one template that every company is offered.
 void SeedSettingsSets(ModelData& data)
 {
     const std::string feeTypes =
@@ -56,6 +56,13 @@ void SeedSettingsSets(ModelData& data)
         exportTemplate.exportRules = "办公用品#耗材";
         data.settingsSets.saveTemplate(exportTemplate);
     }
+
+    ExportTemplate shared;
+    shared.orgId = 0;
+    shared.name = "通用发票导出模板";
+    shared.invTypeList = "1,4";
+    shared.templateText = "invoiceCode#发票代码,invoiceNumber#发票号码,billingDate#开票日期,amountTax#价税合计";
+    data.settingsSets.saveTemplate(shared);
 }
 
 }  // namespace

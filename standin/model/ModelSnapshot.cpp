@@ -68,6 +68,16 @@ QJsonObject Snapshot(const ModelData& data)
     QJsonArray sets;
     QJsonArray templates;
     std::set<int> seenSets;
+    const auto appendTemplates = [&](int orgId) {
+        for (int isWhat = 0; isWhat <= 3; ++isWhat) {
+            for (const ExportTemplate& t : data.settingsSets.templatesOf(orgId, isWhat)) {
+                templates.append(QJsonObject{{"id", t.id}, {"orgId", t.orgId}, {"isWhat", t.isWhat}, {"name", Q(t.name)},
+                                             {"invTypeList", Q(t.invTypeList)}, {"templateText", Q(t.templateText)},
+                                             {"isByGoodsExport", t.isByGoodsExport}, {"exportRules", Q(t.exportRules)}});
+            }
+        }
+    };
+    appendTemplates(0);  // the shared ones
     for (const Company* c : data.companies.all()) {
         if (const SettingsSet* set = data.settingsSets.find(c->setId); set && seenSets.insert(set->setId).second) {
             QJsonObject switches;
@@ -76,13 +86,7 @@ QJsonObject Snapshot(const ModelData& data)
                                     {"checkCrossYear", Q(set->checkCrossYear)}, {"orgBlacklist", Q(set->orgBlacklist)},
                                     {"goodsBlacklist", Q(set->goodsBlacklist)}, {"feeTypelist", Q(set->feeTypelist)}});
         }
-        for (int isWhat = 0; isWhat <= 3; ++isWhat) {
-            for (const ExportTemplate& t : data.settingsSets.templatesOf(c->orgId, isWhat)) {
-                templates.append(QJsonObject{{"id", t.id}, {"orgId", t.orgId}, {"isWhat", t.isWhat}, {"name", Q(t.name)},
-                                             {"invTypeList", Q(t.invTypeList)}, {"templateText", Q(t.templateText)},
-                                             {"isByGoodsExport", t.isByGoodsExport}, {"exportRules", Q(t.exportRules)}});
-            }
-        }
+        appendTemplates(c->orgId);
     }
     const QJsonObject rules{{"sellerBlacklist", Texts(data.checkRules.sellerBlacklist)},
                             {"goodsBlacklist", Texts(data.checkRules.goodsBlacklist)},

@@ -150,13 +150,14 @@ struct ColumnRow {
 };
 
 // The local default list lacks the last two columns, so a first start shows how new columns arrive.
+// The fifth view mark offers a column's field to the fee-type rules.
 const std::vector<ColumnRow> kColumns = {
-    {"invoiceType", "发票类型", 1, "发票信息", "11110"},      {"invoiceCode", "发票代码", 1, "发票信息", "11110"},
+    {"invoiceType", "发票类型", 1, "发票信息", "11111"},      {"invoiceCode", "发票代码", 1, "发票信息", "11110"},
     {"invoiceNumber", "发票号码", 1, "发票信息", "11110"},    {"billingDate", "开票日期", 1, "发票信息", "11110"},
-    {"purchaserName", "购方名称", 1, "发票信息", "11010"},    {"salesName", "销方名称", 1, "发票信息", "11110"},
-    {"salesTaxNo", "销方税号", 1, "发票信息", "11010"},       {"commodityName", "货物名称", 1, "发票信息", "11110"},
+    {"purchaserName", "购方名称", 1, "发票信息", "11010"},    {"salesName", "销方名称", 1, "发票信息", "11111"},
+    {"salesTaxNo", "销方税号", 1, "发票信息", "11010"},       {"commodityName", "货物名称", 1, "发票信息", "11111"},
     {"totalAmount", "金额", 2, "金额信息", "11110"},          {"totalTax", "税额", 2, "金额信息", "11110"},
-    {"amountTax", "价税合计", 2, "金额信息", "11110"},        {"checkCode", "校验码", 1, "发票信息", "11000"},
+    {"amountTax", "价税合计", 2, "金额信息", "11111"},        {"checkCode", "校验码", 1, "发票信息", "11000"},
     {"collectionType", "采集方式", 3, "录入信息", "11110"},   {"inputTime", "录入时间", 3, "录入信息", "11110"},
     {"userName", "录入人", 3, "录入信息", "01010"},           {"examineState", "审核状态", 4, "状态信息", "11110"},
     {"reimbursementState", "报销状态", 4, "状态信息", "01010"}, {"redChapter", "红章", 4, "状态信息", "11010"},

@@ -61,6 +61,15 @@ std::vector<ExportTemplate> SettingsSetTable::templatesOf(int orgId, int isWhat)
     return list;
 }
 
+std::vector<ExportTemplate> SettingsSetTable::templatesOffered(int orgId, int isWhat) const
+{
+    std::vector<ExportTemplate> list;
+    for (const auto& [id, exportTemplate] : m_templates)
+        if ((exportTemplate.orgId == orgId || exportTemplate.orgId == 0) && exportTemplate.isWhat == isWhat)
+            list.push_back(exportTemplate);
+    return list;
+}
+
 std::vector<std::string> SettingsSetTable::FeeTypeNames(const std::string& feeTypelist)
 {
     std::vector<std::string> names;

@@ -21,7 +21,7 @@ struct SettingsSet {
 
 struct ExportTemplate {
     int id = 0;
-    int orgId = 0;
+    int orgId = 0;  // 0: a template shared by every company, which none may change
     int isWhat = 1;
     std::string name;
     std::string invTypeList;
@@ -43,6 +43,8 @@ public:
     const ExportTemplate* findTemplate(int id) const;
     bool removeTemplate(int id);
     std::vector<ExportTemplate> templatesOf(int orgId, int isWhat) const;
+    // What a company is offered: its own templates and the shared ones (orgId 0), by id.
+    std::vector<ExportTemplate> templatesOffered(int orgId, int isWhat) const;
 
     // The names of the fee types of a fee-type list text.
     static std::vector<std::string> FeeTypeNames(const std::string& feeTypelist);

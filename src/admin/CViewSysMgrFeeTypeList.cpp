@@ -1,0 +1,261 @@
+#include "admin/CViewSysMgrFeeTypeList.h"
+
+#include "admin/WhitePage.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "platform/MessageBox.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+namespace {
+
+const QString kInvoiceType = QStringLiteral("发票类型");
+const QString kFieldLabel = QStringLiteral("字段名:");
+constexpr int kWheelStep = 10;  // pixels per notch of the wheel
+
+// The field names the rules are offered: the columns marked for them in the column dictionary.
+QStringList RuleFieldNames()
+{
+    QStringList names;
+    for (const TitleFieldInfo& column : theConfig.m_vecTitleField)
+        if (column.strVisible.size() > 4 && column.strVisible.at(4) == QLatin1Char('1'))
+            names << column.FieldNameCN;
+    return names;
+}
+
+// The key of the invoice field shown under that name; the last match of the dictionary wins.
+QString FieldKeyOf(const QString& name)
+{
+    QString key;
+    for (const InvTypeInfo& type : theConfig.m_vecInvType)
+        for (const InvFieldInfo& field : type.vecField)
+            if (field.FieldName == name)
+                key = field.CloudName;
+    return key;
+}
+
+}  // namespace
+
+CViewSysMgrFeeTypeList::CViewSysMgrFeeTypeList(QWidget* parent)
+    : QScrollArea(parent)
+{
+    m_content = new QWidget;
+    admin::PaintWhite(*m_content);
+    admin::PaintWhite(*viewport());
+    setWidget(m_content);
+    setWidgetResizable(false);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setFrameShape(QFrame::NoFrame);
+
+    m_bar = new QGroupBox(QStringLiteral("添加或删除"), m_content);
+    m_barLabel = new QLabel(kFieldLabel, m_content);
+    m_fieldList = new QComboBox(m_content);
+    m_fieldList->addItems(RuleFieldNames());
+    m_addRule = new QPushButton(QStringLiteral("添加"), m_content);
+    m_deleteRule = new QPushButton(QStringLiteral("删除"), m_content);
+    m_apply = new QPushButton(QStringLiteral("应用"), m_content);
+    for (QWidget* control : std::initializer_list<QWidget*>{m_bar, m_barLabel, m_fieldList, m_addRule, m_deleteRule, m_apply})
+        control->hide();
+    for (QPushButton* button : {m_addRule, m_deleteRule, m_apply})
+        button->setAutoDefault(false);
+
+    connect(m_addRule, &QPushButton::clicked, this, &CViewSysMgrFeeTypeList::OnAddRule);
+    connect(m_deleteRule, &QPushButton::clicked, this, &CViewSysMgrFeeTypeList::OnDeleteRule);
+    connect(m_apply, &QPushButton::clicked, this, &CViewSysMgrFeeTypeList::OnApply);
+}
+
+QSize CViewSysMgrFeeTypeList::LabelSize() const
+{
+    const QFontMetrics metrics(m_content->font());
+    return {metrics.horizontalAdvance(kFieldLabel), metrics.height()};
+}
+
+void CViewSysMgrFeeTypeList::ClearRows()
+{
+    for (RuleBlock& block : m_blocks)
+        delete block.frame;
+    m_blocks.clear();
+    m_rowTop = 20;
+}
+
+void CViewSysMgrFeeTypeList::LoadFeeType(FeeTypeInfo feeType)
+{
+    ClearRows();
+    m_feeType = std::move(feeType);
+    if (!m_feeType.name.isEmpty()) {
+        for (const FeeRuleInfo& rule : m_feeType.rules)
+            BuildBlock(rule);
+        LayoutBar();
+    }
+    m_fieldList->setCurrentIndex(3);
+    update();
+}
+
+void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
+{
+    const double scale = theCommonTool.GetDpiScale();
+    const QSize label = LabelSize();
+    const int fw = label.width();
+    const int fh = label.height();
+    const bool invoiceType = rule.name == kInvoiceType;
+
+    const QRect area(20, m_rowTop, std::max(1, viewport()->width() - 40),
+                     static_cast<int>((invoiceType ? 200 : 120) * scale));
+    m_rowTop = area.top() + area.height();
+    RuleBlock block;
+    block.frame = new QWidget(m_content);
+    block.frame->setGeometry(area);
+
+    // Inside the frame, in its own coordinates.
+    QRect inner(0, 0, area.width(), area.height());
+    const int orHeight = static_cast<int>(1.4 * fh);
+    auto* orText = new QLabel(QStringLiteral("或"), block.frame);
+    orText->setAlignment(Qt::AlignCenter);
+    orText->setGeometry(inner.left(), inner.bottom() + 1 - orHeight, inner.width(), orHeight);
+    inner.setBottom(inner.bottom() - (fh + 2));
+    auto* group = new QGroupBox(QStringLiteral("规则"), block.frame);
+    group->setGeometry(inner);
+    inner.adjust(10, fh + 10, -10, -10);
+
+    auto* fieldLabel = new QLabel(kFieldLabel, block.frame);
+    fieldLabel->setAlignment(Qt::AlignCenter);
+    fieldLabel->setGeometry(inner.left(), inner.top(), fw, orHeight);
+    // A rule's field is fixed once the rule exists.
+    auto* field = new QComboBox(block.frame);
+    field->addItem(rule.name);
+    field->setCurrentIndex(0);
+    field->setEnabled(false);
+    field->setGeometry(inner.left() + fw + 10, inner.top(), static_cast<int>(160 * scale) - 10, field->sizeHint().height());
+    inner.setTop(inner.top() + fh + 20);
+
+    if (invoiceType) {
+        const std::vector<InvTypeInfo>& types = theConfig.m_vecInvType;
+        const int lines = static_cast<int>(types.size()) / 5 + 1;
+        const int cellWidth = inner.width() / 5;
+        const int cellHeight = inner.height() / lines;
+        for (size_t i = 0; i < types.size(); ++i) {
+            auto* box = new QCheckBox(types[i].InvoiceTypeName, block.frame);
+            box->setGeometry(inner.left() + static_cast<int>(i % 5) * cellWidth,
+                             inner.top() + static_cast<int>(i / 5) * cellHeight, cellWidth, cellHeight);
+            box->setChecked(std::any_of(rule.fieldValue.begin(), rule.fieldValue.end(), [&](const QString& value) {
+                return value.toInt() == types[i].InvoiceTypeIndex;
+            }));
+            block.boxes.push_back(box);
+        }
+    } else {
+        QString values;
+        for (size_t i = 0; i < rule.fieldValue.size(); ++i)
+            values += (i > 0 ? QStringLiteral(",") : QString()) + rule.fieldValue[i];
+        block.edit = new QLineEdit(values, block.frame);
+        block.edit->setGeometry(inner);
+    }
+    block.frame->show();
+    m_blocks.push_back(block);
+}
+
+void CViewSysMgrFeeTypeList::LayoutBar()
+{
+    const double scale = theCommonTool.GetDpiScale();
+    const int clientWidth = viewport()->width();
+    const int clientHeight = viewport()->height();
+    const int buttonWidth = (clientHeight * 80 / 35) / 25;
+    const int buttonHeight = clientHeight / 25;
+    const QSize label = LabelSize() * scale;
+
+    const QRect bar(20, m_rowTop, std::max(1, clientWidth - 40), label.height() + buttonHeight + 20);
+    m_bar->setGeometry(bar);
+    m_contentBottom = bar.top() + bar.height();
+    const QRect inner = bar.adjusted(10, label.height() + 10, -10, -10);
+    m_barLabel->setGeometry(inner.left(), inner.top() + (buttonHeight - label.height()) / 2, label.width(), label.height());
+    const int listLeft = m_barLabel->geometry().right() + 1 + 5;
+    m_fieldList->setGeometry(listLeft, inner.top(), static_cast<int>(160 * scale), m_fieldList->sizeHint().height());
+    const int addLeft = listLeft + static_cast<int>(170 * scale);
+    m_addRule->setGeometry(addLeft, inner.top(), buttonWidth, buttonHeight);
+    m_deleteRule->setGeometry(addLeft + buttonWidth + 10, inner.top(), buttonWidth, buttonHeight);
+
+    // 应用 keeps to the bottom of the window while the rules leave room, else follows the bar.
+    const int applyTop = m_contentBottom < clientHeight ? clientHeight - 20 - buttonHeight : m_contentBottom;
+    m_apply->setGeometry(clientWidth - 20 - buttonWidth, applyTop, buttonWidth, buttonHeight);
+    m_contentBottom = applyTop + buttonHeight;
+
+    for (QWidget* control : std::initializer_list<QWidget*>{m_bar, m_barLabel, m_fieldList, m_addRule, m_deleteRule, m_apply})
+        control->show();
+    m_content->resize(clientWidth, m_contentBottom + 20);
+}
+
+void CViewSysMgrFeeTypeList::OnApply()
+{
+    FeeTypeInfo edited = m_feeType;
+    for (size_t i = 0; i < edited.rules.size() && i < m_blocks.size(); ++i) {
+        FeeRuleInfo& rule = edited.rules[i];
+        const RuleBlock& block = m_blocks[i];
+        rule.fieldValue.clear();
+        if (rule.name == kInvoiceType) {
+            const std::vector<InvTypeInfo>& types = theConfig.m_vecInvType;
+            for (size_t k = 0; k < block.boxes.size() && k < types.size(); ++k)
+                if (block.boxes[k]->isChecked())
+                    rule.fieldValue.push_back(QString::number(types[k].InvoiceTypeIndex));
+        } else if (block.edit) {
+            rule.fieldValue = theCommonTool.SplitString(QStringLiteral(","), block.edit->text());
+        }
+        // The values are stored joined by "#": such a value would come back as two.
+        QString refusal;
+        if (!CWebServiceClient::JoinEntries(rule.fieldValue, QLatin1Char('#'), nullptr, &refusal)) {
+            platform::ShowMessage(refusal, platform::MsgOk | platform::MsgIconError);
+            return;
+        }
+    }
+    m_feeType = edited;
+    emit applyRequested(edited);
+}
+
+void CViewSysMgrFeeTypeList::OnAddRule()
+{
+    const QString name = m_fieldList->currentText();
+    const bool exists = std::any_of(m_feeType.rules.begin(), m_feeType.rules.end(),
+                                    [&](const FeeRuleInfo& rule) { return rule.name == name; });
+    if (name.isEmpty() || exists)
+        return;
+    m_feeType.rules.push_back(FeeRuleInfo{name, FieldKeyOf(name), {}});
+    BuildBlock(m_feeType.rules.back());
+    LayoutBar();
+}
+
+void CViewSysMgrFeeTypeList::OnDeleteRule()
+{
+    const QString name = m_fieldList->currentText();
+    if (name.isEmpty())
+        return;
+    if (platform::ShowMessage(QStringLiteral("确认是否进行删除操作!"), platform::MsgOkCancel) != platform::AnswerOk)
+        return;
+    const auto found = std::find_if(m_feeType.rules.begin(), m_feeType.rules.end(),
+                                    [&](const FeeRuleInfo& rule) { return rule.name == name; });
+    if (found == m_feeType.rules.end())
+        return;
+    ClearRows();
+    m_feeType.rules.erase(found);
+    for (const FeeRuleInfo& rule : m_feeType.rules)
+        BuildBlock(rule);
+    LayoutBar();
+}
+
+void CViewSysMgrFeeTypeList::wheelEvent(QWheelEvent* event)
+{
+    event->accept();
+    QScrollBar* bar = verticalScrollBar();
+    if (!bar->isVisible())
+        return;
+    const int step = -event->angleDelta().y() * kWheelStep / 120;
+    bar->setValue(std::clamp(bar->value() + step, bar->minimum(), bar->maximum()));
+}

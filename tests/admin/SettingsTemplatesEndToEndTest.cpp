@@ -1,0 +1,99 @@
+// The real program against the demo stand-in: the demo finance user adds an export template with
+// two fields and a fee type on the settings page, and the service keeps both.
+#include "shell/EndToEndFixture.h"
+
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/DemoBilling.h"
+#include "standin/model/ServiceModel.h"
+
+namespace {
+
+using e2etest::ChildProcess;
+using e2etest::EndToEndTest;
+
+// Places on the 1920x1080 screen of the finance user's main window.
+const QPoint kSettingsButton(558, 78);
+const QPoint kExportTab(141, 158);
+const QPoint kFeeTypeTab(334, 158);
+const QPoint kAddTemplateButton(343, 222);
+const QPoint kFirstTypeBox(75, 351);         // 增值税专用发票
+const QPoint kFirstCandidate(560, 351);      // 录入方式
+const QPoint kSecondCandidate(560, 375);     // 业务类型
+const QPoint kSaveTemplateButton(1848, 1026);
+const QPoint kAddFeeTypeButton(61, 198);
+
+constexpr int kAgency = 100;  // the finance user's company
+
+}  // namespace
+
+TEST_F(EndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
+{
+    service.context().model.write([](standin::model::ModelData& data) {
+        standin::model::SeedDemoAccounts(data);
+        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate::currentDate());
+    });
+
+    ChildProcess program;
+    startProgram(program);
+    signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
+    ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
+    QTest::qWait(1000);
+    const auto doubleClickAt = [&](const QPoint& point) {
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                                        QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                        QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
+                                        QStringLiteral("1")});
+    };
+
+    // 导出设置: 新增, a name, one invoice type, two fields, 保存.
+    clickAt(kSettingsButton.x(), kSettingsButton.y());
+    QTest::qWait(800);
+    clickAt(kExportTab.x(), kExportTab.y());
+    QTest::qWait(500);
+    clickAt(kAddTemplateButton.x(), kAddTemplateButton.y());
+    QTest::qWait(300);
+    typeText(QStringLiteral("e2e template"));
+    clickAt(kFirstTypeBox.x(), kFirstTypeBox.y());
+    QTest::qWait(300);
+    doubleClickAt(kFirstCandidate);
+    QTest::qWait(300);
+    doubleClickAt(kSecondCandidate);
+    QTest::qWait(300);
+    clickAt(kSaveTemplateButton.x(), kSaveTemplateButton.y());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, 10000)) << "no message box";
+    screenshot(QStringLiteral("settings-templates.png"));
+    key(QStringLiteral("Return"));
+    QTest::qWait(300);
+
+    const auto saves = service.requestsFor("/setups/updateExpTemplate");
+    ASSERT_EQ(saves.size(), 1u);
+    EXPECT_EQ(saves[0].text("name").value_or(""), "e2etemplate");
+    EXPECT_EQ(saves[0].text("invTypeList").value_or(""), "1");
+    const auto stored = service.context().model.read([](const standin::model::ModelData& data) {
+        return data.settingsSets.templatesOf(kAgency, 1);
+    });
+    ASSERT_EQ(stored.size(), 2u);
+    EXPECT_EQ(stored.back().name, "e2etemplate");
+    EXPECT_EQ(stored.back().templateText, "collectionType#录入方式,inputType#业务类型");
+
+    // 发票费用类型设置: 新增 and a name; the dialog's 确定 follows its edit in the tab order.
+    clickAt(kFeeTypeTab.x(), kFeeTypeTab.y());
+    QTest::qWait(500);
+    clickAt(kAddFeeTypeButton.x(), kAddFeeTypeButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, 10000)) << "no name dialog";
+    QTest::qWait(300);
+    typeText(QStringLiteral("e2e-fee"));
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/setups/selInvoiceSetups").size() >= 2; }, 10000));
+    QTest::qWait(500);
+    screenshot(QStringLiteral("settings-feetypes.png"));
+    const auto lists = service.requestsFor("/setups/updfeeTypelist");
+    ASSERT_EQ(lists.size(), 1u);
+    const std::string feeTypes = service.context().model.read([](const standin::model::ModelData& data) {
+        const standin::model::Company* agency = data.companies.find(kAgency);
+        const standin::model::SettingsSet* set = agency ? data.settingsSets.find(agency->setId) : nullptr;
+        return set ? set->feeTypelist : std::string();
+    });
+    EXPECT_NE(feeTypes.find(R"({"key":"e2e-fee","value":[]})"), std::string::npos) << feeTypes;
+}

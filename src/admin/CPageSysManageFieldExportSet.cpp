@@ -546,28 +546,26 @@ void CPageSysManageFieldExportSet::OnMoveLeft()
 
 void CPageSysManageFieldExportSet::OnMoveUp()
 {
-    const int chosen = m_listSelected->GetSelectedItem();
-    if (chosen <= 0)
-        return;
-    const QString key = m_listSelected->GetItemText(chosen, 0);
-    const QString name = m_listSelected->GetItemText(chosen, 1);
-    m_listSelected->DeleteItem(chosen);
-    m_listSelected->InsertItem(chosen - 1, key);
-    m_listSelected->SetItemText(chosen - 1, 1, name);
-    SelectRow(m_listSelected, chosen - 1);
+    MoveSelectedField(-1);
 }
 
 void CPageSysManageFieldExportSet::OnMoveDown()
 {
+    MoveSelectedField(1);
+}
+
+void CPageSysManageFieldExportSet::MoveSelectedField(int step)
+{
     const int chosen = m_listSelected->GetSelectedItem();
-    if (chosen < 0 || chosen >= m_listSelected->GetItemCount() - 1)
+    const int target = chosen + step;
+    if (chosen < 0 || target < 0 || target >= m_listSelected->GetItemCount())
         return;
     const QString key = m_listSelected->GetItemText(chosen, 0);
     const QString name = m_listSelected->GetItemText(chosen, 1);
     m_listSelected->DeleteItem(chosen);
-    m_listSelected->InsertItem(chosen + 1, key);
-    m_listSelected->SetItemText(chosen + 1, 1, name);
-    SelectRow(m_listSelected, chosen + 1);
+    m_listSelected->InsertItem(target, key);
+    m_listSelected->SetItemText(target, 1, name);
+    SelectRow(m_listSelected, target);
 }
 
 // ---- goods filter ---------------------------------------------------------------------------

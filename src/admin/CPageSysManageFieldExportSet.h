@@ -91,6 +91,9 @@ private:
     // a refresh show of it.
     void SelectFirstTemplate();
     void SetEditableControls(bool on);
+    // Moves the selected row of the chosen fields by one place up (-1) or down (1); the working
+    // list keeps its order until a save.
+    void MoveSelectedField(int step);
     // A working-list entry for a chosen field (goods-line columns for the goods-line field).
     static InvFieldInfo WorkingEntry(const QString& key, const QString& otherName);
     // The template of m_vecExportMod at that position, or of that name / id; null when none.

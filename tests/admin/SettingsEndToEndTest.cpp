@@ -1,18 +1,13 @@
 // The real program against the demo stand-in: the demo finance user switches a check rule on the
 // settings page and the service keeps it.
-#include "shell/EndToEndFixture.h"
-
-#include "standin/model/DemoAccounts.h"
-#include "standin/model/DemoBilling.h"
-#include "standin/model/ServiceModel.h"
+#include "SettingsEndToEndFixture.h"
 
 namespace {
 
+using admintest::SettingsEndToEndTest;
 using e2etest::ChildProcess;
-using e2etest::EndToEndTest;
 
 // Places on the 1920x1080 screen of the finance user's main window.
-const QPoint kSettingsButton(558, 78);
 const QPoint kCheckTab(225, 158);
 const QPoint kRepeatEntryBox(60, 283);
 const QPoint kSaveButton(1746, 1017);
@@ -28,22 +23,10 @@ int RepeatEntryOf(standin::StandinServer& service, int setId)
 
 }  // namespace
 
-TEST_F(EndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
+TEST_F(SettingsEndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
 {
-    // The demo agency as "scripts/run" serves it.
-    service.context().model.write([](standin::model::ModelData& data) {
-        standin::model::SeedDemoAccounts(data);
-        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate::currentDate());
-    });
-
     ChildProcess program;
-    startProgram(program);
-    signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
-    ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
-    QTest::qWait(1000);
-
-    clickAt(kSettingsButton.x(), kSettingsButton.y());
-    QTest::qWait(800);
+    ASSERT_TRUE(openSettingsAsFinanceUser(program)) << "no main window";
     screenshot(QStringLiteral("settings-scanner.png"));
     clickAt(kCheckTab.x(), kCheckTab.y());
     QTest::qWait(500);

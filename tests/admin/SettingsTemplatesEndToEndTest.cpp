@@ -1,18 +1,13 @@
 // The real program against the demo stand-in: the demo finance user adds an export template with
 // two fields and a fee type on the settings page, and the service keeps both.
-#include "shell/EndToEndFixture.h"
-
-#include "standin/model/DemoAccounts.h"
-#include "standin/model/DemoBilling.h"
-#include "standin/model/ServiceModel.h"
+#include "SettingsEndToEndFixture.h"
 
 namespace {
 
+using admintest::SettingsEndToEndTest;
 using e2etest::ChildProcess;
-using e2etest::EndToEndTest;
 
 // Places on the 1920x1080 screen of the finance user's main window.
-const QPoint kSettingsButton(558, 78);
 const QPoint kExportTab(141, 158);
 const QPoint kFeeTypeTab(334, 158);
 const QPoint kAddTemplateButton(343, 222);
@@ -26,18 +21,10 @@ constexpr int kAgency = 100;  // the finance user's company
 
 }  // namespace
 
-TEST_F(EndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
+TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
 {
-    service.context().model.write([](standin::model::ModelData& data) {
-        standin::model::SeedDemoAccounts(data);
-        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate::currentDate());
-    });
-
     ChildProcess program;
-    startProgram(program);
-    signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
-    ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
-    QTest::qWait(1000);
+    ASSERT_TRUE(openSettingsAsFinanceUser(program)) << "no main window";
     const auto doubleClickAt = [&](const QPoint& point) {
         x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
                                         QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
@@ -46,8 +33,6 @@ TEST_F(EndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
     };
 
     // 导出设置: 新增, a name, one invoice type, two fields, 保存.
-    clickAt(kSettingsButton.x(), kSettingsButton.y());
-    QTest::qWait(800);
     clickAt(kExportTab.x(), kExportTab.y());
     QTest::qWait(500);
     clickAt(kAddTemplateButton.x(), kAddTemplateButton.y());

@@ -40,6 +40,8 @@ Reply Reply::FromScript(const ScriptedAnswer& answer)
     if (!answer.contentType.empty()) reply.contentType = answer.contentType;
     reply.delay = answer.delay;
     reply.drop = answer.drop;
+    reply.flow = answer.flow;
+    reply.tricklePeriod = answer.tricklePeriod;
     return reply;
 }
 

@@ -15,6 +15,8 @@ struct Reply {
     std::string contentType = "text/plain;charset=UTF-8";
     std::chrono::milliseconds delay{0};
     ScriptedAnswer::Drop drop = ScriptedAnswer::Drop::None;
+    ScriptedAnswer::Flow flow = ScriptedAnswer::Flow::Whole;
+    std::chrono::milliseconds tricklePeriod{200};
 
     // A JSON answer coded as the service codes its answers.
     static Reply Coded(const std::string& json);

@@ -13,6 +13,13 @@ struct ScriptedAnswer {
         MidAnswer,     // announce the whole body, send part of it, close
     };
 
+    // How the body goes out: whole, or a 200 answer (chunked) that never ends.
+    enum class Flow {
+        Whole,
+        Endless,  // as fast as the connection takes it
+        Trickle,  // one byte per tricklePeriod
+    };
+
     std::string text;    // the JSON text (coded on the way out) or, with raw, the body itself
     bool raw = false;    // send text unchanged
     int status = 200;
@@ -20,6 +27,8 @@ struct ScriptedAnswer {
     Drop drop = Drop::None;
     std::string contentType;  // empty: text/plain;charset=UTF-8
     bool passThrough = false;  // a queued entry that lets the path's handler answer this request
+    Flow flow = Flow::Whole;
+    std::chrono::milliseconds tricklePeriod{200};
 
     static ScriptedAnswer Json(std::string json, int status = 200)
     {
@@ -50,6 +59,22 @@ struct ScriptedAnswer {
     {
         ScriptedAnswer a;
         a.passThrough = true;
+        return a;
+    }
+    // Base64 letters without end, so nothing tells the answer apart from a very long one.
+    static ScriptedAnswer Endless()
+    {
+        ScriptedAnswer a;
+        a.raw = true;
+        a.flow = Flow::Endless;
+        return a;
+    }
+    static ScriptedAnswer Trickle(std::chrono::milliseconds period)
+    {
+        ScriptedAnswer a;
+        a.raw = true;
+        a.flow = Flow::Trickle;
+        a.tricklePeriod = period;
         return a;
     }
     ScriptedAnswer& after(std::chrono::milliseconds wait)

@@ -36,6 +36,8 @@ public:
     void acceptLoop();
     void serveConnection(tcp::socket socket, int connectionId);
     template <class Stream> void serveRequests(Stream& stream, int connectionId);
+    // Sends a chunked 200 answer that never ends, until the client goes or the server stops.
+    template <class Stream> void sendWithoutEnd(Stream& stream, const Reply& reply);
     Reply answer(const RecordedRequest& request);
     void forgetConnection(int fd);
     // Sleeps for the delay unless the server stops first; true when it stopped.
@@ -226,6 +228,11 @@ void StandinServer::Impl::serveRequests(Stream& stream, int connectionId)
             return;
         }
 
+        if (reply.flow != ScriptedAnswer::Flow::Whole) {
+            sendWithoutEnd(stream, reply);
+            return;
+        }
+
         http::response<http::string_body> response;
         response.version(version);
         response.result(static_cast<unsigned>(reply.status));
@@ -236,6 +243,23 @@ void StandinServer::Impl::serveRequests(Stream& stream, int connectionId)
         http::write(stream, response, ec);
         if (ec || !keepAlive) return;
     }
+}
+
+template <class Stream>
+void StandinServer::Impl::sendWithoutEnd(Stream& stream, const Reply& reply)
+{
+    beast::error_code ec;
+    const std::string head = "HTTP/1.1 200 OK\r\nContent-Type: " + reply.contentType +
+                             "\r\nTransfer-Encoding: chunked\r\n\r\n";
+    asio::write(stream, asio::buffer(head), ec);
+    if (reply.flow == ScriptedAnswer::Flow::Endless) {
+        const std::string chunk = "10000\r\n" + std::string(0x10000, 'A') + "\r\n";
+        // stop() shuts the socket down, which ends the writes too.
+        while (!ec) asio::write(stream, asio::buffer(chunk), ec);
+        return;
+    }
+    static const std::string kOneByte = "1\r\nA\r\n";
+    while (!ec && !waitOrStop(reply.tricklePeriod)) asio::write(stream, asio::buffer(kOneByte), ec);
 }
 
 bool StandinServer::Impl::waitOrStop(std::chrono::milliseconds delay)

@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "platform/MessageBox.h"
 #include "shell/RunWithoutFreezing.h"
+#include "shell/SetupFileCheck.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QFileInfo>
@@ -21,18 +22,6 @@ namespace {
 QString ProgressText(int percent)
 {
     return QStringLiteral("已下载 %1%").arg(percent);
-}
-
-// The leading digits of the size text, as a whole number of megabytes; 0 without digits.
-long long LeadingNumber(const QString& text)
-{
-    long long number = 0;
-    for (const QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9') || number > 1'000'000'000LL)
-            break;
-        number = number * 10 + (c.unicode() - '0');
-    }
-    return number;
 }
 
 }  // namespace
@@ -129,21 +118,23 @@ void CCUpdateDlg::startDownload()
     m_progressTimer.start();
 
     const bool safeName = IsSafeVersionText(theCommonTool.m_strUpdateVersion);
+    const qint64 announcedMegabytes = CWebServiceClient::AnnouncedSetupMegabytes(theCommonTool.m_strUpdateSize);
     const QString setupPath = setupFilePath();
     const QString folder = m_downloadFolder;
     const UpdateFinishing finishing = m_finishing;
     // The dialog outlives this thread (its destructor stops and joins it); widgets are reached
     // only through queued calls. Each download has a stop of its own, so a stop that ended an
     // earlier one never touches the next.
-    m_worker = std::jthread([this, safeName, setupPath, folder, finishing](std::stop_token stop) {
-        const auto outcome =
-            safeName ? theWebClient.DownloadSetup(setupPath, stop) : CWebServiceClient::SetupDownload::Failed;
+    m_worker = std::jthread([this, safeName, announcedMegabytes, setupPath, folder, finishing](std::stop_token stop) {
+        CWebServiceClient::WrittenFile written;
+        const auto outcome = safeName ? theWebClient.DownloadSetup(setupPath, announcedMegabytes, stop, &written)
+                                      : CWebServiceClient::SetupDownload::Failed;
         if (stop.stop_requested() || outcome == CWebServiceClient::SetupDownload::Cancelled)
             return;  // the dialog has closed; its caller decides what follows
         const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;
         QMetaObject::invokeMethod(this, [this, complete] { onDownloadEnded(complete); }, Qt::QueuedConnection);
         // A broken or partial file is never started, but the update ends the run all the same.
-        if (complete)
+        if (complete && SetupFileCheck::MayStart(setupPath, folder, written))
             finishing.startInstaller(setupPath, folder);
         finishing.signOut();
         finishing.endProcess();
@@ -163,7 +154,7 @@ void CCUpdateDlg::OnProgressTick()
 {
     const qint64 size = QFileInfo(setupFilePath()).size();
     const double megabytes = double(size / 1024) / 1024.0;
-    const long long total = LeadingNumber(theCommonTool.m_strUpdateSize);
+    const qint64 total = CWebServiceClient::AnnouncedSetupMegabytes(theCommonTool.m_strUpdateSize);
     if (total <= 0) {
         // Without an announced size there is nothing to measure against.
         m_progress->setValue(0);

@@ -82,6 +82,7 @@ int CHttpsCommon::Post(const std::string& url, const std::vector<QString>& fileP
     spec.headerLines = {"Accept:", headerLine};
     spec.mime = mime.get();
     spec.inactivityTimeout = kUploadInactivityLimit;
+    spec.boundAsUpload();
     const webservice::HttpOutcome outcome = webservice::CurlExchange::Perform(spec, answer);
     if (!outcome.completed) {
         std::fprintf(stderr, "curl_easy_perform() failed: %s\n", curl_easy_strerror(outcome.curlCode));

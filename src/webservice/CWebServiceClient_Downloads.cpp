@@ -62,6 +62,8 @@ int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool s
     // Form-encoded, so a server path with "&", "=" or blanks arrives whole.
     spec.body = "fileName=" + QUrl::toPercentEncoding(serverPath, "/").toStdString();
     spec.inactivityTimeout = kImageInactivityLimit;
+    spec.connectRetries = 1;
+    spec.boundAsDownload();
     spec.stopToken = std::move(stop);
     switch (DownloadToFile(spec, localPath, scramble)) {
     case FileDownload::Written:
@@ -84,6 +86,7 @@ int CWebServiceClient::DownloadInvoiceTemplate(const QString& localPath)
     spec.url = url.toStdString();
     spec.headerLines = {"Accept:", AccessTokenHeaderLine(true)};
     spec.inactivityTimeout = kTemplateInactivityLimit;
+    spec.boundAsDownload();
     return DownloadToFile(spec, localPath, false) == FileDownload::Written ? 0 : -1;
 }
 

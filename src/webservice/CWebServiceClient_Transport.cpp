@@ -24,6 +24,7 @@ webservice::HttpRequestSpec FormRequest(const QString& url, const QString& body,
     spec.body = body.toStdString();
     spec.headerLines = std::move(headerLines);
     spec.inactivityTimeout = std::chrono::milliseconds(receiveTimeoutMs);
+    spec.connectRetries = 1;
     return spec;
 }
 
@@ -91,18 +92,19 @@ int CWebServiceClient::HttpPostToFile(const QString& url, QString body, const QS
     bool writeFailed = false;
     qint64 written = 0;
     CURL* curl = webservice::CurlExchange::ThreadHandle();
-    const auto outcome = webservice::CurlExchange::Perform(
-        FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), [&](const char* data, size_t size) {
-            long status = 0;
-            curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-            if (status != 200) return true;  // read the error body to its end, keep nothing
-            if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-                writeFailed = true;
-                return false;
-            }
-            written += static_cast<qint64>(size);
-            return true;
-        });
+    webservice::HttpRequestSpec spec = FormRequest(url, body, receiveTimeoutMs, FormHeaderLines());
+    spec.boundAsDownload();
+    const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
+        long status = 0;
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+        if (status != 200) return true;  // read the error body to its end, keep nothing
+        if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
+            writeFailed = true;
+            return false;
+        }
+        written += static_cast<qint64>(size);
+        return true;
+    });
     if (!outcome.completed || writeFailed || outcome.status != 200 || written == 0) {
         file.cancelWriting();
         return 1;

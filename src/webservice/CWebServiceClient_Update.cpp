@@ -6,6 +6,9 @@
 #include "webservice/CurlExchange.h"
 
 #include <QFile>
+#include <QtGlobal>
+#include <cstdint>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,6 +17,10 @@ const char kNotesPath[] = "/qvd_update/servlet/zorqInvoiceAgenGetTxt";
 const char kSetupPath[] = "/qvd_update/servlet/zorqInvoiceAgenDownISO";
 
 constexpr std::chrono::milliseconds kVersionQueryLimit{5000};
+constexpr int kVersionQueryConnectRetries = 2;
+constexpr qint64 kMegabyte = 1024 * 1024;
+// No setup program is this large; a size text beyond it is no size.
+constexpr qint64 kMegabytesBeyondAnySetup = 1'000'000;
 // The notes and the setup program come with the system's default waits.
 constexpr std::chrono::milliseconds kDefaultConnectLimit{60000};
 constexpr std::chrono::milliseconds kDefaultInactivityLimit{30000};
@@ -51,6 +58,7 @@ QString CWebServiceClient::QueryNewVersion(const QString& version)
     spec.body = GbkCodec::FromUnicode(QStringLiteral("version=setupV%1&mome=''&format=json").arg(version)).toStdString();
     spec.connectTimeout = kVersionQueryLimit;
     spec.inactivityTimeout = kVersionQueryLimit;
+    spec.connectRetries = kVersionQueryConnectRetries;
     std::string body;
     const auto outcome = webservice::CurlExchange::Perform(spec, body);
     return AnswerText(outcome, body);
@@ -96,14 +104,33 @@ void CWebServiceClient::SplitNotesLines(const QString& text, QString& out)
     }
 }
 
-CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString& filePath, std::stop_token stop)
+qint64 CWebServiceClient::AnnouncedSetupMegabytes(const QString& sizeText)
 {
+    qint64 megabytes = 0;
+    for (const QChar c : sizeText) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9') || megabytes > kMegabytesBeyondAnySetup)
+            break;
+        megabytes = megabytes * 10 + (c.unicode() - '0');
+    }
+    return megabytes;
+}
+
+CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString& filePath, qint64 announcedMegabytes,
+                                                                  std::stop_token stop, WrittenFile* written)
+{
+    // Without a size to compare with, no file could ever be started.
+    if (announcedMegabytes <= 0 || announcedMegabytes > kMegabytesBeyondAnySetup) return SetupDownload::Failed;
+    const qint64 announcedBytes = announcedMegabytes * kMegabyte;
+
     webservice::HttpRequestSpec spec;
     spec.method = webservice::HttpRequestSpec::Method::Get;
     spec.url = UpdateUrl(kSetupPath);
     spec.headerLines = {"User-Agent: My     Sesssion", "Accept:"};
     spec.connectTimeout = kDefaultConnectLimit;
     spec.inactivityTimeout = kDefaultInactivityLimit;
+    spec.boundAsDownload();
+    spec.maxAnswerBytes =
+        static_cast<std::uint64_t>(announcedBytes) * (100 + webservice::CurrentTransferLimits().setupMarginPercent) / 100;
     spec.stopToken = std::move(stop);
 
     // Written in place rather than through a temporary file: the update dialog shows the
@@ -111,7 +138,7 @@ CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString&
     QFile file(filePath);
     bool opened = false;
     bool writeFailed = false;
-    qint64 written = 0;
+    qint64 writtenBytes = 0;
     CURL* curl = webservice::CurlExchange::ThreadHandle();
     const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
         long status = 0;
@@ -129,16 +156,27 @@ CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString&
             writeFailed = true;
             return false;
         }
-        written += piece;
+        writtenBytes += piece;
         return true;
     });
-    curl_off_t announced = -1;
-    if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced);
+    curl_off_t sent = -1;
+    if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &sent);
+    struct stat identity {};
+    const bool identified = opened && file.flush() && ::fstat(file.handle(), &identity) == 0;
     file.close();
 
     if (outcome.stopped) return SetupDownload::Cancelled;
-    if (writeFailed || !outcome.completed || outcome.status != 200 || written == 0) return SetupDownload::Failed;
-    // Only a file whose every announced byte arrived may ever be started.
-    if (announced < 0 || written != static_cast<qint64>(announced)) return SetupDownload::Failed;
+    if (writeFailed || !outcome.completed || outcome.status != 200 || writtenBytes == 0 || !identified) {
+        // A setup cut off at its size limit is no setup at all.
+        if (outcome.tooLarge) QFile::remove(filePath);
+        return SetupDownload::Failed;
+    }
+    // Only a file whose every byte arrived, at the size the version answer announced, may ever be
+    // started; the size comes in whole megabytes, so the file must lie within one of it.
+    if (sent < 0 || writtenBytes != static_cast<qint64>(sent) || qAbs(writtenBytes - announcedBytes) >= kMegabyte) {
+        QFile::remove(filePath);
+        return SetupDownload::Failed;
+    }
+    if (written) *written = WrittenFile{quint64(identity.st_dev), quint64(identity.st_ino), writtenBytes};
     return SetupDownload::Complete;
 }

@@ -4,6 +4,9 @@
 
 #include <QByteArray>
 #include <QUrl>
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <utility>
@@ -36,12 +39,13 @@ struct SlistDeleter {
 thread_local std::stop_token t_jobStop;
 
 // Watches for a stalled or stopped transfer: libcurl calls this as data moves and about once a
-// second while idle.
+// second while idle. Until the connection stands only the connect time-out applies.
 struct InactivityWatch {
     std::chrono::steady_clock::time_point lastProgress = std::chrono::steady_clock::now();
     curl_off_t seen = -1;
     std::chrono::milliseconds limit;
     std::stop_token stop;
+    bool connected = false;
     bool expired = false;
     bool stopped = false;
 };
@@ -53,6 +57,7 @@ int OnProgress(void* data, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
         watch->stopped = true;
         return 1;
     }
+    if (!watch->connected) return 0;
     const auto now = std::chrono::steady_clock::now();
     if (downloaded + uploaded != watch->seen) {
         watch->seen = downloaded + uploaded;
@@ -66,15 +71,43 @@ int OnProgress(void* data, curl_off_t, curl_off_t downloaded, curl_off_t, curl_o
     return 0;
 }
 
+// Called once the connection stands (TLS included), before the request goes out.
+int OnConnected(void* data, char*, char*, int, int)
+{
+    auto* watch = static_cast<InactivityWatch*>(data);
+    watch->connected = true;
+    watch->lastProgress = std::chrono::steady_clock::now();
+    watch->seen = -1;
+    return CURL_PREREQFUNC_OK;
+}
+
 struct SinkState {
     const CurlExchange::BodySink* sink;
+    std::uint64_t received = 0;
+    std::uint64_t limit = 0;
+    bool tooLarge = false;
 };
 
 size_t OnBody(char* data, size_t size, size_t count, void* state)
 {
     const size_t bytes = size * count;
-    const auto* sinkState = static_cast<SinkState*>(state);
+    auto* sinkState = static_cast<SinkState*>(state);
+    if (bytes > sinkState->limit - sinkState->received) {
+        sinkState->tooLarge = true;
+        return 0;
+    }
+    sinkState->received += bytes;
     return (*sinkState->sink)(data, bytes) ? bytes : 0;
+}
+
+// Waits out the pause before a connect is tried again; true when the stop came first.
+bool PauseUnlessStopped(const std::stop_token& stop, std::chrono::milliseconds pause)
+{
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    woken.wait_for(lock, stop, pause, [] { return false; });
+    return stop.stop_requested();
 }
 
 // Optional extra CA bundle, e.g. a private CA; the system's CAs stay trusted beside it.
@@ -196,6 +229,7 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
     watch.limit = spec.inactivityTimeout;
     watch.stop = stop;
     SinkState sinkState{&sink};
+    sinkState.limit = spec.maxAnswerBytes;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     const QByteArray caFile = ExtraCaFile();
 
@@ -209,6 +243,11 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &watch);
+    curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, &OnConnected);
+    curl_easy_setopt(curl, CURLOPT_PREREQDATA, &watch);
+    // An announced length over the limit fails before the first byte.
+    curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
+                     static_cast<curl_off_t>(std::min<std::uint64_t>(spec.maxAnswerBytes, INT64_MAX)));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sinkState);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);
@@ -228,11 +267,31 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, spec.body.data());
     }
 
+    using Clock = std::chrono::steady_clock;
+    const Clock::time_point deadline = Clock::now() + spec.totalTimeout;
     bool stoppedWhileWaiting = false;
-    outcome.curlCode = RunTransfer(curl, stop, stoppedWhileWaiting);
+    for (int attempt = 0;; ++attempt) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, left.count())));
+        watch.connected = false;
+        outcome.curlCode = RunTransfer(curl, stop, stoppedWhileWaiting);
+        const bool connectFailed = !watch.connected && !watch.stopped && !stoppedWhileWaiting &&
+                                   (outcome.curlCode == CURLE_COULDNT_CONNECT ||
+                                    outcome.curlCode == CURLE_OPERATION_TIMEDOUT);
+        if (!connectFailed || attempt >= spec.connectRetries ||
+            Clock::now() + spec.connectRetryPause >= deadline)
+            break;
+        if (PauseUnlessStopped(stop, spec.connectRetryPause)) {
+            stoppedWhileWaiting = true;
+            outcome.curlCode = CURLE_ABORTED_BY_CALLBACK;
+            break;
+        }
+        errorBuffer[0] = '\0';
+    }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
     outcome.completed = outcome.curlCode == CURLE_OK;
     if (!outcome.completed) {
+        outcome.tooLarge = sinkState.tooLarge || outcome.curlCode == CURLE_FILESIZE_EXCEEDED;
         outcome.stopped = watch.stopped || stoppedWhileWaiting;
         if (watch.expired) outcome.curlCode = CURLE_OPERATION_TIMEDOUT;
         outcome.errorText = errorBuffer[0] && !watch.expired && !outcome.stopped ? errorBuffer

@@ -4,11 +4,14 @@
 // Requests go out exactly as described: method, object path unchanged (double slashes and dot
 // segments kept), header lines in list order and spelling, HTTP/1.1, no "Expect: 100-continue".
 
+#include "webservice/TransferLimits.h"
+
 #include <curl/curl.h>
 
 #include <QString>
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -30,13 +33,30 @@ struct HttpRequestSpec {
     std::string body;              // POST body, sent without terminator
     curl_mime* mime = nullptr;     // multipart body instead (not owned; built on ThreadHandle())
     std::chrono::milliseconds connectTimeout{2000};
-    // The exchange fails when no byte moves either way for this long (not a cap on the whole).
+    // A connect that fails or times out is tried this many times more, each after the pause;
+    // nothing has been sent by then.
+    int connectRetries = 0;
+    std::chrono::milliseconds connectRetryPause{500};
+    // Once connected, the exchange fails when no byte moves either way for this long.
     std::chrono::milliseconds inactivityTimeout{5000};
+    // The whole exchange, connects and pauses included, fails after this long.
+    std::chrono::milliseconds totalTimeout = CurrentTransferLimits().postTotal;
+    // An answer body beyond this many bytes ends the exchange as failed.
+    std::uint64_t maxAnswerBytes = CurrentTransferLimits().answerBytes;
     bool reuseConnection = true;   // false: a fresh connection, closed afterwards
     // The job's own stop: once requested, the exchange ends within a fraction of a second, also
     // while no byte moves; requested before the start, nothing is sent. Without one, the stop of
     // the job running on this thread (TransferStopScope) applies.
     std::stop_token stopToken;
+
+    // A file download's or an upload's bounds instead of a post's.
+    void boundAsDownload()
+    {
+        const TransferLimits limits = CurrentTransferLimits();
+        totalTimeout = limits.downloadTotal;
+        maxAnswerBytes = limits.downloadBytes;
+    }
+    void boundAsUpload() { totalTimeout = CurrentTransferLimits().uploadTotal; }
 };
 
 struct HttpOutcome {
@@ -45,6 +65,7 @@ struct HttpOutcome {
     long status = 0;         // 0 when no answer head arrived
     std::string errorText;
     bool stopped = false;    // ended by the stop token (curlCode CURLE_ABORTED_BY_CALLBACK)
+    bool tooLarge = false;   // the answer outgrew maxAnswerBytes
 };
 
 // Lends a job's stop token to every transfer the calling thread makes while the scope lives,

@@ -6,6 +6,8 @@
 
 #include "shell/CCUpdateDlg.h"
 #include "shell/CParvaneSysAgentApp.h"
+#include "shell/SetupFileCheck.h"
+#include "standin/UpdateOffer.h"
 #include "shell/SingleInstanceLock.h"
 #include "support/TestEnvironment.h"
 
@@ -15,6 +17,8 @@
 #include <QTest>
 #include <atomic>
 #include <mutex>
+#include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -48,6 +52,8 @@ struct FinishingRecord
     }
 };
 
+constexpr qsizetype kMegabyte = 1024 * 1024;
+
 QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
@@ -71,8 +77,10 @@ TEST_F(CCUpdateDlgTest, ACompleteDownloadStartsTheServedInstallerSignsOutAndEnds
 {
     const QString marker = testsupport::FreshFolder(QStringLiteral("installer-marker")) + QStringLiteral("/started");
     qputenv("TALVORIUM_TEST_MARKER", marker.toLocal8Bit());
-    const QByteArray installer = ReadFile(QStringLiteral(TALVORIUM_TEST_DATA_DIR "/write-marker-installer.sh"));
+    QByteArray installer = ReadFile(QStringLiteral(TALVORIUM_TEST_DATA_DIR "/write-marker-installer.sh"));
     ASSERT_FALSE(installer.isEmpty());
+    // Padded with a comment to the announced megabyte.
+    installer += QByteArray(kMegabyte - installer.size() - 1, '#') + '\n';
     update().setVersionAnswer("V2.0.5.0_1#35");
     update().setSetup(installer.toStdString());
     record.realInstaller = true;
@@ -94,13 +102,13 @@ TEST_F(CCUpdateDlgTest, ACompleteDownloadStartsTheServedInstallerSignsOutAndEnds
 
 TEST_F(CCUpdateDlgTest, ProgressTextAgainstTheServedSetup)
 {
-    // 1 MiB of a setup announced as 2 MB.
-    update().setSetup(std::string(1024 * 1024, 'S'));
+    // 1.5 MiB of a setup announced as 2 MB (a whole number of them).
+    update().setSetup(std::string(3 * kMegabyte / 2, 'S'));
     theCommonTool.m_strUpdateSize = QStringLiteral("2");
     CCUpdateDlg dialog(record.finishing());
     EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 0%"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isDownloading(); }, 10000));
-    EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 50%"));
+    EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 75%"));
     EXPECT_EQ(dialog.progressPosition(), 100);
     EXPECT_EQ(record.startedPrograms().size(), 1);
 }
@@ -169,6 +177,70 @@ TEST_F(CCUpdateDlgTest, AFailedDownloadStartsNothingButStillEndsTheRun)
     ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_EQ(record.signOuts, 1);
+}
+
+TEST_F(CCUpdateDlgTest, OnlyTheOfferedSetupAtItsAnnouncedSizeStarts)
+{
+    std::string error;
+    ASSERT_TRUE(standin::OfferUpdate(update(), "2.0.5.0,forced", &error)) << error;
+    const QString answer = theWebClient.QueryNewVersion(CWebServiceClient::GetCurrVersion());
+    ASSERT_EQ(answer, QStringLiteral("V2.0.5.0_1#1"));
+    struct OfferCase
+    {
+        const char* name;
+        QString sizeText;
+        bool starts;
+    };
+    for (const OfferCase& c : {OfferCase{"the size the version answer announced", answer.section(QLatin1Char('#'), 1), true},
+                               OfferCase{"another size", QStringLiteral("3"), false}}) {
+        SCOPED_TRACE(c.name);
+        FinishingRecord finishing;
+        theCommonTool.m_strUpdateVersion = answer.section(QLatin1Char('#'), 0, 0);
+        theCommonTool.m_strUpdateSize = c.sizeText;
+        CCUpdateDlg dialog(finishing.finishing());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finishing.processEnds == 1; }, 10000));
+        EXPECT_EQ(finishing.startedPrograms(), c.starts ? QStringList{dialog.setupFilePath()} : QStringList());
+        EXPECT_EQ(QFile::exists(dialog.setupFilePath()), c.starts);
+        EXPECT_EQ(finishing.signOuts, 1);
+    }
+}
+
+TEST_F(CCUpdateDlgTest, OnlyTheFileTheDownloadWroteMayStart)
+{
+    const QString folder = theCommonTool.GetTempWorkPath();
+    const QString setup = folder + QStringLiteral("setupV2.0.5.0_1.exe");
+    auto writeAndIdentify = [](const QString& path, qint64 size) {
+        WriteSized(path, size);
+        struct stat status {};
+        ::stat(QFile::encodeName(path).constData(), &status);
+        return CWebServiceClient::WrittenFile{quint64(status.st_dev), quint64(status.st_ino), size};
+    };
+    QFile::remove(setup);
+    const CWebServiceClient::WrittenFile written = writeAndIdentify(setup, 4096);
+    EXPECT_TRUE(SetupFileCheck::MayStart(setup, folder, written));
+
+    // Grown or cut after the download.
+    WriteSized(setup, 5000);
+    EXPECT_FALSE(SetupFileCheck::MayStart(setup, folder, written));
+    // Another file of the same size in its place.
+    const CWebServiceClient::WrittenFile other = writeAndIdentify(folder + QStringLiteral("other.exe"), 4096);
+    ASSERT_TRUE(::rename(QFile::encodeName(folder + QStringLiteral("other.exe")).constData(),
+                         QFile::encodeName(setup).constData()) == 0);
+    EXPECT_FALSE(SetupFileCheck::MayStart(setup, folder, written));
+    EXPECT_TRUE(SetupFileCheck::MayStart(setup, folder, other));
+    // A link to the very file, and the file seen outside the private folder.
+    const QString link = folder + QStringLiteral("link.exe");
+    ASSERT_TRUE(QFile::link(setup, link));
+    EXPECT_FALSE(SetupFileCheck::MayStart(link, folder, other));
+    const QString outside = testsupport::FreshFolder(QStringLiteral("not-private"));
+    EXPECT_FALSE(SetupFileCheck::MayStart(setup, outside, other));
+    // A private folder that others may enter is no private folder.
+    QFile::setPermissions(folder, QFile::permissions(folder) | QFile::ExeGroup | QFile::ReadGroup);
+    EXPECT_FALSE(SetupFileCheck::MayStart(setup, folder, other));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_TRUE(SetupFileCheck::MayStart(setup, folder, other));
+    QFile::remove(link);
+    QFile::remove(setup);
 }
 
 TEST_F(CCUpdateDlgTest, AVersionTextThatIsNoVersionNeverBecomesAFileName)

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <chrono>
 #include <stop_token>
 #include <thread>
@@ -91,7 +92,7 @@ TEST_F(UpdateClientTest, DownloadOutcomes)
 
     // A whole answer replaces what was there.
     Write(path, "old");
-    EXPECT_EQ(theWebClient.DownloadSetup(path), SetupDownload::Complete);
+    EXPECT_EQ(theWebClient.DownloadSetup(path, 1), SetupDownload::Complete);
     EXPECT_EQ(Read(path).toStdString(), setup);
     const auto request = server.lastRequest();
     ASSERT_TRUE(request);
@@ -101,13 +102,13 @@ TEST_F(UpdateClientTest, DownloadOutcomes)
     // Another status leaves an older file alone.
     Write(path, "old");
     update().setSetup({});
-    EXPECT_EQ(theWebClient.DownloadSetup(path), SetupDownload::Failed);
+    EXPECT_EQ(theWebClient.DownloadSetup(path, 1), SetupDownload::Failed);
     EXPECT_EQ(Read(path), QByteArray("old"));
 
     // A body that breaks off is a failure, never a setup program.
     server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO",
                      standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::MidAnswer, setup));
-    EXPECT_EQ(theWebClient.DownloadSetup(path), SetupDownload::Failed);
+    EXPECT_EQ(theWebClient.DownloadSetup(path, 1), SetupDownload::Failed);
     server.clearAnswers();
 
     // A stop ends the download while the service is still silent and leaves the older file;
@@ -120,13 +121,50 @@ TEST_F(UpdateClientTest, DownloadOutcomes)
         stop.request_stop();
     });
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(theWebClient.DownloadSetup(path, stop.get_token()), SetupDownload::Cancelled);
+    EXPECT_EQ(theWebClient.DownloadSetup(path, 1, stop.get_token()), SetupDownload::Cancelled);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
     EXPECT_EQ(Read(path), QByteArray("old"));
     server.clearAnswers();
     update().setSetup(setup);
-    EXPECT_EQ(theWebClient.DownloadSetup(path, std::stop_source().get_token()), SetupDownload::Complete);
+    EXPECT_EQ(theWebClient.DownloadSetup(path, 1, std::stop_source().get_token()), SetupDownload::Complete);
     EXPECT_TRUE(Read(path).toStdString() == setup);
+}
+
+TEST_F(UpdateClientTest, OnlyASetupOfTheAnnouncedSizeIsKept)
+{
+    const QString path = testsupport::FreshFolder(QStringLiteral("setup-size")) + QStringLiteral("/setupV2.0.5.0_1.exe");
+    constexpr qint64 kMegabyte = 1024 * 1024;
+    struct SizeCase {
+        const char* name;
+        qint64 served;
+        QString sizeText;  // the part of the version answer after "#"
+        SetupDownload outcome;
+    };
+    const SizeCase cases[] = {
+        {"exactly the announced megabyte", kMegabyte, QStringLiteral("1"), SetupDownload::Complete},
+        {"a part of a megabyte more, within the margin", kMegabyte + 50 * 1024, QStringLiteral("1"), SetupDownload::Complete},
+        {"less than announced", kMegabyte, QStringLiteral("3"), SetupDownload::Failed},
+        {"more than announced: stopped at the margin", 3 * kMegabyte, QStringLiteral("1\r\n"), SetupDownload::Failed},
+        {"no size announced", kMegabyte, QStringLiteral("abc"), SetupDownload::Failed},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        update().setSetup(std::string(size_t(c.served), 'S'));
+        server.clearRequests();
+        CWebServiceClient::WrittenFile written;
+        EXPECT_EQ(theWebClient.DownloadSetup(path, CWebServiceClient::AnnouncedSetupMegabytes(c.sizeText), {}, &written),
+                  c.outcome);
+        if (c.outcome == SetupDownload::Complete) {
+            EXPECT_EQ(written.size, c.served);
+            EXPECT_EQ(QFileInfo(path).size(), c.served);
+        } else {
+            // A file of another size is discarded, never left to be started.
+            EXPECT_FALSE(QFile::exists(path));
+        }
+        if (c.sizeText == QStringLiteral("abc")) {
+            EXPECT_EQ(server.requestCount(), 0u);
+        }
+    }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ protected:
         qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
         theCommonTool.m_strUpdateFolder.clear();
         theCommonTool.m_strUpdateVersion = QStringLiteral("V2.0.5.0_1");
-        theCommonTool.m_strUpdateSize = QStringLiteral("35");
+        theCommonTool.m_strUpdateSize = QStringLiteral("1");
     }
     void TearDown() override
     {

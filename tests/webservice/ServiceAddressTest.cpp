@@ -197,7 +197,7 @@ TEST(ServiceAddress, PlainHttpToAnotherHostSendsNothing)
                                            &message),
               -1);
     EXPECT_EQ(theWebClient.QueryNewVersion(CWebServiceClient::GetCurrVersion()), QString());
-    EXPECT_EQ(theWebClient.DownloadSetup(folder + QStringLiteral("/setupV2.0.5.0_1.exe")),
+    EXPECT_EQ(theWebClient.DownloadSetup(folder + QStringLiteral("/setupV2.0.5.0_1.exe"), 1),
               CWebServiceClient::SetupDownload::Failed);
     EXPECT_FALSE(QFile::exists(folder + QStringLiteral("/setupV2.0.5.0_1.exe")));
 

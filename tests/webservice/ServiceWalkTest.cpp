@@ -310,7 +310,7 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     ASSERT_TRUE(standin::OfferUpdate(server.context().update, "2.0.5.0,forced", &error)) << error;
     EXPECT_EQ(theWebClient.QueryNewVersion(CWebServiceClient::GetCurrVersion()), QStringLiteral("V2.0.5.0_1#1"));
     EXPECT_TRUE(theWebClient.GetUpdateNotes().contains(QStringLiteral("升级到V2.0.5.0")));
-    EXPECT_EQ(theWebClient.DownloadSetup(folder + "/setupV2.0.5.0_1.exe"), CWebServiceClient::SetupDownload::Complete);
+    EXPECT_EQ(theWebClient.DownloadSetup(folder + "/setupV2.0.5.0_1.exe", 1), CWebServiceClient::SetupDownload::Complete);
     EXPECT_EQ(QFileInfo(folder + "/setupV2.0.5.0_1.exe").size(), 1024 * 1024);
 
     EXPECT_EQ(theWebClient.Logout(uid), 1);

@@ -1,0 +1,30 @@
+#pragma once
+// Bounds of every exchange with the two services, so that an endless or trickling answer can
+// neither fill the memory nor hold a request, the start-up or a worker for ever. Besides these,
+// each request keeps its own inactivity limit (no byte either way for so long ends it).
+
+#include <chrono>
+#include <cstdint>
+
+namespace webservice {
+
+struct TransferLimits {
+    // A coded answer (and any answer kept in memory) larger than this ends the exchange as failed.
+    std::uint64_t answerBytes = 64ULL * 1024 * 1024;
+    // A file download stops, as failed, beyond this size.
+    std::uint64_t downloadBytes = 1024ULL * 1024 * 1024;
+    // The setup program may exceed its announced size by this share before its download stops.
+    int setupMarginPercent = 10;
+    // Whole-exchange limits, from the first connect to the last byte.
+    std::chrono::milliseconds postTotal{std::chrono::seconds(60)};  // every form post and the version query
+    std::chrono::milliseconds downloadTotal{std::chrono::minutes(10)};
+    std::chrono::milliseconds uploadTotal{std::chrono::minutes(10)};
+};
+
+// The limits in force: the values above, unless a test installed others. Thread-safe.
+TransferLimits CurrentTransferLimits();
+// Installs limits (tests shrink them to see the bounds hold within seconds) and returns the
+// previous ones.
+TransferLimits SetTransferLimits(const TransferLimits& limits);
+
+}  // namespace webservice

@@ -174,8 +174,24 @@ bool BiffWorkbookBackend::addSheet(const QString& name, QString&)
     return true;
 }
 
-bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, QString&)
+bool BiffWorkbookBackend::mergeCells(int, int, int, int, QString& error)
 {
+    error = QStringLiteral("merged cells are written only in .xlsx");
+    return false;
+}
+
+bool BiffWorkbookBackend::setRowHeight(int, double, QString& error)
+{
+    error = QStringLiteral("row heights are written only in .xlsx");
+    return false;
+}
+
+bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bool wrapped, QString& error)
+{
+    if (wrapped) {
+        error = QStringLiteral("wrapped text is written only in .xlsx");
+        return false;
+    }
     auto found = m_stringIndex.constFind(text);
     quint32 index = 0;
     if (found != m_stringIndex.cend()) {

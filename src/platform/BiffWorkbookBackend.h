@@ -16,7 +16,9 @@ public:
     int maxRow() const override { return 65535; }
     int maxColumn() const override { return 255; }
     bool addSheet(const QString& name, QString& error) override;
-    bool writeText(int row, int column, const QString& text, QString& error) override;
+    bool writeText(int row, int column, const QString& text, bool wrapped, QString& error) override;
+    bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) override;
+    bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool finish(QIODevice& out, QString& error) override;
 

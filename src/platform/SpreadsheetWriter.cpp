@@ -78,6 +78,35 @@ bool SpreadsheetWriter::checkPlace(int row, int column)
 
 bool SpreadsheetWriter::writeText(int row, int column, const QString& text)
 {
+    return writeTextCell(row, column, text, false);
+}
+
+bool SpreadsheetWriter::writeWrappedText(int row, int column, const QString& text)
+{
+    return writeTextCell(row, column, text, true);
+}
+
+bool SpreadsheetWriter::mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn)
+{
+    if (firstRow > lastRow || firstColumn > lastColumn || (firstRow == lastRow && firstColumn == lastColumn))
+        return fail(QStringLiteral("not a range of cells to merge"));
+    if (!checkPlace(firstRow, firstColumn) || !checkPlace(lastRow, lastColumn))
+        return false;
+    return m_backend->mergeCells(firstRow, lastRow, firstColumn, lastColumn, m_error);
+}
+
+bool SpreadsheetWriter::setRowHeight(int row, double height)
+{
+    constexpr double kMaxRowHeight = 409;
+    if (!checkPlace(row, 0))
+        return false;
+    if (!(height >= 0 && height <= kMaxRowHeight))
+        return fail(QStringLiteral("row height %1 outside 0 to %2").arg(height).arg(kMaxRowHeight));
+    return m_backend->setRowHeight(row, height, m_error);
+}
+
+bool SpreadsheetWriter::writeTextCell(int row, int column, const QString& text, bool wrapped)
+{
     if (!checkPlace(row, column))
         return false;
     if (text.size() > kMaxTextLength)
@@ -87,7 +116,7 @@ bool SpreadsheetWriter::writeText(int row, int column, const QString& text)
     cellText.remove(QChar(0));
     if (cellText.isEmpty())
         return true;
-    return m_backend->writeText(row, column, cellText, m_error);
+    return m_backend->writeText(row, column, cellText, wrapped, m_error);
 }
 
 bool SpreadsheetWriter::writeNumber(int row, int column, double value, quint16 builtInFormatId)

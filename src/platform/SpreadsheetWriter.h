@@ -38,6 +38,13 @@ public:
     // False when there is no sheet, the place lies outside the format, the text is over
     // kMaxTextLength characters or, in constant-memory mode, the row lies above one written.
     bool writeText(int row, int column, const QString& text);
+    // The same, shown wrapped over as many lines as the cell needs. .xlsx only.
+    bool writeWrappedText(int row, int column, const QString& text);
+    // Joins the rectangle (inclusive) into one cell that shows its top left cell; the other
+    // cells should stay empty. .xlsx only; false for an empty or single-cell rectangle too.
+    bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn);
+    // Sets a row's height in points (0 to 409). .xlsx only.
+    bool setRowHeight(int row, double height);
     // Writes a number cell shown through a built-in number format (0 General, 9 "0%",
     // 14 date, 22 date and time ...). False as writeText, and for NaN and infinities.
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId = 0);
@@ -49,6 +56,7 @@ public:
 private:
     bool fail(const QString& reason);
     bool checkPlace(int row, int column);
+    bool writeTextCell(int row, int column, const QString& text, bool wrapped);
 
     SpreadsheetFormat m_format;
     Memory m_memory;

@@ -14,8 +14,12 @@ public:
     virtual int maxRow() const = 0;
     virtual int maxColumn() const = 0;
     virtual bool addSheet(const QString& name, QString& error) = 0;
-    virtual bool writeText(int row, int column, const QString& text, QString& error) = 0;
+    virtual bool writeText(int row, int column, const QString& text, bool wrapped, QString& error) = 0;
     virtual bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) = 0;
+    // Joins the rectangle into one cell showing its top left cell.
+    virtual bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) = 0;
+    // Height in points.
+    virtual bool setRowHeight(int row, double height, QString& error) = 0;
     // Writes the finished workbook into out (opened for writing).
     virtual bool finish(QIODevice& out, QString& error) = 0;
 };

@@ -62,19 +62,61 @@ bool XlsxWorkbookBackend::addSheet(const QString& name, QString& error)
     return true;
 }
 
-bool XlsxWorkbookBackend::writeText(int row, int column, const QString& text, QString& error)
+bool XlsxWorkbookBackend::writable(QString& error) const
 {
     if (m_closed) {
         error = QStringLiteral("workbook already written");
         return false;
     }
+    return true;
+}
+
+bool XlsxWorkbookBackend::writeText(int row, int column, const QString& text, bool wrapped, QString& error)
+{
+    if (!writable(error))
+        return false;
     const lxw_error result = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                    XmlSafeText(text).constData(), nullptr);
+                                                    XmlSafeText(text).constData(), wrapped ? wrapFormat() : nullptr);
     if (result != LXW_NO_ERROR) {
         error = LibraryError(result);
         return false;
     }
     return true;
+}
+
+bool XlsxWorkbookBackend::mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error)
+{
+    if (!writable(error))
+        return false;
+    // An empty text without a format writes no cell, so the range only joins what is there.
+    const lxw_error result = worksheet_merge_range(m_sheet, lxw_row_t(firstRow), lxw_col_t(firstColumn),
+                                                   lxw_row_t(lastRow), lxw_col_t(lastColumn), "", nullptr);
+    if (result != LXW_NO_ERROR) {
+        error = LibraryError(result);
+        return false;
+    }
+    return true;
+}
+
+bool XlsxWorkbookBackend::setRowHeight(int row, double height, QString& error)
+{
+    if (!writable(error))
+        return false;
+    const lxw_error result = worksheet_set_row(m_sheet, lxw_row_t(row), height, nullptr);
+    if (result != LXW_NO_ERROR) {
+        error = LibraryError(result);
+        return false;
+    }
+    return true;
+}
+
+lxw_format* XlsxWorkbookBackend::wrapFormat()
+{
+    if (!m_wrapFormat) {
+        m_wrapFormat = workbook_add_format(m_workbook);
+        format_set_text_wrap(m_wrapFormat);
+    }
+    return m_wrapFormat;
 }
 
 lxw_format* XlsxWorkbookBackend::numberFormat(quint16 builtInFormatId)
@@ -91,10 +133,8 @@ lxw_format* XlsxWorkbookBackend::numberFormat(quint16 builtInFormatId)
 
 bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error)
 {
-    if (m_closed) {
-        error = QStringLiteral("workbook already written");
+    if (!writable(error))
         return false;
-    }
     const lxw_error result = worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, numberFormat(builtInFormatId));
     if (result != LXW_NO_ERROR) {
         error = LibraryError(result);

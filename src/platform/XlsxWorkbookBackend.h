@@ -25,13 +25,17 @@ public:
     int maxRow() const override { return 1048575; }
     int maxColumn() const override { return 16383; }
     bool addSheet(const QString& name, QString& error) override;
-    bool writeText(int row, int column, const QString& text, QString& error) override;
+    bool writeText(int row, int column, const QString& text, bool wrapped, QString& error) override;
+    bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) override;
+    bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
     bool finish(QIODevice& out, QString& error) override;
 
 private:
     bool closeWorkbook(QString& error);
     lxw_format* numberFormat(quint16 builtInFormatId);
+    lxw_format* wrapFormat();
+    bool writable(QString& error) const;
 
     QTemporaryDir m_folder;
     QByteArray m_folderPath;  // kept alive: the library holds the pointer
@@ -39,6 +43,7 @@ private:
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
     QHash<quint16, lxw_format*> m_numberFormats;  // owned by the workbook
+    lxw_format* m_wrapFormat = nullptr;           // owned by the workbook
     bool m_closed = false;
     QString m_closeError;
 };

@@ -4,6 +4,7 @@
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "support/TestEnvironment.h"
+#include "support/XlsxSheetLayout.h"
 
 #include <QFileInfo>
 #include <QProcess>
@@ -250,4 +251,50 @@ TEST(SpreadsheetWriter, FailedSaveReportsAndLeavesTheTargetAlone)
     SpreadsheetWriter empty(SpreadsheetFormat::Xls);
     EXPECT_FALSE(empty.save(folder + "/nosheet.xls"));
     EXPECT_FALSE(QFile::exists(folder + "/nosheet.xls"));
+}
+
+TEST(SpreadsheetWriter, MergedWrappedRowOfCustomHeightInXlsx)
+{
+    const QString path = PathFor(SpreadsheetFormat::Xlsx, u"writer-layout"_s);
+    const QString note = u"说明：\n        1.第一行\n        2.第二行"_s;
+    SpreadsheetWriter writer(SpreadsheetFormat::Xlsx);
+    ASSERT_TRUE(writer.addSheet(u"错误数据"_s));
+    ASSERT_TRUE(writer.writeWrappedText(0, 0, note));
+    ASSERT_TRUE(writer.setRowHeight(0, 110));
+    ASSERT_TRUE(writer.mergeCells(0, 0, 0, 6)) << writer.errorString().toStdString();
+    ASSERT_TRUE(writer.writeText(1, 6, u"错误原因"_s));
+    ASSERT_TRUE(writer.mergeCells(3, 4, 1, 2));  // a second range, over two rows
+    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+
+    const auto layout = testsupport::XlsxSheetLayout::Read(path);
+    ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+    EXPECT_EQ(layout.mergedRanges, (QStringList{u"A1:G1"_s, u"B4:C5"_s}));
+    EXPECT_EQ(layout.rowHeights, (QMap<int, double>{{0, 110.0}}));
+    EXPECT_EQ(layout.wrappedCells, QSet<QString>{u"A1"_s});
+
+    // Merging wrote no cell over the text.
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path));
+    EXPECT_EQ(reader.sheet().cell(0, 0).text, note);
+    EXPECT_EQ(reader.sheet().cell(1, 6).text, u"错误原因"_s);
+    EXPECT_EQ(reader.sheet().lastColumn(), 6);
+}
+
+TEST(SpreadsheetWriter, RefusesLayoutItCannotWrite)
+{
+    SpreadsheetWriter xls(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(xls.addSheet(u"s"_s));
+    EXPECT_FALSE(xls.writeWrappedText(0, 0, u"a"_s));
+    EXPECT_FALSE(xls.mergeCells(0, 0, 0, 3));
+    EXPECT_FALSE(xls.setRowHeight(0, 20));
+
+    SpreadsheetWriter xlsx(SpreadsheetFormat::Xlsx);
+    EXPECT_FALSE(xlsx.mergeCells(0, 0, 0, 3));  // no sheet yet
+    ASSERT_TRUE(xlsx.addSheet(u"s"_s));
+    EXPECT_FALSE(xlsx.mergeCells(0, 0, 2, 2));  // a single cell
+    EXPECT_FALSE(xlsx.mergeCells(2, 1, 0, 3));  // rows reversed
+    EXPECT_FALSE(xlsx.mergeCells(0, 0, 0, 16384));
+    EXPECT_FALSE(xlsx.setRowHeight(0, 410));
+    EXPECT_FALSE(xlsx.setRowHeight(0, -1));
+    EXPECT_TRUE(xlsx.setRowHeight(0, 0));
 }

@@ -1,0 +1,22 @@
+#pragma once
+// What an .xlsx file says about the look of its first worksheet (as libxlsxwriter names it,
+// xl/worksheets/sheet1.xml): merged ranges, custom row heights and the cells whose style wraps
+// text. The cell values themselves are read with SpreadsheetReader.
+
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace testsupport {
+
+struct XlsxSheetLayout {
+    QStringList mergedRanges;       // such as "A1:G1"
+    QMap<int, double> rowHeights;   // row from 0 → points, rows with a custom height only
+    QSet<QString> wrappedCells;     // references such as "A1"
+    QString error;                  // empty when read
+
+    static XlsxSheetLayout Read(const QString& path);
+};
+
+}  // namespace testsupport

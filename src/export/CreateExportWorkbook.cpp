@@ -5,18 +5,9 @@
 #include "export/ExportJob.h"
 #include "export/ExportWorkbook.h"
 
+#include "export/ExportWriteFailure.h"
+
 #include "platform/FileOpener.h"
-#include "platform/MessageBox.h"
-
-namespace {
-
-JobOutcome ShowWriteFailure(const QString& reason)
-{
-    platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(reason), platform::MsgOk | platform::MsgIconError);
-    return JobOutcome::Stopped;
-}
-
-}  // namespace
 
 ProgressJobRunner::Work ExportExcelThreadProc(const ExportJob& job, ExportWorkbook& book, FailureReporter& failures)
 {
@@ -41,12 +32,12 @@ JobOutcome CreateExportWorkbook(const ExportJob& job, const QString& strExcelPat
     const bool byGoods = job.m_ExportModInfo.isByGoodsExport;
     ExportWorkbook book(strExcelPath, byGoods, failures);
     if (!book.IsCreated())
-        return ShowWriteFailure(book.errorString());
+        return ShowExportWriteFailure(book.errorString());
     const JobOutcome outcome = runner.Run(byGoods ? ExportExcelByRulesThreadProc(job, book, failures)
                                                   : ExportExcelThreadProc(job, book, failures));
     // Run returns once the worker has returned: nothing writes into the book any more.
     if (!book.Save(strExcelPath))
-        return ShowWriteFailure(book.errorString());
+        return ShowExportWriteFailure(book.errorString());
     if (job.m_bOpenAfterExport)
         platform::CurrentFileOpener().open(strExcelPath);
     return outcome;

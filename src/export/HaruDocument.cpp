@@ -9,8 +9,12 @@
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
+#include <QFile>
+#include <QTemporaryFile>
 
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -258,13 +262,38 @@ QByteArray HaruDocument::Bytes()
     return bytes;
 }
 
-bool HaruDocument::SaveTo(const QString& path)
+bool HaruDocument::SaveTo(const QString& path, QString* reason)
 {
-    const QByteArray bytes = Bytes();
-    if (bytes.isEmpty())
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
         return false;
-    QSaveFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit();
+    };
+    if (!m_doc)
+        return fail(QStringLiteral("PDF文档无法创建"));
+    // libharu writes the file itself: no second copy of every embedded picture in memory.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
+        return fail(file.errorString());
+    file.close();
+    const HPDF_STATUS status = HPDF_SaveToFile(m_doc, QFile::encodeName(file.fileName()).constData());
+    if (status != HPDF_OK) {
+        const HPDF_STATUS detail = HPDF_GetErrorDetail(m_doc);
+        HPDF_ResetError(m_doc);
+        if (status == HPDF_FILE_IO_ERROR && detail != 0)
+            return fail(QString::fromLocal8Bit(std::strerror(int(detail))));
+        return fail(QStringLiteral("PDF写入错误 0x%1").arg(status, 4, 16, QLatin1Char('0')));
+    }
+    // A temporary file is private; the export gets the permissions of the file it replaces, or
+    // those of a new file.
+    const QFileDevice::Permissions kept = QFile::exists(path) ? QFile::permissions(path)
+                                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    file.setPermissions(kept);
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    file.setAutoRemove(false);
+    return true;
 }
 
 QString PlaceholderCaption(const QString& picturePath)

@@ -36,9 +36,10 @@ public:
 
     // The document's bytes; empty when libharu cannot write it.
     QByteArray Bytes();
-    // Writes the document to path through a temporary file renamed into place (an existing
-    // file is replaced). False, and the old file untouched, when it cannot be written.
-    bool SaveTo(const QString& path);
+    // Writes the document to path through a temporary file beside it renamed into place (an
+    // existing file is replaced). False, the reason in reason and the old file untouched, when
+    // it cannot be written.
+    bool SaveTo(const QString& path, QString* reason = nullptr);
 
 private:
     HPDF_Image LoadPicture(const QByteArray& pictureBytes);

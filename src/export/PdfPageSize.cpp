@@ -89,6 +89,11 @@ std::optional<PdfPageSize> FromHeader(QImageReader& reader, const ImageResolutio
     return ComputePdfPageSize(pixels, resolution.xDpi, resolution.yDpi, invoiceTypeCode);
 }
 
+ImageResolution ResolutionOf(const QByteArray& pictureBytes)
+{
+    return CImageResolutionReader::FromBytes(reinterpret_cast<const uchar*>(pictureBytes.constData()), pictureBytes.size());
+}
+
 }  // namespace
 
 std::optional<PdfPageSize> ComputePdfPageSize(QSize pixels, int xDpi, int yDpi, int invoiceTypeCode)
@@ -117,6 +122,20 @@ std::optional<PdfPageSize> ComputePdfPageSizeOfBytes(const QByteArray& pictureBy
     buffer.setData(pictureBytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    const auto* data = reinterpret_cast<const uchar*>(pictureBytes.constData());
-    return FromHeader(reader, CImageResolutionReader::FromBytes(data, pictureBytes.size()), invoiceTypeCode);
+    return FromHeader(reader, ResolutionOf(pictureBytes), invoiceTypeCode);
+}
+
+std::optional<PdfPageSize> ComputeAttachmentPageSizeOfBytes(const QByteArray& pictureBytes)
+{
+    QBuffer buffer;
+    buffer.setData(pictureBytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize pixels = reader.size();
+    if (!reader.canRead() || pixels.isEmpty())
+        return std::nullopt;
+    const ImageResolution resolution = ResolutionOf(pictureBytes);
+    const int xDpi = resolution.declared && resolution.xDpi > 0 ? resolution.xDpi : CImageResolutionReader::kDefaultDpi;
+    const int yDpi = resolution.declared && resolution.yDpi > 0 ? resolution.yDpi : xDpi;
+    return WithinLibraryRange({pixels.width() * kPointsPerInch / xDpi, pixels.height() * kPointsPerInch / yDpi, false});
 }

@@ -37,3 +37,8 @@ std::optional<PdfPageSize> ComputePdfPageSize(QSize pixels, int xDpi, int yDpi, 
 // when no image reader accepts the header.
 std::optional<PdfPageSize> ComputePdfPageSize(const QString& picturePath, int invoiceTypeCode);
 std::optional<PdfPageSize> ComputePdfPageSizeOfBytes(const QByteArray& pictureBytes, int invoiceTypeCode);
+
+// An attachment's page in the one-file export: the picture's physical size at the resolution it
+// declares, however low; one that declares none (or 0) counts as 96 dpi. No page when no image
+// reader accepts the header.
+std::optional<PdfPageSize> ComputeAttachmentPageSizeOfBytes(const QByteArray& pictureBytes);

@@ -1,0 +1,82 @@
+#include "export/CreateFileExports.h"
+
+#include "export/ExportImages.h"
+#include "export/ExportJob.h"
+#include "export/ExportPdf.h"
+#include "export/ExportPdfFiles.h"
+#include "export/ExportWriteFailure.h"
+#include "export/HaruDocument.h"
+
+#include "platform/FileOpener.h"
+#include "platform/MessageBox.h"
+
+ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
+                                            FailureReporter& failures)
+{
+    return [&job, &document, &pdf, &failures](std::stop_token stop, CDlgProgress& progress) {
+        return ExportPdf(job, document, pdf, stop, progress, failures);
+    };
+}
+
+ProgressJobRunner::Work ExportPdfFilesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
+                                                 FailureReporter& failures, QStringList& written)
+{
+    return [&job, &document, &failures, &written](std::stop_token stop, CDlgProgress& progress) {
+        return ExportPdfFiles(job, document, stop, progress, failures, written);
+    };
+}
+
+ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
+                                               FailureReporter& failures, QString& first)
+{
+    return [&job, &document, &failures, &first](std::stop_token stop, CDlgProgress& progress) {
+        return ExportImages(job, document, stop, progress, failures, first);
+    };
+}
+
+JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
+                           FailureReporter& failures)
+{
+    if (runner.IsBusy())
+        return JobOutcome::Stopped;  // one export at a time
+    HaruDocument pdf;
+    if (!pdf.IsValid())
+        return ShowExportWriteFailure(QStringLiteral("PDF文档无法创建"));
+    const JobOutcome outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures));
+    // Run returns once the worker has returned: nothing adds pages any more.
+    if (pdf.PageCount() == 0) {
+        platform::ShowMessage(QStringLiteral("没有可导出的页面"), platform::MsgOk | platform::MsgIconWarning);
+        return JobOutcome::Stopped;
+    }
+    QString reason;
+    if (!pdf.SaveTo(job.m_strExportPdfPath, &reason))
+        return ShowExportWriteFailure(reason);
+    if (job.m_bOpenAfterExport)
+        platform::CurrentFileOpener().open(job.m_strExportPdfPath);
+    return outcome;
+}
+
+JobOutcome CreateExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
+                                FailureReporter& failures)
+{
+    if (runner.IsBusy())
+        return JobOutcome::Stopped;
+    QStringList written;
+    const JobOutcome outcome = runner.Run(ExportPdfFilesThreadProc(job, document, failures, written));
+    if (job.m_bOpenAfterExport)
+        for (const QString& file : written)
+            platform::CurrentFileOpener().open(file);
+    return outcome;
+}
+
+JobOutcome CreateExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
+                              FailureReporter& failures)
+{
+    if (runner.IsBusy())
+        return JobOutcome::Stopped;
+    QString first;
+    const JobOutcome outcome = runner.Run(ExportImagesThreadProc(job, document, failures, first));
+    if (job.m_bOpenAfterExport && outcome == JobOutcome::Completed && !first.isEmpty())
+        platform::CurrentFileOpener().open(first);
+    return outcome;
+}

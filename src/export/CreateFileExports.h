@@ -1,0 +1,38 @@
+#pragma once
+// The PDF and image exports of a job, each run by its worker on the runner's worker thread
+// while the progress dialog runs; what the worker made is saved and opened on the GUI thread
+// once it has returned. GUI thread.
+
+#include "uikit/ProgressJobRunner.h"
+
+#include <QString>
+#include <QStringList>
+
+class CParvaneSysAgentDoc;
+class FailureReporter;
+class HaruDocument;
+struct ExportJob;
+
+// The work of the runner for each worker. The document renders PDF pages; the other
+// references receive what the worker made.
+ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
+                                            FailureReporter& failures);
+ProgressJobRunner::Work ExportPdfFilesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
+                                                 FailureReporter& failures, QStringList& written);
+ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
+                                               FailureReporter& failures, QString& first);
+
+// One PDF file at the job's m_strExportPdfPath, written when the worker returned (after a
+// cancel with the pages so far) over a temporary name, and opened when the job asks. A run
+// without pages writes nothing and says "没有可导出的页面"; a file that cannot be written
+// shows "导出文件写入失败: %1" and keeps an older file of that name. Both count as Stopped.
+JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
+                           FailureReporter& failures);
+// One PDF file per invoice beside the job's m_strPdfExportPath; when the job asks, every
+// invoice and attachment file written is opened.
+JobOutcome CreateExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
+                                FailureReporter& failures);
+// One image file per invoice beside the job's m_strImageExportPath; when the job asks and the
+// run completed, the first invoice's voucher picture (or its picture) is opened.
+JobOutcome CreateExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,
+                              FailureReporter& failures);

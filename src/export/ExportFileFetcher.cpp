@@ -1,0 +1,107 @@
+#include "export/ExportFileFetcher.h"
+
+#include "export/ExportTargetPath.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "imaging/CScanFileNamer.h"
+#include "imaging/ImageFetcher.h"
+#include "invoiceface/InvoiceImageMaker.h"
+#include "platform/MessageBox.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace {
+
+constexpr int kPictureDpi = 300;
+
+bool IsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    return info.isFile() && info.size() > 0;
+}
+
+}  // namespace
+
+ExportFileFetcher::ExportFileFetcher(CParvaneSysAgentDoc& document)
+    : m_document(document), m_folder(theCommonTool.GetTempWorkPath())
+{
+}
+
+bool ExportFileFetcher::IsPdfPath(const QString& serverPath)
+{
+    return ServerFileEnding(serverPath) == QLatin1String("pdf");
+}
+
+bool ExportFileFetcher::IsJpgPath(const QString& serverPath)
+{
+    return ServerFileEnding(serverPath) == QLatin1String("jpg");
+}
+
+QString ExportFileFetcher::FetchName(const QString& serverPath)
+{
+    return ImageFetcher::RequestedName(serverPath, ImageFetcher::NameRule::CutOfdPair);
+}
+
+QString ExportFileFetcher::NewWorkPath(const QString& extension) const
+{
+    return CScanFileNamer::NextPath(m_folder, extension);
+}
+
+ExportWorkFile ExportFileFetcher::Download(const QString& fetchName) const
+{
+    if (fetchName.isEmpty())
+        return {};
+    ExportWorkFile file(NewWorkPath(IsPdfPath(fetchName) ? QStringLiteral(".pdf") : QStringLiteral(".jpg")));
+    if (theWebClient.DownloadImg(file.Path(), fetchName, true) != 0 || !IsFile(file.Path()))
+        return {};
+    return file;
+}
+
+ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
+{
+    ExportWorkFile downloaded = Download(fetchName);
+    if (downloaded.IsEmpty() || !IsPdfPath(fetchName))
+        return downloaded;
+    ExportWorkFile page(NewWorkPath(QStringLiteral(".jpg")));
+    int pageCount = 0;
+    m_document.PdfPageToImage(downloaded.Path(), page.Path(), &pageCount, 1);
+    if (!IsFile(page.Path()))
+        return {};
+    return page;
+}
+
+ExportWorkFile ExportFileFetcher::DrawFace(const InvoiceInfo& invoice) const
+{
+    ExportWorkFile face(NewWorkPath(QStringLiteral(".jpg")));
+    if (MakeInvoiceImage(face.Path(), invoice, kPictureDpi).isEmpty())
+        return {};
+    return face;
+}
+
+ExportWorkFile ExportFileFetcher::ReadablePicture(const InvoiceInfo& invoice) const
+{
+    ExportWorkFile picture = FetchPicture(FetchName(invoice.imgPath));
+    if (!picture.IsEmpty()) {
+        QImageReader reader(picture.Path());
+        reader.setDecideFormatFromContent(true);
+        if (reader.canRead())
+            return picture;
+    }
+    return DrawFace(invoice);
+}
+
+std::vector<QString> ExportFileFetcher::AttachmentPaths(const InvoiceInfo& invoice) const
+{
+    std::vector<QString> paths;
+    std::vector<QString> uploadedNames;
+    QString message;
+    const int code = theWebClient.SelAnnexReimb(invoice.annexid, paths, uploadedNames, message, 0);
+    if (code == 0)
+        return paths;
+    platform::ShowMessage(AnswerFailureText(code, message), platform::MsgOk | platform::MsgIconError);
+    return {};
+}

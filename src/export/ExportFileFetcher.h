@@ -1,0 +1,51 @@
+#pragma once
+// The one road by which the picture and PDF exports get an invoice's files from the service:
+// each download lands in a new file of the private temporary work folder (a failed one leaves
+// nothing there, so no earlier file can stand in for it), a PDF gives its first page as a JPEG
+// and is removed, and an invoice without a picture is drawn from its fields. Runs on the
+// export's worker thread.
+
+#include "export/ExportWorkFile.h"
+
+#include "foundation/InvoiceInfo.h"
+
+#include <QString>
+
+#include <vector>
+
+class CParvaneSysAgentDoc;
+
+class ExportFileFetcher
+{
+public:
+    // The document renders the PDF pages.
+    explicit ExportFileFetcher(CParvaneSysAgentDoc& document);
+
+    // Whether a service path names a PDF or a JPEG: its last three characters, any case.
+    static bool IsPdfPath(const QString& serverPath);
+    static bool IsJpgPath(const QString& serverPath);
+    // The name an invoice's or attachment's path is asked for: the part after the first
+    // ".ofd," of an OFD pair, else the whole path. Vouchers are asked for by their whole path.
+    static QString FetchName(const QString& serverPath);
+
+    // The stored file downloaded as it is (unscrambled); no file when the service gave none.
+    ExportWorkFile Download(const QString& fetchName) const;
+    // The picture of a stored file: a PDF's first page as a JPEG at 300 dpi, any other file as
+    // downloaded. No file when the download failed or the PDF has no page that renders.
+    ExportWorkFile FetchPicture(const QString& fetchName) const;
+    // The invoice drawn from its fields, a JPEG at 300 dpi; no file when it cannot be written.
+    ExportWorkFile DrawFace(const InvoiceInfo& invoice) const;
+    // The picture of an invoice's page: its stored picture when the service delivers one that
+    // an image reader takes, else its face.
+    ExportWorkFile ReadablePicture(const InvoiceInfo& invoice) const;
+    // The service paths of the invoice's attachments, in the service's order. When the service
+    // refuses the list, its message is shown (error box, the worker waits for it) and the list
+    // is empty.
+    std::vector<QString> AttachmentPaths(const InvoiceInfo& invoice) const;
+
+private:
+    QString NewWorkPath(const QString& extension) const;
+
+    CParvaneSysAgentDoc& m_document;
+    QString m_folder;
+};

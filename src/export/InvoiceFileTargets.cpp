@@ -1,0 +1,36 @@
+#include "export/InvoiceFileTargets.h"
+
+#include "export/ExportTargetPath.h"
+
+#include <QFileInfo>
+
+InvoiceFileTargets::InvoiceFileTargets(FileNameConflictResolver& resolver) : m_resolver(resolver) {}
+
+InvoiceFileTargets::Start InvoiceFileTargets::Begin(const QString& chosenPath, const QString& ending, int number)
+{
+    m_ending = ending;
+    const QString wanted = ExportTargetPath(chosenPath, ending, number);
+    const bool taken = QFileInfo::exists(wanted);
+    const FileNameConflictResolver::Decision decision = m_resolver.Resolve(wanted);
+    switch (decision.action) {
+    case FileNameConflictResolver::Decision::CancelExport: return Start::CancelExport;
+    case FileNameConflictResolver::Decision::Skip: return Start::Skip;
+    case FileNameConflictResolver::Decision::Write: break;
+    }
+    m_invoicePath = decision.path;
+    m_replacing = taken && decision.path == wanted;
+    return Start::Write;
+}
+
+QString InvoiceFileTargets::CompanionPath(const QString& suffix) const
+{
+    return m_invoicePath.left(m_invoicePath.size() - m_ending.size()) + suffix;
+}
+
+FileNameConflictResolver::Decision InvoiceFileTargets::SettleCompanion(const QString& suffix)
+{
+    const QString path = CompanionPath(suffix);
+    if (m_replacing)
+        return {FileNameConflictResolver::Decision::Write, path};
+    return m_resolver.Resolve(path);
+}

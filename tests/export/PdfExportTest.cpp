@@ -1,0 +1,169 @@
+// The one-file PDF export against the stand-in: the document read back with Poppler.
+#include "FileExportFixture.h"
+
+#include "export/PdfPageSize.h"
+
+#include <QFile>
+
+namespace fileexport {
+namespace {
+
+struct PageInfo {
+    QSizeF points;
+    QString text;
+};
+
+std::vector<PageInfo> Pages(const QString& path)
+{
+    std::vector<PageInfo> pages;
+    const std::unique_ptr<Poppler::Document> document = pdftest::LoadPdf(path);
+    if (!document)
+        return pages;
+    for (int i = 0; i < document->numPages(); ++i) {
+        const std::unique_ptr<Poppler::Page> page = document->page(i);
+        pages.push_back({page->pageSizeF(), page->text(QRectF())});
+    }
+    return pages;
+}
+
+// Within a point: rendered and drawn pictures have whole pixels.
+void ExpectSize(const PageInfo& page, double width, double height, const char* what)
+{
+    EXPECT_NEAR(page.points.width(), width, 1.0) << what;
+    EXPECT_NEAR(page.points.height(), height, 1.0) << what;
+}
+
+class PdfExport : public FileExportTest {};
+
+TEST_F(PdfExport, PagesInvoiceVoucherAttachmentsInListOrder)
+{
+    Store("inv/1.jpg", Jpeg(QSize(908, 530), 96));                          // VAT paper
+    Store("inv/2.pdf", Pdf({QSizeF(300, 200), QSizeF(500, 500)}));        // first page only
+    Store("inv/3.jpg", Jpeg(QSize(600, 300), 72));                          // ofd rendition
+    Store("inv/3.pdf", Pdf({QSizeF(150, 100)}));
+    Store("vou/1.pdf", Pdf({QSizeF(400, 400)}));
+    Store("vou/2.jpg", Jpeg(QSize(100, 100), 300));
+    Store("ann/a.jpg", Jpeg(QSize(200, 100), 100));
+    Store("ann/b.pdf", Pdf({QSizeF(72, 144), QSizeF(300, 300)}));
+    Store("ann/png-data.jpg", Png(QSize(50, 50), 96));
+    Store("ann/low.jpg", Jpeg(QSize(100, 50), 50));
+    QueueAttachments({"ann/a.jpg", "ann/c.png", "ann/d.jpeg", "", "ann/b.pdf", "ann/e.ofd"});
+    QueueAttachments({"ann/png-data.jpg", "ann/missing.jpg", "ann/low.jpg"});
+    const ExportJob job = Job(Kind::OnePdf,
+                              {Invoice(10, "inv/1.jpg", "vou/1.pdf", "11"), Invoice(20, "inv/2.pdf", "vou/2.jpg"),
+                               Invoice(1, "x.ofd,inv/3.pdf", {}, "12")},
+                              QStringLiteral("all.pdf"));
+    const ExportRun run = Export(Kind::OnePdf, job);
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('|').toStdString();
+    EXPECT_EQ(run.failures, QStringList{QStringLiteral("第 3 张 附件2: 下载失败")});
+
+    const std::vector<PageInfo> pages = Pages(folder + QStringLiteral("/all.pdf"));
+    ASSERT_EQ(pages.size(), 10u);
+    ExpectSize(pages[0], 680.31, 396.85, "VAT invoice at 96 dpi on its paper");
+    ExpectSize(pages[1], kPortraitPageWidth, kPortraitPageHeight, "PDF voucher");
+    ExpectSize(pages[2], 144, 72, "JPEG attachment at its physical size");
+    ExpectSize(pages[3], 72, 144, "PDF attachment, first page");
+    ExpectSize(pages[4], 300, 200, "PDF invoice, first page");
+    ExpectSize(pages[5], kPortraitPageWidth, kPortraitPageHeight, "JPEG voucher");
+    ExpectSize(pages[6], 150, 100, "the ofd pair's PDF");
+    for (const int placeholder : {7, 8}) {
+        ExpectSize(pages[std::size_t(placeholder)], kPortraitPageWidth, kPortraitPageHeight, "placeholder");
+        EXPECT_FALSE(pages[std::size_t(placeholder)].text.isEmpty());
+    }
+    ExpectSize(pages[9], 144, 72, "an attachment at 50 dpi keeps it");
+    EXPECT_TRUE(pages[0].text.isEmpty());
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"inv/1.jpg", "vou/1.pdf", "ann/a.jpg", "ann/b.pdf", "inv/2.pdf",
+                                                      "vou/2.jpg", "inv/3.pdf", "ann/png-data.jpg", "ann/missing.jpg",
+                                                      "ann/low.jpg"}));
+}
+
+TEST_F(PdfExport, PlaceholderCaptionFitsThePage)
+{
+    Store("ann/png-data.jpg", Png(QSize(50, 50), 96));
+    QueueAttachments({"ann/png-data.jpg"});
+    const ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, {Invoice(10, {}, {}, "1")}, QStringLiteral("p.pdf"), false));
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    const std::unique_ptr<Poppler::Document> document = pdftest::LoadPdf(folder + QStringLiteral("/p.pdf"));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), 1);
+    const std::unique_ptr<Poppler::Page> page = document->page(0);
+    const std::vector<std::unique_ptr<Poppler::TextBox>> boxes = page->textList();
+    ASSERT_FALSE(boxes.empty());
+    QRectF bounds;
+    for (const std::unique_ptr<Poppler::TextBox>& box : boxes)
+        bounds |= box->boundingBox();
+    EXPECT_GE(bounds.left(), 0);
+    EXPECT_LE(bounds.right(), kPortraitPageWidth);
+}
+
+TEST_F(PdfExport, UnwantedPartsFailuresAndFallbacks)
+{
+    Store("inv/scan.png", Png(QSize(400, 300), 200));       // a PNG scan still makes a page
+    Store("inv/garbage.jpg", QByteArray("not a picture"));  // the face stands in
+    Store("vou/garbage.jpg", QByteArray("not a picture"));
+    Store("vou/ok.jpg", Jpeg(QSize(100, 100), 300));
+    const QStringList voucherFailures{QStringLiteral("第 1 张 查验凭证: 下载失败"),
+                                      QStringLiteral("第 3 张 查验凭证: 不是可读的图片")};
+    const std::vector<InvoiceInfo> invoices{Invoice(1, "inv/scan.png", "vou/missing.jpg"), Invoice(1, {}, "vou/ok.jpg"),
+                                            Invoice(1, "inv/garbage.jpg", "vou/garbage.jpg")};
+    ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, invoices, QStringLiteral("all.pdf")));
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_EQ(run.failures, voucherFailures);
+    std::vector<PageInfo> pages = Pages(folder + QStringLiteral("/all.pdf"));
+    ASSERT_EQ(pages.size(), 4u);
+    ExpectSize(pages[0], 144, 108, "PNG scan at 200 dpi");
+    ExpectSize(pages[1], 680.31, 396.85, "face of an invoice without a picture");
+    ExpectSize(pages[2], kPortraitPageWidth, kPortraitPageHeight, "voucher");
+    ExpectSize(pages[3], 680.31, 396.85, "face for an unreadable picture");
+
+    server.clearRequests();
+    run = Export(Kind::OnePdf, Job(Kind::OnePdf, invoices, QStringLiteral("vouchers.pdf"), false));
+    EXPECT_EQ(run.failures, voucherFailures);
+    pages = Pages(folder + QStringLiteral("/vouchers.pdf"));
+    ASSERT_EQ(pages.size(), 1u);
+    ExpectSize(pages[0], kPortraitPageWidth, kPortraitPageHeight, "voucher alone");
+    EXPECT_EQ(Downloaded(), (std::vector<std::string>{"vou/missing.jpg", "vou/ok.jpg", "vou/garbage.jpg"}));
+}
+
+TEST_F(PdfExport, NothingToExportOrUnwritableKeepsTheOlderFile)
+{
+    const QString target = folder + QStringLiteral("/old.pdf");
+    ASSERT_TRUE(pdftest::WriteFile(target, "older"));
+    ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, {Invoice(10, "inv/1.jpg")}, QStringLiteral("old.pdf"), false, false, false));
+    EXPECT_EQ(run.outcome, JobOutcome::Stopped);
+    EXPECT_EQ(run.boxes, QStringList{QStringLiteral("没有可导出的页面")});
+    EXPECT_EQ(pdftest::ReadFile(target), "older");
+    EXPECT_TRUE(Downloaded().empty());
+
+    ExportJob job = Job(Kind::OnePdf, {Invoice(10, {})}, QStringLiteral("missing-folder/x.pdf"));
+    job.m_bOpenAfterExport = true;
+    run = Export(Kind::OnePdf, job);
+    EXPECT_EQ(run.outcome, JobOutcome::Stopped);
+    ASSERT_EQ(run.boxes.size(), 1);
+    EXPECT_TRUE(run.boxes[0].startsWith(QStringLiteral("导出文件写入失败: "))) << run.boxes[0].toStdString();
+    EXPECT_TRUE(run.opened.isEmpty());
+
+    job = Job(Kind::OnePdf, {Invoice(10, {})}, QStringLiteral("old.pdf"));
+    job.m_bOpenAfterExport = true;
+    run = Export(Kind::OnePdf, job);
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_EQ(run.opened, QStringList{target});
+    EXPECT_EQ(Pages(target).size(), 1u);
+    EXPECT_EQ(QFile::permissions(target) & QFileDevice::ReadOther, QFileDevice::ReadOther);
+}
+
+TEST_F(PdfExport, AttachmentListRefusedShowsTheMessageOncePerInvoice)
+{
+    server.queueAnswer("/agent/bill/invoice/selAnnex", standin::ScriptedAnswer::Json(R"({"code":5,"msg":"附件查询失败"})"));
+    QueueAttachments({"ann/a.jpg"});
+    Store("ann/a.jpg", Jpeg(QSize(200, 100), 100));
+    const ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, {Invoice(10, {}, {}, "1"), Invoice(10, {}, {}, "2")},
+                                             QStringLiteral("annex.pdf"), false));
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_EQ(run.boxes, QStringList{QStringLiteral("附件查询失败")});
+    EXPECT_EQ(Pages(folder + QStringLiteral("/annex.pdf")).size(), 1u);
+}
+
+}  // namespace
+}  // namespace fileexport

@@ -1,6 +1,7 @@
 // Talvorium: the program's entry point.
 
 #include "admin/AdminPages.h"
+#include "export/PrintDialogPrinterPicker.h"
 #include "invoicemanage/InvoiceManagePages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     uikit::InstallMessageBoxPresenter();
     uikit::InstallFilePicker();
     uikit::InstallFileOpener();
+    PrintDialogPrinterPicker::Install();
     admin::RegisterAdminPages();
     invoicemanage::RegisterInvoiceManagePages();
 

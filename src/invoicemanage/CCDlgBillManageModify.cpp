@@ -4,8 +4,10 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
+#include "export/CDlgBillManageModifySelect.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
+#include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "invoiceface/GoodsSummaryText.h"
@@ -597,19 +599,30 @@ void CCDlgBillManageModify::OnBnClickedIgnoreWarning()
     ShowCheckResults(answer.checks);
 }
 
-void CCDlgBillManageModify::OnBnClickedSaveAs()
-{
-    emit saveAsRequested();
-}
-
-void CCDlgBillManageModify::OnBnClickedPrint()
-{
-    emit printRequested();
-}
-
 void CCDlgBillManageModify::OnBnClickedClose()
 {
     reject();
+}
+
+// ---- save-as and print -------------------------------------------------------------------------
+
+bool CCDlgBillManageModify::AskFileChoice(FileChoice* choice)
+{
+    CDlgBillManageModifySelect dialog(this);
+    dialog.m_invoice = m_invoice;
+    if (dialog.exec() != QDialog::Accepted) return false;
+    dialog.GetSelection(&choice->invoice, &choice->voucher, &choice->attachments);
+    return true;
+}
+
+bool CCDlgBillManageModify::TakesVoucher(const FileChoice& choice) const
+{
+    return choice.voucher && !m_invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1;
+}
+
+bool CCDlgBillManageModify::TakesAttachments() const
+{
+    return !m_invoice.annexid.isEmpty() && (m_nMode == BillInvoiceList || m_nMode == InvoiceManagementList);
 }
 
 // ---- face pictures -------------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include <vector>
 
 class AcceleratorKeyFilter;
+class CRawImage;
 class CGdipButton;
 class CheckResultPanel;
 class CPageBillInputShowImage;
@@ -27,6 +28,7 @@ class CPageBillManageShowVirtualImage;
 class ImageFetcher;
 class QGroupBox;
 class QLabel;
+class QPainter;
 class QPlainTextEdit;
 class QTabWidget;
 
@@ -84,8 +86,12 @@ public:
     void OnBnClickedZoomOut();
     void OnBnClickedReset();
     void OnBnClickedIgnoreWarning();
+    // Saves the invoice's file, voucher and attachments the user ticks into a folder.
     void OnBnClickedSaveAs();
+    // Prints the invoice picture, voucher and attachments the user ticks, one page each.
     void OnBnClickedPrint();
+    // Draws m_pPrintImage into the box of the page being printed; nothing without one.
+    void DrawPrintImage(QPainter& painter, const QRect& box);
     void OnBnClickedClose();
     void OnTcnSelchangeTab();
 
@@ -133,6 +139,16 @@ private:
     void FetchInvoiceImage();
     void FetchIntoAnnexPage(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath,
                             bool ofdPair, int angle);
+    // The files of the shown invoice the user ticks in "选择应用项".
+    struct FileChoice {
+        bool invoice = false;
+        bool voucher = false;
+        std::vector<bool> attachments;
+    };
+    // False when the choice was cancelled.
+    bool AskFileChoice(FileChoice* choice);
+    bool TakesVoucher(const FileChoice& choice) const;
+    bool TakesAttachments() const;
     bool IsFirstShown() const;
     bool IsLastShown() const;
     void Page(int step);
@@ -157,4 +173,5 @@ private:
     std::vector<std::vector<InvFieldInfo>> m_vecDrawRows;
     bool m_initialised = false;
     std::set<QString> m_pendingPictures;  // captions whose picture is on its way
+    std::unique_ptr<CRawImage> m_pPrintImage;  // the picture of the page being printed
 };

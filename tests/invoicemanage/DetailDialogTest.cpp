@@ -1,5 +1,8 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 
+#include "ModalDialogAnswer.h"
+#include "export/CDlgBillManageModifySelect.h"
+
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
@@ -240,8 +243,12 @@ TEST_F(DetailDialog, KeysOfTheWindow)
     probe.setCursorPosition(1);
     Press(Qt::Key_Right);  // a text input keeps its arrows
     EXPECT_EQ(probe.cursorPosition(), 2);
+    // Each key opens the choice of files, closed here unanswered.
+    auto cancelChoice = [](CDlgBillManageModifySelect& choice) { choice.reject(); };
+    AnswerNextModal<CDlgBillManageModifySelect>(cancelChoice);
     QKeyEvent save(QEvent::KeyPress, Qt::Key_S, Qt::ControlModifier);
     QApplication::sendEvent(&probe, &save);
+    AnswerNextModal<CDlgBillManageModifySelect>(cancelChoice);
     QKeyEvent print(QEvent::KeyPress, Qt::Key_P, Qt::ControlModifier);
     QApplication::sendEvent(&probe, &print);
     EXPECT_EQ(saves, 1);

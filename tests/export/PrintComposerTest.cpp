@@ -1,0 +1,103 @@
+#include "export/PrintComposer.h"
+
+#include "imaging/CRawImage.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+PrintPage Page(int width, int height, double dpi, bool landscape)
+{
+    PrintPage page;
+    page.area = QSize(width, height);
+    page.dpiX = dpi;
+    page.dpiY = dpi;
+    page.landscape = landscape;
+    return page;
+}
+
+TEST(PrintComposer, InvoiceBoxesAtPaperSizeTurnedWithThePageAndCentred)
+{
+    const struct {
+        PrintPage page;
+        int invoiceType;
+        QRect box;
+    } cases[] = {
+        // A VAT invoice at 600 dpi: 240 × 140 mm.
+        {Page(7000, 4900, 600, true), 1, QRect(665, 796, 5669, 3307)},
+        {Page(4900, 7000, 600, false), 1, QRect(796, 665, 3307, 5669)},
+        // A code without a form of its own takes the VAT size.
+        {Page(7000, 4900, 600, true), 999, QRect(665, 796, 5669, 3307)},
+        // Train ticket, 90 × 60 mm at 300 dpi.
+        {Page(3000, 2000, 300, true), 20, QRect(969, 646, 1062, 708)},
+        // Larger than the printable area: shrunk with its proportions until it fits.
+        {Page(2834, 1000, 300, true), 1, QRect(560, 0, 1714, 1000)},
+    };
+    for (const auto& c : cases) EXPECT_EQ(PrintComposer::InvoiceBox(c.page, c.invoiceType), c.box) << c.invoiceType;
+}
+
+TEST(PrintComposer, AttachmentsAtPhysicalSizeShrunkToFit)
+{
+    const struct {
+        PrintPage page;
+        QSize pixels;
+        int xDpi, yDpi;
+        QRect box;
+    } cases[] = {
+        // 4960 × 7016 naturally, s = 4960 / 4800.
+        {Page(4800, 6800, 600, false), QSize(1240, 1754), 150, 150, QRect(0, 5, 4800, 6789)},
+        // Smaller than the page: natural size, centred.
+        {Page(4800, 6800, 600, false), QSize(600, 300), 300, 300, QRect(1800, 3100, 1200, 600)},
+        // 96 dpi is no multiple of 50: both sides with 96.
+        {Page(4800, 6800, 600, false), QSize(96, 96), 96, 200, QRect(2100, 3100, 600, 600)},
+        // A multiple of 50: the height with the vertical resolution.
+        {Page(4800, 6800, 600, false), QSize(100, 100), 100, 200, QRect(2100, 3250, 600, 300)},
+        // No recorded resolution counts as 96.
+        {Page(4800, 6800, 600, false), QSize(96, 96), 0, 0, QRect(2100, 3100, 600, 600)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(PrintComposer::AttachmentBox(c.page, c.pixels, c.xDpi, c.yDpi), c.box) << c.pixels.width();
+    EXPECT_EQ(PrintComposer::VoucherBox(Page(4800, 6800, 600, false)), QRect(0, 0, 4800, 6800));
+}
+
+TEST(PrintComposer, PicturesLyingAcrossTheBoxTurnAQuarterClockwise)
+{
+    EXPECT_TRUE(PrintComposer::NeedsQuarterTurn(QSize(600, 800), QSize(1000, 700)));
+    EXPECT_TRUE(PrintComposer::NeedsQuarterTurn(QSize(800, 600), QSize(700, 1000)));
+    EXPECT_FALSE(PrintComposer::NeedsQuarterTurn(QSize(800, 600), QSize(1000, 700)));
+    EXPECT_FALSE(PrintComposer::NeedsQuarterTurn(QSize(600, 800), QSize(500, 500)));
+    EXPECT_FALSE(PrintComposer::NeedsQuarterTurn(QSize(800, 600), QSize(500, 500)));
+    // A square box is not wider than tall: a wide picture turns.
+    EXPECT_TRUE(PrintComposer::NeedsQuarterTurn(QSize(500, 500), QSize(1000, 700)));
+
+    // Left half red, right half blue; turned clockwise the left edge goes to the top.
+    QImage source(1000, 700, QImage::Format_RGB888);
+    source.fill(Qt::blue);
+    QPainter(&source).fillRect(0, 0, 500, 700, Qt::red);
+    CRawImage picture;
+    picture.Create(1000, 700, 24, 96);
+    for (int y = 0; y < 700; ++y)
+        for (int x = 0; x < 1000; ++x) {
+            const QRgb rgb = source.pixel(x, y);
+            uchar* pixel = picture.GetRow(y) + 3 * x;
+            pixel[0] = uchar(qBlue(rgb));
+            pixel[1] = uchar(qGreen(rgb));
+            pixel[2] = uchar(qRed(rgb));
+        }
+    QImage page(600, 800, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    {
+        QPainter painter(&page);
+        PrintComposer::DrawPicture(painter, picture, QRect(0, 0, 600, 800));
+    }
+    EXPECT_EQ(page.pixelColor(300, 100), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(300, 700), QColor(Qt::blue));
+    // The whole box is covered: no white corner is left.
+    EXPECT_NE(page.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_NE(page.pixelColor(597, 797), QColor(Qt::white));
+}
+
+}  // namespace

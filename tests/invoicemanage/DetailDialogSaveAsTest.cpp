@@ -1,0 +1,160 @@
+#include "invoicemanage/CCDlgBillManageModify.h"
+
+#include "ModalDialogAnswer.h"
+#include "export/CDlgBillManageModifySelect.h"
+#include "foundation/CGlobalConfig.h"
+#include "platform/Clock.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+using standin::ScriptedAnswer;
+
+namespace {
+
+QByteArray Read(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// Ticks the voucher and the given attachments (counted from 0) and confirms.
+void Choose(bool voucher, std::vector<int> attachments)
+{
+    AnswerNextModal<CDlgBillManageModifySelect>([voucher, attachments](CDlgBillManageModifySelect& choice) {
+        if (voucher && choice.VoucherBox()) choice.VoucherBox()->setChecked(true);
+        for (int i : attachments) choice.AnnexBoxes()[size_t(i)]->setChecked(true);
+        choice.OnBnClickedOk();
+    });
+}
+
+const std::string kAttachments =
+    R"({"code":0,"msg":"","data":[{"imgPath":"annex/a1.pdf","origFileName":"合同.pdf"},)"
+    R"({"imgPath":"annex/a2.jpg"},{"imgPath":"annex/a3.ofd,annex/a3.jpg"}]})";
+
+}  // namespace
+
+class DetailDialogSaveAs : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        savedSetups = theConfig.m_InvoiceSetups;
+        theConfig.m_InvoiceSetups.returnVoucher = 1;
+        auto& files = server.context().files;
+        files.put("originalImgs/2026/12/20261212090000500_发票.pdf", "PDF-1", true);
+        files.put("voucher/v.png", "PNG-V", true);
+        files.put("annex/a1.pdf", "A1", true);
+        files.put("annex/a2.jpg", "A2", true);
+        files.put("annex/a3.ofd", "OFD3", true);
+        server.setAnswer("/agent/bill/invoice/selAnnex", ScriptedAnswer::Json(kAttachments));
+    }
+    void TearDown() override
+    {
+        theConfig.m_InvoiceSetups = savedSetups;
+        WebServiceFixture::TearDown();
+    }
+    QString Saved(const char* name) const { return QDir(folder.path()).filePath(QString::fromUtf8(name)); }
+
+    InvoiceSetups savedSetups;
+    QTemporaryDir folder;
+    testsupport::ScopedFilePicker pickers;
+    platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7, 45))};
+};
+
+TEST_F(DetailDialogSaveAs, UploadedInvoiceWithVoucherAndTickedAttachments)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
+    dialog.m_invoice.annexTexts[AnnexText::origFileName] = QStringLiteral("发票.pdf");
+    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.png");
+    dialog.m_invoice.annexid = QStringLiteral("11,12,13");
+    // A voucher file of the same name is the user's and stays.
+    Write(Saved("发票_凭证.png"), "mine");
+
+    for (int round = 0; round < 3; ++round) {
+        pickers.queueFolder(folder.path());
+        Choose(true, {0, 2});
+        dialog.OnBnClickedSaveAs();
+    }
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(pickers.folderRequests().front().caption, QStringLiteral("请选择需要另存为的目录："));
+
+    EXPECT_EQ(Read(Saved("发票.pdf")), "PDF-1");
+    EXPECT_EQ(Read(Saved("发票(副).pdf")), "PDF-1");
+    EXPECT_EQ(Read(Saved("发票(副2).pdf")), "PDF-1");
+    EXPECT_EQ(Read(Saved("发票_凭证.png")), "mine");
+    EXPECT_EQ(Read(Saved("发票_凭证(副).png")), "PNG-V");
+    EXPECT_EQ(Read(Saved("发票(副)_凭证.png")), "PNG-V");
+    EXPECT_EQ(Read(Saved("发票_附件_合同.pdf")), "A1");
+    EXPECT_EQ(Read(Saved("发票(副2)_附件_合同.pdf")), "A1");
+    // The OFD pair: the OFD file, named with the whole name's ending.
+    EXPECT_EQ(Read(Saved("发票_附件_0003.jpg")), "OFD3");
+    // The unticked second attachment is never fetched.
+    EXPECT_FALSE(QFile::exists(Saved("发票_附件_0002.jpg")));
+    for (const auto& request : server.requestsFor("/download/downloadImg"))
+        EXPECT_NE(request.field("fileName")->value, "annex/a2.jpg");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3 * 4 + 1);
+}
+
+TEST_F(DetailDialogSaveAs, ScannedInvoiceTimeNamedAndFailuresReported)
+{
+    server.context().files.put("scan/s.jpg", "SCAN", true);
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::DrawingHost;  // asks for no attachments
+    dialog.m_invoice.imgPath = QStringLiteral("scan/s.jpg");
+    dialog.m_invoice.voucherPath = QStringLiteral("voucher/missing.jpg");
+    dialog.m_invoice.annexid = QStringLiteral("11");
+
+    // Cancelled choice, then a cancelled folder: nothing is written.
+    AnswerNextModal<CDlgBillManageModifySelect>([](CDlgBillManageModifySelect& choice) { choice.reject(); });
+    dialog.OnBnClickedSaveAs();
+    EXPECT_TRUE(pickers.folderRequests().empty());
+    Choose(true, {});
+    dialog.OnBnClickedSaveAs();
+    EXPECT_EQ(pickers.folderRequests().size(), 1u);
+
+    pickers.queueFolder(folder.path());
+    Choose(true, {0});
+    dialog.OnBnClickedSaveAs();
+    EXPECT_EQ(Read(Saved("2026121209050745.jpg")), "SCAN");
+    EXPECT_TRUE(server.requestsFor("/agent/bill/invoice/selAnnex").empty());
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("2026121209050745.jpg")});
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("1 项未能导出:")));
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("2026121209050745_凭证.jpg")));
+}
+
+TEST_F(DetailDialogSaveAs, UploadNamesOfTheServiceStayInsideTheFolder)
+{
+    server.context().files.put("originalImgs/u/20261212090000500_../x.pdf", "UP", true);
+    server.setAnswer("/agent/bill/invoice/selAnnex",
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"","data":[{"imgPath":"annex/a1.pdf","origFileName":"../../a1.pdf"}]})"));
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/u/x.jpg");
+    dialog.m_invoice.annexTexts[AnnexText::origFileName] = QStringLiteral("../x.pdf");
+    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    dialog.m_invoice.annexid = QStringLiteral("11");
+    const QString inner = QDir(folder.path()).filePath(QStringLiteral("inner"));
+    ASSERT_TRUE(QDir().mkpath(inner));
+
+    pickers.queueFolder(inner);
+    Choose(false, {0});
+    dialog.OnBnClickedSaveAs();
+    EXPECT_EQ(QDir(inner).entryList(QDir::Files), (QStringList{QStringLiteral("_x.pdf"), QStringLiteral("_x_附件__._a1.pdf")}));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
+    EXPECT_EQ(Read(QDir(inner).filePath(QStringLiteral("_x.pdf"))), "UP");
+}

@@ -3,6 +3,7 @@
 #include "admin/AdminPages.h"
 #include "export/PrintDialogPrinterPicker.h"
 #include "invoicemanage/InvoiceManagePages.h"
+#include "reimburse/ReimbursePages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
 #include "uikit/DesktopFileOpener.h"
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
     PrintDialogPrinterPicker::Install();
     admin::RegisterAdminPages();
     invoicemanage::RegisterInvoiceManagePages();
+    reimburse::RegisterReimbursePages();
 
     LiveShellServices services;
     CParvaneSysAgentApp theApp(services);

@@ -344,6 +344,29 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
     return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// The cashier keeps one travel and one general bill still being written in the current month, so
+// that "我的报销单" opens on a month with bills to fill.
+void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
+{
+    int cashier = 0;
+    for (const User* user : data.users.all()) {
+        if (user->mobile == "13900000005") cashier = user->uid;
+    }
+    for (int type : {kTravelBill, kGeneralBill}) {
+        for (const Bill* bill : data.bills.all()) {
+            if (bill->uid != cashier || bill->type != type || bill->state != kNotSubmitted) continue;
+            Bill* draft = data.bills.find(bill->bid);
+            draft->year = today.year();
+            draft->month = today.month();
+            draft->billName = std::to_string(draft->year) + "年" + std::to_string(draft->month) + "月" +
+                              (type == kTravelBill ? "差旅费报销" : "费用报销");
+            draft->createTime = std::to_string(draft->year) + "-" + Two(draft->month) + "-" + Two(today.day()) + " 10:00:00";
+            draft->billTime = draft->createTime.substr(0, 10);
+            break;
+        }
+    }
+}
+
 }  // namespace
 
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
@@ -506,6 +529,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             }
         }
     }
+
+    BringCashierDraftsToThisMonth(data, today);
 
     // The rest: purchase invoices; most of them are already put into the companies' records.
     for (Invoice* invoice : pool) {

@@ -161,6 +161,31 @@ TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
     EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
 }
 
+TEST_F(DemoServiceTest, TheCashierOwnsBillsOfEveryKindWithTwoDraftsThisMonthAndARejectedOne)
+{
+    const QDate today = QDate::currentDate();
+    std::set<std::pair<int, int>> kinds;
+    std::set<int> draftsThisMonth;
+    int rejected = 0;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        int cashier = 0;
+        for (const auto* user : data.users.all()) {
+            if (user->mobile == "13900000005") cashier = user->uid;
+        }
+        for (const auto* bill : data.bills.all()) {
+            if (bill->uid != cashier) continue;
+            kinds.insert({bill->type, bill->state});
+            if (bill->state == standin::model::kNotSubmitted && bill->year == today.year() && bill->month == today.month())
+                draftsThisMonth.insert(bill->type);
+            rejected += bill->state == standin::model::kRejected;
+        }
+    });
+    for (int type : {standin::model::kTravelBill, standin::model::kGeneralBill})
+        for (int state = 1; state <= 4; ++state) EXPECT_TRUE(kinds.count({type, state})) << type << "/" << state;
+    EXPECT_EQ(draftsThisMonth, (std::set<int>{standin::model::kTravelBill, standin::model::kGeneralBill}));
+    EXPECT_GT(rejected, 0);
+}
+
 TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
 {
     int storedAsPdf = 0, vouchers = 0;

@@ -1,0 +1,217 @@
+#include "reimburse/CDlgExpenseWorkArea.h"
+
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseReimbDetail.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/CViewExpenseTitle.h"
+#include "reimburse/CViewExpenseTree.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+CDlgExpenseWorkArea::CDlgExpenseWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_rcArea(rcArea)
+{
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+}
+
+CDlgExpenseWorkArea::~CDlgExpenseWorkArea()
+{
+    stopJobs();
+}
+
+bool CDlgExpenseWorkArea::OnCreate()
+{
+    if (m_bCreated || m_bCreating)
+        return false;
+    m_bCreating = true;
+    if (m_rcArea.isEmpty())
+        m_rcArea = geometry();
+    const int W = m_rcArea.width();
+    const int H = m_rcArea.height();
+
+    m_pFrameWnd = new QWidget(this);
+    auto* frameLayout = new QVBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(m_pFrameWnd);
+    m_pSplitterMain = new QSplitter(Qt::Horizontal, m_pFrameWnd);
+    m_pSplitterMain->setChildrenCollapsible(false);
+    auto* splitterLayout = new QVBoxLayout(m_pFrameWnd);
+    splitterLayout->setContentsMargins(0, 0, 0, 0);
+    splitterLayout->addWidget(m_pSplitterMain);
+
+    m_navigator = new CViewExpenseTree(this);
+    m_pSplitterMain->addWidget(m_navigator);
+    m_pSplitterRight = NewRightSplitter();
+    AddQueryList();
+    AddTitle();
+    m_pSplitterMain->setSizes({static_cast<int>(0.25 * W), W - static_cast<int>(0.25 * W)});
+    m_pSplitterRight->setSizes({static_cast<int>(0.06 * H), static_cast<int>(0.94 * H)});
+
+    // The navigator comes last: its first load already fills the title and the query list, and
+    // its switch to the query layout is nothing while the work area is being created.
+    m_navigator->OnInitialUpdate();
+
+    m_bCreating = false;
+    m_bCreated = true;
+    m_nLayout = kQueryLayout;
+    return true;
+}
+
+void CDlgExpenseWorkArea::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The switcher places the page before it shows it: the first showing builds it at its size.
+    if (!m_bCreated && !m_bCreating)
+        QMetaObject::invokeMethod(this, &CDlgExpenseWorkArea::OnCreate, Qt::QueuedConnection);
+}
+
+QSplitter* CDlgExpenseWorkArea::NewRightSplitter()
+{
+    auto* splitter = new QSplitter(Qt::Vertical);
+    splitter->setChildrenCollapsible(false);
+    if (m_pSplitterMain->count() > 1)
+        m_pSplitterMain->replaceWidget(1, splitter);
+    else
+        m_pSplitterMain->addWidget(splitter);
+    return splitter;
+}
+
+void CDlgExpenseWorkArea::AddTitle()
+{
+    m_title = new CViewExpenseTitle;
+    m_pSplitterRight->insertWidget(0, m_title);
+}
+
+void CDlgExpenseWorkArea::AddQueryList()
+{
+    m_queryList = new CViewExpenseReimbDetail;
+    m_pSplitterRight->addWidget(m_queryList);
+    // A bill chosen in the list reaches the navigator once the list's own event is over.
+    connect(m_queryList, &CViewExpenseReimbDetail::billChosen, m_navigator,
+            [navigator = m_navigator](int bid) { navigator->OnRefreshBillTree(1, bid); }, Qt::QueuedConnection);
+}
+
+void CDlgExpenseWorkArea::AddBillPanes()
+{
+    m_pSplitterBill = new QSplitter(Qt::Horizontal);
+    m_pSplitterBill->setChildrenCollapsible(false);
+    m_invoiceList = new CViewExpenseList;
+    m_formView = new CViewExpenseShowTable(m_document);
+    m_pSplitterBill->addWidget(m_invoiceList);
+    m_pSplitterBill->addWidget(m_formView);
+    m_pSplitterRight->addWidget(m_pSplitterBill);
+    // A saved edit of the form brings the navigator's record of the bill up to date.
+    m_formView->MainPage()->SetSavedEditCallback(
+        [navigator = QPointer<CViewExpenseTree>(m_navigator)] {
+            if (navigator)
+                navigator->RefreshSelectedBill();
+        });
+}
+
+void CDlgExpenseWorkArea::DropRightPanes()
+{
+    // The focus must not stay in a pane that goes.
+    if (QWidget* focused = QApplication::focusWidget(); focused && m_pSplitterRight && m_pSplitterRight->isAncestorOf(focused))
+        m_navigator->m_treeBill->setFocus();
+    m_title = nullptr;
+    m_queryList = nullptr;
+    m_invoiceList = nullptr;
+    m_formView = nullptr;
+    m_pSplitterBill = nullptr;
+    QSplitter* old = m_pSplitterRight;
+    m_pSplitterRight = nullptr;
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        // Code of a pane may still be on the stack; the panes go once control is back in the loop.
+        old->deleteLater();
+    }
+}
+
+void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
+{
+    if (!m_bCreated || nLayout == m_nLayout)
+        return;
+    if (nLayout != kBillLayout && nLayout != kQueryLayout)
+        return;
+    const int W = m_rcArea.width();
+    const int H = m_rcArea.height();
+    // The navigator keeps the column the user gave it.
+    const QList<int> columns = m_pSplitterMain->sizes();
+    DropRightPanes();
+    m_pSplitterRight = NewRightSplitter();
+    AddTitle();
+    if (nLayout == kBillLayout)
+        AddBillPanes();
+    else
+        AddQueryList();
+    m_pSplitterMain->setSizes(columns);
+    m_pSplitterRight->show();
+    m_pSplitterRight->setSizes({static_cast<int>(0.06 * H), static_cast<int>(0.94 * H)});
+    if (m_pSplitterBill)
+        m_pSplitterBill->setSizes({static_cast<int>(0.4 * W), qMax(1, columns.value(1) - static_cast<int>(0.4 * W))});
+    m_nLayout = nLayout;
+}
+
+void CDlgExpenseWorkArea::EnterPage()
+{
+    if (!m_pSplitterMain || !m_pSplitterRight)
+        return;
+    if (m_navigator)
+        m_navigator->RefreshNavigator();
+    if (m_title)
+        m_title->ShowFloatingImage(true);
+}
+
+void CDlgExpenseWorkArea::LeavePage()
+{
+    if (!m_pSplitterMain || !m_pSplitterRight || !m_pSplitterBill)
+        return;
+    if (m_title)
+        m_title->ShowFloatingImage(false);
+}
+
+void CDlgExpenseWorkArea::userDataChanged()
+{
+    if (m_formView)
+        m_formView->SetBill(m_formView->Bill(), m_formView->AllInvoices(), true);
+}
+
+void CDlgExpenseWorkArea::stopJobs()
+{
+    if (m_navigator)
+        m_navigator->StopMonthLoads();
+}
+
+CViewExpenseTree* CDlgExpenseWorkArea::Navigator() const
+{
+    return m_navigator;
+}
+
+CViewExpenseTitle* CDlgExpenseWorkArea::Title() const
+{
+    return m_title;
+}
+
+CViewExpenseReimbDetail* CDlgExpenseWorkArea::QueryList() const
+{
+    return m_nLayout == kBillLayout ? nullptr : m_queryList;
+}
+
+CViewExpenseList* CDlgExpenseWorkArea::InvoiceList() const
+{
+    return m_invoiceList;
+}
+
+CViewExpenseShowTable* CDlgExpenseWorkArea::FormView() const
+{
+    return m_formView;
+}

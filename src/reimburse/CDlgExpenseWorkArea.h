@@ -1,0 +1,84 @@
+#pragma once
+// "我的报销单", page 3: the bill navigator on the left; on the right the title strip over either
+// the bill query list (query layout) or, side by side, the bill's invoice list and the bill form
+// view (bill layout). The navigator's loader switches between the two; every switch builds new
+// title and content panes. The panes reach each other through the accessors here, which give
+// null for a pane outside the layout shown.
+
+#include "shell/WorkPage.h"
+
+#include <QRect>
+#include <QWidget>
+
+class CParvaneSysAgentDoc;
+class CViewExpenseList;
+class CViewExpenseReimbDetail;
+class CViewExpenseShowTable;
+class CViewExpenseTitle;
+class CViewExpenseTree;
+class QSplitter;
+
+class CDlgExpenseWorkArea : public QWidget, public WorkPage
+{
+    Q_OBJECT
+public:
+    static constexpr int kBillLayout = 1;
+    static constexpr int kQueryLayout = 2;
+
+    // rcArea: the page rectangle whose width and height size the panes; when empty, the
+    // work area's geometry at its first showing is taken.
+    CDlgExpenseWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
+    ~CDlgExpenseWorkArea() override;
+
+    // Builds the splitters and the panes of the query layout; the navigator's first load runs
+    // while the layout is still being created. Once only; false when it was built already.
+    bool OnCreate();
+    // The page is shown again: full reload of the navigator, the title's floating stamp shown.
+    void EnterPage();
+    // The page is left: the title's floating stamp hidden (bill layout only).
+    void LeavePage();
+    // Replaces the right-hand panes by those of layout 1 (bill) or 2 (query); nothing for the
+    // layout shown, any other value, or before the work area is created.
+    void SwitchLayout(int nLayout);
+
+    CViewExpenseTree* Navigator() const;
+    CViewExpenseTitle* Title() const;
+    CViewExpenseReimbDetail* QueryList() const;
+    CViewExpenseList* InvoiceList() const;
+    CViewExpenseShowTable* FormView() const;
+    int Layout() const { return m_nLayout; }
+    bool IsCreated() const { return m_bCreated; }
+
+    // WorkPage
+    void enterPage() override { EnterPage(); }
+    void leavePage() override { LeavePage(); }
+    void userDataChanged() override;
+    void stopJobs() override;
+
+    QWidget* m_pFrameWnd = nullptr;
+    QSplitter* m_pSplitterMain = nullptr;
+    QSplitter* m_pSplitterRight = nullptr;
+    QSplitter* m_pSplitterBill = nullptr;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QSplitter* NewRightSplitter();
+    void AddTitle();
+    void AddQueryList();
+    void AddBillPanes();
+    // Hands the right splitter with all its panes to deletion.
+    void DropRightPanes();
+
+    CParvaneSysAgentDoc* m_document = nullptr;
+    QRect m_rcArea;
+    bool m_bCreated = false;
+    bool m_bCreating = false;
+    int m_nLayout = 0;
+    CViewExpenseTree* m_navigator = nullptr;
+    CViewExpenseTitle* m_title = nullptr;
+    CViewExpenseReimbDetail* m_queryList = nullptr;
+    CViewExpenseList* m_invoiceList = nullptr;
+    CViewExpenseShowTable* m_formView = nullptr;
+};

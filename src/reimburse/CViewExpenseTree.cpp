@@ -1,0 +1,497 @@
+// The navigator's controls, its trees and the reloads that fill them.
+#include "reimburse/CViewExpenseTree.h"
+
+#include "platform/Clock.h"
+#include "reimburse/BillMonthTexts.h"
+#include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/ProgramResource.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QTreeWidget>
+
+namespace {
+
+// The icon resources of the image list, in its order.
+constexpr unsigned kImageResources[CViewExpenseTree::ImageCount] = {355, 368, 365, 363, 364, 354,
+                                                                     526, 525, 551, 552, 553, 554};
+constexpr unsigned kNewImage = 427;
+constexpr unsigned kModifyImage = 429;
+constexpr unsigned kDeleteImage = 428;
+constexpr int kNotSubmitted = 1;
+
+}  // namespace
+
+CViewExpenseTree::CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* parent)
+    : QWidget(parent), m_workArea(workArea)
+{
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(9);
+    setFont(font);
+    CreateControls();
+}
+
+CViewExpenseTree::~CViewExpenseTree()
+{
+    StopMonthLoads();
+}
+
+void CViewExpenseTree::CreateControls()
+{
+    m_comboState = new QComboBox(this);
+    m_btnNew = new CGdipButton(this);
+    m_btnNew->setText(QStringLiteral("新建"));
+    m_btnModify = new CGdipButton(this);
+    m_btnModify->setText(QStringLiteral("修改"));
+    m_btnDelete = new CGdipButton(this);
+    m_btnDelete->setText(QStringLiteral("删除"));
+    m_editCompanySearch = new QLineEdit(this);
+    m_editBillSearch = new QLineEdit(this);
+    m_treeCompany = new QTreeWidget(this);
+    m_treeBill = new QTreeWidget(this);
+    for (QTreeWidget* tree : {m_treeCompany, m_treeBill}) {
+        tree->setHeaderHidden(true);
+        tree->setRootIsDecorated(true);
+        tree->setSelectionMode(QAbstractItemView::SingleSelection);
+        tree->setIconSize(QSize(24, 24));
+        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        tree->setUniformRowHeights(false);
+        tree->installEventFilter(this);
+        tree->viewport()->installEventFilter(this);
+    }
+    for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
+        edit->installEventFilter(this);
+
+    connect(m_comboState, &QComboBox::activated, this, [this](int) { OnCbnSelchangeStateFilter(); });
+    connect(m_editCompanySearch, &QLineEdit::textChanged, this, &CViewExpenseTree::OnEnChangeCompanySearch);
+    connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
+        for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
+            RefreshMonthIcons(m_treeBill->topLevelItem(i));
+    });
+    connect(m_treeBill, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem*) {
+        for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
+            RefreshMonthIcons(m_treeBill->topLevelItem(i));
+    });
+}
+
+void CViewExpenseTree::OnInitialUpdate()
+{
+    if (m_bInitialized)
+        return;
+    m_bInitialized = true;
+    // The command keys of the invoice screens end here: in the trees they do nothing, the search
+    // edits keep their editing keys, and the form view's two commands are passed on to it.
+    m_keys = new AcceleratorKeyFilter(this);
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
+                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayEnter); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P),
+                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayPrint); });
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O})
+        m_keys->SetAction(QKeyCombination(Qt::ControlModifier, key), [] {});
+
+    m_comboState->clear();
+    for (const char* text : {"全部", "未提交", "待审核", "被驳回", "审核通过"})
+        m_comboState->addItem(QString::fromUtf8(text));
+    m_comboState->setCurrentIndex(0);
+    LayoutControls();
+    InitImageList();
+    m_btnNew->LoadNormalImage(kNewImage);
+    m_btnModify->LoadNormalImage(kModifyImage);
+    m_btnDelete->LoadNormalImage(kDeleteImage);
+    m_editCompanySearch->setPlaceholderText(QStringLiteral("查询公司"));
+    m_editBillSearch->setPlaceholderText(QStringLiteral("查询报销单"));
+    RefreshNavigator();
+}
+
+void CViewExpenseTree::InitImageList()
+{
+    for (int i = 0; i < ImageCount; ++i)
+        m_images[i] = uikit::LoadResourceImage(kImageResources[i], QStringLiteral("PNG"));
+}
+
+QIcon CViewExpenseTree::IconOf(int image, int selectedImage) const
+{
+    QIcon icon;
+    auto pixmap = [this](int index) {
+        return index >= 0 && index < ImageCount ? QPixmap::fromImage(m_images[index]) : QPixmap();
+    };
+    icon.addPixmap(pixmap(image), QIcon::Normal, QIcon::Off);
+    icon.addPixmap(pixmap(selectedImage), QIcon::Selected, QIcon::Off);
+    return icon;
+}
+
+void CViewExpenseTree::SetItemImage(QTreeWidgetItem* item, int image, int selectedImage) const
+{
+    item->setData(0, kImageRole, image);
+    item->setData(0, kSelectedImageRole, selectedImage);
+    item->setIcon(0, IconOf(image, selectedImage));
+}
+
+void CViewExpenseTree::LayoutControls()
+{
+    const QRect rc = rect().adjusted(5, 5, -5, -5);
+    const int W = rc.width();
+    m_nLineHeight = static_cast<int>(1.2 * fontMetrics().boundingRect(QStringLiteral("-N")).height());
+    const int bh = static_cast<int>(1.2 * m_nLineHeight);
+    const int bw = static_cast<int>(m_nLineHeight * 80 * 1.2 / 35);
+    const int leftWidth = static_cast<int>(0.48 * W);
+    const int rightX = rc.left() + static_cast<int>(0.51 * W);
+
+    // A drop-down list keeps its own height; the given one is that of its open list.
+    m_comboState->setGeometry(rc.left(), rc.top(), leftWidth, qMax(m_nLineHeight, m_comboState->sizeHint().height()));
+    m_comboState->setMaxVisibleItems(10);
+    int x = rightX;
+    for (CGdipButton* button : {m_btnNew, m_btnModify, m_btnDelete}) {
+        button->setGeometry(x, rc.top(), bw, bh);
+        x += bw + 5;
+    }
+    const int editTop = rc.top() + bh + 10;
+    m_editCompanySearch->setGeometry(rc.left(), editTop, leftWidth, m_nLineHeight);
+    m_editBillSearch->setGeometry(rightX, editTop, leftWidth, m_nLineHeight);
+    const int treeTop = editTop + bh + 10;
+    const int treeHeight = qMax(0, rc.bottom() + 1 - editTop - bh - 10);
+    m_treeCompany->setGeometry(rc.left(), treeTop, leftWidth, treeHeight);
+    m_treeBill->setGeometry(rightX, treeTop, static_cast<int>(0.49 * W), treeHeight);
+}
+
+void CViewExpenseTree::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0)
+        LayoutControls();
+}
+
+void CViewExpenseTree::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    const int x = static_cast<int>(0.495 * rect().width());
+    painter.fillRect(QRect(x - 1, 0, 3, height()), QColor(200, 200, 200));
+}
+
+void CViewExpenseTree::EnableBillButtons(int nState)
+{
+    const bool usable = nState == kNotSubmitted;
+    for (CGdipButton* button : {m_btnModify, m_btnDelete}) {
+        button->setEnabled(usable);
+        button->SetEnabledLook(usable);
+        button->update();
+    }
+    update();
+}
+
+int CViewExpenseTree::GetItemLevel(const QTreeWidgetItem* item)
+{
+    int level = 0;
+    for (; item; item = item->parent())
+        ++level;
+    return level;
+}
+
+void CViewExpenseTree::DeleteChildItems(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    qDeleteAll(item->takeChildren());
+}
+
+QString CViewExpenseTree::CurrentMonthText()
+{
+    const QDate today = platform::Now().date();
+    return QStringLiteral("%1-%2").arg(today.year()).arg(today.month());
+}
+
+int CViewExpenseTree::SelectedOrgId() const
+{
+    const QTreeWidgetItem* company = m_treeCompany->currentItem();
+    return company ? company->data(0, kItemDataRole).toInt() : -1;
+}
+
+QString CViewExpenseTree::SelectedCompanyText() const
+{
+    const QTreeWidgetItem* company = m_treeCompany->currentItem();
+    return company ? company->text(0) : QString();
+}
+
+void CViewExpenseTree::CallService(const std::function<void()>& request)
+{
+    ++m_nServiceDepth;
+    RunWithoutFreezing<bool>([&request] {
+        request();
+        return true;
+    });
+    if (--m_nServiceDepth > 0)
+        return;
+    // What arrived while the navigator waited runs now, in the order it came.
+    while (!m_afterService.empty() && m_nServiceDepth == 0) {
+        std::function<void()> work = std::move(m_afterService.front());
+        m_afterService.erase(m_afterService.begin());
+        work();
+    }
+}
+
+void CViewExpenseTree::WhenIdle(std::function<void()> work)
+{
+    if (m_nServiceDepth > 0)
+        m_afterService.push_back(std::move(work));
+    else
+        work();
+}
+
+void CViewExpenseTree::ReloadCompanies()
+{
+    const QString billName = m_editBillSearch->text();
+    const int state = m_comboState->currentIndex();
+    std::map<int, int> noPass;
+    std::vector<CompanyInfo> companies;
+    CallService([&] {
+        QString message;
+        theWebClient.HasNoPass(noPass, message);
+        int noSubmit = 0, wait = 0, rejected = 0, pass = 0;
+        theWebClient.GetBillCompany(state, QString(), billName, noSubmit, wait, rejected, pass, companies, message);
+    });
+    m_mapNoPass = std::move(noPass);
+    m_vecCompanies = std::move(companies);
+    FillCompanyTree(m_vecCompanies, -1);
+}
+
+void CViewExpenseTree::LoadTimeNodes(int reimbursementState)
+{
+    const int orgId = SelectedOrgId();
+    const QString billName = m_editBillSearch->text();
+    QString timeNodes;
+    std::map<QString, int> monthStates;
+    CallService([&] {
+        QString message;
+        theWebClient.GetBillTimeNode(orgId, reimbursementState, QString(), billName, timeNodes, monthStates, message);
+    });
+    m_strTimeNodes = std::move(timeNodes);
+    m_mapMonthState = std::move(monthStates);
+}
+
+void CViewExpenseTree::ReloadMonths(int reimbursementState, const QString& monthToSelect)
+{
+    LoadTimeNodes(reimbursementState);
+    FillMonthTree(m_strTimeNodes, monthToSelect);
+    LoadSelection(true);
+}
+
+void CViewExpenseTree::RefreshNavigator()
+{
+    ReloadCompanies();
+    ReloadMonths(m_comboState->currentIndex(), CurrentMonthText());
+}
+
+void CViewExpenseTree::OnCbnSelchangeStateFilter()
+{
+    // The companies follow the state; the months are those of every state.
+    ReloadCompanies();
+    ReloadMonths(0, CurrentMonthText());
+}
+
+void CViewExpenseTree::OnEnChangeCompanySearch(const QString& text)
+{
+    m_strCompanyFilter = text;
+}
+
+void CViewExpenseTree::FillCompanyTree(std::vector<CompanyInfo> vecOrgs, int nSelectOrgId)
+{
+    const QSignalBlocker quiet(m_treeCompany);
+    m_treeCompany->clear();
+    QTreeWidgetItem* top = nullptr;
+    QTreeWidgetItem* chosen = nullptr;
+    for (const CompanyInfo& company : vecOrgs) {
+        if (!company.orgName.contains(m_strCompanyFilter))
+            continue;
+        const auto rejected = m_mapNoPass.find(company.orgId);
+        const bool hasRejected = rejected != m_mapNoPass.end() && rejected->second > 0;
+        // Each company goes before the others, so the tree lists them in reverse order.
+        auto* item = new QTreeWidgetItem(QStringList{company.orgName});
+        item->setData(0, kItemDataRole, company.orgId);
+        SetItemImage(item, hasRejected ? ImageCompanyRejected : ImageCompany,
+                     hasRejected ? ImageCompanyRejectedSelected : ImageCompanySelected);
+        m_treeCompany->insertTopLevelItem(0, item);
+        top = item;
+        if (company.orgId == nSelectOrgId)
+            chosen = item;
+    }
+    if (QTreeWidgetItem* selected = chosen ? chosen : top)
+        m_treeCompany->setCurrentItem(selected);
+}
+
+void CViewExpenseTree::FillMonthTree(QString strTimeNodes, QString strCurMonth)
+{
+    const QSignalBlocker quiet(m_treeBill);
+    m_treeBill->clear();
+    ++m_nMonthGeneration;
+    m_hCurMonth = nullptr;
+    QTreeWidgetItem* current = nullptr;
+    for (const QString& month : SplitBillMonths(strTimeNodes)) {
+        const auto state = m_mapMonthState.find(month);
+        const bool rejected = state != m_mapMonthState.end() && state->second == kRejectedMonthState;
+        const int image = rejected ? ImageMonthRejected : ImageMonth;
+        const int selectedImage = rejected ? ImageMonthRejectedOpen : ImageMonthOpen;
+        auto* item = new QTreeWidgetItem(QStringList{month});
+        item->setData(0, kItemDataRole, 0);
+        SetItemImage(item, image, selectedImage);
+        // A blank child, so that the month shows an expander.
+        auto* blank = new QTreeWidgetItem(item, QStringList{QString()});
+        blank->setData(0, kItemDataRole, 0);
+        SetItemImage(blank, image, selectedImage);
+        m_treeBill->addTopLevelItem(item);
+        if (!current && month == strCurMonth)
+            current = item;
+    }
+    if (!current && m_treeBill->topLevelItemCount() > 0)
+        current = m_treeBill->topLevelItem(0);
+    if (current) {
+        m_treeBill->setCurrentItem(current);
+        m_hCurMonth = current;
+    }
+}
+
+void CViewExpenseTree::RefreshMonthIcons(QTreeWidgetItem* item)
+{
+    if (!item)
+        return;
+    const auto state = m_mapMonthState.find(item->text(0));
+    const bool rejected = state != m_mapMonthState.end() && state->second == kRejectedMonthState;
+    const int image = item->isExpanded() ? (rejected ? ImageMonthRejectedOpen : ImageMonthOpen)
+                                         : (rejected ? ImageMonthRejected : ImageMonth);
+    SetItemImage(item, image, image);
+    for (int i = 0; i < item->childCount(); ++i) {
+        QTreeWidgetItem* child = item->child(i);
+        if (child->isExpanded()) {
+            RefreshMonthIcons(child);
+        } else if (GetItemLevel(child) != 2) {
+            const int closed = rejected ? ImageMonthRejected : ImageMonth;
+            SetItemImage(child, closed, closed);
+        }
+    }
+}
+
+void CViewExpenseTree::OnNMClickCompanyTree(QTreeWidgetItem* hit)
+{
+    m_mapLoadingMonth.clear();
+    if (!hit)
+        return;
+    m_treeCompany->setCurrentItem(hit);
+    ReloadMonths(m_comboState->currentIndex(), CurrentMonthText());
+}
+
+void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
+{
+    QTreeWidgetItem* selected = m_treeBill->currentItem();
+    if (!hit || !selected || hit == selected)
+        return;
+    m_treeBill->setCurrentItem(hit);
+    LoadSelection(true);
+}
+
+void CViewExpenseTree::MoveInCompanyTree(bool next)
+{
+    QTreeWidgetItem* current = m_treeCompany->currentItem();
+    if (!current)
+        return;
+    const int index = m_treeCompany->indexOfTopLevelItem(current);
+    QTreeWidgetItem* sibling = m_treeCompany->topLevelItem(next ? index + 1 : index - 1);
+    if (!sibling || index < 0)
+        return;
+    m_treeCompany->setCurrentItem(sibling);
+    m_mapLoadingMonth.clear();
+    ReloadMonths(m_comboState->currentIndex(), CurrentMonthText());
+}
+
+void CViewExpenseTree::MoveInBillTree(bool next)
+{
+    QTreeWidgetItem* current = m_treeBill->currentItem();
+    if (!current)
+        return;
+    QTreeWidgetItem* parent = current->parent();
+    const int index = parent ? parent->indexOfChild(current) : m_treeBill->indexOfTopLevelItem(current);
+    const int wanted = next ? index + 1 : index - 1;
+    QTreeWidgetItem* sibling = nullptr;
+    if (wanted >= 0)
+        sibling = parent ? (wanted < parent->childCount() ? parent->child(wanted) : nullptr)
+                         : m_treeBill->topLevelItem(wanted);
+    if (!sibling)
+        return;
+    m_treeBill->setCurrentItem(sibling);
+    LoadSelection(true);
+}
+
+void CViewExpenseTree::RelayHotKey(int key)
+{
+    if (!m_workArea || !m_workArea->m_pSplitterBill)
+        return;
+    if (CViewExpenseShowTable* form = m_workArea->FormView()) {
+        QMetaObject::invokeMethod(form, "OnHotKeyRelay", Qt::QueuedConnection,
+                                  Q_ARG(int, CViewExpenseShowTable::kRelayModifier), Q_ARG(int, key));
+    }
+}
+
+void CViewExpenseTree::FocusNavigator()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        m_treeBill->setFocus();
+}
+
+bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const QPoint point = mouse->position().toPoint();
+        if (watched == m_treeCompany->viewport()) {
+            OnNMClickCompanyTree(m_treeCompany->itemAt(point));
+            return false;
+        }
+        if (watched == m_treeBill->viewport()) {
+            QTreeWidgetItem* hit = m_treeBill->itemAt(point);
+            if (!hit)
+                return false;
+            // A press on the expander selects the item without loading it; the tree opens it.
+            if (point.x() < m_treeBill->visualItemRect(hit).left() && hit->childCount() > 0) {
+                m_treeBill->setCurrentItem(hit);
+                return false;
+            }
+            if (hit == m_treeBill->currentItem())
+                return false;
+            OnNMClickBillTree(hit);
+            return true;
+        }
+        return false;
+    }
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto* key = static_cast<QKeyEvent*>(event);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+        return false;
+    const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
+    if (enter && (watched == m_editCompanySearch || watched == m_editBillSearch)) {
+        RefreshNavigator();
+        return false;
+    }
+    if (key->key() != Qt::Key_Down && key->key() != Qt::Key_Up)
+        return false;
+    if (watched == m_treeCompany) {
+        MoveInCompanyTree(key->key() == Qt::Key_Down);
+        return true;
+    }
+    if (watched == m_treeBill) {
+        MoveInBillTree(key->key() == Qt::Key_Down);
+        return true;
+    }
+    return false;
+}

@@ -1,0 +1,203 @@
+#pragma once
+// The bill navigator, left pane of "我的报销单": the state filter, the company and bill-name
+// searches, the client companies (reversed, red dots for rejected bills) and the months of the
+// chosen company with the user's bills under them, and the buttons 新建, 修改 and 删除. Choosing a
+// node loads what the right-hand panes show (LoadSelection); a month's bills are read by a worker
+// of their own and inserted when it returns. The requests of the reloads are made while the
+// navigator waits without freezing.
+
+#include "foundation/CompanyInfo.h"
+#include "foundation/ReimbBillInfo.h"
+
+#include <QIcon>
+#include <QString>
+#include <QWidget>
+
+#include <array>
+#include <atomic>
+#include <functional>
+#include <list>
+#include <map>
+#include <memory>
+#include <thread>
+#include <vector>
+
+class AcceleratorKeyFilter;
+class CDlgExpenseWorkArea;
+class CGdipButton;
+class QComboBox;
+class QLineEdit;
+class QTreeWidget;
+class QTreeWidgetItem;
+
+class CViewExpenseTree : public QWidget
+{
+    Q_OBJECT
+public:
+    // Icons of the trees, by their place in the image list.
+    enum TreeImage : int
+    {
+        ImageMonth = 0,          // 1 to 4: the bill states
+        ImageMonthOpen = 5,
+        ImageMonthRejected = 6,
+        ImageMonthRejectedOpen = 7,
+        ImageCompany = 8,
+        ImageCompanySelected = 9,
+        ImageCompanyRejected = 10,
+        ImageCompanyRejectedSelected = 11,
+        ImageCount = 12,
+    };
+    // Item roles of the trees: the item data (orgId, bid, 0) and the two image indexes.
+    static constexpr int kItemDataRole = Qt::UserRole;
+    static constexpr int kImageRole = Qt::UserRole + 1;
+    static constexpr int kSelectedImageRole = Qt::UserRole + 2;
+    // The month state that marks rejected bills.
+    static constexpr int kRejectedMonthState = 3;
+
+    explicit CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* parent = nullptr);
+    ~CViewExpenseTree() override;
+
+    // Sets the controls up and runs the first full reload.
+    void OnInitialUpdate();
+    // The full reload: rejected-bill counts, companies (top one selected), months of the
+    // selected company with the combo's state, the current month, the loader.
+    void RefreshNavigator();
+
+    // Rebuilds the company tree from the companies whose name contains the search text; selects
+    // the one with nSelectOrgId, else the top one.
+    void FillCompanyTree(std::vector<CompanyInfo> vecOrgs, int nSelectOrgId);
+    // Rebuilds the month tree from the "#"-joined months; selects strCurMonth, else the first.
+    void FillMonthTree(QString strTimeNodes, QString strCurMonth);
+    // The images of a month item by its expansion and its month state, and of its children.
+    void RefreshMonthIcons(QTreeWidgetItem* item);
+    // 修改 and 删除 are usable only for a bill not yet submitted (state 1).
+    void EnableBillButtons(int nState);
+    // 1 for a month, 2 for anything under a month; 0 for none.
+    static int GetItemLevel(const QTreeWidgetItem* item);
+    void DeleteChildItems(QTreeWidgetItem* item);
+
+    // Loads the selected node of the bill tree into the right-hand panes: the query layout for
+    // no node or a month (whose bills a worker then inserts), the bill layout for a bill.
+    void LoadSelection(bool bLoadQueryList);
+    // Reads the shown bill's month again and takes the bill's new fields (after a form edit).
+    void RefreshSelectedBill();
+    // Selects the bill lParam under the selected month when wParam is non-zero, then loads the
+    // selection (with m_bLoadQueryList, which is true again afterwards).
+    void OnRefreshBillTree(int wParam, int lParam);
+
+    // Control handlers.
+    void OnNMClickBillTree(QTreeWidgetItem* hit);
+    void OnNMClickCompanyTree(QTreeWidgetItem* hit);
+    void OnCbnSelchangeStateFilter();
+    void OnEnChangeCompanySearch(const QString& text);
+    // Down (next) or Up (previous) among the siblings of the selected item; the key is taken.
+    void MoveInCompanyTree(bool next);
+    void MoveInBillTree(bool next);
+
+    void LayoutControls();
+    void InitImageList();
+    // The icon of an image-list pair: the first image normally, the second while selected.
+    QIcon IconOf(int image, int selectedImage) const;
+    // Sets both image indexes of an item and its icon.
+    void SetItemImage(QTreeWidgetItem* item, int image, int selectedImage) const;
+
+    // Stops every month worker and waits for it (the page is going).
+    void StopMonthLoads();
+    // Month workers still running (tests).
+    int RunningMonthLoads() const;
+
+    QLineEdit* CompanySearchEdit() const { return m_editCompanySearch; }
+    QLineEdit* BillSearchEdit() const { return m_editBillSearch; }
+    CGdipButton* NewButton() const { return m_btnNew; }
+    CGdipButton* ModifyButton() const { return m_btnModify; }
+    CGdipButton* DeleteButton() const { return m_btnDelete; }
+
+    // Read and written by the bill form view and the bill commands.
+    QTreeWidget* m_treeCompany = nullptr;
+    QTreeWidget* m_treeBill = nullptr;
+    QComboBox* m_comboState = nullptr;
+    std::vector<CompanyInfo> m_vecCompanies;
+    std::map<int, int> m_mapNoPass;  // orgId -> rejected bills
+    int m_nSelectBillId = -1;
+    bool m_bLoadQueryList = true;
+
+    // The navigator's own state, open for the loader's tests.
+    QString m_strTimeNodes;
+    std::vector<ReimbBillInfo> m_vecBills;
+    QTreeWidgetItem* m_hCurMonth = nullptr;
+    std::map<QString, int> m_mapLoadingMonth;  // month text -> 1 while its bills load
+    int m_nLineHeight = 0;
+    std::map<QString, int> m_mapMonthState;
+    QString m_strCompanyFilter;
+
+    static const QString kLoadingText;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    // What a month worker needs, taken on the GUI thread, and how its result is recognised.
+    struct MonthLoadTicket
+    {
+        int serial = 0;
+        int monthGeneration = 0;
+        QTreeWidgetItem* month = nullptr;
+        QString monthText;
+        int orgId = 0;
+        QString year;
+        QString monthNumber;
+        QString billName;
+    };
+    struct MonthLoad
+    {
+        std::shared_ptr<std::atomic_bool> done;
+        std::jthread worker;
+    };
+
+    void CreateControls();
+    // Steps 1 to 4 of the full reload: rejected-bill counts, companies, the company tree.
+    void ReloadCompanies();
+    // The months of the selected company for a state, the month to select, the loader.
+    void ReloadMonths(int reimbursementState, const QString& monthToSelect);
+    // The months of the selected company (orgId -1 without one) into m_strTimeNodes.
+    void LoadTimeNodes(int reimbursementState);
+    static QString CurrentMonthText();
+    int SelectedOrgId() const;
+    QString SelectedCompanyText() const;
+
+    void StartMonthLoad(QTreeWidgetItem* month);
+    // The worker's result on the GUI thread; stopped: it ended before it read anything.
+    void FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped);
+    void EndMonthLoading(const MonthLoadTicket& ticket);
+    void InsertMonthBills(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
+    void MergeBills(const std::vector<ReimbBillInfo>& bills);
+    void LoadBill(QTreeWidgetItem* item);
+    void ShowNoBill(const QString& title);
+    // Relays Ctrl+Enter or Ctrl+P to the bill form view (bill layout only).
+    void RelayHotKey(int key);
+    void FocusNavigator();
+
+    // Runs a request on a worker while the navigator waits without freezing. What arrives for
+    // the navigator meanwhile (a month's bills, a chosen bill) runs once the wait is over.
+    void CallService(const std::function<void()>& request);
+    void WhenIdle(std::function<void()> work);
+
+    CDlgExpenseWorkArea* m_workArea = nullptr;
+    CGdipButton* m_btnNew = nullptr;
+    CGdipButton* m_btnModify = nullptr;
+    CGdipButton* m_btnDelete = nullptr;
+    QLineEdit* m_editCompanySearch = nullptr;
+    QLineEdit* m_editBillSearch = nullptr;
+    AcceleratorKeyFilter* m_keys = nullptr;
+    std::array<QImage, ImageCount> m_images;
+    bool m_bInitialized = false;
+
+    int m_nMonthGeneration = 0;  // grows whenever the month items are rebuilt
+    int m_nLoadSerial = 0;
+    std::map<QString, int> m_mapLoadingSerial;  // month text -> the load that set its flag
+    std::list<MonthLoad> m_monthLoads;
+    int m_nServiceDepth = 0;
+    std::vector<std::function<void()>> m_afterService;
+};

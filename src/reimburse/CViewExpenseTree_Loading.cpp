@@ -1,0 +1,322 @@
+// The navigator's loader: what the right-hand panes show for the selected node, the month
+// workers that insert a month's bills, and the refresh of the shown bill.
+#include "reimburse/CViewExpenseTree.h"
+
+#include "reimburse/BillMonthTexts.h"
+#include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseReimbDetail.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/CViewExpenseTitle.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/CurlExchange.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QLineEdit>
+#include <QTreeWidget>
+
+#include <algorithm>
+
+const QString CViewExpenseTree::kLoadingText = QStringLiteral("加载中...");
+
+namespace {
+
+constexpr int kAllStates = 0;
+
+// The worker's body: the month's bills in the answer's order; empty when the request failed.
+std::vector<ReimbBillInfo> LoadMonthBillsThread(int orgId, const QString& year, const QString& month,
+                                                const QString& billName, std::stop_token stop)
+{
+    const webservice::TransferStopScope lent(stop);
+    std::vector<ReimbBillInfo> bills;
+    try {
+        QString message;
+        theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
+    } catch (...) {
+        bills.clear();
+    }
+    return bills;
+}
+
+}  // namespace
+
+void CViewExpenseTree::ShowNoBill(const QString& title)
+{
+    if (CViewExpenseTitle* strip = m_workArea ? m_workArea->Title() : nullptr) {
+        strip->SetTitleText(title);
+        strip->SetStateImage(-1);
+    }
+}
+
+void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    const QString text = item ? item->text(0) : QString();
+    if (text.isEmpty()) {
+        EnableBillButtons(-1);
+        if (!m_workArea)
+            return;
+        m_workArea->SwitchLayout(CDlgExpenseWorkArea::kQueryLayout);
+        if (!m_workArea->m_pSplitterRight)
+            return;
+        ShowNoBill(SelectedCompanyText());
+        if (CViewExpenseReimbDetail* queryList = m_workArea->QueryList())
+            queryList->SetBills({});
+        return;
+    }
+
+    const int level = GetItemLevel(item);
+    if (level == 1) {
+        EnableBillButtons(-1);
+        int& loading = m_mapLoadingMonth[text];
+        if (loading == 1)
+            return;
+        loading = 1;
+        m_hCurMonth = item;
+        m_treeBill->setUpdatesEnabled(false);
+        DeleteChildItems(item);
+        auto* placeholder = new QTreeWidgetItem(item, QStringList{kLoadingText});
+        placeholder->setData(0, kItemDataRole, 0);
+        SetItemImage(placeholder, ImageMonth, ImageMonthOpen);
+        m_treeBill->setUpdatesEnabled(true);
+
+        if (bLoadQueryList && m_workArea) {
+            m_workArea->SwitchLayout(CDlgExpenseWorkArea::kQueryLayout);
+            if (!m_workArea->m_pSplitterRight)
+                return;
+            ShowNoBill(SelectedCompanyText());
+            QString year, month;
+            if (SplitBillMonth(text, year, month)) {
+                const int orgId = SelectedOrgId();
+                const QString billName = m_editBillSearch->text();
+                std::vector<ReimbBillInfo> bills;
+                CallService([&] {
+                    QString message;
+                    theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
+                });
+                if (CViewExpenseReimbDetail* queryList = m_workArea->QueryList())
+                    queryList->SetBills(std::move(bills));
+            }
+        }
+        StartMonthLoad(item);
+        return;
+    }
+    if (level == 2)
+        LoadBill(item);
+}
+
+void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
+{
+    const int bid = item->data(0, kItemDataRole).toInt();
+    const auto found = std::find_if(m_vecBills.begin(), m_vecBills.end(),
+                                    [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
+    if (found == m_vecBills.end() || !m_workArea)
+        return;
+    ReimbBillInfo bill = *found;
+    const QString billName = item->text(0);
+
+    m_workArea->SwitchLayout(CDlgExpenseWorkArea::kBillLayout);
+    std::vector<InvoiceInfo> all;
+    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
+    // The stored record takes the bill's invoices (it may have been replaced meanwhile).
+    for (ReimbBillInfo& stored : m_vecBills) {
+        if (stored.bid == bid) {
+            stored.invoices = bill.invoices;
+            break;
+        }
+    }
+
+    if (CViewExpenseTitle* title = m_workArea->Title()) {
+        title->SetTitleText(billName);
+        title->SetStateImage(bill.reimbursementStateCode);
+    }
+    if (CViewExpenseList* list = m_workArea->InvoiceList()) {
+        list->m_vecAllInvoices = all;
+        list->SetStateFilter(0);
+        list->SetBill(bill);
+    }
+    if (CViewExpenseShowTable* form = m_workArea->FormView())
+        form->SetBill(bill, all, true);
+    EnableBillButtons(bill.reimbursementStateCode);
+}
+
+void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
+{
+    MonthLoadTicket ticket;
+    ticket.serial = ++m_nLoadSerial;
+    ticket.monthGeneration = m_nMonthGeneration;
+    ticket.month = month;
+    ticket.monthText = month->text(0);
+    m_mapLoadingSerial[ticket.monthText] = ticket.serial;
+
+    // What the worker needs is read here; a load that cannot start ends at once.
+    const QTreeWidgetItem* company = m_treeCompany->currentItem();
+    if (!company || !SplitBillMonth(ticket.monthText, ticket.year, ticket.monthNumber)) {
+        FinishMonthLoad(ticket, {}, true);
+        return;
+    }
+    ticket.orgId = company->data(0, kItemDataRole).toInt();
+    ticket.billName = m_editBillSearch->text();
+
+    // Workers that have ended are let go first.
+    m_monthLoads.remove_if([](const MonthLoad& load) { return load.done->load(); });
+    MonthLoad& load = m_monthLoads.emplace_back();
+    load.done = std::make_shared<std::atomic_bool>(false);
+    load.worker = std::jthread([this, ticket, done = load.done](std::stop_token stop) {
+        std::vector<ReimbBillInfo> bills =
+            LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.billName, stop);
+        // The navigator joins its workers before it goes, so it is still here.
+        if (!stop.stop_requested()) {
+            QMetaObject::invokeMethod(
+                this, [this, ticket, bills = std::move(bills)]() mutable {
+                    WhenIdle([this, ticket, bills = std::move(bills)]() mutable {
+                        FinishMonthLoad(ticket, std::move(bills), false);
+                    });
+                },
+                Qt::QueuedConnection);
+        }
+        done->store(true);
+    });
+}
+
+void CViewExpenseTree::EndMonthLoading(const MonthLoadTicket& ticket)
+{
+    // Only the load that set the month's flag clears it: after a change of company another load
+    // of a month with the same text may be running.
+    const auto owner = m_mapLoadingSerial.find(ticket.monthText);
+    if (owner == m_mapLoadingSerial.end() || owner->second != ticket.serial)
+        return;
+    m_mapLoadingSerial.erase(owner);
+    const auto flag = m_mapLoadingMonth.find(ticket.monthText);
+    if (flag != m_mapLoadingMonth.end())
+        flag->second = 0;
+}
+
+void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped)
+{
+    // The month item is still there only while the months were not rebuilt; the bills belong to
+    // it only while its company is the selected one.
+    const bool monthThere = ticket.monthGeneration == m_nMonthGeneration;
+    const bool companyThere = stopped || SelectedOrgId() == ticket.orgId;
+    if (!monthThere || !companyThere) {
+        EndMonthLoading(ticket);
+        return;
+    }
+    QTreeWidgetItem* month = ticket.month;
+    if (stopped) {
+        // Nothing was read: the placeholder goes and the month can be loaded again.
+        m_treeBill->setUpdatesEnabled(false);
+        DeleteChildItems(month);
+        m_treeBill->setUpdatesEnabled(true);
+        EndMonthLoading(ticket);
+        return;
+    }
+
+    MergeBills(bills);
+    ReverseStateRuns(bills);
+    m_treeBill->setUpdatesEnabled(false);
+    DeleteChildItems(month);
+    QTreeWidgetItem* selected = nullptr;
+    for (const ReimbBillInfo& bill : bills) {
+        auto* child = new QTreeWidgetItem(month, QStringList{bill.billName});
+        child->setData(0, kItemDataRole, bill.bid);
+        SetItemImage(child, bill.reimbursementStateCode, bill.reimbursementStateCode);
+        if (!selected && bill.bid == m_nSelectBillId)
+            selected = child;
+    }
+    if (selected) {
+        const QSignalBlocker quiet(m_treeBill);
+        m_treeBill->setCurrentItem(selected);
+        m_treeBill->scrollToItem(selected);
+    }
+    m_nSelectBillId = -1;
+    m_treeBill->setUpdatesEnabled(true);
+    if (m_hCurMonth == month)
+        m_hCurMonth = nullptr;
+    EndMonthLoading(ticket);
+    if (selected)
+        OnRefreshBillTree(0, 0);
+}
+
+void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
+{
+    for (const ReimbBillInfo& bill : bills) {
+        const auto stored = std::find_if(m_vecBills.begin(), m_vecBills.end(),
+                                         [&bill](const ReimbBillInfo& record) { return record.bid == bill.bid; });
+        if (stored != m_vecBills.end())
+            *stored = bill;
+        else
+            m_vecBills.push_back(bill);
+    }
+}
+
+void CViewExpenseTree::OnRefreshBillTree(int wParam, int lParam)
+{
+    if (m_nServiceDepth > 0) {
+        WhenIdle([this, wParam, lParam] { OnRefreshBillTree(wParam, lParam); });
+        return;
+    }
+    FocusNavigator();
+    if (wParam != 0) {
+        if (QTreeWidgetItem* month = m_treeBill->currentItem()) {
+            month->setExpanded(false);
+            for (int i = 0; i < month->childCount(); ++i) {
+                QTreeWidgetItem* child = month->child(i);
+                if (child->data(0, kItemDataRole).toInt() == lParam) {
+                    m_treeBill->setCurrentItem(child);
+                    m_treeBill->scrollToItem(child);
+                    break;
+                }
+            }
+        }
+    }
+    LoadSelection(m_bLoadQueryList);
+    m_bLoadQueryList = true;
+}
+
+void CViewExpenseTree::RefreshSelectedBill()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item)
+        return;
+    const int bid = item->data(0, kItemDataRole).toInt();
+    const QString monthText = item->parent() ? item->parent()->text(0) : QString();
+    QString year, month;
+    if (monthText.isEmpty() || !SplitBillMonth(monthText, year, month))
+        return;
+    if (!m_treeCompany->currentItem())
+        return;
+    const int orgId = SelectedOrgId();
+    const QString billName = m_editBillSearch->text();
+    std::vector<ReimbBillInfo> bills;
+    CallService([&] {
+        QString message;
+        theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
+    });
+    for (ReimbBillInfo& record : m_vecBills) {
+        for (const ReimbBillInfo& received : bills) {
+            if (received.bid != record.bid)
+                continue;
+            record = received;
+            if (received.bid == bid && m_workArea) {
+                if (CViewExpenseList* list = m_workArea->InvoiceList())
+                    list->UpdateBillKeepInvoices(record);
+            }
+        }
+    }
+}
+
+void CViewExpenseTree::StopMonthLoads()
+{
+    for (MonthLoad& load : m_monthLoads)
+        load.worker.request_stop();
+    // Each worker's transfer stops with its token; joining waits for the last answer to end.
+    m_monthLoads.clear();
+}
+
+int CViewExpenseTree::RunningMonthLoads() const
+{
+    return static_cast<int>(std::count_if(m_monthLoads.begin(), m_monthLoads.end(),
+                                          [](const MonthLoad& load) { return !load.done->load(); }));
+}

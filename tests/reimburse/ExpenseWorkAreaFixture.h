@@ -1,0 +1,178 @@
+#pragma once
+// "我的报销单" on the offscreen platform against a stand-in whose bill answers a test writes: three
+// client companies, the months of the chosen one, and per month the bills getBill answers (after
+// a delay the test may set). The clock stands at 2024-06-15, so "2024-6" is the current month.
+
+#include "ReimburseTestBills.h"
+
+#include "platform/Clock.h"
+#include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CViewExpenseTree.h"
+#include "standin/Reply.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <atomic>
+#include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+
+namespace reimbtest {
+
+// One bill as getBill answers it.
+inline std::string BillJson(int bid, const std::string& name, int state, int orgId = 13, int type = 2)
+{
+    static const char* const kStates[] = {"", "未提交", "待审核", "被驳回", "审核通过"};
+    return "{\"bid\":" + std::to_string(bid) + ",\"billName\":\"" + name +
+           "\",\"reimbursementType\":{\"value\":" + std::to_string(type) +
+           ",\"description\":\"费用报销\"},\"reimbursementState\":{\"val\":" + std::to_string(state) +
+           ",\"description\":\"" + kStates[state] + "\"},\"uid\":1005,\"userName\":\"赵磊\",\"orgId\":" +
+           std::to_string(orgId) + ",\"subject\":\"日常运营\",\"business\":\"华东\",\"invSum\":2,\"subsidy\":\"\"," +
+           "\"totalAcount\":\"" + std::to_string(bid) + ".00\"}";
+}
+
+class ExpenseWorkAreaTest : public ReimburseFixture
+{
+protected:
+    void SetUp() override
+    {
+        ReimburseFixture::SetUp();
+        setNoPass(R"([{"orgId":12,"noPassNumber":2},{"orgId":11,"noPassNumber":0}])");
+        setCompanies(R"([{"orgId":11,"orgName":"A公司"},{"orgId":12,"orgName":"B公司"},{"orgId":13,"orgName":"C公司"}])");
+        setMonths("2024-5#2024-6", R"({"2024-5":{"val":3},"2024-6":{"val":1}})");
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(
+                                                             R"({"code":0,"msg":"成功","data":[{"invId":5,"invoiceNumber":"N5"}]})"));
+        server.addHandler("/agent/bill/getBill", [this](const standin::RecordedRequest& request, standin::ServiceContext&) {
+            std::string answer;
+            int delay = 0;
+            {
+                const std::lock_guard<std::mutex> lock(m_billsMutex);
+                const std::string key = request.text("year").value_or("") + "-" + request.text("month").value_or("");
+                const auto found = m_bills.find(key);
+                answer = found == m_bills.end() ? "[]" : found->second;
+                delay = m_delayMs;
+            }
+            if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            if (m_failBills) return standin::Reply::Coded(R"({"code":-1,"msg":"服务繁忙"})");
+            return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":)" + answer + "}");
+        });
+    }
+    void TearDown() override
+    {
+        area.reset();
+        ReimburseFixture::TearDown();
+    }
+
+    void setNoPass(const std::string& list)
+    {
+        server.setAnswer("/agent/bill/hasNoPass",
+                         standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"orgList":)" + list + "}}"));
+    }
+    void setCompanies(const std::string& list)
+    {
+        server.setAnswer("/agent/bill/getCompany",
+                         standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"sumReimbursementState":{},"org":)" +
+                                                       list + "}}"));
+    }
+    void setMonths(const std::string& linked, const std::string& states)
+    {
+        server.setAnswer("/agent/bill/getBillTimeNode",
+                         standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"timeLinked":")" + linked +
+                                                       R"(","timeLinkedState":)" + states + "}}"));
+    }
+    // The bills getBill answers for a month ("2024-6"), a JSON list.
+    void setBills(const std::string& month, const std::string& list)
+    {
+        const std::lock_guard<std::mutex> lock(m_billsMutex);
+        m_bills[month] = list;
+    }
+    void delayBills(int ms)
+    {
+        const std::lock_guard<std::mutex> lock(m_billsMutex);
+        m_delayMs = ms;
+    }
+
+    // Builds the work area as the switcher does at the first showing of the page.
+    void open()
+    {
+        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr);
+        area->resize(1600, 900);
+        area->show();
+        ASSERT_TRUE(area->OnCreate());
+        waitForMonthLoads();
+    }
+    CViewExpenseTree* nav() const { return area->Navigator(); }
+    void waitForMonthLoads()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return nav()->RunningMonthLoads() == 0; }, 10000));
+        // The last result comes by a queued call.
+        QTest::qWait(20);
+    }
+
+    // The decoded values of a field over the recorded requests of a path, in order.
+    std::vector<std::string> sent(const std::string& path, const std::string& field) const
+    {
+        std::vector<std::string> values;
+        for (const auto& request : server.requestsFor(path)) values.push_back(request.text(field).value_or("<none>"));
+        return values;
+    }
+    std::string lastSent(const std::string& path, const std::string& field) const
+    {
+        const auto values = sent(path, field);
+        return values.empty() ? "<no request>" : values.back();
+    }
+    size_t requests(const std::string& path) const { return server.requestsFor(path).size(); }
+
+    static QStringList TopTexts(QTreeWidget* tree)
+    {
+        QStringList texts;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) texts << tree->topLevelItem(i)->text(0);
+        return texts;
+    }
+    static QStringList ChildTexts(QTreeWidgetItem* item)
+    {
+        QStringList texts;
+        for (int i = 0; item && i < item->childCount(); ++i) texts << item->child(i)->text(0);
+        return texts;
+    }
+    QTreeWidgetItem* month(const QString& text) const
+    {
+        for (int i = 0; i < nav()->m_treeBill->topLevelItemCount(); ++i) {
+            if (nav()->m_treeBill->topLevelItem(i)->text(0) == text) return nav()->m_treeBill->topLevelItem(i);
+        }
+        return nullptr;
+    }
+    static std::pair<int, int> Images(const QTreeWidgetItem* item)
+    {
+        return {item->data(0, CViewExpenseTree::kImageRole).toInt(), item->data(0, CViewExpenseTree::kSelectedImageRole).toInt()};
+    }
+    // A left click on the item's text.
+    static void Click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+    static bool Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QKeyEvent press(QEvent::KeyPress, key, modifiers);
+        QApplication::sendEvent(target, &press);
+        return press.isAccepted();
+    }
+
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 15), QTime(10, 0))};
+    std::unique_ptr<CDlgExpenseWorkArea> area;
+
+private:
+    std::mutex m_billsMutex;
+    std::map<std::string, std::string> m_bills;
+    int m_delayMs = 0;
+
+protected:
+    std::atomic<bool> m_failBills{false};
+};
+
+}  // namespace reimbtest

@@ -1,0 +1,437 @@
+// "我的报销单" against a stand-in with written answers: the navigator's trees and reloads, the
+// keys of its trees and edits, the loader of months and bills, and the work area's layouts.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseReimbDetail.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/CViewExpenseTitle.h"
+#include "reimburse/ReimbursePages.h"
+#include "shell/PageSwitcher.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSplitter>
+
+using namespace reimbtest;
+
+namespace {
+
+const std::string kJuneBills = "[" + BillJson(31, "a", 1) + "," + BillJson(32, "b", 1) + "," + BillJson(33, "c", 2) + "]";
+
+TEST_F(ExpenseWorkAreaTest, TheFirstShowingListsCompaniesReversedWithRedDotsAndTheCurrentMonthsBills)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    QTreeWidget* companies = nav()->m_treeCompany;
+    EXPECT_EQ(TopTexts(companies), (QStringList{"C公司", "B公司", "A公司"}));
+    EXPECT_EQ(companies->currentItem(), companies->topLevelItem(0));
+    EXPECT_EQ(Images(companies->topLevelItem(0)), std::make_pair(8, 9));
+    EXPECT_EQ(Images(companies->topLevelItem(1)), std::make_pair(10, 11));  // B has rejected bills
+    EXPECT_EQ(Images(companies->topLevelItem(2)), std::make_pair(8, 9));    // a count of 0 is none
+
+    // Every request of the reload sends review empty; the months are those of the top company.
+    EXPECT_EQ(lastSent("/agent/bill/getCompany", "reimbursementState"), "0");
+    EXPECT_EQ(lastSent("/agent/bill/getCompany", "review"), "");
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "13");
+    EXPECT_EQ(TopTexts(nav()->m_treeBill), (QStringList{"2024-5", "2024-6"}));
+    EXPECT_EQ(Images(month("2024-5")), std::make_pair(6, 7));  // state 3: rejected bills
+    EXPECT_EQ(Images(month("2024-6")), std::make_pair(0, 5));
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
+
+    // The current month was loaded: the query list with its bills as given, the tree run-reversed.
+    ASSERT_NE(area->QueryList(), nullptr);
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("C公司"));
+    EXPECT_EQ(area->Title()->StateImage(), -1);
+    ASSERT_EQ(area->QueryList()->List()->GetItemCount(), 3);
+    EXPECT_EQ(area->QueryList()->List()->GetItemText(0, 0), QStringLiteral("a"));
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+    EXPECT_EQ(Images(month("2024-6")->child(0)), std::make_pair(1, 1));
+    EXPECT_EQ(Images(month("2024-6")->child(2)), std::make_pair(2, 2));
+    EXPECT_EQ(nav()->m_vecBills.size(), 3u);
+    EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 0);
+    for (const std::string& year : sent("/agent/bill/getBill", "year")) EXPECT_EQ(year, "2024");
+    EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), "6");
+    EXPECT_EQ(lastSent("/agent/bill/getBill", "reimbursementState"), "0");
+}
+
+TEST_F(ExpenseWorkAreaTest, MonthListsAndCompanySearchesChooseTheMonthToSelect)
+{
+    struct Case
+    {
+        const char* linked;
+        const char* companySearch;
+        QStringList months;
+        const char* selected;  // "" none
+        const char* orgIdSent;
+    };
+    const Case cases[] = {
+        {"2024-4#2024-6#2024-5", "", {"2024-4", "2024-6", "2024-5"}, "2024-6", "13"},
+        {"2024-4#2024-3", "", {"2024-4", "2024-3"}, "2024-4", "13"},  // no current month: the first
+        {"", "", {}, "", "13"},
+        {"2024-6", "公司", {"2024-6"}, "2024-6", "13"},
+        {"2024-6", "B", {"2024-6"}, "2024-6", "12"},
+        {"", "无此公司", {}, "", "-1"},  // no company: the months of orgId -1
+    };
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.linked + std::string(" / ") + c.companySearch);
+        setMonths(c.linked, "{}");
+        nav()->CompanySearchEdit()->setText(QString::fromUtf8(c.companySearch));
+        nav()->RefreshNavigator();
+        waitForMonthLoads();
+        EXPECT_EQ(TopTexts(nav()->m_treeBill), c.months);
+        QTreeWidgetItem* current = nav()->m_treeBill->currentItem();
+        EXPECT_EQ(current ? current->text(0) : QString(), QString::fromUtf8(c.selected));
+        EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), c.orgIdSent);
+        if (!*c.selected) {
+            // Nothing to load: the query layout with an empty list under the company's name.
+            ASSERT_NE(area->QueryList(), nullptr);
+            EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 0);
+            QTreeWidgetItem* company = nav()->m_treeCompany->currentItem();
+            EXPECT_EQ(area->Title()->TitleText(), company ? company->text(0) : QString());
+        }
+    }
+}
+
+TEST_F(ExpenseWorkAreaTest, TheStateFilterSendsAllStatesForMonthsWhileOtherReloadsSendItsIndex)
+{
+    open();
+    nav()->m_comboState->setCurrentIndex(3);
+    nav()->OnCbnSelchangeStateFilter();
+    waitForMonthLoads();
+    EXPECT_EQ(lastSent("/agent/bill/getCompany", "reimbursementState"), "3");
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "0");
+
+    // A click on a company: its months with the combo's state.
+    Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(2));
+    waitForMonthLoads();
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "11");
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "3");
+
+    // Enter in the bill-name search: the full reload with the name, the top company again.
+    const size_t companyReloads = requests("/agent/bill/getCompany");
+    nav()->BillSearchEdit()->setText(QStringLiteral("差旅"));
+    Key(nav()->BillSearchEdit(), Qt::Key_Return);
+    waitForMonthLoads();
+    EXPECT_EQ(requests("/agent/bill/getCompany"), companyReloads + 1);
+    EXPECT_EQ(lastSent("/agent/bill/getCompany", "billName"), "差旅");
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "13");
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "3");
+    EXPECT_EQ(lastSent("/agent/bill/getBill", "billName"), "差旅");
+    Key(nav()->CompanySearchEdit(), Qt::Key_Enter);
+    waitForMonthLoads();
+    EXPECT_EQ(requests("/agent/bill/getCompany"), companyReloads + 2);
+}
+
+TEST_F(ExpenseWorkAreaTest, SearchEditsKeepTheirEditingKeysWhileTheTreesSwallowTheCommandKeys)
+{
+    open();
+    QApplication::setActiveWindow(area.get());
+    QLineEdit* edit = nav()->BillSearchEdit();
+    edit->setFocus();
+    edit->setText(QStringLiteral("abc"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    EXPECT_EQ(edit->text(), QStringLiteral("ab"));
+    QTest::keyClick(edit, Qt::Key_Left);
+    QTest::keyClick(edit, Qt::Key_Right);
+    QTest::keyClick(edit, Qt::Key_X);
+    EXPECT_EQ(edit->text(), QStringLiteral("abx"));
+
+    // In a tree Right would open the month; the command keys end in the navigator.
+    QTreeWidget* bills = nav()->m_treeBill;
+    bills->setFocus();
+    QTreeWidgetItem* current = bills->currentItem();
+    ASSERT_NE(current, nullptr);
+    current->setExpanded(false);
+    QTest::keyClick(bills, Qt::Key_Right);
+    QTest::keyClick(bills, Qt::Key_Delete);
+    EXPECT_FALSE(current->isExpanded());
+    EXPECT_EQ(bills->currentItem(), current);
+}
+
+// Counts the queued calls that reach an object.
+class QueuedCallCounter : public QObject
+{
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        calls += event->type() == QEvent::MetaCall;
+        return false;
+    }
+};
+
+TEST_F(ExpenseWorkAreaTest, CtrlEnterAndCtrlPFromTheNavigatorReachTheFormViewOfTheShownBill)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    QApplication::setActiveWindow(area.get());
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    ASSERT_NE(area->FormView(), nullptr);
+    QueuedCallCounter counter;
+    area->FormView()->installEventFilter(&counter);
+    nav()->m_treeBill->setFocus();
+    QTest::keyClick(nav()->m_treeBill, Qt::Key_Return, Qt::ControlModifier);
+    QTest::keyClick(nav()->m_treeBill, Qt::Key_P, Qt::ControlModifier);
+    QTest::keyClick(nav()->m_treeBill, Qt::Key_E, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.calls, 2);
+}
+
+TEST_F(ExpenseWorkAreaTest, UpAndDownMoveAmongSiblingsAndAreTakenAtTheEnds)
+{
+    setBills("2024-5", "[" + BillJson(21, "五月一", 1) + "," + BillJson(22, "五月二", 2) + "]");
+    open();
+    QTreeWidget* companies = nav()->m_treeCompany;
+    const size_t monthsAsked = requests("/agent/bill/getBillTimeNode");
+    EXPECT_TRUE(Key(companies, Qt::Key_Up));  // the first company: taken, nothing happens
+    EXPECT_EQ(companies->currentItem(), companies->topLevelItem(0));
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), monthsAsked);
+    EXPECT_TRUE(Key(companies, Qt::Key_Down));
+    waitForMonthLoads();
+    EXPECT_EQ(companies->currentItem(), companies->topLevelItem(1));
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "12");
+    Key(companies, Qt::Key_Down);
+    waitForMonthLoads();
+    EXPECT_TRUE(Key(companies, Qt::Key_Down));  // the last one
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), monthsAsked + 2);
+
+    // Month to month, never into a month's bills; then bill to bill within the month.
+    QTreeWidget* bills = nav()->m_treeBill;
+    EXPECT_EQ(bills->currentItem(), month("2024-6"));
+    EXPECT_TRUE(Key(bills, Qt::Key_Down));
+    EXPECT_EQ(bills->currentItem(), month("2024-6"));
+    EXPECT_TRUE(Key(bills, Qt::Key_Up));
+    waitForMonthLoads();
+    EXPECT_EQ(bills->currentItem(), month("2024-5"));
+    ASSERT_EQ(ChildTexts(month("2024-5")), (QStringList{"五月一", "五月二"}));
+    bills->setCurrentItem(month("2024-5")->child(0));
+    EXPECT_TRUE(Key(bills, Qt::Key_Down));
+    EXPECT_EQ(bills->currentItem(), month("2024-5")->child(1));
+    EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("五月二"));
+    EXPECT_TRUE(Key(bills, Qt::Key_Down));
+    EXPECT_EQ(bills->currentItem(), month("2024-5")->child(1));
+}
+
+TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
+{
+    setBills("2024-5", "[" + BillJson(21, "a5", 1) + "," + BillJson(22, "b5", 1) + "," + BillJson(23, "c5", 1) + "," +
+                           BillJson(24, "d5", 2) + "," + BillJson(25, "e5", 3) + "," + BillJson(26, "f5", 3) + "]");
+    open();
+    delayBills(300);
+    const size_t before = requests("/agent/bill/getBill");
+    nav()->m_nSelectBillId = 22;
+    Click(nav()->m_treeBill, month("2024-5"));
+    // The query list's request was answered; the worker's is still on its way.
+    EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{CViewExpenseTree::kLoadingText});
+    EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-5")], 1);
+    EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 6);
+    // Asked again while it loads: nothing at all.
+    nav()->LoadSelection(true);
+    EXPECT_EQ(requests("/agent/bill/getBill"), before + 1);
+
+    delayBills(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 10000));
+    EXPECT_EQ(ChildTexts(month("2024-5")), (QStringList{"c5", "b5", "a5", "d5", "f5", "e5"}));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b5"));
+    EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("b5"));
+    EXPECT_EQ(nav()->m_nSelectBillId, -1);
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "22");
+
+    // Loaded, the month loads again; an unknown id selects nothing and is forgotten.
+    nav()->m_nSelectBillId = 99;
+    nav()->m_treeBill->setCurrentItem(month("2024-5"));
+    nav()->LoadSelection(true);
+    waitForMonthLoads();
+    EXPECT_EQ(requests("/agent/bill/getBill"), before + 4);
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-5"));
+    EXPECT_EQ(nav()->m_nSelectBillId, -1);
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+}
+
+TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    auto settled = [this](const QString& text) {
+        QTreeWidgetItem* item = month(text);
+        ASSERT_NE(item, nullptr);
+        EXPECT_FALSE(ChildTexts(item).contains(CViewExpenseTree::kLoadingText));
+        EXPECT_EQ(nav()->m_mapLoadingMonth[text], 0);
+    };
+
+    // The service fails: no bills under the month, and it can be loaded again.
+    m_failBills = true;
+    nav()->m_treeBill->setCurrentItem(month("2024-5"));
+    nav()->LoadSelection(true);
+    waitForMonthLoads();
+    settled(QStringLiteral("2024-5"));
+    EXPECT_TRUE(ChildTexts(month("2024-5")).isEmpty());
+    m_failBills = false;
+
+    // A month text without "-": nothing is asked, nothing stays behind.
+    setMonths("2024年6月#2024-6", "{}");
+    nav()->RefreshNavigator();
+    waitForMonthLoads();
+    const size_t asked = requests("/agent/bill/getBill");
+    nav()->m_treeBill->setCurrentItem(month(QStringLiteral("2024年6月")));
+    nav()->LoadSelection(true);
+    waitForMonthLoads();
+    settled(QStringLiteral("2024年6月"));
+    EXPECT_EQ(requests("/agent/bill/getBill"), asked);
+
+    // The answer arrives after another company was chosen: it is dropped, the new one counts.
+    setMonths("2024-6", "{}");
+    nav()->RefreshNavigator();
+    waitForMonthLoads();
+    delayBills(400);
+    nav()->m_treeBill->setCurrentItem(month("2024-6"));
+    const size_t sentBefore = requests("/agent/bill/getBill");
+    nav()->LoadSelection(false);  // the worker only: its answer is 400 ms away
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/getBill") > sentBefore; }, 5000));
+    delayBills(0);
+    setBills("2024-6", "[" + BillJson(41, "B的账单", 1, 12) + "]");
+    Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(1));
+    QTest::qWait(600);
+    waitForMonthLoads();
+    settled(QStringLiteral("2024-6"));
+    EXPECT_EQ(ChildTexts(month("2024-6")), QStringList{"B的账单"});
+}
+
+TEST_F(ExpenseWorkAreaTest, ABillShowsInTheBillLayoutAndOnlyADraftCanBeChanged)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    QTreeWidgetItem* june = month("2024-6");
+    struct Case
+    {
+        int child;
+        const char* name;
+        int state;
+        bool changeable;
+    };
+    const Case cases[] = {{0, "b", 1, true}, {2, "c", 2, false}, {1, "a", 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click(nav()->m_treeBill, june->child(c.child));
+        ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+        EXPECT_EQ(area->QueryList(), nullptr);
+        EXPECT_EQ(area->Title()->TitleText(), QString::fromUtf8(c.name));
+        EXPECT_EQ(area->Title()->StateImage(), c.state);
+        ASSERT_NE(area->InvoiceList(), nullptr);
+        EXPECT_EQ(area->InvoiceList()->StateFilter(), 0);
+        EXPECT_EQ(area->InvoiceList()->Bill().billName, QString::fromUtf8(c.name));
+        EXPECT_EQ(area->InvoiceList()->m_vecAllInvoices.size(), 1u);
+        ASSERT_NE(area->FormView(), nullptr);
+        EXPECT_EQ(area->FormView()->Bill().billName, QString::fromUtf8(c.name));
+        EXPECT_EQ(area->FormView()->AllInvoices().size(), 1u);
+        EXPECT_EQ(nav()->ModifyButton()->isEnabled(), c.changeable);
+        EXPECT_EQ(nav()->DeleteButton()->isEnabled(), c.changeable);
+    }
+    // A click on the bill shown does not load it again.
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+    Click(nav()->m_treeBill, nav()->m_treeBill->currentItem());
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads);
+
+    // The shown bill's record takes the new fields; the list keeps its invoices.
+    CViewExpenseList* list = area->InvoiceList();
+    list->SetBill([&] { ReimbBillInfo bill = list->Bill(); bill.invoices.resize(2); return bill; }());
+    setBills("2024-6", "[" + BillJson(31, "a-renamed", 1) + "]");
+    nav()->RefreshSelectedBill();
+    EXPECT_EQ(list->Bill().billName, QStringLiteral("a-renamed"));
+    EXPECT_EQ(list->Bill().invoices.size(), 2u);
+    // With a month selected nothing is asked.
+    nav()->m_treeBill->setCurrentItem(june);
+    const size_t bills = requests("/agent/bill/getBill");
+    nav()->RefreshSelectedBill();
+    EXPECT_EQ(requests("/agent/bill/getBill"), bills);
+}
+
+TEST_F(ExpenseWorkAreaTest, ADoubleClickInTheQueryListShowsThatBillOfTheMonth)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    CListCtrlCl* rows = area->QueryList()->List();
+    ASSERT_EQ(rows->GetItemCount(), 3);
+    QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->GetSubItemRect(2, 0).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 5000));
+    EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("c"));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), 33);
+}
+
+TEST_F(ExpenseWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    QApplication::processEvents();
+    const int handle = area->m_pSplitterMain->handleWidth() + 2;
+    EXPECT_NEAR(area->m_pSplitterMain->sizes().at(0), 400, handle);
+    EXPECT_NEAR(area->m_pSplitterRight->sizes().at(0), 54, handle);
+    // The layout shown asked again keeps its panes.
+    CViewExpenseTitle* title = area->Title();
+    area->SwitchLayout(CDlgExpenseWorkArea::kQueryLayout);
+    area->SwitchLayout(7);
+    EXPECT_EQ(area->Title(), title);
+    EXPECT_EQ(title->TitleText(), QStringLiteral("C公司"));
+
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    ASSERT_NE(area->m_pSplitterBill, nullptr);
+    QApplication::processEvents();
+    EXPECT_NEAR(area->m_pSplitterBill->sizes().at(0), 640, handle);
+    EXPECT_NEAR(area->m_pSplitterMain->sizes().at(0), 400, handle);
+
+    // Leaving hides the title's stamp in the bill layout only; entering always shows it (and
+    // reloads the current month into the query layout).
+    area->Title()->ShowFloatingImage(true);
+    area->LeavePage();
+    EXPECT_FALSE(area->Title()->FloatingImageShown());
+    area->EnterPage();
+    waitForMonthLoads();
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    EXPECT_TRUE(area->Title()->FloatingImageShown());
+    area->LeavePage();
+    EXPECT_TRUE(area->Title()->FloatingImageShown());
+}
+
+TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserDataReachesTheForm)
+{
+    setBills("2024-6", kJuneBills);
+    reimburse::RegisterReimbursePages();
+    QWidget frame;
+    frame.resize(1600, 960);
+    frame.show();
+    PageSwitcher switcher(PageContext{&frame, nullptr}, [] { return QRect(0, 60, 1600, 900); }, {});
+    switcher.switchTo(PageMyReimburse);
+    auto* page = qobject_cast<CDlgExpenseWorkArea*>(switcher.page(PageMyReimburse));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->IsCreated(); }, 10000));
+    EXPECT_EQ(requests("/agent/bill/getCompany"), 1u);
+
+    switcher.switchTo(PageInvoiceManage);
+    switcher.switchTo(PageMyReimburse);
+    EXPECT_EQ(requests("/agent/bill/getCompany"), 2u);
+    EXPECT_TRUE(page->Title()->FloatingImageShown());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Navigator()->RunningMonthLoads() == 0; }, 10000));
+    QTest::qWait(20);
+
+    // The own-account dialog's change reaches the form view of the shown bill, renewed in full.
+    Click(page->Navigator()->m_treeBill, page->Navigator()->m_treeBill->topLevelItem(1)->child(0));
+    ASSERT_NE(page->FormView(), nullptr);
+    const size_t lookups = requests("/agent/org/getOrgs");
+    page->userDataChanged();
+    EXPECT_EQ(requests("/agent/org/getOrgs"), lookups + 1);
+    switcher.destroyPages();
+    PageRegistry::Instance().remove(PageMyReimburse);
+    QApplication::processEvents();
+}
+
+}  // namespace

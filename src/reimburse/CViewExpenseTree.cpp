@@ -29,6 +29,19 @@ constexpr unsigned kModifyImage = 429;
 constexpr unsigned kDeleteImage = 428;
 constexpr int kNotSubmitted = 1;
 
+// The next or previous item under the same parent; null at the ends or without an item.
+QTreeWidgetItem* SiblingOf(QTreeWidget* tree, QTreeWidgetItem* item, bool next)
+{
+    if (!item)
+        return nullptr;
+    QTreeWidgetItem* parent = item->parent();
+    const int index = (parent ? parent->indexOfChild(item) : tree->indexOfTopLevelItem(item)) + (next ? 1 : -1);
+    const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+    if (index < 0 || index >= count)
+        return nullptr;
+    return parent ? parent->child(index) : tree->topLevelItem(index);
+}
+
 }  // namespace
 
 CViewExpenseTree::CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* parent)
@@ -399,12 +412,8 @@ void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
 
 void CViewExpenseTree::MoveInCompanyTree(bool next)
 {
-    QTreeWidgetItem* current = m_treeCompany->currentItem();
-    if (!current)
-        return;
-    const int index = m_treeCompany->indexOfTopLevelItem(current);
-    QTreeWidgetItem* sibling = m_treeCompany->topLevelItem(next ? index + 1 : index - 1);
-    if (!sibling || index < 0)
+    QTreeWidgetItem* sibling = SiblingOf(m_treeCompany, m_treeCompany->currentItem(), next);
+    if (!sibling)
         return;
     m_treeCompany->setCurrentItem(sibling);
     m_mapLoadingMonth.clear();
@@ -413,16 +422,7 @@ void CViewExpenseTree::MoveInCompanyTree(bool next)
 
 void CViewExpenseTree::MoveInBillTree(bool next)
 {
-    QTreeWidgetItem* current = m_treeBill->currentItem();
-    if (!current)
-        return;
-    QTreeWidgetItem* parent = current->parent();
-    const int index = parent ? parent->indexOfChild(current) : m_treeBill->indexOfTopLevelItem(current);
-    const int wanted = next ? index + 1 : index - 1;
-    QTreeWidgetItem* sibling = nullptr;
-    if (wanted >= 0)
-        sibling = parent ? (wanted < parent->childCount() ? parent->child(wanted) : nullptr)
-                         : m_treeBill->topLevelItem(wanted);
+    QTreeWidgetItem* sibling = SiblingOf(m_treeBill, m_treeBill->currentItem(), next);
     if (!sibling)
         return;
     m_treeBill->setCurrentItem(sibling);

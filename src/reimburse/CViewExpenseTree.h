@@ -167,11 +167,13 @@ private:
     int SelectedOrgId() const;
     QString SelectedCompanyText() const;
 
+    // Every bill of a month of the selected company with the bill-name search, as the service
+    // gives them; empty when the request failed.
+    std::vector<ReimbBillInfo> ReadMonthBills(const QString& year, const QString& month);
     void StartMonthLoad(QTreeWidgetItem* month);
     // The worker's result on the GUI thread; stopped: it ended before it read anything.
     void FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped);
     void EndMonthLoading(const MonthLoadTicket& ticket);
-    void InsertMonthBills(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
     void MergeBills(const std::vector<ReimbBillInfo>& bills);
     void LoadBill(QTreeWidgetItem* item);
     void ShowNoBill(const QString& title);

@@ -87,13 +87,7 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
             ShowNoBill(SelectedCompanyText());
             QString year, month;
             if (SplitBillMonth(text, year, month)) {
-                const int orgId = SelectedOrgId();
-                const QString billName = m_editBillSearch->text();
-                std::vector<ReimbBillInfo> bills;
-                CallService([&] {
-                    QString message;
-                    theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
-                });
+                std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
                 if (CViewExpenseReimbDetail* queryList = m_workArea->QueryList())
                     queryList->SetBills(std::move(bills));
             }
@@ -103,6 +97,18 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
     }
     if (level == 2)
         LoadBill(item);
+}
+
+std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month)
+{
+    const int orgId = SelectedOrgId();
+    const QString billName = m_editBillSearch->text();
+    std::vector<ReimbBillInfo> bills;
+    CallService([&] {
+        QString message;
+        theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
+    });
+    return bills;
 }
 
 void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
@@ -287,13 +293,7 @@ void CViewExpenseTree::RefreshSelectedBill()
         return;
     if (!m_treeCompany->currentItem())
         return;
-    const int orgId = SelectedOrgId();
-    const QString billName = m_editBillSearch->text();
-    std::vector<ReimbBillInfo> bills;
-    CallService([&] {
-        QString message;
-        theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
-    });
+    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
     for (ReimbBillInfo& record : m_vecBills) {
         for (const ReimbBillInfo& received : bills) {
             if (received.bid != record.bid)

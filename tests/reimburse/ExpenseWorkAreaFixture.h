@@ -106,11 +106,18 @@ protected:
         waitForMonthLoads();
     }
     CViewExpenseTree* nav() const { return area->Navigator(); }
-    void waitForMonthLoads()
+    void waitForMonthLoads() { WaitForMonthLoads(nav()); }
+    // Until no month worker runs and no month waits for its bills (the results come by queued calls).
+    static void WaitForMonthLoads(CViewExpenseTree* navigator)
     {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return nav()->RunningMonthLoads() == 0; }, 10000));
-        // The last result comes by a queued call.
-        QTest::qWait(20);
+        auto settled = [navigator] {
+            if (navigator->RunningMonthLoads() > 0) return false;
+            for (const auto& [month, loading] : navigator->m_mapLoadingMonth) {
+                if (loading == 1) return false;
+            }
+            return true;
+        };
+        ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
     }
 
     // The decoded values of a field over the recorded requests of a path, in order.

@@ -420,8 +420,7 @@ TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserD
     switcher.switchTo(PageMyReimburse);
     EXPECT_EQ(requests("/agent/bill/getCompany"), 2u);
     EXPECT_TRUE(page->Title()->FloatingImageShown());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->Navigator()->RunningMonthLoads() == 0; }, 10000));
-    QTest::qWait(20);
+    WaitForMonthLoads(page->Navigator());
 
     // The own-account dialog's change reaches the form view of the shown bill, renewed in full.
     Click(page->Navigator()->m_treeBill, page->Navigator()->m_treeBill->topLevelItem(1)->child(0));

@@ -251,22 +251,27 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
     // pixel; one conversion pass is several times faster.
     if (choice.format == "jpeg" && view.format() == QImage::Format_BGR888)
         view = view.convertToFormat(QImage::Format_RGB888);
-    if (xDpi > 0)
-        view.setDotsPerMeterX(int(std::lround(xDpi / kMetresPerInch)));
-    if (yDpi > 0)
-        view.setDotsPerMeterY(int(std::lround(yDpi / kMetresPerInch)));
+    // The resolution as the file will carry it (whole dots per metre). Setting it on a picture
+    // shared with the caller or lent from a CDib would copy every pixel, so only Qt's own
+    // writers, which read it from the picture, get it that way.
+    const int dotsPerMetreX = xDpi > 0 ? int(std::lround(xDpi / kMetresPerInch)) : view.dotsPerMeterX();
+    const int dotsPerMetreY = yDpi > 0 ? int(std::lround(yDpi / kMetresPerInch)) : view.dotsPerMeterY();
 
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return 0;
     if (choice.format == "jpeg" && CJpegRowWriter::Supports(view)) {
-        const QByteArray data = CJpegRowWriter::Encode(view, choice.quality, DpiOf(view.dotsPerMeterX()), DpiOf(view.dotsPerMeterY()));
+        const QByteArray data = CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY));
         if (data.isEmpty() || file.write(data) != data.size()) {
             file.cancelWriting();
             return 0;
         }
         return file.commit() ? 1 : 0;
     }
+    if (xDpi > 0)
+        view.setDotsPerMeterX(dotsPerMetreX);
+    if (yDpi > 0)
+        view.setDotsPerMeterY(dotsPerMetreY);
     QImageWriter writer(&file, choice.format);
     if (choice.quality >= 0)
         writer.setQuality(choice.quality);

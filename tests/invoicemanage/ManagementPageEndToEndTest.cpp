@@ -51,7 +51,11 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
     EXPECT_EQ(period.text("day").value_or("?"), "");
     screenshot(QStringLiteral("invoice-manage.png"));
 
-    // A double click on the first row opens the detail dialog.
+    // Back on the root every invoice of the company is listed, so the first row is there whatever
+    // the demo month holds; a double click on it opens the detail dialog.
+    key(QStringLiteral("Up"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 3; }, 10000)) << "the root asked nothing";
+    QTest::qWait(500);
     x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(kFirstListRow.x()),
                                     QString::number(kFirstListRow.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
                                     QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});

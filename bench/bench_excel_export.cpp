@@ -4,6 +4,7 @@
 // memory that does not grow with the rows. Each road runs in a child process of its own so its
 // peak resident memory can be told apart; the increase over the child's start is reported
 // ("grown_MB"), the ratios at the end.
+#include "BenchRatios.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
 #include "export/ExportJob.h"
@@ -216,17 +217,6 @@ void PrepareInputs()
     }
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs)
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 }  // namespace
 
 BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
@@ -241,14 +231,10 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     PrepareInputs();
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    for (const auto& [ours, library] : {std::pair{"InvoiceRowsOurs", "InvoiceRowsLibrary"}, {"GoodsRowsOurs", "GoodsRowsLibrary"}}) {
-        const auto o = reporter.times.find(ours);
-        const auto l = reporter.times.find(library);
-        if (o != reporter.times.end() && l != reporter.times.end() && l->second > 0)
-            std::printf("%s / %s = %.2f (goal <= 1.2)\n", ours, library, o->second / l->second);
-    }
+    reporter.PrintRatio("InvoiceRowsOurs", "InvoiceRowsLibrary", "at most 1.2");
+    reporter.PrintRatio("GoodsRowsOurs", "GoodsRowsLibrary", "at most 1.2");
     return 0;
 }

@@ -3,10 +3,12 @@
 // documents: a drawn invoice (lines and text on a 240 x 140 mm page) and a scanned A4 page (one
 // 300 dpi JPEG). Goal: our time at most 0.7 of theirs. The ratios (our time / their time, wall
 // and CPU of the whole process tree) are printed at the end.
+#include "BenchRatios.h"
 #include "imaging/ImageFetcher.h"
 #include "platform/NetworkProbe.h"
 #include "standin/LoopbackCertificates.h"
 #include "standin/StandinServer.h"
+#include "support/HaruPdfBytes.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
@@ -18,33 +20,18 @@
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
-#include <sys/resource.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
-
-void IgnoreHpdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
-
-std::string SavedPdf(HPDF_Doc doc)
-{
-    HPDF_SaveToStream(doc);
-    std::string bytes(HPDF_GetStreamSize(doc), '\0');
-    HPDF_UINT32 size = HPDF_UINT32(bytes.size());
-    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    HPDF_Free(doc);
-    bytes.resize(size);
-    return bytes;
-}
 
 constexpr float kPointsPerMm = 72.0f / 25.4f;
 
 // An invoice as a service draws it: a framed table of goods lines with texts and amounts.
 std::string DrawnInvoicePdf()
 {
-    HPDF_Doc doc = HPDF_New(IgnoreHpdfError, nullptr);
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
     HPDF_SetCompressionMode(doc, HPDF_COMP_ALL);
     HPDF_Page page = HPDF_AddPage(doc);
     const float width = 240 * kPointsPerMm, height = 140 * kPointsPerMm;
@@ -79,7 +66,7 @@ std::string DrawnInvoicePdf()
         HPDF_Page_TextOut(page, 466, y, line);
     }
     HPDF_Page_EndText(page);
-    return SavedPdf(doc);
+    return testsupport::SavedPdf(doc);
 }
 
 // A scanned A4 page: one 2480 x 3508 JPEG with some drawing on it, placed over the whole page.
@@ -101,14 +88,14 @@ std::string ScannedPagePdf()
     buffer.open(QIODevice::WriteOnly);
     scan.save(&buffer, "JPEG", 85);
 
-    HPDF_Doc doc = HPDF_New(IgnoreHpdfError, nullptr);
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
     HPDF_Image image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()), HPDF_UINT(jpeg.size()));
     HPDF_Page page = HPDF_AddPage(doc);
     const float width = 2480 * 72.0f / 300, height = 3508 * 72.0f / 300;
     HPDF_Page_SetWidth(page, width);
     HPDF_Page_SetHeight(page, height);
     HPDF_Page_DrawImage(page, image, 0, 0, width, height);
-    return SavedPdf(doc);
+    return testsupport::SavedPdf(doc);
 }
 
 struct Service {
@@ -147,36 +134,17 @@ struct Service {
 
 Service* g_service = nullptr;
 
-double TreeCpuSeconds()
-{
-    double seconds = 0;
-    for (const int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-        rusage usage{};
-        getrusage(who, &usage);
-        seconds += usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return seconds;
-}
-
-// CPU time of the process and its children per iteration (the stand-in serves from inside this
-// process for both roads): the machine may be busy with other work, so it is reported beside the
-// wall time.
-void ReportCpu(benchmark::State& state, double seconds)
-{
-    state.counters["cpu_ms"] = benchmark::Counter(seconds * 1000.0 / double(state.iterations()));
-}
-
 void Ours(benchmark::State& state, const char* name)
 {
     const QString serverPath = QStringLiteral("/bench/%1.pdf").arg(QLatin1String(name));
-    const double start = TreeCpuSeconds();
+    const double start = bench::TreeCpuSeconds();
     for (auto _ : state) {
         const ImageFetcher::Result result = ImageFetcher::Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair);
         if (!result.ok)
             state.SkipWithError("fetch failed");
         ImageFetcher::Discard(result);
     }
-    ReportCpu(state, TreeCpuSeconds() - start);
+    bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
 }
 
 bool RunTool(const QString& program, const QStringList& arguments)
@@ -192,7 +160,7 @@ void CurlAndPdftoppm(benchmark::State& state, const char* name)
     const QString url = QString::fromStdString(g_service->server->baseUrl()) + QStringLiteral("/download/downloadImg");
     const QString pdf = g_service->folder.filePath(QStringLiteral("reference.pdf"));
     const QString picture = g_service->folder.filePath(QStringLiteral("reference"));
-    const double start = TreeCpuSeconds();
+    const double start = bench::TreeCpuSeconds();
     for (auto _ : state) {
         const bool done = RunTool("curl", {"-sf", "--cacert", QString::fromStdString(g_service->certificates.caFile), "-o", pdf, "--data",
                                            QStringLiteral("fileName=/bench/plain-%1.pdf").arg(QLatin1String(name)), url})
@@ -202,30 +170,13 @@ void CurlAndPdftoppm(benchmark::State& state, const char* name)
         QFile::remove(pdf);
         QFile::remove(picture + ".jpg");
     }
-    ReportCpu(state, TreeCpuSeconds() - start);
+    bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
 }
 
 void OursInvoice(benchmark::State& state) { Ours(state, "invoice"); }
 void ToolsInvoice(benchmark::State& state) { CurlAndPdftoppm(state, "invoice"); }
 void OursScan(benchmark::State& state) { Ours(state, "scan"); }
 void ToolsScan(benchmark::State& state) { CurlAndPdftoppm(state, "scan"); }
-
-// Keeps each run's wall and CPU time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            const auto cpu = run.counters.find("cpu_ms");
-            if (cpu != run.counters.end())
-                cpuTimes[run.run_name.function_name] = cpu->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
 
 }  // namespace
 
@@ -245,20 +196,10 @@ int main(int argc, char** argv)
     if (!service.Start())
         return 1;
     g_service = &service;
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* ours, const char* reference) {
-        for (const auto* table : {&reporter.times, &reporter.cpuTimes}) {
-            const auto o = table->find(ours);
-            const auto r = table->find(reference);
-            if (r == table->end() || o == table->end() || r->second <= 0)
-                continue;
-            std::printf("%s / %s = %.2f (%s time; goal at most 0.70)\n", ours, reference, o->second / r->second,
-                        table == &reporter.times ? "wall" : "CPU");
-        }
-    };
-    ratio("OursInvoice", "ToolsInvoice");
-    ratio("OursScan", "ToolsScan");
+    reporter.PrintRatio("OursInvoice", "ToolsInvoice", "at most 0.70");
+    reporter.PrintRatio("OursScan", "ToolsScan", "at most 0.70");
     benchmark::Shutdown();
     g_service = nullptr;
     return 0;

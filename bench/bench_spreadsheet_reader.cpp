@@ -2,6 +2,7 @@
 // files in one run: our .xlsx reader against xlsx2csv, our .xls reader (freexl) against catdoc's
 // xls2csv. Goals: at least 5× faster than xlsx2csv, at least as fast as xls2csv. The ratios
 // (reference time / our time) are printed at the end.
+#include "BenchRatios.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 
@@ -10,9 +11,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <cstdio>
-#include <map>
 #include <string>
 
 namespace {
@@ -54,35 +53,21 @@ Workbooks& Files()
     return files;
 }
 
-double CpuSeconds(int who)
-{
-    rusage usage{};
-    getrusage(who, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// CPU time per iteration in milliseconds: the machine may be busy with other work, so the CPU
-// time spent is the fairer comparison; the wall time is reported beside it.
-void ReportCpu(benchmark::State& state, double seconds)
-{
-    state.counters["cpu_ms"] = benchmark::Counter(seconds * 1000.0 / double(state.iterations()));
-}
-
 void ReadOurs(benchmark::State& state, const QString& path)
 {
-    const double start = CpuSeconds(RUSAGE_SELF);
+    const double start = bench::CpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
         platform::SpreadsheetReader reader;
         if (!reader.load(path) || reader.sheet().lastRow() != kRows + 1)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(reader.sheet().cellCount());
     }
-    ReportCpu(state, CpuSeconds(RUSAGE_SELF) - start);
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - start);
 }
 
 void RunTool(benchmark::State& state, const QString& program, const QStringList& arguments)
 {
-    const double start = CpuSeconds(RUSAGE_CHILDREN);
+    const double start = bench::CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
         QProcess tool;
         tool.setStandardOutputFile(QProcess::nullDevice());
@@ -90,30 +75,13 @@ void RunTool(benchmark::State& state, const QString& program, const QStringList&
         if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
             state.SkipWithError("tool failed");
     }
-    ReportCpu(state, CpuSeconds(RUSAGE_CHILDREN) - start);
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_CHILDREN) - start);
 }
 
 void OursXlsx(benchmark::State& state) { ReadOurs(state, Files().xlsx); }
 void Xlsx2Csv(benchmark::State& state) { RunTool(state, "xlsx2csv", {Files().xlsx}); }
 void OursXls(benchmark::State& state) { ReadOurs(state, Files().xls); }
 void Xls2Csv(benchmark::State& state) { RunTool(state, "xls2csv", {"-d", "utf-8", Files().xls}); }
-
-// Keeps each run's wall and CPU time so the ratios can be printed after the table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        for (const Run& run : runs) {
-            times[run.run_name.function_name] = run.GetAdjustedRealTime();
-            const auto cpu = run.counters.find("cpu_ms");
-            if (cpu != run.counters.end())
-                cpuTimes[run.run_name.function_name] = cpu->second.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-    std::map<std::string, double> cpuTimes;
-};
 
 }  // namespace
 
@@ -127,20 +95,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     Files();
-    RatioReporter reporter;
+    bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char* reference, const char* ours) {
-        for (const auto* table : {&reporter.times, &reporter.cpuTimes}) {
-            const auto r = table->find(reference);
-            const auto o = table->find(ours);
-            if (r == table->end() || o == table->end() || o->second <= 0)
-                continue;
-            std::printf("%s / %s = %.2f (%s time)\n", reference, ours, r->second / o->second,
-                        table == &reporter.times ? "wall" : "CPU");
-        }
-    };
-    ratio("Xlsx2Csv", "OursXlsx");
-    ratio("Xls2Csv", "OursXls");
+    reporter.PrintRatio("Xlsx2Csv", "OursXlsx", "at least 5");
+    reporter.PrintRatio("Xls2Csv", "OursXls", "at least 1");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "imaging/ImageFetcher.h"
 
 #include "foundation/CCommonTool.h"
+#include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "webservice/WebServiceFixture.h"
 
@@ -18,25 +19,17 @@ using standin::ScriptedAnswer;
 
 namespace {
 
-void IgnoreHpdfError(HPDF_STATUS, HPDF_STATUS, void*) {}
-
 // A two-page PDF whose first page is landscape A6 and whose second is portrait.
 std::string TwoPagePdf()
 {
-    HPDF_Doc doc = HPDF_New(IgnoreHpdfError, nullptr);
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
     HPDF_Page first = HPDF_AddPage(doc);
     HPDF_Page_SetWidth(first, 420);
     HPDF_Page_SetHeight(first, 298);
     HPDF_Page second = HPDF_AddPage(doc);
     HPDF_Page_SetWidth(second, 200);
     HPDF_Page_SetHeight(second, 400);
-    HPDF_SaveToStream(doc);
-    std::string bytes(HPDF_GetStreamSize(doc), '\0');
-    HPDF_UINT32 size = HPDF_UINT32(bytes.size());
-    HPDF_ReadFromStream(doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &size);
-    HPDF_Free(doc);
-    bytes.resize(size);
-    return bytes;
+    return testsupport::SavedPdf(doc);
 }
 
 QStringList TempFiles()

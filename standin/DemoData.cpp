@@ -74,11 +74,7 @@ bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folde
         });
     }
     DrawMissingFiles(context);
-    constexpr const char* kTemplatePath = "/download/invoiceTemplate";
-    if (context.config.demo && !context.files.find(kTemplatePath)) {
-        std::string workbook = DemoImportTemplateXlsx();
-        if (!workbook.empty()) context.files.put(kTemplatePath, std::move(workbook));
-    }
+    if (context.config.demo) PutDemoImportTemplates(context);
     return true;
 }
 

@@ -98,8 +98,10 @@ CViewUserManage::CViewUserManage(CParvaneSysAgentDoc* document, QWidget* parent)
     m_userGroup = new CXPGroupBox(QStringLiteral("用户管理"), this);
     m_companyGroup = new CXPGroupBox(QStringLiteral("代账公司管理"), this);
 
-    addButton(ButtonUserTemplate, QStringLiteral("下载模板"), 488);
-    addButton(ButtonImportUsers, QStringLiteral("导入数据"), 489);
+    connect(addButton(ButtonUserTemplate, QStringLiteral("下载模板"), 488), &QAbstractButton::clicked, this,
+            &CViewUserManage::OnDownloadUserTemplate);
+    connect(addButton(ButtonImportUsers, QStringLiteral("导入数据"), 489), &QAbstractButton::clicked, this,
+            &CViewUserManage::OnImportUsers);
     connect(addButton(ButtonAddUser, QStringLiteral("新增用户"), 502), &QAbstractButton::clicked, this,
             &CViewUserManage::OnAddUser);
     connect(addButton(ButtonModifyUser, QStringLiteral("修改"), 503), &QAbstractButton::clicked, this,
@@ -114,8 +116,10 @@ CViewUserManage::CViewUserManage(CParvaneSysAgentDoc* document, QWidget* parent)
     m_userList = new CListCtrlCl(this);
     m_userList->setObjectName(QStringLiteral("users"));
 
-    addButton(ButtonCompanyTemplate, QStringLiteral("下载模板"), 488);
-    addButton(ButtonImportCompanies, QStringLiteral("导入数据"), 489);
+    connect(addButton(ButtonCompanyTemplate, QStringLiteral("下载模板"), 488), &QAbstractButton::clicked, this,
+            &CViewUserManage::OnDownloadCompanyTemplate);
+    connect(addButton(ButtonImportCompanies, QStringLiteral("导入数据"), 489), &QAbstractButton::clicked, this,
+            &CViewUserManage::OnImportCompanies);
     connect(addButton(ButtonAddCompany, QStringLiteral("新增企业"), 502), &QAbstractButton::clicked, this,
             &CViewUserManage::OnAddCompany);
     connect(addButton(ButtonModifyCompany, QStringLiteral("修改企业"), 503), &QAbstractButton::clicked, this,

@@ -5,6 +5,7 @@
 // department lists in step after changes, because the user list and the user dialog look names
 // up in them. Requests run off the GUI thread with the page disabled meanwhile.
 
+#include "admin/ImportTemplateDownload.h"
 #include "foundation/CompanyInfo.h"
 #include "foundation/UserInfo.h"
 #include "shell/WorkPage.h"
@@ -65,6 +66,22 @@ public:
     void OnSearchCompanies();
     void OnCompanyDblClk(int row);
 
+    // Workbook import (CViewUserManage_Import.cpp). The template buttons save the service's
+    // import template to a chosen file; the import buttons read a chosen workbook.
+    void OnDownloadUserTemplate();
+    void OnDownloadCompanyTemplate();
+    void OnImportUsers();
+    void OnImportCompanies();
+    // Read the workbook, send its good rows, offer the failed ones as a workbook. 0 when the
+    // workbook was read, -1 when it cannot be opened (nothing shown then).
+    int ImportUsers(const QString& path);
+    int ImportCompanies(const QString& path);
+    // Write the failed-rows workbook (.xlsx whatever the name). 0 when written; -1 after
+    // telling the user why it could not be.
+    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path);
+    int WriteFailedCompanies(const std::vector<CompanyInfo>& companies, const std::vector<QString>& reasons,
+                             const QString& path);
+
     // WorkPage
     void pageShownAgain() override;
     void userDataChanged() override;
@@ -91,6 +108,12 @@ private:
     void FillUserRow(int row, const UserInfo& user, const QString& companyName);
     void FillCompanyRow(const CompanyInfo& company);
     CGdipButton* addButton(Control id, const QString& caption, unsigned picture);
+    void DownloadTemplate(ImportTemplateDownload::Kind kind, const QString& proposedName);
+    // Asks whether to write the failed rows, then where; empty when there are none or the user
+    // declines.
+    static QString AskForFailedRowsPath(const QString& question, int failedCount);
+    int WriteFailedRows(const QString& path, const QString& description, const QStringList& titles,
+                        const std::vector<QStringList>& rows);
 
     CParvaneSysAgentDoc* m_document = nullptr;
     int m_setId = 0;

@@ -86,6 +86,15 @@ bool SpreadsheetWriter::writeWrappedText(int row, int column, const QString& tex
     return writeTextCell(row, column, text, true);
 }
 
+bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts)
+{
+    for (int column = 0; column < texts.size(); ++column) {
+        if (!writeText(row, column, texts[column].left(kMaxTextLength)))
+            return false;
+    }
+    return true;
+}
+
 bool SpreadsheetWriter::mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn)
 {
     if (firstRow > lastRow || firstColumn > lastColumn || (firstRow == lastRow && firstColumn == lastColumn))

@@ -38,7 +38,10 @@ public:
     // False when there is no sheet, the place lies outside the format, the text is over
     // kMaxTextLength characters or, in constant-memory mode, the row lies above one written.
     bool writeText(int row, int column, const QString& text);
-    // The same, shown wrapped over as many lines as the cell needs. .xlsx only.
+    // Writes the texts into the row from column 0 on; a text over kMaxTextLength keeps its
+    // beginning rather than losing the row. False as writeText.
+    bool writeTextRow(int row, const QStringList& texts);
+    // The same as writeText, shown wrapped over as many lines as the cell needs. .xlsx only.
     bool writeWrappedText(int row, int column, const QString& text);
     // Joins the rectangle (inclusive) into one cell that shows its top left cell; the other
     // cells should stay empty. .xlsx only; false for an empty or single-cell rectangle too.

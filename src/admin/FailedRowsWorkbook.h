@@ -1,0 +1,16 @@
+#pragma once
+// The workbook of rows an import could not take, always .xlsx whatever the name: one sheet
+// "错误数据" whose row 0 holds the description, wrapped and merged over every column (height
+// 110), row 1 the titles, then one row of texts per failed record, its reason last.
+
+#include <QStringList>
+#include <vector>
+
+namespace FailedRowsWorkbook {
+
+// Writes the workbook to path (through a temporary file, so an existing file survives a
+// failure). True when written; false with the writer's reason otherwise.
+bool Write(const QString& path, const QString& description, const QStringList& titles,
+           const std::vector<QStringList>& rows, QString* error);
+
+}  // namespace FailedRowsWorkbook

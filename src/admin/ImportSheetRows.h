@@ -1,0 +1,23 @@
+#pragma once
+// The data rows of a company or staff import workbook as texts.
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace platform {
+struct SpreadsheetCell;
+}
+
+// The rows of the first sheet from row 2 to its last used row, each as `columns` texts taken by
+// column number (columns outside the used area stay empty), with carriage returns and line
+// feeds removed. The format follows the name (".xlsx" in any case, else .xls). Nothing when the
+// workbook cannot be read or has no sheet.
+std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int columns);
+
+// The value an import takes from a cell: text as it stands; a number (a date's serial number
+// too) as its integer digits while it lies below 1e15 in magnitude, beyond that as the literal
+// the file stored or, without one, the shortest C-locale text of the double (with an exponent
+// where that is shorter), so no digit is ever invented; booleans, errors and empty cells as an
+// empty text.
+QString ImportCellText(const platform::SpreadsheetCell& cell);

@@ -1,0 +1,70 @@
+#include "admin/StaffWorkbookImport.h"
+
+#include "admin/ImportSheetRows.h"
+#include "admin/ImportWorkbookLayout.h"
+#include "admin/UserManageRoles.h"
+#include "foundation/CCommonTool.h"
+#include "shell/AccountInputRules.h"
+
+namespace StaffWorkbookImport {
+
+using namespace ImportWorkbookLayout;
+
+RowChecker::RowChecker(std::vector<CompanyInfo> companies)
+    : m_companies(std::move(companies))
+{
+}
+
+UserInfo RowChecker::RowUser(const QStringList& texts) const
+{
+    UserInfo user;
+    user.orgName = AccountInputRules::WithoutBlanks(texts.value(kStaffOrgName));
+    user.department = texts.value(kDepartment);
+    user.name = texts.value(kUserName);
+    user.mobile = texts.value(kMobile);
+    user.email = texts.value(kEmail);
+    user.userRole = UserManageRoles::kFinance;
+    user.orgId = kUnresolvedOrgId;
+    return user;
+}
+
+QString RowChecker::Check(UserInfo& user)
+{
+    if (user.orgName.isEmpty() || user.userRole.isEmpty() || user.department.isEmpty() || user.name.isEmpty())
+        return QStringLiteral("数据不完整");
+    QString reason;
+    if (!theCommonTool.CheckMobileNumber(user.mobile, reason))
+        return reason;
+    if (!m_hasCompany) {
+        for (const CompanyInfo& company : m_companies) {
+            if (company.orgName != user.orgName)
+                continue;
+            user.orgId = company.orgId;
+            m_workbookCompany = company.orgName;
+            m_workbookOrgId = company.orgId;
+            m_hasCompany = true;
+        }
+    } else if (user.orgName == m_workbookCompany) {
+        user.orgId = m_workbookOrgId;
+    }
+    if (user.orgId < 0)
+        return QStringLiteral("与公司名称不一致");
+    return QString();
+}
+
+std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies)
+{
+    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kStaffColumns);
+    if (!sheet)
+        return std::nullopt;
+    RowChecker checker(std::move(companies));
+    ImportRows<UserInfo> rows;
+    for (const QStringList& texts : *sheet) {
+        UserInfo user = checker.RowUser(texts);
+        QString reason = checker.Check(user);
+        rows.add(std::move(user), std::move(reason));
+    }
+    return rows;
+}
+
+}  // namespace StaffWorkbookImport

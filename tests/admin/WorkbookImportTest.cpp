@@ -1,0 +1,175 @@
+// The rows of company and staff import workbooks in both formats, and what each row's checks say.
+
+#include "ImportWorkbookFixtures.h"
+
+#include "admin/CompanyWorkbookImport.h"
+#include "admin/StaffWorkbookImport.h"
+#include "support/HandMadeXlsx.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+namespace {
+
+using admintest::WithHeadingRows;
+using admintest::WriteFixture;
+
+// A path in a folder emptied for the calling test.
+QString FixturePath(const QString& name)
+{
+    return testsupport::FreshFolder(QStringLiteral("workbook-import")) + QLatin1Char('/') + name;
+}
+
+struct CompanyCase
+{
+    QVariantList cells;  // name, taxpayer number, address, telephone, bank, account, remarks
+    QString reason;      // empty: sent
+};
+
+const QString kName = QStringLiteral("杭州甲乙贸易有限公司");
+
+std::vector<CompanyCase> CompanyCases()
+{
+    const QVariant none;
+    return {
+        {{kName, "913301000000015", "杭州市\r\n西湖区", "0571-88886666", "工商银行", none, QDate(2024, 3, 15)}, {}},
+        {{kName, "91330100000000017", none, none, none, "62220001"}, {}},
+        {{kName, "91330100MA2B00018X"}, {}},
+        {{kName, "91330100MA2B0000020X"}, {}},
+        {{kName, "9133010000000016"}, "纳税人识别号格式不正确"},
+        {{kName, "913301000000000019X"}, "纳税人识别号格式不正确"},
+        {{kName, 123456789012345678.0}, "纳税人识别号格式不正确"},  // past what a double holds exactly
+        {{kName, 123456789012345.0, none, none, none, 6222000100.0}, {}},
+        {{kName, "913301000000015", none, none, none, "6222 0001"}, "账号格式不正确"},
+        {{kName, "913301000000015", none, none, none, "6222-0001"}, "账号格式不正确"},
+        {{none, "913301000000015"}, "公司名称为空"},
+        {{kName}, "纳税人识别号为空"},
+        {{none, "bad"}, "公司名称为空"},
+    };
+}
+
+class WorkbookImportFormats : public ::testing::TestWithParam<const char*>
+{
+protected:
+    QString path(const QString& stem) const { return FixturePath(stem + QLatin1String(GetParam())); }
+};
+
+TEST_P(WorkbookImportFormats, CompanyRowsAreCheckedInOrder)
+{
+    const std::vector<CompanyCase> cases = CompanyCases();
+    admintest::WorkbookRows rows;
+    for (const CompanyCase& c : cases)
+        rows.push_back(c.cells);
+    const QString workbook = path(QStringLiteral("companies"));
+    ASSERT_TRUE(WriteFixture(workbook, WithHeadingRows(rows)));
+
+    const auto read = CompanyWorkbookImport::Read(workbook);
+    ASSERT_TRUE(read.has_value());
+    QStringList sentNumbers;
+    QStringList expectedSent;
+    QStringList failedReasons(read->reasons.begin(), read->reasons.end());
+    QStringList expectedReasons;
+    for (const CompanyCase& c : cases)
+        (c.reason.isEmpty() ? expectedSent : expectedReasons) << (c.reason.isEmpty() ? c.cells.value(1).toString() : c.reason);
+    for (const CompanyInfo& company : read->toSend)
+        sentNumbers << company.dutyNo;
+    expectedSent[4] = QStringLiteral("123456789012345");  // the number cell below 1e15, as its digits
+    EXPECT_EQ(sentNumbers, expectedSent);
+    EXPECT_EQ(failedReasons, expectedReasons);
+    ASSERT_EQ(read->failed.size(), read->reasons.size());
+
+    // Line breaks leave the values; a date gives its serial number; a number its digits.
+    const CompanyInfo& first = read->toSend.front();
+    EXPECT_EQ(first.address, QStringLiteral("杭州市西湖区"));
+    EXPECT_EQ(first.mobile, QStringLiteral("0571-88886666"));
+    EXPECT_EQ(first.openingBank, QStringLiteral("工商银行"));
+    EXPECT_EQ(first.mome, QStringLiteral("45366"));
+    EXPECT_EQ(read->toSend[4].accountNo, QStringLiteral("6222000100"));
+    // The 18-digit number keeps no invented digits: it stays in exponent form and is refused.
+    const QString longNumber = read->failed[2].dutyNo;
+    EXPECT_TRUE(longNumber.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << longNumber.toStdString();
+    EXPECT_TRUE(longNumber.startsWith(QStringLiteral("1.23456789012345"))) << longNumber.toStdString();
+}
+
+TEST_P(WorkbookImportFormats, StaffRowsResolveTheWorkbooksOneCompanyInRowOrder)
+{
+    const QVariant none;
+    const QString qinghe = QStringLiteral("杭州青禾贸易有限公司");
+    const QString mingyuan = QStringLiteral("苏州明远科技有限公司");
+    const admintest::WorkbookRows rows = {
+        {"未知公司", "财务部", "甲", "13800000001"},
+        {qinghe, none, "乙", "12"},
+        {qinghe, "财务部", "丙", "12345"},
+        {"杭州 青禾贸易 有限公司", "财务部", "丁", 13800000004.0},
+        {mingyuan, "财务部", "戊", "13800000005"},
+        {qinghe, "财务部", "己", "13800000006", "ji@demo.example"},
+    };
+    const QString workbook = path(QStringLiteral("staff"));
+    ASSERT_TRUE(WriteFixture(workbook, WithHeadingRows(rows)));
+    CompanyInfo first;
+    first.orgId = 101;
+    first.orgName = qinghe;
+    CompanyInfo second;
+    second.orgId = 102;
+    second.orgName = mingyuan;
+
+    const auto read = StaffWorkbookImport::Read(workbook, {first, second});
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(QStringList(read->reasons.begin(), read->reasons.end()),
+              (QStringList{"与公司名称不一致", "数据不完整", "手机号格式不正确", "与公司名称不一致"}));
+    ASSERT_EQ(read->toSend.size(), 2u);
+    const UserInfo& ding = read->toSend[0];
+    EXPECT_EQ(ding.name, QStringLiteral("丁"));
+    EXPECT_EQ(ding.orgName, qinghe);
+    EXPECT_EQ(ding.orgId, 101);
+    EXPECT_EQ(ding.mobile, QStringLiteral("13800000004"));
+    EXPECT_EQ(ding.userRole, QStringLiteral("财务权限"));
+    EXPECT_EQ(read->toSend[1].email, QStringLiteral("ji@demo.example"));
+    EXPECT_EQ(read->toSend[1].orgId, 101);
+    EXPECT_EQ(read->failed[3].orgId, StaffWorkbookImport::kUnresolvedOrgId);
+    EXPECT_EQ(read->failed[0].orgName, QStringLiteral("未知公司"));
+}
+
+INSTANTIATE_TEST_SUITE_P(BothFormats, WorkbookImportFormats, ::testing::Values(".xlsx", ".xls"));
+
+TEST(WorkbookImport, StoredIntegerLiteralKeepsItsDigitsAndCapitalXlsxIsRead)
+{
+    using testsupport::InlineCell;
+    const QByteArray sheet = "<row r=\"3\">" + InlineCell("A3", QStringLiteral("甲公司"))
+                             + "<c r=\"B3\"><v>911101085513850123</v></c></row>"
+                               "<row r=\"4\">"
+                             + InlineCell("A4", QStringLiteral("乙公司"))
+                             + "<c r=\"B4\"><v>9.1110108551385E+17</v></c><c r=\"F4\"><v>1E+3</v></c></row>";
+    const QString workbook = FixturePath(QStringLiteral("A.XLSX"));
+    ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(sheet).write(workbook));
+
+    const auto read = CompanyWorkbookImport::Read(workbook);
+    ASSERT_TRUE(read.has_value());
+    ASSERT_EQ(read->toSend.size(), 1u);
+    EXPECT_EQ(read->toSend[0].dutyNo, QStringLiteral("911101085513850123"));
+    ASSERT_EQ(read->failed.size(), 1u);
+    EXPECT_EQ(read->failed[0].dutyNo, QStringLiteral("9.1110108551385E+17"));
+    EXPECT_EQ(read->failed[0].accountNo, QStringLiteral("1000"));
+    EXPECT_EQ(read->reasons[0], QStringLiteral("纳税人识别号格式不正确"));
+}
+
+TEST(WorkbookImport, HeadingRowsAloneGiveNoRowAndUnreadableFilesNothing)
+{
+    const QString folder = FixturePath(QString());
+    const QString headings = folder + QStringLiteral("headings.xlsx");
+    ASSERT_TRUE(WriteFixture(headings, WithHeadingRows({})));
+    const auto companies = CompanyWorkbookImport::Read(headings);
+    ASSERT_TRUE(companies.has_value());
+    EXPECT_TRUE(companies->toSend.empty());
+    EXPECT_TRUE(companies->failed.empty());
+
+    // Any name but .xlsx is read as .xls: an .xlsx workbook under such a name cannot be read.
+    const QString renamed = folder + QStringLiteral("renamed.xls");
+    ASSERT_TRUE(QFile::copy(headings, renamed));
+    EXPECT_FALSE(CompanyWorkbookImport::Read(renamed).has_value());
+    EXPECT_FALSE(StaffWorkbookImport::Read(renamed, {}).has_value());
+    EXPECT_FALSE(CompanyWorkbookImport::Read(folder + QStringLiteral("missing.xlsx")).has_value());
+}
+
+}  // namespace

@@ -345,7 +345,11 @@ void CViewExpenseTree::FillMonthTree(QString strTimeNodes, QString strCurMonth)
 {
     const QSignalBlocker quiet(m_treeBill);
     m_treeBill->clear();
+    // The loads of the months that go are abandoned: their results will be dropped, and the new
+    // month items can be loaded at once.
     ++m_nMonthGeneration;
+    m_mapLoadingMonth.clear();
+    m_mapLoadingSerial.clear();
     m_hCurMonth = nullptr;
     QTreeWidgetItem* current = nullptr;
     for (const QString& month : SplitBillMonths(strTimeNodes)) {

@@ -289,10 +289,19 @@ TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
     settled(QStringLiteral("2024年6月"));
     EXPECT_EQ(requests("/agent/bill/getBill"), asked);
 
-    // The answer arrives after another company was chosen: it is dropped, the new one counts.
+    // A full reload while the current month loads loads the new month item again.
     setMonths("2024-6", "{}");
+    delayBills(300);
     nav()->RefreshNavigator();
+    EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 1);
+    delayBills(0);
+    nav()->RefreshNavigator();
+    QTest::qWait(400);
     waitForMonthLoads();
+    settled(QStringLiteral("2024-6"));
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
+
+    // The answer arrives after another company was chosen: it is dropped, the new one counts.
     delayBills(400);
     nav()->m_treeBill->setCurrentItem(month("2024-6"));
     const size_t sentBefore = requests("/agent/bill/getBill");

@@ -27,22 +27,33 @@ void DrawMissingFiles(ServiceContext& context)
     });
     for (const auto& [invoice, kindName] : invoices) {
         if (invoice.imgPath.empty()) continue;
-        std::string picturePath = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        // An OFD original is stored with its rendition: "a.ofd,a.jpg" or "a.ofd,a.pdf".
+        const std::string rendition = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        std::string picturePath = rendition;
         // An invoice stored as its PDF gets its picture beside it, for the scans made from it.
         const bool storedAsPdf = picturePath.ends_with(".pdf");
         if (storedAsPdf) picturePath.replace(picturePath.size() - 3, 3, "jpg");
         if (context.files.find(picturePath)) continue;
         const std::string picture = DemoInvoiceJpeg(invoice, kindName);
         context.files.put(picturePath, picture, true);
-        if (storedAsPdf) context.files.put(invoice.imgPath, DemoInvoicePdf(invoice), true);
-        if (!invoice.voucherPath.empty()) context.files.put(invoice.voucherPath, picture, true);
+        if (invoice.invoiceType == model::kAttachmentType) {
+            const std::string file = DemoAttachmentFile(invoice, picture);
+            context.files.put(invoice.imgPath, file, true);
+            const std::string originalPath = model::OriginalFilePath(invoice);
+            if (!originalPath.empty()) context.files.put(originalPath, file, true);
+            continue;
+        }
+        const std::string pdf = storedAsPdf ? DemoInvoicePdf(invoice) : std::string();
+        if (storedAsPdf) context.files.put(rendition, pdf, true);
+        if (!invoice.voucherPath.empty())
+            context.files.put(invoice.voucherPath, invoice.voucherPath.ends_with(".pdf") ? DemoVoucherPdf(invoice) : picture, true);
         std::string original = picture;
         const size_t ofd = invoice.imgPath.find(".ofd,");
         if (ofd != std::string::npos) {
-            // An OFD original stored with its picture: both names serve.
+            // Both names serve: the OFD file alone and the pair.
             original = "OFD demo original " + invoice.invoiceNumber;
             context.files.put(invoice.imgPath.substr(0, ofd + 4), original, true);
-            context.files.put(invoice.imgPath, picture, true);
+            context.files.put(invoice.imgPath, storedAsPdf ? pdf : picture, true);
         } else if (invoice.origFileName.ends_with(".pdf")) {
             original = DemoInvoicePdf(invoice);
         }

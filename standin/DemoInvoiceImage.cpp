@@ -66,7 +66,28 @@ std::string DemoInvoiceJpeg(const model::Invoice& invoice, const std::string& ki
 
 std::string DemoInvoicePdf(const model::Invoice& invoice)
 {
-    return OnePagePdf("Demo invoice " + invoice.invoiceCode + " " + invoice.invoiceNumber + " " + invoice.amountTax);
+    return MultiPagePdf({"Demo invoice " + invoice.invoiceCode + " " + invoice.invoiceNumber + " " + invoice.amountTax,
+                         "Goods list of invoice " + invoice.invoiceNumber});
+}
+
+std::string DemoVoucherPdf(const model::Invoice& invoice)
+{
+    return OnePagePdf("Verified " + invoice.invoiceCode + " " + invoice.invoiceNumber + " " + invoice.billingDate);
+}
+
+std::string DemoAttachmentFile(const model::Invoice& attachment, const std::string& picture)
+{
+    const std::string& path = attachment.imgPath;
+    if (path.ends_with(".pdf")) return OnePagePdf("Demo attachment " + std::to_string(attachment.invId));
+    if (path.ends_with(".ofd")) return "OFD demo attachment " + std::to_string(attachment.invId);
+    if (!path.ends_with(".png")) return picture;
+    QImage image;
+    image.loadFromData(reinterpret_cast<const uchar*>(picture.data()), int(picture.size()), "JPEG");
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
 }
 
 }  // namespace standin

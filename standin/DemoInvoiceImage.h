@@ -11,7 +11,13 @@ namespace standin {
 
 // kindName: the invoice kind as the field dictionary names it (the picture's title).
 std::string DemoInvoiceJpeg(const model::Invoice& invoice, const std::string& kindName);
-// A small one-page PDF naming the invoice, for the demo's PDF originals.
+// A small PDF naming the invoice, for the demo's PDF originals: its face on the first page, a
+// list of goods on the second.
 std::string DemoInvoicePdf(const model::Invoice& invoice);
+// A one-page PDF of the tax office's verification of the invoice.
+std::string DemoVoucherPdf(const model::Invoice& invoice);
+// An attachment's file in the kind its stored name ends in: a PDF, a PNG or JPEG picture, or
+// the bytes of an OFD document.
+std::string DemoAttachmentFile(const model::Invoice& attachment, const std::string& picture);
 
 }  // namespace standin

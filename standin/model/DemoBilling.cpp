@@ -384,6 +384,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
 
     // Invoices over the last two years, month by month.
     std::vector<int> created;
+    bool jpgVoucherGiven = false;
     for (int n = 0; n < kInvoiceCount; ++n) {
         const int orgId = companies[n % companies.size()];
         const std::vector<const User*> capturers = CapturersOf(data, orgId);
@@ -417,12 +418,17 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             if (id % 2 == 0) stored->imgPath = folder + std::to_string(id) + ".pdf";
         } else if (original == 2) {
             stored->origFileName = "发票" + stored->invoiceNumber + ".ofd";
-            stored->imgPath = folder + std::to_string(id) + ".ofd," + folder + std::to_string(id) + ".jpg";
+            // Every other OFD invoice keeps a PDF rendition instead of a picture.
+            const char* rendition = id % 2 == 0 ? ".pdf" : ".jpg";
+            stored->imgPath = folder + std::to_string(id) + ".ofd," + folder + std::to_string(id) + rendition;
         } else {
             stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
         }
-        // Some invoices carry the verification voucher of the tax office.
-        if (id % 5 == 0) stored->voucherPath = "invoiceimg/voucher/" + std::to_string(orgId) + "/" + std::to_string(id) + ".jpg";
+        // Some invoices carry the verification voucher of the tax office: a PDF, the first one a picture.
+        if (id % 5 == 0) {
+            stored->voucherPath = "invoiceimg/voucher/" + std::to_string(orgId) + "/" + std::to_string(id) + (jpgVoucherGiven ? ".pdf" : ".jpg");
+            jpgVoucherGiven = true;
+        }
         stored->val = FaceFields(*stored, goods);
         CompleteFaceFields(data, *stored);
         RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
@@ -559,7 +565,11 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             attachment.origFileName = a == 0 ? "合同扫描件.jpg" : "说明.png";
             attachment.val = AttachmentFields(attachment, *invoice);
             const int id = data.invoices.add(attachment);
-            data.invoices.find(id)->imgPath = "invoiceimg/annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + ".jpg";
+            // Attachments of every kind the service keeps: pictures, PDF and OFD files.
+            static const char* const kEndings[] = {".jpg", ".pdf", ".png", ".jpeg", ".ofd"};
+            Invoice* stored = data.invoices.find(id);
+            stored->imgPath = "invoiceimg/annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + kEndings[id % 5];
+            stored->origFileName = stored->origFileName.substr(0, stored->origFileName.rfind('.')) + kEndings[id % 5];
             invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
         }
     }

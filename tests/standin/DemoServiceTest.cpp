@@ -205,6 +205,40 @@ TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
     EXPECT_GT(vouchers, 0);
 }
 
+TEST_F(DemoServiceTest, ExportableFilesOfEveryKind)
+{
+    int pdfRenditions = 0, pdfVouchers = 0, jpgVouchers = 0;
+    std::map<std::string, int> attachmentKinds;
+    for (const auto& invoice : invoices()) {
+        const std::string rendition = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        const auto file = server.context().files.find(rendition);
+        ASSERT_TRUE(file.has_value()) << rendition;
+        if (invoice.invoiceType == standin::model::kAttachmentType) {
+            ++attachmentKinds[rendition.substr(rendition.rfind('.'))];
+            if (rendition.ends_with(".png")) {
+                EXPECT_EQ(file->bytes.substr(1, 3), "PNG");
+            }
+            continue;
+        }
+        if (rendition.ends_with(".pdf")) {
+            EXPECT_EQ(file->bytes.substr(0, 5), "%PDF-");
+            EXPECT_NE(file->bytes.find("/Count 2"), std::string::npos) << "a PDF invoice of two pages";
+            pdfRenditions += invoice.imgPath.find(".ofd,") != std::string::npos;
+        }
+        if (invoice.voucherPath.ends_with(".pdf")) {
+            ++pdfVouchers;
+            EXPECT_EQ(server.context().files.find(invoice.voucherPath)->bytes.substr(0, 5), "%PDF-");
+        }
+        jpgVouchers += invoice.voucherPath.ends_with(".jpg");
+    }
+    EXPECT_GT(pdfRenditions, 0);
+    EXPECT_GT(pdfVouchers, 0);
+    EXPECT_EQ(jpgVouchers, 1);
+    for (const char* kind : {".jpg", ".pdf", ".png", ".jpeg", ".ofd"}) {
+        EXPECT_GT(attachmentKinds[kind], 0) << kind;
+    }
+}
+
 TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
 {
     server.context().model.read([&](const standin::model::ModelData& data) {

@@ -86,7 +86,7 @@ std::string DemoAttachmentFile(const model::Invoice& attachment, const std::stri
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
+    image.save(&buffer, "PNG", 80);  // light compression: the demo starts quickly
     return bytes.toStdString();
 }
 

@@ -146,7 +146,7 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     EXPECT_EQ(run.opened, QStringList{In("pic0001_查验凭证.jpg")});
 }
 
-TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStops)
+TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStopsEveryKind)
 {
     std::vector<InvoiceInfo> invoices;
     for (int i = 1; i <= 5; ++i) {
@@ -157,9 +157,9 @@ TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStops)
     // The second download answers late; the cancel comes while it is under way.
     server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
     server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Raw("late bytes").after(std::chrono::milliseconds(400)));
-    for (const Kind kind : {Kind::Images, Kind::PdfFiles}) {
+    for (const Kind kind : {Kind::Images, Kind::PdfFiles, Kind::OnePdf}) {
         SCOPED_TRACE(int(kind));
-        if (kind == Kind::PdfFiles) {
+        if (kind != Kind::Images) {
             server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
             server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Raw("late bytes").after(std::chrono::milliseconds(400)));
         }
@@ -175,6 +175,12 @@ TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStops)
         });
         EXPECT_TRUE(cancelled);
         EXPECT_EQ(run.outcome, JobOutcome::Stopped);
+        if (kind == Kind::OnePdf) {
+            // The document is saved with the pages so far and opened.
+            EXPECT_EQ(PdfPages(QStringLiteral("c")), 2);
+            EXPECT_EQ(run.opened, QStringList{In(QStringLiteral("c"))});
+            continue;
+        }
         const QString ending = kind == Kind::Images ? QStringLiteral(".jpg") : QStringLiteral(".pdf");
         EXPECT_EQ(QDir(folder).entryList({"c*" + ending}, QDir::Files, QDir::Name), (QStringList{"c0001" + ending, "c0002" + ending}));
         if (kind == Kind::Images)

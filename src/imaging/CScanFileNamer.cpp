@@ -16,7 +16,7 @@ QString CScanFileNamer::NameFor(const QDateTime& time, const QString& extension)
         + extension;
 }
 
-QString CScanFileNamer::NextPath(const QString& folder, const QString& extension)
+QString CScanFileNamer::NextPath(const QString& folder, const QString& extension, QDateTime* issuedAt)
 {
     static std::mutex mutex;
     static qint64 lastIssued = 0;
@@ -31,5 +31,7 @@ QString CScanFileNamer::NextPath(const QString& folder, const QString& extension
         path = dir.filePath(NameFor(time, extension));
     }
     lastIssued = time.toMSecsSinceEpoch();
+    if (issuedAt)
+        *issuedAt = time;
     return path;
 }

@@ -11,5 +11,6 @@ public:
     static QString NameFor(const QDateTime& time, const QString& extension);
     // A path in folder named after the program clock. Never returns the same name twice in a
     // run nor the name of an existing file: it takes the next millisecond instead. Thread-safe.
-    static QString NextPath(const QString& folder, const QString& extension);
+    // issuedAt, when given, receives the time the name stands for.
+    static QString NextPath(const QString& folder, const QString& extension, QDateTime* issuedAt = nullptr);
 };

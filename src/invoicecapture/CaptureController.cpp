@@ -13,6 +13,7 @@
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QWidget>
@@ -153,15 +154,22 @@ CaptureController::UploadTarget CaptureController::CurrentUploadTarget() const
 
 void CaptureController::StartUploadWorker(ThreadData data)
 {
+    StartUploadBatch(std::move(data), {});
+}
+
+void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> notPrepared)
+{
     const UploadTarget target = CurrentUploadTarget();
     ++m_nRunningWorkers;
-    LaunchWorker([this, data = std::move(data), target](std::stop_token stop) -> std::function<void()> {
+    LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared)](
+                     std::stop_token stop) -> std::function<void()> {
         UploadOutcome outcome = UploadThreadProc(data, target, stop);
+        outcome.failedFileNames.insert(outcome.failedFileNames.begin(), notPrepared.begin(), notPrepared.end());
         return [this, outcome = std::move(outcome)] { OnUploadWorkerEnded(outcome); };
     });
 }
 
-void CaptureController::LaunchWorker(WorkerJob job)
+int CaptureController::LaunchWorker(WorkerJob job)
 {
     const int id = ++m_nextWorkerId;
     Worker& worker = m_workers[id];
@@ -175,17 +183,42 @@ void CaptureController::LaunchWorker(WorkerJob job)
             this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); },
             Qt::QueuedConnection);
     });
+    return id;
 }
 
 void CaptureController::FinishWorker(int id, const std::function<void()>& completion)
 {
     const auto found = m_workers.find(id);
     if (found == m_workers.end())
-        return;  // cancelled: its completion no longer applies
-    found->second.thread.join();
+        return;  // cancelled, or already finished by WaitForWorker
+    if (found->second.thread.joinable())
+        found->second.thread.join();
     m_workers.erase(found);
     if (completion)
         completion();
+}
+
+void CaptureController::WaitForWorker(int id)
+{
+    const auto found = m_workers.find(id);
+    if (found == m_workers.end())
+        return;
+    if (found->second.thread.joinable())
+        found->second.thread.join();
+    // The thread posted its completion before it ended; run it now rather than at some later turn
+    // of the event loop.
+    QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
+}
+
+void CaptureController::PostWhileRunning(std::stop_token stop, std::function<void()> call)
+{
+    QMetaObject::invokeMethod(
+        this,
+        [stop = std::move(stop), call = std::move(call)] {
+            if (!stop.stop_requested())
+                call();
+        },
+        Qt::QueuedConnection);
 }
 
 void CaptureController::CancelAndJoinWorkers()
@@ -198,6 +231,7 @@ void CaptureController::CancelAndJoinWorkers()
     }
     m_workers.clear();
     m_nRunningWorkers = 0;
+    m_bScanning = false;
     m_nExcelBatches = 0;
     m_vecExcelRows.clear();
     m_vecFailedRows.clear();
@@ -262,14 +296,19 @@ CaptureController::UploadOutcome CaptureController::UploadThreadProc(const Threa
     return outcome;
 }
 
+void CaptureController::ShowUploadFailures(const std::vector<QString>& names)
+{
+    if (names.empty())
+        return;
+    QString text;
+    for (const QString& name : names)
+        text += name + u',';
+    platform::ShowMessage(text + QStringLiteral("发票上传失败！"), platform::MsgIconError);
+}
+
 void CaptureController::OnUploadWorkerEnded(const UploadOutcome& outcome)
 {
-    if (!outcome.failedFileNames.empty()) {
-        QString text;
-        for (const QString& name : outcome.failedFileNames)
-            text += name + u',';
-        platform::ShowMessage(text + QStringLiteral("发票上传失败！"), platform::MsgIconError);
-    }
+    ShowUploadFailures(outcome.failedFileNames);
     if (outcome.excelBatch)
         FinishExcelBatch(outcome);
     CountWorkerEnded();

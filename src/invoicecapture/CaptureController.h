@@ -8,11 +8,13 @@
 // starts and down in its completion, which arms the host's polling timer once no worker is left.
 // The host cancels and joins the workers before it closes (the destructor does so as well).
 
+#include "foundation/ScanPara.h"
 #include "foundation/ThreadData.h"
 #include "invoicecapture/CaptureHost.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QStringList>
 
 #include <functional>
 #include <map>
@@ -22,6 +24,8 @@
 
 class AcceleratorKeyFilter;
 class BarCodeEdit;
+class CDlgProgress;
+class CParvaneSysAgentDoc;
 class QWidget;
 
 class CaptureController : public QObject {
@@ -82,13 +86,69 @@ public:
     // failed ones wait for the end of the last Excel batch.
     void StartExcelImport(std::vector<InvoiceRowInfo> accepted, std::vector<InvoiceRowInfo> failed);
 
+    // ---- scanner and image files (CaptureController_Scan.cpp, CaptureController_Images.cpp) --
+    // Probes for a supported scanner. Found with no scan running: the purchase page clears and
+    // reloads its filters, then a scan worker starts and is counted. Found while one runs:
+    // nothing. Not found: the scanner session ends, the next scan reports the scanner again, and
+    // the user is told.
+    void OnBnClickedScanner();
+    // The host's filters are reset, the user picks invoice files and, unless that is cancelled, a
+    // worker prepares them under the host's progress dialog and hands them to upload workers.
+    // Returns once the progress dialog ended and the preparing worker returned.
+    void OnBnClickedImageFiles();
+    // The host's timer 4: nothing while a worker runs; then keep-open goes off on the progress
+    // dialog, which closes at its next tick, and true tells the host to stop the timer.
+    bool OnProgressTimer();
+
+    // What a scan worker needs, read on the GUI thread when it starts.
+    struct ScanJob {
+        UploadTarget target;
+        QString orgId;              // the company the scanner is reported for
+        QString model;              // the scanner found by the probe
+        ScanPara settings;          // the scan settings of the configuration
+        bool twainStarted = false;  // the session is open and the scanner was reported
+        QString extension;          // of the page files: ".jpg", ".tif" or ".bmp"
+        bool keepFiles = false;     // pages stay in the folder after their upload
+        QString folder;             // the temporary work folder
+    };
+    // What a scan worker brings back.
+    struct ScanOutcome {
+        QString failureText;         // "第%d张," for each page whose upload failed
+        bool driverCrashed = false;  // purchase page: an exception ended the page loop
+    };
+    // Moments of a scan the GUI thread hears of while it runs.
+    enum class ScanEvent { ScannerReported, FirstPageUploaded };
+    using ScanReport = std::function<void(ScanEvent)>;
+    // The scan worker's job: opens the session and reports the scanner on its first run, hands
+    // over the scan settings, then scans, uploads (collection type 1) and, unless kept, deletes
+    // page after page while the feeder has paper. Every driver call runs under the crash filter.
+    // Stops between pages once the stop is requested. report is called on the worker's thread.
+    static ScanOutcome ScanThreadProc(CParvaneSysAgentDoc& document, const ScanJob& job, const ScanReport& report,
+                                      std::stop_token stop);
+
+    // The copies an image-import worker prepared.
+    struct PreparedFiles {
+        std::vector<QString> paths;       // in the temporary work folder
+        std::vector<QString> names;       // the chosen files' names, index-aligned with paths
+        std::vector<QString> unprepared;  // names of chosen files that could not be prepared
+    };
+    // The image-import worker's job: images (jpg, jpeg, tif, bmp, png in any case) become JPEG
+    // copies scaled to A4, any other file is copied as it is; each under a time-stamped name in
+    // folder. The progress dialog counts the files done. Stops between files once the stop is
+    // requested.
+    static PreparedFiles ImageImportThreadProc(CParvaneSysAgentDoc& document, const QStringList& files,
+                                               const QString& folder, CaptureFamily family, CDlgProgress& progress,
+                                               std::stop_token stop);
+    // The file dialog's filter.
+    static QString ImageFileFilter();
+
     // ---- workers ---------------------------------------------------------------------------
     // Moves the block into a new upload worker and counts it.
     void StartUploadWorker(ThreadData data);
     // Runs a job on a thread of its own under its own stop; its transfers stop with it. The
     // completion runs on the GUI thread unless the workers were cancelled first. The caller
-    // counts the worker.
-    void LaunchWorker(WorkerJob job);
+    // counts the worker. Returns the worker's id.
+    int LaunchWorker(WorkerJob job);
     // Stops every running worker, waits for them and drops their completions; the counts go to 0.
     void CancelAndJoinWorkers();
 
@@ -121,6 +181,16 @@ private:
     };
 
     void FinishWorker(int id, const std::function<void()>& completion);
+    // Waits until the worker returned and runs its completion (nothing once it was cancelled).
+    void WaitForWorker(int id);
+    // Runs call on the GUI thread later, unless the worker's stop was requested by then.
+    void PostWhileRunning(std::stop_token stop, std::function<void()> call);
+    // An upload worker whose failure box also names files that never reached it.
+    void StartUploadBatch(ThreadData data, std::vector<QString> notPrepared);
+    void OnScanWorkerEnded(const ScanOutcome& outcome);
+    int ScanPollInterval() const;
+    void StartImageBatches(PreparedFiles prepared);
+    static void ShowUploadFailures(const std::vector<QString>& names);
     void OnUploadWorkerEnded(const UploadOutcome& outcome);
     void FinishExcelBatch(const UploadOutcome& outcome);
     void AskToExportFailedRows();

@@ -7,6 +7,7 @@
 #include <optional>
 
 class CDlgProgress;
+class CParvaneSysAgentDoc;
 class QWidget;
 
 // The family of service paths a host captures into; the value is also the caller mode the
@@ -40,6 +41,9 @@ public:
     virtual std::optional<int> BillId() const = 0;
     // The window that owns the host's boxes and dialogs.
     virtual QWidget* HostWidget() = 0;
+    // The document whose scanner and image services the scanner and image roads use; it outlives
+    // the host.
+    virtual CParvaneSysAgentDoc* Document() = 0;
     // (Re)starts one of the host's timers with the interval.
     virtual void SetTimer(int timerId, int intervalMs) = 0;
     // The host's progress dialog (the image road feeds it).

@@ -34,6 +34,8 @@ public:
     int SelectSource(int unused, const QString& sourceName);
     // Hands theConfig's scan settings to the scanner.
     int SetScanParam();
+    // Hands these settings to the scanner (a worker passes the copy it took on the GUI thread).
+    int SetScanParam(const ScanPara& para);
     int TwainScanStart(int unused);
     int IsHavePaper();
     int TwainScanImage(const QString& path);

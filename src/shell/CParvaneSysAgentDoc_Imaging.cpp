@@ -14,7 +14,8 @@
 
 int CParvaneSysAgentDoc::FindSupportedScanner(QString& model) { return m_scanner.FindSupportedScanner(model); }
 int CParvaneSysAgentDoc::SelectSource(int unused, const QString& sourceName) { return m_scanner.SelectSource(unused, sourceName); }
-int CParvaneSysAgentDoc::SetScanParam() { return m_scanner.SetScanParam(theConfig.m_ScanPara); }
+int CParvaneSysAgentDoc::SetScanParam() { return SetScanParam(theConfig.m_ScanPara); }
+int CParvaneSysAgentDoc::SetScanParam(const ScanPara& para) { return m_scanner.SetScanParam(para); }
 int CParvaneSysAgentDoc::TwainScanStart(int unused) { return m_scanner.TwainScanStart(unused); }
 int CParvaneSysAgentDoc::IsHavePaper() { return m_scanner.IsHavePaper(); }
 int CParvaneSysAgentDoc::TwainScanImage(const QString& path) { return m_scanner.TwainScanImage(path); }

@@ -5,6 +5,7 @@
 #include "foundation/XmlTree.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/SaneTestBackend.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 
@@ -27,22 +28,9 @@ const char* const kIntegerSettings[] = {"ShowScanUI", "ImageFormat", "ScannerFil
 class ScanSettingsPage : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        // SANE reads its configuration folder once per process.
-        QDir().mkpath(SaneFolder());
-        qputenv("SANE_CONFIG_DIR", SaneFolder().toLocal8Bit());
-    }
-    static QString SaneFolder() { return testsupport::IsolatedRoot() + "/sane"; }
-    static void ConfigureSane(bool testDevice)
-    {
-        QFile dll(SaneFolder() + "/dll.conf");
-        ASSERT_TRUE(dll.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        dll.write(testDevice ? "test\n" : "");
-        QFile test(SaneFolder() + "/test.conf");
-        ASSERT_TRUE(test.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        test.write("number_of_devices 1\nmode Color\ndepth 8\nresolution 300.0\n");
-    }
+    // SANE reads its configuration folder once per process.
+    static void SetUpTestSuite() { testsupport::UseSaneTestFolder(); }
+    static void ConfigureSane(bool testDevice) { testsupport::ConfigureSaneTestBackend(1, {}, testDevice); }
 
     void SetUp() override
     {

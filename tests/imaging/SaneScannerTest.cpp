@@ -1,5 +1,6 @@
 #include "imaging/CRawImage.h"
 #include "imaging/CSaneScanner.h"
+#include "support/SaneTestBackend.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -13,28 +14,11 @@ namespace {
 // file at every session start: each test writes the files, then starts its scanner.
 class SaneScannerTest : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
-        const QString folder = testsupport::IsolatedRoot() + "/sane";
-        QDir().mkpath(folder);
-        qputenv("SANE_CONFIG_DIR", folder.toLocal8Bit());
-    }
-
-    static QString ConfigFolder() { return testsupport::IsolatedRoot() + "/sane"; }
+    static void SetUpTestSuite() { testsupport::UseSaneTestFolder(); }
 
     static void Configure(int devices, const QString& extra = {}, bool withBackend = true)
     {
-        QFile dll(ConfigFolder() + "/dll.conf");
-        dll.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        dll.write(withBackend ? "test\n" : "");
-        QFile test(ConfigFolder() + "/test.conf");
-        test.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        test.write(QString("number_of_devices %1\nmode Color\ndepth 8\nresolution_min 1.0\nresolution_max 1200.0\n"
-                           "resolution_quant 1.0\nresolution 300.0\ngeometry_min 0.0\ngeometry_max 300.0\n"
-                           "geometry_quant 1.0\nbr_x 20.0\nbr_y 15.0\n%2\n")
-                       .arg(devices)
-                       .arg(extra)
-                       .toLatin1());
+        testsupport::ConfigureSaneTestBackend(devices, extra, withBackend);
     }
 
     static ScanPara Settings(int resolution, int invert = 0)

@@ -5,6 +5,7 @@
 #include "uikit/CDlgProgress.h"
 
 #include <QWidget>
+#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -19,7 +20,13 @@ public:
     CaptureFamily Family() const override { return family; }
     std::optional<int> BillId() const override { return bill; }
     QWidget* HostWidget() override { return &view; }
-    void SetTimer(int timerId, int intervalMs) override { timers.emplace_back(timerId, intervalMs); }
+    CParvaneSysAgentDoc* Document() override { return document; }
+    void SetTimer(int timerId, int intervalMs) override
+    {
+        timers.emplace_back(timerId, intervalMs);
+        if (onTimer)
+            onTimer(timerId, intervalMs);
+    }
     CDlgProgress& ProgressDialog() override { return progress; }
     int PollInterval() const override { return pollInterval; }
     void RefreshList(ListRefreshSteps steps) override { refreshes.push_back(steps); }
@@ -29,6 +36,8 @@ public:
     CaptureFamily family;
     std::optional<int> bill;
     int pollInterval = 5000;
+    CParvaneSysAgentDoc* document = nullptr;
+    std::function<void(int timerId, int intervalMs)> onTimer;  // runs after the setting is recorded
     QWidget view;
     CDlgProgress progress;
     std::vector<std::pair<int, int>> timers;

@@ -1,0 +1,140 @@
+// The image road: the image button, the worker that prepares the chosen files and the upload
+// batches it hands them to.
+#include "invoicecapture/CaptureController.h"
+
+#include "foundation/CCommonTool.h"
+#include "imaging/CScanFileNamer.h"
+#include "platform/FilePicker.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "uikit/CDlgProgress.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kProgressCloseCheckMs = 1200;
+constexpr int kPollAfterImportMs = 2000;
+
+// Files the worker turns into A4 JPEG copies; everything else (PDF, OFD ...) is copied as it is.
+bool IsConvertedImage(const QString& name)
+{
+    for (const char* ending : {"jpg", "jpeg", "tif", "bmp", "png"}) {
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+QString CaptureController::ImageFileFilter()
+{
+    return QStringLiteral("所有支持格式(*.jpg,*.jpeg,*.tif,*.bmp,*.png,*.pdf,*.ofd) (*.jpg *.jpeg *.tif *.bmp *.png *.pdf *.ofd);;"
+                          "JPG格式(*.jpg,*.jpeg) (*.jpg *.jpeg);;TIF格式(*.tif) (*.tif);;BMP格式(*.bmp) (*.bmp);;"
+                          "PNG格式(*.png) (*.png);;PDF格式(*.pdf) (*.pdf);;OFD格式(*.ofd) (*.ofd)");
+}
+
+void CaptureController::OnBnClickedImageFiles()
+{
+    CParvaneSysAgentDoc* document = m_host.Document();
+    if (!document)
+        return;
+    const CaptureFamily family = m_host.Family();
+    const bool bill = family == CaptureFamily::BillInvoiceList;
+    // The new invoices are to show in an unfiltered list.
+    m_host.RefreshList(bill ? ListRefreshSteps(ListRefreshStep::ResetCheckFilter)
+                            : ListRefreshStep::ClearFilterTexts | ListRefreshStep::SelectFirstFilters);
+
+    platform::OpenFileRequest request;
+    request.filter = ImageFileFilter();
+    request.multiple = true;
+    const QStringList files = platform::CurrentFilePicker().openFiles(request);
+    if (files.isEmpty())
+        return;
+
+    CDlgProgress& progress = m_host.ProgressDialog();
+    progress.SetRange(0, int(files.size()));
+    progress.SetPos(0);
+    // The bill's dialog stays open until every upload batch ended (timer 4); the purchase page's
+    // closes once the files are prepared.
+    progress.SetKeepOpen(bill);
+    progress.SetTitleText(QStringLiteral("发票图片导入:"));
+    const QString folder = theCommonTool.GetTempWorkPath();
+    const int worker = LaunchWorker([this, document, files, folder, family, &progress](std::stop_token stop) -> std::function<void()> {
+        PreparedFiles prepared = ImageImportThreadProc(*document, files, folder, family, progress, stop);
+        return [this, prepared = std::move(prepared)]() mutable { StartImageBatches(std::move(prepared)); };
+    });
+    progress.exec();
+    WaitForWorker(worker);
+}
+
+CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParvaneSysAgentDoc& document,
+                                                                          const QStringList& files,
+                                                                          const QString& folder, CaptureFamily family,
+                                                                          CDlgProgress& progress, std::stop_token stop)
+{
+    PreparedFiles prepared;
+    int done = 0;
+    for (const QString& file : files) {
+        if (stop.stop_requested())
+            break;
+        const QString name = QFileInfo(file).fileName();
+        QString copy;
+        if (IsConvertedImage(name)) {
+            if (!document.ScaleImageToA4(file, copy))
+                copy.clear();
+        } else {
+            // The copy keeps the text after the chosen name's last "." as its extension.
+            copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));
+            if (!QFile::copy(file, copy))
+                copy.clear();
+        }
+        if (copy.isEmpty()) {
+            prepared.unprepared.push_back(name);
+        } else {
+            prepared.paths.push_back(copy);
+            prepared.names.push_back(name);
+        }
+        ++done;
+        progress.SetPos(done);
+        progress.SetDetailText(QStringLiteral("已处理 %1 张,共有 %2 张").arg(done).arg(files.size()));
+    }
+    if (family == CaptureFamily::BillInvoiceList) {
+        progress.SetTitleText(QStringLiteral("发票上传中···"));
+        progress.SetDetailText(QString());
+    }
+    return prepared;
+}
+
+void CaptureController::StartImageBatches(PreparedFiles prepared)
+{
+    const bool bill = m_host.Family() == CaptureFamily::BillInvoiceList;
+    const size_t count = prepared.paths.size();
+    // The bill's list uploads in two batches side by side, the purchase page in one.
+    const size_t batchSize = bill ? (count + 1) / 2 : count;
+    if (count == 0)
+        ShowUploadFailures(prepared.unprepared);
+    for (size_t first = 0; first < count; first += batchSize) {
+        const size_t end = std::min(count, first + batchSize);
+        ThreadData batch;
+        batch.nCollectionType = ImageFiles;
+        batch.vecPaths.assign(prepared.paths.begin() + first, prepared.paths.begin() + end);
+        batch.vecFileName.assign(prepared.names.begin() + first, prepared.names.begin() + end);
+        // The files that never got a copy are named in the last batch's box.
+        StartUploadBatch(std::move(batch), end == count ? prepared.unprepared : std::vector<QString>{});
+    }
+    if (bill)
+        m_host.SetTimer(CaptureHost::kProgressTimer, kProgressCloseCheckMs);
+    m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterImportMs);
+}
+
+bool CaptureController::OnProgressTimer()
+{
+    if (m_nRunningWorkers > 0)
+        return false;
+    m_host.ProgressDialog().SetKeepOpen(false);
+    return true;
+}

@@ -1,0 +1,205 @@
+// The image road against the demo stand-in: the picked files prepared under the host's progress
+// dialog, the copies' names and kinds, the upload batches and the host's timers.
+
+#include "CaptureFixture.h"
+#include "platform/Clock.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
+#include "support/JpegBytes.h"
+#include "support/TestEnvironment.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTimer>
+
+#include <map>
+#include <set>
+
+using capturetest::CaptureFixture;
+
+namespace {
+
+constexpr const char* kBillUpload = "/agent/bill/invoice/inputInvoiceReimb";
+constexpr const char* kPurchaseUpload = "/invoicepur/inputInvoicePur";
+
+using Timers = std::vector<std::pair<int, int>>;
+
+class ImageRoad : public CaptureFixture {
+protected:
+    void SetUp() override
+    {
+        CaptureFixture::SetUp();
+        progressTimer.callOnTimeout([this] {
+            if (controller->OnProgressTimer())
+                progressTimer.stop();
+        });
+    }
+    void TearDown() override
+    {
+        controller.reset();  // its workers end before the document goes
+        CaptureFixture::TearDown();
+    }
+
+    CaptureController& imageHost(CaptureFamily family)
+    {
+        CaptureController& capture = useHost(family);
+        host->document = &document;
+        // The host's timer 4, ticking fast: the progress dialog may close once no worker runs.
+        host->onTimer = [this](int timerId, int) {
+            if (timerId != CaptureHost::kProgressTimer)
+                return;
+            runningWhenTimer4Started = controller->m_nRunningWorkers;
+            progressTimer.start(20);
+        };
+        return capture;
+    }
+
+    QString file(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = folder + u'/' + name;
+        QFile out(path);
+        EXPECT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        return path;
+    }
+    QString picture(const QString& name, const char* format)
+    {
+        if (QByteArray(format) == "JPEG")
+            return file(name, QByteArray::fromStdString(testsupport::JpegBytes(60, 40)));
+        QImage image(60, 40, QImage::Format_RGB32);
+        image.fill(Qt::darkMagenta);
+        const QString path = folder + u'/' + name;
+        EXPECT_TRUE(image.save(path, format));
+        return path;
+    }
+
+    // Upload requests of a path: origFileName -> name of the file part.
+    std::map<std::string, std::string> uploadedFiles(const char* path) const
+    {
+        std::map<std::string, std::string> files;
+        for (const auto& request : server.requestsFor(path)) {
+            const auto parts = request.files();
+            files[request.text("origFileName").value_or("")] = parts.empty() ? "" : parts.front()->fileName;
+        }
+        return files;
+    }
+    // The file names each connection carried, one set per upload worker.
+    std::set<std::set<std::string>> batches(const char* path) const
+    {
+        std::map<int, std::set<std::string>> byConnection;
+        for (const auto& request : server.requestsFor(path))
+            byConnection[request.connectionId].insert(request.text("origFileName").value_or(""));
+        std::set<std::set<std::string>> result;
+        for (const auto& [connection, names] : byConnection)
+            result.insert(names);
+        return result;
+    }
+
+    const platform::TestClock clock{QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 67))};
+    testsupport::ScopedFilePicker picker;
+    FakeShellServices services;
+    CParvaneSysAgentDoc document{services};
+    QTimer progressTimer;
+    int runningWhenTimer4Started = -1;
+    const QString folder = testsupport::FreshFolder(QStringLiteral("picked"));
+};
+
+TEST_F(ImageRoad, OnePdfIsCopiedUnderTheClocksNameAndSentInOneBatch)
+{
+    imageHost(CaptureFamily::BillInvoiceList);
+    const QString pdf = file(QStringLiteral("发票.pdf"), "%PDF-1.4 not rendered, only copied");
+    picker.queueOpen({pdf});
+    controller->OnBnClickedImageFiles();
+
+    ASSERT_EQ(picker.openRequests().size(), 1u);
+    EXPECT_EQ(picker.openRequests().front().filter, CaptureController::ImageFileFilter());
+    EXPECT_TRUE(picker.openRequests().front().multiple);
+    EXPECT_EQ(host->refreshes, std::vector<ListRefreshSteps>{ListRefreshStep::ResetCheckFilter});
+    // The bill's dialog stayed open until the batch had ended.
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_FALSE(host->progress.isVisible());
+    EXPECT_EQ(uploadedFiles(kBillUpload), (std::map<std::string, std::string>{{"发票.pdf", "2024010203040567_Mi.pdf"}}));
+    EXPECT_EQ(runningWhenTimer4Started, 1);
+    EXPECT_EQ(host->timers, (Timers{{CaptureHost::kProgressTimer, 1200},
+                                    {CaptureHost::kPollTimer, 2000},
+                                    {CaptureHost::kPollTimer, 2000}}));
+    EXPECT_TRUE(QFile::exists(pdf));
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(ImageRoad, FiveFilesGoInBatchesOfThreeAndTwoImagesAsJpegCopies)
+{
+    imageHost(CaptureFamily::BillInvoiceList);
+    std::vector<std::pair<int, int>> ends;  // running count at each worker's end
+    QObject::connect(controller.get(), &CaptureController::workerEnded,
+                     [&] { ends.emplace_back(controller->m_nRunningWorkers, 0); });
+    picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), picture(QStringLiteral("INVOICE.JPEG"), "JPEG"),
+                      picture(QStringLiteral("scan.tif"), "TIFF"), picture(QStringLiteral("b.PNG"), "PNG"),
+                      file(QStringLiteral("c.ofd"), "<ofd/>")});
+    controller->OnBnClickedImageFiles();
+
+    EXPECT_EQ(runningWhenTimer4Started, 2);
+    EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{1, 0}, {0, 0}}));
+    EXPECT_FALSE(host->progress.isVisible());
+    const auto files = uploadedFiles(kBillUpload);
+    ASSERT_EQ(files.size(), 5u);
+    for (const char* image : {"a.jpg", "INVOICE.JPEG", "scan.tif", "b.PNG"}) {
+        SCOPED_TRACE(image);
+        ASSERT_TRUE(files.count(image));
+        EXPECT_TRUE(QString::fromStdString(files.at(image)).endsWith("_Mi.jpg"));
+    }
+    EXPECT_TRUE(QString::fromStdString(files.at("c.ofd")).endsWith("_Mi.ofd"));
+    EXPECT_EQ(batches(kBillUpload), (std::set<std::set<std::string>>{{"a.jpg", "INVOICE.JPEG", "scan.tif"},
+                                                                     {"b.PNG", "c.ofd"}}));
+    for (const auto& invoice : added())
+        EXPECT_EQ(invoice.collectionType, 5);
+    EXPECT_EQ(added().size(), 5u);
+}
+
+TEST_F(ImageRoad, ACancelledDialogShowsNoProgressAndSetsNoTimer)
+{
+    struct Case {
+        CaptureFamily family;
+        ListRefreshSteps refresh;
+    };
+    for (const Case& c : {Case{CaptureFamily::BillInvoiceList, ListRefreshStep::ResetCheckFilter},
+                          Case{CaptureFamily::PurchasePage,
+                               ListRefreshStep::ClearFilterTexts | ListRefreshStep::SelectFirstFilters}}) {
+        imageHost(c.family);
+        picker.queueOpen({});
+        controller->OnBnClickedImageFiles();
+        EXPECT_EQ(host->refreshes, std::vector<ListRefreshSteps>{c.refresh});
+        EXPECT_TRUE(host->timers.empty());
+        EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    }
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_TRUE(messages.texts().isEmpty());
+}
+
+TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), file(QStringLiteral("broken.jpg"), "not a picture"),
+                      picture(QStringLiteral("b.bmp"), "BMP"), file(QStringLiteral("c.pdf"), "%PDF-1.4")});
+    controller->OnBnClickedImageFiles();
+    EXPECT_FALSE(host->progress.isVisible()) << "closed by itself once the files were prepared";
+    ASSERT_TRUE(waitForWorkers());
+
+    EXPECT_EQ(batches(kPurchaseUpload), (std::set<std::set<std::string>>{{"a.jpg", "b.bmp", "c.pdf"}}));
+    EXPECT_TRUE(server.requestsFor(kBillUpload).empty());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("broken.jpg,发票上传失败！")});
+    EXPECT_EQ(host->timers, (Timers{{CaptureHost::kPollTimer, 2000}, {CaptureHost::kPollTimer, 2000}}));
+    for (const auto& invoice : added())
+        EXPECT_TRUE(invoice.purchase);
+
+    // Nothing that could be read: the box comes at once and no batch starts.
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({file(QStringLiteral("empty.png"), "")});
+    server.clearRequests();
+    controller->OnBnClickedImageFiles();
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png,发票上传失败！"));
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,119 @@
+// The crash filter around scanner driver calls, in child processes that really die.
+
+#include "invoicecapture/ScannerDriverExceptionFilter.h"
+
+#include <csignal>
+#include <functional>
+#include <string>
+#include <thread>
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ChildEnd {
+    int signal = 0;  // the signal that ended the child, 0 when it exited
+    std::string errorText;
+};
+
+// Runs body in a forked child whose standard error is collected; no core file is written.
+ChildEnd RunInChild(const std::function<void()>& body)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        body();
+        ::_exit(0);
+    }
+    ::close(pipeEnds[1]);
+    ChildEnd end;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        end.errorText.append(buffer, size_t(got));
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (WIFSIGNALED(status))
+        end.signal = WTERMSIG(status);
+    return end;
+}
+
+const std::string kMessage = "扫描仪驱动异常,请检查驱动是否正常！";
+
+TEST(ScannerDriverExceptionFilter, AFaultInsideADriverCallIsNamedAndEndsTheProcessByItsSignal)
+{
+    for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT}) {
+        SCOPED_TRACE(signal);
+        const ChildEnd end = RunInChild([signal] {
+            ScannerDriverExceptionFilter::Run([signal] { return ::raise(signal); });
+        });
+        EXPECT_EQ(end.signal, signal);
+        EXPECT_EQ(end.errorText, kMessage + "\n");
+    }
+    // A real bad access, not a raised signal: the faulting instruction runs again on return from
+    // the handler and meets the default action.
+    const ChildEnd end = RunInChild([] {
+        ScannerDriverExceptionFilter::Run([] {
+            volatile int* volatile nowhere = nullptr;
+            *nowhere = 1;
+            return 0;
+        });
+    });
+    EXPECT_EQ(end.signal, SIGSEGV);
+    EXPECT_EQ(end.errorText, kMessage + "\n");
+}
+
+TEST(ScannerDriverExceptionFilter, FaultsOutsideTheDriverCallAreNotBlamedOnTheScanner)
+{
+    const ChildEnd after = RunInChild([] {
+        ScannerDriverExceptionFilter::Run([] { return 0; });
+        ::raise(SIGSEGV);
+    });
+    EXPECT_EQ(after.signal, SIGSEGV);
+    EXPECT_EQ(after.errorText, "");
+
+    // Another thread's fault while the scanner's call runs.
+    const ChildEnd elsewhere = RunInChild([] {
+        ScannerDriverExceptionFilter::Run([] {
+            std::thread([] { ::raise(SIGABRT); }).join();
+            return 0;
+        });
+    });
+    EXPECT_EQ(elsewhere.signal, SIGABRT);
+    EXPECT_EQ(elsewhere.errorText, "");
+}
+
+void OwnHandler(int) {}
+
+TEST(ScannerDriverExceptionFilter, ThePreviousHandlersComeBackAfterOverlappingCalls)
+{
+    struct sigaction own {};
+    own.sa_handler = OwnHandler;
+    struct sigaction saved {};
+    ASSERT_EQ(::sigaction(SIGFPE, &own, &saved), 0);
+    {
+        const ScannerDriverExceptionFilter first;
+        {
+            const ScannerDriverExceptionFilter second;  // another scan worker's call
+        }
+        struct sigaction during {};
+        ::sigaction(SIGFPE, nullptr, &during);
+        EXPECT_NE(during.sa_handler, &OwnHandler) << "still filtered while the first call runs";
+    }
+    struct sigaction after {};
+    ::sigaction(SIGFPE, nullptr, &after);
+    EXPECT_EQ(after.sa_handler, &OwnHandler);
+    ::sigaction(SIGFPE, &saved, nullptr);
+}
+
+}  // namespace

@@ -94,7 +94,8 @@ public:
     void OnBnClickedScanner();
     // The host's filters are reset, the user picks invoice files and, unless that is cancelled, a
     // worker prepares them under the host's progress dialog and hands them to upload workers.
-    // Returns once the progress dialog ended and the preparing worker returned.
+    // Returns once the progress dialog ended and the preparing worker returned. A host closing
+    // meanwhile cancels the workers (CancelAndJoinWorkers) and ends its dialog (CloseProgress).
     void OnBnClickedImageFiles();
     // The host's timer 4: nothing while a worker runs; then keep-open goes off on the progress
     // dialog, which closes at its next tick, and true tells the host to stop the timer.

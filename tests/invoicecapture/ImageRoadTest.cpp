@@ -12,8 +12,15 @@
 #include <QImage>
 #include <QTimer>
 
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <set>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using capturetest::CaptureFixture;
 
@@ -200,6 +207,42 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png,发票上传失败！"));
     EXPECT_EQ(controller->m_nRunningWorkers, 0);
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    // A pipe stands for a file that takes long to read: the worker waits in it until written to.
+    const QString slow = folder + QStringLiteral("/slow.pdf");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(slow).constData(), 0600), 0);
+    picker.queueOpen({slow, picture(QStringLiteral("a.jpg"), "JPEG")});
+    std::atomic<bool> closed{false};
+    std::thread writer;
+    QTimer::singleShot(0, [&] {
+        // Lets the worker out of the pipe once the stop is asked for (open fails while no
+        // reader waits; the worker may also have stopped before it got there).
+        writer = std::thread([&] {
+            while (!closed) {
+                const int end = ::open(QFile::encodeName(slow).constData(), O_WRONLY | O_NONBLOCK);
+                if (end >= 0) {
+                    ::close(end);
+                    return;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        controller->CancelAndJoinWorkers();
+        closed = true;
+        host->progress.CloseProgress();
+    });
+    controller->OnBnClickedImageFiles();
+    writer.join();
+
+    QTest::qWait(50);  // nothing of the stopped worker arrives any more
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_TRUE(host->timers.empty());
+    EXPECT_EQ(server.requestCount(), 0u);
+    EXPECT_TRUE(messages.texts().isEmpty());
 }
 
 }  // namespace

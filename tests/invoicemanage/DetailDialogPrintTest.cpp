@@ -1,14 +1,12 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 
 #include "ModalDialogAnswer.h"
-#include "export/CDlgBillManageModifySelect.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/PrinterPicker.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QBuffer>
-#include <QCheckBox>
 #include <QDir>
 #include <QImage>
 #include <QPageLayout>
@@ -122,15 +120,6 @@ protected:
             pages.emplace_back(QDir(folder.path()).filePath(name));
         return pages;
     }
-    void ChooseAll()
-    {
-        AnswerNextModal<CDlgBillManageModifySelect>([](CDlgBillManageModifySelect& choice) {
-            if (choice.VoucherBox()) choice.VoucherBox()->setChecked(true);
-            for (QCheckBox* box : choice.AnnexBoxes()) box->setChecked(true);
-            choice.OnBnClickedOk();
-        });
-    }
-
     InvoiceSetups savedSetups;
     QTemporaryDir folder;
     QString pdf;
@@ -152,7 +141,7 @@ TEST_F(DetailDialogPrint, InvoiceVoucherAndAttachmentsEachOnTheirPage)
     dialog.m_invoice.imgPath = QStringLiteral("scan/inv.jpg");
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.jpg");
     dialog.m_invoice.annexid = QStringLiteral("11,12");
-    ChooseAll();
+    ChooseFiles(true);
     dialog.OnBnClickedPrint();
 
     const std::vector<QImage> pages = Pages();
@@ -190,7 +179,7 @@ TEST_F(DetailDialogPrint, FaceWithoutDownloadAndAFittedAttachmentOnAPortraitPage
     dialog.m_invoice.imgPath = QStringLiteral("scan/never.jpg");
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.jpg");
     dialog.m_invoice.annexid = QStringLiteral("11");
-    ChooseAll();
+    ChooseFiles(true);
     dialog.OnBnClickedPrint();
 
     const std::vector<QImage> pages = Pages();
@@ -213,7 +202,7 @@ TEST_F(DetailDialogPrint, NoPrinterSaysSoAndPrintsNothing)
     CCDlgBillManageModify dialog;
     dialog.m_invoice.collectionTypeCode = 1;
     dialog.m_invoice.imgPath = QStringLiteral("scan/inv.jpg");
-    ChooseAll();
+    ChooseFiles(true);
     dialog.OnBnClickedPrint();
     EXPECT_EQ(picker->picks, 1);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请安装PDF相应软件驱动!")});

@@ -1,12 +1,11 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 
 #include "ModalDialogAnswer.h"
-#include "export/CDlgBillManageModifySelect.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/Clock.h"
+#include "support/FileBytes.h"
 #include "webservice/WebServiceFixture.h"
 
-#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -14,29 +13,6 @@
 using standin::ScriptedAnswer;
 
 namespace {
-
-QByteArray Read(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-// Ticks the voucher and the given attachments (counted from 0) and confirms.
-void Choose(bool voucher, std::vector<int> attachments)
-{
-    AnswerNextModal<CDlgBillManageModifySelect>([voucher, attachments](CDlgBillManageModifySelect& choice) {
-        if (voucher && choice.VoucherBox()) choice.VoucherBox()->setChecked(true);
-        for (int i : attachments) choice.AnnexBoxes()[size_t(i)]->setChecked(true);
-        choice.OnBnClickedOk();
-    });
-}
 
 const std::string kAttachments =
     R"({"code":0,"msg":"","data":[{"imgPath":"annex/a1.pdf","origFileName":"合同.pdf"},)"
@@ -82,26 +58,26 @@ TEST_F(DetailDialogSaveAs, UploadedInvoiceWithVoucherAndTickedAttachments)
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.png");
     dialog.m_invoice.annexid = QStringLiteral("11,12,13");
     // A voucher file of the same name is the user's and stays.
-    Write(Saved("发票_凭证.png"), "mine");
+    testsupport::Write(Saved("发票_凭证.png"), "mine");
 
     for (int round = 0; round < 3; ++round) {
         pickers.queueFolder(folder.path());
-        Choose(true, {0, 2});
+        ChooseFiles(true, std::vector<int>{0, 2});
         dialog.OnBnClickedSaveAs();
     }
     EXPECT_EQ(boxes.count(), 0);
     EXPECT_EQ(pickers.folderRequests().front().caption, QStringLiteral("请选择需要另存为的目录："));
 
-    EXPECT_EQ(Read(Saved("发票.pdf")), "PDF-1");
-    EXPECT_EQ(Read(Saved("发票(副).pdf")), "PDF-1");
-    EXPECT_EQ(Read(Saved("发票(副2).pdf")), "PDF-1");
-    EXPECT_EQ(Read(Saved("发票_凭证.png")), "mine");
-    EXPECT_EQ(Read(Saved("发票_凭证(副).png")), "PNG-V");
-    EXPECT_EQ(Read(Saved("发票(副)_凭证.png")), "PNG-V");
-    EXPECT_EQ(Read(Saved("发票_附件_合同.pdf")), "A1");
-    EXPECT_EQ(Read(Saved("发票(副2)_附件_合同.pdf")), "A1");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票.pdf")), "PDF-1");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票(副).pdf")), "PDF-1");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票(副2).pdf")), "PDF-1");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票_凭证.png")), "mine");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票_凭证(副).png")), "PNG-V");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票(副)_凭证.png")), "PNG-V");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_合同.pdf")), "A1");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票(副2)_附件_合同.pdf")), "A1");
     // The OFD pair: the OFD file, named with the whole name's ending.
-    EXPECT_EQ(Read(Saved("发票_附件_0003.jpg")), "OFD3");
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_0003.jpg")), "OFD3");
     // The unticked second attachment is never fetched.
     EXPECT_FALSE(QFile::exists(Saved("发票_附件_0002.jpg")));
     for (const auto& request : server.requestsFor("/download/downloadImg"))
@@ -122,14 +98,14 @@ TEST_F(DetailDialogSaveAs, ScannedInvoiceTimeNamedAndFailuresReported)
     AnswerNextModal<CDlgBillManageModifySelect>([](CDlgBillManageModifySelect& choice) { choice.reject(); });
     dialog.OnBnClickedSaveAs();
     EXPECT_TRUE(pickers.folderRequests().empty());
-    Choose(true, {});
+    ChooseFiles(true, std::vector<int>{});
     dialog.OnBnClickedSaveAs();
     EXPECT_EQ(pickers.folderRequests().size(), 1u);
 
     pickers.queueFolder(folder.path());
-    Choose(true, {0});
+    ChooseFiles(true, std::vector<int>{0});
     dialog.OnBnClickedSaveAs();
-    EXPECT_EQ(Read(Saved("2026121209050745.jpg")), "SCAN");
+    EXPECT_EQ(testsupport::ReadAll(Saved("2026121209050745.jpg")), "SCAN");
     EXPECT_TRUE(server.requestsFor("/agent/bill/invoice/selAnnex").empty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("2026121209050745.jpg")});
     ASSERT_EQ(boxes.count(), 1);
@@ -152,9 +128,9 @@ TEST_F(DetailDialogSaveAs, UploadNamesOfTheServiceStayInsideTheFolder)
     ASSERT_TRUE(QDir().mkpath(inner));
 
     pickers.queueFolder(inner);
-    Choose(false, {0});
+    ChooseFiles(false, std::vector<int>{0});
     dialog.OnBnClickedSaveAs();
     EXPECT_EQ(QDir(inner).entryList(QDir::Files), (QStringList{QStringLiteral("_x.pdf"), QStringLiteral("_x_附件__._a1.pdf")}));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
-    EXPECT_EQ(Read(QDir(inner).filePath(QStringLiteral("_x.pdf"))), "UP");
+    EXPECT_EQ(testsupport::ReadAll(QDir(inner).filePath(QStringLiteral("_x.pdf"))), "UP");
 }

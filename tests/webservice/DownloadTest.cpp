@@ -1,5 +1,6 @@
 #include "WebServiceFixture.h"
 
+#include "support/FileBytes.h"
 #include "support/TestEnvironment.h"
 #include "webservice/TransferScramble.h"
 
@@ -11,18 +12,8 @@ using standin::ScriptedAnswer;
 
 namespace {
 
-QByteArray ReadAll(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+using testsupport::ReadAll;
+using testsupport::Write;
 
 std::string Scrambled(std::string bytes)
 {

@@ -33,8 +33,9 @@ SaveAsTargetBuilder::SaveAsTargetBuilder(const QString& folder) : m_folder(QDir(
 
 QString SaveAsTargetBuilder::InFolder(const QString& fileName, const QString& fallback) const
 {
-    const QString path = QDir(m_folder).filePath(SafeBaseName(fileName, fallback, kNameBytes));
-    return IsInsideFolder(path) ? path : QDir(m_folder).filePath(fallback);
+    // Joined as text: QDir::filePath would take a name starting with ":" for a resource path.
+    const QString path = m_folder + QLatin1Char('/') + SafeBaseName(fileName, fallback, kNameBytes);
+    return IsInsideFolder(path) ? path : m_folder + QLatin1Char('/') + SafeBaseName(fallback);
 }
 
 QString SaveAsTargetBuilder::FreeName(const QString& path)

@@ -60,6 +60,7 @@ TEST(SaveAsTargetBuilder, ServiceNamesStayInsideTheFolder)
         {"..\\..\\win.ini", "_._win.ini"},
         {"..", "2026121209050745.jpg"},  // nothing usable: the time name
         {"/", "_"},
+        {":x", ":x"},  // a plain file name here, never a resource path
     };
     for (const auto& c : cases) {
         const QString target =

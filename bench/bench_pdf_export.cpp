@@ -83,7 +83,7 @@ QByteArray BaseScan()
     for (int y = 0; y < image.height(); ++y) {
         uchar* row = image.scanLine(y);
         for (int x = 0; x < image.width() * 3; ++x)
-            row[x] = uchar(200 + random.bounded(56));
+            row[x] = uchar(224 + random.bounded(24));
     }
     {
         QPainter painter(&image);

@@ -2,7 +2,8 @@
 // the one-file PDF road and the PDF-files road against the stand-in on loopback. The first byte
 // chooses the invoice type and whether each stored name ends in pdf, jpg or png; two length
 // bytes split the rest into the three files. Every run must leave the private work folder
-// empty, every file written must be a PDF, and the one document may hold at most the pages asked.
+// empty, every file written must be a PDF (a PDF voucher: the service's bytes), and the one
+// document may hold at most the pages asked.
 #include "export/ExportJob.h"
 #include "export/ExportPdf.h"
 #include "export/ExportPdfFiles.h"
@@ -25,9 +26,27 @@
 #include <cstdlib>
 #include <string>
 
+// Fontconfig keeps the patterns of every font fallback it resolves for the life of the process;
+// Qt's font database never hands them back, so they are not leaks of ours.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Lives until the process ends, like the program's own application object.
+    static QApplication* app = new QApplication(*argc, *argv);
+    Q_UNUSED(app);
+    return 0;
+}
+
 namespace {
 
-const int kTypeCodes[] = {1, 3, 11, 20, 23, 25, 27, 5};
+// Kinds with small paper, so the face drawn for an unreadable picture keeps the runs quick; both
+// orientations of paper are among them.
+const int kTypeCodes[] = {20, 25, 11, 23};
 const char* const kEndings[] = {".pdf", ".jpg", ".png"};
 
 struct Harness {
@@ -67,11 +86,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size < 3)
         return 0;
-    static int argc = 1;
-    static char name[] = "fuzz_file_exports";
-    static char* argv[] = {name, nullptr};
-    static QApplication app(argc, argv);
-    static Harness harness;
+    // The service and the document stay up for the whole run.
+    static Harness& harness = *new Harness;
 
     const uint8_t choice = data[0];
     const size_t invoiceSize = data[1] * 64u, voucherSize = data[2] * 64u;
@@ -82,7 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string attachmentName = std::string("ann/a") + kEndings[(choice / 9) % 3];
     standin::FileStore& files = harness.server.context().files;
     files.put(invoiceName, Piece(data, size, invoiceSize), true);
-    files.put(voucherName, Piece(data, size, voucherSize), true);
+    const std::string voucher = Piece(data, size, voucherSize);
+    files.put(voucherName, voucher, true);
     files.put(attachmentName, Piece(data, size, size), true);
 
     ExportJob job;
@@ -115,9 +132,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     harness.server.queueAnswer("/agent/bill/invoice/selAnnex", standin::ScriptedAnswer::Json(attachments));
     QStringList written;
     ExportPdfFiles(job, *harness.document, {}, progress, failures, written);
-    for (const QString& file : QDir(folder).entryList(QDir::Files))
-        if (!IsPdfFile(folder + QLatin1Char('/') + file))
+    for (const QString& file : QDir(folder).entryList(QDir::Files)) {
+        const QString path = folder + QLatin1Char('/') + file;
+        // A PDF voucher is kept as the service delivers it; every other file is made here.
+        if (file.endsWith(QStringLiteral("_查验凭证.pdf")) && voucherName.ends_with(".pdf")) {
+            QFile stored(path);
+            if (!stored.open(QIODevice::ReadOnly) || stored.readAll().toStdString() != voucher)
+                std::abort();
+        } else if (!IsPdfFile(path)) {
             std::abort();
+        }
+    }
     if (!QDir(theCommonTool.GetTempWorkPath()).isEmpty())
         std::abort();  // a work file outlived its step
     return 0;

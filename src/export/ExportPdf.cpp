@@ -35,7 +35,7 @@ public:
         const QByteArray bytes = m_fetcher.ReadablePicture(invoice).Bytes();
         const std::optional<PdfPageSize> size = ComputePdfPageSizeOfBytes(bytes, invoice.invoiceTypeCode);
         if (!size || !m_pdf.AddPicturePage(bytes, *size))
-            m_failures.Add(itemName, QStringLiteral("发票页面无法生成"));
+            m_failures.Add(itemName, FailureText(QStringLiteral("发票页面无法生成")));
     }
 
     void AddVoucherPage(const InvoiceInfo& invoice, const QString& itemName)
@@ -47,7 +47,7 @@ public:
             return;
         }
         if (!m_pdf.AddPicturePage(picture.Bytes(), PdfPageSize{kPortraitPageWidth, kPortraitPageHeight, false}))
-            m_failures.Add(what, QStringLiteral("不是可读的图片"));
+            m_failures.Add(what, FailureText(QStringLiteral("不是可读的图片")));
     }
 
     void AddAttachmentPages(const InvoiceInfo& invoice, const QString& itemName)
@@ -63,6 +63,10 @@ public:
             const std::optional<PdfPageSize> size = ComputeAttachmentPageSizeOfBytes(bytes);
             if (size && IsJpegData(bytes) && m_pdf.AddPicturePage(bytes, *size))
                 continue;
+            if (m_pdf.IsFull()) {
+                m_failures.Add(itemName + QStringLiteral(" 附件%1").arg(k + 1), FailureText({}));
+                continue;
+            }
             if (picture.IsEmpty())
                 m_failures.Add(itemName + QStringLiteral(" 附件%1").arg(k + 1), QStringLiteral("下载失败"));
             m_pdf.AddPlaceholderPage(PlaceholderCaption(path));
@@ -70,6 +74,12 @@ public:
     }
 
 private:
+    // The reason of a page left out: the document's size limit once reached, else the given one.
+    QString FailureText(const QString& reason) const
+    {
+        return m_pdf.IsFull() ? QStringLiteral("PDF文件已达2GB上限") : reason;
+    }
+
     const ExportFileFetcher m_fetcher;
     HaruDocument& m_pdf;
     FailureReporter& m_failures;

@@ -100,7 +100,20 @@ const HPDF_BYTE* BytesOf(const QByteArray& bytes) { return reinterpret_cast<cons
 
 }  // namespace
 
-HaruDocument::HaruDocument() : m_doc(HPDF_New(HaruErrorHandler, nullptr)) {}
+HaruDocument::HaruDocument(qint64 largestPictureBytes)
+    : m_doc(HPDF_New(HaruErrorHandler, nullptr)), m_largestPictureBytes(largestPictureBytes)
+{
+}
+
+bool HaruDocument::Fits(qint64 embeddedBytes)
+{
+    if (m_pictureBytes + embeddedBytes > m_largestPictureBytes) {
+        m_full = m_refusedForSize = true;
+        return false;
+    }
+    m_loadedBytes = embeddedBytes;
+    return true;
+}
 
 HaruDocument::~HaruDocument()
 {
@@ -111,7 +124,7 @@ HaruDocument::~HaruDocument()
 HPDF_Image HaruDocument::LoadAsJpeg(const QByteArray& pictureBytes)
 {
     const QByteArray jpeg = ConvertedToJpeg(pictureBytes);
-    if (jpeg.isEmpty())
+    if (jpeg.isEmpty() || !Fits(jpeg.size()))
         return nullptr;
     HPDF_Image image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(jpeg), HPDF_UINT(jpeg.size()));
     if (!image)
@@ -121,15 +134,22 @@ HPDF_Image HaruDocument::LoadAsJpeg(const QByteArray& pictureBytes)
 
 HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
 {
+    m_refusedForSize = false;
     const PictureHeader header = ReadHeader(pictureBytes);
     if (header.format.isEmpty())
         return nullptr;
     HPDF_Image image = nullptr;
-    if (header.format == "jpeg")
+    if (header.format == "jpeg") {
+        if (!Fits(pictureBytes.size()))
+            return nullptr;
         image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
-    else if (header.format == "png" && WithinDecodeLimit(header.pixels) && IsWholePng(pictureBytes))
+    } else if (header.format == "png" && WithinDecodeLimit(header.pixels) && IsWholePng(pictureBytes)) {
+        // libharu keeps the decoded pixels, with their transparency apart.
+        if (!Fits(qint64(header.pixels.width()) * header.pixels.height() * 4))
+            return nullptr;
         image = HPDF_LoadPngImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
-    if (image)
+    }
+    if (image || m_refusedForSize)
         return image;
     // libharu refuses some JPEG and PNG variants (and may record an error without answering
     // null's reason); Qt's decoder then makes a JPEG it takes.
@@ -162,6 +182,8 @@ bool HaruDocument::AddPicturePage(const QByteArray& pictureBytes, const PdfPageS
     HPDF_Image image = LoadPicture(pictureBytes);
     if (!image)
         return false;
+    // The picture is in the document from here on, whether its page comes or not.
+    m_pictureBytes += m_loadedBytes;
     HPDF_Page page = AddSizedPage(size.width, size.height);
     if (!page)
         return false;

@@ -14,7 +14,11 @@
 class HaruDocument
 {
 public:
-    HaruDocument();
+    // libharu writes the offsets of a file past 2 GiB wrongly, which damages the pictures in
+    // it: the pictures of one document stay below this many bytes.
+    static constexpr qint64 kLargestPictureBytes = 2'000'000'000;
+
+    explicit HaruDocument(qint64 largestPictureBytes = kLargestPictureBytes);
     ~HaruDocument();
     Q_DISABLE_COPY(HaruDocument)
 
@@ -26,8 +30,11 @@ public:
     // clockwise when the size asks for one. JPEG bytes are embedded as they are and PNG goes
     // through libharu's own loader; any other picture Qt reads, or one of those two that
     // libharu refuses, is embedded as a JPEG of quality 80. False, and no page, when no reader
-    // accepts the bytes or libharu refuses the page.
+    // accepts the bytes, libharu refuses the page, or the picture would take the document's
+    // pictures past their limit (IsFull then answers true).
     bool AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size);
+    // True once a picture was refused for the limit of the document's pictures.
+    bool IsFull() const { return m_full; }
 
     // Adds the fixed portrait page with the caption centred on its middle line in "SimSun"
     // (GB-EUC-H): 128 points, or smaller so that it keeps 36 points from both sides.
@@ -44,6 +51,8 @@ public:
 private:
     HPDF_Image LoadPicture(const QByteArray& pictureBytes);
     HPDF_Image LoadAsJpeg(const QByteArray& pictureBytes);
+    // Whether a picture that embeds this many bytes still fits; marks the document full if not.
+    bool Fits(qint64 embeddedBytes);
     // A page of the given size; null when libharu refuses it.
     HPDF_Page AddSizedPage(double width, double height);
     HPDF_Font CaptionFont();
@@ -51,6 +60,11 @@ private:
     HPDF_Doc m_doc = nullptr;
     bool m_chineseFontsRegistered = false;
     int m_pageCount = 0;
+    qint64 m_largestPictureBytes;
+    qint64 m_pictureBytes = 0;   // embedded so far
+    qint64 m_loadedBytes = 0;    // by the last picture loaded
+    bool m_full = false;
+    bool m_refusedForSize = false;  // the last picture, for the limit
 };
 
 // The caption of the placeholder page for a picture's service path: its ServerFileEnding

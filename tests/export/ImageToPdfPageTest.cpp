@@ -173,4 +173,23 @@ TEST(HaruDocument, PlaceholderCaptionFitsItsPage)
     EXPECT_EQ(caption.normalized(QString::NormalizationForm_KC), QStringLiteral("jpg不能转换为PDF"));
 }
 
+TEST(HaruDocument, PicturesStopAtTheDocumentsLimit)
+{
+    const QByteArray jpeg = PictureBytes({100, 100}, 100, "jpeg");
+    const QByteArray png = PictureBytes({100, 100}, 100, "png");
+    HaruDocument document(2 * jpeg.size() + 100);
+    ASSERT_TRUE(document.AddPicturePage(jpeg, PdfPageSize{72, 72, false}));
+    // A PNG counts by its decoded pixels, which do not fit.
+    EXPECT_FALSE(document.AddPicturePage(png, PdfPageSize{72, 72, false}));
+    EXPECT_TRUE(document.IsFull());
+    ASSERT_TRUE(document.AddPicturePage(jpeg, PdfPageSize{72, 72, false}));
+    EXPECT_FALSE(document.AddPicturePage(jpeg, PdfPageSize{72, 72, false}));
+    EXPECT_EQ(document.PageCount(), 2);
+    const QString pdf = testsupport::FreshFolder(QStringLiteral("limit")) + QStringLiteral("/limit.pdf");
+    ASSERT_TRUE(document.SaveTo(pdf));
+    const auto loaded = LoadPdf(pdf);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->numPages(), 2);
+}
+
 }  // namespace

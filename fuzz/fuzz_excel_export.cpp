@@ -3,6 +3,7 @@
 // only at the cell limit, and the goods-line export must give one row per goods line.
 // Input: one field per line, "key byte + UTF-8 value"; a key byte with its high bit set repeats
 // the value past the cell limit. The first byte of the input picks the invoice type.
+#include "WidgetFuzzApplication.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
 #include "export/ExportJob.h"
@@ -18,19 +19,6 @@
 
 #include <array>
 #include <cstdint>
-
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static QApplication* app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    return 0;
-}
 
 namespace {
 

@@ -4,6 +4,7 @@
 // bytes split the rest into the three files. Every run must leave the private work folder
 // empty, every file written must be a PDF (a PDF voucher: the service's bytes), and the one
 // document may hold at most the pages asked.
+#include "WidgetFuzzApplication.h"
 #include "export/ExportJob.h"
 #include "export/ExportPdf.h"
 #include "export/ExportPdfFiles.h"
@@ -25,22 +26,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-
-// Fontconfig keeps the patterns of every font fallback it resolves for the life of the process;
-// Qt's font database never hands them back, so they are not leaks of ours.
-extern "C" const char* __lsan_default_suppressions()
-{
-    return "leak:libfontconfig.so\n";
-}
-
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Lives until the process ends, like the program's own application object.
-    static QApplication* app = new QApplication(*argc, *argv);
-    Q_UNUSED(app);
-    return 0;
-}
 
 namespace {
 

@@ -82,6 +82,7 @@ bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folde
         context.model.write([&](model::ModelData& data) {
             model::SeedDemoAccounts(data);
             model::SeedDemoBilling(data, model::kDemoSeed, today);
+            model::SeedInactiveDemoUser(data);
         });
     }
     DrawMissingFiles(context);

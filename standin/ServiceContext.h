@@ -1,8 +1,9 @@
 #pragma once
-// The state the handlers share: served files, the update service and (with the demo data)
-// the service's business data. Handlers receive it with every request; each member guards itself.
+// The state the handlers share: served files, the update service, the text messages sent and
+// (with the demo data) the service's business data. Handlers receive it with every request; each member guards itself.
 
 #include "standin/FileStore.h"
+#include "standin/SmsOutbox.h"
 #include "standin/StandinConfig.h"
 #include "standin/UpdateServiceState.h"
 #include "standin/model/ServiceModel.h"
@@ -16,6 +17,7 @@ struct ServiceContext {
     FileStore files;
     UpdateServiceState update;
     model::ServiceModel model;  // the business data (filled by DemoData.h with --demo)
+    SmsOutbox sms;              // the SMS codes "sent", written to the log
 };
 
 }  // namespace standin

@@ -38,7 +38,11 @@ int Help()
     for (const auto& account : standin::model::DemoAccounts())
         std::cout << "  " << account.mobile << "  " << account.password << "  " << account.role << "  " << account.name
                   << "\n";
-    std::cout << "Every demo SMS code is " << standin::model::Sessions::kDemoSmsCode << ".\n";
+    const auto& inactive = standin::model::InactiveDemoAccount();
+    std::cout << "Not yet activated (try 员工账号激活):\n  " << inactive.mobile << "  " << inactive.role << "  "
+              << inactive.name << "\n"
+              << "Every demo SMS code is " << standin::model::Sessions::kDemoSmsCode
+              << "; each one sent is written to standard error with its mobile number.\n";
     return 0;
 }
 

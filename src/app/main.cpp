@@ -6,6 +6,7 @@
 #include "reimburse/ReimbursePages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
+#include "uikit/ChineseQtTexts.h"
 #include "uikit/DesktopFileOpener.h"
 #include "uikit/FontSetup.h"
 #include "uikit/MessageBoxPresenter.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvorium"));
     uikit::InstallFontSubstitutions();
+    uikit::InstallChineseQtTexts();
     uikit::InstallMessageBoxPresenter();
     uikit::InstallFilePicker();
     uikit::InstallFileOpener();

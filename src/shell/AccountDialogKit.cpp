@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QStyle>
 
 namespace AccountDialogKit {
 
@@ -25,7 +26,15 @@ QLabel* MakeStatusLine(QWidget* parent, Qt::Alignment alignment)
     status->setObjectName(QStringLiteral("status"));
     status->setAlignment(alignment);
     ShowInRed(status);
+    ReserveStatusRows(status);
     return status;
+}
+
+void ReserveStatusRows(QLabel* status)
+{
+    constexpr int kRows = 2;
+    status->setWordWrap(true);
+    status->setMinimumHeight(kRows * status->fontMetrics().lineSpacing());
 }
 
 CGdipButton* MakePictureButton(QWidget* parent, const QString& text, unsigned resourceId)
@@ -41,20 +50,24 @@ CGdipButton* MakePictureButton(QWidget* parent, const QString& text, unsigned re
 QLineEdit* AddLabelledEdit(QGridLayout* grid, const QString& label, const QString& objectName, QLineEdit::EchoMode echo)
 {
     const int row = grid->rowCount();
+    // Room for twenty Chinese characters, which also holds a long e-mail address.
+    constexpr int kCharactersShown = 20;
     auto* edit = new QLineEdit(grid->parentWidget());
     edit->setObjectName(objectName);
     edit->setEchoMode(echo);
+    edit->setMinimumWidth(edit->fontMetrics().horizontalAdvance(QString(kCharactersShown, QChar(0x56fd)))
+                          + 2 * edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, edit) + 4);
     grid->addWidget(new QLabel(label, grid->parentWidget()), row, 0);
     grid->addWidget(edit, row, 1);
     return edit;
 }
 
-QPushButton* AddGetCodeButton(QGridLayout* form, QWidget* parent)
+QPushButton* AddGetCodeButton(QGridLayout* form, QWidget* parent, int column)
 {
     auto* getCode = new QPushButton(QStringLiteral("点击获取"), parent);
     getCode->setObjectName(QStringLiteral("getCode"));
     getCode->setAutoDefault(false);
-    form->addWidget(getCode, form->rowCount() - 1, 2);
+    form->addWidget(getCode, form->rowCount() - 1, column);
     return getCode;
 }
 

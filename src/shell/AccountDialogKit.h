@@ -21,15 +21,19 @@ namespace AccountDialogKit {
 
 // Draws the widget's text in red (status lines, required-field marks).
 void ShowInRed(QWidget* widget);
-// A status line with red text on the dialog's background.
+// A status line with red text on the dialog's background (see ReserveStatusRows).
 QLabel* MakeStatusLine(QWidget* parent, Qt::Alignment alignment = Qt::AlignCenter);
+// Lets a status line wrap its long messages and keeps the two rows they need, so the dialog
+// neither widens nor jumps when a message appears.
+void ReserveStatusRows(QLabel* status);
 // A picture button showing the PNG resource, named for accessibility and tests.
 CGdipButton* MakePictureButton(QWidget* parent, const QString& text, unsigned resourceId);
-// An edit named objectName, placed with its label in the next row of the grid.
+// An edit named objectName, placed with its label in the next row of the grid, wide enough to
+// show a long company name or e-mail address whole.
 QLineEdit* AddLabelledEdit(QGridLayout* grid, const QString& label, const QString& objectName,
                            QLineEdit::EchoMode echo = QLineEdit::Normal);
-// "点击获取" in the third column of the form's last row, beside the code edit.
-QPushButton* AddGetCodeButton(QGridLayout* form, QWidget* parent);
+// "点击获取" in the form's last row, beside the code edit (in the given column of the grid).
+QPushButton* AddGetCodeButton(QGridLayout* form, QWidget* parent, int column = 2);
 // The centred row of the confirming picture button and "取消", which rejects the dialog.
 // Returns the confirming button.
 CGdipButton* AddConfirmCancelRow(QDialog* dialog, QBoxLayout* layout, const QString& confirmText,

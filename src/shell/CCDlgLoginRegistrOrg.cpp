@@ -21,12 +21,17 @@ using AccountInputRules::WithoutBlanks;
 
 namespace {
 
+// The stars stand right after their edits; the code row's button follows its star.
+constexpr int kStarColumn = 2;
+constexpr int kGetCodeColumn = 3;
+
 // Marks a required field with a red star beside its edit.
 void MarkRequired(QGridLayout* form, QWidget* parent)
 {
     auto* star = new QLabel(QStringLiteral("*"), parent);
+    star->setObjectName(QStringLiteral("requiredMark"));
     AccountDialogKit::ShowInRed(star);
-    form->addWidget(star, form->rowCount() - 1, 3);
+    form->addWidget(star, form->rowCount() - 1, kStarColumn);
 }
 
 }  // namespace
@@ -62,7 +67,7 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     MarkRequired(personForm, personGroup);
     m_code = AddLabelledEdit(personForm, QStringLiteral("校 验 码:"), QStringLiteral("mobileCode"));
     AcceptDigitsOnly(m_code);
-    m_getCode = AddGetCodeButton(personForm, personGroup);
+    m_getCode = AddGetCodeButton(personForm, personGroup, kGetCodeColumn);
     MarkRequired(personForm, personGroup);
     m_password = AddLabelledEdit(personForm, QStringLiteral("密   码:"), QStringLiteral("passwd"), QLineEdit::Password);
     MarkRequired(personForm, personGroup);
@@ -72,6 +77,7 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
 
     m_status = new QLabel(this);
     m_status->setObjectName(QStringLiteral("status"));
+    ReserveStatusRows(m_status);
     layout->addWidget(m_status);
     auto* registerButton = AddConfirmCancelRow(this, layout, QStringLiteral("注册"), 498, 497);
 

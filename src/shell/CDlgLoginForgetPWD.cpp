@@ -71,8 +71,8 @@ void CDlgLoginForgetPWD::OnGetCode()
     const auto request = [&](QString* session, QString* answer) {
         return theWebClient.GetMobileCode(mobile, QStringLiteral("2"), kPlatform, session, answer);
     };
-    if (!RequestSmsCode(this, m_smsSession, m_countdown, request, &message))
-        showStatus(message);
+    // A code on its way makes an earlier failure's text stale.
+    showStatus(RequestSmsCode(this, m_smsSession, m_countdown, request, &message) ? QString() : message);
 }
 
 void CDlgLoginForgetPWD::OnReset()

@@ -1,7 +1,9 @@
 #include "shell/CDlgLoginUser.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "shell/AccountInputRules.h"
 #include "shell/ShellServices.h"
+#include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
 
@@ -19,6 +21,10 @@
 
 namespace {
 
+constexpr int kUnreadableAnswer = -1;
+constexpr int kOfflineAnswer = -100;
+const QColor kLinkColour(0x2f, 0x6f, 0xd6);
+const QColor kLabelColour(0x33, 0x33, 0x33);
 const QString kRoleStaff = QStringLiteral("员工权限");
 const QString kRoleAdmin = QStringLiteral("管理员权限");
 
@@ -45,18 +51,22 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     m_accountEdit = new QLineEdit(this);
     m_passwordEdit = new QLineEdit(this);
     m_accountLabel = new QLabel(QStringLiteral("账号名:"), this);
-    m_forgotButton = addPictureButton(QStringLiteral("忘记密码"), 461);
-    m_activateButton = addPictureButton(QStringLiteral("员工账号激活"), 465);
+    // The words on the face are drawn as text at the size they are shown: pictures of them
+    // squeezed into the small rectangles would break their strokes.
+    m_forgotButton = new SignInWord(QStringLiteral("忘记密码"), kLinkColour, this);
+    m_activateButton = new SignInWord(QStringLiteral("员工账号激活"), kLinkColour, this);
     m_status = new QLabel(this);
     m_rememberAccount = new QCheckBox(this);
     m_rememberPassword = new QCheckBox(this);
     m_passwordLabel = new QLabel(QStringLiteral("密  码:"), this);
     m_closeButton = addPictureButton(QStringLiteral("关闭"), 457);
-    m_registerButton = addPictureButton(QStringLiteral("企业账号注册"), 462);
-    m_rememberAccountLabel = addPictureButton(QStringLiteral("记住账户"), 463);
-    m_rememberPasswordLabel = addPictureButton(QStringLiteral("记住密码"), 468);
+    m_registerButton = new SignInWord(QStringLiteral("企业账号注册"), kLinkColour, this);
+    m_rememberAccountLabel = new SignInWord(QStringLiteral("记住账户"), kLabelColour, this);
+    m_rememberPasswordLabel = new SignInWord(QStringLiteral("记住密码"), kLabelColour, this);
     m_rememberAccountLabel->setFocusPolicy(Qt::NoFocus);
     m_rememberPasswordLabel->setFocusPolicy(Qt::NoFocus);
+    for (SignInWord* link : {m_forgotButton, m_activateButton, m_registerButton})
+        link->setCursor(Qt::PointingHandCursor);
 
     m_status->setAlignment(Qt::AlignCenter);
     QPalette red = m_status->palette();
@@ -103,6 +113,7 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
         m_passwordEdit->setText(remembered.password);
         m_rememberPassword->setChecked(true);
     }
+    connect(m_rememberPassword, &QCheckBox::toggled, this, &CDlgLoginUser::onRememberPasswordToggled);
     m_signInButton->setFocus();
 }
 
@@ -137,12 +148,15 @@ void CDlgLoginUser::placeControls(int width, int height)
     m_accountEdit->setGeometry(gx(411), gy(130), gx(219), int(h1 * 1.5));
     m_passwordLabel->setGeometry(gx(411), gy(172), gx(60), int(h2 * 1.2));
     m_passwordEdit->setGeometry(gx(411), gy(190), gx(219), int(h1 * 1.5));
-    m_rememberAccount->setGeometry(gx(411), gy(229), gx(12), gy(20));
+    // A box is at least as wide and high as its mark needs, so the mark is never cut.
+    const QSize boxSize(qMax(gx(12), m_rememberAccount->sizeHint().width()), qMax(gy(20), m_rememberAccount->sizeHint().height()));
+    m_rememberAccount->setGeometry(QRect(QPoint(gx(411), gy(229)), boxSize));
     m_rememberAccountLabel->setGeometry(m_rememberAccount->x() + m_rememberAccount->width(), gy(232), gx(48), gy(12));
     const int gap = (m_passwordEdit->width() - 2 * m_rememberAccount->width() - 3 * m_rememberAccountLabel->width()) / 3;
-    m_rememberPassword->setGeometry(m_rememberAccountLabel->x() + m_rememberAccountLabel->width() + gap
-                                        + m_rememberAccount->width() / 2,
-                                    gy(229), gx(12), gy(20));
+    m_rememberPassword->setGeometry(QRect(QPoint(m_rememberAccountLabel->x() + m_rememberAccountLabel->width() + gap
+                                                     + m_rememberAccount->width() / 2,
+                                                 gy(229)),
+                                          boxSize));
     m_rememberPasswordLabel->setGeometry(m_rememberPassword->x() + m_rememberPassword->width(), gy(232), gx(48), gy(12));
     m_forgotButton->setGeometry(gx(579), gy(232), gx(48), gy(12));
     m_registerButton->setGeometry(gx(411), gy(349), gx(72), gy(12));
@@ -188,7 +202,9 @@ void CDlgLoginUser::OnSignIn()
     setEnabled(true);
 
     if (result.code != 0) {
-        showStatus(result.message);
+        // No readable answer at all means the service could not be reached: said as off line.
+        const bool unreachable = result.code == kUnreadableAnswer && result.message.isEmpty();
+        showStatus(AnswerFailureText(unreachable ? kOfflineAnswer : result.code, result.message));
         return;
     }
     theCurrentUser = result.user;
@@ -198,6 +214,15 @@ void CDlgLoginUser::OnSignIn()
     }
     rememberSignIn(account, password);
     accept();
+}
+
+void CDlgLoginUser::onRememberPasswordToggled(bool checked)
+{
+    // Without a keyring only the account is remembered; the user hears it once, when choosing.
+    if (!checked || m_toldNoKeyring || m_services.canRememberPasswords())
+        return;
+    m_toldNoKeyring = true;
+    showStatus(QStringLiteral("未能保存密码：系统密钥环不可用"));
 }
 
 void CDlgLoginUser::rememberSignIn(const QString& account, const QString& password)

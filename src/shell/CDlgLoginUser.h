@@ -12,6 +12,7 @@ class QLabel;
 class QLineEdit;
 class CGdipButton;
 class ShellServices;
+class SignInWord;
 
 class CDlgLoginUser : public QDialog
 {
@@ -39,6 +40,7 @@ private:
     void placeControls(int width, int height);
     void showStatus(const QString& text);
     void rememberSignIn(const QString& account, const QString& password);
+    void onRememberPasswordToggled(bool checked);
 
     ShellServices& m_services;
     QImage m_background;
@@ -50,10 +52,11 @@ private:
     QCheckBox* m_rememberAccount = nullptr;
     QCheckBox* m_rememberPassword = nullptr;
     CGdipButton* m_signInButton = nullptr;
-    CGdipButton* m_activateButton = nullptr;
+    SignInWord* m_activateButton = nullptr;
     CGdipButton* m_closeButton = nullptr;
-    CGdipButton* m_registerButton = nullptr;
-    CGdipButton* m_forgotButton = nullptr;
-    CGdipButton* m_rememberAccountLabel = nullptr;
-    CGdipButton* m_rememberPasswordLabel = nullptr;
+    SignInWord* m_registerButton = nullptr;
+    SignInWord* m_forgotButton = nullptr;
+    SignInWord* m_rememberAccountLabel = nullptr;
+    SignInWord* m_rememberPasswordLabel = nullptr;
+    bool m_toldNoKeyring = false;
 };

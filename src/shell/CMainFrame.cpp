@@ -183,6 +183,24 @@ void CMainFrame::OnClose()
     m_document.reset();
 }
 
+void CMainFrame::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // The window system settles the new geometry after the state change.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized())
+        QTimer::singleShot(0, this, &CMainFrame::KeepOnWorkArea);
+}
+
+void CMainFrame::KeepOnWorkArea()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || isMinimized() || m_closed)
+        return;
+    const QRect workArea = screen->availableGeometry();
+    if (!workArea.contains(frameGeometry()))
+        setGeometry(workArea);
+}
+
 void CMainFrame::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);

@@ -61,9 +61,13 @@ public:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void OnClose();
+    // Puts a window that left the minimised or maximised state back on the work area whole,
+    // so its toolbar and close button are never off the screen.
+    void KeepOnWorkArea();
     // Closes once no job runs and no modal window is open, answering those still open.
     void CloseWhenUnwound();
 

@@ -11,15 +11,19 @@
 #include "shell/SingleInstanceLock.h"
 #include "shell/UpdateVersionAnswer.h"
 #include "uikit/CImageCache.h"
+#include "uikit/ProgramResource.h"
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QScreen>
 
 CParvaneSysAgentApp::CParvaneSysAgentApp(ShellServices& services)
     : m_services(services)
 {
     QApplication::instance()->installEventFilter(&m_shortcutFilter);
+    // Every window of the program, dialogs and message boxes included, carries its icon.
+    QApplication::setWindowIcon(QIcon(uikit::ResourceImagePath(128u)));
 }
 
 CParvaneSysAgentApp::~CParvaneSysAgentApp()

@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "platform/PasswordVault.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/SessionEnding.h"
 #include "shell/CCDlgLoginRegistrOrg.h"
@@ -128,6 +129,13 @@ void LiveShellServices::writeLoginInfo(const RememberedSignIn& signIn)
     info.SaveUserName = signIn.saveUserName ? 1 : 0;
     info.SavePassWord = signIn.savePassword ? 1 : 0;
     theConfig.WriteLoginInfo();
+}
+
+bool LiveShellServices::canRememberPasswords()
+{
+    // An entry nobody stores: a keyring that answers says it is not there.
+    const platform::VaultReadResult probe = platform::CurrentPasswordVault().read(QStringLiteral("Talvorium keyring probe"));
+    return probe.status != platform::VaultStatus::Unavailable;
 }
 
 int LiveShellServices::hasWait(bool& waiting)

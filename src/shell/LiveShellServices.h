@@ -27,6 +27,7 @@ public:
     void logout(int userId) override;
     RememberedSignIn readLoginInfo() override;
     void writeLoginInfo(const RememberedSignIn& signIn) override;
+    bool canRememberPasswords() override;
 
     int hasWait(bool& waiting) override;
     void reloadSettingsSet(int orgId) override;

@@ -66,6 +66,9 @@ public:
     virtual void logout(int userId) = 0;
     virtual RememberedSignIn readLoginInfo() = 0;
     virtual void writeLoginInfo(const RememberedSignIn& signIn) = 0;
+    // False when no desktop keyring takes passwords: then only the account is remembered. May
+    // wait briefly for the keyring the first time.
+    virtual bool canRememberPasswords() = 0;
 
     // /agent/bill/hasWait; sets waiting only on success. Thread-safe.
     virtual int hasWait(bool& waiting) = 0;

@@ -1,5 +1,6 @@
 #include "shell/UpdateFinishing.h"
 
+#include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -12,8 +13,14 @@ UpdateFinishing UpdateFinishing::ForProgram()
 {
     UpdateFinishing finishing;
     finishing.startInstaller = &UpdateFinishing::StartDetachedInstaller;
+    // A forced update runs before the sign-in: with no session there is nobody to sign out, and
+    // the service's "not signed in" answer would end the run with a false expired-session box.
+    const bool hasSession = !theConfig.m_strAccessToken.isEmpty();
     const int uid = theCurrentUser.uid;
-    finishing.signOut = [uid] { theWebClient.Logout(uid); };
+    finishing.signOut = [hasSession, uid] {
+        if (hasSession)
+            theWebClient.Logout(uid);
+    };
     finishing.endProcess = [] {
         std::fflush(nullptr);
         std::_Exit(0);

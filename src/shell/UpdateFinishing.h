@@ -14,8 +14,9 @@ struct UpdateFinishing
     // Ends the process at once: the application's exit step does not run.
     std::function<void()> endProcess;
 
-    // The running program's steps: a detached process, /users/logout for the signed-in user,
-    // and an immediate exit with code 0.
+    // The running program's steps: a detached process, /users/logout for the signed-in user
+    // (nothing when no session exists yet), and an immediate exit with code 0. Reads the session
+    // when called, on the GUI thread.
     static UpdateFinishing ForProgram();
     // Makes the file executable by its owner and starts it detached; never asks for rights.
     static bool StartDetachedInstaller(const QString& program, const QString& folder);

@@ -15,6 +15,17 @@ using model::User;
 const std::string kSignUpTmpl = "1";
 const std::string kResetTmpl = "2";
 const std::string kCompanySignUp = "admin";
+const std::string kDeletionTmpl = "6";
+
+// What a code of that kind confirms, as the log names it.
+std::string SmsPurpose(const std::string& tmpl)
+{
+    if (tmpl == kSignUpTmpl) return "员工账号激活";
+    if (tmpl == kResetTmpl) return "忘记密码";
+    if (tmpl == kCompanySignUp) return "企业账号注册";
+    if (tmpl == kDeletionTmpl) return "删除发票";
+    return "短信模板 " + tmpl;
+}
 
 Reply Login(const RecordedRequest& request, ServiceContext& context)
 {
@@ -70,7 +81,7 @@ Reply MobileCode(const RecordedRequest& request, ServiceContext& context)
 {
     const std::string mobile = FieldText(request, "mobile");
     const std::string tmpl = FieldText(request, "tmpl");
-    if (tmpl == "6") {
+    if (tmpl == kDeletionTmpl) {
         // The confirmation of an invoice deletion belongs to a signed-in user.
         auto gate = SignedInUser(request, context);
         if (auto* refusal = std::get_if<Reply>(&gate)) return *refusal;
@@ -79,7 +90,9 @@ Reply MobileCode(const RecordedRequest& request, ServiceContext& context)
     }
     return context.model.write([&](ModelData& data) {
         if (!data.users.findByMobile(mobile)) return Failure(1004, "该手机号未开通账号");
-        return Success(QJsonObject{{"flag", Q(data.sessions.openChallenge(mobile, tmpl))}});
+        const std::string flag = data.sessions.openChallenge(mobile, tmpl);
+        context.sms.send(mobile, model::Sessions::kDemoSmsCode, SmsPurpose(tmpl));
+        return Success(QJsonObject{{"flag", Q(flag)}});
     });
 }
 
@@ -157,7 +170,9 @@ Reply RegisterMobileCode(const RecordedRequest& request, ServiceContext& context
     if (phone.empty()) return Failure(1008, "手机号不能为空");
     return context.model.write([&](ModelData& data) {
         if (data.users.findByMobile(phone)) return Failure(1006, "该手机号已注册");
-        return Success(Q(data.sessions.openChallenge(phone, kCompanySignUp)));
+        const std::string sessionId = data.sessions.openChallenge(phone, kCompanySignUp);
+        context.sms.send(phone, model::Sessions::kDemoSmsCode, SmsPurpose(kCompanySignUp));
+        return Success(Q(sessionId));
     });
 }
 

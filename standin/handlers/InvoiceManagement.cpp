@@ -6,7 +6,6 @@
 
 #include <QJsonArray>
 
-#include <iostream>
 #include <set>
 
 namespace standin {
@@ -116,8 +115,7 @@ Reply SendDeletionCode(const RecordedRequest& request, ServiceContext& context)
         }
         if (!orgId && mobile != me.mobile) return Failure(kNotFound, "该手机号不是删除权限手机号");
         const std::string session = data.deletionCodes.open(mobile, model::Sessions::kDemoSmsCode, me.uid, orgId);
-        // Demo mode: the text message goes to the log instead of a phone.
-        std::cerr << "talvorium-standin: SMS to " << mobile << ": code " << model::Sessions::kDemoSmsCode << "\n";
+        context.sms.send(mobile, model::Sessions::kDemoSmsCode, "删除发票或更换删除手机号");
         return Success(QJsonObject{{"session", Q(session)}});
     });
 }

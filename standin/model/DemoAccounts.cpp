@@ -79,6 +79,28 @@ const std::vector<DemoAccount>& DemoAccounts()
     return accounts;
 }
 
+const DemoAccount& InactiveDemoAccount()
+{
+    static const DemoAccount account{"13900000006", "", kRoleEmployee, "孙晓梅"};
+    return account;
+}
+
+void SeedInactiveDemoUser(ModelData& data)
+{
+    constexpr int kCompany = 102;
+    const DemoAccount& account = InactiveDemoAccount();
+    if (data.users.findByMobile(account.mobile) || !data.companies.find(kCompany)) return;
+    User user;
+    user.name = account.name;
+    user.mobile = account.mobile;
+    user.userRole = account.role;
+    user.orgId = kCompany;
+    user.depId = data.companies.departmentNamed(kCompany, "研发部", kDemoTime);
+    user.email = "sun.xiaomei@mingyuantech.com.cn";
+    user.createTime = kDemoTime;
+    data.users.add(user);
+}
+
 void SeedDemoAccounts(ModelData& data)
 {
     data.companies.add(MakeCompany(kAgency, 0, 300, "演示代理记账有限公司", "91330100MA2DEMO001", "杭州市西湖区文三路100号",

@@ -17,8 +17,14 @@ struct DemoAccount {
 };
 
 const std::vector<DemoAccount>& DemoAccounts();
+// An employee the agency has created whose account is not activated yet (it has no password), so
+// that the activation dialog can be tried; after the activation the program refuses the role.
+const DemoAccount& InactiveDemoAccount();
 // Adds the agency, its companies, departments and the demo users. Deterministic: the same ids
 // every time.
 void SeedDemoAccounts(ModelData& data);
+// Adds the not yet activated employee, with the longest e-mail address of the demo, to a client
+// company that has users already. Seeded after the demo bills, whose invoices it does not change.
+void SeedInactiveDemoUser(ModelData& data);
 
 }  // namespace standin::model

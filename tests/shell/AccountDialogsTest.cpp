@@ -11,10 +11,16 @@
 #include "shell/SmsCodeCountdown.h"
 #include "ShellTestHelpers.h"
 #include "standin/StandinServer.h"
+#include "standin/model/DemoAccounts.h"
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QLabel>
 #include <QLineEdit>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QTest>
+#include <climits>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <map>
@@ -373,6 +379,125 @@ TEST_F(AccountDialogsTest, TheProgramOpensEachAccountDialogByItsName)
             EXPECT_EQ(account, QStringLiteral("13800000001"));
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// True when the text shows whole in the edit: it fits the edit's text area.
+bool ShowsWhole(const QLineEdit* edit, const QString& text)
+{
+    QStyleOptionFrame option;
+    option.initFrom(edit);
+    option.lineWidth = edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, edit);
+    const QRect contents =
+        edit->style()->subElementRect(QStyle::SE_LineEditContents, &option, edit).marginsRemoved(edit->textMargins());
+    constexpr int kLineEditInnerMargin = 2;  // the edit keeps this much free on each side
+    return edit->fontMetrics().horizontalAdvance(text) <= contents.width() - 2 * kLineEditInnerMargin;
+}
+
+// The widest of the texts in the edit's font.
+QString Widest(const QLineEdit* edit, const std::vector<std::string>& texts)
+{
+    QString widest;
+    for (const std::string& text : texts) {
+        const QString candidate = QString::fromStdString(text);
+        if (edit->fontMetrics().horizontalAdvance(candidate) > edit->fontMetrics().horizontalAdvance(widest))
+            widest = candidate;
+    }
+    return widest;
+}
+
+TEST_F(AccountDialogsTest, TheDemosLongestCompanyNameAddressAndTaxNumberShowWhole)
+{
+    standin::model::ModelData demo;
+    standin::model::SeedDemoAccounts(demo);
+    standin::model::SeedInactiveDemoUser(demo);
+    std::vector<std::string> names, emails, dutyNumbers;
+    for (const auto* company : demo.companies.all()) {
+        names.push_back(company->orgName);
+        dutyNumbers.push_back(company->dutyNo);
+    }
+    for (const auto* user : demo.users.all())
+        emails.push_back(user->email);
+
+    CCDlgUserInfo own(std::function<void()>{});
+    CDlgLoginRegisterUser activation;
+    CCDlgLoginRegistrOrg registration;
+    const struct
+    {
+        QDialog* dialog;
+        const char* edit;
+        const std::vector<std::string>* values;
+    } fields[] = {
+        {&own, "company", &names},           {&own, "email", &emails},
+        {&activation, "company", &names},    {&activation, "email", &emails},
+        {&registration, "orgName", &names},  {&registration, "email", &emails},
+        {&registration, "dutyNo", &dutyNumbers},
+    };
+    for (const auto& field : fields) {
+        field.dialog->show();
+        QLineEdit* shown = edit(*field.dialog, field.edit);
+        ASSERT_TRUE(shown) << field.edit;
+        const QString longest = Widest(shown, *field.values);
+        EXPECT_TRUE(ShowsWhole(shown, longest))
+            << field.dialog->windowTitle().toStdString() << " " << field.edit << ": " << longest.toStdString() << " is "
+            << shown->fontMetrics().horizontalAdvance(longest) << " px in an edit " << shown->width() << " px wide";
+    }
+}
+
+TEST_F(AccountDialogsTest, AStatusMessageNeitherWidensNorMovesTheDialog)
+{
+    theCurrentUser.mobile = QStringLiteral("13800000001");
+    CDlgToobarChangePWD change(theCurrentUser.mobile);
+    CDlgLoginForgetPWD forgotten;
+    CCDlgLoginRegistrOrg registration;
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&change, &forgotten, &registration}) {
+        dialog->show();
+        QTest::qWait(20);
+    }
+    const QSize changeSize = change.size();
+    const QSize forgottenSize = forgotten.size();
+    const QSize registrationSize = registration.size();
+    type(change, "oldPassword", QStringLiteral("demo-finance"));
+    type(change, "newPassword", QStringLiteral("abc"));
+    change.OnChange();
+    type(forgotten, "mobile", QStringLiteral("13800000001"));
+    type(forgotten, "password", QStringLiteral("abc"));
+    forgotten.OnReset();
+    registration.OnGetCode();
+    QTest::qWait(50);
+    EXPECT_EQ(change.statusText(), QStringLiteral("新密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"));
+    EXPECT_EQ(change.size(), changeSize);
+    EXPECT_EQ(forgotten.statusText(), QStringLiteral("密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"));
+    EXPECT_EQ(forgotten.size(), forgottenSize);
+    EXPECT_EQ(registration.statusText(), QStringLiteral("手机号格式不正确"));
+    EXPECT_EQ(registration.size(), registrationSize);
+
+    // The stars of the required fields stand right beside their edits.
+    for (QLabel* star : registration.findChildren<QLabel*>(QStringLiteral("requiredMark"))) {
+        QWidget* group = star->parentWidget();
+        int nearest = INT_MAX;
+        for (QLineEdit* field : group->findChildren<QLineEdit*>()) {
+            if (field->geometry().top() <= star->geometry().center().y() && star->geometry().center().y() <= field->geometry().bottom())
+                nearest = std::min(nearest, star->x() - (field->x() + field->width()));
+        }
+        EXPECT_GE(nearest, 0);
+        EXPECT_LE(nearest, 12) << "a star stands apart from its field";
+    }
+}
+
+TEST_F(AccountDialogsTest, ASuccessfulCodeRequestClearsTheForgottenPasswordsEarlierFailure)
+{
+    CDlgLoginForgetPWD dialog;
+    type(dialog, "mobile", QStringLiteral("13800000001"));
+    server.queueAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":1004,"msg":"该手机号未开通账号"})"));
+    dialog.OnGetCode();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("该手机号未开通账号"));
+    server.queueAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"S-1"}})"));
+    dialog.OnGetCode();
+    EXPECT_EQ(dialog.statusText(), QString());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "ShellTestHelpers.h"
 #include "UpdateServiceFixture.h"
 
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
 #include "shell/CCUpdateDlg.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/SetupFileCheck.h"
@@ -316,6 +318,37 @@ TEST_F(CCUpdateDlgTest, AForcedUpdateCancelledByTheUserEndsTheStartUp)
     EXPECT_EQ(services.count(QStringLiteral("login")), 0);
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_EQ(record.processEnds, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CCUpdateDlgTest, TheProgramSignsOutAfterAnUpdateOnlyWhenSomebodySignedIn)
+{
+    // The service answers every sign-out as a session it does not know.
+    server.setAnswer("/users/logout", standin::ScriptedAnswer::Json(R"({"code":-90017,"msg":"未登录"})"));
+    const QString tokenBefore = theConfig.m_strAccessToken;
+    const int uidBefore = theCurrentUser.uid;
+    struct Case
+    {
+        const char* name;
+        QString token;
+        size_t signOutRequests;
+    };
+    for (const Case& c : {Case{"forced update before the sign-in", QString(), 0},
+                          Case{"update chosen in the about box", QStringLiteral("agent#T"), 1}}) {
+        SCOPED_TRACE(c.name);
+        server.clearRequests();
+        theConfig.m_strAccessToken = c.token;
+        theCurrentUser.uid = c.token.isEmpty() ? 0 : 21;
+        UpdateFinishing::ForProgram().signOut();
+        EXPECT_EQ(server.requestsFor("/users/logout").size(), c.signOutRequests);
+        if (c.token.isEmpty())
+            EXPECT_EQ(messages.count(), 0) << "a false expired-session box";
+    }
+    theConfig.m_strAccessToken = tokenBefore;
+    theCurrentUser.uid = uidBefore;
 }
 
 }  // namespace

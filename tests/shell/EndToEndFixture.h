@@ -49,9 +49,11 @@ struct ChildProcess
 class EndToEndTest : public ::testing::Test
 {
 protected:
-    // withDemoData: the stand-in starts with its demo agency, companies and users.
-    explicit EndToEndTest(bool withDemoData = false)
+    // withDemoData: the stand-in starts with its demo agency, companies and users; screen: the
+    // size of the Xvfb screen (the places below are those of the 1920x1080 screen).
+    explicit EndToEndTest(bool withDemoData = false, QSize screen = QSize(1920, 1080))
         : service(Config(withDemoData))
+        , screenSize(screen)
     {
     }
 
@@ -65,7 +67,8 @@ protected:
             GTEST_SKIP() << "the program is not built";
 
         xvfb.process.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                                    QStringLiteral("0"), QStringLiteral("1920x1080x24"),
+                                                    QStringLiteral("0"),
+                                                    QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         ASSERT_TRUE(xvfb.process.waitForStarted(5000));
         ASSERT_TRUE(QTest::qWaitFor([&] { return xvfb.process.canReadLine(); }, 10000)) << "Xvfb gave no display";
@@ -102,18 +105,22 @@ protected:
         return QString::fromLocal8Bit(tool.readAllStandardOutput()).trimmed();
     }
 
-    QString visibleWindowOf(const QProcess& child)
+    QString visibleWindowOf(const QProcess& child) { return visibleWindowOf(child.processId()); }
+
+    QString visibleWindowOf(qint64 pid)
     {
         return x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
-                                               QString::number(child.processId())})
+                                               QString::number(pid)})
             .section(QLatin1Char('\n'), 0, 0);
     }
 
     // A visible window of the process with exactly that size, or an empty text.
-    QString visibleWindowSized(const QProcess& child, const QString& size)
+    QString visibleWindowSized(const QProcess& child, const QString& size) { return visibleWindowSized(child.processId(), size); }
+
+    QString visibleWindowSized(qint64 pid, const QString& size)
     {
         const QStringList windows = x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                    QStringLiteral("--pid"), QString::number(child.processId())})
+                                                                    QStringLiteral("--pid"), QString::number(pid)})
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         for (const QString& window : windows) {
             if (x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window})
@@ -137,8 +144,13 @@ protected:
     // Types the account and password into the sign-in dialog of the started program and confirms.
     void signIn(const ChildProcess& program, const QString& account, const QString& password)
     {
+        signIn(program.process.processId(), account, password);
+    }
+
+    void signIn(qint64 pid, const QString& account, const QString& password)
+    {
         QString window;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(program.process)).isEmpty(); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(pid)).isEmpty(); }, 20000))
             << "no sign-in window";
         x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         clickAt(kAccountEdit.x(), kAccountEdit.y());
@@ -149,10 +161,11 @@ protected:
     }
 
     // Waits for the full-screen main window; false when it did not come.
-    bool waitForMainWindow(const ChildProcess& program)
+    bool waitForMainWindow(const ChildProcess& program) { return waitForMainWindow(program.process.processId()); }
+
+    bool waitForMainWindow(qint64 pid)
     {
-        return QTest::qWaitFor([&] { return !visibleWindowSized(program.process, QStringLiteral("1920x1080")).isEmpty(); },
-                               20000);
+        return QTest::qWaitFor([&] { return !visibleWindowSized(pid, QStringLiteral("1920x1080")).isEmpty(); }, 20000);
     }
 
     void screenshot(const QString& name)
@@ -224,6 +237,7 @@ protected:
 
     ChildProcess xvfb;
     standin::StandinServer service;
+    const QSize screenSize;
     QString display;
     QProcessEnvironment environment;
 

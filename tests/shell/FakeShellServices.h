@@ -24,6 +24,7 @@ public:
     std::atomic<int> hasWaitCode{0};
     std::atomic<bool> hasWaitAnswer{false};
     bool accountDialogAccepted = false;
+    bool keyringAvailable = true;
 
     // What was asked.
     QStringList calls() const
@@ -88,6 +89,11 @@ public:
     {
         record(QStringLiteral("writeLoginInfo"));
         written = signIn;
+    }
+    bool canRememberPasswords() override
+    {
+        record(QStringLiteral("canRememberPasswords"));
+        return keyringAvailable;
     }
     int hasWait(bool& waiting) override
     {

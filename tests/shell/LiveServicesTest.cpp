@@ -5,6 +5,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "platform/PasswordVault.h"
 #include "shell/CDlgLoginUser.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/CViewToolBar.h"
@@ -143,6 +144,34 @@ TEST_F(LiveServicesTest, TheSignInDialogShowsWhatTheServiceAnswers)
     }
     EXPECT_EQ(theCurrentUser.uid, 7);
     EXPECT_EQ(theConfig.m_strAccessToken, QStringLiteral("agent#tok-1"));
+}
+
+TEST_F(LiveServicesTest, TheSignInDialogSpeaksOfAnUnreachableServiceAndOfAMissingKeyring)
+{
+    // Nothing listens on the service's port any more.
+    server.stop();
+    LiveShellServices services;
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    dialog.accountEdit()->setText(QStringLiteral("13800000001"));
+    dialog.passwordEdit()->setText(QStringLiteral("secret"));
+    dialog.OnSignIn();
+    EXPECT_EQ(dialog.statusText(), QStringLiteral("网络异常,请检查当前网络！"));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+
+    struct Vault : platform::PasswordVault
+    {
+        platform::VaultStatus status;
+        explicit Vault(platform::VaultStatus answer) : status(answer) {}
+        platform::VaultReadResult read(const QString&) override { return {status, {}}; }
+        platform::VaultStatus write(const QString&, const QString&) override { return status; }
+        platform::VaultStatus remove(const QString&) override { return status; }
+    };
+    for (const auto status : {platform::VaultStatus::Unavailable, platform::VaultStatus::NotFound}) {
+        const auto previous = platform::SetPasswordVault(std::make_shared<Vault>(status));
+        EXPECT_EQ(services.canRememberPasswords(), status != platform::VaultStatus::Unavailable);
+        platform::SetPasswordVault(previous);
+    }
 }
 
 TEST_F(LiveServicesTest, AWholeRunSignsInLoadsShowsTheMainWindowAndSignsOut)

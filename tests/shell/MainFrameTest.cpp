@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -219,6 +220,23 @@ TEST_F(MainFrameTest, ASessionEndingAnswerOnAWorkerClosesTheMainWindow)
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
     frame.reset();
     EXPECT_FALSE(services.sessionEndHandler);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MainFrameTest, ARestoredWindowComesBackWhollyOnTheWorkArea)
+{
+    auto frame = makeFrame();
+    const QRect workArea = frame->screen()->availableGeometry();
+    frame->setGeometry(-300, -40, 700, 500);  // where a window manager may restore it
+    frame->showMinimized();
+    QTest::qWait(20);
+    frame->showNormal();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea.contains(frame->frameGeometry()); }, 2000))
+        << "restored at " << frame->frameGeometry().x() << "," << frame->frameGeometry().y();
+    EXPECT_FALSE(frame->isMinimized());
 }
 
 }  // namespace

@@ -2,9 +2,11 @@
 #include "ShellTestHelpers.h"
 
 #include "shell/CDlgLoginUser.h"
+#include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
 
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
 #include <gtest/gtest.h>
@@ -37,7 +39,8 @@ TEST_F(SignInDialogTest, InputAndServiceFailuresStayInTheStatusLine)
         {QStringLiteral("13800000001"), QStringLiteral("pw"), 1001, QStringLiteral("密码错误"), QStringLiteral("密码错误"), true},
         {QStringLiteral("13800000001"), QStringLiteral("pw"), -100, QStringLiteral("网络异常,请检查当前网络！"),
          QStringLiteral("网络异常,请检查当前网络！"), true},
-        {QStringLiteral("13800000001"), QStringLiteral("pw"), -1, QString(), QString(), true},
+        // The service could not be reached: no answer, no message.
+        {QStringLiteral("13800000001"), QStringLiteral("pw"), -1, QString(), QStringLiteral("网络异常,请检查当前网络！"), true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.status.toStdString());
@@ -106,6 +109,25 @@ TEST_F(SignInDialogTest, TheRememberedSignInIsShownAndWrittenAsTheBoxesSay)
     EXPECT_FALSE(empty.rememberAccountBox()->isChecked());
 }
 
+TEST_F(SignInDialogTest, WithoutAKeyringChoosingToRememberThePasswordIsAnsweredOnce)
+{
+    const QString noKeyring = QStringLiteral("未能保存密码：系统密钥环不可用");
+    for (const bool available : {false, true}) {
+        SCOPED_TRACE(available ? "keyring" : "no keyring");
+        FakeShellServices fresh;
+        fresh.keyringAvailable = available;
+        CDlgLoginUser dialog(fresh);
+        dialog.rememberPasswordBox()->click();
+        EXPECT_EQ(dialog.statusText(), available ? QString() : noKeyring);
+        dialog.accountEdit()->setText(QStringLiteral("12"));
+        dialog.OnSignIn();  // a later failure replaces the note, and unticking and ticking again keeps quiet
+        dialog.rememberPasswordBox()->click();
+        dialog.rememberPasswordBox()->click();
+        EXPECT_EQ(dialog.statusText(), QStringLiteral("手机号格式不正确"));
+        EXPECT_TRUE(dialog.rememberPasswordBox()->isChecked());
+    }
+}
+
 TEST_F(SignInDialogTest, TheDialogIsHalfTheScreenWideWithThePicturesAspect)
 {
     CDlgLoginUser dialog(services);
@@ -117,6 +139,32 @@ TEST_F(SignInDialogTest, TheDialogIsHalfTheScreenWideWithThePicturesAspect)
               QRect(411 * dialog.width() / 700, 290 * dialog.height() / 450, 219 * dialog.width() / 700,
                     35 * dialog.height() / 450));
     EXPECT_EQ(dialog.accountEdit()->font().pixelSize(), dialog.width() * 14 / 700);
+}
+
+TEST_F(SignInDialogTest, TheWordsAndBoxesShowWholeAtTheirPlaces)
+{
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    const int width = dialog.width();
+    const int height = dialog.height();
+    const QList<SignInWord*> words = dialog.findChildren<SignInWord*>();
+    ASSERT_EQ(words.size(), 5);
+    for (const SignInWord* word : words) {
+        SCOPED_TRACE(word->text().toStdString());
+        const QFont font = word->fittedFont();
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(word->text()), word->width());
+        EXPECT_LE(font.pixelSize(), word->height());
+        EXPECT_GE(font.pixelSize(), word->height() - 2) << "the word does not use its rectangle";
+        if (word->text() == QStringLiteral("忘记密码")) {
+            EXPECT_EQ(word->geometry(), QRect(579 * width / 700, 232 * height / 450, 48 * width / 700, 12 * height / 450));
+        }
+    }
+    for (const QCheckBox* box : {dialog.rememberAccountBox(), dialog.rememberPasswordBox()}) {
+        EXPECT_GE(box->width(), box->sizeHint().width());
+        EXPECT_GE(box->height(), box->sizeHint().height());
+        EXPECT_EQ(box->y(), 229 * height / 450);
+    }
+    EXPECT_EQ(dialog.rememberAccountBox()->x(), 411 * width / 700);
 }
 
 }  // namespace

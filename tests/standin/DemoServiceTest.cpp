@@ -442,6 +442,45 @@ TEST_F(DemoServiceTest, DeletionNeedsTheCodeSentToTheDeletionNumber)
     EXPECT_NE(Code(finance.call("/invoices/deleteInvoices", stolen)), 0);
 }
 
+TEST_F(DemoServiceTest, EverySmsCodeGoesToTheLogAndTheInactiveUserCanBeActivated)
+{
+    const std::string inactive = standin::model::InactiveDemoAccount().mobile;
+    DemoClient visitor(server);
+    const std::string activation = visitor.call("/users/getMobileCode", {{"mobile", inactive}, {"tmpl", "1"}, {"platform", "5"}})
+                                       .value("data").toObject().value("flag").toString().toStdString();
+    ASSERT_FALSE(activation.empty());
+    EXPECT_EQ(Code(visitor.call("/users/getMobileCode", {{"mobile", kFinance}, {"tmpl", "2"}, {"platform", "5"}})), 0);
+    EXPECT_EQ(Code(visitor.call("/adminRegiste/getMobileCode", {{"userPhone", "13700000099"}})), 0);
+    DemoClient admin = signedIn(kAdmin);
+    const std::string deletionMobile =
+        admin.call("/invoices/getMobile", {{"orgId", "101"}}).value("data").toObject().value("mobile").toString().toStdString();
+    EXPECT_EQ(Code(admin.call("/invoices/getMobileCode", {{"uid", std::to_string(admin.uid())}, {"mobile", deletionMobile}})), 0);
+    // Refused requests send nothing.
+    EXPECT_NE(Code(visitor.call("/users/getMobileCode", {{"mobile", "13700000098"}, {"tmpl", "1"}, {"platform", "5"}})), 0);
+
+    std::vector<std::pair<std::string, std::string>> sent;
+    for (const standin::SmsMessage& message : server.context().sms.sent()) {
+        EXPECT_EQ(message.code, standin::model::Sessions::kDemoSmsCode);
+        sent.emplace_back(message.mobile, message.purpose);
+    }
+    const std::vector<std::pair<std::string, std::string>> expected = {{inactive, "员工账号激活"},
+                                                                       {kFinance, "忘记密码"},
+                                                                       {"13700000099", "企业账号注册"},
+                                                                       {deletionMobile, "删除发票或更换删除手机号"}};
+    EXPECT_EQ(sent, expected);
+
+    // The inactive user cannot sign in until activated; then the service admits the number.
+    EXPECT_FALSE(DemoClient(server).signIn(inactive, ""));
+    const QJsonObject checked = visitor.call(
+        "/users/checkCode", {{"mobile", inactive}, {"code", "012345"}, {"sid", activation}, {"platform", "5"}});
+    ASSERT_EQ(Code(checked), 0);
+    EXPECT_EQ(checked.value("data").toObject().value("orgName").toString(), QStringLiteral("苏州明远科技有限公司"));
+    EXPECT_EQ(Code(visitor.call("/users/register", {{"mobile", inactive}, {"password", "activated-1"},
+                                                   {"email", "sun.xiaomei@mingyuantech.com.cn"}, {"platform", "5"}})),
+              0);
+    EXPECT_TRUE(DemoClient(server).signIn(inactive, "activated-1"));
+}
+
 TEST_F(DemoServiceTest, ManagementListPagesAndFilters)
 {
     DemoClient admin = signedIn(kAdmin);

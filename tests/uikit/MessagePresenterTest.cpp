@@ -1,4 +1,5 @@
 // The program's message box and file pickers, answered from inside the test.
+#include "uikit/ChineseQtTexts.h"
 #include "uikit/MessageBoxPresenter.h"
 #include "uikit/QtFileDialogPicker.h"
 
@@ -11,6 +12,7 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <atomic>
@@ -66,6 +68,39 @@ TEST_F(InstalledPresenters, MessageBoxAnswersOnTheGuiThreadAlsoForAWorker)
     EXPECT_EQ(answer.load(), platform::AnswerNo);
     EXPECT_EQ(text, QStringLiteral("导出失败"));
     EXPECT_TRUE(onGuiThread);
+}
+
+TEST_F(InstalledPresenters, ButtonsReadInChineseWhateverTheDesktopLanguage)
+{
+    ASSERT_TRUE(uikit::InstallChineseQtTexts()) << "Qt's Chinese catalogue is not installed";
+    // The shortcut letter Qt adds in brackets is not part of the word the user reads.
+    auto buttonTexts = [](QMessageBox* box) {
+        QStringList texts;
+        for (QAbstractButton* button : box->buttons())
+            texts << button->text().remove(QRegularExpression(QStringLiteral(R"(\(&\w\)|&)")));
+        texts.sort();
+        return texts;
+    };
+    const struct
+    {
+        unsigned flags;
+        QStringList texts;
+    } cases[] = {
+        {platform::MsgOk, {QStringLiteral("确定")}},
+        {platform::MsgOkCancel, {QStringLiteral("取消"), QStringLiteral("确定")}},
+        {platform::MsgYesNoCancel, {QStringLiteral("取消"), QStringLiteral("否"), QStringLiteral("是")}},
+    };
+    for (const auto& expected : cases) {
+        QStringList shown;
+        modaldriver::WhenShown<QMessageBox>([&](QMessageBox* box) {
+            shown = buttonTexts(box);
+            box->reject();
+        });
+        platform::ShowMessage(QStringLiteral("继续?"), expected.flags);
+        QStringList sortedExpected = expected.texts;
+        sortedExpected.sort();
+        EXPECT_EQ(shown, sortedExpected) << expected.flags;
+    }
 }
 
 TEST_F(InstalledPresenters, EscapeGivesTheCancellingAnswer)

@@ -344,8 +344,9 @@ TEST_F(CCUpdateDlgTest, TheProgramSignsOutAfterAnUpdateOnlyWhenSomebodySignedIn)
         theCurrentUser.uid = c.token.isEmpty() ? 0 : 21;
         UpdateFinishing::ForProgram().signOut();
         EXPECT_EQ(server.requestsFor("/users/logout").size(), c.signOutRequests);
-        if (c.token.isEmpty())
+        if (c.token.isEmpty()) {
             EXPECT_EQ(messages.count(), 0) << "a false expired-session box";
+        }
     }
     theConfig.m_strAccessToken = tokenBefore;
     theCurrentUser.uid = uidBefore;

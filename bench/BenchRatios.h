@@ -3,6 +3,8 @@
 // starts), reported per iteration as "cpu_ms" beside the wall time, and a console reporter that
 // keeps both so the ratio of our road to its reference can be printed after the table.
 
+#include <QProcess>
+#include <QStringList>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -29,6 +31,21 @@ inline double TreeCpuSeconds() { return CpuSeconds(RUSAGE_SELF) + CpuSeconds(RUS
 inline void ReportCpu(benchmark::State& state, double seconds)
 {
     state.counters["cpu_ms"] = benchmark::Counter(seconds * 1000.0 / double(state.iterations()));
+}
+
+// Runs a command-line tool once per iteration, its output thrown away, and reports the CPU time
+// it spent.
+inline void RunTool(benchmark::State& state, const QString& program, const QStringList& arguments)
+{
+    const double start = CpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state) {
+        QProcess tool;
+        tool.setStandardOutputFile(QProcess::nullDevice());
+        tool.start(program, arguments);
+        if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
+            state.SkipWithError("tool failed");
+    }
+    ReportCpu(state, CpuSeconds(RUSAGE_CHILDREN) - start);
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

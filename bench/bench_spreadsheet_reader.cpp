@@ -7,7 +7,6 @@
 #include "platform/SpreadsheetWriter.h"
 
 #include <QCoreApplication>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -65,23 +64,10 @@ void ReadOurs(benchmark::State& state, const QString& path)
     bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - start);
 }
 
-void RunTool(benchmark::State& state, const QString& program, const QStringList& arguments)
-{
-    const double start = bench::CpuSeconds(RUSAGE_CHILDREN);
-    for (auto _ : state) {
-        QProcess tool;
-        tool.setStandardOutputFile(QProcess::nullDevice());
-        tool.start(program, arguments);
-        if (!tool.waitForFinished(300000) || tool.exitCode() != 0)
-            state.SkipWithError("tool failed");
-    }
-    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_CHILDREN) - start);
-}
-
 void OursXlsx(benchmark::State& state) { ReadOurs(state, Files().xlsx); }
-void Xlsx2Csv(benchmark::State& state) { RunTool(state, "xlsx2csv", {Files().xlsx}); }
+void Xlsx2Csv(benchmark::State& state) { bench::RunTool(state, "xlsx2csv", {Files().xlsx}); }
 void OursXls(benchmark::State& state) { ReadOurs(state, Files().xls); }
-void Xls2Csv(benchmark::State& state) { RunTool(state, "xls2csv", {"-d", "utf-8", Files().xls}); }
+void Xls2Csv(benchmark::State& state) { bench::RunTool(state, "xls2csv", {"-d", "utf-8", Files().xls}); }
 
 }  // namespace
 

@@ -13,7 +13,7 @@ constexpr double kDescriptionHeight = 110;
 bool Write(const QString& path, const QString& description, const QStringList& titles,
            const std::vector<QStringList>& rows, QString* error)
 {
-    platform::SpreadsheetWriter writer(platform::SpreadsheetFormat::Xlsx);
+    platform::SpreadsheetWriter writer(platform::SpreadsheetFormat::Xlsx, platform::SpreadsheetWriter::Memory::Constant);
     const int lastColumn = static_cast<int>(titles.size()) - 1;
     bool written = writer.addSheet(QStringLiteral("错误数据")) && writer.writeWrappedText(0, 0, description)
                    && writer.setRowHeight(0, kDescriptionHeight) && writer.mergeCells(0, 0, 0, lastColumn)

@@ -20,28 +20,6 @@ protected:
         : EndToEndTest(true)
     {
     }
-
-    // Waits for a face in the area and clicks it.
-    void clickFace(QRgb face, const QRect& area, const char* what)
-    {
-        QPoint point;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(point = FindColour(grabScreen(), face, area)).isNull(); }, 20000))
-            << what << " not on the screen";
-        clickAt(point.x(), point.y());
-    }
-
-    QRect waitForDialog(const ChildProcess& program, const char* what)
-    {
-        QRect dialog;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
-            << what << " did not open";
-        return dialog;
-    }
-
-    bool waitUntilClosed(const ChildProcess& program)
-    {
-        return QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 20000);
-    }
 };
 
 TEST_F(UsersPageEndToEndTest, TheSuperAdministratorAddsACompanyAndAUserWhoWorksOnIt)

@@ -235,6 +235,29 @@ protected:
         return {};
     }
 
+    // Waits for a flat picture face in the area and clicks its centre.
+    void clickFace(QRgb face, const QRect& area, const char* what)
+    {
+        QPoint point;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(point = FindColour(grabScreen(), face, area)).isNull(); }, 20000))
+            << what << " not on the screen";
+        clickAt(point.x(), point.y());
+    }
+
+    // Waits for a dialog of the program; its geometry (empty, with a failure, when none came).
+    QRect waitForDialog(const ChildProcess& program, const char* what)
+    {
+        QRect dialog;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+            << what << " did not open";
+        return dialog;
+    }
+
+    bool waitUntilClosed(const ChildProcess& program)
+    {
+        return QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 20000);
+    }
+
     ChildProcess xvfb;
     standin::StandinServer service;
     const QSize screenSize;

@@ -39,10 +39,19 @@ int NodeMark(const std::set<int>& states, bool review)
     return 0;
 }
 
-QJsonObject TimeNodes(const ModelData& data, const std::function<bool(const Bill&)>& wanted, bool review)
+// A list of bills as the queries answer it. Built from copies taken under the model's lock, so
+// the other requests need not wait while a long list is written out.
+QJsonArray BillList(const std::vector<Bill>& bills)
+{
+    QJsonArray list;
+    for (const Bill& bill : bills) list.append(model::BillObject(bill));
+    return list;
+}
+
+QJsonObject TimeNodes(const std::vector<const Bill*>& bills, const std::function<bool(const Bill&)>& wanted, bool review)
 {
     std::map<std::pair<int, int>, std::set<int>, std::greater<>> months;
-    for (const Bill* bill : data.bills.all()) {
+    for (const Bill* bill : bills) {
         if (wanted(*bill)) months[{bill->year, bill->month}].insert(bill->state);
     }
     std::string linked;
@@ -96,15 +105,16 @@ Reply GetBill(const RecordedRequest& request, ServiceContext& context)
     const int state = FieldInt(request, "reimbursementState");
     const bool review = FieldText(request, "review") == "review";
     const std::string name = FieldText(request, "billName");
-    return context.model.read([&](const ModelData& data) {
-        QJsonArray list;
-        for (const Bill* bill : data.bills.all()) {
-            if (bill->orgId != orgId || !Visible(data, me, *bill, review) || !Matches(*bill, state, name)) continue;
+    const std::vector<Bill> found = context.model.read([&](const ModelData& data) {
+        std::vector<Bill> list;
+        for (const Bill* bill : data.bills.ofCompany(orgId)) {
+            if (!Visible(data, me, *bill, review) || !Matches(*bill, state, name)) continue;
             if ((year && bill->year != year) || (month && bill->month != month)) continue;
-            list.append(model::BillObject(*bill));
+            list.push_back(*bill);
         }
-        return Success(list);
+        return list;
     });
+    return Success(BillList(found));
 }
 
 Reply GetMyBill(const RecordedRequest& request, ServiceContext& context)
@@ -113,15 +123,16 @@ Reply GetMyBill(const RecordedRequest& request, ServiceContext& context)
     if (FieldInt(request, "uid") != me.uid) return NotAllowed();
     const int year = FieldInt(request, "year");
     const int month = FieldInt(request, "month");
-    return context.model.read([&](const ModelData& data) {
-        QJsonArray list;
+    const std::vector<Bill> found = context.model.read([&](const ModelData& data) {
+        std::vector<Bill> list;
         for (const Bill* bill : data.bills.all()) {
             if (!Visible(data, me, *bill, false)) continue;
             if ((year && bill->year != year) || (month && bill->month != month)) continue;
-            list.append(model::BillObject(*bill));
+            list.push_back(*bill);
         }
-        return Success(list);
+        return list;
     });
+    return Success(BillList(found));
 }
 
 Reply GetBillTimeNode(const RecordedRequest& request, ServiceContext& context)
@@ -132,8 +143,8 @@ Reply GetBillTimeNode(const RecordedRequest& request, ServiceContext& context)
     const bool review = FieldText(request, "review") == "review";
     const std::string name = FieldText(request, "billName");
     return context.model.read([&](const ModelData& data) {
-        return Success(TimeNodes(data, [&](const Bill& bill) {
-            return bill.orgId == orgId && Visible(data, me, bill, review) && Matches(bill, state, name);
+        return Success(TimeNodes(data.bills.ofCompany(orgId), [&](const Bill& bill) {
+            return Visible(data, me, bill, review) && Matches(bill, state, name);
         }, review));
     });
 }
@@ -144,7 +155,7 @@ Reply GetManageBillTimeNode(const RecordedRequest& request, ServiceContext& cont
     const int orgId = FieldInt(request, "orgId");
     return context.model.read([&](const ModelData& data) {
         // The agency's own id stands for all its client companies.
-        return Success(TimeNodes(data, [&](const Bill& bill) {
+        return Success(TimeNodes(data.bills.all(), [&](const Bill& bill) {
             const model::Company* company = data.companies.find(bill.orgId);
             const bool underOrg = bill.orgId == orgId || (company && company->parentId == orgId);
             return underOrg && Visible(data, me, bill, true);

@@ -9,6 +9,8 @@ int BillTable::add(Bill bill)
     if (bill.bid == 0) bill.bid = m_nextId;
     m_nextId = std::max(m_nextId, bill.bid + 1);
     const int id = bill.bid;
+    if (const Bill* replaced = find(id)) m_byCompany[replaced->orgId].erase(id);
+    m_byCompany[bill.orgId].insert(id);
     m_bills[id] = std::move(bill);
     return id;
 }
@@ -27,13 +29,26 @@ const Bill* BillTable::find(int bid) const
 
 bool BillTable::remove(int bid)
 {
-    return m_bills.erase(bid) > 0;
+    const auto it = m_bills.find(bid);
+    if (it == m_bills.end()) return false;
+    m_byCompany[it->second.orgId].erase(bid);
+    m_bills.erase(it);
+    return true;
 }
 
 std::vector<const Bill*> BillTable::all() const
 {
     std::vector<const Bill*> list;
     for (const auto& [id, bill] : m_bills) list.push_back(&bill);
+    return list;
+}
+
+std::vector<const Bill*> BillTable::ofCompany(int orgId) const
+{
+    std::vector<const Bill*> list;
+    const auto ids = m_byCompany.find(orgId);
+    if (ids == m_byCompany.end()) return list;
+    for (const int bid : ids->second) list.push_back(find(bid));
     return list;
 }
 

@@ -2,6 +2,7 @@
 // Reimbursement bills with their workflow state and, for travel bills, their travel figures.
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -54,9 +55,13 @@ public:
     const Bill* find(int bid) const;
     bool remove(int bid);
     std::vector<const Bill*> all() const;
+    // The bills of one company in id order, without looking at the others. A bill keeps the
+    // company it was made for.
+    std::vector<const Bill*> ofCompany(int orgId) const;
 
 private:
     std::map<int, Bill> m_bills;
+    std::map<int, std::set<int>> m_byCompany;  // orgId -> bids
     int m_nextId = 3001;
 };
 

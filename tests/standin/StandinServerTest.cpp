@@ -217,7 +217,8 @@ TEST(StandinExecutable, PrintsItsPortAndServesUntilTerminated)
     QProcess process;
     process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), {"--port", "0", "--demo"});
     ASSERT_TRUE(process.waitForStarted(5000));
-    ASSERT_TRUE(process.waitForReadyRead(10000));
+    // A loaded machine or a sanitizer build can take many seconds to build the demo set.
+    ASSERT_TRUE(process.waitForReadyRead(60000));
     const int port = QString::fromUtf8(process.readLine()).trimmed().toInt();
     ASSERT_GT(port, 0);
     const CurlAnswer answer = standintest::PostForm("http://127.0.0.1:" + std::to_string(port) +

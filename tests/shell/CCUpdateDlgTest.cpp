@@ -112,7 +112,8 @@ TEST_F(CCUpdateDlgTest, ProgressTextAgainstTheServedSetup)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isDownloading(); }, 10000));
     EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 75%"));
     EXPECT_EQ(dialog.progressPosition(), 100);
-    EXPECT_EQ(record.startedPrograms().size(), 1);
+    // The worker starts the setup after it has told the dialog the download ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return record.startedPrograms().size() == 1; }, 10000));
 }
 
 TEST_F(CCUpdateDlgTest, ProgressTicksFollowTheFileSize)

@@ -11,19 +11,26 @@
 
 namespace shelltest {
 
-// Runs action on the first modal widget of type T once it is showing (polled from the event loop).
+// Polls the event loop every 10 ms until a modal widget of type T shows, then runs the action
+// on it. Each timer holds its own copy, so nothing is left behind when the action has run.
 template <class T>
-void WhenModalShows(std::function<void(T*)> action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [action, poll] {
+struct ModalPoll {
+    std::function<void(T*)> action;
+    void operator()() const
+    {
         if (auto* widget = qobject_cast<T*>(QApplication::activeModalWidget())) {
             action(widget);
             return;
         }
-        QTimer::singleShot(10, *poll);
-    };
-    QTimer::singleShot(0, *poll);
+        QTimer::singleShot(10, *this);
+    }
+};
+
+// Runs action on the first modal widget of type T once it is showing (polled from the event loop).
+template <class T>
+void WhenModalShows(std::function<void(T*)> action)
+{
+    QTimer::singleShot(0, ModalPoll<T>{std::move(action)});
 }
 
 inline UserInfo UserWithRole(const QString& role)

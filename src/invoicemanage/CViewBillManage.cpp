@@ -2,10 +2,13 @@
 
 #include "platform/MessageBox.h"
 #include "shell/CParvaneSysAgentDoc.h"
+#include "shell/RequestPoller.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/CDlgWaitingImg.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/Restrict_Edit.h"
@@ -52,12 +55,20 @@ CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     setPalette(white);
     setFont(QFont(QStringLiteral("宋体"), 9));
     CreateControls();
+    m_dlgProgress = new CDlgProgress(this);
+    m_dlgWaiting = new CDlgWaitingImg(this);
+    m_progressJobs = new ProgressJobRunner(*m_dlgProgress, this);
+    m_reloadPoller = new RequestPoller(this);
+    m_deleteRightTimer = new QTimer(this);
     ConnectControls();
     if (m_document)
         m_document->AddView(this);
 }
 
-CViewBillManage::~CViewBillManage() = default;
+CViewBillManage::~CViewBillManage()
+{
+    stopJobs();
+}
 
 QLabel* CViewBillManage::addLabel(int id, const QString& text)
 {
@@ -193,6 +204,10 @@ void CViewBillManage::ConnectControls()
     connect(m_btnLast, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedLastPage);
     connect(m_btnExport, &QAbstractButton::clicked, this, &CViewBillManage::ExportInvoices);
     connect(m_btnPrint, &QAbstractButton::clicked, this, &CViewBillManage::PrintInvoices);
+    connect(m_btnReverify, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReverify);
+    connect(m_btnDelete, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedDelete);
+    connect(m_checkAllPages, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedSelectAllPages);
+    connect(m_deleteRightTimer, &QTimer::timeout, this, &CViewBillManage::OnDeleteRightTimer);
     connect(m_comboCollectionType, &QComboBox::activated, this, &CViewBillManage::OnCbnSelchangeInputMethod);
     connect(m_comboRecheck, &QComboBox::activated, this, &CViewBillManage::OnCbnSelchangeRecheck);
     connect(m_comboInvoiceType, &CCheckCombox::itemToggled, this, &CViewBillManage::OnCbnSelchangeInvoiceType);
@@ -240,6 +255,7 @@ void CViewBillManage::InstallKeys()
     m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp), [this] { OnBnClickedPrevPage(); });
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { ExportInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { PrintInvoices(); });
+    m_keys->SetAction(QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), [this] { OnBnClickedDelete(); });
     // Ctrl+A flips 所有页全选 as a click would, then the list takes the focus.
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_A), [this] {
         m_checkAllPages->click();

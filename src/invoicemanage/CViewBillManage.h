@@ -12,17 +12,23 @@
 #include "invoicemanage/InvoiceQueryFields.h"
 #include "shell/WorkPage.h"
 #include "uikit/ColumnChooser.h"
+#include "uikit/ProgressJobRunner.h"
 
+#include <QColor>
 #include <QIcon>
 #include <QWidget>
 
+#include <chrono>
 #include <functional>
 #include <map>
+#include <stop_token>
 #include <vector>
 
 class AcceleratorKeyFilter;
 class CCheckCombox;
 class CDateTimeCtrlEX;
+class CDlgProgress;
+class CDlgWaitingImg;
 class CGdipButton;
 class CListCtrlCl;
 class CParvaneSysAgentDoc;
@@ -31,7 +37,9 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QTreeWidget;
+class QTimer;
 class QTreeWidgetItem;
+class RequestPoller;
 class Restrict_Edit;
 
 class CViewBillManage : public QWidget, public WorkPage
@@ -76,6 +84,8 @@ public:
     };
     // The menu command of the time tree's context menu.
     static constexpr int kExportTimeNodeCommand = 32780;
+    // How often the shown page is read again while the service re-verifies.
+    static constexpr std::chrono::milliseconds kReloadInterval{3000};
 
     CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent);
     ~CViewBillManage() override;
@@ -140,8 +150,31 @@ public:
     void PrintInvoices();
     void ExportTreeNode();
 
+    // ---- re-verification and selection of all pages ----
+    // Sends the eligible invoices of the selection in batches under the progress dialog; once
+    // the worker returned, reads the shown page again and reads it every kReloadInterval while
+    // the service still re-verifies one of its invoices.
+    void OnBnClickedReverify();
+    // The invoices of the selection the service verifies again: types 1, 2, 3, 4, 10, 11, 14 and
+    // 15 whose re-check state is neither 2 nor 3, in selection order.
+    static std::vector<InvoiceInfo> EligibleForReverify(const std::vector<InvoiceInfo>& selection);
+    // The worker: batches of 100 ids to the service with a pause after each full batch; stops
+    // between invoices when the dialog is cancelled.
+    static JobOutcome ReverifyThreadProc(const std::vector<InvoiceInfo>& eligible, int orgId, std::stop_token stop,
+                                         CDlgProgress& progress);
+    // 所有页全选 (and Ctrl+A): ticked, gathers every page of the current query into the
+    // selection; cleared, empties the selection.
+    void OnBnClickedSelectAllPages();
+    // The worker: pages of 200 from page 1 while the waiting dialog waits; returns what it got.
+    static std::vector<InvoiceInfo> SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting);
+
+    // ---- deletion ----
+    // Shift+Delete: deletes the selection on the service under the deletion right.
+    void OnBnClickedDelete();
+
     // WorkPage
     void pageShownAgain() override;
+    void stopJobs() override;
 
     // ---- for the tests that look inside ----
     QWidget* control(Control id) const;
@@ -156,6 +189,11 @@ public:
     int pageCount() const { return m_nPageCount; }
     int total() const { return m_nTotal; }
     const QString& pageSize() const { return m_strPageSize; }
+    CDlgProgress* progressDialog() const { return m_dlgProgress; }
+    CDlgWaitingImg* waitingDialog() const { return m_dlgWaiting; }
+    const RequestPoller* reloadPoller() const { return m_reloadPoller; }
+    // Tests shorten the re-reading interval; it applies from the next start.
+    void SetReloadInterval(std::chrono::milliseconds interval) { m_reloadInterval = interval; }
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -193,6 +231,13 @@ private:
     void SetRowCheck(int row, bool checked);
     QString CellText(const InvoiceInfo& invoice, const TitleFieldInfo& column, int row) const;
     void GoToPage(int page);
+    // Timer 1: one read of the shown page while the service re-verifies.
+    void StartReloadTimer();
+    void OnReloadTimer(InvoicePageAnswer answer);
+    // Timer 2: counts the deletion right down.
+    void OnDeleteRightTimer();
+    void ShowStatusText(const QString& text, const QColor& colour);
+    std::vector<InvoiceInfo> RunSelectAllPages(const InvoiceQueryFields& fields);
 
     CParvaneSysAgentDoc* m_document = nullptr;
 
@@ -271,4 +316,15 @@ private:
     CGdipButton* m_btnLast = nullptr;
     QLineEdit* m_editPage = nullptr;
     QLabel* m_staticPageSummary = nullptr;
+
+    // ---- the page's long runs ----
+    CDlgProgress* m_dlgProgress = nullptr;
+    CDlgWaitingImg* m_dlgWaiting = nullptr;
+    // Runs the page's jobs under m_dlgProgress, one at a time.
+    ProgressJobRunner* m_progressJobs = nullptr;
+    RequestPoller* m_reloadPoller = nullptr;
+    std::chrono::milliseconds m_reloadInterval = kReloadInterval;
+    QTimer* m_deleteRightTimer = nullptr;
+    // The stop of the running select-all worker; null when none runs.
+    std::stop_source* m_selectAllStop = nullptr;
 };

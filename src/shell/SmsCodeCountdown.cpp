@@ -8,9 +8,10 @@ namespace {
 const QString kIdleText = QStringLiteral("点击获取");
 }
 
-SmsCodeCountdown::SmsCodeCountdown(QAbstractButton* button)
+SmsCodeCountdown::SmsCodeCountdown(QAbstractButton* button, QString waitText)
     : QObject(button)
     , m_button(button)
+    , m_waitText(std::move(waitText))
 {
     m_timer.setInterval(1000);
     connect(&m_timer, &QTimer::timeout, this, &SmsCodeCountdown::tick);
@@ -43,7 +44,9 @@ void SmsCodeCountdown::tick()
         m_timer.stop();
         m_button->setEnabled(true);
         m_button->setText(kIdleText);
+        emit ticked(0);
         return;
     }
-    m_button->setText(QStringLiteral("重新发送(%1s)").arg(left));
+    m_button->setText(m_waitText.arg(left));
+    emit ticked(left);
 }

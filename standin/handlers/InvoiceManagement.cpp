@@ -84,6 +84,7 @@ Reply VerifyAgain(const RecordedRequest& request, ServiceContext& context)
         for (int id : ids) {
             Invoice* invoice = data.invoices.find(id);
             invoice->examineState = model::kChecking;
+            invoice->veragainState = model::kRecheckRunning;
             invoice->pendingPolls = kPollsUntilChecked;
         }
         return Success();

@@ -15,6 +15,12 @@ QJsonObject Coded(int value, const QString& text, const char* codeKey = "value",
     return QJsonObject{{codeKey, value}, {textKey, text}};
 }
 
+QString RecheckStateText(int state)
+{
+    if (state == 1) return QStringLiteral("重审中");
+    return state == 2 ? QStringLiteral("疑票") : QStringLiteral("正常");
+}
+
 QJsonValue ParsedOr(const std::string& text, const QJsonValue& fallback)
 {
     const QJsonDocument document = QJsonDocument::fromJson(QByteArray::fromStdString(text));
@@ -103,7 +109,7 @@ QJsonObject InvoiceObject(const Invoice& invoice)
         {"invoiceType", Coded(invoice.invoiceType, Q(InvoiceKindName(invoice.invoiceType)))},
         {"collectionType", Coded(invoice.collectionType, Q(CollectionTypeText(invoice.collectionType)))},
         {"examineState", Coded(invoice.examineState, Q(ExamineStateText(invoice.examineState)), "val")},
-        {"veragainState", Coded(invoice.veragainState, invoice.veragainState == 2 ? QStringLiteral("疑票") : QStringLiteral("正常"), "value", "desc")},
+        {"veragainState", Coded(invoice.veragainState, RecheckStateText(invoice.veragainState), "value", "desc")},
         {"inputType", QJsonObject{{"value", invoice.inputType}}},
         {"angle", invoice.angle},
         {"imgPath", Q(invoice.imgPath)},
@@ -236,7 +242,7 @@ Invoice InvoiceFromRecord(const QJsonObject& r)
     i.invoiceType = r.value("invoiceType").toInt();
     i.collectionType = r.value("collectionType").toInt();
     i.examineState = r.value("examineState").toInt(kChecking);
-    i.veragainState = r.value("veragainState").toInt(1);
+    i.veragainState = r.value("veragainState").toInt(0);
     i.inputType = r.value("inputType").toInt(1);
     i.annexType = r.value("annexType").toInt(-1);
     i.angle = r.value("angle").toInt();

@@ -265,7 +265,7 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
         invoice.totalAmount = Money(net);
         invoice.amountTax = Money(gross);
     }
-    invoice.veragainState = dice.chance(5) ? 2 : 1;
+    invoice.veragainState = dice.chance(5) ? 2 : 0;
     invoice.costType = kCostTypes[dice.between(0, 5)];
     // Tickets and taxi receipts are booked as travel whatever the dice say.
     if (invoice.invoiceType == kRailwayTicketType || invoice.invoiceType == 27) invoice.costType = "异地交通费";

@@ -74,6 +74,9 @@ void AdvancePendingCheck(Invoice& invoice, const InvoiceTable& invoices, const C
         return;
     }
     RunChecks(invoice, invoices, rules, currentYear);
+    // A re-verification ends as the checks came out: a suspect invoice is marked 疑票.
+    if (invoice.veragainState == kRecheckRunning)
+        invoice.veragainState = invoice.examineState == kSuspectedWrong ? kRecheckSuspect : kRecheckNormal;
 }
 
 }  // namespace standin::model

@@ -26,7 +26,8 @@ inline constexpr int kCheckIgnored = 5;
 // Fills the invoice's check results and its check state; currentYear decides cross-year.
 void RunChecks(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear);
 
-// One list read of an invoice whose check is under way: the last one finishes the check.
+// One list read of an invoice whose check is under way: the last one finishes the check, and
+// a re-verification with it (re-check state 0, or 2 for a suspect invoice).
 void AdvancePendingCheck(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear);
 
 }  // namespace standin::model

@@ -11,6 +11,9 @@ namespace standin::model {
 inline constexpr int kAttachmentType = 101;
 inline constexpr int kRailwayTicketType = 20;
 
+// Re-check states (veragainState).
+enum RecheckState { kRecheckNormal = 0, kRecheckRunning = 1, kRecheckSuspect = 2 };
+
 // Check states as the lists show them.
 enum ExamineState { kCheckFailed = 1, kCheckPassed = 2, kManualReview = 3, kChecking = 4, kSuspectedWrong = 5 };
 
@@ -26,7 +29,7 @@ struct Invoice {
     int invoiceType = 0;
     int collectionType = 0;
     int examineState = kChecking;
-    int veragainState = 1;
+    int veragainState = 0;  // 0 正常, 1 while the service re-verifies, 2 疑票
     int inputType = 1;
     int annexType = -1;    // attachment records only
     int angle = 0;

@@ -1,8 +1,12 @@
 // The real program under Xvfb against the demo stand-in: the finance user opens 发票管理, picks a
-// period of the selected company, and opens an invoice of the list in the detail dialog.
-// Screenshots "invoice-manage.png" and "invoice-detail.png".
+// period of the selected company, and opens an invoice of the list in the detail dialog; then
+// deletes a ticked invoice with the SMS code. Screenshots "invoice-manage.png",
+// "invoice-detail.png" and "invoice-delete.png".
 
 #include "shell/EndToEndFixture.h"
+
+#include "standin/model/ServiceModel.h"
+#include "standin/model/Sessions.h"
 
 namespace {
 
@@ -13,6 +17,8 @@ const QPoint kInvoiceManageButton(312, 78);
 // The time tree's root row, and the list's first row below its header.
 const QPoint kTimeTreeRoot(300, 262);
 const QPoint kFirstListRow(900, 275);
+// The first row's cell in the list's check-box column.
+const QPoint kFirstRowCheckBox(492, 275);
 
 class ManagementPageEndToEndTest : public EndToEndTest
 {
@@ -23,21 +29,28 @@ protected:
     }
 
     size_t invoiceQueries() const { return service.requestsFor("/agent/invoice/getInvoices").size(); }
+
+    // Signs the finance user in and opens 发票管理 on the top company's periods.
+    void openInvoiceManagement(ChildProcess& program)
+    {
+        startProgram(program);
+        signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
+        if (HasFatalFailure())
+            return;
+        ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
+        QTest::qWait(1000);
+        clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
+        // The page loads the companies and the periods of the top one; its root asks for every period.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) << "the page asked for no invoices";
+    }
 };
 
 TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice)
 {
     ChildProcess program;
-    startProgram(program);
-    signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
+    openInvoiceManagement(program);
     if (HasFatalFailure())
         return;
-    ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
-    QTest::qWait(1000);
-
-    clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
-    // The page loads the companies and the periods of the top one; its root asks for every period.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) << "the page asked for no invoices";
     const auto first = service.requestsFor("/agent/invoice/getInvoices").back();
     EXPECT_EQ(first.text("year").value_or("?"), "");
 
@@ -72,6 +85,49 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
 
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-manage.png")));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-detail.png")));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSmsCode)
+{
+    ChildProcess program;
+    openInvoiceManagement(program);
+    if (HasFatalFailure())
+        return;
+    QTest::qWait(1000);
+    clickAt(kFirstRowCheckBox.x(), kFirstRowCheckBox.y());
+    key(QStringLiteral("shift+Delete"));
+    QRect dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+        << "the code dialog did not open";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobile").empty(); }, 5000));
+    // The code field has the focus: Tab reaches 获取校验码, which hands the focus back.
+    QTest::qWait(500);
+    key(QStringLiteral("Tab"));
+    key(QStringLiteral("space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobileCode").empty(); }, 10000))
+        << "no code was asked for";
+    QTest::qWait(500);
+    typeText(QString::fromStdString(standin::model::Sessions::kDemoSmsCode));
+    screenshot(QStringLiteral("invoice-delete.png"));
+    const size_t before = invoiceQueries();
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/deleteInvoices").empty(); }, 10000))
+        << "nothing was deleted";
+    const auto deletion = service.requestsFor("/invoices/deleteInvoices").front();
+    EXPECT_EQ(deletion.text("mobileCode").value_or(""), standin::model::Sessions::kDemoSmsCode);
+    const int invId = std::atoi(deletion.text("invIds").value_or("0").c_str());
+    ASSERT_GT(invId, 0);
+    // "删除完毕!" comes once the page has read its trees and list again; the invoice is gone.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty() && invoiceQueries() > before; }, 20000))
+        << "no message after the deletion";
+    EXPECT_TRUE(service.context().model.read([invId](const standin::model::ModelData& data) {
+        return data.invoices.find(invId) == nullptr;
+    }));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-delete.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);
 }

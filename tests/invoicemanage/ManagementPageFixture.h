@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTreeWidget>
 
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -30,6 +31,8 @@ struct InvoiceService
     int failCode = 0;
     // The answer's page number when set (the service may name another page than asked).
     int answeredPage = 0;
+    // Further JSON members of an invoice, by its id.
+    std::function<std::string(int)> members;
 
     std::string answer(int page, int length) const
     {
@@ -38,7 +41,7 @@ struct InvoiceService
         const int pages = (total + length - 1) / length;
         std::string list;
         for (int id = (page - 1) * length + 1; id <= std::min(total, page * length); ++id)
-            list += (list.empty() ? "" : ",") + InvoiceJson(id);
+            list += (list.empty() ? "" : ",") + InvoiceJson(id, members ? members(id) : std::string());
         return "{\"code\":0,\"msg\":\"成功\",\"data\":{\"total\":" + std::to_string(total) +
                ",\"totalPage\":" + std::to_string(pages) + ",\"page\":" +
                std::to_string(answeredPage ? answeredPage : page) + ",\"invoices\":[" + list + "]}}";
@@ -117,6 +120,11 @@ protected:
         const std::lock_guard<std::mutex> lock(serviceMutex);
         invoices.total = total;
         invoices.failCode = failCode;
+    }
+    void setInvoiceMembers(std::function<std::string(int)> members)
+    {
+        const std::lock_guard<std::mutex> lock(serviceMutex);
+        invoices.members = std::move(members);
     }
     void answerPage(int page)
     {

@@ -1,0 +1,274 @@
+// The management page's two long runs: verifying the chosen invoices again in batches under the
+// progress dialog, then reading the shown page every three seconds while the service still
+// re-verifies; and gathering every page of the current query into the selection under the
+// waiting animation. Both workers take their inputs by value and hand their results to the GUI
+// thread, which alone changes the page.
+#include "invoicemanage/CViewBillManage.h"
+
+#include "foundation/UserInfo.h"
+#include "platform/MessageBox.h"
+#include "shell/CMainFrame.h"
+#include "shell/ForegroundJobs.h"
+#include "shell/RequestPoller.h"
+#include "shell/ReverifyCount.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/CDlgWaitingImg.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ProgressJobRunner.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/CurlExchange.h"
+
+#include <QCheckBox>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <iterator>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+constexpr int kReverifyBatch = 100;
+constexpr std::chrono::milliseconds kPauseAfterBatch{500};
+const QString kSelectAllPageSize = QStringLiteral("200");
+constexpr int kSelectAllWarningTotal = 2000;
+
+bool MayBeReverified(const InvoiceInfo& invoice)
+{
+    static constexpr int kTypes[] = {1, 2, 3, 4, 10, 11, 14, 15};
+    return std::find(std::begin(kTypes), std::end(kTypes), invoice.invoiceTypeCode) != std::end(kTypes) &&
+           invoice.veragainStateCode != 2 && invoice.veragainStateCode != 3;
+}
+
+// Waits out the pause after a batch; a cancel ends it at once.
+void PauseAfterBatch(std::stop_token stop)
+{
+    std::mutex mutex;
+    std::condition_variable_any wake;
+    std::unique_lock lock(mutex);
+    wake.wait_for(lock, stop, kPauseAfterBatch, [] { return false; });
+}
+
+}  // namespace
+
+// ---- re-verification ----
+
+std::vector<InvoiceInfo> CViewBillManage::EligibleForReverify(const std::vector<InvoiceInfo>& selection)
+{
+    std::vector<InvoiceInfo> eligible;
+    std::copy_if(selection.begin(), selection.end(), std::back_inserter(eligible), MayBeReverified);
+    return eligible;
+}
+
+void CViewBillManage::OnBnClickedReverify()
+{
+    if (m_vecChecked.empty()) {
+        platform::ShowMessage(QStringLiteral("请选择重审数据!"), platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+    const int orgId = theCurrentUser.orgId;
+    const JobOutcome outcome = m_progressJobs->Run(
+        [eligible = EligibleForReverify(m_vecChecked), orgId](std::stop_token stop, CDlgProgress& progress) {
+            return ReverifyThreadProc(eligible, orgId, stop, progress);
+        });
+    // A cancelled run reads nothing again and starts no timer.
+    if (outcome != JobOutcome::Completed)
+        return;
+    if (RequeryPage(QString::number(m_nCurPage), DropSelection) == 0)
+        StartReloadTimer();
+}
+
+JobOutcome CViewBillManage::ReverifyThreadProc(const std::vector<InvoiceInfo>& eligible, int orgId,
+                                               std::stop_token stop, CDlgProgress& progress)
+{
+    const ReverifyCountScope counted;
+    const webservice::TransferStopScope lent(stop);
+    const int count = static_cast<int>(eligible.size());
+    progress.ShowProgress(true);
+    progress.SetRange(0, count);
+    progress.SetTitleText(QStringLiteral("发票重审:"));
+    int processed = 0;
+    int inBatch = 0;
+    QString ids;
+    // The service answers nothing the run waits for: a refused batch is passed over.
+    const auto send = [&] {
+        QString message;
+        if (!ids.isEmpty())
+            theWebClient.VerInvoicesMgt(ids, orgId, message);
+        inBatch = 0;
+        ids.clear();
+    };
+    for (int i = 0; i < count; ++i) {
+        if (stop.stop_requested())
+            return JobOutcome::Stopped;
+        ++inBatch;
+        ids += QString::number(eligible[static_cast<size_t>(i)].invId);
+        // Only the last id of the whole run goes without a comma, so a full batch ends with one.
+        if (i != count - 1)
+            ids += QLatin1Char(',');
+        ++processed;
+        if (inBatch == kReverifyBatch) {
+            send();
+            PauseAfterBatch(stop);
+        }
+        if (i == count - 1 && inBatch > 0)
+            send();
+        progress.SetPos(processed);
+        progress.SetDetailText(QStringLiteral("已处理 %1 张,共有 %2 张").arg(processed).arg(count));
+    }
+    return JobOutcome::Completed;
+}
+
+void CViewBillManage::StartReloadTimer()
+{
+    m_reloadPoller->Start<InvoicePageAnswer>(
+        m_reloadInterval,
+        [this] {
+            InvoicePageAnswer kept;
+            kept.total = m_nTotal;
+            kept.pageCount = m_nPageCount;
+            kept.page = m_nCurPage;
+            return [fields = CurrentQueryFields(QString::number(m_nCurPage)), kept] {
+                return RequestInvoicePage(fields, kept);
+            };
+        },
+        [this](InvoicePageAnswer answer) { OnReloadTimer(std::move(answer)); });
+}
+
+void CViewBillManage::OnReloadTimer(InvoicePageAnswer answer)
+{
+    m_vecPageInvoices = std::move(answer.invoices);
+    m_nTotal = answer.total;
+    m_nPageCount = answer.pageCount;
+    m_nCurPage = answer.page;
+    if (answer.code != 0) {
+        // The timer keeps trying.
+        ClearListRows();
+        m_vecPageInvoices.clear();
+        return;
+    }
+    FillInvoiceList();
+    UpdatePageText();
+    const bool stillChecking = std::any_of(m_vecPageInvoices.begin(), m_vecPageInvoices.end(),
+                                           [](const InvoiceInfo& invoice) { return invoice.veragainStateCode == 1; });
+    if (stillChecking) {
+        ShowStatusText(QStringLiteral("【发票管理】 重审中···"), QColor(255, 0, 0));
+        return;
+    }
+    ShowStatusText(QStringLiteral("就绪"), QColor(0, 0, 0));
+    m_reloadPoller->Stop();
+}
+
+void CViewBillManage::ShowStatusText(const QString& text, const QColor& colour)
+{
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetStatusText(text, colour);
+}
+
+// ---- selection of all pages ----
+
+void CViewBillManage::OnBnClickedSelectAllPages()
+{
+    if (!m_checkAllPages->isChecked()) {
+        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+            m_listInvoice->SetCheck(row, false);
+        m_listInvoice->SetHeaderCheck(false);
+        m_vecChecked.clear();
+        return;
+    }
+    if (m_nTotal > kSelectAllWarningTotal &&
+        platform::ShowMessage(QStringLiteral("数据量偏大,全选操作耗时增加！"),
+                              platform::MsgOkCancel | platform::MsgIconInformation) != platform::AnswerOk) {
+        m_checkAllPages->setChecked(false);
+        return;
+    }
+    m_vecChecked.clear();
+    std::vector<InvoiceInfo> fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
+    m_vecChecked.insert(m_vecChecked.end(), std::make_move_iterator(fetched.begin()),
+                        std::make_move_iterator(fetched.end()));
+    const int rows = std::min(m_listInvoice->GetItemCount(), static_cast<int>(m_vecPageInvoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        const int invId = m_vecPageInvoices[static_cast<size_t>(row)].invId;
+        if (std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
+                        [invId](const InvoiceInfo& chosen) { return chosen.invId == invId; }))
+            m_listInvoice->SetCheck(row, true);
+    }
+    SyncCheckedInvoices();
+}
+
+std::vector<InvoiceInfo> CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
+{
+    std::vector<InvoiceInfo> fetched;
+    std::atomic<bool> finished{false};
+    QEventLoop workerEnded;
+    // The session's end stops the run like ESC does.
+    const ForegroundJobs::Job job;
+    std::stop_source stop;
+    const std::stop_callback forward(job.token(), [&stop] { stop.request_stop(); });
+    m_selectAllStop = &stop;
+    m_dlgWaiting->SetWaitResult(1);
+    std::jthread worker([&, token = stop.get_token()] {
+        const webservice::TransferStopScope lent(token);
+        fetched = SelectAllPagesThreadProc(fields, *m_dlgWaiting);
+        finished = true;
+        m_dlgWaiting->SetWaiting(0);
+        QMetaObject::invokeMethod(&workerEnded, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    m_dlgWaiting->exec();
+    if (!finished) {
+        // ESC: the page in flight would be dropped anyway, so its transfer ends now.
+        stop.request_stop();
+        workerEnded.exec(QEventLoop::ExcludeUserInputEvents);
+    }
+    worker.join();
+    m_selectAllStop = nullptr;
+    return fetched;
+}
+
+std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields,
+                                                                   const CDlgWaitingImg& waiting)
+{
+    std::vector<InvoiceInfo> selection;
+    if (waiting.GetWaitResult() == 0)
+        return selection;
+    fields.page = QStringLiteral("1");
+    fields.length = kSelectAllPageSize;
+    // The page count starts at 0: a failed first request fetches nothing more.
+    InvoicePageAnswer first;
+    first.pageCount = 0;
+    first = RequestInvoicePage(fields, std::move(first));
+    selection = std::move(first.invoices);
+    int pageCount = first.pageCount;
+    for (int page = 2; page <= pageCount; ++page) {
+        if (waiting.GetWaitResult() == 0)
+            break;
+        fields.page = QString::number(page);
+        InvoicePageAnswer kept;
+        kept.pageCount = pageCount;
+        InvoicePageAnswer answer = RequestInvoicePage(fields, std::move(kept));
+        pageCount = answer.pageCount;
+        for (InvoiceInfo& invoice : answer.invoices) {
+            if (waiting.GetWaitResult() == 0)
+                break;
+            selection.push_back(std::move(invoice));
+        }
+    }
+    return selection;
+}
+
+// ---- the page's jobs ----
+
+void CViewBillManage::stopJobs()
+{
+    m_reloadPoller->Stop();
+    m_deleteRightTimer->stop();
+    if (m_selectAllStop) {
+        m_selectAllStop->request_stop();
+        m_dlgWaiting->SetWaitResult(0);
+        m_dlgWaiting->reject();
+    }
+    m_progressJobs->CancelAndWait();
+}

@@ -1,0 +1,3 @@
+#include "shell/ReverifyCount.h"
+
+std::atomic<int> theReverifyCount{0};

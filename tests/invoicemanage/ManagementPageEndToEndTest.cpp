@@ -3,7 +3,7 @@
 // deletes a ticked invoice with the SMS code. Screenshots "invoice-manage.png",
 // "invoice-detail.png" and "invoice-delete.png".
 
-#include "shell/EndToEndFixture.h"
+#include "shell/DemoUserEndToEnd.h"
 
 #include "standin/model/ServiceModel.h"
 #include "standin/model/Sessions.h"
@@ -20,25 +20,15 @@ const QPoint kFirstListRow(900, 275);
 // The first row's cell in the list's check-box column.
 const QPoint kFirstRowCheckBox(492, 275);
 
-class ManagementPageEndToEndTest : public EndToEndTest
+class ManagementPageEndToEndTest : public DemoUserEndToEndTest
 {
 protected:
-    ManagementPageEndToEndTest()
-        : EndToEndTest(true)
-    {
-    }
-
     size_t invoiceQueries() const { return service.requestsFor("/agent/invoice/getInvoices").size(); }
 
     // Signs the finance user in and opens 发票管理 on the top company's periods.
     void openInvoiceManagement(ChildProcess& program)
     {
-        startProgram(program);
-        signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
-        if (HasFatalFailure())
-            return;
-        ASSERT_TRUE(waitForMainWindow(program)) << "no main window";
-        QTest::qWait(1000);
+        ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
         clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
         // The page loads the companies and the periods of the top one; its root asks for every period.
         ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) << "the page asked for no invoices";

@@ -1,0 +1,140 @@
+// The real program under Xvfb against the demo stand-in: the cashier, whose first page is
+// 我的报销单, picks a company, its current month, a general bill (both tabs) and the travel bill
+// still being written, and edits its 出差事由. Screenshots "my-reimburse-navigator-*.png".
+
+#include "shell/DemoUserEndToEnd.h"
+
+#include "standin/model/Bills.h"
+#include "standin/model/ServiceModel.h"
+
+namespace {
+
+using namespace e2etest;
+
+// Places on the cashier's 1920x1080 main window: the second company, the expander of the first
+// month, the first bill under it and the height of a row of the bill tree.
+const QPoint kSecondCompany(132, 232);
+const QPoint kFirstMonthExpander(254, 206);
+const QPoint kFirstBill(370, 232);
+constexpr int kBillRowHeight = 26;
+// The two tabs of the bill form view.
+const QPoint kFormTab(1290, 212);
+const QPoint kDetailTab(1354, 212);
+// The cell 出差事由 of the travel form, and a blank place of the form below it.
+const QPoint kTravelReasonCell(1517, 299);
+const QPoint kFormBlank(1582, 680);
+constexpr int kSecondCompanyId = 103;
+
+class MyReimburseEndToEndTest : public DemoUserEndToEndTest
+{
+protected:
+    std::string lastSent(const std::string& path, const std::string& field) const
+    {
+        const auto requests = service.requestsFor(path);
+        return requests.empty() ? "<none>" : requests.back().text(field).value_or("<none>");
+    }
+    size_t count(const std::string& path) const { return service.requestsFor(path).size(); }
+    // Type and state of the stand-in's bill with that id.
+    std::pair<int, int> billKind(const std::string& bid)
+    {
+        return service.context().model.read([&](const standin::model::ModelData& data) {
+            const standin::model::Bill* bill = data.bills.find(std::atoi(bid.c_str()));
+            return bill ? std::make_pair(bill->type, bill->state) : std::make_pair(0, 0);
+        });
+    }
+    // The cashier's bills of the company in the current month.
+    int monthBills()
+    {
+        const QDate today = QDate::currentDate();
+        return service.context().model.read([&](const standin::model::ModelData& data) {
+            int found = 0;
+            for (const standin::model::Bill* bill : data.bills.all())
+                found += bill->userName == "赵磊" && bill->orgId == kSecondCompanyId && bill->year == today.year() &&
+                         bill->month == today.month();
+            return found;
+        });
+    }
+    // Clicks the bill in that row under the first month; the bill's id once it was loaded.
+    std::string openBill(int row)
+    {
+        const size_t reads = count("/agent/bill/invoice/getReim");
+        clickAt(kFirstBill.x(), kFirstBill.y() + row * kBillRowHeight);
+        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
+            return {};
+        QTest::qWait(1500);  // the form is drawn
+        return lastSent("/agent/bill/invoice/getReim", "bid");
+    }
+};
+
+TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
+{
+    ChildProcess program;
+    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000005"))) << "no main window";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000)) << "the page asked for no bills";
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("my-reimburse-navigator-start.png"));
+
+    // The second company: its months, the current one chosen and loaded, then opened.
+    clickAt(kSecondCompany.x(), kSecondCompany.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBillTimeNode", "orgId") == "103"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == "103"; }, 10000));
+    EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), std::to_string(QDate::currentDate().month()));
+    QTest::qWait(1500);
+    clickAt(kFirstMonthExpander.x(), kFirstMonthExpander.y());
+    QTest::qWait(800);
+    screenshot(QStringLiteral("my-reimburse-navigator-month.png"));
+
+    // The month's bills in the tree's order, until a general bill and the travel draft were seen.
+    bool sawGeneral = false;
+    int travelRow = -1;
+    int shownRow = -1;
+    std::string travelBid;
+    for (int row = 0; row < monthBills() && (!sawGeneral || travelRow < 0); ++row) {
+        const std::string bid = openBill(row);
+        ASSERT_FALSE(bid.empty()) << "row " << row << " loaded no bill";
+        shownRow = row;
+        const auto [type, state] = billKind(bid);
+        if (type == standin::model::kGeneralBill && !sawGeneral) {
+            sawGeneral = true;
+            screenshot(QStringLiteral("my-reimburse-navigator-general.png"));
+            clickAt(kDetailTab.x(), kDetailTab.y());
+            QTest::qWait(800);
+            screenshot(QStringLiteral("my-reimburse-navigator-general-detail.png"));
+            clickAt(kFormTab.x(), kFormTab.y());
+        } else if (type == standin::model::kTravelBill && state == standin::model::kNotSubmitted && travelRow < 0) {
+            travelRow = row;
+            travelBid = bid;
+        }
+    }
+    ASSERT_TRUE(sawGeneral);
+    ASSERT_GE(travelRow, 0);
+
+    // 出差事由 of the draft is edited in place and saved when the click goes elsewhere; the
+    // navigator then reads the bill's month again.
+    // A click on the bill shown would not load it again.
+    if (travelRow != shownRow) {
+        ASSERT_EQ(openBill(travelRow), travelBid);
+    }
+    screenshot(QStringLiteral("my-reimburse-navigator-travel.png"));
+    const size_t monthReads = count("/agent/bill/getBill");
+    clickAt(kTravelReasonCell.x(), kTravelReasonCell.y());
+    QTest::qWait(500);
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("visit"));
+    clickAt(kFormBlank.x(), kFormBlank.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateSubsidy") > 0; }, 10000))
+        << "the edit was not saved";
+    EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "bid"), travelBid);
+    EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "subsidy"), "visit");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, 10000));
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("my-reimburse-navigator-travel-edited.png"));
+    for (const char* name : {"start", "month", "general", "general-detail", "travel", "travel-edited"}) {
+        EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/my-reimburse-navigator-%1.png").arg(QLatin1String(name))))
+            << name;
+    }
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+}  // namespace

@@ -4,6 +4,8 @@
 // sequence of states, and reversing again gives the answer's order back.
 #include "reimburse/BillMonthTexts.h"
 
+#include <QStringList>
+
 #include <cstdint>
 
 namespace {

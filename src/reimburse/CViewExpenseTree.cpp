@@ -84,6 +84,10 @@ void CViewExpenseTree::CreateControls()
     for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
         edit->installEventFilter(this);
 
+    connect(m_btnNew, &QAbstractButton::clicked, this, [this] { OnBnClickedNewBill(); });
+    connect(m_btnModify, &QAbstractButton::clicked, this, [this] { OnBnClickedModifyBill(); });
+    connect(m_btnDelete, &QAbstractButton::clicked, this, [this] { OnBnClickedDeleteBill(); });
+    CreateBillMenu();
     connect(m_comboState, &QComboBox::activated, this, [this](int) { OnCbnSelchangeStateFilter(); });
     connect(m_editCompanySearch, &QLineEdit::textChanged, this, &CViewExpenseTree::OnEnChangeCompanySearch);
     connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
@@ -454,9 +458,14 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
+        const QPoint point = mouse->position().toPoint();
+        // A right click opens the bill menu and never selects.
+        if (mouse->button() == Qt::RightButton && watched == m_treeBill->viewport()) {
+            OnNMRClickBillTree(point);
+            return true;
+        }
         if (mouse->button() != Qt::LeftButton)
             return false;
-        const QPoint point = mouse->position().toPoint();
         if (watched == m_treeCompany->viewport()) {
             OnNMClickCompanyTree(m_treeCompany->itemAt(point));
             return false;

@@ -27,6 +27,7 @@ class CDlgExpenseWorkArea;
 class CGdipButton;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QTreeWidget;
 class QTreeWidgetItem;
 
@@ -94,6 +95,23 @@ public:
     void MoveInCompanyTree(bool next);
     void MoveInBillTree(bool next);
 
+    // The bill commands. 新建 and 修改 run the base-information dialog and reload the months with
+    // the bill's month chosen; 删除 asks first and reloads the month.
+    void OnBnClickedNewBill();
+    void OnBnClickedModifyBill();
+    void OnBnClickedDeleteBill();
+    // A right click at a point of the bill tree's viewport: the menu of the selected bill when the
+    // click hits it; the selection never changes.
+    void OnNMRClickBillTree(const QPoint& point);
+    // Menu command 32807 导出发票: the selected bill's invoices (read first when none are stored)
+    // go to ExportInvoices, the bill's id in m_nSelectBillId.
+    void OnExportInvoices();
+    // Exports the invoices of the bill m_nSelectBillId.
+    void ExportInvoices(std::vector<InvoiceInfo> vecInvoices);
+    // The context menu of a bill; its one command is kExportInvoicesCommand.
+    QMenu* BillMenu() const { return m_menuBill; }
+    static constexpr int kExportInvoicesCommand = 32807;
+
     void LayoutControls();
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
@@ -129,6 +147,8 @@ public:
     int m_nLineHeight = 0;
     std::map<QString, int> m_mapMonthState;
     QString m_strCompanyFilter;
+    // The invoices handed to the running export.
+    std::vector<InvoiceInfo> m_vecExportInvoices;
 
     static const QString kLoadingText;
 
@@ -157,6 +177,9 @@ private:
     };
 
     void CreateControls();
+    void CreateBillMenu();
+    // The bill of the selected bill item; null with a month, no selection or an unknown bid.
+    ReimbBillInfo* SelectedBillRecord();
     // Steps 1 to 4 of the full reload: rejected-bill counts, companies, the company tree.
     void ReloadCompanies();
     // The months of the selected company for a state, the month to select, the loader.
@@ -190,6 +213,7 @@ private:
     CGdipButton* m_btnNew = nullptr;
     CGdipButton* m_btnModify = nullptr;
     CGdipButton* m_btnDelete = nullptr;
+    QMenu* m_menuBill = nullptr;
     QLineEdit* m_editCompanySearch = nullptr;
     QLineEdit* m_editBillSearch = nullptr;
     AcceleratorKeyFilter* m_keys = nullptr;

@@ -1,0 +1,216 @@
+// The navigator's bill commands: 新建, 修改 and 删除, and the bill menu with 导出发票.
+#include "reimburse/CViewExpenseTree.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/UserInfo.h"
+#include "platform/Clock.h"
+#include "platform/MessageBox.h"
+#include "reimburse/CDlgReimburseBaseInfo.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QComboBox>
+#include <QMenu>
+#include <QPointer>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+const QString kGeneralBillType = QStringLiteral("费用报销单");
+constexpr int kBillLevel = 2;
+
+// What the navigator reads of an accepted dialog.
+struct BaseInfoResult
+{
+    int billId = -1;
+    int orgId = -1;
+    QString billTime;
+};
+
+// Runs the dialog modally and lets it go; nothing when it was not accepted or went with its
+// parent meanwhile.
+std::optional<BaseInfoResult> RunBaseInfoDialog(QPointer<CDlgReimburseBaseInfo> dialog)
+{
+    const int result = dialog->exec();
+    if (!dialog)
+        return std::nullopt;
+    const BaseInfoResult read{dialog->m_nBillId, dialog->m_nOrgId, dialog->m_strBillTime};
+    dialog->deleteLater();
+    if (result != QDialog::Accepted)
+        return std::nullopt;
+    return read;
+}
+
+}  // namespace
+
+void CViewExpenseTree::CreateBillMenu()
+{
+    m_menuBill = new QMenu(QStringLiteral("我的报销单"), this);
+    QAction* exportAction = m_menuBill->addAction(QStringLiteral("导出发票"));
+    exportAction->setData(kExportInvoicesCommand);
+    connect(exportAction, &QAction::triggered, this, [this] { OnExportInvoices(); });
+}
+
+ReimbBillInfo* CViewExpenseTree::SelectedBillRecord()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item || GetItemLevel(item) != kBillLevel)
+        return nullptr;
+    const int bid = item->data(0, kItemDataRole).toInt();
+    const auto found = std::find_if(m_vecBills.begin(), m_vecBills.end(),
+                                    [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
+    return found == m_vecBills.end() ? nullptr : &*found;
+}
+
+void CViewExpenseTree::OnBnClickedNewBill()
+{
+    if (!m_treeCompany->currentItem())
+        return;
+    const QDate today = platform::Now().date();
+    const int uid = theCurrentUser.uid;
+    std::vector<ReimbBillInfo> monthBills;
+    CallService([&] {
+        theWebClient.GetMyBill(uid, QString::number(today.year()), QString::number(today.month()), monthBills);
+    });
+
+    QPointer<CDlgReimburseBaseInfo> dialog = new CDlgReimburseBaseInfo(this);
+    dialog->m_bModify = 0;
+    dialog->m_vecBills = std::move(monthBills);
+    dialog->m_strReimbType = kGeneralBillType;
+    dialog->m_vecCompanies = m_vecCompanies;
+    dialog->m_nOrgId = SelectedOrgId();
+    const std::optional<BaseInfoResult> created = RunBaseInfoDialog(dialog);
+    if (!created)
+        return;
+
+    m_nSelectBillId = created->billId;
+    // The dialog's company is chosen in the tree; none when the tree does not list it.
+    QTreeWidgetItem* chosen = nullptr;
+    for (int i = 0; i < m_treeCompany->topLevelItemCount() && !chosen; ++i) {
+        if (m_treeCompany->topLevelItem(i)->data(0, kItemDataRole).toInt() == created->orgId)
+            chosen = m_treeCompany->topLevelItem(i);
+    }
+    m_treeCompany->setCurrentItem(chosen);
+    ReloadMonths(m_comboState->currentIndex(), created->billTime);
+}
+
+void CViewExpenseTree::OnBnClickedModifyBill()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item || GetItemLevel(item) != kBillLevel) {
+        platform::ShowMessage(QStringLiteral("请选择报销单！"), platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+    const int bid = item->data(0, kItemDataRole).toInt();
+    if (bid <= 0 || !SelectedBillRecord())
+        return;
+
+    std::vector<InvoiceInfo> shown;
+    std::vector<InvoiceInfo> all;
+    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    CallService([&] { theWebClient.GetReim(bid, 0, &shown, &all, &rules); });
+    // The record may have been replaced while the request ran.
+    ReimbBillInfo* bill = nullptr;
+    for (ReimbBillInfo& record : m_vecBills) {
+        if (record.bid == bid) {
+            bill = &record;
+            break;
+        }
+    }
+    if (!bill)
+        return;
+    bill->invoices = std::move(shown);
+
+    QPointer<CDlgReimburseBaseInfo> dialog = new CDlgReimburseBaseInfo(this);
+    dialog->m_bModify = 1;
+    dialog->m_nBillId = bid;
+    dialog->m_vecBills = m_vecBills;
+    dialog->m_nOrgId = bill->orgId;
+    dialog->m_strDepartment = bill->department;
+    dialog->m_strUserName = bill->userName;
+    dialog->m_strReimbType = bill->reimbursementTypeText;
+    dialog->m_strBillTime = bill->billTime;
+    dialog->m_strReimbName = bill->billName;
+    dialog->m_strSubject = bill->subject;
+    dialog->m_strBusiness = bill->business;
+    dialog->m_vecCompanies = m_vecCompanies;
+    const std::optional<BaseInfoResult> changed = RunBaseInfoDialog(dialog);
+    if (!changed)
+        return;
+
+    m_nSelectBillId = bid;
+    ReloadMonths(m_comboState->currentIndex(), changed->billTime);
+}
+
+void CViewExpenseTree::OnBnClickedDeleteBill()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item || GetItemLevel(item) != kBillLevel) {
+        platform::ShowMessage(QStringLiteral("请选择报销单！"), platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+    if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
+        platform::AnswerOk)
+        return;
+    const int bid = item->data(0, kItemDataRole).toInt();
+    int code = 0;
+    QString message;
+    CallService([&] { code = theWebClient.DeleteBill(bid, message); });
+    if (code != 0) {
+        platform::ShowMessage(AnswerFailureText(code, message), platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+    // The month's bills are read again, so the deleted one goes.
+    if (QTreeWidgetItem* month = m_treeBill->currentItem() ? m_treeBill->currentItem()->parent() : nullptr)
+        m_treeBill->setCurrentItem(month);
+    LoadSelection(true);
+}
+
+void CViewExpenseTree::OnNMRClickBillTree(const QPoint& point)
+{
+    QTreeWidgetItem* hit = m_treeBill->itemAt(point);
+    if (!hit)
+        return;
+    // Only the icon and the text count: not the indentation, nor the row beside the text.
+    const QRect row = m_treeBill->visualItemRect(hit);
+    const int labelRight = row.left() + m_treeBill->iconSize().width() +
+                           m_treeBill->fontMetrics().horizontalAdvance(hit->text(0)) + 8;
+    if (point.x() < row.left() || point.x() > labelRight)
+        return;
+    if (hit != m_treeBill->currentItem())
+        return;
+    if (GetItemLevel(hit) == kBillLevel)
+        m_menuBill->popup(m_treeBill->viewport()->mapToGlobal(point));
+}
+
+void CViewExpenseTree::OnExportInvoices()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item)
+        return;
+    const int bid = item->data(0, kItemDataRole).toInt();
+    for (size_t i = 0; i < m_vecBills.size(); ++i) {
+        if (m_vecBills[i].bid != bid)
+            continue;
+        // A month reload replaces the records without their invoices: they are read again.
+        if (m_vecBills[i].invoices.empty()) {
+            std::vector<InvoiceInfo> shown;
+            std::vector<InvoiceInfo> all;
+            const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+            int code = 0;
+            CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &rules); });
+            if (code != 0) {
+                platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
+                return;
+            }
+            if (i >= m_vecBills.size() || m_vecBills[i].bid != bid)
+                return;
+            m_vecBills[i].invoices = std::move(shown);
+        }
+        m_nSelectBillId = bid;
+        ExportInvoices(m_vecBills[i].invoices);
+    }
+}

@@ -1,0 +1,232 @@
+// The navigator's bill commands against a stand-in with written answers: 新建 and 修改 through
+// the base-information dialog, 删除 with its question, and the bill menu's export.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "reimburse/CDlgReimburseBaseInfo.h"
+#include "reimburse/CViewExpenseTitle.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTimer>
+
+#include <functional>
+
+using namespace reimbtest;
+
+namespace {
+
+const std::string kJuneBills = "[" + BillJson(31, "a", 1) + "," + BillJson(32, "b", 1) + "," + BillJson(33, "c", 2) + "]";
+
+// A bill as getBill answers it, with the month it belongs to.
+std::string BillOfMonth(int bid, const std::string& name, const std::string& billTime)
+{
+    std::string json = BillJson(bid, name, 1);
+    return json.insert(json.size() - 1, ",\"billTime\":\"" + billTime + "\"");
+}
+
+class NavigatorBillCommandsTest : public ExpenseWorkAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseWorkAreaTest::SetUp();
+        server.setAnswer("/agent/users/getDepartAndUsers",
+                         standin::ScriptedAnswer::Json(
+                             R"({"code":0,"msg":"成功","data":{"users":[{"id":1005,"username":"赵磊"}],"departs":[{"depId":1,"department":"财务部"}]}})"));
+        server.setAnswer("/invoicereim/getMyBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[]})"));
+    }
+
+    // Once the base-information dialog runs, hands it to the step (which should end it).
+    void whenDialogRuns(std::function<void(CDlgReimburseBaseInfo*)> step)
+    {
+        auto* timer = new QTimer;
+        timer->setInterval(20);
+        QObject::connect(timer, &QTimer::timeout, [timer, step] {
+            auto* dialog = qobject_cast<CDlgReimburseBaseInfo*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->isVisible()) return;
+            timer->stop();
+            timer->deleteLater();
+            step(dialog);
+        });
+        timer->start();
+    }
+    QTreeWidgetItem* bill(const QString& monthText, const QString& name) const
+    {
+        QTreeWidgetItem* node = month(monthText);
+        for (int i = 0; node && i < node->childCount(); ++i) {
+            if (node->child(i)->text(0) == name) return node->child(i);
+        }
+        return nullptr;
+    }
+};
+
+TEST_F(NavigatorBillCommandsTest, ChangeAndDeleteNeedABillAndNewNeedsACompany)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    ASSERT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
+    nav()->OnBnClickedModifyBill();
+    nav()->OnBnClickedDeleteBill();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请选择报销单！", "请选择报销单！"}));
+    EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
+    EXPECT_TRUE(server.requestsFor("/agent/bill/deleteBill").empty());
+
+    nav()->m_treeCompany->setCurrentItem(nullptr);
+    nav()->OnBnClickedNewBill();
+    EXPECT_TRUE(server.requestsFor("/invoicereim/getMyBill").empty());
+    EXPECT_EQ(boxes.count(), 2);
+}
+
+TEST_F(NavigatorBillCommandsTest, ANewBillSelectsTheDialogsCompanyAndMonthAndIsShown)
+{
+    setBills("2024-6", kJuneBills);
+    setBills("2024-3", "[" + BillJson(90, "新单", 1, 11) + "]");
+    server.setAnswer("/agent/bill/createdBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"bid":90}})"));
+    open();
+    theCurrentUser.uid = 1005;
+    setMonths("2024-3#2024-6", R"({"2024-3":{"val":1},"2024-6":{"val":1}})");
+    ASSERT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("C公司"));
+
+    whenDialogRuns([](CDlgReimburseBaseInfo* dialog) {
+        EXPECT_EQ(dialog->m_bModify, 0);
+        EXPECT_EQ(dialog->m_nOrgId, 13);
+        EXPECT_EQ(dialog->m_strReimbType, QStringLiteral("费用报销单"));
+        dialog->CompanyBox()->setCurrentIndex(dialog->CompanyBox()->findText(QStringLiteral("A公司")));
+        dialog->OnCbnSelchangeCompany();
+        dialog->MonthBox()->setCurrentIndex(2);
+        dialog->BillNameEdit()->setText(QStringLiteral("新单"));
+        dialog->OnBnClickedOk();
+    });
+    nav()->OnBnClickedNewBill();
+    EXPECT_EQ(lastSent("/invoicereim/getMyBill", "uid"), "1005");
+    EXPECT_EQ(lastSent("/invoicereim/getMyBill", "year"), "2024");
+    EXPECT_EQ(lastSent("/invoicereim/getMyBill", "month"), "6");
+    EXPECT_EQ(lastSent("/agent/bill/createdBill", "orgId"), "11");
+    EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("A公司"));
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "11");
+    // The month loader finds the new bill and shows it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 10000));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("新单"));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->parent(), month("2024-3"));
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "90");
+
+    // Cancelled, nothing is created and nothing moves.
+    const size_t created = server.requestsFor("/agent/bill/createdBill").size();
+    whenDialogRuns([](CDlgReimburseBaseInfo* dialog) { dialog->OnBnClickedCancel(); });
+    nav()->OnBnClickedNewBill();
+    EXPECT_EQ(server.requestsFor("/agent/bill/createdBill").size(), created);
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("新单"));
+}
+
+TEST_F(NavigatorBillCommandsTest, AChangedBillIsReadFirstKeepsTheCompanyAndIsShownAgain)
+{
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillOfMonth(32, "b", "2024-6") + "]");
+    server.setAnswer("/agent/bill/jumpBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    open();
+    Click(nav()->m_treeBill, bill("2024-6", "b"));
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+    const size_t reads = server.requestsFor("/agent/bill/invoice/getReim").size();
+
+    whenDialogRuns([](CDlgReimburseBaseInfo* dialog) {
+        EXPECT_EQ(dialog->m_bModify, 1);
+        EXPECT_EQ(dialog->m_nBillId, 32);
+        EXPECT_EQ(dialog->m_strReimbName, QStringLiteral("b"));
+        EXPECT_EQ(dialog->m_strSubject, QStringLiteral("日常运营"));
+        EXPECT_EQ(dialog->m_vecBills.size(), 2u);
+        EXPECT_EQ(dialog->m_strBillTime, QStringLiteral("2024-6"));
+        dialog->DepartmentBox()->setEditText(QStringLiteral("新部门"));
+        dialog->OnBnClickedOk();
+    });
+    nav()->OnBnClickedModifyBill();
+    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/getReim").size(), reads + 1);
+    // The bill's invoices, read just before, go to the service with the new department.
+    EXPECT_EQ(lastSent("/agent/bill/jumpBill", "invIds"), "5");
+    EXPECT_EQ(lastSent("/agent/bill/jumpBill", "delflag"), "1");
+    EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("C公司"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 10000));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b"));
+}
+
+TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    Click(nav()->m_treeBill, bill("2024-6", "a"));
+    boxes.queueAnswer(platform::AnswerCancel);
+    nav()->OnBnClickedDeleteBill();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?"));
+    EXPECT_EQ(boxes.requests().back().flags & platform::MsgButtonMask, platform::MsgOkCancel);
+    EXPECT_TRUE(server.requestsFor("/agent/bill/deleteBill").empty());
+
+    server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"已提交的报销单不能删除"})"));
+    nav()->OnBnClickedDeleteBill();
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("已提交的报销单不能删除"));
+    EXPECT_EQ(lastSent("/agent/bill/deleteBill", "bid"), "31");
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), bill("2024-6", "a"));
+
+    // Done: the month is read again without the bill and shown as a month.
+    server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    setBills("2024-6", "[" + BillJson(32, "b", 1) + "," + BillJson(33, "c", 2) + "]");
+    nav()->OnBnClickedDeleteBill();
+    waitForMonthLoads();
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
+    EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "c"}));
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+}
+
+TEST_F(NavigatorBillCommandsTest, TheBillMenuShowsOnlyOnTheSelectedBillAndExportsItsInvoices)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    QTreeWidget* tree = nav()->m_treeBill;
+    Click(tree, bill("2024-6", "a"));
+    auto rightClick = [tree](QTreeWidgetItem* item, int dx = 0) {
+        const QRect rect = tree->visualItemRect(item);
+        QTest::mouseClick(tree->viewport(), Qt::RightButton, Qt::NoModifier,
+                          QPoint(rect.left() + tree->iconSize().width() / 2 + dx, rect.center().y()));
+    };
+    // Another bill, a month, or beside the selected bill's text: no menu and no new selection.
+    rightClick(bill("2024-6", "b"));
+    rightClick(month("2024-6"));
+    rightClick(bill("2024-6", "a"), tree->viewport()->width() - 40);
+    EXPECT_FALSE(nav()->BillMenu()->isVisible());
+    EXPECT_EQ(tree->currentItem(), bill("2024-6", "a"));
+
+    rightClick(bill("2024-6", "a"));
+    ASSERT_TRUE(nav()->BillMenu()->isVisible());
+    ASSERT_EQ(nav()->BillMenu()->actions().size(), 1);
+    QAction* exportAction = nav()->BillMenu()->actions().front();
+    EXPECT_EQ(exportAction->text(), QStringLiteral("导出发票"));
+    EXPECT_EQ(exportAction->data().toInt(), CViewExpenseTree::kExportInvoicesCommand);
+    nav()->BillMenu()->hide();
+
+    // The bill's stored invoices go out as they are.
+    testsupport::ScopedFilePicker pickers;
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+    exportAction->trigger();
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads);
+    ASSERT_EQ(nav()->m_vecExportInvoices.size(), 1u);
+    EXPECT_EQ(nav()->m_vecExportInvoices[0].invId, 5);
+    EXPECT_EQ(nav()->m_nSelectBillId, 31);
+
+    // After a month reload the record has none: they are read first.
+    nav()->RefreshSelectedBill();
+    nav()->m_vecExportInvoices.clear();
+    exportAction->trigger();
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 1);
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "31");
+    EXPECT_EQ(nav()->m_vecExportInvoices.size(), 1u);
+
+    // A failed read is told and exports nothing.
+    nav()->RefreshSelectedBill();
+    nav()->m_vecExportInvoices.clear();
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":""})"));
+    exportAction->trigger();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(nav()->m_vecExportInvoices.empty());
+}
+
+}  // namespace

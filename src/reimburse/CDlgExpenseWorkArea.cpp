@@ -103,8 +103,9 @@ void CDlgExpenseWorkArea::AddBillPanes()
 {
     m_pSplitterBill = new QSplitter(Qt::Horizontal);
     m_pSplitterBill->setChildrenCollapsible(false);
-    m_invoiceList = new CViewExpenseList;
+    m_invoiceList = new CViewExpenseList(m_document);
     m_formView = new CViewExpenseShowTable(m_document);
+    m_invoiceList->SetFormView(m_formView);
     m_pSplitterBill->addWidget(m_invoiceList);
     m_pSplitterBill->addWidget(m_formView);
     m_pSplitterRight->addWidget(m_pSplitterBill);
@@ -121,6 +122,11 @@ void CDlgExpenseWorkArea::DropRightPanes()
     // The focus must not stay in a pane that goes.
     if (QWidget* focused = QApplication::focusWidget(); focused && m_pSplitterRight && m_pSplitterRight->isAncestorOf(focused))
         m_navigator->m_treeBill->setFocus();
+    // The invoice list stops its capture and polling; while code of its own still waits in a
+    // nested loop (a capture road, a re-read), the panes go only once it returned.
+    QPointer<CViewExpenseList> closingList = m_invoiceList;
+    if (closingList)
+        closingList->PrepareToClose();
     m_title = nullptr;
     m_queryList = nullptr;
     m_invoiceList = nullptr;
@@ -132,7 +138,10 @@ void CDlgExpenseWorkArea::DropRightPanes()
         old->hide();
         old->setParent(nullptr);
         // Code of a pane may still be on the stack; the panes go once control is back in the loop.
-        old->deleteLater();
+        if (closingList && closingList->IsBusy())
+            connect(closingList, &CViewExpenseList::closingDone, old, &QObject::deleteLater);
+        else
+            old->deleteLater();
     }
 }
 

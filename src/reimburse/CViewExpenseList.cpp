@@ -1,24 +1,234 @@
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/AnswerFailureText.h"
+#include "invoicecapture/BarCodeEdit.h"
+#include "invoicecapture/CaptureController.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "shell/CMainFrame.h"
+#include "shell/RequestPoller.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/Restrict_Edit.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/ImageFetcher.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QLabel>
 #include <QPalette>
 
-CViewExpenseList::CViewExpenseList(QWidget* parent) : QWidget(parent)
+namespace {
+
+constexpr int kGap = 5;
+constexpr int kEditorRowHeights = 10;
+constexpr int kUnsubmitted = 1;
+
+}  // namespace
+
+// Code of the view that waits in a nested loop: the view must not be deleted under it.
+class CViewExpenseList::BusyScope {
+public:
+    explicit BusyScope(CViewExpenseList& view) : m_view(view) { ++m_view.m_nBusyDepth; }
+    ~BusyScope() { m_view.LeaveBusy(); }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+private:
+    CViewExpenseList& m_view;
+};
+
+CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_dlgProgress(std::make_unique<CDlgProgress>())
 {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+    QFont font(QStringLiteral("宋体"));
+    font.setPointSize(11);
+    setFont(font);
+
+    m_capture = std::make_unique<CaptureController>(*this);
+    m_readPoller = new RequestPoller(this);
+    m_bindPoller = new RequestPoller(this);
+    m_preview = new ImageFetcher(this);
+    CreateControls();
+    ConnectControls();
+
+    // What the initial update does: laid out, columns built, commands locked, editors hidden,
+    // and the list's two paper-clip pictures.
+    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
+    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+    LayoutControls();
+    SetupColumns();
+    LockCommandButtons(true);
+    m_editCell->hide();
+    m_comboFeeType->hide();
 }
+
+CViewExpenseList::~CViewExpenseList()
+{
+    // Workers first: their completions reach into the view.
+    m_capture->CancelAndJoinWorkers();
+    m_dlgProgress->CloseProgress();
+}
+
+void CViewExpenseList::CreateControls()
+{
+    auto button = [this](CGdipButton*& member, const QString& name) {
+        member = new CGdipButton(this);
+        member->setObjectName(name);
+        member->setFocusPolicy(Qt::NoFocus);
+    };
+    button(m_btnScanner, QStringLiteral("扫描仪"));
+    button(m_btnBarcode, QStringLiteral("条码枪"));
+    button(m_btnManual, QStringLiteral("手动"));
+    button(m_btnImage, QStringLiteral("图片"));
+    button(m_btnDelete, QStringLiteral("删除"));
+    button(m_btnRecheck, QStringLiteral("重新审核"));
+    LoadButtonImages();
+    m_btnBarcode->hide();
+
+    m_listInvoice = new CListCtrlCl(this);
+    m_listInvoice->SetShowSelectionAlways(true);
+    m_editCell = new Restrict_Edit(this);
+    m_comboFeeType = new QComboBox(this);
+    m_editBarCode = new BarCodeEdit(this);
+    m_checkSelectAll = new QCheckBox(QStringLiteral("全选"), this);
+    m_checkSelectAll->hide();
+    m_labelStateFilter = new QLabel(QStringLiteral("审核状态:"), this);
+    m_labelStateFilter->adjustSize();
+    m_comboStateFilter = new QComboBox(this);
+    m_comboStateFilter->addItems({QStringLiteral("全部"), QStringLiteral("审核失败"), QStringLiteral("审核成功"),
+                                  QStringLiteral("人工审核"), QStringLiteral("疑似错票")});
+    m_comboStateFilter->adjustSize();
+}
+
+void CViewExpenseList::ConnectControls()
+{
+    m_capture->SetBarCodeControls(m_btnBarcode, m_editBarCode);
+    m_capture->InstallKeys(this);
+    connect(m_btnScanner, &QAbstractButton::clicked, this, [this] {
+        const BusyScope busy(*this);
+        m_capture->OnBnClickedScanner();
+    });
+    connect(m_btnBarcode, &QAbstractButton::clicked, m_capture.get(), &CaptureController::OnBnClickedBarCode);
+    connect(m_btnManual, &QAbstractButton::clicked, this, [this] {
+        const BusyScope busy(*this);
+        m_capture->OnBnClickedManualInput();
+    });
+    connect(m_btnImage, &QAbstractButton::clicked, this, [this] {
+        const BusyScope busy(*this);
+        m_capture->OnBnClickedImageFiles();
+    });
+
+    connect(m_listInvoice, &CListCtrlCl::checkChanged, this, [this] {
+        // A click on the box itself: the list flipped it, the click that follows must not.
+        m_listToggledCheck = true;
+        QTimer::singleShot(0, this, [this] { m_listToggledCheck = false; });
+    });
+    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, &CViewExpenseList::OnListClick);
+    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewExpenseList::OnHeaderItemClick);
+    connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseList::OnSelectedItemChanged);
+    connect(m_checkSelectAll, &QCheckBox::clicked, this, &CViewExpenseList::OnSelectAll);
+    connect(m_comboStateFilter, qOverload<int>(&QComboBox::activated), this, &CViewExpenseList::OnStateFilterChange);
+
+    m_editCell->installEventFilter(this);
+    m_comboFeeType->installEventFilter(this);
+
+    m_statusResetTimer.setInterval(kStatusResetMs);
+    connect(&m_statusResetTimer, &QTimer::timeout, this,
+            [this] { ShowStatus(QStringLiteral("就绪"), QColor(0, 0, 0)); });
+    connect(&m_progressTimer, &QTimer::timeout, this, &CViewExpenseList::OnProgressTimer);
+    connect(m_preview, &ImageFetcher::fetched, this,
+            [this](quint64 request, const ImageFetcher::Result& result) { OnPreviewFetched(request, result.path, result.ok); });
+}
+
+void CViewExpenseList::LoadButtonImages()
+{
+    m_btnScanner->LoadNormalImage(414);
+    m_btnBarcode->LoadNormalImage(415);
+    m_btnManual->LoadNormalImage(417);
+    m_btnImage->LoadNormalImage(413);
+    m_btnDelete->LoadNormalImage(404);
+    m_btnRecheck->LoadNormalImage(431);
+}
+
+void CViewExpenseList::SetFormView(CViewExpenseShowTable* formView)
+{
+    m_formView = formView;
+}
+
+// ---- layout ----
+
+void CViewExpenseList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (width() > 0 && height() > 0) {
+        LayoutControls();
+        AutoSizeColumns();
+    }
+}
+
+void CViewExpenseList::LayoutControls()
+{
+    const int H = height();
+    const int bw = static_cast<int>(H * 2.2857142857142856 / 20);
+    const int bh = H / 20;
+    const QRect r = rect().adjusted(kGap, kGap, -kGap, -kGap);
+    // QRect's right() is one short of the edge the placement counts from.
+    const int right = r.left() + r.width();
+    const int bottom = r.top() + r.height();
+
+    m_btnScanner->setGeometry(r.left(), r.top(), bw, bh);
+    m_btnManual->setGeometry(r.left() + bw + kGap, r.top(), bw, bh);
+    m_btnImage->setGeometry(r.left() + 2 * (bw + kGap), r.top(), bw, bh);
+    const int smallW = 2 * bw / 3;
+    const int smallH = 2 * bh / 3;
+    m_btnDelete->setGeometry(right - smallW, bottom - smallH, smallW, smallH);
+    m_btnRecheck->setGeometry(right - 4 * bw / 3 - kGap, bottom - smallH, smallW, smallH);
+
+    const int labelX = m_btnImage->x() + bw + kGap + 30;
+    m_labelStateFilter->move(labelX, r.top() + 12);
+    m_comboStateFilter->move(labelX + m_labelStateFilter->width(), r.top() + 10);
+    // The combo goes on showing the filter in force.
+    m_comboStateFilter->setCurrentIndex(m_nStateFilter);
+
+    m_listInvoice->setGeometry(r.left(), r.top() + bh + kGap, r.width(),
+                               static_cast<int>(r.height() - 1.6666666666666667 * bh - 10));
+}
+
+void CViewExpenseList::LockCommandButtons(bool bLock)
+{
+    for (CGdipButton* button : {m_btnScanner, m_btnBarcode, m_btnManual, m_btnImage, m_btnDelete, m_btnRecheck}) {
+        button->SetBkRasterOp(CGdipButton::BkRasterOp::Whiteness);
+        button->setEnabled(!bLock);
+        button->SetEnabledLook(!bLock);
+    }
+    if (!bLock)
+        m_checkSelectAll->setEnabled(true);
+}
+
+void CViewExpenseList::ShowBillControls(bool show)
+{
+    for (QWidget* control : std::initializer_list<QWidget*>{m_listInvoice, m_btnScanner, m_btnManual, m_btnImage,
+                                                            m_btnRecheck, m_btnDelete, m_labelStateFilter,
+                                                            m_comboStateFilter})
+        control->setVisible(show);
+    m_btnBarcode->hide();
+}
+
+// ---- the bill ----
 
 void CViewExpenseList::SetStateFilter(int nIndex)
 {
+    m_comboStateFilter->setCurrentIndex(nIndex);
     m_nStateFilter = nIndex;
-}
-
-void CViewExpenseList::SetBill(ReimbBillInfo bill)
-{
-    m_bill = std::move(bill);
-    update();
 }
 
 void CViewExpenseList::UpdateBillKeepInvoices(ReimbBillInfo bill)
@@ -26,4 +236,300 @@ void CViewExpenseList::UpdateBillKeepInvoices(ReimbBillInfo bill)
     std::vector<InvoiceInfo> shown = std::move(m_bill.invoices);
     m_bill = std::move(bill);
     m_bill.invoices = std::move(shown);
+}
+
+void CViewExpenseList::SetBill(ReimbBillInfo bill)
+{
+    m_bill = std::move(bill);
+    // The bill came from a fresh read: answers of reads started before it are stale.
+    ++m_nRereadGeneration;
+    if (m_bill.userName.isEmpty()) {
+        ShowBillControls(false);
+        return;
+    }
+    ShowBillControls(true);
+
+    const int top = m_listInvoice->GetTopIndex();
+    SetupColumns();
+    m_listInvoice->DeleteAllItems();
+    for (const InvoiceInfo& invoice : m_bill.invoices)
+        FillInvoiceRow(invoice, true, 0);
+    SelectFirstRowOrClearImage();
+    // After the selection, which would scroll row 0 into sight.
+    if (top > 0 && top < m_listInvoice->GetItemCount())
+        m_listInvoice->scrollTo(m_listInvoice->model()->index(top, 0), QAbstractItemView::PositionAtTop);
+    AutoSizeColumns();
+    LockCommandButtons(m_bill.reimbursementStateCode != kUnsubmitted);
+    StartReading(kReadIntervalMs);
+    SyncHeaderCheck();
+}
+
+void CViewExpenseList::SelectFirstRowOrClearImage()
+{
+    if (m_listInvoice->GetItemCount() > 0) {
+        // Selecting a row that already was selected starts its preview all the same.
+        if (m_listInvoice->GetSelectedItem() == 0)
+            OnSelectedItemChanged(0);
+        else
+            m_listInvoice->SetSelectedItem(0);
+        m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(0, 0));
+    } else {
+        ClearPreviewImage();
+    }
+}
+
+void CViewExpenseList::ClearPreviewImage()
+{
+    m_preview->Cancel();
+    if (m_formView && m_formView->m_pageImage)
+        m_formView->m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
+}
+
+void CViewExpenseList::RefreshFormView()
+{
+    if (m_formView)
+        m_formView->SetBill(m_bill, m_vecAllInvoices, false);
+}
+
+bool CViewExpenseList::RereadOnGuiThread(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all)
+{
+    ++m_nRereadGeneration;
+    const BusyScope busy(*this);
+    const int bid = m_bill.bid;
+    std::vector<InvoiceInfo> kept = m_vecAllInvoices;
+    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    struct Answer {
+        int code = 0;
+        std::vector<InvoiceInfo> shown;
+        std::vector<InvoiceInfo> all;
+    };
+    Answer answer = RunWithoutFreezing<Answer>([bid, filter, kept = std::move(kept), rules]() mutable {
+        Answer read;
+        read.all = std::move(kept);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
+        return read;
+    });
+    if (answer.code != 0) {
+        ShowRereadFailure(answer.code);
+        return false;
+    }
+    shown = std::move(answer.shown);
+    all = std::move(answer.all);
+    return true;
+}
+
+void CViewExpenseList::OnStateFilterChange()
+{
+    const int chosen = m_comboStateFilter->currentIndex();
+    std::vector<InvoiceInfo> shown;
+    std::vector<InvoiceInfo> all;
+    if (!RereadOnGuiThread(chosen, shown, all)) {
+        // The rows still show the filter in force.
+        m_comboStateFilter->setCurrentIndex(m_nStateFilter);
+        return;
+    }
+    if (m_bClosing)
+        return;
+    m_nStateFilter = chosen;
+    m_vecAllInvoices = std::move(all);
+    m_listInvoice->DeleteAllItems();
+    m_listInvoice->SetHeaderCheck(false);
+    for (const InvoiceInfo& invoice : shown)
+        FillInvoiceRow(invoice, true, 0);
+    m_bill.invoices = std::move(shown);
+    if (!m_bill.invoices.empty()) {
+        SelectFirstRowOrClearImage();
+    } else {
+        ClearPreviewImage();
+        if (m_formView)
+            m_formView->ShowReviewInfo(QString(), QString());
+    }
+    RefreshFormView();
+}
+
+void CViewExpenseList::ShowStatus(const QString& text, const QColor& colour)
+{
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetStatusText(text, colour);
+    emit statusTextShown(text, colour);
+}
+
+void CViewExpenseList::ShowRereadFailure(int code)
+{
+    ShowStatus(AnswerFailureText(code, QString()), QColor(255, 0, 0));
+    m_statusResetTimer.start();
+    StopPolling();
+}
+
+// ---- check boxes ----
+
+void CViewExpenseList::SyncHeaderCheck()
+{
+    const int rows = m_listInvoice->GetItemCount();
+    bool all = rows > 0;
+    for (int row = 0; all && row < rows; ++row)
+        all = m_listInvoice->GetCheck(row);
+    m_listInvoice->SetHeaderCheck(all);
+}
+
+void CViewExpenseList::OnListClick(int row, int column)
+{
+    const bool flippedByList = m_listToggledCheck;
+    m_listToggledCheck = false;
+    if (row >= 0 && column == 0 && !flippedByList)
+        m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
+    SyncHeaderCheck();
+    if (m_bill.reimbursementStateCode == kUnsubmitted)
+        OpenCellEditor(row, column);
+}
+
+void CViewExpenseList::OnHeaderItemClick(int column)
+{
+    if (column != 0 || !(m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes))
+        return;
+    const bool checked = !m_listInvoice->GetHeaderCheck();
+    m_listInvoice->SetHeaderCheck(checked);
+    m_listInvoice->SetRedraw(false);
+    for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+        m_listInvoice->SetCheck(row, checked);
+    m_listInvoice->SetRedraw(true);
+}
+
+void CViewExpenseList::OnSelectAll()
+{
+    const bool checked = m_checkSelectAll->isChecked();
+    for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+        m_listInvoice->SetCheck(row, checked);
+}
+
+// ---- cell editors ----
+
+void CViewExpenseList::OpenCellEditor(int row, int column)
+{
+    m_nEditRow = row;
+    m_nEditCol = column;
+    if (row < 0 || column < 0)
+        return;
+    const QString title = m_listInvoice->GetColumnTitle(column).left(256);
+    const QRect cell = m_listInvoice->GetSubItemRect(row, column)
+                           .translated(m_listInvoice->viewport()->mapTo(this, QPoint(0, 0)));
+    const QString text = m_listInvoice->GetItemText(row, column);
+    const bool attachment = static_cast<size_t>(row) < m_bill.invoices.size() &&
+                            m_bill.invoices[static_cast<size_t>(row)].invoiceTypeCode == kAttachmentInvoiceTypeCode;
+    if (title == QStringLiteral("事由") || (title == QStringLiteral("实报金额") && !attachment)) {
+        m_editCell->setGeometry(cell);
+        m_editCell->SetNumericOnly(title == QStringLiteral("实报金额"));
+        m_editCell->setText(text);
+        m_editCell->setCursorPosition(static_cast<int>(text.size()));
+        m_editCell->show();
+        m_editCell->setFocus(Qt::MouseFocusReason);
+        m_editCell->raise();
+    } else if (title == QStringLiteral("费用类型") && !attachment) {
+        m_comboFeeType->setGeometry(cell.x(), cell.y(), cell.width(), cell.height() * kEditorRowHeights);
+        // The drop-down list opens below the box; the box itself keeps the cell's height.
+        m_comboFeeType->resize(cell.width(), cell.height());
+        const int found = m_comboFeeType->findText(text, Qt::MatchExactly);
+        if (found >= 0)
+            m_comboFeeType->setCurrentIndex(found);
+        m_comboFeeType->show();
+        m_comboFeeType->setFocus(Qt::MouseFocusReason);
+        m_comboFeeType->raise();
+    }
+}
+
+bool CViewExpenseList::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusOut) {
+        // A drop-down list taking the focus from its own box is no end of the editing.
+        const auto* focus = static_cast<QFocusEvent*>(event);
+        if (watched == m_editCell && m_editCell->isVisible())
+            CommitCellEdit();
+        else if (watched == m_comboFeeType && m_comboFeeType->isVisible() && focus->reason() != Qt::PopupFocusReason)
+            CommitFeeType();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void CViewExpenseList::CommitCellEdit()
+{
+    m_editCell->hide();
+}
+
+void CViewExpenseList::CommitFeeType()
+{
+    m_comboFeeType->hide();
+}
+
+// ---- capture host ----
+
+void CViewExpenseList::SetTimer(int timerId, int intervalMs)
+{
+    if (m_bClosing)
+        return;
+    switch (timerId) {
+    case kReadTimer:
+        StartReading(intervalMs);
+        break;
+    case kBindTimer:
+        StartBinding(intervalMs);
+        break;
+    case kStatusResetTimer:
+        m_statusResetTimer.start(intervalMs);
+        break;
+    case kProgressTimer:
+        m_progressTimer.start(intervalMs);
+        break;
+    default:
+        break;
+    }
+}
+
+void CViewExpenseList::OnProgressTimer()
+{
+    if (m_capture->OnProgressTimer())
+        m_progressTimer.stop();
+}
+
+void CViewExpenseList::RefreshList(ListRefreshSteps steps)
+{
+    if (!steps.testFlag(ListRefreshStep::ResetCheckFilter) || m_bClosing)
+        return;
+    m_comboStateFilter->setCurrentIndex(0);
+    OnStateFilterChange();
+}
+
+void CViewExpenseList::RelayHotKey(int key)
+{
+    if (!m_formView)
+        return;
+    const int relayed = key == Qt::Key_P ? CViewExpenseShowTable::kRelayPrint : CViewExpenseShowTable::kRelayEnter;
+    QMetaObject::invokeMethod(m_formView, "OnHotKeyRelay", Qt::QueuedConnection,
+                              Q_ARG(int, CViewExpenseShowTable::kRelayModifier), Q_ARG(int, relayed));
+}
+
+void CViewExpenseList::EnterPressed()
+{
+    if (m_editCell->isVisible())
+        CommitCellEdit();
+}
+
+// ---- closing ----
+
+void CViewExpenseList::PrepareToClose()
+{
+    m_bClosing = true;
+    StopPolling();
+    m_statusResetTimer.stop();
+    m_progressTimer.stop();
+    m_preview->Cancel();
+    m_capture->CancelAndJoinWorkers();
+    m_dlgProgress->CloseProgress();
+    if (m_nBusyDepth == 0)
+        emit closingDone();
+}
+
+void CViewExpenseList::LeaveBusy()
+{
+    if (--m_nBusyDepth == 0 && m_bClosing)
+        emit closingDone();
 }

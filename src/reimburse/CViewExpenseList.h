@@ -1,34 +1,226 @@
 #pragma once
-// The invoice list of a bill in "我的报销单" (left of the bill form view in the bill layout). It
-// keeps the bill it shows, all the bill's invoices and the check-state filter in force; the bill
-// loader hands it each bill it shows.
+// The invoice list of a bill in "我的报销单" (left of the bill form view in the bill layout): one
+// row per invoice or attachment record of the bill, check boxes that choose the invoices the
+// commands act on, a check-state filter, in-place editors of 事由, 实报金额 and 费用类型 while
+// the bill is not submitted, the capture buttons, the picture of the selected invoice on the
+// form view's image page, and the polling of the check results after a capture.
+//
+// Polling: timer 1 re-reads the bill every 2 s while an invoice is in check (examineState 4) or
+// the bill's invoice count moves, then hands over to timer 2, which asks the service to bind the
+// uploaded invoices (again 100 ms after each answer 0, for at most 30 s). The requests of both
+// run off the GUI thread; the next tick is armed once an answer was applied, and an answer older
+// than a re-read made on the GUI thread is dropped. A failed re-read keeps what the list shows
+// and says why in red in the status bar.
 
 #include "foundation/ReimbBillInfo.h"
+#include "foundation/TitleFieldInfo.h"
+#include "invoicecapture/CaptureHost.h"
+#include "webservice/AutoBindPolling.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
+#include <optional>
 #include <vector>
 
-class CViewExpenseList : public QWidget
+class BarCodeEdit;
+class CaptureController;
+class CDlgProgress;
+class CGdipButton;
+class CListCtrlCl;
+class CParvaneSysAgentDoc;
+class CViewExpenseShowTable;
+class ImageFetcher;
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class RequestPoller;
+class Restrict_Edit;
+
+class CViewExpenseList : public QWidget, public CaptureHost
 {
     Q_OBJECT
 public:
-    explicit CViewExpenseList(QWidget* parent = nullptr);
+    // Timer ids of the view (1 and 4 are the capture host's).
+    static constexpr int kReadTimer = kPollTimer;
+    static constexpr int kBindTimer = 2;
+    static constexpr int kStatusResetTimer = 3;
+    static constexpr int kReadIntervalMs = 2000;
+    static constexpr int kFirstBindIntervalMs = 500;
+    static constexpr int kStatusResetMs = 3000;
+    // Check-state code of an invoice the service is still checking.
+    static constexpr int kInCheck = 4;
+
+    // The document serves the scanner and image roads; without one those buttons do nothing.
+    explicit CViewExpenseList(CParvaneSysAgentDoc* document = nullptr, QWidget* parent = nullptr);
+    ~CViewExpenseList() override;
+
+    // The bill form view beside the list, which shows the bill, its picture and review texts.
+    void SetFormView(CViewExpenseShowTable* formView);
 
     // Selects the check-state filter (0 all) without reading anything again.
     void SetStateFilter(int nIndex);
     // Shows the bill; its invoice vector holds the invoices to show, and m_vecAllInvoices was
-    // already filled by the caller.
+    // already filled by the caller. A bill without userName hides the list and its commands.
     void SetBill(ReimbBillInfo bill);
     // Takes the bill's new fields and totals but keeps the invoices it shows.
     void UpdateBillKeepInvoices(ReimbBillInfo bill);
 
+    // Writes one invoice into the list: appended as a new row, or into row nRow again. Returns
+    // the row written.
+    int FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow);
+    // Builds the columns again from the dictionary's choice for this view; removes all rows.
+    void SetupColumns();
+    void LayoutControls();
+    void AutoSizeColumns();
+    // The header's box is checked exactly when there are rows and all of them are checked.
+    void SyncHeaderCheck();
+    // Disables (true) or enables the six command buttons.
+    void LockCommandButtons(bool bLock);
+    void LoadVisibleColumns();
+    void LoadButtonImages();
+
+    // The filter combo changed: the bill is read again with the chosen filter.
+    void OnStateFilterChange();
+    // The view stops working before it goes: the capture stops and its dialog ends, the polling
+    // and the preview stop. The view may still be on the stack (a capture road, a re-read);
+    // closingDone() comes once it is not, and only then may it be deleted.
+    void PrepareToClose();
+    bool IsBusy() const { return m_nBusyDepth > 0; }
+
+    // The value of the cell editor is taken: Enter, or the editor lost the focus.
+    virtual void CommitCellEdit();
+    // The fee-type editor lost the focus.
+    virtual void CommitFeeType();
+
     const ReimbBillInfo& Bill() const { return m_bill; }
     int StateFilter() const { return m_nStateFilter; }
+    bool IsReading() const;
+    bool IsBinding() const;
+    int ReadInterval() const;
+    int BindInterval() const;
+    bool IsProgressTimerActive() const { return m_progressTimer.isActive(); }
+    CaptureController& Capture() { return *m_capture; }
+
+    // CaptureHost
+    CaptureFamily Family() const override { return CaptureFamily::BillInvoiceList; }
+    std::optional<int> BillId() const override { return m_bill.bid; }
+    QWidget* HostWidget() override { return this; }
+    CParvaneSysAgentDoc* Document() override { return m_document; }
+    void SetTimer(int timerId, int intervalMs) override;
+    CDlgProgress& ProgressDialog() override { return *m_dlgProgress; }
+    void RefreshList(ListRefreshSteps steps) override;
+    void RelayHotKey(int key) override;
+    void EnterPressed() override;
 
     // All invoices of the bill, unfiltered, in the order of the sort rules.
     std::vector<InvoiceInfo> m_vecAllInvoices;
+    // The columns offered in this view, in this view's order.
+    std::vector<TitleFieldInfo> m_vecColumns;
+    int m_nMaxColumnOrder = 0;
+    int m_nEditRow = -1;
+    int m_nEditCol = -1;
+    // The invoice whose row was selected last; its picture is the preview.
+    InvoiceInfo m_invSelected;
+
+    CListCtrlCl* m_listInvoice = nullptr;
+    Restrict_Edit* m_editCell = nullptr;
+    QComboBox* m_comboFeeType = nullptr;
+    QComboBox* m_comboStateFilter = nullptr;
+    QLabel* m_labelStateFilter = nullptr;
+    QCheckBox* m_checkSelectAll = nullptr;
+    CGdipButton* m_btnScanner = nullptr;
+    CGdipButton* m_btnBarcode = nullptr;
+    CGdipButton* m_btnManual = nullptr;
+    CGdipButton* m_btnImage = nullptr;
+    CGdipButton* m_btnDelete = nullptr;
+    CGdipButton* m_btnRecheck = nullptr;
+    BarCodeEdit* m_editBarCode = nullptr;
+
+signals:
+    // A text for the status bar's pane 0 (also shown there when the view is in a main window).
+    void statusTextShown(const QString& text, const QColor& colour);
+    // The preview was put on the form view's image page.
+    void previewShown(const QString& path);
+    // PrepareToClose ran and no code of the view is on the stack any more.
+    void closingDone();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // What a background re-read of the bill brought back.
+    struct Reread {
+        quint64 generation = 0;
+        int code = 0;
+        std::vector<InvoiceInfo> shown;
+        std::vector<InvoiceInfo> all;
+        bool bindAsked = false;
+        int bindCode = 0;
+    };
+
+    void CreateControls();
+    void ConnectControls();
+    void ShowBillControls(bool show);
+    // Row by hit in the check column, then the cell editors.
+    void OnListClick(int row, int column);
+    void OnHeaderItemClick(int column);
+    void OnSelectAll();
+    void OpenCellEditor(int row, int column);
+    std::optional<QString> CellText(const InvoiceInfo& inv, const QString& key, int row) const;
+    void ColourRowByKey(const InvoiceInfo& inv, const QString& key, int row, int column);
+    void SelectFirstRowOrClearImage();
+    void ClearPreviewImage();
+
+    // Re-reads on the GUI thread (the window keeps painting); false when the service failed,
+    // which keeps what the list shows and says why.
+    bool RereadOnGuiThread(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all);
+    void RefreshFormView();
+    void ShowStatus(const QString& text, const QColor& colour);
+    void ShowRereadFailure(int code);
+    void StopPolling();
+
+    std::function<Reread()> RereadRequest(bool askBinding) const;
+    void StartReading(int intervalMs);
+    void StartBinding(int intervalMs);
+    void OnReadAnswer(Reread answer);
+    void OnBindAnswer(Reread answer);
+    // Rows follow the fresh vector: changed rows are written again, new ones appended, surplus
+    // ones deleted. Returns whether an invoice is in check.
+    bool ApplyChangedRows(const std::vector<InvoiceInfo>& fresh);
+    void OnProgressTimer();
+
+    void OnSelectedItemChanged(int row);
+    void OnPreviewFetched(quint64 request, const QString& path, bool ok);
+
+    // Counts code of the view on the stack that waits in a nested loop.
+    class BusyScope;
+    void LeaveBusy();
+
+    CParvaneSysAgentDoc* m_document = nullptr;
+    QPointer<CViewExpenseShowTable> m_formView;
     ReimbBillInfo m_bill;
     int m_nStateFilter = 0;
+    bool m_listToggledCheck = false;
+    bool m_bClosing = false;
+    int m_nBusyDepth = 0;
+
+    std::unique_ptr<CDlgProgress> m_dlgProgress;
+    std::unique_ptr<CaptureController> m_capture;
+    RequestPoller* m_readPoller = nullptr;
+    RequestPoller* m_bindPoller = nullptr;
+    int m_nReadInterval = kReadIntervalMs;
+    int m_nBindInterval = kFirstBindIntervalMs;
+    std::optional<AutoBindPolling> m_autoBind;
+    // Bumped by every re-read on the GUI thread and every bill shown: older answers are dropped.
+    quint64 m_nRereadGeneration = 0;
+    QTimer m_statusResetTimer;
+    QTimer m_progressTimer;
+
+    ImageFetcher* m_preview = nullptr;
+    quint64 m_nPreviewRequest = 0;
 };

@@ -1,0 +1,202 @@
+// The polling of a bill's check results and binding (timers 1 and 2) and the preview of the
+// selected invoice. Requests run on background workers; rows, vectors and the form view change
+// only here, on the GUI thread.
+#include "reimburse/CViewExpenseList.h"
+
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/ImageFetcher.h"
+#include "imaging/ImagingLog.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "shell/RequestPoller.h"
+#include "uikit/CListCtrlCl.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <algorithm>
+#include <chrono>
+
+namespace {
+
+bool AnyInCheck(const std::vector<InvoiceInfo>& invoices)
+{
+    return std::any_of(invoices.begin(), invoices.end(),
+                       [](const InvoiceInfo& invoice) { return invoice.examineStateCode == CViewExpenseList::kInCheck; });
+}
+
+}  // namespace
+
+bool CViewExpenseList::IsReading() const
+{
+    return m_readPoller->IsActive();
+}
+
+bool CViewExpenseList::IsBinding() const
+{
+    return m_bindPoller->IsActive();
+}
+
+int CViewExpenseList::ReadInterval() const
+{
+    return m_nReadInterval;
+}
+
+int CViewExpenseList::BindInterval() const
+{
+    return m_nBindInterval;
+}
+
+void CViewExpenseList::StopPolling()
+{
+    m_readPoller->Stop();
+    m_bindPoller->Stop();
+    m_autoBind.reset();
+}
+
+// Both timers read the bill the same way: with the filter in force, into a copy of all
+// invoices (a failed read leaves the copy as it was). Timer 2 then asks for the binding when no
+// invoice is in check.
+std::function<CViewExpenseList::Reread()> CViewExpenseList::RereadRequest(bool askBinding) const
+{
+    return [askBinding, generation = m_nRereadGeneration, bid = m_bill.bid, filter = m_nStateFilter,
+            all = m_vecAllInvoices, rules = theInvoiceSortRules.Snapshot()]() mutable {
+        Reread read;
+        read.generation = generation;
+        read.all = std::move(all);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
+        if (askBinding && read.code == 0 && !AnyInCheck(read.shown)) {
+            QString unused;
+            read.bindAsked = true;
+            read.bindCode = theWebClient.AutoBindReimb(bid, unused);
+        }
+        return read;
+    };
+}
+
+void CViewExpenseList::StartReading(int intervalMs)
+{
+    m_nReadInterval = intervalMs;
+    m_readPoller->Start<Reread>(
+        std::chrono::milliseconds(intervalMs), [this] { return RereadRequest(false); },
+        [this](Reread answer) { OnReadAnswer(std::move(answer)); });
+}
+
+void CViewExpenseList::StartBinding(int intervalMs)
+{
+    m_nBindInterval = intervalMs;
+    m_bindPoller->Start<Reread>(
+        std::chrono::milliseconds(intervalMs), [this] { return RereadRequest(true); },
+        [this](Reread answer) { OnBindAnswer(std::move(answer)); });
+}
+
+void CViewExpenseList::OnReadAnswer(Reread answer)
+{
+    if (answer.generation != m_nRereadGeneration) {
+        // The list was read again meanwhile; the next tick reads what it shows now.
+        StartReading(m_nReadInterval);
+        return;
+    }
+    if (answer.code != 0) {
+        ShowRereadFailure(answer.code);
+        return;
+    }
+    bool nothingPending = answer.all.size() == m_vecAllInvoices.size();
+    m_vecAllInvoices = std::move(answer.all);
+    if (ApplyChangedRows(answer.shown))
+        nothingPending = false;
+    m_bill.invoices = std::move(answer.shown);
+    RefreshFormView();
+    if (nothingPending) {
+        m_readPoller->Stop();
+        m_autoBind.reset();
+        StartBinding(kFirstBindIntervalMs);
+    } else {
+        StartReading(m_nReadInterval);
+    }
+}
+
+bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)
+{
+    const std::vector<InvoiceInfo>& old = m_bill.invoices;
+    const int freshCount = static_cast<int>(fresh.size());
+    for (int row = m_listInvoice->GetItemCount() - 1; row >= freshCount; --row)
+        m_listInvoice->DeleteItem(row);
+    bool inCheck = false;
+    for (int i = 0; i < freshCount; ++i) {
+        const InvoiceInfo& invoice = fresh[static_cast<size_t>(i)];
+        if (invoice.examineStateCode == kInCheck)
+            inCheck = true;
+        if (static_cast<size_t>(i) >= old.size()) {
+            FillInvoiceRow(invoice, true, 0);
+            continue;
+        }
+        const InvoiceInfo& before = old[static_cast<size_t>(i)];
+        if (before.invId != invoice.invId || before.examineStateCode != invoice.examineStateCode)
+            FillInvoiceRow(invoice, false, i);
+    }
+    return inCheck;
+}
+
+void CViewExpenseList::OnBindAnswer(Reread answer)
+{
+    if (answer.generation != m_nRereadGeneration) {
+        StartBinding(m_nBindInterval);
+        return;
+    }
+    if (answer.code != 0) {
+        ShowRereadFailure(answer.code);
+        return;
+    }
+    m_vecAllInvoices = std::move(answer.all);
+    m_bill.invoices = std::move(answer.shown);
+    const int count = static_cast<int>(m_bill.invoices.size());
+    for (int row = m_listInvoice->GetItemCount() - 1; row >= count; --row)
+        m_listInvoice->DeleteItem(row);
+    const int rows = m_listInvoice->GetItemCount();
+    for (int i = 0; i < count; ++i)
+        FillInvoiceRow(m_bill.invoices[static_cast<size_t>(i)], i >= rows, i);
+    RefreshFormView();
+    if (!answer.bindAsked) {
+        StartBinding(m_nBindInterval);
+        return;
+    }
+    if (!m_autoBind)
+        m_autoBind.emplace();
+    const int judged = m_autoBind->Judge(answer.bindCode);
+    if (judged == 0) {
+        StartBinding(AutoBindPolling::kIntervalMs);
+        return;
+    }
+    if (judged == AutoBindPolling::kTimedOut)
+        imaging::LogLine(QStringLiteral("报销单 %1 的发票关联已问询 %2 秒仍未完成，停止问询")
+                             .arg(m_bill.bid)
+                             .arg(AutoBindPolling::kDefaultLimitMs / 1000));
+    m_bindPoller->Stop();
+    m_autoBind.reset();
+}
+
+// ---- preview ----
+
+void CViewExpenseList::OnSelectedItemChanged(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size() || m_bClosing)
+        return;
+    m_invSelected = m_bill.invoices[static_cast<size_t>(row)];
+    // Each request stops the one before it: only the newest selection is shown.
+    m_nPreviewRequest = m_preview->Request(m_invSelected.imgPath, ImageFetcher::NameRule::CutOfdPair);
+}
+
+void CViewExpenseList::OnPreviewFetched(quint64 request, const QString& path, bool ok)
+{
+    if (request != m_nPreviewRequest)
+        return;
+    // The failure picture stands upright as well as the invoice would.
+    if (m_formView && m_formView->m_pageImage)
+        m_formView->m_pageImage->SetImage(path, m_invSelected.angle, 0, 0, 1.0);
+    if (m_formView)
+        m_formView->ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
+    emit previewShown(path);
+    ImageFetcher::Result shown;
+    shown.path = path;
+    shown.ok = ok;
+    ImageFetcher::Discard(shown);
+}

@@ -1,0 +1,142 @@
+// The columns of a bill's invoice list (the dictionary's choice for view 3) and the text and
+// colours of its rows.
+#include "reimburse/CViewExpenseList.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "invoiceface/GoodsSummaryText.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kDictionaryView = 3;
+constexpr int kFirstDataColumn = 2;
+constexpr int kAttachmentPicture = 1;
+constexpr int kSelectedAttachmentPicture = 2;
+const QColor kAttachmentColour(255, 100, 0);
+const QColor kRed(255, 0, 0);
+const QColor kSuspectColour(237, 175, 31);
+const QColor kBlack(0, 0, 0);
+constexpr int kCheckFailed = 1;
+constexpr int kSuspect = 5;
+constexpr int kRejected = 3;
+
+bool IsAttachment(const InvoiceInfo& inv)
+{
+    return inv.invoiceTypeCode == kAttachmentInvoiceTypeCode;
+}
+
+}  // namespace
+
+void CViewExpenseList::LoadVisibleColumns()
+{
+    m_vecColumns = theConfig.GetVisibleTitleFields(kDictionaryView, m_nMaxColumnOrder);
+}
+
+void CViewExpenseList::SetupColumns()
+{
+    const double scale = theCommonTool.GetDpiScale();
+    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
+                                    CListCtrlCl::kFullRowSelect);
+    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
+    uikit::ApplyScaledListSizes(*m_listInvoice, scale);
+    m_listInvoice->DeleteAllItems();
+    while (m_listInvoice->GetColumnCount() > 0)
+        m_listInvoice->DeleteColumn(0);
+    LoadVisibleColumns();
+    m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, static_cast<int>(24 * scale));
+    m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, static_cast<int>(24 * scale));
+    // Hidden entries leave gaps in i + 2, which append: the shown columns follow in order.
+    for (size_t i = 0; i < m_vecColumns.size(); ++i) {
+        if (m_vecColumns[i].bShow != 0)
+            m_listInvoice->InsertColumn(static_cast<int>(i) + kFirstDataColumn, m_vecColumns[i].FieldNameCN,
+                                        CListCtrlCl::kFormatLeft, 100);
+    }
+    AutoSizeColumns();
+}
+
+void CViewExpenseList::AutoSizeColumns()
+{
+    m_listInvoice->SetRedraw(false);
+    for (int column = 1; column < m_listInvoice->GetColumnCount(); ++column)
+        uikit::FitColumnToTextAndTitle(*m_listInvoice, column);
+    m_listInvoice->SetRedraw(true);
+}
+
+int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)
+{
+    const int row = bAppend ? m_listInvoice->InsertItem(m_listInvoice->GetItemCount(), QString()) : nRow;
+    if (!inv.annexid.isEmpty() && !IsAttachment(inv))
+        m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
+    else
+        m_listInvoice->SetItemText(row, 1, QString());
+    m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
+
+    int c = 0;
+    for (const TitleFieldInfo& entry : m_vecColumns) {
+        if (entry.bShow == 0)
+            continue;
+        const int column = c + kFirstDataColumn;
+        const QString& key = entry.FieldNameEN;
+        const bool keptForAttachments = key == QLatin1String("invoiceType") || key == QLatin1String("rejectInfo") ||
+                                        key == QLatin1String("cause") || key == QLatin1String("reimbursementState");
+        if (IsAttachment(inv) && !keptForAttachments) {
+            // The index is left as it was; every other cell of an attachment record is empty.
+            if (key != QLatin1String("index"))
+                m_listInvoice->SetItemText(row, column, QString());
+        } else {
+            if (const std::optional<QString> text = CellText(inv, key, row))
+                m_listInvoice->SetItemText(row, column, *text);
+            ColourRowByKey(inv, key, row, column);
+        }
+        ++c;
+    }
+    return row;
+}
+
+// The text of a cell; none for a dictionary key the invoice has no field of (the cell keeps
+// what it showed).
+std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const QString& key, int row) const
+{
+    if (key == QLatin1String("invoiceType"))
+        return theCommonTool.GetInvoiceTypeName(inv.invoiceTypeCode);
+    if (key == QLatin1String("index"))
+        return QString::number(row + 1);
+    static const std::pair<const char*, QString InvoiceInfo::*> kOwnTexts[] = {
+        {"rejectInfo", &InvoiceInfo::rejectInfo},
+        {"examineState", &InvoiceInfo::examineStateText},
+        {"costType", &InvoiceInfo::costType},
+        {"trueAmount", &InvoiceInfo::trueAmount},
+        {"cause", &InvoiceInfo::cause},
+        {"reimbursementState", &InvoiceInfo::reimbursementStateText},
+        {"collectionType", &InvoiceInfo::collectionTypeText}};
+    for (const auto& [name, member] : kOwnTexts) {
+        if (key == QLatin1String(name))
+            return inv.*member;
+    }
+    if (key == QLatin1String("totalAmount"))
+        return inv.invoiceTexts[InvoiceText::totalAmount];
+    const auto field = std::find_if(inv.val.begin(), inv.val.end(),
+                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+    if (field == inv.val.end())
+        return std::nullopt;
+    if (IsGoodsListKey(key))
+        return GoodsSummaryText(field->strValue, inv.invoiceTypeCode, theConfig.m_vecInvType);
+    return field->strValue;
+}
+
+void CViewExpenseList::ColourRowByKey(const InvoiceInfo& inv, const QString& key, int row, int column)
+{
+    if (key == QLatin1String("examineState")) {
+        const QColor colour = inv.examineStateCode == kCheckFailed ? kRed
+                              : inv.examineStateCode == kSuspect   ? kSuspectColour
+                                                                   : kBlack;
+        m_listInvoice->SetItemTextColor(row, column, colour);
+        m_listInvoice->SetRowTextColor(row, colour);
+    } else if (key == QLatin1String("reimbursementState") && inv.reimbursementStateCode == kRejected) {
+        m_listInvoice->SetRowTextColor(row, kRed);
+    }
+}

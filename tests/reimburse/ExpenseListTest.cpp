@@ -1,0 +1,253 @@
+// A bill's invoice list: rows and their colours, showing a bill, check boxes, cell editors and
+// the check-state filter.
+#include "ExpenseListFixture.h"
+
+#include "uikit/CGdipButton.h"
+#include "uikit/Restrict_Edit.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QSignalSpy>
+
+using namespace reimbtest;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kSuspect(237, 175, 31);
+const QColor kBlack(0, 0, 0);
+
+TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
+{
+    answerReim({Listed(1, 2, 1, "9", 1, "/img/a.jpg", R"(,"rejectInfo":"缺章")"),
+                Listed(9, 2, 101, "", 1, "/img/a.jpg", R"(,"rejectInfo":"附件")"),
+                Listed(2, 1)});
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 3);
+    // The shown columns follow the two fixed ones in dictionary order; the hidden one is left out.
+    EXPECT_EQ(list().GetColumnCount(), 2 + 10);
+    EXPECT_EQ(column(QStringLiteral("序号")), 2);
+    EXPECT_EQ(column(QStringLiteral("隐藏")), -1);
+
+    EXPECT_EQ(cell(0, "序号"), QStringLiteral("1"));
+    EXPECT_EQ(cell(0, "事由"), QStringLiteral("事由1"));
+    EXPECT_EQ(cell(0, "实报金额"), QStringLiteral("1.00"));
+    EXPECT_EQ(cell(0, "金额"), QStringLiteral("9.00"));
+    EXPECT_EQ(cell(0, "审核状态"), QStringLiteral("审核成功"));
+    EXPECT_EQ(cell(0, "驳回原因"), QStringLiteral("缺章"));
+    EXPECT_EQ(cell(0, "销方名称"), QString());
+    const auto* model = static_cast<const ReportListModel*>(list().model());
+    EXPECT_TRUE(model->Pictures(0, 1).has_value());  // the invoice with an attachment: the clip
+    EXPECT_EQ(model->TextColour(0, 1), QColor(255, 100, 0));
+
+    // The attachment record right after its invoice: its type, rejection, cause and state only.
+    EXPECT_FALSE(model->Pictures(1, 1).has_value());
+    for (const char* empty : {"序号", "审核状态", "费用类型", "金额", "实报金额", "销方名称"})
+        EXPECT_EQ(cell(1, empty), QString()) << empty;
+    EXPECT_EQ(cell(1, "驳回原因"), QStringLiteral("附件"));
+    EXPECT_EQ(cell(1, "事由"), QStringLiteral("事由9"));
+    EXPECT_EQ(cell(1, "报销状态"), QStringLiteral("未提交"));
+    EXPECT_FALSE(cell(1, "发票类型").isEmpty());
+
+    // A dictionary key shows the invoice's field of that name; an invoice without one leaves the
+    // cell of a rewritten row as it was; an attachment record's is emptied.
+    InvoiceInfo invoice = view->Bill().invoices[0];
+    InvFieldInfo seller;
+    seller.CloudName = QStringLiteral("sellerName");
+    seller.strValue = QStringLiteral("甲公司");
+    invoice.val.push_back(seller);
+    view->FillInvoiceRow(invoice, false, 0);
+    EXPECT_EQ(cell(0, "销方名称"), QStringLiteral("甲公司"));
+    invoice.val.clear();
+    view->FillInvoiceRow(invoice, false, 0);
+    EXPECT_EQ(cell(0, "销方名称"), QStringLiteral("甲公司"));
+    invoice.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    view->FillInvoiceRow(invoice, false, 0);
+    EXPECT_EQ(cell(0, "销方名称"), QString());
+}
+
+TEST_F(ExpenseListTest, RowColoursFollowCheckStateAndRejectedReimbursementByColumnOrder)
+{
+    struct Case {
+        int examineState;
+        int reimbursementState;
+        bool stateColumnFirst;
+        QColor row;
+    };
+    const Case cases[] = {
+        {1, 1, true, kRed},      {5, 1, true, kSuspect}, {2, 1, true, kBlack},
+        {2, 3, true, kRed},      // the later reimbursement-state column turns the row red
+        {5, 3, false, kSuspect},  // a later check-state column recolours it
+    };
+    for (const Case& c : cases) {
+        if (!c.stateColumnFirst) {
+            theConfig.m_vecTitleField[2].OrderIndex = QStringLiteral("000000009000000");
+            theConfig.m_vecTitleField[7].OrderIndex = QStringLiteral("000000003000000");
+        }
+        answerReim({Listed(1, c.examineState, 1, "", c.reimbursementState)});
+        showBill();
+        ASSERT_EQ(list().GetItemCount(), 1);
+        EXPECT_EQ(colour(0, "事由"), c.row) << c.examineState << "/" << c.reimbursementState;
+    }
+}
+
+TEST_F(ExpenseListTest, ABlankBillHidesEverythingAndStartsNoPolling)
+{
+    ReimbBillInfo blank;
+    view->SetBill(blank);
+    EXPECT_FALSE(list().isVisible());
+    for (QWidget* control : {static_cast<QWidget*>(view->m_btnScanner), static_cast<QWidget*>(view->m_btnImage),
+                             static_cast<QWidget*>(view->m_btnManual), static_cast<QWidget*>(view->m_btnDelete),
+                             static_cast<QWidget*>(view->m_btnRecheck), static_cast<QWidget*>(view->m_comboStateFilter),
+                             static_cast<QWidget*>(view->m_labelStateFilter)})
+        EXPECT_FALSE(control->isVisible()) << control->objectName().toStdString();
+    EXPECT_FALSE(view->IsReading());
+
+    answerReim({});
+    showBill();
+    EXPECT_TRUE(list().isVisible());
+    EXPECT_TRUE(view->m_btnScanner->isVisible());
+    EXPECT_TRUE(view->m_comboStateFilter->isVisible());
+    EXPECT_FALSE(view->m_btnBarcode->isVisible());
+    EXPECT_TRUE(view->IsReading());
+    EXPECT_EQ(view->ReadInterval(), 2000);
+}
+
+TEST_F(ExpenseListTest, CommandsOnlyForAnUnsubmittedBillAndRowZeroStartsThePreview)
+{
+    answerReim({Listed(1), Listed(2)});
+    showBill(2);
+    EXPECT_FALSE(view->m_btnImage->isEnabled());
+    EXPECT_FALSE(view->m_btnRecheck->isEnabled());
+    showBill(1);
+    for (CGdipButton* button : {view->m_btnScanner, view->m_btnImage, view->m_btnManual, view->m_btnDelete, view->m_btnRecheck})
+        EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(list().GetSelectedItem(), 0);
+    EXPECT_EQ(view->m_invSelected.invId, 1);
+}
+
+TEST_F(ExpenseListTest, ShowingTheBillAgainKeepsTheTopRow)
+{
+    std::vector<ListedInvoice> many;
+    for (int i = 1; i <= 80; ++i) many.push_back(Listed(i));
+    answerReim(many);
+    showBill();
+    list().scrollTo(list().model()->index(40, 0), QAbstractItemView::PositionAtTop);
+    const int top = list().GetTopIndex();
+    ASSERT_GT(top, 0);
+    showBill();
+    EXPECT_EQ(list().GetTopIndex(), top);
+}
+
+TEST_F(ExpenseListTest, ClicksFlipOneRowOnceAndTheHeaderBoxFollowsTheRows)
+{
+    answerReim({Listed(1), Listed(2)});
+    showBill(2);
+    EXPECT_FALSE(list().GetHeaderCheck());
+
+    // The header box of the check column checks every row, a second click clears them.
+    emit list().columnClicked(0);
+    EXPECT_TRUE(list().GetCheck(0) && list().GetCheck(1));
+    EXPECT_TRUE(list().GetHeaderCheck());
+
+    // A click in the check column beside the box flips that row once; the header box follows.
+    const QRect first = list().GetSubItemRect(0, 0);
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.right() - 1, first.center().y()));
+    EXPECT_FALSE(list().GetCheck(0));
+    EXPECT_FALSE(list().GetHeaderCheck());
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(first.right() - 1, first.center().y()));
+    EXPECT_TRUE(list().GetCheck(0));
+    EXPECT_TRUE(list().GetHeaderCheck());
+
+    // An empty list never shows it checked.
+    answerReim({});
+    showBill(2);
+    view->SyncHeaderCheck();
+    EXPECT_FALSE(list().GetHeaderCheck());
+}
+
+TEST_F(ExpenseListTest, EditorsOpenOnlyOnTheirColumnsOfAnUnsubmittedBill)
+{
+    theConfig.m_vecFeeType.clear();
+    answerReim({Listed(1, 2, 1, "9"), Listed(9, 2, 101)});
+    showBill(1);
+    view->m_comboFeeType->addItems({QStringLiteral("交通费"), QStringLiteral("办公费")});
+
+    click(0, "事由");
+    EXPECT_TRUE(view->m_editCell->isVisible());
+    EXPECT_FALSE(view->m_editCell->IsNumericOnly());
+    EXPECT_EQ(view->m_editCell->text(), QStringLiteral("事由1"));
+    EXPECT_EQ(view->m_nEditRow, 0);
+
+    click(0, "实报金额");  // the first editor lost the focus and closed
+    EXPECT_TRUE(view->m_editCell->isVisible());
+    EXPECT_TRUE(view->m_editCell->IsNumericOnly());
+    EXPECT_EQ(view->m_editCell->text(), QStringLiteral("1.00"));
+    // Enter takes the value.
+    QTest::keyClick(view->m_editCell, Qt::Key_Return);
+    EXPECT_FALSE(view->m_editCell->isVisible());
+
+    click(0, "费用类型");
+    EXPECT_TRUE(view->m_comboFeeType->isVisible());
+    EXPECT_EQ(view->m_comboFeeType->currentText(), QStringLiteral("办公费"));
+    view->m_listInvoice->setFocus();
+    EXPECT_FALSE(view->m_comboFeeType->isVisible());
+
+    // The attachment record: no amount or fee type editor, but its cause can be edited.
+    click(1, "实报金额");
+    EXPECT_FALSE(view->m_editCell->isVisible());
+    click(1, "费用类型");
+    EXPECT_FALSE(view->m_comboFeeType->isVisible());
+    click(1, "序号");
+    EXPECT_FALSE(view->m_editCell->isVisible());
+    click(1, "事由");
+    EXPECT_TRUE(view->m_editCell->isVisible());
+    view->m_listInvoice->setFocus();
+
+    // A submitted bill opens none.
+    showBill(2);
+    for (const char* title : {"事由", "实报金额", "费用类型"}) {
+        click(0, title);
+        EXPECT_FALSE(view->m_editCell->isVisible()) << title;
+        EXPECT_FALSE(view->m_comboFeeType->isVisible()) << title;
+    }
+}
+
+TEST_F(ExpenseListTest, FilterKeepsInvoicesInCheckAndAFailedReadKeepsTheRows)
+{
+    answerReim({Listed(1, 2), Listed(2, 5), Listed(3, 4),
+                Listed(4, 1)});
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 4);
+
+    view->m_comboStateFilter->setCurrentIndex(4);  // 疑似错票
+    view->OnStateFilterChange();
+    ASSERT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(cell(0, "事由"), QStringLiteral("事由2"));
+    EXPECT_EQ(cell(1, "事由"), QStringLiteral("事由3"));
+    EXPECT_EQ(view->StateFilter(), 4);
+    EXPECT_EQ(view->m_vecAllInvoices.size(), 4u);
+    EXPECT_EQ(form->AllInvoices().size(), 4u);
+
+    // A refused read: rows, filter and vectors stay; the reason in red.
+    QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-2,"msg":"服务繁忙"})"));
+    view->m_comboStateFilter->setCurrentIndex(0);
+    view->OnStateFilterChange();
+    EXPECT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(view->StateFilter(), 4);
+    EXPECT_EQ(view->m_comboStateFilter->currentIndex(), 4);
+    EXPECT_EQ(view->Bill().invoices.size(), 2u);
+    EXPECT_EQ(view->m_vecAllInvoices.size(), 4u);
+    ASSERT_EQ(status.size(), 1);
+    EXPECT_FALSE(status.at(0).at(0).toString().isEmpty());
+    EXPECT_EQ(status.at(0).at(1).value<QColor>(), kRed);
+    EXPECT_FALSE(view->IsReading());
+
+    // A re-layout keeps the combo on the filter in force.
+    view->resize(900, 700);
+    view->LayoutControls();
+    EXPECT_EQ(view->m_comboStateFilter->currentIndex(), 4);
+}
+
+}  // namespace

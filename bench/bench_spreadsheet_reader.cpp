@@ -52,16 +52,17 @@ Workbooks& Files()
     return files;
 }
 
+// The CPU time counts the .xls reader process too.
 void ReadOurs(benchmark::State& state, const QString& path)
 {
-    const double start = bench::CpuSeconds(RUSAGE_SELF);
+    const double start = bench::TreeCpuSeconds();
     for (auto _ : state) {
         platform::SpreadsheetReader reader;
         if (!reader.load(path) || reader.sheet().lastRow() != kRows + 1)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(reader.sheet().cellCount());
     }
-    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - start);
+    bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
 }
 
 void OursXlsx(benchmark::State& state) { ReadOurs(state, Files().xlsx); }

@@ -1,6 +1,7 @@
 // Arbitrary bytes through the .xls reader (freexl behind our layer). Input starting with the
 // compound-file signature is taken as a whole file; otherwise it becomes the Workbook stream of a
-// well-formed compound file, so the BIFF records themselves are what varies.
+// well-formed compound file, so the BIFF records themselves are what varies. freexl runs in the
+// reader process; its own faults end that process and fail the read, which is no finding here.
 #include "platform/CompoundFileWriter.h"
 #include "platform/SpreadsheetReader.h"
 
@@ -9,6 +10,15 @@
 #include <QFile>
 
 #include <cstdint>
+#include <cstdlib>
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    // The reader processes report freexl's faults without symbolising them and skip the leak
+    // scan at their end, so a run gets through many inputs.
+    setenv("ASAN_OPTIONS", "detect_leaks=0:symbolize=0", 1);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

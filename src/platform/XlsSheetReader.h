@@ -3,7 +3,8 @@
 // text; they are turned back into serial numbers so a date reads alike from .xls and .xlsx.
 // freexl does not expose cell formats: dates get the built-in id of their kind (14 date,
 // 22 date and time, 21 time), every other cell 0; it also reads a boolean or an error as a
-// number and gives formulas no cached value (they read as empty).
+// number and gives formulas no cached value (they read as empty). freexl itself runs in a
+// child process (XlsChildRead), so its faults on a hostile file only fail the read.
 
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"

@@ -4,11 +4,15 @@
 #include "platform/ExcelSerialDate.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
+#include "platform/XlsChildRead.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using platform::CellKind;
 using platform::SpreadsheetFormat;
@@ -229,4 +233,41 @@ TEST(SpreadsheetReader, CapsStopOversizedContent)
         EXPECT_TRUE(SpreadsheetReader(tenCells).load(path)) << path.toStdString();
         tenCells.maxCells = 10;
     }
+}
+
+// freexl runs in a child process: a file that makes freexl itself read out of bounds (found by
+// fuzzing; freexl's string conversion) and a reader that never finishes both end as failed or
+// finished reads of this process, never as its crash or hang.
+TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
+{
+    SpreadsheetReader reader;
+    const QString hostile = QStringLiteral(TALVORIUM_SOURCE_DIR "/fuzz/seeds/fuzz_xls_reader/freexl-string-underflow.xls");
+    ASSERT_TRUE(QFile::exists(hostile));
+    if (!reader.load(hostile, SpreadsheetFormat::Xls)) {
+        EXPECT_FALSE(reader.errorString().isEmpty());
+    }
+
+    // A pipe nobody writes to keeps freexl waiting in its open.
+    const QString fifo = testsupport::FreshFolder(QStringLiteral("fifo")) + QStringLiteral("/never.xls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QString error;
+    int cells = 0;
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(platform::XlsChildRead::Run(
+        QFile::encodeName(fifo), 10, [](const platform::XlsRawSheetInfo&, QString&) { return true; },
+        [&cells](const platform::XlsRawCell&, QString&) { return ++cells, true; }, error, 300));
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_EQ(error, QStringLiteral("the .xls reader took too long"));
+    EXPECT_EQ(cells, 0);
+
+    // The same reader still reads a good workbook afterwards.
+    platform::SpreadsheetWriter writer(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("表")));
+    writer.writeText(0, 0, QStringLiteral("发票代码"));
+    const QString good = testsupport::FreshFolder(QStringLiteral("goodxls")) + QStringLiteral("/g.xls");
+    ASSERT_TRUE(writer.save(good));
+    ASSERT_TRUE(reader.load(good)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.sheet().name, QStringLiteral("表"));
+    EXPECT_EQ(reader.sheet().cell(0, 0).text, QStringLiteral("发票代码"));
 }

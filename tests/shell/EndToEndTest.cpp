@@ -3,6 +3,8 @@
 
 #include "EndToEndFixture.h"
 
+#include <cstdlib>
+
 namespace {
 
 using e2etest::ChildProcess;
@@ -74,6 +76,59 @@ TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
         ASSERT_EQ(logout.size(), 1u);
         EXPECT_EQ(logout[0].text("uid").value_or(""), "21");
     }
+}
+
+// A laptop screen: the sign-in keeps the proportions of the wide screen, lies wholly on the
+// screen, and its links and check box labels are drawn as text (a crop of them is kept beside
+// the screenshot for the eye).
+class SmallScreenEndToEndTest : public EndToEndTest
+{
+protected:
+    SmallScreenEndToEndTest()
+        : EndToEndTest(false, QSize(1366, 768))
+    {
+    }
+};
+
+TEST_F(SmallScreenEndToEndTest, TheSignInFitsA1366x768ScreenWithReadableLinks)
+{
+    shelltest::ScriptQuietStartupAnswers(service);
+    ChildProcess program;
+    startProgram(program);
+    QRect dialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+        << "no sign-in window";
+    EXPECT_EQ(dialog.size(), QSize(683, 437));
+    EXPECT_TRUE(QRect(QPoint(0, 0), screenSize).contains(dialog)) << dialog.x() << "," << dialog.y();
+
+    screenshot(QStringLiteral("sign-in-1366x768.png"));
+    const QImage screen = grabScreen();
+    ASSERT_FALSE(screen.isNull());
+    // The right-hand column from the check boxes down to the links, in the dialog's 700 x 450 design.
+    auto at = [&dialog](int x, int y) {
+        return QPoint(dialog.x() + x * dialog.width() / 700, dialog.y() + y * dialog.height() / 450);
+    };
+    const QRect links(at(400, 222), at(640, 366));
+    const QImage crop = screen.copy(links);
+    ASSERT_TRUE(crop.save(e2etest::ScreenshotFolder() + QStringLiteral("/sign-in-1366x768-links.png")));
+
+    // Each text row (the check box labels with 忘记密码, then 注册 and 激活) holds drawn strokes:
+    // pixels well apart from the row's own background.
+    for (const QRect& row : {QRect(at(400, 228), at(640, 246)), QRect(at(400, 345), at(640, 363))}) {
+        const QRgb background = screen.pixel(row.topLeft());
+        int strokes = 0;
+        for (int y = row.top(); y <= row.bottom(); ++y) {
+            for (int x = row.left(); x <= row.right(); ++x) {
+                const QRgb pixel = screen.pixel(x, y);
+                if (std::abs(qGray(pixel) - qGray(background)) > 60)
+                    ++strokes;
+            }
+        }
+        EXPECT_GT(strokes, 40) << "no text in the row at y " << row.top();
+    }
+
+    clickAt(dialog.x() + dialog.width() * 675 / 700, dialog.y() + dialog.height() * 15 / 450);
+    ASSERT_TRUE(program.process.waitForFinished(15000)) << "closing the sign-in did not end the program";
 }
 
 }  // namespace

@@ -170,6 +170,14 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
     m_nLayout = nLayout;
 }
 
+void CDlgExpenseWorkArea::RelayHotKey(int key)
+{
+    if (!m_pSplitterBill || !m_formView)
+        return;
+    QMetaObject::invokeMethod(m_formView, "OnHotKeyRelay", Qt::QueuedConnection,
+                              Q_ARG(int, CViewExpenseShowTable::kRelayModifier), Q_ARG(int, key));
+}
+
 void CDlgExpenseWorkArea::EnterPage()
 {
     if (!m_pSplitterMain || !m_pSplitterRight)

@@ -40,6 +40,9 @@ public:
     // Replaces the right-hand panes by those of layout 1 (bill) or 2 (query); nothing for the
     // layout shown, any other value, or before the work area is created.
     void SwitchLayout(int nLayout);
+    // Passes Ctrl+Enter (key 13) or Ctrl+P (0x50) of a pane on to the bill form view, once the
+    // pane's own key handling is over; nothing outside the bill layout.
+    void RelayHotKey(int key);
 
     CViewExpenseTree* Navigator() const;
     CViewExpenseTitle* Title() const;

@@ -1,10 +1,78 @@
 #include "reimburse/CViewExpenseTitle.h"
 
+#include "foundation/CCommonTool.h"
+#include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CDlgFloatingImage.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CellHeightFont.h"
+
+#include <QKeyEvent>
 #include <QPainter>
+#include <QScreen>
+
+#include <algorithm>
+
+namespace {
+
+const char* const kStateImages[] = {"", "ReimCheckNoSubmit.png", "ReimCheckWait.png", "ReimCheckError.png",
+                                    "ReimCheckSuccess.png"};
+
+QString PictureFolder()
+{
+    return theCommonTool.GetExePath() + QStringLiteral("Images/MyReimburse/");
+}
+
+}  // namespace
 
 CViewExpenseTitle::CViewExpenseTitle(QWidget* parent) : QWidget(parent)
 {
-    setAutoFillBackground(false);
+    setFocusPolicy(Qt::ClickFocus);
+    LoadBackground(BackgroundPath());
+
+    m_keys = new AcceleratorKeyFilter(this);
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
+                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayEnter); });
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P),
+                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayPrint); });
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O})
+        m_keys->SetAction(QKeyCombination(Qt::ControlModifier, key), [] {});
+}
+
+CViewExpenseTitle::~CViewExpenseTitle()
+{
+    // The stamp lives in the main window, which may outlive the strip by far.
+    delete m_pFloatingImage.data();
+}
+
+QString CViewExpenseTitle::StateImagePath(int state)
+{
+    if (state < 1 || state > 4)
+        return QString();
+    return PictureFolder() + QLatin1String(kStateImages[state]);
+}
+
+QString CViewExpenseTitle::BackgroundPath()
+{
+    return PictureFolder() + QStringLiteral("Bg.jpg");
+}
+
+void CViewExpenseTitle::LoadBackground(const QString& path)
+{
+    m_imgBackground = QImage(path);
+    update();
+}
+
+QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight)
+{
+    const int side = static_cast<int>(0.12 * screenHeight);
+    return QRect(static_cast<int>(strip.left() + 0.65 * strip.width()), static_cast<int>(strip.top() - 0.03 * screenHeight),
+                 side, side);
+}
+
+int CViewExpenseTitle::TitleFontHeight(int stripHeight)
+{
+    return std::min(stripHeight - 20, kMaxTitleFontHeight);
 }
 
 void CViewExpenseTitle::SetTitleText(QString text)
@@ -15,24 +83,134 @@ void CViewExpenseTitle::SetTitleText(QString text)
 
 void CViewExpenseTitle::SetStateImage(int state)
 {
-    m_nState = state >= 1 && state <= 4 ? state : -1;
-    update();
+    m_nState = state;
+    if (!m_pFloatingImage)
+        m_pFloatingImage = new CDlgFloatingImage(StampHost());
+    AttachStamp();
+    m_bFloatingShown = true;
+    PlaceFloatingImage();
+    m_pFloatingImage->SetImagePath(StateImagePath(state));
 }
 
 void CViewExpenseTitle::ShowFloatingImage(bool show)
 {
+    if (!m_pFloatingImage)
+        return;
     m_bFloatingShown = show;
+    PlaceFloatingImage();
+}
+
+QWidget* CViewExpenseTitle::StampHost()
+{
+    return window();
+}
+
+void CViewExpenseTitle::AttachStamp()
+{
+    if (!m_pFloatingImage)
+        return;
+    QWidget* host = StampHost();
+    if (m_pFloatingImage->parentWidget() != host)
+        m_pFloatingImage->setParent(host);  // hidden until placed again
+    for (const QPointer<QWidget>& watched : m_watchedAncestors) {
+        if (watched)
+            watched->removeEventFilter(this);
+    }
+    m_watchedAncestors.clear();
+    if (host == this)
+        return;
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        ancestor->installEventFilter(this);
+        m_watchedAncestors.emplace_back(ancestor);
+        if (ancestor == host)
+            break;
+    }
+}
+
+void CViewExpenseTitle::PlaceFloatingImage()
+{
+    if (!m_pFloatingImage)
+        return;
+    QWidget* host = m_pFloatingImage->parentWidget();
+    const QRect strip(host == this ? QPoint(0, 0) : mapTo(host, QPoint(0, 0)), size());
+    const QScreen* shown = screen();
+    m_pFloatingImage->setGeometry(StampRect(strip, shown ? shown->geometry().height() : 0));
+    const bool visible = m_bFloatingShown && isVisible();
+    if (visible) {
+        m_pFloatingImage->show();
+        m_pFloatingImage->raise();
+    } else {
+        m_pFloatingImage->hide();
+    }
+}
+
+bool CViewExpenseTitle::event(QEvent* event)
+{
+    const bool handled = QWidget::event(event);
+    switch (event->type()) {
+    case QEvent::ParentChange:
+        AttachStamp();
+        PlaceFloatingImage();
+        break;
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::Hide:
+        PlaceFloatingImage();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool CViewExpenseTitle::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Move || event->type() == QEvent::Resize)
+        PlaceFloatingImage();
+    else if (event->type() == QEvent::ParentChange)
+        QMetaObject::invokeMethod(this, [this] { AttachStamp(); PlaceFloatingImage(); }, Qt::QueuedConnection);
+    return QWidget::eventFilter(watched, event);
 }
 
 void CViewExpenseTitle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::white);
-    if (m_strTitle.isEmpty())
+    if (m_strTitle.isEmpty()) {
+        if (m_imgBackground.isNull())
+            return;
+        // Stretched across the width; the top rows at their own height.
+        const int rows = std::min(height(), m_imgBackground.height());
+        painter.drawImage(QRect(0, 0, width(), rows), m_imgBackground, QRect(0, 0, m_imgBackground.width(), rows));
         return;
-    QFont font(QStringLiteral("黑体"));
-    font.setPixelSize(qMax(12, height() / 2));
-    painter.setFont(font);
+    }
+    const int fontHeight = TitleFontHeight(height());
+    if (fontHeight <= 0)
+        return;
+    painter.setFont(uikit::FontByCellHeight(QStringLiteral("宋体"), fontHeight));
     painter.setPen(Qt::black);
-    painter.drawText(rect().adjusted(10, 0, -10, 0), Qt::AlignLeft | Qt::AlignVCenter, m_strTitle);
+    painter.setBackground(Qt::white);
+    painter.setBackgroundMode(Qt::OpaqueMode);
+    painter.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextSingleLine, m_strTitle);
+}
+
+void CViewExpenseTitle::keyPressEvent(QKeyEvent* event)
+{
+    const int key = event->key();
+    if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void CViewExpenseTitle::RelayHotKey(int key)
+{
+    for (QWidget* ancestor = parentWidget(); ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<CDlgExpenseWorkArea*>(ancestor)) {
+            area->RelayHotKey(key);
+            return;
+        }
+    }
 }

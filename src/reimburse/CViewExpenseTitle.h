@@ -1,33 +1,82 @@
 #pragma once
-// The title strip of "我的报销单" above the bill's content: the name of the chosen company, or of
-// the chosen bill, and the bill's state stamp. The work area builds a new strip with every
-// change of its layout; the bill loader fills it.
+// The title strip of "我的报销单" above the bill's content: a background picture while it has no
+// title, otherwise the name of the chosen company or bill in large letters, and the bill's state
+// stamp floating over its right part and the toolbar above it. The work area builds a new strip
+// with every change of its layout; the bill loader fills it.
+//
+// Keys: Ctrl+Enter and Ctrl+P go on to the bill form view (bill layout only), Ctrl+N and Ctrl+O
+// and the rest of the command keys are swallowed, and Enter and Escape stop here.
 
+#include "reimburse/CDlgFloatingImage.h"
+
+#include <QImage>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <vector>
+
+class AcceleratorKeyFilter;
 
 class CViewExpenseTitle : public QWidget
 {
     Q_OBJECT
 public:
-    explicit CViewExpenseTitle(QWidget* parent = nullptr);
+    // The largest title font, in pixels of cell height.
+    static constexpr int kMaxTitleFontHeight = 60;
 
-    // Shows the text as the strip's title.
+    // Loads the background picture from the program folder; a missing file leaves it white.
+    explicit CViewExpenseTitle(QWidget* parent = nullptr);
+    ~CViewExpenseTitle() override;
+
+    // Shows the text as the strip's title; an empty text shows the background.
     void SetTitleText(QString text);
-    // The state whose stamp the strip shows: 1 to 4; any other value (such as -1) shows none.
+    // Places and shows the floating stamp with the picture of that bill state (1 to 4); any
+    // other state (such as -1, no bill) shows the stamp empty, so nothing of it is seen.
     void SetStateImage(int state);
-    // Shows or hides the floating state stamp (the page is entered or left).
+    // Shows or hides the floating stamp, once there is one (the page is entered or left).
     void ShowFloatingImage(bool show);
+
+    // The picture of a bill state in the program folder; "" for a state without one.
+    static QString StateImagePath(int state);
+    // The background picture in the program folder.
+    static QString BackgroundPath();
+    // Replaces the background by the picture of that file (none when it cannot be read).
+    void LoadBackground(const QString& path);
+    // Where the stamp goes for a strip at that rectangle (in the stamp's window) on a screen of
+    // that height: a square of 12 % of the screen height from 65 % of the strip's width,
+    // reaching 3 % of the screen height above the strip.
+    static QRect StampRect(const QRect& strip, int screenHeight);
+    // Cell height of the title font for a strip of that height: min(60, height - 20).
+    static int TitleFontHeight(int stripHeight);
 
     const QString& TitleText() const { return m_strTitle; }
     int StateImage() const { return m_nState; }
+    // Whether the stamp is to be seen while the strip is (it follows the strip's visibility).
     bool FloatingImageShown() const { return m_bFloatingShown; }
+    // The stamp, once SetStateImage made it; null before.
+    CDlgFloatingImage* FloatingImage() const { return m_pFloatingImage; }
 
 protected:
+    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
+    // The window the stamp floats over: the strip's top-level window.
+    QWidget* StampHost();
+    // Gives the stamp the strip's current window and watches the strip's ancestors for moves.
+    void AttachStamp();
+    // Puts the stamp where the strip now is and shows it while it is wanted and the strip is seen.
+    void PlaceFloatingImage();
+    void RelayHotKey(int key);
+
     QString m_strTitle;
     int m_nState = -1;
     bool m_bFloatingShown = false;
+    QPointer<CDlgFloatingImage> m_pFloatingImage;
+    QImage m_imgBackground;
+    AcceleratorKeyFilter* m_keys = nullptr;
+    std::vector<QPointer<QWidget>> m_watchedAncestors;
 };

@@ -439,12 +439,8 @@ void CViewExpenseTree::MoveInBillTree(bool next)
 
 void CViewExpenseTree::RelayHotKey(int key)
 {
-    if (!m_workArea || !m_workArea->m_pSplitterBill)
-        return;
-    if (CViewExpenseShowTable* form = m_workArea->FormView()) {
-        QMetaObject::invokeMethod(form, "OnHotKeyRelay", Qt::QueuedConnection,
-                                  Q_ARG(int, CViewExpenseShowTable::kRelayModifier), Q_ARG(int, key));
-    }
+    if (m_workArea)
+        m_workArea->RelayHotKey(key);
 }
 
 void CViewExpenseTree::FocusNavigator()

@@ -35,6 +35,20 @@ inline std::string BillJson(int bid, const std::string& name, int state, int org
            "\"totalAcount\":\"" + std::to_string(bid) + ".00\"}";
 }
 
+// Counts the queued calls that reach the object it filters (the relays to the form view).
+class QueuedCallCounter : public QObject
+{
+public:
+    int calls = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        calls += event->type() == QEvent::MetaCall;
+        return false;
+    }
+};
+
 class ExpenseWorkAreaTest : public ReimburseFixture
 {
 protected:

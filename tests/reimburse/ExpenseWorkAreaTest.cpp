@@ -157,19 +157,6 @@ TEST_F(ExpenseWorkAreaTest, SearchEditsKeepTheirEditingKeysWhileTheTreesSwallowT
 }
 
 // Counts the queued calls that reach an object.
-class QueuedCallCounter : public QObject
-{
-public:
-    int calls = 0;
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        calls += event->type() == QEvent::MetaCall;
-        return false;
-    }
-};
-
 TEST_F(ExpenseWorkAreaTest, CtrlEnterAndCtrlPFromTheNavigatorReachTheFormViewOfTheShownBill)
 {
     setBills("2024-6", kJuneBills);

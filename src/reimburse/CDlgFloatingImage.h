@@ -1,0 +1,36 @@
+#pragma once
+// A picture laid semi-transparently over a window, usually a bill's state stamp: pure white
+// parts of the picture let the window show through, everything else is drawn at 150/255. The
+// stamp is a child of the window it floats over, kept on top and transparent for the mouse;
+// its owner places, sizes, shows and hides it. This class only paints the picture.
+
+#include <QImage>
+#include <QString>
+#include <QWidget>
+
+class CDlgFloatingImage : public QWidget
+{
+    Q_OBJECT
+public:
+    // The opacity of every pixel that is not pure white.
+    static constexpr int kInkAlpha = 150;
+
+    // host: the window the stamp floats over. Hidden until the owner shows it.
+    explicit CDlgFloatingImage(QWidget* host);
+
+    // The picture file to show; an empty path or a file that cannot be read shows nothing.
+    void SetImagePath(QString path);
+    const QString& ImagePath() const { return m_strImagePath; }
+
+    // What the stamp lays over its window at that size: the picture stretched to the size
+    // (aspect ignored) over white, white made fully transparent and every other pixel drawn at
+    // kInkAlpha. A picture with alpha is blended onto the white first; others are taken as
+    // they are. Fully transparent when the file cannot be read.
+    static QImage ComposeOverlay(const QString& path, QSize size);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_strImagePath;
+};

@@ -1,0 +1,236 @@
+// The title strip of "我的报销单" and its floating state stamp: what the strip draws, how the
+// stamp composes its picture, where it floats over the main window and when it is seen, and
+// the keys the strip passes on.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "reimburse/CDlgFloatingImage.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/CViewExpenseTitle.h"
+
+#include <QTemporaryDir>
+
+using namespace reimbtest;
+
+namespace {
+
+bool IsWhite(QRgb pixel)
+{
+    return qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
+}
+
+// Rows of the image that hold a dark pixel: the first and the last, (-1, -1) for none.
+std::pair<int, int> InkRows(const QImage& image)
+{
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (qGray(image.pixel(x, y)) < 96) {
+                if (first < 0) first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
+bool AllWhite(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (!IsWhite(image.pixel(x, y))) return false;
+    return true;
+}
+
+bool AllTransparent(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(image.pixel(x, y)) != 0) return false;
+    return true;
+}
+
+TEST(BillTitleStrip, BackgroundUntilATitleThenTheTextAloneOnWhite)
+{
+    CViewExpenseTitle strip;
+    strip.resize(800, 61);
+    // The shipped background, stretched across: its pale left end shows.
+    const QImage background = strip.grab().toImage();
+    EXPECT_FALSE(IsWhite(background.pixel(2, 30)));
+
+    strip.SetTitleText(QStringLiteral("杭州青禾贸易有限公司"));
+    const QImage titled = strip.grab().toImage();
+    EXPECT_TRUE(IsWhite(titled.pixel(2, 30)));
+    const auto [top, bottom] = InkRows(titled);
+    ASSERT_GE(top, 10);
+    EXPECT_LE(bottom, 50);  // inside the strip less 10 on every side
+    EXPECT_LE(bottom - top + 1, 41);
+
+    // A taller strip caps the font at 60; a missing background leaves the untitled strip white.
+    strip.resize(800, 200);
+    const auto [tallTop, tallBottom] = InkRows(strip.grab().toImage());
+    EXPECT_GT(tallBottom - tallTop, bottom - top);
+    EXPECT_LE(tallBottom - tallTop + 1, 60);
+    for (const auto& [height, font] : {std::pair{61, 41}, {80, 60}, {200, 60}})
+        EXPECT_EQ(CViewExpenseTitle::TitleFontHeight(height), font) << height;
+
+    strip.SetTitleText(QString());
+    strip.LoadBackground(QStringLiteral("/nonexistent/Bg.jpg"));
+    EXPECT_TRUE(AllWhite(strip.grab().toImage()));
+}
+
+TEST(FloatingStamp, WhiteGoesTransparentAndEveryOtherPixelIsDrawnAtTheInkOpacity)
+{
+    QTemporaryDir folder;
+    // White, red, and a half-covered red edge pixel of an anti-aliased picture with alpha.
+    QImage withAlpha(3, 1, QImage::Format_ARGB32);
+    withAlpha.setPixel(0, 0, qRgba(255, 255, 255, 255));
+    withAlpha.setPixel(1, 0, qRgba(255, 0, 0, 255));
+    withAlpha.setPixel(2, 0, qRgba(255, 0, 0, 128));
+    const QString alphaFile = folder.filePath(QStringLiteral("alpha.png"));
+    ASSERT_TRUE(withAlpha.save(alphaFile));
+    const QImage composed = CDlgFloatingImage::ComposeOverlay(alphaFile, QSize(3, 1));
+    EXPECT_EQ(qAlpha(composed.pixel(0, 0)), 0);
+    EXPECT_EQ(composed.pixel(1, 0), qRgba(255, 0, 0, CDlgFloatingImage::kInkAlpha));
+    const QRgb edge = composed.pixel(2, 0);
+    EXPECT_EQ(qAlpha(edge), CDlgFloatingImage::kInkAlpha);  // kept
+    EXPECT_EQ(qRed(edge), 255);
+    EXPECT_NEAR(qGreen(edge), 127, 2);  // lightened toward white
+    EXPECT_EQ(qGreen(edge), qBlue(edge));
+
+    // A picture without alpha is taken as it is, stretched to any size without keeping its aspect.
+    QImage plain(2, 1, QImage::Format_RGB32);
+    plain.setPixel(0, 0, qRgb(255, 0, 0));
+    plain.setPixel(1, 0, qRgb(0, 0, 255));
+    const QString plainFile = folder.filePath(QStringLiteral("plain.bmp"));
+    ASSERT_TRUE(plain.save(plainFile));
+    const QImage stretched = CDlgFloatingImage::ComposeOverlay(plainFile, QSize(10, 40));
+    ASSERT_EQ(stretched.size(), QSize(10, 40));
+    for (const int y : {0, 39}) {
+        EXPECT_EQ(stretched.pixel(0, y), qRgba(255, 0, 0, CDlgFloatingImage::kInkAlpha)) << y;
+        EXPECT_EQ(stretched.pixel(9, y), qRgba(0, 0, 255, CDlgFloatingImage::kInkAlpha)) << y;
+    }
+
+    // Nothing readable: nothing seen.
+    EXPECT_TRUE(AllTransparent(CDlgFloatingImage::ComposeOverlay(QString(), QSize(8, 8))));
+    EXPECT_TRUE(AllTransparent(CDlgFloatingImage::ComposeOverlay(folder.filePath(QStringLiteral("none.png")), QSize(8, 8))));
+}
+
+TEST(FloatingStamp, EveryBillStateHasAShippedStampAndOtherStatesNone)
+{
+    const std::pair<int, const char*> states[] = {{1, "ReimCheckNoSubmit.png"}, {2, "ReimCheckWait.png"},
+                                                  {3, "ReimCheckError.png"}, {4, "ReimCheckSuccess.png"},
+                                                  {-1, ""}, {0, ""}, {5, ""}};
+    for (const auto& [state, name] : states) {
+        const QString path = CViewExpenseTitle::StateImagePath(state);
+        EXPECT_EQ(QFileInfo(path).fileName(), QString::fromUtf8(name)) << state;
+        if (*name) {
+            EXPECT_FALSE(QImage(path).isNull()) << name;
+        }
+    }
+}
+
+TEST(FloatingStamp, FloatsOverTheStripInWindowCoordinatesAndFollowsIt)
+{
+    EXPECT_EQ(CViewExpenseTitle::StampRect(QRect(480, 135, 1440, 61), 1080), QRect(1416, 102, 129, 129));
+
+    QWidget window;
+    window.resize(1600, 900);
+    auto* panel = new QWidget(&window);
+    panel->setGeometry(400, 100, 1200, 300);
+    auto* strip = new CViewExpenseTitle(panel);
+    strip->setGeometry(80, 35, 1000, 61);
+    window.show();
+    const int screenHeight = strip->screen()->geometry().height();
+
+    strip->SetStateImage(2);
+    QPointer<CDlgFloatingImage> stamp = strip->FloatingImage();
+    ASSERT_TRUE(stamp);
+    EXPECT_EQ(stamp->parentWidget(), &window);
+    EXPECT_TRUE(stamp->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(window.children().last(), stamp.data());  // on top
+    EXPECT_TRUE(stamp->isVisible());
+    EXPECT_EQ(stamp->geometry(), CViewExpenseTitle::StampRect(QRect(480, 135, 1000, 61), screenHeight));
+    EXPECT_TRUE(stamp->ImagePath().endsWith(QStringLiteral("/ReimCheckWait.png")));
+
+    strip->resize(1200, 61);
+    EXPECT_EQ(stamp->geometry(), CViewExpenseTitle::StampRect(QRect(480, 135, 1200, 61), screenHeight));
+    panel->move(300, 150);
+    EXPECT_EQ(stamp->geometry(), CViewExpenseTitle::StampRect(QRect(380, 185, 1200, 61), screenHeight));
+
+    // No bill: still placed and shown, with nothing to see.
+    strip->SetStateImage(-1);
+    EXPECT_TRUE(stamp->isVisible());
+    EXPECT_TRUE(stamp->ImagePath().isEmpty());
+    EXPECT_TRUE(AllTransparent(stamp->grab().toImage()));
+
+    // Hidden with the strip and by its owner; shown again when both allow it.
+    panel->hide();
+    EXPECT_FALSE(stamp->isVisible());
+    panel->show();
+    EXPECT_TRUE(stamp->isVisible());
+    strip->ShowFloatingImage(false);
+    EXPECT_FALSE(stamp->isVisible());
+    strip->ShowFloatingImage(true);
+    EXPECT_TRUE(stamp->isVisible());
+
+    delete strip;
+    EXPECT_FALSE(stamp);
+}
+
+const std::string kBills = "[" + BillJson(31, "a", 1) + "," + BillJson(33, "c", 3) + "]";
+
+TEST_F(ExpenseWorkAreaTest, TheShownBillsStampIsTheOnlyOneAndFollowsThePage)
+{
+    setBills("2024-6", kBills);
+    open();
+    for (const auto& [row, name] : {std::pair{0, "/ReimCheckNoSubmit.png"}, {1, "/ReimCheckError.png"}}) {
+        Click(nav()->m_treeBill, month("2024-6")->child(row));
+        QApplication::processEvents();  // the panes of the last layout go
+        CDlgFloatingImage* stamp = area->Title()->FloatingImage();
+        ASSERT_NE(stamp, nullptr);
+        EXPECT_TRUE(stamp->ImagePath().endsWith(QLatin1String(name)));
+        const auto stamps = area->findChildren<CDlgFloatingImage*>();
+        EXPECT_EQ(std::count_if(stamps.begin(), stamps.end(), [](QWidget* w) { return w->isVisible(); }), 1);
+        EXPECT_TRUE(stamp->isVisible());
+    }
+    CDlgFloatingImage* stamp = area->Title()->FloatingImage();
+    area->LeavePage();
+    EXPECT_FALSE(stamp->isVisible());
+    // Entering shows the stamp of the strip then shown (the reload may have built a new one).
+    area->EnterPage();
+    waitForMonthLoads();
+    QApplication::processEvents();
+    ASSERT_NE(area->Title()->FloatingImage(), nullptr);
+    EXPECT_TRUE(area->Title()->FloatingImage()->isVisible());
+}
+
+TEST_F(ExpenseWorkAreaTest, TheStripPassesCtrlEnterAndCtrlPOnInTheBillLayoutOnlyAndStopsEnterAndEscape)
+{
+    setBills("2024-6", kBills);
+    open();
+    QApplication::setActiveWindow(area.get());
+    auto press = [this](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        area->Title()->setFocus();
+        QTest::keyClick(area->Title(), key, modifiers);
+    };
+    // The query layout: taken, nothing relayed (there is no form view).
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    EXPECT_TRUE(Key(area->Title(), Qt::Key_Return, Qt::ControlModifier));
+
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    ASSERT_NE(area->FormView(), nullptr);
+    QueuedCallCounter counter;
+    area->FormView()->installEventFilter(&counter);
+    press(Qt::Key_Return, Qt::ControlModifier);
+    press(Qt::Key_P, Qt::ControlModifier);
+    press(Qt::Key_N, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.calls, 2);
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter, Qt::Key_Escape})
+        EXPECT_TRUE(Key(area->Title(), key)) << key;
+}
+
+}  // namespace

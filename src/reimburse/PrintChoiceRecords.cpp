@@ -1,0 +1,105 @@
+#include "reimburse/PrintChoiceRecords.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "invoiceface/GoodsSummaryText.h"
+
+#include <algorithm>
+
+namespace printchoice {
+
+namespace {
+
+constexpr int kElectronicInvoiceTypeCode = 10;
+
+// Keys whose cell an attachment leaves empty.
+bool IsInvoiceOnlyKey(const QString& key)
+{
+    static const char* const kKeys[] = {"index", "examineState", "costType", "totalAmount", "trueAmount",
+                                        "collectionType"};
+    return std::any_of(std::begin(kKeys), std::end(kKeys), [&key](const char* own) { return key == QLatin1String(own); });
+}
+
+}  // namespace
+
+QString VoucherTypeText()
+{
+    return QStringLiteral("查验凭证");
+}
+
+bool IsAttachment(const InvoiceInfo& record)
+{
+    return record.invoiceTypeCode == kAttachmentInvoiceTypeCode;
+}
+
+bool IsElectronicInvoice(const InvoiceInfo& record)
+{
+    return record.invoiceTypeCode == kElectronicInvoiceTypeCode &&
+           (record.imgPath.contains(QStringLiteral(".pdf")) || record.imgPath.contains(QStringLiteral(".ofd")));
+}
+
+bool IsVoucher(const InvoiceInfo& record)
+{
+    return record.invoiceTypeText == VoucherTypeText();
+}
+
+InvoiceInfo VoucherRecordOf(const InvoiceInfo& invoice)
+{
+    InvoiceInfo voucher;
+    voucher.invoiceTypeText = VoucherTypeText();
+    voucher.invoiceTexts[InvoiceText::invoiceNumber] = invoice.invoiceTexts[InvoiceText::invoiceNumber];
+    voucher.invoiceTexts[InvoiceText::invoiceCode] = invoice.invoiceTexts[InvoiceText::invoiceCode];
+    voucher.imgPath = invoice.voucherPath;
+    voucher.val = invoice.val;
+    return voucher;
+}
+
+std::vector<InvoiceInfo> WithVoucherRecords(std::vector<InvoiceInfo> records)
+{
+    std::vector<InvoiceInfo> listed;
+    listed.reserve(records.size());
+    for (InvoiceInfo& record : records) {
+        const bool hasVoucher = !record.voucherPath.isEmpty();
+        listed.push_back(std::move(record));
+        if (hasVoucher)
+            listed.push_back(VoucherRecordOf(listed.back()));
+    }
+    return listed;
+}
+
+QString CellText(const InvoiceInfo& record, const QString& key, int row)
+{
+    const bool attachment = IsAttachment(record);
+    if (attachment && IsInvoiceOnlyKey(key))
+        return QString();
+    if (key == QStringLiteral("invoiceType"))
+        return IsVoucher(record) ? record.invoiceTypeText : theCommonTool.GetInvoiceTypeName(record.invoiceTypeCode);
+    if (key == QStringLiteral("index"))
+        return QString::number(row + 1);
+    if (key == QStringLiteral("rejectInfo"))
+        return record.rejectInfo;
+    if (key == QStringLiteral("examineState"))
+        return record.examineStateText;
+    if (key == QStringLiteral("costType"))
+        return record.costType;
+    if (key == QStringLiteral("totalAmount"))
+        return record.invoiceTexts[InvoiceText::totalAmount];
+    if (key == QStringLiteral("trueAmount"))
+        return record.trueAmount;
+    if (key == QStringLiteral("cause"))
+        return record.cause;
+    if (key == QStringLiteral("reimbursementState"))
+        return record.reimbursementStateText;
+    if (key == QStringLiteral("collectionType"))
+        return record.collectionTypeText;
+
+    const auto field = std::find_if(record.val.begin(), record.val.end(),
+                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+    if (field == record.val.end())
+        return QString();
+    if (IsGoodsListKey(key))
+        return GoodsSummaryText(field->strValue, record.invoiceTypeCode, theConfig.m_vecInvType);
+    return attachment ? QString() : field->strValue;
+}
+
+}  // namespace printchoice

@@ -6,6 +6,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
 #include "reimburse/CViewExpenseTree.h"
+#include "uikit/AcceleratorKeyFilter.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -176,6 +177,17 @@ void CDlgExpenseWorkArea::RelayHotKey(int key)
         return;
     QMetaObject::invokeMethod(m_formView, "OnHotKeyRelay", Qt::QueuedConnection,
                               Q_ARG(int, CViewExpenseShowTable::kRelayModifier), Q_ARG(int, key));
+}
+
+AcceleratorKeyFilter* CDlgExpenseWorkArea::InstallPaneKeys(QWidget* pane, std::function<void(int)> relay)
+{
+    auto* keys = new AcceleratorKeyFilter(pane);
+    keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
+                    [relay] { relay(CViewExpenseShowTable::kRelayEnter); });
+    keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [relay] { relay(CViewExpenseShowTable::kRelayPrint); });
+    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O})
+        keys->SetAction(QKeyCombination(Qt::ControlModifier, key), [] {});
+    return keys;
 }
 
 void CDlgExpenseWorkArea::EnterPage()

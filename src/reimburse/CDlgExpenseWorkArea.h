@@ -10,6 +10,9 @@
 #include <QRect>
 #include <QWidget>
 
+#include <functional>
+
+class AcceleratorKeyFilter;
 class CParvaneSysAgentDoc;
 class CViewExpenseList;
 class CViewExpenseReimbDetail;
@@ -43,6 +46,9 @@ public:
     // Passes Ctrl+Enter (key 13) or Ctrl+P (0x50) of a pane on to the bill form view, once the
     // pane's own key handling is over; nothing outside the bill layout.
     void RelayHotKey(int key);
+    // The command keys of a pane: Ctrl+Enter and Ctrl+P go to relay (with 13 or 0x50), Ctrl+N,
+    // Ctrl+O and the rest of the command set are swallowed. The filter is a child of the pane.
+    static AcceleratorKeyFilter* InstallPaneKeys(QWidget* pane, std::function<void(int key)> relay);
 
     CViewExpenseTree* Navigator() const;
     CViewExpenseTitle* Title() const;

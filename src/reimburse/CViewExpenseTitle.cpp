@@ -3,8 +3,6 @@
 #include "foundation/CCommonTool.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CDlgFloatingImage.h"
-#include "reimburse/CViewExpenseShowTable.h"
-#include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CellHeightFont.h"
 
 #include <QKeyEvent>
@@ -30,13 +28,7 @@ CViewExpenseTitle::CViewExpenseTitle(QWidget* parent) : QWidget(parent)
     setFocusPolicy(Qt::ClickFocus);
     LoadBackground(BackgroundPath());
 
-    m_keys = new AcceleratorKeyFilter(this);
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
-                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayEnter); });
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P),
-                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayPrint); });
-    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O})
-        m_keys->SetAction(QKeyCombination(Qt::ControlModifier, key), [] {});
+    m_keys = CDlgExpenseWorkArea::InstallPaneKeys(this, [this](int key) { RelayHotKey(key); });
 }
 
 CViewExpenseTitle::~CViewExpenseTitle()

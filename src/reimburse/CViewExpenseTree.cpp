@@ -107,13 +107,7 @@ void CViewExpenseTree::OnInitialUpdate()
     m_bInitialized = true;
     // The command keys of the invoice screens end here: in the trees they do nothing, the search
     // edits keep their editing keys, and the form view's two commands are passed on to it.
-    m_keys = new AcceleratorKeyFilter(this);
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
-                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayEnter); });
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P),
-                      [this] { RelayHotKey(CViewExpenseShowTable::kRelayPrint); });
-    for (const Qt::Key key : {Qt::Key_N, Qt::Key_O})
-        m_keys->SetAction(QKeyCombination(Qt::ControlModifier, key), [] {});
+    m_keys = CDlgExpenseWorkArea::InstallPaneKeys(this, [this](int key) { RelayHotKey(key); });
 
     m_comboState->clear();
     for (const char* text : {"全部", "未提交", "待审核", "被驳回", "审核通过"})

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <map>
 #include <random>
+#include <set>
 #include <utility>
 
 namespace standin::model {
@@ -367,6 +368,30 @@ void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
     }
 }
 
+// What a bill's print choice offers apart: verification vouchers (the first invoice of every
+// third bill carries a voucher of the tax office, a PDF like most of them) and electronic invoices stored as PDF or OFD files (one
+// electronic invoice of a bill is kept as its PDF when chance gave none).
+void GiveBillsVouchersAndAnElectronicPdf(const std::vector<Invoice*>& pool)
+{
+    constexpr int kElectronicInvoiceType = 10;
+    std::set<int> billsSeen;
+    for (Invoice* invoice : pool) {
+        if (!invoice->bid || !billsSeen.insert(invoice->bid).second) continue;
+        if (invoice->bid % 3 == 0 && invoice->voucherPath.empty())
+            invoice->voucherPath = "invoiceimg/voucher/" + std::to_string(invoice->orgId) + "/" + std::to_string(invoice->invId) + ".pdf";
+    }
+
+    Invoice* first = nullptr;
+    for (Invoice* invoice : pool) {
+        if (!invoice->bid || invoice->invoiceType != kElectronicInvoiceType) continue;
+        if (invoice->imgPath.ends_with(".pdf")) return;
+        if (!first) first = invoice;
+    }
+    if (!first) return;
+    first->imgPath = "invoiceimg/" + std::to_string(first->orgId) + "/" + std::to_string(first->invId) + ".pdf";
+    first->origFileName = "发票" + first->invoiceNumber + ".pdf";
+}
+
 }  // namespace
 
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
@@ -537,6 +562,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     }
 
     BringCashierDraftsToThisMonth(data, today);
+    GiveBillsVouchersAndAnElectronicPdf(pool);
 
     // The rest: purchase invoices; most of them are already put into the companies' records.
     for (Invoice* invoice : pool) {

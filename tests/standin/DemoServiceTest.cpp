@@ -203,6 +203,16 @@ TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
     }
     EXPECT_GT(storedAsPdf, 0);
     EXPECT_GT(vouchers, 0);
+
+    // Bills hold invoices with vouchers and an electronic invoice stored as its PDF.
+    int billVouchers = 0, billPdfElectronic = 0;
+    for (const auto& invoice : invoices()) {
+        if (!invoice.bid) continue;
+        billVouchers += !invoice.voucherPath.empty();
+        billPdfElectronic += invoice.invoiceType == 10 && invoice.imgPath.ends_with(".pdf");
+    }
+    EXPECT_GT(billVouchers, 1);
+    EXPECT_GT(billPdfElectronic, 0);
 }
 
 TEST_F(DemoServiceTest, ExportableFilesOfEveryKind)

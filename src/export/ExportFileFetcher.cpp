@@ -31,6 +31,11 @@ ExportFileFetcher::ExportFileFetcher(CParvaneSysAgentDoc& document)
 {
 }
 
+bool ExportFileFetcher::HasStoredPicture(int collectionTypeCode)
+{
+    return collectionTypeCode == 1 || collectionTypeCode == 5 || collectionTypeCode == 6 || collectionTypeCode == 7;
+}
+
 bool ExportFileFetcher::IsPdfPath(const QString& serverPath)
 {
     return ServerFileEnding(serverPath) == QLatin1String("pdf");
@@ -92,6 +97,11 @@ ExportWorkFile ExportFileFetcher::ReadablePicture(const InvoiceInfo& invoice) co
             return picture;
     }
     return DrawFace(invoice);
+}
+
+ExportWorkFile ExportFileFetcher::InvoicePicture(const InvoiceInfo& invoice) const
+{
+    return HasStoredPicture(invoice.collectionTypeCode) ? ReadablePicture(invoice) : DrawFace(invoice);
 }
 
 std::vector<QString> ExportFileFetcher::AttachmentPaths(const InvoiceInfo& invoice) const

@@ -21,6 +21,9 @@ public:
     // The document renders the PDF pages.
     explicit ExportFileFetcher(CParvaneSysAgentDoc& document);
 
+    // Capture kinds of which the service keeps a picture: scanner, image file, mobile, mini
+    // program. Invoices of other kinds are always drawn from their fields.
+    static bool HasStoredPicture(int collectionTypeCode);
     // Whether a service path names a PDF or a JPEG: its last three characters, any case.
     static bool IsPdfPath(const QString& serverPath);
     static bool IsJpgPath(const QString& serverPath);
@@ -38,6 +41,9 @@ public:
     // The picture of an invoice's page: its stored picture when the service delivers one that
     // an image reader takes, else its face.
     ExportWorkFile ReadablePicture(const InvoiceInfo& invoice) const;
+    // The picture printed for an invoice: ReadablePicture for a capture kind with a stored
+    // picture, else the face without asking the service.
+    ExportWorkFile InvoicePicture(const InvoiceInfo& invoice) const;
     // The service paths of the invoice's attachments, in the service's order. When the service
     // refuses the list, its message is shown (error box, the worker waits for it) and the list
     // is empty.

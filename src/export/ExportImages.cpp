@@ -9,12 +9,6 @@ namespace {
 
 using Decision = FileNameConflictResolver::Decision;
 
-// Capture kinds of which the service keeps a picture: scanner, image file, mobile, mini program.
-bool HasStoredPicture(int collectionTypeCode)
-{
-    return collectionTypeCode == 1 || collectionTypeCode == 5 || collectionTypeCode == 6 || collectionTypeCode == 7;
-}
-
 class ImagesExport
 {
 public:
@@ -60,7 +54,7 @@ private:
     bool WriteInvoiceFile(const InvoiceInfo& invoice, const QString& itemName)
     {
         ExportWorkFile picture;
-        if (HasStoredPicture(invoice.collectionTypeCode))
+        if (ExportFileFetcher::HasStoredPicture(invoice.collectionTypeCode))
             picture = m_run.Fetcher().FetchPicture(ExportFileFetcher::FetchName(invoice.imgPath));
         if (picture.IsEmpty())
             picture = m_run.Fetcher().DrawFace(invoice);

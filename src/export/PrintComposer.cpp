@@ -7,11 +7,16 @@
 #include <QPrinter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
 // What an image without a recorded resolution is taken to have.
 constexpr int kUnknownDpi = 96;
+// What a picture whose resolution is no whole multiple of 50 dpi is printed as.
+constexpr double kAssumedPictureDpi = 300.0;
+// No box side is ever longer, whatever a picture claims.
+constexpr double kLargestSide = 1 << 24;
 
 }  // namespace
 
@@ -34,19 +39,36 @@ QRect PrintComposer::Placed(const PrintPage& page, double width, double height)
     const double sy = height > areaHeight && areaHeight > 0 ? height / areaHeight : 1.0;
     const double s = std::max(sx, sy);
     // Cut toward zero like every size here; the tolerance keeps a side that the division should
-    // give exactly (the one that touches the edge) from losing a pixel to rounding.
-    const int w = int(width / s + 1e-6);
-    const int h = int(height / s + 1e-6);
+    // give exactly (the one that touches the edge) from losing a pixel to rounding. The clamp
+    // only matters for a page without area, where nothing is shrunk.
+    const int w = int(std::clamp(width / s + 1e-6, 0.0, kLargestSide));
+    const int h = int(std::clamp(height / s + 1e-6, 0.0, kLargestSide));
     return QRect((page.area.width() - w) / 2, (page.area.height() - h) / 2, w, h);
+}
+
+QRect PrintComposer::PaperBox(const PrintPage& page, double width, double height)
+{
+    double w = std::trunc(width);
+    double h = std::trunc(height);
+    if (!page.landscape) std::swap(w, h);
+    return Placed(page, w, h);
 }
 
 QRect PrintComposer::InvoiceBox(const PrintPage& page, int invoiceTypeCode)
 {
     const FacePaper paper = FacePaperSize(invoiceTypeCode);
-    int w = int(paper.widthInches * page.dpiX);
-    int h = int(paper.heightInches * page.dpiY);
-    if (!page.landscape) std::swap(w, h);
-    return Placed(page, w, h);
+    return PaperBox(page, paper.widthInches * page.dpiX, paper.heightInches * page.dpiY);
+}
+
+QRect PrintComposer::BillInvoiceBox(const PrintPage& page, int invoiceTypeCode, const QSize& pixels, int xDpi, int yDpi)
+{
+    if (HasOwnPaperSize(invoiceTypeCode)) return InvoiceBox(page, invoiceTypeCode);
+    const int horizontal = xDpi > 0 ? xDpi : kUnknownDpi;
+    const int vertical = yDpi > 0 ? yDpi : kUnknownDpi;
+    const bool recorded = horizontal % 50 == 0;
+    const double xScale = page.dpiX / (recorded ? horizontal : kAssumedPictureDpi);
+    const double yScale = page.dpiY / (recorded ? vertical : kAssumedPictureDpi);
+    return PaperBox(page, pixels.width() * xScale, pixels.height() * yScale);
 }
 
 QRect PrintComposer::VoucherBox(const PrintPage& page)

@@ -27,6 +27,11 @@ public:
 
     // The box of an invoice picture of that invoice type.
     static QRect InvoiceBox(const PrintPage& page, int invoiceTypeCode);
+    // The box of an invoice picture in a bill's print-out: the paper size of its type like
+    // InvoiceBox where the type has one of its own; for any other type the picture's physical
+    // size, from its resolution when the horizontal one is a whole multiple of 50 dpi, else as
+    // if it were 300 dpi (0 counts as 96, so also 300). Turned with the page and centred.
+    static QRect BillInvoiceBox(const PrintPage& page, int invoiceTypeCode, const QSize& pixels, int xDpi, int yDpi);
     // The whole printable area.
     static QRect VoucherBox(const PrintPage& page);
     // The box of an attachment of that many pixels at that resolution (0 counts as 96 dpi). The
@@ -42,6 +47,8 @@ public:
     static void DrawPicture(QPainter& painter, const CDib& picture, const QRect& box);
 
 private:
+    // A box of paper of that size turned with the page: a portrait page takes it across.
+    static QRect PaperBox(const PrintPage& page, double width, double height);
     // The box fitted into the area with its proportions kept, then centred.
     static QRect Placed(const PrintPage& page, double width, double height);
 };

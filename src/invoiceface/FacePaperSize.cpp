@@ -29,3 +29,24 @@ FacePaper FacePaperSize(int invoiceTypeCode)
         return Millimetres(240, 140);
     }
 }
+
+bool HasOwnPaperSize(int invoiceTypeCode)
+{
+    switch (invoiceTypeCode) {
+    case 1:
+    case 2:
+    case 4:
+    case 10:
+    case 14:
+    case 3:
+    case 15:
+    case 20:
+    case 27:
+    case 25:
+    case 11:
+    case 23:
+        return true;
+    default:
+        return false;
+    }
+}

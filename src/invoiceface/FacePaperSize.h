@@ -18,3 +18,6 @@ struct FacePaper
 
 // The paper of an invoice type code; codes without a form of their own take the VAT size.
 FacePaper FacePaperSize(int invoiceTypeCode);
+// Whether the invoice type code has a paper size of its own in the table (the VAT codes
+// 1, 2, 4, 10 and 14 included); false for the codes that only borrow the VAT size.
+bool HasOwnPaperSize(int invoiceTypeCode);

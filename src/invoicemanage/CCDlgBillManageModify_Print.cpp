@@ -4,6 +4,7 @@
 
 #include "invoicemanage/CCDlgBillManageModify.h"
 
+#include "export/ExportFileFetcher.h"
 #include "export/PrintComposer.h"
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CRawImage.h"
@@ -24,12 +25,6 @@
 
 namespace {
 
-// Collection types whose invoices have a scanned image on the service.
-bool HasScannedImage(int collectionTypeCode)
-{
-    return collectionTypeCode == 1 || collectionTypeCode == 5 || collectionTypeCode == 6 || collectionTypeCode == 7;
-}
-
 // The pictures of one print-out, each in a file of its own.
 struct PrintPictures {
     QString invoice;  // the scan, or the face drawn from the fields
@@ -49,7 +44,7 @@ struct PrintPictures {
 // The invoice's scan when it has one that can be fetched and read, else its face.
 QString InvoicePicture(const InvoiceInfo& invoice)
 {
-    if (HasScannedImage(invoice.collectionTypeCode)) {
+    if (ExportFileFetcher::HasStoredPicture(invoice.collectionTypeCode)) {
         const ImageFetcher::Result scan = ImageFetcher::Fetch(invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
         if (scan.ok && QImageReader(scan.path).canRead()) return scan.path;
         ImageFetcher::Discard(scan);

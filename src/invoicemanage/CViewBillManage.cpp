@@ -372,10 +372,4 @@ void CViewBillManage::ExportInvoices()
         platform::ShowMessage(QStringLiteral("请选择导出数据!"));
 }
 
-void CViewBillManage::PrintInvoices()
-{
-    if (m_vecChecked.empty())
-        platform::ShowMessage(QStringLiteral("请选择打印数据!"));
-}
-
 void CViewBillManage::ExportTreeNode() {}

@@ -63,6 +63,44 @@ TEST(PrintComposer, AttachmentsAtPhysicalSizeShrunkToFit)
     EXPECT_EQ(PrintComposer::VoucherBox(Page(4800, 6800, 600, false)), QRect(0, 0, 4800, 6800));
 }
 
+TEST(PrintComposer, BillBoxesOnAPrinterOf4760By6814)
+{
+    const PrintPage portrait = Page(4760, 6814, 600, false);
+    const PrintPage landscape = Page(6814, 4760, 600, true);
+    EXPECT_EQ(PrintComposer::InvoiceBox(portrait, 1), QRect(726, 572, 3307, 5669));
+    EXPECT_EQ(PrintComposer::InvoiceBox(portrait, 25), QRect(880, 2887, 3000, 1039));
+    EXPECT_EQ(PrintComposer::InvoiceBox(landscape, 1), QRect(572, 726, 5669, 3307));
+    EXPECT_EQ(PrintComposer::AttachmentBox(portrait, QSize(1240, 1754), 150, 150), QRect(0, 40, 4760, 6733));
+    EXPECT_EQ(PrintComposer::AttachmentBox(portrait, QSize(600, 900), 300, 300), QRect(1780, 2507, 1200, 1800));
+    EXPECT_EQ(PrintComposer::AttachmentBox(portrait, QSize(960, 1280), 96, 72), QRect(0, 234, 4760, 6346));
+
+    const struct {
+        PrintPage page;
+        int invoiceType;
+        QSize pixels;
+        int xDpi, yDpi;
+        QRect box;
+    } bill[] = {
+        // A type outside the paper table at 96 dpi counts as 300 dpi: 6000 × 3000, turned.
+        {portrait, 99, QSize(3000, 1500), 96, 96, QRect(880, 407, 3000, 6000)},
+        // A whole multiple of 50: its own resolutions.
+        {portrait, 99, QSize(600, 300), 300, 150, QRect(1780, 2807, 1200, 1200)},
+        {landscape, 99, QSize(600, 300), 300, 300, QRect(2807, 2080, 1200, 600)},
+        // No resolution counts as 96 dpi, so as 300 too.
+        {landscape, 101, QSize(300, 300), 0, 0, QRect(3107, 2080, 600, 600)},
+        // Types of the table keep their paper whatever the picture.
+        {portrait, 1, QSize(3000, 1500), 96, 96, QRect(726, 572, 3307, 5669)},
+        {portrait, 25, QSize(10, 10), 600, 600, QRect(880, 2887, 3000, 1039)},
+        // Larger than the page: shrunk with its proportions.
+        {portrait, 99, QSize(3000, 3000), 50, 50, QRect(0, 1027, 4760, 4760)},
+    };
+    for (const auto& c : bill)
+        EXPECT_EQ(PrintComposer::BillInvoiceBox(c.page, c.invoiceType, c.pixels, c.xDpi, c.yDpi), c.box)
+            << c.invoiceType << " " << c.pixels.width() << "@" << c.xDpi;
+    // The management page prints such a type on the VAT paper.
+    EXPECT_EQ(PrintComposer::InvoiceBox(portrait, 99), QRect(726, 572, 3307, 5669));
+}
+
 TEST(PrintComposer, PicturesLyingAcrossTheBoxTurnAQuarterClockwise)
 {
     EXPECT_TRUE(PrintComposer::NeedsQuarterTurn(QSize(600, 800), QSize(1000, 700)));

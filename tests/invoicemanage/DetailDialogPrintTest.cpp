@@ -4,6 +4,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/PrinterPicker.h"
+#include "support/PdfPrintout.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QBuffer>
@@ -16,65 +17,14 @@
 
 using standin::ScriptedAnswer;
 
+using testsupport::InkBox;
+using testsupport::Near;
+
 namespace {
 
-// A JPEG of one colour that records its resolution.
 std::string Picture(int width, int height, const QColor& colour, int dpi = 96)
 {
-    QImage image(width, height, QImage::Format_RGB32);
-    image.fill(colour);
-    image.setDotsPerMeterX(qRound(dpi / 0.0254));
-    image.setDotsPerMeterY(qRound(dpi / 0.0254));
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 95);
-    return bytes.toStdString();
-}
-
-// Prints into a PDF file at 600 dpi on a page of the given size in points, no margins.
-class PdfPrinterPicker : public platform::PrinterPicker {
-public:
-    PdfPrinterPicker(QString file, QSize points, QPageLayout::Orientation orientation, platform::PrinterChoice choice)
-        : m_file(std::move(file)), m_points(points), m_orientation(orientation), m_choice(choice)
-    {
-    }
-    platform::PrinterChoice Pick(QPrinter& printer) override
-    {
-        ++picks;
-        if (m_choice != platform::PrinterChoice::Chosen) return m_choice;
-        printer.setOutputFormat(QPrinter::PdfFormat);
-        printer.setOutputFileName(m_file);
-        printer.setResolution(600);
-        printer.setPageLayout(QPageLayout(QPageSize(m_points, QString(), QPageSize::ExactMatch), m_orientation,
-                                          QMarginsF(0, 0, 0, 0)));
-        return platform::PrinterChoice::Chosen;
-    }
-    int picks = 0;
-
-private:
-    QString m_file;
-    QSize m_points;
-    QPageLayout::Orientation m_orientation;
-    platform::PrinterChoice m_choice;
-};
-
-// The rectangle of the page's pixels that are not (nearly) white.
-QRect InkBox(const QImage& page)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y)
-        for (int x = 0; x < page.width(); ++x)
-            if (qGray(page.pixel(x, y)) < 235) box |= QRect(x, y, 1, 1);
-    return box;
-}
-
-bool Near(const QRect& actual, const QRect& expected, int tolerance = 2)
-{
-    return std::abs(actual.left() - expected.left()) <= tolerance &&
-           std::abs(actual.top() - expected.top()) <= tolerance &&
-           std::abs(actual.right() - expected.right()) <= tolerance &&
-           std::abs(actual.bottom() - expected.bottom()) <= tolerance;
+    return testsupport::DpiPicture(width, height, colour, dpi);
 }
 
 const std::string kAttachments =
@@ -90,40 +40,22 @@ protected:
         savedSetups = theConfig.m_InvoiceSetups;
         theConfig.m_InvoiceSetups.returnVoucher = 1;
         server.setAnswer("/agent/bill/invoice/selAnnex", ScriptedAnswer::Json(kAttachments));
-        pdf = QDir(folder.path()).filePath(QStringLiteral("print.pdf"));
     }
     void TearDown() override
     {
-        platform::SetPrinterPicker(previousPicker);
         theConfig.m_InvoiceSetups = savedSetups;
         WebServiceFixture::TearDown();
     }
-    std::shared_ptr<PdfPrinterPicker> UsePrinter(QSize points, QPageLayout::Orientation orientation,
-                                                 platform::PrinterChoice choice = platform::PrinterChoice::Chosen)
+    std::shared_ptr<testsupport::PdfPrinterPicker> UsePrinter(QSize points, QPageLayout::Orientation orientation,
+                                                              platform::PrinterChoice choice = platform::PrinterChoice::Chosen)
     {
-        auto picker = std::make_shared<PdfPrinterPicker>(pdf, points, orientation, choice);
-        const auto previous = platform::SetPrinterPicker(picker);
-        if (!previousPicker) previousPicker = previous;
-        return picker;
+        return printer.Use(points, orientation, choice);
     }
-    // The printed pages at 30 dpi (a twentieth of the printer's pixels).
-    std::vector<QImage> Pages() const
-    {
-        QProcess pdftoppm;
-        pdftoppm.start(QStringLiteral("pdftoppm"),
-                       {QStringLiteral("-r"), QStringLiteral("30"), QStringLiteral("-png"), pdf,
-                        QDir(folder.path()).filePath(QStringLiteral("page"))});
-        EXPECT_TRUE(pdftoppm.waitForFinished(60000));
-        EXPECT_EQ(pdftoppm.exitCode(), 0) << pdftoppm.readAllStandardError().toStdString();
-        std::vector<QImage> pages;
-        for (const QString& name : QDir(folder.path()).entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name))
-            pages.emplace_back(QDir(folder.path()).filePath(name));
-        return pages;
-    }
+    std::vector<QImage> Pages() const { return testsupport::RenderedPages(pdf); }
     InvoiceSetups savedSetups;
     QTemporaryDir folder;
-    QString pdf;
-    std::shared_ptr<platform::PrinterPicker> previousPicker;
+    QString pdf = QDir(folder.path()).filePath(QStringLiteral("print.pdf"));
+    testsupport::ScopedPdfPrinter printer{pdf};
 };
 
 TEST_F(DetailDialogPrint, InvoiceVoucherAndAttachmentsEachOnTheirPage)

@@ -1,0 +1,102 @@
+#include "export/PicturePrinter.h"
+
+#include "export/ExportFileFetcher.h"
+#include "export/ExportWorkFile.h"
+
+#include "imaging/CRawImage.h"
+#include "uikit/FailureReporter.h"
+
+#include <QPrinter>
+
+namespace {
+
+const QString kNoPicture = QStringLiteral("无法取得图片");
+
+}  // namespace
+
+PicturePrinter::PicturePrinter(QPrinter& printer, const ExportFileFetcher& fetcher, FailureReporter& failures)
+    : m_printer(printer), m_fetcher(fetcher), m_failures(failures), m_page(PrintComposer::PageOf(printer))
+{
+}
+
+PicturePrinter::~PicturePrinter()
+{
+    if (m_painter.isActive())
+        m_painter.end();
+}
+
+bool PicturePrinter::BeginPage()
+{
+    if (m_failed)
+        return false;
+    const bool begun = m_painter.isActive() ? m_printer.newPage() : m_painter.begin(&m_printer);
+    if (!begun) {
+        m_failed = true;
+        m_failures.Add(QStringLiteral("打印机"), QStringLiteral("无法开始打印"));
+        return false;
+    }
+    ++m_pageCount;
+    return true;
+}
+
+bool PicturePrinter::LoadPrintImage(const ExportWorkFile& file, const QString& caption)
+{
+    m_pPrintImage = std::make_unique<CRawImage>();
+    if (!file.IsEmpty() && m_pPrintImage->Load(file.Path()) == 0 && !m_pPrintImage->IsEmpty())
+        return true;
+    m_pPrintImage.reset();
+    m_failures.Add(caption, kNoPicture);
+    return false;
+}
+
+void PicturePrinter::DrawImageToPrinter(const QRect& box)
+{
+    if (m_pPrintImage)
+        PrintComposer::DrawPicture(m_painter, *m_pPrintImage, box);
+}
+
+void PicturePrinter::PrintInvoice(const InvoiceInfo& invoice, OtherInvoiceTypes otherTypes, const QString& caption)
+{
+    if (!BeginPage())
+        return;
+    const ExportWorkFile picture = m_fetcher.InvoicePicture(invoice);
+    if (LoadPrintImage(picture, caption)) {
+        const QRect box = otherTypes == OtherInvoiceTypes::VatPaper
+            ? PrintComposer::InvoiceBox(m_page, invoice.invoiceTypeCode)
+            : PrintComposer::BillInvoiceBox(m_page, invoice.invoiceTypeCode,
+                                            QSize(m_pPrintImage->GetWidth(), m_pPrintImage->GetHeight()),
+                                            m_pPrintImage->GetXDpi(), m_pPrintImage->GetYDpi());
+        DrawImageToPrinter(box);
+    }
+    m_pPrintImage.reset();
+}
+
+void PicturePrinter::PrintFetched(const QString& fetchName, const QString& caption, bool wholeArea)
+{
+    if (!BeginPage())
+        return;
+    const ExportWorkFile picture = m_fetcher.FetchPicture(fetchName);
+    if (LoadPrintImage(picture, caption)) {
+        DrawImageToPrinter(wholeArea ? PrintComposer::VoucherBox(m_page)
+                                     : PrintComposer::AttachmentBox(
+                                           m_page, QSize(m_pPrintImage->GetWidth(), m_pPrintImage->GetHeight()),
+                                           m_pPrintImage->GetXDpi(), m_pPrintImage->GetYDpi()));
+    }
+    m_pPrintImage.reset();
+}
+
+void PicturePrinter::PrintVoucher(const QString& serverPath, const QString& caption)
+{
+    PrintFetched(serverPath, caption, true);
+}
+
+void PicturePrinter::PrintAttachment(const QString& serverPath, const QString& caption)
+{
+    PrintFetched(ExportFileFetcher::FetchName(serverPath), caption, false);
+}
+
+void PicturePrinter::PrintWholeArea(const CRawImage& picture)
+{
+    if (BeginPage() && !picture.IsEmpty())
+        picture.Draw(m_painter, 0, 0, m_page.area.width(), m_page.area.height(), true);
+}

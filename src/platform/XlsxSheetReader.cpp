@@ -1,6 +1,7 @@
 #include "platform/XlsxSheetReader.h"
 
 #include "platform/ExcelSerialDate.h"
+#include "platform/PlainXmlReader.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -12,30 +13,35 @@ namespace platform {
 namespace {
 using namespace Qt::StringLiterals;
 
-bool IsStart(const QXmlStreamReader& xml, QLatin1StringView localName)
+// The readers below take QXmlStreamReader and PlainXmlReader alike.
+template <class Reader>
+bool IsStart(const Reader& xml, QLatin1StringView localName)
 {
     return xml.isStartElement() && xml.name() == localName;
 }
 
-bool IsEnd(const QXmlStreamReader& xml, QLatin1StringView localName)
+template <class Reader>
+bool IsEnd(const Reader& xml, QLatin1StringView localName)
 {
     return xml.isEndElement() && xml.name() == localName;
 }
 
 // An attribute by its local name, whatever prefix it carries (r:id is "id").
-QStringView Attribute(const QXmlStreamAttributes& attributes, QLatin1StringView localName)
+template <class Attributes>
+QStringView AttributeIn(const Attributes& attributes, QLatin1StringView localName)
 {
-    for (const QXmlStreamAttribute& attribute : attributes) {
+    for (const auto& attribute : attributes) {
         if (attribute.name() == localName)
             return attribute.value();
     }
     return {};
 }
 
-QStringView Attribute(const QXmlStreamReader& xml, QLatin1StringView localName)
+template <class Reader>
+QStringView Attribute(const Reader& xml, QLatin1StringView localName)
 {
     // attributes() hands out a shared copy; the views stay valid until the next token.
-    return Attribute(xml.attributes(), localName);
+    return AttributeIn(xml.attributes(), localName);
 }
 
 // A relationship target is relative to the folder of the part that names it, or absolute
@@ -211,7 +217,8 @@ CellType CellTypeOf(QStringView type)
 // Text collected from <t> elements, leaving out phonetic runs (<rPh>).
 class RunText {
 public:
-    void onToken(const QXmlStreamReader& xml)
+    template <class Reader>
+    void onToken(const Reader& xml)
     {
         if (xml.isStartElement()) {
             if (xml.name() == "rPh"_L1)
@@ -311,7 +318,7 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
 {
     RunText run;
     bool inItem = false;
-    return zip.streamXml(member, [&](QXmlStreamReader& xml) {
+    auto onToken = [&](auto& xml) {
         if (IsStart(xml, "si"_L1)) {
             inItem = true;
             run.take();
@@ -322,7 +329,13 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
             run.onToken(xml);
         }
         return true;
-    }, error);
+    };
+    auto reset = [&] {
+        run.take();
+        inItem = false;
+        m_sharedStrings.clear();
+    };
+    return zip.readXml(member, onToken, onToken, reset, error);
 }
 
 bool XlsxSheetReader::readStyles(ZipArchive& zip, const QString& member, QString& error)
@@ -372,7 +385,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         error = u"%1: %2"_s.arg(member, what);
         return false;
     };
-    auto finishCell = [&](QXmlStreamReader& xml) -> bool {
+    auto finishCell = [&](auto& xml) -> bool {
         switch (cellType) {
         case CellType::SharedString: {
             const auto index = ParseNonNegative(value);
@@ -434,7 +447,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         return true;
     };
 
-    return zip.streamXml(member, [&](QXmlStreamReader& xml) {
+    auto onToken = [&](auto& xml) -> bool {
         if (xml.isStartElement()) {
             const QStringView name = xml.name();
             if (inCell) {
@@ -458,8 +471,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 if (row < 0)
                     row = 0;
                 cell = SpreadsheetCell();
-                const QXmlStreamAttributes attributes = xml.attributes();
-                const QStringView reference = Attribute(attributes, "r"_L1);
+                const auto& attributes = xml.attributes();
+                const QStringView reference = AttributeIn(attributes, "r"_L1);
                 int referencedRow = row;
                 int column = nextColumn;
                 if (!reference.isEmpty() && !ParseCellReference(reference, referencedRow, column))
@@ -468,8 +481,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                     return malformed(u"column out of range at line %1"_s.arg(xml.lineNumber()));
                 cell.column = column;
                 nextColumn = column + 1;
-                cellType = CellTypeOf(Attribute(attributes, "t"_L1));
-                if (const auto style = ParseNonNegative(Attribute(attributes, "s"_L1)); style && *style < qsizetype(m_cellStyles.size())) {
+                cellType = CellTypeOf(AttributeIn(attributes, "t"_L1));
+                if (const auto style = ParseNonNegative(AttributeIn(attributes, "s"_L1)); style && *style < qsizetype(m_cellStyles.size())) {
                     cell.numberFormatId = m_cellStyles[*style].formatId;
                     cell.isDate = m_cellStyles[*style].isDate;
                 }
@@ -497,7 +510,19 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 inlineText.onToken(xml);
         }
         return true;
-    }, error);
+    };
+    auto reset = [&] {
+        sheet = SpreadsheetSheet();
+        sheet.name = m_sheetName;
+        row = -1;
+        nextColumn = 0;
+        inCell = inValue = inInline = false;
+        cellType = CellType::Number;
+        value.clear();
+        inlineText.take();
+        cell = SpreadsheetCell();
+    };
+    return zip.readXml(member, onToken, onToken, reset, error);
 }
 
 }  // namespace platform

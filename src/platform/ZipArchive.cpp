@@ -1,5 +1,7 @@
 #include "platform/ZipArchive.h"
 
+#include "platform/PlainXmlReader.h"
+
 #include <QFile>
 #include <QXmlStreamReader>
 #include <zip.h>
@@ -90,6 +92,48 @@ bool ZipArchive::streamXml(const QString& member, const std::function<bool(QXmlS
         return false;
     }
     return true;
+}
+
+bool ZipArchive::readXml(const QString& member, const std::function<bool(PlainXmlReader&)>& onPlain,
+                         const std::function<bool(QXmlStreamReader&)>& onToken, const std::function<void()>& reset, QString& error)
+{
+    const zip_int64_t index = m_zip ? zip_name_locate(m_zip, member.toUtf8().constData(), ZIP_FL_NOCASE) : -1;
+    if (index < 0)
+        return streamXml(member, onToken, error);  // words the missing part
+    const qint64 budgetBefore = m_budget;
+    auto fullReader = [&] {
+        m_budget = budgetBefore;
+        error.clear();
+        reset();
+        return streamXml(member, onToken, error);
+    };
+    QByteArray bytes;
+    {
+        ZipMemberFile file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
+        if (!file.get())
+            return fullReader();
+        QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+        for (;;) {
+            const zip_int64_t read = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+            if (read < 0)
+                return fullReader();
+            if (read == 0)
+                break;
+            m_budget -= read;
+            if (m_budget < 0 || bytes.size() + read > kPlainBytes)
+                return fullReader();
+            bytes.append(chunk.constData(), qsizetype(read));
+        }
+    }
+    PlainXmlReader plain(bytes);
+    bytes = QByteArray();
+    for (;;) {
+        const PlainXmlReader::Token token = plain.readNext();
+        if (token == PlainXmlReader::Token::End)
+            return true;
+        if (token == PlainXmlReader::Token::GaveUp || !onPlain(plain))
+            return fullReader();
+    }
 }
 
 }  // namespace platform

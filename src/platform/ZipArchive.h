@@ -11,6 +11,8 @@ struct zip;
 
 namespace platform {
 
+class PlainXmlReader;
+
 class ZipArchive {
 public:
     explicit ZipArchive(qint64 inflateBudget);
@@ -26,6 +28,13 @@ public:
     // returns false to stop (having set error). False when the member is missing, damaged,
     // over the budget or not well-formed XML, or when onToken stopped.
     bool streamXml(const QString& member, const std::function<bool(QXmlStreamReader&)>& onToken, QString& error);
+    // The same result through the quick PlainXmlReader when the member is plain XML of at most
+    // kPlainBytes and onPlain takes every token; otherwise reset() runs and the member is read
+    // again through streamXml with onToken, which then decides and words any error.
+    bool readXml(const QString& member, const std::function<bool(PlainXmlReader&)>& onPlain,
+                 const std::function<bool(QXmlStreamReader&)>& onToken, const std::function<void()>& reset, QString& error);
+
+    static constexpr qint64 kPlainBytes = 64LL * 1024 * 1024;
 
 private:
     struct zip* m_zip = nullptr;

@@ -1,0 +1,73 @@
+#pragma once
+// A quick reader for the plain XML that spreadsheet writers emit for worksheets and shared
+// strings: elements, attributes, text, the five named and the numeric character references,
+// and an XML declaration for UTF-8. It hands out the tokens QXmlStreamReader would for such a
+// document (local names, attributes without namespace declarations, resolved text), through
+// the same calls. Anything beyond that plain subset, or anything QXmlStreamReader might refuse
+// (comments, CDATA, DOCTYPE, processing instructions, prefixes not declared on the root,
+// carriage returns, control characters, undecodable UTF-8, a duplicate attribute, mismatched
+// tags, a missing or second root) makes it give up; the caller then reads the document again
+// with QXmlStreamReader, which decides.
+
+#include <QString>
+#include <QStringView>
+
+#include <vector>
+
+namespace platform {
+
+class PlainXmlReader {
+public:
+    enum class Token { None, StartElement, EndElement, Characters, End, GaveUp };
+
+    struct Attribute {
+        QStringView localName;
+        QStringView attributeValue;
+        QStringView name() const { return localName; }
+        QStringView value() const { return attributeValue; }
+    };
+
+    // The document as UTF-8 bytes; it is decoded once.
+    explicit PlainXmlReader(const QByteArray& utf8);
+
+    // The next token: End after the root closed, GaveUp when the document leaves the subset.
+    Token readNext();
+
+    bool isStartElement() const { return m_token == Token::StartElement; }
+    bool isEndElement() const { return m_token == Token::EndElement; }
+    bool isCharacters() const { return m_token == Token::Characters; }
+    QStringView name() const { return m_name; }
+    const std::vector<Attribute>& attributes() const { return m_attributes; }
+    QStringView text() const { return m_text; }
+    qint64 lineNumber() const { return 0; }  // the quick road never reports an error itself
+
+private:
+    Token giveUp();
+    Token readTag();
+    Token readEndTag();
+    Token readCharacters();
+    bool readDeclaration();
+    bool readName(QStringView& qualified);
+    bool readAttributeValue(QStringView& value);
+    QStringView resolved(const QChar* from, const QChar* to);
+    bool appendReference(QString& into);
+    bool prefixDeclared(QStringView qualified) const;
+    static QStringView LocalName(QStringView qualified);
+    void skipSpace();
+
+    QString m_document;
+    const QChar* m_at = nullptr;
+    const QChar* m_end = nullptr;
+    Token m_token = Token::None;
+    QStringView m_name;
+    QStringView m_text;
+    std::vector<Attribute> m_attributes;
+    std::vector<QStringView> m_open;       // qualified names of the open elements
+    std::vector<QString> m_rootPrefixes;   // prefixes the root declares
+    std::vector<QString> m_resolved;       // this token's texts with references, resolved
+    bool m_pendingEnd = false;             // an empty element's end comes next
+    bool m_rootSeen = false;
+    bool m_unusable = false;               // characters the plain road does not take
+};
+
+}  // namespace platform

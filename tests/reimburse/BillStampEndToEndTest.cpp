@@ -2,6 +2,7 @@
 // in the current month of his second company, and each shows its state stamp floating over the
 // title strip. Screenshots "my-reimburse-stamp-<state>.png".
 
+#include "MyReimburseScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
 
 #include "standin/model/Bills.h"
@@ -14,11 +15,6 @@ namespace {
 
 using namespace e2etest;
 
-const QPoint kSecondCompany(132, 232);
-const QPoint kFirstMonthExpander(254, 206);
-const QPoint kFirstBill(370, 232);
-constexpr int kBillRowHeight = 26;
-constexpr int kSecondCompanyId = 103;
 // The stamp over the title strip of the 1920x1080 main window: a square of 129 from 65 % of the
 // strip's width, 32 pixels above the strip's top.
 const QRect kStampArea(1405, 95, 150, 150);

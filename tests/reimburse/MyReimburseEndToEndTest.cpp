@@ -2,6 +2,7 @@
 // 我的报销单, picks a company, its current month, a general bill (both tabs) and the travel bill
 // still being written, and edits its 出差事由. Screenshots "my-reimburse-navigator-*.png".
 
+#include "MyReimburseScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
 
 #include "standin/model/Bills.h"
@@ -11,19 +12,12 @@ namespace {
 
 using namespace e2etest;
 
-// Places on the cashier's 1920x1080 main window: the second company, the expander of the first
-// month, the first bill under it and the height of a row of the bill tree.
-const QPoint kSecondCompany(132, 232);
-const QPoint kFirstMonthExpander(254, 206);
-const QPoint kFirstBill(370, 232);
-constexpr int kBillRowHeight = 26;
 // The two tabs of the bill form view.
 const QPoint kFormTab(1290, 212);
 const QPoint kDetailTab(1354, 212);
 // The cell 出差事由 of the travel form, and a blank place of the form below it.
 const QPoint kTravelReasonCell(1517, 299);
 const QPoint kFormBlank(1582, 680);
-constexpr int kSecondCompanyId = 103;
 
 class MyReimburseEndToEndTest : public DemoUserEndToEndTest
 {

@@ -1,0 +1,16 @@
+#pragma once
+// Places on the demo cashier's 1920x1080 main window showing 我的报销单: the second company, the
+// expander of the first month, the first bill under it and the height of a row of the bill tree.
+
+#include <QPoint>
+
+namespace e2etest {
+
+inline const QPoint kSecondCompany(132, 232);
+inline const QPoint kFirstMonthExpander(254, 206);
+inline const QPoint kFirstBill(370, 232);
+inline constexpr int kBillRowHeight = 26;
+// The id of the second company in the demo set.
+inline constexpr int kSecondCompanyId = 103;
+
+}  // namespace e2etest

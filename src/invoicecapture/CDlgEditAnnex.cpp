@@ -1,0 +1,521 @@
+#include "invoicecapture/CDlgEditAnnex.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CScanFileNamer.h"
+#include "imaging/ImageFetcher.h"
+#include "platform/FilePicker.h"
+#include "platform/MessageBox.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CListCtrlCl.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include <algorithm>
+
+namespace {
+
+// Files sent as A4 JPEG copies; anything else is sent as it is.
+bool IsScaledPicture(const QString& name)
+{
+    for (const char* ending : {"jpg", "jpeg", "tif", "bmp", "png"})
+        if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return true;
+    return false;
+}
+
+// n + (s - 1) × n × 0.8: the list's sizes at the display scale s.
+double Scaled(double n, double scale)
+{
+    return (scale - 1) * n * 0.8 + n;
+}
+
+}  // namespace
+
+CDlgEditAnnex::CDlgEditAnnex(QWidget* parent) : QDialog(parent)
+{
+    setWindowTitle(QStringLiteral("关联附件"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+    const double scale = theCommonTool.GetDpiScale();
+    resize(int(1000 * scale), int(620 * scale));
+
+    m_listAnnex = new CListCtrlCl(this);
+    m_pageImage = new CPageBillInputShowImage(this);
+    m_btnConfirm = new QPushButton(QStringLiteral("确 定"), this);
+    m_btnExit = new QPushButton(QStringLiteral("退 出"), this);
+    m_btnAddAnnex = new QPushButton(QStringLiteral("添加附件"), this);
+    m_btnDeleteAnnex = new QPushButton(QStringLiteral("删除附件"), this);
+    for (QPushButton* button : {m_btnConfirm, m_btnExit, m_btnAddAnnex, m_btnDeleteAnnex}) button->setAutoDefault(false);
+    connect(m_btnConfirm, &QPushButton::clicked, this, [this] { OnBnClickedConfirm(); });
+    connect(m_btnExit, &QPushButton::clicked, this, [this] { OnBnClickedExit(); });
+    connect(m_btnAddAnnex, &QPushButton::clicked, this, [this] { OnBnClickedAddAnnex(); });
+    connect(m_btnDeleteAnnex, &QPushButton::clicked, this, [this] { OnBnClickedDeleteAnnex(); });
+    connect(m_listAnnex, &CListCtrlCl::selectedItemChanged, this, [this](int row) { OnLvnItemchangedList(row); });
+    connect(m_listAnnex, &CListCtrlCl::checkChanged, this, [this](int row, bool) { OnNMClickList(row); });
+    connect(m_listAnnex, &CListCtrlCl::columnClicked, this, [this](int column) { OnHdnItemclickList(column); });
+
+    m_previewFetcher = new ImageFetcher(this);
+    connect(m_previewFetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
+        OnAnnexDownloaded(result.ok, result.path);
+        ImageFetcher::Discard(result);
+    });
+}
+
+CDlgEditAnnex::~CDlgEditAnnex() = default;
+
+void CDlgEditAnnex::SetAnnexData(std::vector<InvoiceInfo> candidates, InvoiceInfo invoice, int mode)
+{
+    m_nMode = mode;
+    m_invoice = std::move(invoice);
+    m_vecCandidates = mode == 1 ? ReadUserAnnexes() : std::move(candidates);
+    m_vecBoundIds = m_invoice.annexid.isEmpty() ? std::vector<QString>{}
+                                                : theCommonTool.SplitString(QStringLiteral(","), m_invoice.annexid);
+}
+
+std::vector<InvoiceInfo> CDlgEditAnnex::ReadUserAnnexes()
+{
+    const int uid = theCurrentUser.uid;
+    setEnabled(false);
+    std::vector<InvoiceInfo> records = RunWithoutFreezing<std::vector<InvoiceInfo>>([uid] {
+        std::vector<InvoiceInfo> found;
+        QString msg;
+        theWebClient.GetAnnex(uid, &found, &msg);
+        return found;
+    });
+    setEnabled(true);
+    return records;
+}
+
+// ---- opening -----------------------------------------------------------------------------------
+
+void CDlgEditAnnex::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_initialised) OnInitDialog();
+}
+
+void CDlgEditAnnex::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    if (m_initialised) LayoutControls();
+}
+
+void CDlgEditAnnex::OnInitDialog()
+{
+    if (m_initialised) return;
+    m_initialised = true;
+    InitListColumns();
+    LayoutControls();
+    m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
+    LoadAnnexList();
+    SyncHeaderCheck();
+}
+
+void CDlgEditAnnex::InitListColumns()
+{
+    const double scale = theCommonTool.GetDpiScale();
+    m_listAnnex->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
+                                  CListCtrlCl::kFullRowSelect);
+    m_listAnnex->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listAnnex->SetHeaderHeight(float(Scaled(26, scale)));
+    m_listAnnex->SetHeaderFontSize(int(Scaled(14, scale)), 0);
+    m_listAnnex->SetRowHeight(int(Scaled(24, scale)));
+    m_listAnnex->SetFontSize(int(Scaled(14, scale)), 0);
+    m_listAnnex->DeleteAllItems();
+    while (m_listAnnex->GetColumnCount() > 0) m_listAnnex->DeleteColumn(0);
+
+    m_vecColumns.clear();
+    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+        if (type.InvoiceTypeIndex != kAttachmentInvoiceTypeCode) continue;
+        for (const InvFieldInfo& field : type.vecField) {
+            TitleFieldInfo column;
+            column.FieldNameEN = field.CloudName;
+            column.FieldNameCN = field.FieldName;
+            column.bShow = 1;
+            m_vecColumns.push_back(column);
+        }
+        break;
+    }
+    m_listAnnex->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, int(24 * scale));
+    int position = 1;
+    for (const TitleFieldInfo& column : m_vecColumns)
+        if (column.bShow) m_listAnnex->InsertColumn(position++, column.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
+    AutoSizeColumns();
+}
+
+void CDlgEditAnnex::AutoSizeColumns()
+{
+    m_listAnnex->SetRedraw(false);
+    for (int column = 1; column < m_listAnnex->GetColumnCount(); ++column) {
+        m_listAnnex->SetColumnWidth(column, -1);
+        const int widestCell = m_listAnnex->GetColumnWidth(column);
+        m_listAnnex->SetColumnWidth(column, -2);
+        const int title = m_listAnnex->GetColumnWidth(column);
+        m_listAnnex->SetColumnWidth(column, std::max(widestCell, title));
+    }
+    m_listAnnex->SetRedraw(true);
+}
+
+void CDlgEditAnnex::LayoutControls()
+{
+    const QRect client = rect().adjusted(10, 10, -10, 0);
+    const double w = client.width();
+    const double h = client.height();
+    m_listAnnex->setGeometry(client.left(), client.top(), int(w * 0.3), int(h * 0.9));
+    m_rcImage = QRect(QPoint(client.left() + int(w * 0.3), client.top()),
+                      QPoint(client.right(), client.top() + int(h * 0.9)));
+    m_pageImage->setGeometry(m_rcImage);
+    m_pageImage->show();
+    const int bw = int(h * 0.15);
+    const int bh = int(h * 0.05);
+    const int y = int(client.top() + h * 0.9 + (h * 0.1 - bh) / 2);
+    const int right = client.left() + client.width();
+    m_btnExit->setGeometry(right - bw, y, bw, bh);
+    m_btnConfirm->setGeometry(right - 2 * bw - 20, y, bw, bh);
+    m_btnAddAnnex->setGeometry(client.left(), y, bw, bh);
+    m_btnDeleteAnnex->setGeometry(client.left() + bw + 5, y, bw, bh);
+}
+
+// ---- the list ----------------------------------------------------------------------------------
+
+void CDlgEditAnnex::LoadAnnexList()
+{
+    m_vecAnnex.clear();
+    m_listAnnex->SetRedraw(false);
+    m_listAnnex->DeleteAllItems();
+    for (const InvoiceInfo& record : m_vecCandidates) {
+        if (record.invoiceTypeCode != kAttachmentInvoiceTypeCode) continue;
+        m_vecAnnex.push_back(record);
+        FillRow(record, true, int(m_vecAnnex.size()) - 1);
+    }
+    if (m_vecAnnex.empty()) {
+        m_previewFetcher->Cancel();
+        m_previewPending = false;
+        m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
+    } else {
+        m_listAnnex->SetSelectedItem(-1);
+        m_listAnnex->SetSelectedItem(0);
+        m_listAnnex->setCurrentIndex(m_listAnnex->model()->index(0, 0));
+    }
+    for (int row = 0; row < int(m_vecAnnex.size()); ++row) {
+        const QString id = QString::number(m_vecAnnex[size_t(row)].invId);
+        if (std::find(m_vecBoundIds.begin(), m_vecBoundIds.end(), id) != m_vecBoundIds.end())
+            m_listAnnex->SetCheck(row, true);
+    }
+    m_listAnnex->SetRedraw(true);
+}
+
+void CDlgEditAnnex::FillRow(const InvoiceInfo& record, bool insert, int row)
+{
+    if (insert) row = m_listAnnex->InsertItem(m_listAnnex->GetItemCount(), QString());
+    int cell = 1;
+    for (const TitleFieldInfo& column : m_vecColumns) {
+        if (!column.bShow) continue;
+        const QString& key = column.FieldNameEN;
+        QString text;
+        if (key == QStringLiteral("index")) {
+            text = QString::number(row + 1);
+        } else if (key == QStringLiteral("rejectInfo")) {
+            text = record.rejectInfo;
+        } else if (key == QStringLiteral("examineState")) {
+            text = record.examineStateText;
+            if (record.examineStateCode == 1) m_listAnnex->SetItemTextColor(row, cell, QColor(255, 0, 0));
+        } else if (key == QStringLiteral("costType")) {
+            text = record.costType;
+        } else if (key == QStringLiteral("totalAmount")) {
+            text = record.invoiceTexts[InvoiceText::totalAmount];
+        } else if (key == QStringLiteral("trueAmount")) {
+            text = record.trueAmount;
+        } else if (key == QStringLiteral("cause")) {
+            text = record.cause;
+        } else if (key == QStringLiteral("reimbursementState")) {
+            text = record.reimbursementStateText;
+            if (record.reimbursementStateCode == 3) m_listAnnex->SetRowTextColor(row, QColor(255, 0, 0));
+        } else if (key == QStringLiteral("invoiceType")) {
+            text = theCommonTool.GetInvoiceTypeName(record.invoiceTypeCode);
+        } else if (key == QStringLiteral("amountTax")) {
+            text = record.invoiceTexts[InvoiceText::amountTax];
+        } else if (key == QStringLiteral("annexType")) {
+            text = record.annexTexts[AnnexText::annexTypeText];
+        } else if (key == QStringLiteral("invoiceNumber")) {
+            text = record.invoiceTexts[InvoiceText::invoiceNumber];
+        } else if (key == QStringLiteral("invoiceCode")) {
+            text = record.invoiceTexts[InvoiceText::invoiceCode];
+        } else {
+            for (const InvFieldInfo& field : record.val)
+                if (field.CloudName == key) {
+                    text = field.strValue;
+                    break;
+                }
+        }
+        m_listAnnex->SetItemText(row, cell++, text);
+    }
+}
+
+void CDlgEditAnnex::SyncHeaderCheck()
+{
+    const int rows = m_listAnnex->GetItemCount();
+    bool all = rows > 0;
+    for (int row = 0; row < rows && all; ++row) all = m_listAnnex->GetCheck(row);
+    m_listAnnex->SetHeaderCheck(all);
+}
+
+std::vector<int> CDlgEditAnnex::TickedRows() const
+{
+    std::vector<int> rows;
+    for (int row = 0; row < m_listAnnex->GetItemCount(); ++row)
+        if (m_listAnnex->GetCheck(row)) rows.push_back(row);
+    return rows;
+}
+
+void CDlgEditAnnex::RebuildBoundIds()
+{
+    m_vecBoundIds.clear();
+    for (int row : TickedRows()) m_vecBoundIds.push_back(QString::number(m_vecAnnex[size_t(row)].invId));
+}
+
+void CDlgEditAnnex::OnNMClickList(int row)
+{
+    if (row < 0 || row >= int(m_vecAnnex.size())) return;
+    RebuildBoundIds();
+    SyncHeaderCheck();
+}
+
+void CDlgEditAnnex::OnHdnItemclickList(int column)
+{
+    if (column != 0 || !(m_listAnnex->GetExtendedStyle() & CListCtrlCl::kCheckBoxes)) return;
+    const bool all = !m_listAnnex->GetHeaderCheck();
+    m_listAnnex->SetRedraw(false);
+    m_listAnnex->SetHeaderCheck(all);
+    for (int row = 0; row < m_listAnnex->GetItemCount(); ++row) m_listAnnex->SetCheck(row, all);
+    m_listAnnex->SetRedraw(true);
+}
+
+// ---- preview -----------------------------------------------------------------------------------
+
+void CDlgEditAnnex::OnLvnItemchangedList(int row)
+{
+    if (row < 0 || row >= int(m_vecAnnex.size())) return;
+    m_curAnnex = m_vecAnnex[size_t(row)];
+    // The newest selection wins: the fetch before it is stopped and never shows.
+    m_previewPending = true;
+    m_previewFetcher->Request(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair);
+}
+
+void CDlgEditAnnex::OnAnnexDownloaded(bool ok, const QString& path)
+{
+    m_nDownloadResult = ok ? 0 : -1;
+    m_strImagePath = path;  // the fetched picture, or "DownLoadFailed.jpg" from the program folder
+    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0);
+    m_previewPending = false;
+    emit previewShown(m_strImagePath);
+}
+
+// ---- binding -----------------------------------------------------------------------------------
+
+void CDlgEditAnnex::OnBnClickedConfirm()
+{
+    const std::vector<int> ticked = TickedRows();
+    if (int(ticked.size()) > kMaxBound) {
+        platform::ShowMessage(QStringLiteral("绑定附件已超最大值8张"), platform::MsgIconError);
+        return;
+    }
+    if (m_nMode != 1 && m_nMode != 2) {
+        accept();
+        return;
+    }
+    QStringList ids;
+    for (int row : ticked) ids << QString::number(m_vecAnnex[size_t(row)].invId);
+    const QString invId = QString::number(m_invoice.invId);
+    const QString annexid = ids.join(QLatin1Char(','));
+    const int mode = m_nMode;
+    struct Answer {
+        int code = -1;
+        QString msg;
+    };
+    setEnabled(false);
+    const Answer answer = RunWithoutFreezing<Answer>([invId, annexid, mode] {
+        Answer result;
+        result.code = mode == 1 ? theWebClient.UpdateAnnexPur(invId, annexid, result.msg)
+                                : theWebClient.UpdateAnnexReimb(invId, annexid, result.msg);
+        return result;
+    });
+    setEnabled(true);
+    if (answer.code != 0) {
+        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
+        return;
+    }
+    accept();
+}
+
+void CDlgEditAnnex::OnBnClickedExit()
+{
+    reject();
+}
+
+// ---- deleting ----------------------------------------------------------------------------------
+
+void CDlgEditAnnex::OnBnClickedDeleteAnnex()
+{
+    const std::vector<int> ticked = TickedRows();
+    if (ticked.empty()) {
+        platform::ShowMessage(QStringLiteral("请勾选需要删除的数据"), platform::MsgIconError);
+        return;
+    }
+    // Bound attachments start ticked: one click would delete them from the service unasked.
+    if (platform::ShowMessage(QStringLiteral("确定删除所选数据?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
+        platform::AnswerOk)
+        return;
+    std::vector<QString> ids;
+    for (int row : ticked) ids.push_back(QString::number(m_vecAnnex[size_t(row)].invId));
+    const int mode = m_nMode;
+    struct Answer {
+        int code = 0;
+        QString msg;
+    };
+    setEnabled(false);
+    const Answer answer = RunWithoutFreezing<Answer>([ids, mode] {
+        Answer result;
+        for (const QString& id : ids) {
+            result.code = mode == 1 ? theWebClient.DeleteAnnexPur(id, result.msg)
+                                    : theWebClient.DeleteAnnexReimb(id, result.msg);
+            if (result.code != 0) break;  // the rows before stay deleted
+        }
+        return result;
+    });
+    setEnabled(true);
+    if (answer.code != 0) {
+        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
+        return;
+    }
+    ReloadCandidates();
+}
+
+// ---- uploading ---------------------------------------------------------------------------------
+
+QString CDlgEditAnnex::AnnexFileFilter()
+{
+    return QStringLiteral("JPG格式(*.jpg,*.jpeg) (*.jpg *.jpeg);;TIF格式(*.tif) (*.tif);;BMP格式(*.bmp) (*.bmp);;"
+                          "PNG格式(*.png) (*.png);;PDF格式(*.pdf) (*.pdf);;OFD格式(*.ofd) (*.ofd);;"
+                          "所有支持格式(*.*) (*)");
+}
+
+QString CDlgEditAnnex::UploadNames(const QStringList& chosenFiles)
+{
+    QStringList names;
+    for (const QString& file : chosenFiles) names << QFileInfo(file).fileName().replace(QLatin1Char('|'), QLatin1Char('_'));
+    return names.join(QLatin1Char('|'));
+}
+
+CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& files) const
+{
+    PreparedUpload prepared;
+    const QString folder = theCommonTool.GetTempWorkPath();
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).fileName();
+        QString copy;
+        if (IsScaledPicture(name)) {
+            if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy)) copy.clear();
+        } else {
+            const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+            copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
+            if (!QFile::copy(file, copy)) copy.clear();
+        }
+        if (copy.isEmpty()) {
+            prepared.unprepared << name;
+        } else {
+            prepared.paths.push_back(copy);
+            prepared.chosen << file;
+        }
+    }
+    return prepared;
+}
+
+void CDlgEditAnnex::OnBnClickedAddAnnex()
+{
+    platform::OpenFileRequest request;
+    request.filter = AnnexFileFilter();
+    request.multiple = true;
+    const QStringList files = platform::CurrentFilePicker().openFiles(request);
+    if (!files.isEmpty()) {
+        struct Outcome {
+            PreparedUpload prepared;
+            int code = 0;
+            QString msg;
+        };
+        const int uid = theCurrentUser.uid;
+        const int owner = m_nMode == 1 ? m_invoice.invId : m_nBid;
+        const bool purchase = m_nMode == 1;
+        setEnabled(false);
+        const Outcome outcome = RunWithoutFreezing<Outcome>([this, files, uid, owner, purchase] {
+            Outcome result;
+            result.prepared = PrepareUpload(files);
+            if (result.prepared.paths.empty()) return result;
+            const QString names = UploadNames(result.prepared.chosen);
+            result.code = purchase ? theWebClient.UploadAnnexPur(uid, owner, result.prepared.paths, names, &result.msg)
+                                   : theWebClient.UploadAnnexReimb(uid, owner, result.prepared.paths, names, &result.msg);
+            for (const QString& copy : result.prepared.paths) QFile::remove(copy);
+            return result;
+        });
+        setEnabled(true);
+        if (outcome.code != 0)
+            platform::ShowMessage(AnswerFailureText(outcome.code, outcome.msg), platform::MsgIconError);
+        if (!outcome.prepared.unprepared.isEmpty())
+            platform::ShowMessage(outcome.prepared.unprepared.join(QLatin1Char(',')) + QStringLiteral("附件上传失败！"),
+                                  platform::MsgIconError);
+    }
+    ReloadCandidates();
+}
+
+// ---- reloading ---------------------------------------------------------------------------------
+
+void CDlgEditAnnex::ReloadCandidates()
+{
+    if (m_nMode == 1) {
+        m_vecCandidates = ReadUserAnnexes();
+    } else {
+        const int bid = m_nBid;
+        setEnabled(false);
+        std::vector<InvoiceInfo> all = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid] {
+            std::vector<InvoiceInfo> shown;
+            std::vector<InvoiceInfo> records;
+            const auto rules = theInvoiceSortRules.Snapshot();
+            theWebClient.GetReim(bid, 0, &shown, &records, &rules);
+            return records;
+        });
+        setEnabled(true);
+        m_vecCandidates = std::move(all);
+        for (const InvoiceInfo& record : m_vecCandidates)
+            if (record.invId == m_invoice.invId) {
+                m_invoice = record;
+                break;
+            }
+    }
+    LoadAnnexList();
+    SyncHeaderCheck();
+}
+
+// ---- keys and closing ----------------------------------------------------------------------------
+
+void CDlgEditAnnex::keyPressEvent(QKeyEvent* event)
+{
+    // Enter presses nothing here; Esc closes as "退 出" does.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) return;
+    QDialog::keyPressEvent(event);
+}
+
+void CDlgEditAnnex::done(int result)
+{
+    // No preview arrives for a closed dialog.
+    m_previewFetcher->Cancel();
+    m_previewPending = false;
+    QDialog::done(result);
+}

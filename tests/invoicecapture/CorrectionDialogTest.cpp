@@ -1,0 +1,320 @@
+#include "invoicecapture/CDlgBillInputModify.h"
+
+#include "CorrectionFixture.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
+#include "invoicecapture/CDlgEditAnnex.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/CheckResultPanel.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QTabWidget>
+
+using namespace correctiontest;
+using standin::ScriptedAnswer;
+
+namespace {
+
+QStringList Captions(const CDlgBillInputModify& dialog)
+{
+    QStringList captions;
+    for (int i = 0; i < dialog.Tabs()->count(); ++i) captions << dialog.Tabs()->tabText(i);
+    return captions;
+}
+
+bool Settled(const CDlgBillInputModify& dialog)
+{
+    return WaitFor([&] { return dialog.PendingPictures() == 0; });
+}
+
+int PictureWidth(CPageBillInputShowImage* page)
+{
+    return page && page->GetImage() ? page->GetImage()->GetWidth() : 0;
+}
+
+void Press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+}  // namespace
+
+class CorrectionDialog : public CorrectionFixture {
+protected:
+    // A purchase invoice with a picture of the given width.
+    int purchase(int width, const std::function<void(Invoice&)>& more = {})
+    {
+        const std::string path = "invoiceimg/p" + std::to_string(width) + ".jpg";
+        picture(path, width);
+        return add([&](Invoice& invoice) {
+            invoice.imgPath = path;
+            if (more) more(invoice);
+        });
+    }
+};
+
+TEST_F(CorrectionDialog, TabsOfBothModes)
+{
+    const int first = addAttachment("annex/a1.jpg", 111);
+    const int second = addAttachment("annex/a2.ofd,annex/a2.jpg", 122);
+    picture("voucher/v.jpg", 133);
+    const QString annexIds = QStringLiteral("%1,%2").arg(first).arg(second);
+
+    // Mode 1: the attachments' files are asked for by id, the voucher comes with the switch.
+    const int invoice = purchase(300, [&](Invoice& i) {
+        i.voucherPath = "voucher/v.jpg";
+        i.annexid = annexIds.toStdString();
+    });
+    {
+        CDlgBillInputModify dialog;
+        dialog.m_invoice = record(invoice);
+        dialog.m_vecInvoices = {dialog.m_invoice};
+        server.clearRequests();
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        EXPECT_EQ(Captions(dialog), (QStringList{"原始图片", "虚拟图片", "查验凭证", "附件1", "附件2", "添加附件"}));
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+        EXPECT_EQ(PictureWidth(dialog.ImagePage()), 300);
+        EXPECT_EQ(PictureWidth(dialog.AnnexPage("查验凭证")), 133);
+        EXPECT_EQ(PictureWidth(dialog.AnnexPage("附件1")), 111);
+        EXPECT_EQ(PictureWidth(dialog.AnnexPage("附件2")), 122);  // the picture of the OFD pair
+        EXPECT_EQ(requestsOf("/invoicepur/getInvoicePurById"), 2u);
+        // One record: nowhere to walk.
+        EXPECT_FALSE(dialog.Button(CDlgBillInputModify::PrevPage)->isEnabled());
+        EXPECT_FALSE(dialog.Button(CDlgBillInputModify::NextPage)->isEnabled());
+        EXPECT_TRUE(dialog.Button(CDlgBillInputModify::Rotate180)->isHidden());
+    }
+
+    // Mode 2: the attachments are found among the bill's records; without the switch no voucher;
+    // an attachment record itself offers no "添加附件".
+    theConfig.m_InvoiceSetups.returnVoucher = 0;
+    for (const int type : {25, 101}) {
+        CDlgBillInputModify dialog;
+        dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+        dialog.m_invoice = record(invoice);
+        dialog.m_invoice.invoiceTypeCode = type;
+        dialog.m_vecInvoices = records({invoice, second, first});
+        dialog.m_vecListInvoices = {dialog.m_invoice};
+        server.clearRequests();
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        QStringList expected{"原始图片", "虚拟图片", "附件1", "附件2"};
+        if (type != 101) expected << "添加附件";
+        EXPECT_EQ(Captions(dialog), expected);
+        EXPECT_EQ(PictureWidth(dialog.AnnexPage("附件1")), 111);
+        EXPECT_EQ(requestsOf("/invoicepur/getInvoicePurById"), 0u);
+    }
+}
+
+TEST_F(CorrectionDialog, CorrectionAndSaveButtonRules)
+{
+    struct Case {
+        int mode;
+        int type;
+        std::vector<std::pair<int, const char*>> checks;
+        int state;
+        bool canModify;
+        bool saveEnabled;
+    };
+    const Case cases[] = {
+        {1, 25, {}, 2, true, true},                       // a type outside the verified set
+        {1, 21, {{1, "自动查验"}}, 2, false, true},        // blockchain: save with every check passed
+        {1, 1, {{1, "自动查验"}}, 2, false, false},
+        {1, 1, {{2, "红章检测"}}, 1, true, true},          // a failed recognition check
+        {1, 1, {{2, "黑名单"}}, 1, false, false},
+        {1, 4, {}, 3, true, true},                        // manual review
+        {2, 1, {{1, "自动查验"}}, 2, false, true},         // the bill's list may always save
+    };
+    for (const Case& c : cases) {
+        CDlgBillInputModify dialog;
+        dialog.m_nMode = c.mode;
+        dialog.m_invoice.invId = 1;
+        dialog.m_invoice.invoiceTypeCode = c.type;
+        dialog.m_invoice.examineStateCode = c.state;
+        for (const auto& [code, name] : c.checks) dialog.m_invoice.linkInfo.push_back({code, QString::fromUtf8(name), {}, {}});
+        dialog.show();
+        EXPECT_EQ(dialog.m_bCanModify != 0, c.canModify) << c.type << " " << c.mode;
+        EXPECT_EQ(dialog.Button(CDlgBillInputModify::SaveAndVerify)->isEnabled(), c.saveEnabled) << c.type << " " << c.mode;
+    }
+}
+
+TEST_F(CorrectionDialog, StartingTabByStateAndPicture)
+{
+    const int checking = purchase(300, [](Invoice& i) { i.examineState = standin::model::kChecking; });
+    const int bare = add([](Invoice&) {});
+    {
+        CDlgBillInputModify dialog;
+        dialog.m_invoice = record(checking);
+        dialog.m_invoice.examineStateCode = 4;
+        dialog.show();
+        EXPECT_EQ(dialog.PendingPictures(), 0);
+        EXPECT_EQ(requestsOf("/download/downloadImg"), 0u);
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+        EXPECT_TRUE(dialog.Button(CDlgBillInputModify::ZoomIn)->isEnabled());
+    }
+    for (const bool missingFile : {false, true}) {
+        CDlgBillInputModify dialog;
+        dialog.m_invoice = record(bare);
+        if (missingFile) dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/none.jpg");
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        // No picture: the face, without the view group.
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), 1) << missingFile;
+        for (int id : {CDlgBillInputModify::RotateRight, CDlgBillInputModify::RotateLeft, CDlgBillInputModify::ZoomIn,
+                       CDlgBillInputModify::ZoomOut, CDlgBillInputModify::Reset})
+            EXPECT_FALSE(dialog.Button(id)->isEnabled()) << id;
+    }
+}
+
+TEST_F(CorrectionDialog, WalksTheListAndStopsAtItsEnds)
+{
+    const int a = purchase(100);
+    const int b = purchase(200);
+    const int c = purchase(300);
+    CDlgBillInputModify dialog;
+    dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+    dialog.m_vecListInvoices = records({a, b, c});
+    dialog.m_vecInvoices = dialog.m_vecListInvoices;
+    dialog.m_invoice = dialog.m_vecListInvoices[0];
+    dialog.show();
+    QApplication::setActiveWindow(&dialog);
+    ASSERT_TRUE(Settled(dialog));
+    EXPECT_FALSE(dialog.Button(CDlgBillInputModify::PrevPage)->isEnabled());
+
+    Press(dialog.Tabs(), Qt::Key_PageUp);  // at the start: nothing
+    EXPECT_EQ(dialog.m_invoice.invId, a);
+    Press(dialog.Tabs(), Qt::Key_PageDown);
+    ASSERT_TRUE(Settled(dialog));
+    EXPECT_EQ(dialog.m_invoice.invId, b);
+    EXPECT_EQ(PictureWidth(dialog.ImagePage()), 200);
+    dialog.OnBnClickedNext();
+    ASSERT_TRUE(Settled(dialog));
+    EXPECT_EQ(dialog.m_invoice.invId, c);
+    EXPECT_FALSE(dialog.Button(CDlgBillInputModify::NextPage)->isEnabled());
+    dialog.OnBnClickedNext();
+    // The editor hands its keys on.
+    emit dialog.Editor()->hotKeyRelay(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown));
+    EXPECT_EQ(dialog.m_invoice.invId, c);
+    emit dialog.Editor()->hotKeyRelay(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp));
+    ASSERT_TRUE(Settled(dialog));
+    EXPECT_EQ(dialog.m_invoice.invId, b);
+    EXPECT_EQ(PictureWidth(dialog.ImagePage()), 200);
+    EXPECT_TRUE(dialog.Button(CDlgBillInputModify::PrevPage)->isEnabled());
+    EXPECT_TRUE(dialog.Button(CDlgBillInputModify::NextPage)->isEnabled());
+    // Esc from the editor closes.
+    emit dialog.Editor()->hotKeyRelay(QKeyCombination(Qt::NoModifier, Qt::Key_Escape));
+    EXPECT_EQ(dialog.result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog.isVisible());
+}
+
+TEST_F(CorrectionDialog, QuarterTurnsAreStoredAndARefusedTurnChangesNothing)
+{
+    const int invoice = purchase(300);
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(invoice);
+    dialog.m_vecInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+
+    dialog.OnBnClickedRotateRight();
+    EXPECT_EQ(dialog.m_invoice.angle, 270);
+    EXPECT_EQ(dialog.m_vecInvoices[0].angle, 270);
+    EXPECT_EQ(stored(invoice).angle, 270);
+    EXPECT_EQ(sent("/agent/bill/invoice/changeAngle", "angle"), std::vector<std::string>{"270"});
+    EXPECT_EQ(sent("/agent/bill/invoice/changeAngle", "inputType"), std::vector<std::string>{"1"});
+    EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 100);  // turned on the page
+    dialog.OnBnClickedRotateLeft();
+    EXPECT_EQ(dialog.m_invoice.angle, 0);
+    EXPECT_EQ(stored(invoice).angle, 0);
+
+    server.setAnswer("/agent/bill/invoice/changeAngle", ScriptedAnswer::Json(R"({"code":-9,"msg":"不能旋转"})"));
+    dialog.OnBnClickedRotateRight();
+    EXPECT_EQ(dialog.m_invoice.angle, 0);
+    EXPECT_EQ(stored(invoice).angle, 0);
+    EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 300);
+    EXPECT_EQ(boxes.count(), 1);
+}
+
+TEST_F(CorrectionDialog, IgnoringAWarningUpdatesThePanelAndTheListEntry)
+{
+    const int invoice = purchase(300, [](Invoice& i) {
+        i.examineState = standin::model::kManualReview;
+        i.checks = {{"redChapter", standin::model::kCheckWarning}};
+        i.checkMessages = {{"redChapter", "印章不清"}};
+    });
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(invoice);
+    dialog.m_invoice.linkInfo = {{6, QStringLiteral("红章检测"), QStringLiteral("redChapter"), QStringLiteral("印章不清")}};
+    dialog.m_vecInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+    EXPECT_EQ(dialog.ReasonShown(), QStringLiteral("印章不清"));
+    EXPECT_FALSE(dialog.Button(CDlgBillInputModify::IgnoreWarning)->isHidden());
+
+    dialog.OnBnClickedIgnoreWarning();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    for (const InvoiceInfo* entry : {&dialog.m_invoice, &dialog.m_vecInvoices[0]}) {
+        EXPECT_EQ(entry->examineStateCode, 2);
+        EXPECT_EQ(entry->examineStateText, QStringLiteral("查验成功"));
+        const auto red = std::find_if(entry->linkInfo.begin(), entry->linkInfo.end(),
+                                      [](const CheckInfo& check) { return check.key == QStringLiteral("redChapter"); });
+        ASSERT_NE(red, entry->linkInfo.end());
+        EXPECT_EQ(red->code, 5);
+    }
+    EXPECT_GE(dialog.CheckPanel().Buttons().size(), 1u);
+    EXPECT_TRUE(dialog.Button(CDlgBillInputModify::IgnoreWarning)->isHidden());
+
+    // A refusal is shown and changes nothing.
+    server.setAnswer("/invoicepur/IgnoreWarning", ScriptedAnswer::Json(R"({"code":-4,"msg":"已入库"})"));
+    dialog.m_invoice.examineStateCode = 3;
+    dialog.OnBnClickedIgnoreWarning();
+    EXPECT_EQ(boxes.texts(), QStringList{"已入库"});
+    EXPECT_EQ(dialog.m_invoice.examineStateCode, 3);
+}
+
+TEST_F(CorrectionDialog, AddingAttachmentsReloadsTheTabsFromTheOpenersList)
+{
+    const int attachment = addAttachment("annex/n.jpg", 144);
+    const int invoice = purchase(300);
+    struct Case {
+        int mode;
+        const char* listPath;
+    };
+    for (const Case c : {Case{1, "/invoicepur/getPur"}, Case{2, "/agent/bill/invoice/getReim"}}) {
+        change(invoice, [](Invoice& i) { i.annexid.clear(); });
+        const int bill = ownBill();
+        if (c.mode == 2) {
+            change(invoice, [&](Invoice& i) { i.bid = bill; i.purchase = false; });
+            change(attachment, [&](Invoice& i) { i.bid = bill; i.purchase = false; });
+        }
+        CDlgBillInputModify dialog;
+        dialog.m_nMode = c.mode;
+        dialog.m_nBillId = bill;
+        dialog.m_nPageSize = 1000;
+        dialog.m_invoice = record(invoice);
+        dialog.m_vecInvoices = records({invoice, attachment});
+        dialog.m_vecListInvoices = {dialog.m_invoice};
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        ASSERT_EQ(Captions(dialog).last(), QStringLiteral("添加附件"));
+        server.clearRequests();
+
+        // The attachment dialog binds the new attachment.
+        AnswerNextModal<CDlgEditAnnex>([](CDlgEditAnnex& annex) {
+            ASSERT_EQ(annex.List()->GetItemCount(), 1);
+            annex.List()->SetCheck(0, true);
+            annex.OnBnClickedConfirm();
+        });
+        dialog.Tabs()->setCurrentIndex(dialog.Tabs()->count() - 1);
+        ASSERT_TRUE(WaitFor([&] { return !QApplication::activeModalWidget() && requestsOf(c.listPath) > 0; }));
+        ASSERT_TRUE(Settled(dialog));
+        EXPECT_EQ(dialog.m_invoice.annexid, QString::number(attachment)) << c.mode;
+        EXPECT_EQ(Captions(dialog), (QStringList{"原始图片", "虚拟图片", "附件1", "添加附件"})) << c.mode;
+        EXPECT_EQ(PictureWidth(dialog.AnnexPage("附件1")), 144);
+        EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
+    }
+}

@@ -2,6 +2,7 @@
 
 #include "admin/AdminPages.h"
 #include "export/PrintDialogPrinterPicker.h"
+#include "invoicecapture/InvoiceCapturePages.h"
 #include "invoicemanage/InvoiceManagePages.h"
 #include "reimburse/ReimbursePages.h"
 #include "shell/CParvaneSysAgentApp.h"
@@ -26,6 +27,7 @@ int main(int argc, char** argv)
     PrintDialogPrinterPicker::Install();
     admin::RegisterAdminPages();
     invoicemanage::RegisterInvoiceManagePages();
+    invoicecapture::RegisterInvoiceCapturePages();
     reimburse::RegisterReimbursePages();
 
     LiveShellServices services;

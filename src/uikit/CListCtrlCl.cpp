@@ -325,6 +325,7 @@ bool CListCtrlCl::DeleteItem(int row)
 
 bool CListCtrlCl::DeleteAllItems()
 {
+    m_appearance.dropHighlightRow = -1;
     m_model->RemoveAllRows();
     return true;
 }
@@ -365,7 +366,23 @@ void CListCtrlCl::SetItemImage(int row, int column, int normal, int selected)
     m_model->SetText(row, column, QString());
 }
 
+bool CListCtrlCl::SetItemToolTip(int row, int column, const QString& tip)
+{
+    return m_model->SetCellToolTip(row, column, tip);
+}
+
+QString CListCtrlCl::GetItemToolTip(int row, int column) const
+{
+    return m_model->ToolTip(row, column);
+}
+
 // ---- selection and view ----
+
+void CListCtrlCl::SetDropHighlight(int row)
+{
+    m_appearance.dropHighlightRow = row;
+    viewport()->update();
+}
 
 int CListCtrlCl::GetSelectedItem() const
 {

@@ -98,12 +98,19 @@ public:
     // The cell shows the picture of number `normal`, or `selected` while its row is shown
     // selected, in place of its text (which becomes "").
     void SetItemImage(int row, int column, int normal, int selected);
+    // The tip shown while the pointer rests on the cell; an empty text removes it.
+    bool SetItemToolTip(int row, int column, const QString& tip);
+    QString GetItemToolTip(int row, int column) const;
 
     // ---- selection and view ----
     // -1 when no row is selected.
     int GetSelectedItem() const;
     // -1 clears the selection.
     void SetSelectedItem(int row);
+    // The row painted like a selected one while the list lacks the focus (a list that lost the
+    // focus keeps showing where it was); -1 marks none.
+    void SetDropHighlight(int row);
+    int GetDropHighlight() const { return m_appearance.dropHighlightRow; }
     bool EnsureVisible(int row);
     int GetTopIndex() const;
     // Whole rows that fit below the header (counting from the window's full height).

@@ -13,6 +13,8 @@ struct ReportListAppearance {
     bool checkBoxes = false;
     bool gridLines = false;
     bool showSelectionAlways = false;
+    // Painted like a selected row while the list does not have the focus; -1 for none.
+    int dropHighlightRow = -1;
     // 1 draws cell pictures; any other value shows the cells' texts.
     int imageMode = 0;
     // Numbered from 1 in the order added; a null picture is never drawn.

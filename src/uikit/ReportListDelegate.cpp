@@ -22,11 +22,14 @@ QRect ReportListDelegate::CheckBoxRect(const QRect& cell)
     return uikit::CheckBoxSquare(cell.adjusted(0, fifth, 0, -fifth));
 }
 
-bool ReportListDelegate::IsShownSelected(const QStyleOptionViewItem& option) const
+bool ReportListDelegate::IsShownSelected(const QStyleOptionViewItem& option, int row) const
 {
+    const bool focused = option.widget && option.widget->hasFocus();
+    if (row == m_appearance.dropHighlightRow && !focused)
+        return true;
     if (!(option.state & QStyle::State_Selected))
         return false;
-    return m_appearance.showSelectionAlways || (option.widget && option.widget->hasFocus());
+    return m_appearance.showSelectionAlways || focused;
 }
 
 void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const
@@ -34,7 +37,7 @@ void ReportListDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     const int row = index.row();
     const int column = index.column();
     const QRect cell = option.rect;
-    const bool selected = IsShownSelected(option);
+    const bool selected = IsShownSelected(option, row);
 
     QColor textColour(Qt::black);
     QColor fill;

@@ -1,7 +1,8 @@
 #pragma once
 // Paints the cells of the report list: light-blue and plain rows in turn, the selection colours
-// on a selected row while the list has the focus (or always shows its selection), the text in the
-// cell's or the row's colour, a check box in column 0 and pictures in place of texts.
+// on a selected row while the list has the focus (or always shows its selection) and on the
+// drop-highlighted row while it lacks the focus, the text in the cell's or the row's colour, a
+// check box in column 0 and pictures in place of texts.
 
 #include <QStyledItemDelegate>
 
@@ -23,7 +24,7 @@ public:
     static QRect CheckBoxRect(const QRect& cell);
 
 private:
-    bool IsShownSelected(const QStyleOptionViewItem& option) const;
+    bool IsShownSelected(const QStyleOptionViewItem& option, int row) const;
     bool PaintPicture(QPainter& painter, const QRect& cell, int row, int column, bool selected) const;
 
     const ReportListModel& m_model;

@@ -59,7 +59,13 @@ int ReportListModel::columnCount(const QModelIndex& parent) const
 
 QVariant ReportListModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || role != Qt::DisplayRole)
+    if (!index.isValid())
+        return {};
+    if (role == Qt::ToolTipRole) {
+        const QString tip = ToolTip(index.row(), index.column());
+        return tip.isEmpty() ? QVariant() : QVariant(tip);
+    }
+    if (role != Qt::DisplayRole)
         return {};
     return Text(index.row(), index.column());
 }
@@ -296,6 +302,25 @@ std::optional<QColor> ReportListModel::TextColour(int row, int column) const
     if (target.hasTextColour)
         return QColor::fromRgb(target.textColour);
     return std::nullopt;
+}
+
+bool ReportListModel::SetCellToolTip(int row, int column, const QString& tip)
+{
+    if (!IsRow(row) || column < 0 || column >= m_columnCount)
+        return false;
+    Row& target = m_rows[static_cast<size_t>(row)];
+    if (tip.isEmpty() && !FindDecoration(target, column))
+        return true;
+    DecorationOf(target, column).toolTip = tip;
+    return true;
+}
+
+QString ReportListModel::ToolTip(int row, int column) const
+{
+    if (!IsRow(row))
+        return {};
+    const CellDecoration* decoration = FindDecoration(m_rows[static_cast<size_t>(row)], column);
+    return decoration ? decoration->toolTip : QString();
 }
 
 void ReportListModel::SetCellPictures(int row, int column, CellPictures pictures)

@@ -65,6 +65,10 @@ public:
     // The cell's own colour, else its row's; none when neither was set.
     std::optional<QColor> TextColour(int row, int column) const;
 
+    // The tip shown while the pointer rests on the cell; an empty text shows none.
+    bool SetCellToolTip(int row, int column, const QString& tip);
+    QString ToolTip(int row, int column) const;
+
     void SetCellPictures(int row, int column, CellPictures pictures);
     std::optional<CellPictures> Pictures(int row, int column) const;
     // Drops the pictures of one column in every row; true when at least one was there.
@@ -82,6 +86,7 @@ private:
         QRgb colour = 0;
         bool hasPictures = false;
         CellPictures pictures;
+        QString toolTip;
     };
     struct Row {
         QString cells;

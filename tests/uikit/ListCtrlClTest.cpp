@@ -110,6 +110,38 @@ TEST(ListCtrlCl, SelectedRowTakesHighlightOnlyWhileFocusedOrAlwaysShown)
     EXPECT_EQ(At(image, spot.x(), spot.y()), highlight);
 }
 
+TEST(ListCtrlCl, DropHighlightedRowLooksSelectedOnlyWhileTheListLacksTheFocus)
+{
+    auto list = MakeList(3);
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    const QPoint spot = FillSpot(*list, 2, 2);
+    list->SetDropHighlight(2);
+    list->clearFocus();
+    QApplication::processEvents();
+    EXPECT_EQ(At(Grab(*list), spot.x(), spot.y()), highlight);
+
+    list->setFocus();
+    QApplication::processEvents();
+    ASSERT_TRUE(list->hasFocus());
+    EXPECT_EQ(At(Grab(*list), spot.x(), spot.y()), kEvenRow);
+    list->clearFocus();
+    list->DeleteAllItems();
+    EXPECT_EQ(list->GetDropHighlight(), -1);
+}
+
+TEST(ListCtrlCl, CellTipsAnswerTheToolTipRoleAndMoveWithTheirRows)
+{
+    auto list = MakeList(3);
+    EXPECT_TRUE(list->SetItemToolTip(1, 2, QStringLiteral("查无此票")));
+    EXPECT_FALSE(list->SetItemToolTip(1, 5, QStringLiteral("x")));  // no such column
+    EXPECT_EQ(list->model()->index(1, 2).data(Qt::ToolTipRole).toString(), QStringLiteral("查无此票"));
+    EXPECT_FALSE(list->model()->index(1, 1).data(Qt::ToolTipRole).isValid());
+    list->DeleteItem(0);
+    EXPECT_EQ(list->GetItemToolTip(0, 2), QStringLiteral("查无此票"));
+    list->SetItemToolTip(0, 2, QString());
+    EXPECT_FALSE(list->model()->index(0, 2).data(Qt::ToolTipRole).isValid());
+}
+
 TEST(ListCtrlCl, ColoursStayWithTheirRowsAndGoWithDeleteAllItems)
 {
     auto list = MakeList(3);

@@ -1,0 +1,270 @@
+#pragma once
+// Page 1: the signed-in user's purchase invoices that are not yet put in. Across the top the five
+// capture buttons; on the left the check-state and entry-mode filters, one page of invoices in
+// the report list with a check box per row, the paging and the action buttons; on the right the
+// check results of the selected invoice and its picture, scanned or drawn from its fields.
+//
+// The ticked invoices form a selection that spans pages. After a capture or a page change the
+// page re-reads the shown page every few seconds, off the GUI thread, until no invoice on it is
+// still being checked, then once more a little later.
+
+#include "foundation/InvoiceInfo.h"
+#include "foundation/TitleFieldInfo.h"
+#include "imaging/ImageFetcher.h"
+#include "invoicecapture/CaptureHost.h"
+#include "invoicecapture/PurchasePageRead.h"
+#include "shell/WorkPage.h"
+#include "uikit/ColumnChooser.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class AcceleratorKeyFilter;
+class BarCodeEdit;
+class CaptureController;
+class CDlgProgress;
+class CGdipButton;
+class CheckResultPanel;
+class CListCtrlCl;
+class CPageBillInputShowImage;
+class CPageBillInputShowVirtualImage;
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QTabWidget;
+class QTimer;
+class RequestPoller;
+
+class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost
+{
+    Q_OBJECT
+public:
+    // The page's controls, by their historic numbers.
+    enum Control : int
+    {
+        ButtonScanner = 1152,
+        ButtonBarCode = 1153,
+        ButtonExcel = 1154,
+        ButtonManual = 1155,
+        ButtonImages = 1156,
+        ListInvoices = 1157,
+        ComboExamineState = 1158,
+        ComboCollectionType = 1159,
+        ButtonDelete = 1160,
+        ButtonPutIn = 1162,
+        TabPictures = 1164,
+        GroupResults = 1165,
+        StaticExamineState = 1185,
+        StaticCollectionType = 1186,
+        EditBarCode = 1201,
+        ButtonFirstPage = 1202,
+        ButtonPrevPage = 1203,
+        ButtonNextPage = 1204,
+        ButtonLastPage = 1205,
+        EditPage = 1206,
+        StaticPageText = 1207,
+        CheckAllPages = 1208,
+        ButtonReverify = 1466,
+        StaticResultText = 1505,
+        ButtonAutoBind = 1675,
+        ButtonIgnoreWarning = 1679,
+    };
+    // Timer 2: the later look once nothing on the page was pending any more.
+    static constexpr int kSecondLookTimer = 2;
+    static constexpr int kDefaultPollInterval = 3000;
+    static constexpr int kSecondLookInterval = 5000;
+    // The check-state codes the page tells apart.
+    enum ExamineState : int { CheckFailed = 1, CheckPassed = 2, ManualReview = 3, InCheck = 4, SuspectedWrong = 5 };
+
+    CParvaneSysAgentDoc* const m_document;
+
+    CViewBillInputPurchase(CParvaneSysAgentDoc* document, QWidget* parent);
+    ~CViewBillInputPurchase() override;
+
+    // Once, at the page's first showing: controls, columns, pictures, page size, the first page,
+    // the picture tabs and the keys.
+    void OnInitialUpdate();
+    void LayoutControls();
+
+    // ---- list and paging ----
+    // Empties the selection and reads the first page with the current filters.
+    void ReloadFirstPage();
+    // Writes the invoice into a row: appended with insert set (the index is then ignored), else
+    // over the row at index. Returns the row written.
+    int FillInvoiceRow(InvoiceInfo invoice, bool insert, int index);
+    void UpdatePageText();
+    // The selection follows the rows' ticks; the header box and 所有页全选 follow the selection.
+    void SyncCheckedInvoices();
+    void OnBnClickedFirstPage();
+    void OnBnClickedPrevPage();
+    void OnBnClickedNextPage();
+    void OnBnClickedLastPage();
+    // Enter in the page edit.
+    void OnPageEditEnter();
+    void OnCbnSelchangeFilter();
+    void OnNMClickList(int row, int column);
+    void OnHdnItemclickList(int column);
+    // The filter values of a combo item; empty for "全部" and unknown items.
+    static QString ExamineStateFilter(int index);
+    static QString CollectionTypeFilter(int index);
+
+    // ---- columns ----
+    void LoadColumnSet();
+    void InitListColumns();
+    void AutoSizeColumns();
+    void OnHeaderRightClick(const QPoint& position);
+    void OnColumnCommand(int commandId);
+    void OnColumnsReordered();
+
+    // ---- check results, selection and preview ----
+    void ShowCheckResults(std::vector<CheckInfo> checks);
+    void OnLvnItemchangedList(int row);
+    void OnPreviewReady(const ImageFetcher::Result& result);
+    void OnTcnSelchangeTab(int index);
+
+    // ---- timers ----
+    void KillTimer(int timerId);
+    bool IsTimerRunning(int timerId) const;
+
+    // CaptureHost
+    CaptureFamily Family() const override { return CaptureFamily::PurchasePage; }
+    std::optional<int> BillId() const override { return std::nullopt; }
+    QWidget* HostWidget() override { return this; }
+    CParvaneSysAgentDoc* Document() override { return m_document; }
+    void SetTimer(int timerId, int intervalMs) override;
+    CDlgProgress& ProgressDialog() override { return *m_dlgProgress; }
+    int PollInterval() const override { return m_nPollInterval; }
+    void RefreshList(ListRefreshSteps steps) override;
+    void RelayHotKey(int key) override;
+    void EnterPressed() override;
+
+    // WorkPage
+    void stopJobs() override;
+
+    // ---- for the tests that look inside ----
+    QWidget* control(Control id) const;
+    CListCtrlCl* list() const { return m_listInvoice; }
+    CaptureController& capture() const { return *m_capture; }
+    CheckResultPanel& checkPanel() const { return *m_checkPanel; }
+    ColumnChooser& columnChooser() { return m_columnChooser; }
+    CPageBillInputShowImage* imagePage() const { return m_pageImage; }
+    CPageBillInputShowVirtualImage* facePage() const { return m_pageVirtual; }
+    const std::vector<InvoiceInfo>& pageInvoices() const { return m_vecPageInvoices; }
+    const std::vector<InvoiceInfo>& checkedInvoices() const { return m_vecChecked; }
+    const std::vector<TitleFieldInfo>& columns() const { return m_vecColumns; }
+    const InvoiceInfo& currentInvoice() const { return m_curInvoice; }
+    const QString& shownImagePath() const { return m_strImagePath; }
+    int currentPage() const { return m_nCurPage; }
+    int pageCount() const { return m_nPageCount; }
+    int total() const { return m_nTotal; }
+    int pageSize() const { return m_nPageSize; }
+    bool virtualTabChosen() const { return m_bVirtualTab; }
+    // Tests shorten the intervals; they apply from the next start of a timer.
+    void SetPollIntervals(int pollMs, int secondLookMs);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void CreateControls();
+    void ConnectControls();
+    void InstallKeys();
+    void LoadButtonImages();
+    void InitFilterCombos();
+    void CreatePicturePages();
+    CGdipButton* addButton(Control id, const QString& caption);
+    QLabel* addLabel(Control id, const QString& text);
+
+    // The request of the shown page with the current filters.
+    PurchasePageRead::Query CurrentQuery() const;
+    // Reads the shown page off the GUI thread while the page waits disabled but painting.
+    PurchasePageRead::Answer ReadCurrentPage();
+    // Deletes the rows, reads the shown page and writes its rows, the selection and the texts.
+    void RefillList();
+    // After a paging step: the polling restarts and the pictures and results are emptied.
+    void AfterPageChange(bool fromPageEdit);
+    void GoToPage(int page, bool fromPageEdit = false);
+    void ClearPictures(bool withResultText);
+    void SetAllPagesBoxFromSelection();
+
+    void OnPollAnswer(int timerId, const PurchasePageRead::Query& asked, PurchasePageRead::Answer answer);
+    void StartPreview();
+
+    // ---- the page's state ----
+    int m_nLastFocusRow = -1;
+    int m_nCurPage = 1;
+    int m_nTotal = 0;
+    int m_nPageSize = 35;
+    int m_nPageCount = 0;
+    QString m_strExamineState;
+    QString m_strCollectionType;
+    std::vector<TitleFieldInfo> m_vecColumns;
+    std::vector<InvoiceInfo> m_vecPageInvoices;
+    std::vector<InvoiceInfo> m_vecChecked;
+    int m_nMaxColumnOrder = 0;
+    QString m_strImagePath;
+    InvoiceInfo m_curInvoice;
+    int m_nDownloadResult = 0;
+    bool m_bVirtualTab = false;
+    double m_dScale = 1.0;
+    int m_nPollInterval = kDefaultPollInterval;
+    int m_nSecondLookInterval = kSecondLookInterval;
+    ColumnChooser m_columnChooser;
+    // The check results the panel shows now, shown again when the page is laid out anew.
+    std::vector<CheckInfo> m_shownChecks;
+    // Set while a click on a row's own check box was already counted by the list.
+    bool m_listToggledCheck = false;
+    // Page reads started by the user and not yet answered: poll answers wait for them.
+    int m_nForegroundReads = 0;
+    bool m_initialised = false;
+
+    // ---- controls ----
+    std::map<Control, QWidget*> m_controls;
+    CGdipButton* m_btnScanner = nullptr;
+    CGdipButton* m_btnBarCode = nullptr;
+    CGdipButton* m_btnExcel = nullptr;
+    CGdipButton* m_btnManual = nullptr;
+    CGdipButton* m_btnImages = nullptr;
+    CGdipButton* m_btnReverify = nullptr;
+    CGdipButton* m_btnFirst = nullptr;
+    CGdipButton* m_btnPrev = nullptr;
+    CGdipButton* m_btnNext = nullptr;
+    CGdipButton* m_btnLast = nullptr;
+    CGdipButton* m_btnDelete = nullptr;
+    CGdipButton* m_btnPutIn = nullptr;
+    CGdipButton* m_btnIgnoreWarning = nullptr;
+    CGdipButton* m_btnAutoBind = nullptr;
+    BarCodeEdit* m_editBarCode = nullptr;
+    QCheckBox* m_checkAllPages = nullptr;
+    QLabel* m_staticExamineState = nullptr;
+    QLabel* m_staticCollectionType = nullptr;
+    QComboBox* m_comboExamineState = nullptr;
+    QComboBox* m_comboCollectionType = nullptr;
+    CListCtrlCl* m_listInvoice = nullptr;
+    QLineEdit* m_editPage = nullptr;
+    QLabel* m_staticPageText = nullptr;
+    QGroupBox* m_groupResults = nullptr;
+    QLabel* m_staticResultText = nullptr;
+    QTabWidget* m_tab = nullptr;
+    CPageBillInputShowImage* m_pageImage = nullptr;
+    CPageBillInputShowVirtualImage* m_pageVirtual = nullptr;
+
+    // ---- helpers and long runs ----
+    CDlgProgress* m_dlgProgress = nullptr;
+    std::unique_ptr<CheckResultPanel> m_checkPanel;
+    CaptureController* m_capture = nullptr;
+    AcceleratorKeyFilter* m_keys = nullptr;
+    RequestPoller* m_pollTimer = nullptr;        // timer 1
+    RequestPoller* m_secondLookTimer = nullptr;  // timer 2
+    QTimer* m_progressTimer = nullptr;           // timer 4 of the image road
+    ImageFetcher* m_previewFetcher = nullptr;
+    quint64 m_previewRequest = 0;
+};

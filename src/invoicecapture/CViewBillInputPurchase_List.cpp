@@ -1,0 +1,425 @@
+// The purchase page's list: its columns from the column dictionary (view 1), its rows from the
+// shown page, the ticks that make up the selection, the filters, the paging and the polling of
+// the shown page while the service still checks one of its invoices.
+#include "invoicecapture/CViewBillInputPurchase.h"
+
+#include "foundation/CCommonTool.h"
+#include "shell/RequestPoller.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+const QColor kAttachmentColour(255, 100, 0);
+const QColor kFailedColour(255, 0, 0);
+const QColor kSuspectedColour(237, 175, 31);
+constexpr int kFirstDataColumn = 2;
+constexpr int kAttachmentPicture = 1;
+constexpr int kSelectedAttachmentPicture = 2;
+
+struct FilterItem
+{
+    const char16_t* text;
+    const char16_t* value;
+};
+constexpr std::array<FilterItem, 5> kExamineStateItems{{
+    {u"全部", u""}, {u"查验成功", u"2"}, {u"查验失败", u"1"}, {u"人工审核", u"3"}, {u"疑似错票", u"5"}}};
+constexpr std::array<FilterItem, 5> kCollectionTypeItems{{
+    {u"全部", u""}, {u"扫描仪录入", u"1"}, {u"EXCEL录入", u"3"}, {u"手动录入", u"4"}, {u"图片录入", u"5"}}};
+
+template <size_t N>
+QString FilterValue(const std::array<FilterItem, N>& items, int index)
+{
+    return index >= 0 && index < int(N) ? QString::fromUtf16(items[size_t(index)].value) : QString();
+}
+
+template <size_t N>
+void FillCombo(QComboBox& combo, const std::array<FilterItem, N>& items)
+{
+    combo.clear();
+    for (const FilterItem& item : items)
+        combo.addItem(QString::fromUtf16(item.text));
+    combo.setCurrentIndex(0);
+}
+
+const InvoiceInfo* FindByPurId(const std::vector<InvoiceInfo>& invoices, int purId)
+{
+    const auto found = std::find_if(invoices.begin(), invoices.end(),
+                                    [purId](const InvoiceInfo& invoice) { return invoice.invId == purId; });
+    return found == invoices.end() ? nullptr : &*found;
+}
+
+// The record's text of a key the list shows from the record itself; nullptr for other keys.
+const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
+{
+    static const std::pair<const char*, int> kTextSlots[] = {
+        {"invoiceCode", InvoiceText::invoiceCode}, {"invoiceNumber", InvoiceText::invoiceNumber},
+        {"billingDate", InvoiceText::billingDate}, {"totalAmount", InvoiceText::totalAmount},
+        {"checkCode", InvoiceText::checkCode}};
+    for (const auto& [name, slot] : kTextSlots)
+        if (key == QLatin1String(name)) return &invoice.invoiceTexts[size_t(slot)];
+    return nullptr;
+}
+
+}  // namespace
+
+// ---- filters ----
+
+QString CViewBillInputPurchase::ExamineStateFilter(int index)
+{
+    return FilterValue(kExamineStateItems, index);
+}
+
+QString CViewBillInputPurchase::CollectionTypeFilter(int index)
+{
+    return FilterValue(kCollectionTypeItems, index);
+}
+
+void CViewBillInputPurchase::InitFilterCombos()
+{
+    FillCombo(*m_comboExamineState, kExamineStateItems);
+    FillCombo(*m_comboCollectionType, kCollectionTypeItems);
+}
+
+void CViewBillInputPurchase::OnCbnSelchangeFilter()
+{
+    m_strExamineState = ExamineStateFilter(m_comboExamineState->currentIndex());
+    m_strCollectionType = CollectionTypeFilter(m_comboCollectionType->currentIndex());
+    ReloadFirstPage();
+}
+
+// ---- page reads ----
+
+PurchasePageRead::Query CViewBillInputPurchase::CurrentQuery() const
+{
+    return PurchasePageRead::ForCurrentUser(m_strExamineState, m_strCollectionType, m_nCurPage, m_nPageSize);
+}
+
+PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
+{
+    // Disabling the page takes the focus from the control that asked; it gets it back.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
+    ++m_nForegroundReads;
+    setEnabled(false);
+    const PurchasePageRead::Answer answer =
+        RunWithoutFreezing<PurchasePageRead::Answer>([query = CurrentQuery()] { return PurchasePageRead::Read(query); });
+    setEnabled(true);
+    --m_nForegroundReads;
+    if (focused && isAncestorOf(focused) && focused->isVisible())
+        focused->setFocus();
+    return answer;
+}
+
+void CViewBillInputPurchase::RefillList()
+{
+    PurchasePageRead::Answer answer = ReadCurrentPage();
+    m_listInvoice->DeleteAllItems();
+    m_vecPageInvoices = std::move(answer.invoices);
+    m_nTotal = answer.total;
+    m_nPageCount = answer.pageCount;
+    for (const InvoiceInfo& invoice : m_vecPageInvoices)
+        FillInvoiceRow(invoice, true, 0);
+    SyncCheckedInvoices();
+    UpdatePageText();
+    m_editPage->setText(QString::number(m_nCurPage));
+}
+
+void CViewBillInputPurchase::ReloadFirstPage()
+{
+    m_vecChecked.clear();
+    m_nCurPage = 1;
+    RefillList();
+}
+
+void CViewBillInputPurchase::UpdatePageText()
+{
+    m_staticPageText->setText(QStringLiteral("共%1页  %2条").arg(m_nPageCount).arg(m_nTotal));
+    m_staticPageText->adjustSize();
+}
+
+// ---- rows ----
+
+int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int index)
+{
+    int row = index;
+    if (insert) {
+        row = m_listInvoice->InsertItem(m_listInvoice->GetItemCount(), QString());
+        if (row == 0) {
+            m_curInvoice = invoice;
+            m_listInvoice->SetSelectedItem(0);
+        }
+    } else {
+        // A row written over starts as a new one would: black, without the attachment mark.
+        m_listInvoice->SetRowTextColor(row, Qt::black);
+        m_listInvoice->SetItemTextColor(row, 1, Qt::black);
+        m_listInvoice->SetItemImage(row, 1, 0, 0);
+    }
+    if (row < 0 || row >= m_listInvoice->GetItemCount())
+        return row;
+
+    if (!invoice.annexid.isEmpty() && invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode) {
+        m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
+        m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
+    }
+    if (FindByPurId(m_vecChecked, invoice.invId))
+        m_listInvoice->SetCheck(row, true);
+
+    for (size_t j = 0; j < m_vecColumns.size(); ++j) {
+        const int column = int(j) + kFirstDataColumn;
+        const QString& key = m_vecColumns[j].FieldNameEN;
+        if (key == QStringLiteral("collectionType")) {
+            m_listInvoice->SetItemText(row, column, theCommonTool.GetCollectionTypeName(unsigned(invoice.collectionTypeCode)));
+        } else if (key == QStringLiteral("examineState")) {
+            m_listInvoice->SetItemText(row, column, invoice.examineStateText);
+            QString tip;
+            QColor colour(Qt::black);
+            if (invoice.examineStateCode == CheckFailed) {
+                for (const CheckInfo& check : invoice.linkInfo) {
+                    if (check.code == 2) {
+                        tip = check.msg;
+                        colour = kFailedColour;
+                    }
+                }
+            } else if (invoice.examineStateCode == SuspectedWrong) {
+                for (const CheckInfo& check : invoice.linkInfo)
+                    if (check.code == 4) tip = check.msg;
+                colour = kSuspectedColour;
+            }
+            m_listInvoice->SetItemTextColor(row, column, colour);
+            m_listInvoice->SetRowTextColor(row, colour);
+            m_listInvoice->SetItemToolTip(row, column, tip);
+        } else if (const QString* text = RecordText(invoice, key)) {
+            m_listInvoice->SetItemText(row, column, *text);
+        } else if (key == QStringLiteral("invoiceType")) {
+            m_listInvoice->SetItemText(row, column, theCommonTool.GetInvoiceTypeName(invoice.invoiceTypeCode));
+        } else if (key == QStringLiteral("index")) {
+            m_listInvoice->SetItemText(row, column, QString::number(row + 1));
+        } else {
+            const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
+                                            [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+            if (field != invoice.val.end())
+                m_listInvoice->SetItemText(row, column, field->strValue);
+        }
+    }
+    return row;
+}
+
+// ---- the selection ----
+
+void CViewBillInputPurchase::SyncCheckedInvoices()
+{
+    const int rows = std::min(m_listInvoice->GetItemCount(), int(m_vecPageInvoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        const InvoiceInfo& invoice = m_vecPageInvoices[size_t(row)];
+        const auto chosen = std::find_if(m_vecChecked.begin(), m_vecChecked.end(),
+                                         [&invoice](const InvoiceInfo& entry) { return entry.invId == invoice.invId; });
+        if (m_listInvoice->GetCheck(row)) {
+            if (chosen == m_vecChecked.end())
+                m_vecChecked.push_back(invoice);
+        } else if (chosen != m_vecChecked.end()) {
+            m_vecChecked.erase(chosen);
+        }
+    }
+    bool all = m_listInvoice->GetItemCount() > 0;
+    for (int row = 0; all && row < m_listInvoice->GetItemCount(); ++row)
+        all = m_listInvoice->GetCheck(row);
+    m_listInvoice->SetHeaderCheck(all);
+    SetAllPagesBoxFromSelection();
+}
+
+void CViewBillInputPurchase::SetAllPagesBoxFromSelection()
+{
+    m_checkAllPages->setChecked(m_nTotal != 0 && !m_vecChecked.empty() && int(m_vecChecked.size()) >= m_nTotal);
+}
+
+void CViewBillInputPurchase::OnNMClickList(int row, int column)
+{
+    // The list flips a row's box itself when its box was hit; a click anywhere else in the
+    // first column flips it here, so one click flips it exactly once.
+    const bool flippedByList = m_listToggledCheck;
+    m_listToggledCheck = false;
+    if (row < 0 || column != 0)
+        return;
+    if (!flippedByList)
+        m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
+    SyncCheckedInvoices();
+}
+
+void CViewBillInputPurchase::OnHdnItemclickList(int column)
+{
+    if (column != 0 || !(m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes))
+        return;
+    const bool checked = !m_listInvoice->GetHeaderCheck();
+    m_listInvoice->SetHeaderCheck(checked);
+    m_listInvoice->SetRedraw(false);
+    for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+        m_listInvoice->SetCheck(row, checked);
+    m_listInvoice->SetRedraw(true);
+    SyncCheckedInvoices();
+}
+
+// ---- paging ----
+
+void CViewBillInputPurchase::GoToPage(int page, bool fromPageEdit)
+{
+    m_nCurPage = page;
+    RefillList();
+    AfterPageChange(fromPageEdit);
+}
+
+void CViewBillInputPurchase::AfterPageChange(bool fromPageEdit)
+{
+    SetTimer(kPollTimer, m_nPollInterval);
+    ShowCheckResults(fromPageEdit ? std::vector<CheckInfo>() : m_curInvoice.linkInfo);
+    ClearPictures(fromPageEdit);
+}
+
+void CViewBillInputPurchase::OnBnClickedFirstPage()
+{
+    if (m_nCurPage > 1)
+        GoToPage(1);
+}
+
+void CViewBillInputPurchase::OnBnClickedPrevPage()
+{
+    if (m_nCurPage > 1)
+        GoToPage(m_nCurPage - 1);
+}
+
+void CViewBillInputPurchase::OnBnClickedNextPage()
+{
+    if (m_nCurPage < m_nPageCount)
+        GoToPage(m_nCurPage + 1);
+}
+
+void CViewBillInputPurchase::OnBnClickedLastPage()
+{
+    if (m_nCurPage < m_nPageCount)
+        GoToPage(m_nPageCount);
+}
+
+void CViewBillInputPurchase::OnPageEditEnter()
+{
+    // The leading number of the text, as the edit's own reading takes it: 0 for letters.
+    const QString text = m_editPage->text().trimmed();
+    qsizetype digits = (text.startsWith(u'-') || text.startsWith(u'+')) ? 1 : 0;
+    while (digits < text.size() && text.at(digits).isDigit())
+        ++digits;
+    bool ok = false;
+    const long long typed = text.left(digits).toLongLong(&ok);
+    const int n = !ok ? 0 : int(std::clamp<long long>(typed, -1, std::numeric_limits<int>::max()));
+    if (n == m_nCurPage)
+        return;
+    GoToPage(n > 0 ? std::min(n, std::max(m_nPageCount, 1)) : 1, true);
+}
+
+// ---- polling ----
+
+void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Query& asked,
+                                          PurchasePageRead::Answer answer)
+{
+    // A failed read changes nothing; an answer for another page, or one that came while the
+    // user's own read of the page was out, is stale.
+    if (answer.code != 0 || m_nForegroundReads > 0 || !(asked == CurrentQuery()))
+        return;
+    m_nTotal = answer.total;
+    m_nPageCount = answer.pageCount;
+    bool pending = false;
+    const size_t shown = m_vecPageInvoices.size();
+    for (size_t j = 0; j < answer.invoices.size(); ++j) {
+        const InvoiceInfo& fresh = answer.invoices[j];
+        if (j < shown) {
+            const InvoiceInfo& old = m_vecPageInvoices[j];
+            if (fresh.invId != old.invId || fresh.examineStateCode != old.examineStateCode ||
+                (timerId == kPollTimer && fresh.examineStateText != old.examineStateText))
+                FillInvoiceRow(fresh, false, int(j));
+            if (fresh.examineStateCode == InCheck)
+                pending = true;
+        } else {
+            FillInvoiceRow(fresh, true, 0);
+            pending = true;
+        }
+    }
+    for (int row = m_listInvoice->GetItemCount() - 1; row >= int(answer.invoices.size()); --row)
+        m_listInvoice->DeleteItem(row);
+    m_vecPageInvoices = std::move(answer.invoices);
+    for (InvoiceInfo& chosen : m_vecChecked)
+        if (const InvoiceInfo* fresh = FindByPurId(m_vecPageInvoices, chosen.invId)) chosen = *fresh;
+    UpdatePageText();
+
+    if (pending)
+        return;
+    KillTimer(timerId);
+    if (timerId == kPollTimer)
+        SetTimer(kSecondLookTimer, m_nSecondLookInterval);
+}
+
+// ---- columns ----
+
+void CViewBillInputPurchase::LoadColumnSet()
+{
+    m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxColumnOrder);
+}
+
+void CViewBillInputPurchase::InitListColumns()
+{
+    m_dScale = theCommonTool.GetDpiScale();
+    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
+                                    CListCtrlCl::kFullRowSelect);
+    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
+    m_listInvoice->SetHeaderCheck(false);
+    uikit::ApplyScaledListSizes(*m_listInvoice, m_dScale);
+    m_listInvoice->DeleteAllItems();
+    while (m_listInvoice->GetColumnCount() > 0)
+        m_listInvoice->DeleteColumn(0);
+    LoadColumnSet();
+    m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, int(24 * m_dScale));
+    m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, int(24 * m_dScale));
+    for (size_t j = 0; j < m_vecColumns.size(); ++j) {
+        if (m_vecColumns[j].bShow != 0)
+            m_listInvoice->InsertColumn(int(j) + kFirstDataColumn, m_vecColumns[j].FieldNameCN, CListCtrlCl::kFormatLeft, 100);
+    }
+    AutoSizeColumns();
+}
+
+void CViewBillInputPurchase::AutoSizeColumns()
+{
+    m_listInvoice->SetRedraw(false);
+    for (int column = 1; column < m_listInvoice->GetColumnCount(); ++column)
+        uikit::FitColumnToTextAndTitle(*m_listInvoice, column);
+    m_listInvoice->SetRedraw(true);
+}
+
+void CViewBillInputPurchase::OnHeaderRightClick(const QPoint& position)
+{
+    if (const int command = m_columnChooser.ExecMenu(this, m_listInvoice->horizontalHeader()->mapToGlobal(position)))
+        OnColumnCommand(command);
+}
+
+void CViewBillInputPurchase::OnColumnCommand(int commandId)
+{
+    if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
+        return;
+    InitListColumns();
+    for (const InvoiceInfo& invoice : m_vecPageInvoices)
+        FillInvoiceRow(invoice, true, 0);
+    AutoSizeColumns();
+}
+
+void CViewBillInputPurchase::OnColumnsReordered()
+{
+    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
+                                     [this](int column) { return m_listInvoice->GetColumnTitle(column); });
+}

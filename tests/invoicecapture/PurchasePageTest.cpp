@@ -1,0 +1,514 @@
+// The purchase invoice page against the demo stand-in: its page reads, paging, rows, polling,
+// check results, columns and preview.
+
+#include "PurchasePageFixture.h"
+
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/ImageFetcher.h"
+#include "invoiceface/CPageBillInputShowVirtualImage.h"
+#include "support/HaruPdfBytes.h"
+#include "support/JpegBytes.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CHeaderCtrlCl.h"
+#include "uikit/CheckResultPanel.h"
+#include "uikit/ColumnChooser.h"
+#include "uikit/WidgetPixels.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTabWidget>
+
+using namespace purchasetest;
+using Page = CViewBillInputPurchase;
+
+namespace {
+
+const QColor kRed(255, 0, 0);
+const QColor kAmber(237, 175, 31);
+
+}  // namespace
+
+TEST_F(PurchasePageTest, FirstReadCarriesTheUserTheSettingsSetAndTheRowsThatFit)
+{
+    addPassed(3);
+    page = std::make_unique<Page>(nullptr, nullptr);
+    page->resize(1400, 900);
+    page->show();
+    page->OnInitialUpdate();
+
+    ASSERT_EQ(reads(), 1u);
+    EXPECT_EQ(lastSent("uid"), std::to_string(theCurrentUser.uid));
+    EXPECT_EQ(lastSent("setId"), std::to_string(theConfig.m_vecCompany.front().setId));
+    EXPECT_EQ(lastSent("examineState"), "");
+    EXPECT_EQ(lastSent("collectionType"), "");
+    EXPECT_EQ(lastSent("page"), "1");
+    EXPECT_EQ(lastSent("length"), std::to_string(page->list()->GetVisibleRowCount()));
+    EXPECT_GT(page->pageSize(), 5);
+    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(pageText(), QStringLiteral("共1页  3条"));
+    EXPECT_EQ(controlAs<QLineEdit>(Page::EditPage)->text(), QStringLiteral("1"));
+    EXPECT_TRUE(controlAs<QWidget>(Page::ButtonBarCode)->isHidden());
+    EXPECT_TRUE(controlAs<QWidget>(Page::ButtonIgnoreWarning)->isHidden());
+    // The picture tabs exist with the drawn face chosen.
+    const auto* tabs = controlAs<QTabWidget>(Page::TabPictures);
+    ASSERT_EQ(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("原始图片"));
+    EXPECT_EQ(tabs->currentIndex(), 1);
+}
+
+TEST_F(PurchasePageTest, FiltersSendTheirCodesAndStartAgainOnPageOne)
+{
+    addPassed(2);
+    open();
+    const struct {
+        Page::Control combo;
+        int index;
+        const char* field;
+        const char* value;
+    } cases[] = {
+        {Page::ComboExamineState, 1, "examineState", "2"}, {Page::ComboExamineState, 2, "examineState", "1"},
+        {Page::ComboExamineState, 3, "examineState", "3"}, {Page::ComboExamineState, 4, "examineState", "5"},
+        {Page::ComboExamineState, 0, "examineState", ""},  {Page::ComboCollectionType, 1, "collectionType", "1"},
+        {Page::ComboCollectionType, 2, "collectionType", "3"}, {Page::ComboCollectionType, 3, "collectionType", "4"},
+        {Page::ComboCollectionType, 4, "collectionType", "5"}, {Page::ComboCollectionType, 0, "collectionType", ""},
+    };
+    for (const auto& c : cases) {
+        auto* combo = controlAs<QComboBox>(c.combo);
+        combo->setCurrentIndex(c.index);
+        emit combo->activated(c.index);
+        EXPECT_EQ(lastSent(c.field), c.value) << combo->itemText(c.index).toStdString();
+        EXPECT_EQ(lastSent("page"), "1");
+    }
+    EXPECT_EQ(controlAs<QComboBox>(Page::ComboExamineState)->itemText(4), QStringLiteral("疑似错票"));
+    EXPECT_EQ(controlAs<QComboBox>(Page::ComboCollectionType)->itemText(2), QStringLiteral("EXCEL录入"));
+}
+
+TEST_F(PurchasePageTest, PagingButtonsAndThePageEdit)
+{
+    open();
+    const int perPage = page->pageSize();
+    addPassed(2 * perPage + 1);  // three pages
+    page->ReloadFirstPage();
+    ASSERT_EQ(page->pageCount(), 3);
+
+    const struct {
+        const char* step;
+        std::function<void()> act;
+        int page;  // 0: nothing sent
+    } steps[] = {
+        {"first on page 1", [&] { page->OnBnClickedFirstPage(); }, 0},
+        {"previous on page 1", [&] { page->OnBnClickedPrevPage(); }, 0},
+        {"next", [&] { page->OnBnClickedNextPage(); }, 2},
+        {"last", [&] { page->OnBnClickedLastPage(); }, 3},
+        {"next on the last", [&] { page->OnBnClickedNextPage(); }, 0},
+        {"last on the last", [&] { page->OnBnClickedLastPage(); }, 0},
+        {"previous", [&] { page->OnBnClickedPrevPage(); }, 2},
+        {"first", [&] { page->OnBnClickedFirstPage(); }, 1},
+    };
+    for (const auto& s : steps) {
+        server.clearRequests();
+        s.act();
+        if (s.page == 0) {
+            EXPECT_EQ(reads(), 0u) << s.step;
+        } else {
+            EXPECT_EQ(lastSent("page"), std::to_string(s.page)) << s.step;
+            EXPECT_EQ(page->currentPage(), s.page) << s.step;
+            EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer)) << s.step;
+        }
+    }
+
+    auto* edit = controlAs<QLineEdit>(Page::EditPage);
+    const struct {
+        const char* typed;
+        int page;  // 0: nothing sent
+    } typed[] = {{"1", 0}, {"0", 1}, {"3", 3}, {"-2", 1}, {"2", 2}, {"abc", 1}, {"99", 3}, {"3", 0}};
+    for (const auto& t : typed) {
+        server.clearRequests();
+        edit->setText(QString::fromUtf8(t.typed));
+        page->OnPageEditEnter();
+        if (t.page == 0) {
+            EXPECT_EQ(reads(), 0u) << t.typed;
+        } else {
+            EXPECT_EQ(lastSent("page"), std::to_string(t.page)) << t.typed;
+            EXPECT_EQ(edit->text(), QString::number(t.page)) << t.typed;
+        }
+    }
+}
+
+TEST_F(PurchasePageTest, AnEmptyListLeavesNextAndLastIdle)
+{
+    open();
+    EXPECT_EQ(page->list()->GetItemCount(), 0);
+    EXPECT_EQ(pageText(), QStringLiteral("共0页  0条"));
+    page->OnBnClickedNextPage();
+    page->OnBnClickedLastPage();
+    EXPECT_EQ(reads(), 0u);
+    EXPECT_EQ(page->currentPage(), 1);
+}
+
+TEST_F(PurchasePageTest, RowsShowStateColoursTipsAndTheAttachmentMark)
+{
+    Purchase withAttachment = Purchase::InState(1).check("ocrRecog", 1).check("autoVer", 2, "查无此票");
+    withAttachment.annexid = "77";
+    const int failed = add(withAttachment);
+    const int suspected = add(Purchase::InState(5).check("ocrRecog", 4, "识别中").check("repeatEntry", 4, "疑似重复"));
+    Purchase attachment = Purchase::InState(2);
+    attachment.invoiceType = 101;
+    attachment.annexid = "78";
+    // The service lists no attachment records; one that came anyway gets no paper clip.
+    answerNextReadWith({failed, suspected, add(attachment)});
+    open();
+    ASSERT_EQ(page->list()->GetItemCount(), 3);
+    CListCtrlCl& list = *page->list();
+    // Columns: 0 box, 1 attachment mark, then 序号, 审核状态, 发票号码 ...
+    EXPECT_EQ(list.GetColumnTitle(3), QStringLiteral("审核状态"));
+    EXPECT_EQ(listColumn(2), (QStringList{"1", "2", "3"}));
+    EXPECT_EQ(list.GetItemText(0, 3), QStringLiteral("查验失败"));
+    EXPECT_EQ(list.GetItemText(0, 4), QString::number(10000000 + failed));
+
+    EXPECT_EQ(list.model()->index(0, 3).data(Qt::ToolTipRole).toString(), QStringLiteral("查无此票"));
+    EXPECT_EQ(list.GetItemToolTip(1, 3), QStringLiteral("疑似重复"));
+    EXPECT_TRUE(list.GetItemToolTip(2, 3).isEmpty());
+
+    // Row colours, painted without a selection.
+    list.SetSelectedItem(-1);
+    const QImage shot = widgetpixels::Grab(*list.viewport());
+    EXPECT_GT(widgetpixels::CountNear(shot, list.GetSubItemRect(0, 4), kRed, 30), 0);
+    EXPECT_GT(widgetpixels::CountNear(shot, list.GetSubItemRect(1, 4), kAmber, 30), 0);
+    EXPECT_EQ(widgetpixels::CountNear(shot, list.GetSubItemRect(2, 4), kAmber, 30), 0);
+    EXPECT_EQ(widgetpixels::CountNear(shot, list.GetSubItemRect(2, 4), kRed, 30), 0);
+
+    // The paper clip: only on a real invoice with attachments.
+    const QColor clip(0x8c, 0x8c, 0x8c);
+    EXPECT_GT(widgetpixels::CountNear(shot, list.GetSubItemRect(0, 1), clip, 20), 0);
+    EXPECT_EQ(widgetpixels::CountNear(shot, list.GetSubItemRect(2, 1), clip, 20), 0);
+}
+
+TEST_F(PurchasePageTest, TicksMakeTheSelectionAndTheBoxesFollowIt)
+{
+    addPassed(2);
+    open();
+    CListCtrlCl& list = *page->list();
+    auto* allPages = controlAs<QCheckBox>(Page::CheckAllPages);
+    page->OnNMClickList(0, 0);
+    EXPECT_EQ(page->checkedInvoices().size(), 1u);
+    EXPECT_FALSE(list.GetHeaderCheck());
+    EXPECT_FALSE(allPages->isChecked());
+    page->OnNMClickList(1, 0);
+    EXPECT_TRUE(list.GetHeaderCheck());
+    EXPECT_TRUE(allPages->isChecked());  // as many ticked as the service counts
+    page->OnNMClickList(1, 3);           // outside the box column: no flip
+    EXPECT_EQ(page->checkedInvoices().size(), 2u);
+    page->OnHdnItemclickList(0);
+    EXPECT_TRUE(page->checkedInvoices().empty());
+    EXPECT_FALSE(list.GetCheck(0));
+    EXPECT_FALSE(allPages->isChecked());
+    page->OnHdnItemclickList(0);
+    EXPECT_EQ(page->checkedInvoices().size(), 2u);
+    // The selection survives a re-read of the page.
+    page->OnBnClickedFirstPage();
+    page->RefreshList(ListRefreshStep::ReloadCurrentPage);
+    EXPECT_TRUE(list.GetCheck(0));
+    EXPECT_TRUE(list.GetCheck(1));
+}
+
+// ---- polling ----
+
+TEST_F(PurchasePageTest, PollingRunsWhileAnInvoiceIsInCheckThenLooksOnceMore)
+{
+    Purchase inCheck = Purchase::InState(4);
+    inCheck.pendingPolls = 3;  // still in check for the first reads
+    add(inCheck);
+    open();
+    page->SetPollIntervals(100, 400);
+    page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(CaptureHost::kPollTimer); }, 10000));
+    EXPECT_NE(page->pageInvoices().front().examineStateCode, Page::InCheck);
+    EXPECT_NE(page->list()->GetItemText(0, 3), QStringLiteral("查验中"));
+    EXPECT_GE(reads(), 2u);
+    EXPECT_TRUE(page->IsTimerRunning(Page::kSecondLookTimer));
+    const size_t byTimerOne = reads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(Page::kSecondLookTimer); }, 5000));
+    EXPECT_EQ(reads(), byTimerOne + 1);
+    QTest::qWait(600);
+    EXPECT_EQ(reads(), byTimerOne + 1);
+}
+
+TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsThem)
+{
+    const int first = add(Purchase{});
+    add(Purchase{});
+    open();
+    page->SetPollIntervals(100, 100);
+    const QString firstNumber = page->list()->GetItemText(0, 4);
+
+    // A new capture appears at the bottom while it is checked.
+    Purchase fresh = Purchase::InState(4);
+    fresh.pendingPolls = 1000;
+    const int captured = add(fresh);
+    page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 3; }, 5000));
+    EXPECT_EQ(page->list()->GetItemText(2, 4), QString::number(10000000 + captured));
+    EXPECT_EQ(page->list()->GetItemText(0, 4), firstNumber);
+    EXPECT_EQ(pageText(), QStringLiteral("共1页  3条"));
+
+    // A failing read changes nothing and the polling goes on.
+    server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"系统繁忙"})"));
+    const size_t before = reads();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= before + 3; }, 5000));
+    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(page->total(), 3);
+    EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
+
+    // The service answers again without the first invoice: the rows move up, the last goes.
+    server.clearAnswers();
+    removeInvoice(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 2; }, 5000));
+    EXPECT_EQ(page->list()->GetItemText(1, 4), QString::number(10000000 + captured));
+    EXPECT_EQ(page->pageInvoices().size(), 2u);
+}
+
+TEST_F(PurchasePageTest, ASlowAnswerIsNeverOverlappedByTheNextTick)
+{
+    addPassed(1);
+    open();
+    page->SetPollIntervals(50, 50);
+    server.queueAnswer("/invoicepur/getPur",
+                       standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":1,"totalPage":1,"purs":[]}})")
+                           .after(std::chrono::milliseconds(1500)));
+    page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 1; }, 3000));
+    QTest::qWait(1000);  // twenty ticks' worth while the answer is out
+    EXPECT_EQ(reads(), 1u);
+    page->stopJobs();
+}
+
+// ---- check results ----
+
+TEST_F(PurchasePageTest, CheckResultsPanelButtonsReasonAndIgnoreButton)
+{
+    const struct {
+        const char* name;
+        Purchase invoice;
+        size_t buttons;
+        const char* reason;
+        bool ignoreShown;
+    } cases[] = {
+        {"codes 0 and 4", Purchase::InState(2).check("ocrRecog", 0).check("redChapter", 4), 0, "", false},
+        {"failure before warning", Purchase::InState(1).check("ocrRecog", 2, "识别失败").check("redChapter", 6, "无红章"), 2,
+         "识别失败", false},
+        {"warnings only", Purchase::InState(5).check("ocrRecog", 6, "模糊").check("redChapter", 1).check("repeatEntry", 6, "重复"),
+         3, "重复", true},
+    };
+    for (const auto& c : cases) {
+        server.context().model.write([&](standin::model::ModelData& data) {
+            for (auto* invoice : data.invoices.all())
+                if (invoice->uid == theCurrentUser.uid) invoice->putIn = true;
+            return 0;
+        });
+        add(c.invoice);
+        page.reset();
+        open();
+        const CheckResultPanel& panel = page->checkPanel();
+        EXPECT_EQ(panel.Buttons().size(), c.buttons) << c.name;
+        const auto* reason = controlAs<QLabel>(Page::StaticResultText);
+        EXPECT_EQ(reason->text(), QString::fromUtf8(c.reason)) << c.name;
+        const auto* ignore = controlAs<QWidget>(Page::ButtonIgnoreWarning);
+        EXPECT_EQ(!ignore->isHidden(), c.ignoreShown) << c.name;
+        if (c.ignoreShown) {
+            EXPECT_LT(ignore->geometry().right(), reason->geometry().left()) << c.name;
+        }
+    }
+}
+
+// ---- columns ----
+
+namespace {
+
+QAction* MenuItem(QMenu& menu, const QString& title)
+{
+    for (QAction* item : menu.findChildren<QAction*>())
+        if (item->text() == title) return item;
+    return nullptr;
+}
+
+QStringList Orders()
+{
+    QStringList list;
+    for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) list << entry.OrderIndex;
+    return list;
+}
+
+}  // namespace
+
+TEST_F(PurchasePageTest, HidingAndShowingAColumnRenumbersViewOneOnly)
+{
+    addPassed(1);
+    open();
+    auto menu = page->columnChooser().BuildMenu(page.get());
+    ASSERT_TRUE(MenuItem(*menu, QStringLiteral("审核状态")));
+    EXPECT_FALSE(MenuItem(*menu, QStringLiteral("审核状态"))->isEnabled());
+    EXPECT_TRUE(MenuItem(*menu, QStringLiteral("发票号码"))->isEnabled());
+
+    // 发票号码 has view-1 order 4 among the shown 2 to 7.
+    page->OnColumnCommand(MenuItem(*menu, QStringLiteral("发票号码"))->data().toInt());
+    EXPECT_EQ(Orders(), (QStringList{"002009", "003008", "999007", "004006", "005005", "006004", "999003"}));
+    EXPECT_EQ(page->list()->GetColumnTitle(4), QStringLiteral("发票类型"));
+    EXPECT_EQ(page->list()->GetItemText(0, 4), page->list()->GetItemText(0, 4));
+    EXPECT_EQ(page->list()->GetItemCount(), 1);
+
+    menu = page->columnChooser().BuildMenu(page.get());
+    page->OnColumnCommand(MenuItem(*menu, QStringLiteral("发票号码"))->data().toInt());
+    EXPECT_EQ(Orders(), (QStringList{"002009", "003008", "007007", "004006", "005005", "006004", "999003"}));
+    EXPECT_EQ(page->list()->GetColumnTitle(page->list()->GetColumnCount() - 1), QStringLiteral("发票号码"));
+}
+
+TEST_F(PurchasePageTest, ADraggedOrderComesBackOnTheNextPageAndRowsOpenNoMenu)
+{
+    addPassed(1);
+    open();
+    QHeaderView* header = page->list()->horizontalHeader();
+    // 金额 (logical 7) dragged to display position 2.
+    header->moveSection(7, 2);
+    QCoreApplication::processEvents();
+    page.reset();
+    open();
+    EXPECT_EQ(page->list()->GetColumnTitle(2), QStringLiteral("金额"));
+    EXPECT_EQ(page->list()->GetColumnTitle(3), QStringLiteral("序号"));
+
+    // A right click on a row opens no menu.
+    const QRect cell = page->list()->GetSubItemRect(0, 3);
+    QTest::mouseClick(page->list()->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+}
+
+// ---- the selected invoice and its preview ----
+
+TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
+{
+    server.context().files.put("img/scan.jpg", testsupport::JpegBytes(60, 40), true);
+    server.context().files.put("img/pair.jpg", testsupport::JpegBytes(50, 50), true);
+    Purchase scanned = Purchase::InState(2);
+    scanned.imgPath = "img/scan.jpg";
+    Purchase manual = Purchase::InState(2);
+    manual.collectionType = 4;
+    manual.imgPath = "img/scan.jpg";
+    Purchase ofd = Purchase::InState(2);
+    ofd.imgPath = "img/pair.ofd,img/pair.jpg";
+    Purchase missing = Purchase::InState(2);
+    missing.imgPath = "img/none.jpg";
+    add(scanned);
+    add(manual);
+    add(ofd);
+    add(missing);
+    open();
+    auto* tabs = controlAs<QTabWidget>(Page::TabPictures);
+    auto waitForPicture = [&](const QString& path) {
+        return QTest::qWaitFor(
+            [&] { return path.isEmpty() ? !page->shownImagePath().isEmpty() : page->shownImagePath() == path; }, 5000);
+    };
+
+    // The first row was selected when it came: a scanned invoice shows its picture.
+    ASSERT_TRUE(waitForPicture(QString()));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+    EXPECT_FALSE(page->imagePage()->isHidden());
+
+    // Manual entry: the drawn face, and it stays chosen for the next invoice.
+    page->list()->SetSelectedItem(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->virtualTabChosen(); }, 5000));
+    EXPECT_EQ(tabs->currentWidget(), page->facePage());
+
+    tabs->setCurrentIndex(0);
+    EXPECT_FALSE(page->virtualTabChosen());
+
+    server.clearRequests();
+    page->list()->SetSelectedItem(2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/download/downloadImg").empty(); }, 5000));
+    EXPECT_EQ(sent("/download/downloadImg", "fileName").front(), "img/pair.jpg");
+
+    page->list()->SetSelectedItem(3);
+    ASSERT_TRUE(waitForPicture(ImageFetcher::FailurePicture()));
+    EXPECT_EQ(tabs->currentIndex(), 0);
+}
+
+TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoice)
+{
+    server.context().files.put("img/first.jpg", testsupport::JpegBytes(30, 30), true);
+    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
+    Purchase first = Purchase::InState(2);
+    first.imgPath = "img/first.jpg";
+    Purchase pdf = Purchase::InState(2);
+    pdf.imgPath = "img/scan.PDF";
+    add(first);
+    add(pdf);
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_Page pdfPage = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(pdfPage, 200);
+    HPDF_Page_SetHeight(pdfPage, 100);
+    server.context().files.put("img/scan.PDF", testsupport::SavedPdf(doc), true);
+    open();
+
+    // The first invoice's picture is slow; the second is chosen before it comes.
+    server.queueAnswer("/download/downloadImg",
+                       standin::ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::milliseconds(800)));
+    page->list()->SetSelectedItem(0);
+    page->list()->SetSelectedItem(1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath().endsWith(QStringLiteral(".jpg")) &&
+                                             page->currentInvoice().imgPath == QStringLiteral("img/scan.PDF"); }, 5000));
+    const QString shownPath = page->shownImagePath();
+    QTest::qWait(1000);  // the first invoice's picture has come by now, and was dropped
+    EXPECT_EQ(page->shownImagePath(), shownPath);
+    EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/scan.PDF"));
+    EXPECT_NE(page->shownImagePath(), ImageFetcher::FailurePicture());
+    const QImage shown = page->imagePage()->grab().toImage();
+    EXPECT_FALSE(shown.isNull());
+}
+
+// ---- keys ----
+
+TEST_F(PurchasePageTest, PagingKeysAndTheKeysThatGoNowhere)
+{
+    open();
+    addPassed(2 * page->pageSize() + 1);
+    page->ReloadFirstPage();
+    page->list()->setFocus();
+    server.clearRequests();
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int page;  // 0: nothing sent
+    } keys[] = {
+        {Qt::Key_PageDown, Qt::NoModifier, 2}, {Qt::Key_PageDown, Qt::ControlModifier, 3},
+        {Qt::Key_PageUp, Qt::NoModifier, 2},   {Qt::Key_PageUp, Qt::ControlModifier, 1},
+        {Qt::Key_PageDown, Qt::ShiftModifier, 0}, {Qt::Key_N, Qt::ControlModifier, 0},
+    };
+    for (const auto& k : keys) {
+        server.clearRequests();
+        QTest::keyClick(page->list(), k.key, k.modifiers);
+        if (k.page == 0) {
+            EXPECT_EQ(reads(), 0u) << k.key;
+            EXPECT_NE(page->list()->GetSelectedItem(), -1);
+        } else {
+            EXPECT_EQ(lastSent("page"), std::to_string(k.page)) << k.key;
+        }
+    }
+    // Enter in the page edit goes there; elsewhere the empty bar-code text is dropped.
+    auto* edit = controlAs<QLineEdit>(Page::EditPage);
+    edit->setFocus();
+    edit->setText(QStringLiteral("3"));
+    server.clearRequests();
+    QTest::keyClick(edit, Qt::Key_Return);
+    EXPECT_EQ(lastSent("page"), "3");
+    page->list()->setFocus();
+    server.clearRequests();
+    QTest::keyClick(page->list(), Qt::Key_Return);
+    EXPECT_EQ(reads(), 0u);
+    EXPECT_TRUE(server.requestsFor("/invoicepur/verInvoicePur").empty());
+}

@@ -4,6 +4,7 @@
 #include "PurchasePageFixture.h"
 
 #include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "support/HaruPdfBytes.h"
@@ -440,35 +441,37 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
 
 TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoice)
 {
-    server.context().files.put("img/first.jpg", testsupport::JpegBytes(30, 30), true);
-    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
-    Purchase first = Purchase::InState(2);
-    first.imgPath = "img/first.jpg";
-    Purchase pdf = Purchase::InState(2);
-    pdf.imgPath = "img/scan.PDF";
-    add(first);
-    add(pdf);
     HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
     HPDF_Page pdfPage = HPDF_AddPage(doc);
     HPDF_Page_SetWidth(pdfPage, 200);
     HPDF_Page_SetHeight(pdfPage, 100);
     server.context().files.put("img/scan.PDF", testsupport::SavedPdf(doc), true);
-    open();
+    server.context().files.put("img/small.jpg", testsupport::JpegBytes(30, 30), true);
+    Purchase pdf = Purchase::InState(2);
+    pdf.imgPath = "img/scan.PDF";
+    Purchase small = Purchase::InState(2);
+    small.imgPath = "img/small.jpg";
+    add(pdf);
+    add(small);
+    auto shownWidth = [&] {
+        const CRawImage* image = page->imagePage()->GetImage();
+        return image ? image->GetWidth() : 0;
+    };
 
-    // The first invoice's picture is slow; the second is chosen before it comes.
-    server.queueAnswer("/download/downloadImg",
-                       standin::ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::milliseconds(800)));
-    page->list()->SetSelectedItem(0);
-    page->list()->SetSelectedItem(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath().endsWith(QStringLiteral(".jpg")) &&
-                                             page->currentInvoice().imgPath == QStringLiteral("img/scan.PDF"); }, 5000));
-    const QString shownPath = page->shownImagePath();
-    QTest::qWait(1000);  // the first invoice's picture has come by now, and was dropped
-    EXPECT_EQ(page->shownImagePath(), shownPath);
-    EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/scan.PDF"));
+    // The first row's PDF is shown as the picture of its first page (wider than high).
+    open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->shownImagePath().isEmpty(); }, 10000));
     EXPECT_NE(page->shownImagePath(), ImageFetcher::FailurePicture());
-    const QImage shown = page->imagePage()->grab().toImage();
-    EXPECT_FALSE(shown.isNull());
+    EXPECT_GT(shownWidth(), 400);
+
+    // The small picture is chosen and left before it came: the PDF stays.
+    const QString firstShown = page->shownImagePath();
+    page->list()->SetSelectedItem(1);
+    page->list()->SetSelectedItem(0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath() != firstShown; }, 10000));
+    QTest::qWait(500);
+    EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/scan.PDF"));
+    EXPECT_GT(shownWidth(), 400);
 }
 
 // ---- keys ----

@@ -16,6 +16,7 @@ class CPageBillInputShowImage;
 class CPageBillinputReimDetail;
 class CPageBillinputReimMain;
 class CParvaneSysAgentDoc;
+class CViewExpenseTree;
 class QLabel;
 class QPlainTextEdit;
 class QTabWidget;
@@ -81,6 +82,19 @@ private:
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 
+    // The submission: the checks of the invoices and the account data (each refusal told), then
+    // the general or the travel bill's request.
+    bool BillPassesSubmissionChecks();
+    void SubmitBill();
+    void SubmitGeneralBill();
+    void SubmitTravelBill();
+    void WithdrawBill();
+    // The navigator reads the shown bill's month again and selects the bill; its month icon and
+    // the toolbar's waiting mark are renewed.
+    void RefreshNavigatorBill();
+    // The navigator of the work area holding this view; null outside one.
+    CViewExpenseTree* Navigator() const;
+
     CParvaneSysAgentDoc* m_document = nullptr;
     ReimbBillInfo m_bill;
     std::vector<InvoiceInfo> m_vecAllInvoices;
@@ -96,4 +110,5 @@ private:
     QRect m_rcImage;
     bool m_bShowImage = true;
     AcceleratorKeyFilter* m_keys = nullptr;
+    bool m_bSubmitting = false;  // the submit/edit command waits for the service
 };

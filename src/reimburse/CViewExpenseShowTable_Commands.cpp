@@ -1,8 +1,5 @@
-// The two commands of the bill form view. Submission and withdrawal belong to the bill
-// workflow, printing to the bill printing; until those are built here the commands do nothing.
+// The print command of the bill form view; printing of bills is built with the bill printing.
 
 #include "reimburse/CViewExpenseShowTable.h"
-
-void CViewExpenseShowTable::OnBnClickedSubmit() {}
 
 void CViewExpenseShowTable::PrintBill() {}

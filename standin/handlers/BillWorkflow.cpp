@@ -80,7 +80,10 @@ Reply JumpBill(const RecordedRequest& request, ServiceContext& context)
     if (!ids.empty() && !ParseIds(ids, &released)) return Failure(kBadInput, "发票编号格式错误");
     return OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User&) -> Reply {
         if (!Editable(bill)) return Failure(kWrongState, "报销单已提交，不能修改");
-        if (const int uid = FieldInt(request, "uid"); uid && data.users.find(uid)) bill.uid = uid;
+        // A reimburser must be one of the users, as for a new bill.
+        const int uid = FieldInt(request, "uid");
+        if (!data.users.find(uid)) return Failure(kNotFound, "报销人不存在");
+        bill.uid = uid;
         bill.userName = FieldText(request, "userName");
         bill.department = FieldText(request, "department");
         if (!FieldText(request, "billName").empty()) bill.billName = FieldText(request, "billName");
@@ -122,7 +125,9 @@ Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
 Reply RollbackBill(const RecordedRequest& request, ServiceContext& context)
 {
     return OnBill(request, context, false, [&](ModelData&, Bill& bill, const model::User&) -> Reply {
-        if (bill.state != model::kWaiting) return Failure(kWrongState, "只有待审核的报销单可以撤回");
+        // A bill waiting for review or rejected goes back to its author.
+        if (bill.state != model::kWaiting && bill.state != model::kRejected)
+            return Failure(kWrongState, "只有待审核或被驳回的报销单可以撤回");
         bill.state = model::kNotSubmitted;
         return Success();
     });

@@ -141,8 +141,9 @@ std::vector<int> DictionaryKinds(const ModelData& data)
 }
 
 // Every plain field the dictionary names for the kind gets a value, so every face is filled even
-// when a kept dictionary names fields the face writer does not know.
-void CompleteFaceFields(const ModelData& data, Invoice& invoice)
+// when a kept dictionary names fields the face writer does not know. With emptyToo a field that
+// holds an empty text (a remark left blank) reads "无", as on an invoice ready to be submitted.
+void CompleteFaceFields(const ModelData& data, Invoice& invoice, bool emptyToo = false)
 {
     QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
     for (const QJsonValue& type : data.reference.invoiceTypes) {
@@ -150,8 +151,10 @@ void CompleteFaceFields(const ModelData& data, Invoice& invoice)
         for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
             const QJsonObject entry = field.toObject();
             const QString key = entry.value("field").toString();
-            if (!entry.value("parentField").toString().isEmpty() || val.contains(key)) continue;
-            val.insert(key, entry.value("fieldCn").toString());
+            if (!entry.value("parentField").toString().isEmpty()) continue;
+            const bool emptyText = val.value(key).isString() && val.value(key).toString().isEmpty();
+            if (val.contains(key) && !(emptyToo && emptyText)) continue;
+            val.insert(key, val.contains(key) ? QStringLiteral("无") : entry.value("fieldCn").toString());
         }
     }
     invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
@@ -346,7 +349,8 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
 }
 
 // The cashier keeps one travel and one general bill still being written in the current month, so
-// that "我的报销单" opens on a month with bills to fill.
+// that "我的报销单" opens on a month with bills to fill; their invoices are checked and complete,
+// so that they can be submitted.
 void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
 {
     int cashier = 0;
@@ -363,6 +367,26 @@ void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
                               (type == kTravelBill ? "差旅费报销" : "费用报销");
             draft->createTime = std::to_string(draft->year) + "-" + Two(draft->month) + "-" + Two(today.day()) + " 10:00:00";
             draft->billTime = draft->createTime.substr(0, 10);
+            // A draft the seeding left empty takes a few of its company's free invoices.
+            bool holdsInvoices = false;
+            for (const Invoice* invoice : data.invoices.all())
+                holdsInvoices = holdsInvoices || invoice->bid == draft->bid;
+            const char* const feeTypes[] = {"办公费", "住宿费", "其他费"};
+            size_t taken = 0;
+            for (Invoice* invoice : data.invoices.all()) {
+                if (holdsInvoices || taken == std::size(feeTypes)) break;
+                if (invoice->bid || invoice->orgId != draft->orgId || invoice->invoiceType == kAttachmentType) continue;
+                invoice->bid = draft->bid;
+                invoice->uid = draft->uid;
+                invoice->inputer = draft->userName;
+                invoice->costType = feeTypes[taken++];
+            }
+            for (Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid != draft->bid || invoice->invoiceType == kAttachmentType) continue;
+                invoice->examineState = kCheckPassed;
+                invoice->rejectInfo.clear();
+                CompleteFaceFields(data, *invoice, true);
+            }
             break;
         }
     }

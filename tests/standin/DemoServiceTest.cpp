@@ -420,7 +420,15 @@ TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
     EXPECT_EQ(mine.value("reimbursementState").toObject().value("val").toInt(), 3);
     EXPECT_EQ(mine.value("errorInfo").toString(), QStringLiteral("缺少发票"));
     EXPECT_EQ(mine.value("examineCount").toInt(), 3);
-    EXPECT_EQ(Code(staff.call("/agent/bill/deleteBill", {{"bid", bid}})), 0);  // a rejected bill may go
+
+    // A change must name a known reimburser; a rejected bill goes back to its author.
+    const Fields change{{"bid", bid}, {"uid", "-1"}, {"userName", "外人"}, {"billName", "三月费用"}, {"reimbursementType", "2"}};
+    const QJsonObject refused = staff.call("/agent/bill/jumpBill", change);
+    EXPECT_NE(Code(refused), 0);
+    EXPECT_FALSE(refused.value("msg").toString().isEmpty());
+    EXPECT_EQ(Code(staff.call("/agent/bill/rollbackReimb", {{"bid", bid}})), 0);
+    EXPECT_NE(Code(staff.call("/agent/bill/rollbackReimb", {{"bid", bid}})), 0);  // already with its author
+    EXPECT_EQ(Code(staff.call("/agent/bill/deleteBill", {{"bid", bid}})), 0);
 }
 
 TEST_F(DemoServiceTest, DeletionNeedsTheCodeSentToTheDeletionNumber)

@@ -1,0 +1,315 @@
+// The submit/edit command of the bill form view: a bill not yet submitted is checked and sent
+// for review; a bill waiting for review or rejected is taken back. Afterwards the navigator reads
+// the bill again, so every pane shows its new state.
+#include "reimburse/CViewExpenseShowTable.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+#include "platform/MessageBox.h"
+#include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseTree.h"
+#include "reimburse/TravelBillInfoJson.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kGeneralBill = 2;
+constexpr int kNotSubmitted = 1;
+constexpr int kInvoiceRejected = 3;
+constexpr int kInvoiceApproved = 4;
+constexpr int kMaxTripInvoices = 64;
+const QString kTripCostType = QStringLiteral("异地交通费");
+const QString kEmployeeRole = QStringLiteral("员工权限");
+
+void ShowError(const QString& text)
+{
+    platform::ShowMessage(text, platform::MsgOk | platform::MsgIconError);
+}
+
+// Still unchecked, being checked or failed: such an invoice cannot be submitted.
+bool CheckUnfinished(const InvoiceInfo& invoice)
+{
+    return invoice.examineStateCode == 0 || invoice.examineStateCode == 1 || invoice.examineStateCode == 4;
+}
+
+// Whether a field the invoice's type requires holds an empty value. An invoice whose type the
+// dictionary does not know, or that lacks a required field altogether, counts as complete.
+bool LacksRequiredField(const InvoiceInfo& invoice)
+{
+    const QString typeName = theCommonTool.GetInvoiceTypeName(invoice.invoiceTypeCode);
+    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+        if (type.InvoiceTypeName != typeName)
+            continue;
+        bool lacking = false;
+        for (const InvFieldInfo& required : type.vecField) {
+            if (required.nImperSort <= 0)
+                continue;
+            for (const InvFieldInfo& field : invoice.val) {
+                if (field.CloudName == required.CloudName && field.strValue.isEmpty())
+                    lacking = true;
+            }
+        }
+        return lacking;
+    }
+    return false;
+}
+
+// The reimburser's account data: for each of bank, account and payee, the bill's or the user's.
+bool AccountDataComplete(const ReimbBillInfo& bill)
+{
+    auto either = [](const QString& billText, const QString& userText) {
+        return !billText.isEmpty() || !userText.isEmpty();
+    };
+    return either(bill.openingBank, theCurrentUser.openingBank) && either(bill.accountNo, theCurrentUser.accountNo) &&
+           either(bill.payee, theCurrentUser.payee);
+}
+
+struct SubmitAnswer
+{
+    int code = 0;
+    QString message;
+};
+
+}  // namespace
+
+CViewExpenseTree* CViewExpenseShowTable::Navigator() const
+{
+    for (QWidget* widget = parentWidget(); widget; widget = widget->parentWidget()) {
+        if (auto* area = qobject_cast<CDlgExpenseWorkArea*>(widget))
+            return area->Navigator();
+    }
+    return nullptr;
+}
+
+void CViewExpenseShowTable::OnBnClickedSubmit()
+{
+    // Ctrl+Enter while a submission waits for the service starts nothing.
+    if (m_bSubmitting)
+        return;
+    if (!theCommonTool.IsNetworkConnected()) {
+        ShowError(QStringLiteral("网络异常,请检查当前网络！"));
+        return;
+    }
+    const QString caption = m_btnSubmit->text();
+    m_bSubmitting = true;
+    const bool wasEnabled = m_btnSubmit->isEnabled();
+    m_btnSubmit->setEnabled(false);
+
+    const int bid = m_bill.bid;
+    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    std::vector<InvoiceInfo> invoices = m_bill.invoices;
+    m_bill.invoices = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, rules, invoices]() mutable {
+        std::vector<InvoiceInfo> all;
+        theWebClient.GetReim(bid, 0, &invoices, &all, &rules);
+        return invoices;
+    });
+
+    if (caption == QStringLiteral("提交"))
+        SubmitBill();
+    else if (caption == QStringLiteral("编辑"))
+        WithdrawBill();
+
+    m_btnSubmit->setEnabled(wasEnabled);
+    m_bSubmitting = false;
+}
+
+bool CViewExpenseShowTable::BillPassesSubmissionChecks()
+{
+    if (m_bill.invoices.empty()) {
+        ShowError(QStringLiteral("请选择报销单或为报销单添加发票！"));
+        return false;
+    }
+    for (const InvoiceInfo& invoice : m_bill.invoices) {
+        if (CheckUnfinished(invoice)) {
+            ShowError(QStringLiteral("存在“审核失败”、“审核中”状态的发票！"));
+            return false;
+        }
+        if (invoice.reimbursementStateCode == kInvoiceRejected) {
+            ShowError(QStringLiteral("存在“被驳回”状态的发票！"));
+            return false;
+        }
+    }
+    bool incomplete = false;
+    for (const InvoiceInfo& invoice : m_bill.invoices)
+        incomplete = LacksRequiredField(invoice) || incomplete;
+    if (incomplete) {
+        platform::ShowMessage(QStringLiteral("报销单发票中存在发票必填项缺失！"),
+                              platform::MsgOk | platform::MsgIconWarning);
+        return false;
+    }
+
+    // What the user typed into the form's account cells.
+    const ReimbBillInfo& typed = m_pageMain->GetBill();
+    m_bill.openingBank = typed.openingBank;
+    m_bill.accountNo = typed.accountNo;
+    m_bill.payee = typed.payee;
+    m_bill.otherInfo = typed.otherInfo;
+
+    const bool payeeChecked = m_bill.reimbursementStateCode == kNotSubmitted
+                                  ? theConfig.m_InvoiceSetups.payeeSwitch != 0
+                                  : m_bill.payeeSwitch;
+    if (payeeChecked && !AccountDataComplete(m_bill)) {
+        ShowError(QStringLiteral("您个人账户信息尚未完善，\r\n请到 \"个人信息\" 中心完善报销账户信息!"));
+        return false;
+    }
+    return true;
+}
+
+void CViewExpenseShowTable::SubmitBill()
+{
+    if (!BillPassesSubmissionChecks())
+        return;
+    if (m_bill.reimbursementTypeCode == kGeneralBill)
+        SubmitGeneralBill();
+    else
+        SubmitTravelBill();
+}
+
+void CViewExpenseShowTable::SubmitGeneralBill()
+{
+    const QString feeJson = m_pageMain->BuildCostJson();
+    double total = 0;
+    QString capitals;
+    m_pageMain->GetTotalAmount(total, capitals);
+    const QString totalText = QString::asprintf("%0.2f", total);
+    const ReimbBillInfo bill = m_bill;
+
+    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, feeJson, totalText, capitals] {
+        // The amounts, reasons and fee types of the invoices not yet approved go first.
+        for (const InvoiceInfo& invoice : bill.invoices) {
+            if (invoice.reimbursementStateCode == kInvoiceApproved)
+                continue;
+            QString ignored;
+            theWebClient.UpdateReimb(invoice.invId, invoice.trueAmount, invoice.cause, invoice.costType, ignored);
+        }
+        SubmitAnswer submitted;
+        submitted.code = theWebClient.SubmitBill(bill.bid, int(bill.invoices.size()), feeJson, totalText, capitals,
+                                                 QString(), bill.openingBank, bill.accountNo, bill.payee,
+                                                 bill.otherInfo, submitted.message);
+        return submitted;
+    });
+    if (answer.code != 0) {
+        ShowError(AnswerFailureText(answer.code, answer.message));
+        return;
+    }
+    RefreshNavigatorBill();
+}
+
+void CViewExpenseShowTable::SubmitTravelBill()
+{
+    int trips = 0;
+    for (const InvoiceInfo& invoice : m_bill.invoices)
+        trips += invoice.costType == kTripCostType ? 1 : 0;
+    if (trips > kMaxTripInvoices) {
+        ShowError(QStringLiteral("当前异地交通费用类型发票共%1张，已超过最大64张限制。请控制到限制内！").arg(trips));
+        return;
+    }
+    // The form's copy carries the figures it worked out from the invoices.
+    m_bill = m_pageMain->GetBill();
+    const QString billInfo = BuildTravelBillInfoJson(m_bill.billInfo);
+    const ReimbBillInfo bill = m_bill;
+    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, billInfo] {
+        SubmitAnswer submitted;
+        submitted.code = theWebClient.SubmitBill(bill.bid, int(bill.invoices.size()), billInfo, bill.totalAcount,
+                                                 bill.totalAcountCn, bill.subsidy, bill.openingBank, bill.accountNo,
+                                                 bill.payee, bill.otherInfo, submitted.message);
+        return submitted;
+    });
+    if (answer.code != 0)
+        ShowError(AnswerFailureText(answer.code, answer.message));
+    RefreshNavigatorBill();
+}
+
+void CViewExpenseShowTable::WithdrawBill()
+{
+    const int bid = m_bill.bid;
+    const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bid] {
+        SubmitAnswer taken;
+        taken.code = theWebClient.RollbackReimb(bid, taken.message);
+        return taken;
+    });
+    if (answer.code != 0) {
+        ShowError(AnswerFailureText(answer.code, answer.message));
+        return;
+    }
+
+    CViewExpenseTree* nav = Navigator();
+    if (!nav)
+        return;
+    const QTreeWidgetItem* company = nav->m_treeCompany->currentItem();
+    const int orgIdSel = company ? company->data(0, CViewExpenseTree::kItemDataRole).toInt() : -1;
+    const int state = nav->m_comboState->currentIndex();
+    const QString billName = nav->BillSearchEdit()->text();
+    struct Companies
+    {
+        std::map<int, int> noPass;
+        std::vector<CompanyInfo> companies;
+    };
+    Companies read = RunWithoutFreezing<Companies>([state, billName] {
+        Companies answer;
+        QString message;
+        theWebClient.HasNoPass(answer.noPass, message);
+        int noSubmit = 0, wait = 0, rejected = 0, pass = 0;
+        theWebClient.GetBillCompany(state, QString(), billName, noSubmit, wait, rejected, pass, answer.companies,
+                                    message);
+        return answer;
+    });
+    nav->m_mapNoPass = std::move(read.noPass);
+    nav->m_vecCompanies = std::move(read.companies);
+    nav->FillCompanyTree(nav->m_vecCompanies, orgIdSel);
+    RefreshNavigatorBill();
+}
+
+void CViewExpenseShowTable::RefreshNavigatorBill()
+{
+    CViewExpenseTree* nav = Navigator();
+    if (!nav)
+        return;
+    QTreeWidgetItem* shownBill = nav->m_treeBill->currentItem();
+    QTreeWidgetItem* month = shownBill ? shownBill->parent() : nullptr;
+    nav->m_nSelectBillId = m_bill.bid;
+    if (month)
+        nav->m_treeBill->setCurrentItem(month);
+    nav->m_bLoadQueryList = false;
+    const QString monthText = month ? month->text(0) : QString();
+
+    const QTreeWidgetItem* company = nav->m_treeCompany->currentItem();
+    const int orgId = company ? company->data(0, CViewExpenseTree::kItemDataRole).toInt() : -1;
+    const int state = nav->m_comboState->currentIndex();
+    const QString billName = nav->BillSearchEdit()->text();
+    struct Months
+    {
+        QString timeNodes;
+        std::map<QString, int> states;
+    };
+    Months read = RunWithoutFreezing<Months>([orgId, state, billName] {
+        Months answer;
+        QString message;
+        theWebClient.GetBillTimeNode(orgId, state, QString(), billName, answer.timeNodes, answer.states, message);
+        return answer;
+    });
+    nav->m_strTimeNodes = std::move(read.timeNodes);
+    nav->m_mapMonthState = std::move(read.states);
+    // The month item is found again: the tree may have changed while the request ran.
+    for (int i = 0; i < nav->m_treeBill->topLevelItemCount(); ++i) {
+        if (nav->m_treeBill->topLevelItem(i)->text(0) == monthText)
+            nav->RefreshMonthIcons(nav->m_treeBill->topLevelItem(i));
+    }
+    if (theCurrentUser.userRole != kEmployeeRole)
+        RefreshToolbarBadge();
+
+    // The month is read again once this command is over; posted last, so that the waits above
+    // cannot run it early.
+    QMetaObject::invokeMethod(
+        nav, [nav] { nav->OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
+}

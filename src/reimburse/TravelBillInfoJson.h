@@ -1,0 +1,14 @@
+#pragma once
+// The billInfo text a travel bill carries when it is submitted: its trips, subsidy and fee groups
+// and their totals, one compact line with the members in the service's order. Counts are
+// integers, the subsidy figures reals with six decimals, the amounts bare numbers.
+
+#include "foundation/ReimbBillInfo.h"
+
+#include <QString>
+
+QString BuildTravelBillInfoJson(const BillInfo& info);
+
+// An amount text as a bare JSON number: unchanged when it is one; otherwise the number it starts
+// with, to two decimals ("" gives 0.00).
+std::string BareAmount(const QString& amount);

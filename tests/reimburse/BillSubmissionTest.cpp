@@ -1,0 +1,364 @@
+// The submit/edit command of the bill form view in "我的报销单" against a stand-in with written
+// answers: the refusals in their order, what a general and a travel bill send, the take-back and
+// the navigator's reload after both.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "foundation/CCommonTool.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/TravelBillInfoJson.h"
+#include "uikit/CGdipButton.h"
+
+#include <QTimer>
+
+using namespace reimbtest;
+
+namespace {
+
+constexpr int kVatType = 10;
+
+// One invoice as getReim answers it.
+std::string InvoiceJson(int invId, int examineState, int reimbursementState = 1, const std::string& costType = "办公费",
+                        const std::string& val = R"({"invoiceNumber":"N1"})", int type = kVatType)
+{
+    return "{\"invId\":" + std::to_string(invId) + ",\"invoiceType\":{\"value\":" + std::to_string(type) +
+           ",\"description\":\"增值税普通发票\"},\"examineState\":{\"val\":" + std::to_string(examineState) +
+           ",\"description\":\"\"},\"reimbursementState\":{\"val\":" + std::to_string(reimbursementState) +
+           ",\"description\":\"\"},\"costType\":\"" + costType + "\",\"trueAmount\":\"10.50\",\"cause\":\"拜访客户\",\"val\":" +
+           val + "}";
+}
+
+std::string Invoices(const std::vector<std::string>& invoices)
+{
+    std::string list;
+    for (const std::string& invoice : invoices) list += (list.empty() ? "" : ",") + invoice;
+    return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
+}
+
+// A bill as getBill answers it, with its type.
+std::string TypedBill(int bid, const std::string& name, int state, int type)
+{
+    return BillJson(bid, name, state, 13, type);
+}
+
+class BillSubmissionTest : public ExpenseWorkAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseWorkAreaTest::SetUp();
+        m_savedTypes = theConfig.m_vecInvType;
+        // The VAT invoice requires its number and, as a list, its goods; the check code is optional.
+        InvTypeInfo vat;
+        vat.InvoiceTypeName = QStringLiteral("增值税普通发票");
+        vat.InvoiceTypeIndex = kVatType;
+        auto field = [](const char* key, int sort) {
+            InvFieldInfo info;
+            info.CloudName = QString::fromUtf8(key);
+            info.FieldName = QString::fromUtf8(key);
+            info.nImperSort = sort;
+            return info;
+        };
+        vat.vecField = {field("invoiceNumber", 1), field("checkCode", 0), field("goods", 2)};
+        InvFieldDetail name;
+        name.CloudName = QStringLiteral("name");
+        name.FieldName = QStringLiteral("名称");
+        vat.vecField.back().vecDetail = {name};
+        theConfig.m_vecInvType = {vat};
+        SetFeeTypes({"办公费", "差旅费"});
+        theCurrentUser.userRole = QStringLiteral("财务权限");
+        server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        server.setAnswer("/agent/bill/rollbackReimb", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        server.setAnswer("/agent/bill/invoice/updateReimb", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+        setBills("2024-6", "[" + TypedBill(31, "general", 1, 2) + "," + TypedBill(34, "travel", 1, 1) + "," +
+                               TypedBill(33, "waiting", 2, 2) + "]");
+    }
+    void TearDown() override
+    {
+        theConfig.m_vecInvType = m_savedTypes;
+        ExpenseWorkAreaTest::TearDown();
+    }
+
+    // Shows the bill of June with that name, its invoices as getReim answers them.
+    CViewExpenseShowTable* show(const QString& name, const std::string& invoices)
+    {
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(invoices));
+        if (!area) open();
+        QTreeWidgetItem* june = month("2024-6");
+        for (int i = 0; june && i < june->childCount(); ++i) {
+            if (june->child(i)->text(0) == name) Click(nav()->m_treeBill, june->child(i));
+        }
+        return area->FormView();
+    }
+    // Runs the command and lets the navigator's posted reload finish.
+    void submit(CViewExpenseShowTable* form)
+    {
+        form->OnBnClickedSubmit();
+        settle();
+    }
+    void settle()
+    {
+        QTest::qWait(50);
+        waitForMonthLoads();
+    }
+
+private:
+    std::vector<InvTypeInfo> m_savedTypes;
+};
+
+TEST_F(BillSubmissionTest, OffLineTheCommandSaysSoAndSendsNothing)
+{
+    CViewExpenseShowTable* form = show("general", Invoices({InvoiceJson(5, 2)}));
+    const size_t before = server.requestCount();
+    network.setOnline(false);
+    form->OnBnClickedSubmit();
+    EXPECT_EQ(boxes.texts(), QStringList{"网络异常,请检查当前网络！"});
+    EXPECT_EQ(server.requestCount(), before);
+}
+
+TEST_F(BillSubmissionTest, TheChecksRefuseInTheirOrderAndSendNothing)
+{
+    const std::string emptyNumber = R"({"invoiceNumber":""})";
+    struct Case
+    {
+        const char* what;
+        std::vector<std::string> invoices;
+        const char* message;  // empty: submitted
+        unsigned icon;
+    };
+    const Case cases[] = {
+        {"no invoice", {}, "请选择报销单或为报销单添加发票！", platform::MsgIconError},
+        {"being checked before a rejected one", {InvoiceJson(5, 2), InvoiceJson(6, 4), InvoiceJson(7, 2, 3)},
+         "存在“审核失败”、“审核中”状态的发票！", platform::MsgIconError},
+        {"a rejected one before one being checked", {InvoiceJson(5, 2, 3), InvoiceJson(6, 1)},
+         "存在“被驳回”状态的发票！", platform::MsgIconError},
+        {"never checked", {InvoiceJson(5, 0)}, "存在“审核失败”、“审核中”状态的发票！", platform::MsgIconError},
+        {"an empty required field", {InvoiceJson(5, 2), InvoiceJson(6, 3, 1, "办公费", emptyNumber)},
+         "报销单发票中存在发票必填项缺失！", platform::MsgIconWarning},
+        {"an absent required list and an unknown type pass",
+         {InvoiceJson(5, 2), InvoiceJson(6, 5, 1, "办公费", "{}", 77)}, "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CViewExpenseShowTable* form = show("general", Invoices(c.invoices));
+        const int shown = boxes.count();
+        const size_t submitted = requests("/agent/bill/submitBill");
+        form->OnBnClickedSubmit();
+        if (*c.message) {
+            ASSERT_EQ(boxes.count(), shown + 1);
+            EXPECT_EQ(boxes.texts().back(), QString::fromUtf8(c.message));
+            EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, c.icon);
+            EXPECT_EQ(requests("/agent/bill/submitBill"), submitted);
+        } else {
+            EXPECT_EQ(boxes.count(), shown) << boxes.texts().join("|").toStdString();
+            EXPECT_EQ(requests("/agent/bill/submitBill"), submitted + 1);
+        }
+        settle();
+    }
+    EXPECT_EQ(requests("/agent/bill/invoice/updateReimb"), 2u);  // only the bill that went
+}
+
+TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOwnSwitchOtherwise)
+{
+    const QString refusal = QStringLiteral("您个人账户信息尚未完善，\r\n请到 \"个人信息\" 中心完善报销账户信息!");
+    CViewExpenseShowTable* form = show("general", Invoices({InvoiceJson(5, 2)}));
+    theConfig.m_InvoiceSetups.payeeSwitch = 1;
+    form->OnBnClickedSubmit();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.texts().back(), refusal);
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 0u);
+
+    // The user's own account data fill what the bill lacks.
+    theCurrentUser.openingBank = QStringLiteral("工商银行");
+    theCurrentUser.accountNo = QStringLiteral("6222");
+    theCurrentUser.payee = QStringLiteral("赵磊");
+    form->OnBnClickedSubmit();
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 1u);
+    settle();
+
+    // A bill in any other state (here one the form offers to submit by Ctrl+Enter) follows its own
+    // switch, whatever the settings say.
+    theCurrentUser.payee.clear();
+    ReimbBillInfo odd = form->Bill();
+    odd.reimbursementStateCode = 0;
+    odd.payeeSwitch = true;
+    odd.payee.clear();
+    form->SetBill(odd, form->AllInvoices(), true);
+    theConfig.m_InvoiceSetups.payeeSwitch = 0;
+    form->OnBnClickedSubmit();
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_EQ(boxes.texts().back(), refusal);
+    odd.payeeSwitch = false;
+    theConfig.m_InvoiceSetups.payeeSwitch = 1;
+    form->SetBill(odd, form->AllInvoices(), true);
+    form->OnBnClickedSubmit();
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 2u);
+}
+
+TEST_F(BillSubmissionTest, AGeneralBillSavesItsUnapprovedInvoicesThenSendsItsFeeSummary)
+{
+    CViewExpenseShowTable* form =
+        show("general", Invoices({InvoiceJson(5, 2), InvoiceJson(6, 3, 4, "差旅费"), InvoiceJson(7, 5, 1, "差旅费")}));
+    ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+    server.clearRequests();
+    submit(form);
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join("|").toStdString();
+
+    // updateReimb for 5 and 7 (6 is approved), in order, then submitBill.
+    std::vector<std::string> order;
+    for (const auto& request : server.requests()) {
+        if (request.path.find("updateReimb") != std::string::npos) order.push_back(request.text("reimbId").value_or(""));
+        if (request.path.find("submitBill") != std::string::npos) order.push_back("submit");
+    }
+    EXPECT_EQ(order, (std::vector<std::string>{"5", "7", "submit"}));
+    EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "trueAmount"), "10.50");
+    EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "cause"), "拜访客户");
+    EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "costtype"), "差旅费");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "bid"), "31");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "invSum"), "3");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "billInfo"), R"({"办公费":"10.50,1","差旅费":"21.00,2","合计":"31.50,3"})");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "totalAcount"), "31.50");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "totalAcountCn"),
+              CPageBillinputReimMain::AmountToChMoney(31.5).toStdString());
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "subsidy"), "");
+    // The navigator reads the month's states and then the month again, the bill selected.
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "13");
+    EXPECT_GE(requests("/agent/bill/getBill"), 1u);
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("general"));
+    EXPECT_TRUE(nav()->m_bLoadQueryList);
+
+    // A refusal is told and nothing is reloaded.
+    server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"报销单已提交"})"));
+    const size_t months = requests("/agent/bill/getBillTimeNode");
+    submit(form);
+    EXPECT_EQ(boxes.texts(), QStringList{"报销单已提交"});
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months);
+}
+
+TEST_F(BillSubmissionTest, ATravelBillTakesAtMost64TripInvoicesAndSendsTheFormsFigures)
+{
+    std::vector<std::string> trips;
+    for (int i = 0; i < 65; ++i) trips.push_back(InvoiceJson(100 + i, 2, 1, "异地交通费"));
+    CViewExpenseShowTable* form = show("travel", Invoices(trips));
+    form->OnBnClickedSubmit();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("当前异地交通费用类型发票共65张，已超过最大64张限制。请控制到限制内！"));
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 0u);
+
+    trips.pop_back();
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(Invoices(trips)));
+    const ReimbBillInfo expected = form->MainPage()->GetBill();
+    submit(form);
+    EXPECT_EQ(boxes.count(), 1);
+    EXPECT_EQ(requests("/agent/bill/invoice/updateReimb"), 0u);
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "bid"), "34");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "invSum"), std::to_string(expected.invoices.size()));
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "billInfo"), BuildTravelBillInfoJson(expected.billInfo).toStdString());
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "totalAcount"), expected.totalAcount.toStdString());
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "subsidy"), expected.subsidy.toStdString());
+
+    // A refused travel bill is still read again.
+    server.setAnswer("/agent/bill/submitBill", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"报销单已提交"})"));
+    const size_t months = requests("/agent/bill/getBillTimeNode");
+    submit(form);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("报销单已提交"));
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months + 1);
+}
+
+TEST_F(BillSubmissionTest, AWithdrawnBillComesBackWithTheSubmitCaption)
+{
+    CViewExpenseShowTable* form = show("waiting", Invoices({InvoiceJson(5, 2)}));
+    ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("编辑"));
+
+    server.setAnswer("/agent/bill/rollbackReimb", standin::ScriptedAnswer::Json(R"({"code":1010,"msg":"只有待审核的报销单可以撤回"})"));
+    const size_t months = requests("/agent/bill/getBillTimeNode");
+    submit(form);
+    EXPECT_EQ(boxes.texts(), QStringList{"只有待审核的报销单可以撤回"});
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months);
+
+    server.setAnswer("/agent/bill/rollbackReimb", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    setBills("2024-6", "[" + TypedBill(31, "general", 1, 2) + "," + TypedBill(34, "travel", 1, 1) + "," +
+                           TypedBill(33, "waiting", 1, 2) + "]");
+    const size_t companies = requests("/agent/bill/getCompany");
+    submit(form);
+    EXPECT_EQ(lastSent("/agent/bill/rollbackReimb", "bid"), "33");
+    EXPECT_EQ(requests("/agent/bill/getCompany"), companies + 1);
+    EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("C公司"));
+    EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months + 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->SubmitButton()->text() == QStringLiteral("提交"); }, 10000));
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("waiting"));
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 0u);
+}
+
+TEST_F(BillSubmissionTest, TheWindowKeepsPaintingWhileTheServiceTakesItsTime)
+{
+    CViewExpenseShowTable* form = show("general", Invoices({InvoiceJson(5, 2)}));
+    standin::ScriptedAnswer slow = standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})");
+    slow.delay = std::chrono::milliseconds(3000);
+    server.setAnswer("/agent/bill/submitBill", slow);
+    int ticks = 0;
+    bool disabledMeanwhile = true;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        ++ticks;
+        disabledMeanwhile = disabledMeanwhile && !form->SubmitButton()->isEnabled();
+        // A second Ctrl+Enter meanwhile starts nothing.
+        form->OnBnClickedSubmit();
+    });
+    timer.start(100);
+    form->OnBnClickedSubmit();
+    timer.stop();
+    EXPECT_GE(ticks, 10);
+    EXPECT_TRUE(disabledMeanwhile);
+    EXPECT_TRUE(form->SubmitButton()->isEnabled());
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 1u);
+}
+
+TEST(TravelBillInfoJsonTest, MembersInOrderWithSixDecimalRealsBareAmountsAndEscapedTexts)
+{
+    BillInfo empty;
+    EXPECT_EQ(BuildTravelBillInfoJson(empty),
+              QStringLiteral(R"({"allopatry":[],"subsidy":{"days":0.000000,"amount":0.000000,"invCount":0,"invAmount":0.000000},)"
+                             R"("fee":[],"allopatryCount":0,"allopatryAmount":0.00,"subsidyCount":0,"subsidyAmount":0.00,)"
+                             R"("feeCount":0,"feeAmount":0.00})"));
+
+    BillInfo info;
+    TravelAllopatry trip;
+    trip.invId = 7;
+    trip.leaveDate = QStringLiteral("2024-6-1");
+    trip.from = QStringLiteral("杭州\"东\"站");
+    trip.arriveDate = QStringLiteral("2024-6-2");
+    trip.to = QStringLiteral("北京");
+    trip.vehicle = QStringLiteral("火车");
+    trip.invCount = 1;
+    trip.amount = QStringLiteral("553.50");
+    info.allopatry = {trip};
+    info.subsidyDays = 2;
+    info.subsidyMoney = 100.5f;
+    info.subsidyInvCount = 1;
+    info.subsidyInvAmount = 50;
+    TravelFee fee;
+    fee.invIds = QStringLiteral("8,9");
+    fee.feeType = QStringLiteral("住宿费");
+    fee.invCount = 2;
+    fee.amount = QStringLiteral("300");
+    info.fee = {fee};
+    info.allopatryCount = 1;
+    info.allopatryAmount = QStringLiteral("553.50");
+    info.subsidyCount = 1;
+    info.subsidyAmount = QStringLiteral("12元");
+    info.feeCount = 2;
+    info.feeAmount = QString();
+    EXPECT_EQ(BuildTravelBillInfoJson(info),
+              QStringLiteral(R"({"allopatry":[{"invId":7,"leaveDate":"2024-6-1","from":"杭州\"东\"站","arriveDate":"2024-6-2",)"
+                             R"("to":"北京","vehicle":"火车","invCount":1,"amount":553.50}],)"
+                             R"("subsidy":{"days":2.000000,"amount":100.500000,"invCount":1,"invAmount":50.000000},)"
+                             R"("fee":[{"invIds":"8,9","feeType":"住宿费","invCount":2,"amount":300}],)"
+                             R"("allopatryCount":1,"allopatryAmount":553.50,"subsidyCount":1,"subsidyAmount":12.00,)"
+                             R"("feeCount":2,"feeAmount":0.00})"));
+}
+
+}  // namespace

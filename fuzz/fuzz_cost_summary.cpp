@@ -1,11 +1,14 @@
 // The fee summary a general bill is submitted with: fee names, amounts and invoice counts from
 // the input go through the bill's fee rows into the summary text, which must stay a JSON object
-// whose members come in the rows' order with the "amount,count" values.
+// whose members come in the rows' order with the "amount,count" values. The same lines also make
+// the trips and fee groups of a travel bill's billInfo, which must parse with its members in order,
+// its texts as given and every amount a number.
 //
 // Input: lines of "fee name<TAB>true amount<TAB>invoices", one fee type each.
 #include "foundation/CGlobalConfig.h"
 #include "platform/NetworkProbe.h"
 #include "reimburse/ReimbFormFigures.h"
+#include "reimburse/TravelBillInfoJson.h"
 #include "webservice/OrderedJsonWriter.h"
 
 #include <QByteArray>
@@ -21,6 +24,82 @@ void Fail()
     __builtin_trap();
 }
 
+// Each key follows the one before it in the text; from is where the search starts.
+size_t KeysInOrder(const std::string& text, std::initializer_list<const char*> keys, size_t from)
+{
+    for (const char* key : keys) {
+        const size_t at = text.find(std::string("\"") + key + "\":", from);
+        if (at == std::string::npos)
+            Fail();
+        from = at + 1;
+    }
+    return from;
+}
+
+void CheckTravelBillInfo(const QList<QByteArray>& lines)
+{
+    BillInfo info;
+    int invId = 0;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.split('\t');
+        const QString text = QString::fromUtf8(parts.value(0));
+        const QString amount = QString::fromUtf8(parts.value(1));
+        TravelAllopatry trip;
+        trip.invId = ++invId;
+        trip.leaveDate = text;
+        trip.from = text;
+        trip.to = amount;
+        trip.vehicle = QString::fromUtf8(parts.value(2));
+        trip.invCount = parts.value(2).toInt();
+        trip.amount = amount;
+        info.allopatry.push_back(trip);
+        TravelFee fee;
+        fee.invIds = QString::number(invId);
+        fee.feeType = text;
+        fee.invCount = 1;
+        fee.amount = amount;
+        info.fee.push_back(fee);
+        info.allopatryAmount = amount;
+        info.subsidyAmount = text;
+        info.feeAmount = QString::fromUtf8(parts.value(2));
+        info.subsidyDays = parts.value(1).toFloat();
+        info.subsidyMoney = parts.value(2).toFloat();
+    }
+    const std::string json = BuildTravelBillInfoJson(info).toStdString();
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string error;
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &error) || !root.isObject())
+        Fail();
+    if (!root["allopatry"].isArray() || root["allopatry"].size() != info.allopatry.size() || !root["fee"].isArray() ||
+        root["fee"].size() != info.fee.size())
+        Fail();
+    size_t position = KeysInOrder(json, {"allopatry"}, 0);
+    for (Json::ArrayIndex i = 0; i < root["allopatry"].size(); ++i) {
+        const Json::Value& trip = root["allopatry"][i];
+        if (trip["from"].asString() != info.allopatry[i].from.toStdString() || !trip["amount"].isNumeric())
+            Fail();
+        position = KeysInOrder(json, {"invId", "leaveDate", "from", "arriveDate", "to", "vehicle", "invCount", "amount"},
+                               position);
+    }
+    position = KeysInOrder(json, {"subsidy", "days", "amount", "invCount", "invAmount", "fee"}, position);
+    for (Json::ArrayIndex i = 0; i < root["fee"].size(); ++i) {
+        if (root["fee"][i]["feeType"].asString() != info.fee[i].feeType.toStdString() ||
+            !root["fee"][i]["amount"].isNumeric())
+            Fail();
+        position = KeysInOrder(json, {"invIds", "feeType", "invCount", "amount"}, position);
+    }
+    KeysInOrder(json, {"allopatryCount", "allopatryAmount", "subsidyCount", "subsidyAmount", "feeCount", "feeAmount"},
+                position);
+    for (const char* amount : {"allopatryAmount", "subsidyAmount", "feeAmount"}) {
+        if (!root[amount].isNumeric())
+            Fail();
+    }
+    if (!root["subsidy"]["days"].isNumeric() || !root["subsidy"]["amount"].isNumeric())
+        Fail();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -30,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)offline;
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+    CheckTravelBillInfo(bytes.split('\n'));
     theConfig.m_vecFeeType.clear();
     ReimbBillInfo bill;
     bill.reimbursementTypeCode = ReimbFormFigures::kGeneralReimbursementType;

@@ -1,5 +1,6 @@
 #include "invoicemanage/CViewBillManage.h"
 
+#include "export/ExportDialogQuestions.h"
 #include "platform/MessageBox.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/RequestPoller.h"
@@ -59,6 +60,7 @@ CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     m_dlgWaiting = new CDlgWaitingImg(this);
     m_progressJobs = new ProgressJobRunner(*m_dlgProgress, this);
     m_reloadPoller = new RequestPoller(this);
+    m_exportQuestions = std::make_unique<ExportDialogQuestions>();
     m_deleteRightTimer = new QTimer(this);
     ConnectControls();
     if (m_document)
@@ -364,12 +366,3 @@ void CViewBillManage::CallService(const std::function<void()>& request)
         focused->setFocus();
 }
 
-// ---- commands of the bottom band ----
-
-void CViewBillManage::ExportInvoices()
-{
-    if (m_vecChecked.empty())
-        platform::ShowMessage(QStringLiteral("请选择导出数据!"));
-}
-
-void CViewBillManage::ExportTreeNode() {}

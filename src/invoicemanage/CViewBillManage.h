@@ -21,6 +21,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stop_token>
 #include <vector>
 
@@ -32,6 +33,7 @@ class CDlgWaitingImg;
 class CGdipButton;
 class CListCtrlCl;
 class CParvaneSysAgentDoc;
+class ExportQuestions;
 class QCheckBox;
 class QComboBox;
 class QLabel;
@@ -146,9 +148,20 @@ public:
     void OnColumnsReordered();
 
     // ---- commands of the bottom band and the time tree's menu ----
+    // Exports the chosen invoices (button 1263, Ctrl+E); the end text goes into line 1329.
     void ExportInvoices();
     void PrintInvoices();
+    // Exports every invoice of the selected time-tree node (menu command 32780): fetched page by
+    // page under the progress dialog, then exported as the chosen invoices are.
     void ExportTreeNode();
+    // The fetch of a node export: pages of 300 from page 1 into nodeInvoices while the dialog
+    // shows how far it got. Completed once every page arrived (none when the service found
+    // nothing), Stopped on a cancel, Failed with the refused answer's code in failedCode; an
+    // incomplete node is never handed on.
+    static JobOutcome ExportTreeNodeThreadProc(InvoiceQueryFields fields, std::vector<InvoiceInfo>& nodeInvoices,
+                                               int& failedCode, std::stop_token stop, CDlgProgress& progress);
+    // Replaces the dialogs an export asks with (tests).
+    void SetExportQuestions(std::unique_ptr<ExportQuestions> questions);
 
     // ---- re-verification and selection of all pages ----
     // Sends the eligible invoices of the selection in batches under the progress dialog; once
@@ -238,6 +251,8 @@ private:
     void OnDeleteRightTimer();
     void ShowStatusText(const QString& text, const QColor& colour);
     std::vector<InvoiceInfo> RunSelectAllPages(const InvoiceQueryFields& fields);
+    // The export of these invoices, refused while a re-verification runs.
+    void RunExport(std::vector<InvoiceInfo> invoices);
 
     CParvaneSysAgentDoc* m_document = nullptr;
 
@@ -325,6 +340,7 @@ private:
     RequestPoller* m_reloadPoller = nullptr;
     std::chrono::milliseconds m_reloadInterval = kReloadInterval;
     QTimer* m_deleteRightTimer = nullptr;
+    std::unique_ptr<ExportQuestions> m_exportQuestions;
     // The stop of the running select-all worker; null when none runs.
     std::stop_source* m_selectAllStop = nullptr;
 };

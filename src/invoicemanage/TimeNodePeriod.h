@@ -9,10 +9,15 @@ struct TimeNodePeriod
 {
     QString year;
     QString month;
-    QString day;  // the tree has no day nodes: always empty
+    QString day;  // the page's tree has no day nodes: empty but for a node export's depth 3
 
     bool operator==(const TimeNodePeriod&) const = default;
 };
 
 // The root "全部数据" stands for every period: all three empty.
 TimeNodePeriod PeriodOfTimeNode(const QString& nodeText, bool isRoot);
+
+// The period of the node a node export covers, by the node's depth in the tree (1 for the root,
+// 2 for a year-month node, 3 for a "month.day" node under one): the root and anything deeper
+// than 3 stand for every period; a depth-3 node takes its parent's year.
+TimeNodePeriod PeriodOfExportNode(int depth, const QString& nodeText, const QString& parentText);

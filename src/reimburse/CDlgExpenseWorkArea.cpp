@@ -216,8 +216,10 @@ void CDlgExpenseWorkArea::userDataChanged()
 
 void CDlgExpenseWorkArea::stopJobs()
 {
-    if (m_navigator)
+    if (m_navigator) {
         m_navigator->StopMonthLoads();
+        m_navigator->StopExport();
+    }
 }
 
 CViewExpenseTree* CDlgExpenseWorkArea::Navigator() const

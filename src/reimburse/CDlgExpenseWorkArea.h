@@ -56,6 +56,7 @@ public:
     CViewExpenseList* InvoiceList() const;
     CViewExpenseShowTable* FormView() const;
     int Layout() const { return m_nLayout; }
+    CParvaneSysAgentDoc* Document() const { return m_document; }
     bool IsCreated() const { return m_bCreated; }
 
     // WorkPage

@@ -1,6 +1,7 @@
 // The navigator's controls, its trees and the reloads that fill them.
 #include "reimburse/CViewExpenseTree.h"
 
+#include "export/NavigatorInvoiceExport.h"
 #include "platform/Clock.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgExpenseWorkArea.h"

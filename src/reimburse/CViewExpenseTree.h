@@ -24,6 +24,7 @@
 
 class AcceleratorKeyFilter;
 class CDlgExpenseWorkArea;
+class NavigatorInvoiceExport;
 class CGdipButton;
 class QComboBox;
 class QLineEdit;
@@ -106,8 +107,6 @@ public:
     // Menu command 32807 导出发票: the selected bill's invoices (read first when none are stored)
     // go to ExportInvoices, the bill's id in m_nSelectBillId.
     void OnExportInvoices();
-    // Exports the invoices of the bill m_nSelectBillId.
-    void ExportInvoices(std::vector<InvoiceInfo> vecInvoices);
     // The context menu of a bill; its one command is kExportInvoicesCommand.
     QMenu* BillMenu() const { return m_menuBill; }
     static constexpr int kExportInvoicesCommand = 32807;
@@ -118,6 +117,15 @@ public:
     QIcon IconOf(int image, int selectedImage) const;
     // Sets both image indexes of an item and its icon.
     void SetItemImage(QTreeWidgetItem* item, int image, int selectedImage) const;
+
+    // Exports the invoices of the bill m_nSelectBillId (the 导出发票 command hands a copy of its
+    // list): an empty list is refused, else the export asks kind, path and options and runs
+    // under the navigator's progress dialog; its end text goes into the status bar.
+    void ExportInvoices(std::vector<InvoiceInfo> invoices);
+    // The navigator's export, made at its first use.
+    NavigatorInvoiceExport& InvoiceExport();
+    // Stops a running export and waits for its worker (the page is going).
+    void StopExport();
 
     // Stops every month worker and waits for it (the page is going).
     void StopMonthLoads();
@@ -147,7 +155,7 @@ public:
     int m_nLineHeight = 0;
     std::map<QString, int> m_mapMonthState;
     QString m_strCompanyFilter;
-    // The invoices handed to the running export.
+    // The invoices handed to the latest export.
     std::vector<InvoiceInfo> m_vecExportInvoices;
 
     static const QString kLoadingText;
@@ -226,4 +234,5 @@ private:
     std::list<MonthLoad> m_monthLoads;
     int m_nServiceDepth = 0;
     std::vector<std::function<void()>> m_afterService;
+    std::unique_ptr<NavigatorInvoiceExport> m_export;
 };

@@ -1,8 +1,25 @@
-// The export of one bill's invoices from the bill menu.
+// 导出发票 of the bill navigator: the export of one bill's invoices.
 #include "reimburse/CViewExpenseTree.h"
 
-void CViewExpenseTree::ExportInvoices(std::vector<InvoiceInfo> vecInvoices)
+#include "export/NavigatorInvoiceExport.h"
+#include "reimburse/CDlgExpenseWorkArea.h"
+
+NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
 {
-    // The export job takes the invoices; its forms and workers come with the export commands.
-    m_vecExportInvoices = std::move(vecInvoices);
+    if (!m_export)
+        m_export = std::make_unique<NavigatorInvoiceExport>(ExportSource::EmployeeNavigator, this,
+                                                            m_workArea ? m_workArea->Document() : nullptr);
+    return *m_export;
+}
+
+void CViewExpenseTree::ExportInvoices(std::vector<InvoiceInfo> invoices)
+{
+    m_vecExportInvoices = invoices;
+    InvoiceExport().Export(std::move(invoices), m_vecBills, m_nSelectBillId);
+}
+
+void CViewExpenseTree::StopExport()
+{
+    if (m_export)
+        m_export->StopAndWait();
 }

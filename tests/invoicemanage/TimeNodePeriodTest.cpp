@@ -20,3 +20,23 @@ TEST(TimeNodePeriod, ReadsYearAndMonthByPosition)
     };
     for (const Case& c : cases) EXPECT_EQ(PeriodOfTimeNode(c.text, c.root), c.expected) << c.text.toStdString();
 }
+
+TEST(TimeNodePeriod, AnExportedNodeIsReadByItsDepth)
+{
+    struct Case {
+        int depth;
+        QString text;
+        QString parent;
+        TimeNodePeriod expected;
+    };
+    const std::vector<Case> cases = {
+        {1, QStringLiteral("全部数据"), QString(), {}},
+        {2, QStringLiteral("2024年5月"), QStringLiteral("全部数据"), {"2024", "5", ""}},
+        {3, QStringLiteral("5.17"), QStringLiteral("2024年5月"), {"2024", "5", "17"}},
+        {3, QStringLiteral("5.1.2"), QStringLiteral("2024年5月"), {"2024", "5", "1.2"}},
+        {3, QStringLiteral("5"), QStringLiteral("2024年5月"), {"2024", "5", ""}},
+        {4, QStringLiteral("5.17"), QStringLiteral("2024年5月"), {}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(PeriodOfExportNode(c.depth, c.text, c.parent), c.expected) << c.depth << c.text.toStdString();
+}

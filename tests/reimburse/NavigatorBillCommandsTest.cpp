@@ -3,6 +3,8 @@
 
 #include "ExpenseWorkAreaFixture.h"
 
+#include "export/NavigatorInvoiceExport.h"
+#include "export/ScriptedExportQuestions.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "reimburse/CViewExpenseTitle.h"
 
@@ -203,8 +205,8 @@ TEST_F(NavigatorBillCommandsTest, TheBillMenuShowsOnlyOnTheSelectedBillAndExport
     EXPECT_EQ(exportAction->data().toInt(), CViewExpenseTree::kExportInvoicesCommand);
     nav()->BillMenu()->hide();
 
-    // The bill's stored invoices go out as they are.
-    testsupport::ScopedFilePicker pickers;
+    // The bill's stored invoices go out as they are (the save dialog is cancelled).
+    nav()->InvoiceExport().SetQuestions(std::make_unique<ScriptedExportQuestions>());
     const size_t reads = requests("/agent/bill/invoice/getReim");
     exportAction->trigger();
     EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads);

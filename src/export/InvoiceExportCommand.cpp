@@ -1,0 +1,100 @@
+#include "export/InvoiceExportCommand.h"
+
+#include "export/CreateExportWorkbook.h"
+#include "export/CreateFileExports.h"
+#include "export/ExportQuestions.h"
+#include "export/ExportTargetPath.h"
+#include "export/ExportTemplateFilter.h"
+#include "platform/MessageBox.h"
+#include "uikit/FailureReporter.h"
+
+namespace {
+
+const QString kExportButtonText = QStringLiteral("导  出");
+
+}  // namespace
+
+InvoiceExportCommand::InvoiceExportCommand(ExportQuestions& questions, ProgressJobRunner& runner,
+                                           CParvaneSysAgentDoc* document)
+    : m_questions(questions), m_runner(runner), m_document(document)
+{
+}
+
+QString InvoiceExportCommand::EndText(JobOutcome outcome, int count)
+{
+    if (outcome != JobOutcome::Completed)
+        return QStringLiteral("已终止导出");
+    return QStringLiteral("共导出 %1 条数据！").arg(count);
+}
+
+std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::function<void(const QString&)>& showEndText)
+{
+    if (job.m_vecExportInvoices.empty()) {
+        platform::ShowMessage(QStringLiteral("请选择导出数据!"), platform::MsgOk | platform::MsgIconError);
+        return std::nullopt;
+    }
+    const std::optional<ExportSaveAnswer> answer = m_questions.AskSaveTarget();
+    if (!answer)
+        return std::nullopt;
+    job.m_bOpenAfterExport = answer->m_bOpenFile != 0;
+    // The save dialog has just refilled the export columns from the chosen template.
+    job.CopyConfig();
+    int count = static_cast<int>(job.m_vecExportInvoices.size());
+    FailureReporter failures;
+    const std::optional<JobOutcome> outcome = RunKind(job, *answer, count, failures);
+    if (!outcome)
+        return std::nullopt;
+    const QString text = EndText(*outcome, count);
+    if (showEndText)
+        showEndText(text);
+    failures.Show(QStringLiteral("%1 项未能导出:"));
+    return text;
+}
+
+std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,
+                                                        FailureReporter& failures)
+{
+    if (answer.nFilterIndex != ExportSaveAnswer::Excel && !m_document)
+        return std::nullopt;
+    switch (answer.nFilterIndex) {
+    case ExportSaveAnswer::Excel: {
+        job.m_ExportModInfo = answer.m_ExportMod;
+        job.m_vecExportInvoices = InvoicesPassingTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
+                                                          job.m_ExportModInfo.invTypeList);
+        count = static_cast<int>(job.m_vecExportInvoices.size());
+        return CreateExportWorkbook(job, ExportTargetPath(answer.strPathName, answer.m_strFileExt), m_runner, failures);
+    }
+    case ExportSaveAnswer::Jpg:
+        job.m_strImageExportPath = ExportBasePath(answer.strPathName, answer.m_strFileExt);
+        job.m_strImageExportExt = answer.m_strFileExt;
+        if (!AskFileChoice(job, QStringLiteral("图片选择项界面")))
+            return std::nullopt;
+        return CreateExportImages(job, *m_document, m_runner, failures);
+    case ExportSaveAnswer::Pdf:
+        if (!AskFileChoice(job, QStringLiteral("PDF选择项界面")))
+            return std::nullopt;
+        if (answer.m_nPdfMode == ExportSaveAnswer::PdfOneFile) {
+            job.m_strExportPdfPath = ExportTargetPath(answer.strPathName, answer.m_strFileExt);
+            return CreateExportPdf(job, *m_document, m_runner, failures);
+        }
+        if (answer.m_nPdfMode == ExportSaveAnswer::PdfFilePerInvoice) {
+            job.m_strPdfExportPath = ExportBasePath(answer.strPathName, answer.m_strFileExt);
+            job.m_strPdfExportExt = answer.m_strFileExt;
+            return CreateExportPdfFiles(job, *m_document, m_runner, failures);
+        }
+        return std::nullopt;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool InvoiceExportCommand::AskFileChoice(ExportJob& job, const QString& caption)
+{
+    const std::optional<ExportFileChoice> choice = m_questions.AskFileChoice(caption, kExportButtonText);
+    if (!choice)
+        return false;
+    job.m_bExportInvoice = choice->bInvoice;
+    job.m_bExportAnnex = choice->bAnnex;
+    job.m_bExportVoucher = choice->bVoucher;
+    return true;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// The export command of the invoice management page and of the reimbursement navigators: with
+// the invoices handed in, it asks for kind, path and template (and, for images and PDF, which
+// files of each invoice), fills the job, runs the kind's worker under the caller's progress
+// dialog and, once the worker has returned, hands the caller its end text: "共导出 %d 条数据！"
+// with the number of invoices exported (for Excel those the template let pass), or
+// "已终止导出" when the run was stopped. Items that failed follow in one box. GUI thread.
+
+#include "export/ExportJob.h"
+#include "foundation/ExportSaveAnswer.h"
+#include "uikit/ProgressJobRunner.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class CParvaneSysAgentDoc;
+class ExportQuestions;
+class FailureReporter;
+
+class InvoiceExportCommand
+{
+public:
+    // The document renders the PDF pages of the image and PDF kinds; without one only the
+    // Excel kind runs.
+    InvoiceExportCommand(ExportQuestions& questions, ProgressJobRunner& runner, CParvaneSysAgentDoc* document);
+
+    // Exports job.m_vecExportInvoices (source and bill records already set). An empty list is
+    // refused with "请选择导出数据!". showEndText gets the end text once the worker returned;
+    // the same text is returned. Nothing is returned or shown when the command was refused or
+    // a dialog was cancelled.
+    std::optional<QString> Run(ExportJob job, const std::function<void(const QString&)>& showEndText);
+
+    // The end text of a run over count invoices.
+    static QString EndText(JobOutcome outcome, int count);
+
+private:
+    std::optional<JobOutcome> RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,
+                                      FailureReporter& failures);
+    bool AskFileChoice(ExportJob& job, const QString& caption);
+
+    ExportQuestions& m_questions;
+    ProgressJobRunner& m_runner;
+    CParvaneSysAgentDoc* m_document;
+};

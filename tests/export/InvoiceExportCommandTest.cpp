@@ -1,0 +1,169 @@
+// The export command with scripted dialog answers: refusals, cancels, the files each kind writes
+// at the chosen path, and the end text, against the stand-in and real files.
+#include "FileExportFixture.h"
+#include "PdfTestFiles.h"
+#include "ScriptedExportQuestions.h"
+
+#include "export/InvoiceExportCommand.h"
+#include "foundation/CGlobalConfig.h"
+#include "platform/SpreadsheetReader.h"
+#include "support/ScopedResponders.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/ProgressJobRunner.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+using fileexport::Invoice;
+
+// A drawn invoice (manual entry: no picture to fetch) of the type with one named good.
+InvoiceInfo DrawnInvoice(int type, const QString& number, const QString& goodsName)
+{
+    InvoiceInfo invoice = Invoice(type, {}, {}, {}, 4, number);
+    for (const auto& [key, value] : {std::pair{"invoiceNumber", number},
+                                     std::pair{"invoiceLists", QStringLiteral("commodityName:") + goodsName}}) {
+        InvFieldInfo field;
+        field.CloudName = QString::fromUtf8(key);
+        field.strValue = value;
+        invoice.val.push_back(field);
+    }
+    return invoice;
+}
+
+class InvoiceExportCommandTest : public fileexport::FileExportTest
+{
+protected:
+    void SetUp() override
+    {
+        FileExportTest::SetUp();
+        savedFields = theConfig.m_vecExportField;
+        InvFieldInfo number;
+        number.CloudName = QStringLiteral("invoiceNumber");
+        number.strOtherName = QStringLiteral("发票号码");
+        theConfig.m_vecExportField = {number};
+        // The dialog ends as soon as the worker returned, keeping the worker's outcome.
+        QObject::connect(&runner, &ProgressJobRunner::workerFinished, &dialog, [this] {
+            if (dialog.isVisible())
+                dialog.accept();
+        });
+    }
+    void TearDown() override
+    {
+        theConfig.m_vecExportField = savedFields;
+        FileExportTest::TearDown();
+    }
+
+    std::vector<InvoiceInfo> ThreeInvoices() const
+    {
+        return {DrawnInvoice(10, QStringLiteral("N1"), QStringLiteral("办公用品")),
+                DrawnInvoice(10, QStringLiteral("N2"), QStringLiteral("食品")),
+                DrawnInvoice(3, QStringLiteral("N3"), QStringLiteral("汽车"))};
+    }
+    QString At(const QString& name) const { return folder + QLatin1Char('/') + name; }
+    QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
+
+    // Runs the command over the invoices; endTexts gets what it handed back for the screen.
+    std::optional<QString> Run(std::vector<InvoiceInfo> invoices)
+    {
+        InvoiceExportCommand command(questions, runner, &document);
+        ExportJob job;
+        job.m_vecExportInvoices = std::move(invoices);
+        return command.Run(std::move(job), [this](const QString& text) { endTexts << text; });
+    }
+
+    testsupport::ScopedMessageResponder boxes;
+    testsupport::ScopedFileOpener opener;
+    ScriptedExportQuestions questions;
+    CDlgProgress dialog;
+    ProgressJobRunner runner{dialog};
+    QStringList endTexts;
+    std::vector<InvFieldInfo> savedFields;
+};
+
+TEST_F(InvoiceExportCommandTest, AnEmptyListIsRefusedBeforeAnyDialog)
+{
+    EXPECT_FALSE(Run({}));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择导出数据!")});
+    EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, unsigned(platform::MsgIconError));
+    EXPECT_EQ(questions.saveAsked, 0);
+    EXPECT_TRUE(endTexts.isEmpty());
+}
+
+TEST_F(InvoiceExportCommandTest, ACancelledDialogEndsWithoutTextOrFile)
+{
+    EXPECT_FALSE(Run(ThreeInvoices()));  // the save dialog
+    questions.choice.reset();
+    questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Jpg, At(QStringLiteral("img")));
+    EXPECT_FALSE(Run(ThreeInvoices()));
+    questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, At(QStringLiteral("pdf")),
+                                                   ExportSaveAnswer::PdfOneFile);
+    EXPECT_FALSE(Run(ThreeInvoices()));
+    EXPECT_EQ(questions.choiceAsked, (QStringList{QStringLiteral("图片选择项界面|导  出"), QStringLiteral("PDF选择项界面|导  出")}));
+    EXPECT_TRUE(endTexts.isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_TRUE(Files().isEmpty());
+}
+
+TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOneWorkbook)
+{
+    // The ending is added once, whether typed or not.
+    for (const char* typed : {"abc", "abc.xlsx"}) {
+        endTexts.clear();
+        questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, At(QString::fromUtf8(typed)),
+                                                       ExportSaveAnswer::PdfUnset,
+                                                       ScriptedExportQuestions::Template("10,3", "办公"));
+        const std::vector<InvoiceInfo> chosen = ThreeInvoices();
+        EXPECT_EQ(Run(chosen), QStringLiteral("共导出 2 条数据！")) << typed;
+        EXPECT_EQ(endTexts, QStringList{QStringLiteral("共导出 2 条数据！")});
+        EXPECT_EQ(Files(), QStringList{QStringLiteral("abc.xlsx")});
+        platform::SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(At(QStringLiteral("abc.xlsx"))));
+        EXPECT_EQ(reader.sheet().lastRow(), 2);
+        EXPECT_EQ(reader.sheet().cell(1, 0).text, QStringLiteral("N1"));
+        EXPECT_EQ(reader.sheet().cell(2, 0).text, QStringLiteral("N3"));
+        QFile::remove(At(QStringLiteral("abc.xlsx")));
+    }
+    // A template without types lets nothing pass; the workbook is still written.
+    questions.save->m_ExportMod.invTypeList.clear();
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 0 条数据！"));
+    EXPECT_TRUE(QFile::exists(At(QStringLiteral("abc.xlsx"))));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(InvoiceExportCommandTest, OnePdfGetsItsEndingAndAPageForEachInvoice)
+{
+    questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, At(QStringLiteral("报销")),
+                                                   ExportSaveAnswer::PdfOneFile);
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！"));
+    EXPECT_EQ(Files(), QStringList{QStringLiteral("报销.pdf")});
+    const auto pdf = pdftest::LoadPdf(At(QStringLiteral("报销.pdf")));
+    ASSERT_TRUE(pdf);
+    EXPECT_EQ(pdf->numPages(), 3);
+}
+
+TEST_F(InvoiceExportCommandTest, PerInvoiceFilesAreNumberedAfterThePathWithoutItsEnding)
+{
+    questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, At(QStringLiteral("a.pdf")),
+                                                   ExportSaveAnswer::PdfFilePerInvoice);
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！"));
+    questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Jpg, At(QStringLiteral("b.jpg")));
+    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 3 条数据！"));
+    EXPECT_EQ(Files(), (QStringList{QStringLiteral("a0001.pdf"), QStringLiteral("a0002.pdf"), QStringLiteral("a0003.pdf"),
+                                    QStringLiteral("b0001.jpg"), QStringLiteral("b0002.jpg"), QStringLiteral("b0003.jpg")}));
+}
+
+TEST_F(InvoiceExportCommandTest, AnExportStoppedInTheProgressDialogSaysSo)
+{
+    questions.save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, At(QStringLiteral("c")),
+                                                   ExportSaveAnswer::PdfFilePerInvoice);
+    std::vector<InvoiceInfo> many;
+    for (int i = 0; i < 200; ++i)
+        many.push_back(DrawnInvoice(10, QStringLiteral("N%1").arg(i), QStringLiteral("纸")));
+    QTimer::singleShot(0, &dialog, [this] { dialog.CloseProgress(); });
+    EXPECT_EQ(Run(many), QStringLiteral("已终止导出"));
+    EXPECT_LT(Files().size(), 200);
+}
+
+}  // namespace

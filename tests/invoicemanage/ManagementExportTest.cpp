@@ -1,0 +1,244 @@
+// The page's exports with scripted dialog answers against the stand-in: the refusals, the line
+// 1329 after an export of the ticked invoices, and the export of a time-tree node with its
+// page-by-page fetch (values sent, progress, failures, cancel).
+#include "ManagementPageFixture.h"
+
+#include "export/ScriptedExportQuestions.h"
+#include "foundation/AnswerFailureText.h"
+#include "platform/SpreadsheetReader.h"
+#include "shell/ReverifyCount.h"
+#include "support/ScopedResponders.h"
+#include "support/TestEnvironment.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/ModalDriver.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QTest>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+using namespace managetest;
+
+namespace {
+
+constexpr int kNothingFound = -90003;
+
+std::string OfType(int id)
+{
+    // Invoices 1 and 3 are of type 14, the rest of type 20.
+    return "\"invoiceType\":{\"value\":" + std::to_string(id == 1 || id == 3 ? 14 : 20) + "}";
+}
+
+class ManagementExportTest : public ManagementPageTest
+{
+protected:
+    void SetUp() override
+    {
+        ManagementPageTest::SetUp();
+        savedFields = theConfig.m_vecExportField;
+        // A column every invoice row has a value in.
+        InvFieldInfo inputType;
+        inputType.CloudName = QStringLiteral("inputType");
+        inputType.strOtherName = QStringLiteral("录入方式");
+        theConfig.m_vecExportField = {inputType};
+        folder = testsupport::FreshFolder(QStringLiteral("manage-export"));
+        setInvoiceMembers(OfType);
+        // Node pages: a test may hold back page 2 or fail one page.
+        server.addHandler("/agent/invoice/getInvoices", [this](const standin::RecordedRequest& request, standin::ServiceContext&) {
+            const int pageNumber = std::max(1, std::atoi(request.text("page").value_or("1").c_str()));
+            if (pageNumber == 2 && holdPageTwo) {
+                pageTwoAsked = true;
+                for (int waited = 0; holdPageTwo && waited < 10000; waited += 5)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+            if (pageNumber == failPage)
+                return standin::Reply::Coded(R"({"code":1004,"msg":""})");
+            const std::lock_guard<std::mutex> lock(serviceMutex);
+            return standin::Reply::Coded(invoices.answer(pageNumber, std::atoi(request.text("length").value_or("0").c_str())));
+        });
+    }
+    void TearDown() override
+    {
+        holdPageTwo = false;
+        ManagementPageTest::TearDown();
+        theConfig.m_vecExportField = savedFields;
+    }
+
+    // Opens the page and answers its exports with an Excel workbook of the standard template.
+    void openWith(int total, const char* types = "14")
+    {
+        open(total);
+        auto scripted = std::make_unique<ScriptedExportQuestions>();
+        questions = scripted.get();
+        questions->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, workbook(),
+                                                        ExportSaveAnswer::PdfUnset, ScriptedExportQuestions::Template(types));
+        page->SetExportQuestions(std::move(scripted));
+    }
+    QString workbook() const { return folder + QStringLiteral("/node"); }
+    int workbookRows() const
+    {
+        platform::SpreadsheetReader reader;
+        return reader.load(workbook() + QStringLiteral(".xlsx")) ? reader.sheet().lastRow() : -1;
+    }
+    void tick(std::initializer_list<int> rows)
+    {
+        for (int row : rows)
+            page->list()->SetCheck(row, true);
+        page->SyncCheckedInvoices();
+    }
+    QString bandText() const { return static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText))->text(); }
+    // The node requests: those asking for pages of 300.
+    std::vector<std::string> nodePages() const
+    {
+        std::vector<std::string> pages;
+        for (const auto& request : server.requestsFor("/agent/invoice/getInvoices"))
+            if (request.text("length").value_or("") == "300")
+                pages.push_back(request.text("page").value_or(""));
+        return pages;
+    }
+    std::string nodeSent(const std::string& field) const
+    {
+        for (const auto& request : server.requestsFor("/agent/invoice/getInvoices"))
+            if (request.text("length").value_or("") == "300")
+                return request.text(field).value_or("<none>");
+        return "<no node request>";
+    }
+    void selectTimeNode(int child)
+    {
+        QTreeWidgetItem* root = page->timeTree()->topLevelItem(0);
+        page->timeTree()->setCurrentItem(child < 0 ? root : root->child(child));
+    }
+
+    testsupport::ScopedMessageResponder boxes;
+    testsupport::ScopedFileOpener opener;
+    ScriptedExportQuestions* questions = nullptr;
+    QString folder;
+    std::vector<InvFieldInfo> savedFields;
+    std::atomic<bool> holdPageTwo{false};
+    std::atomic<bool> pageTwoAsked{false};
+    std::atomic<int> failPage{0};
+};
+
+TEST_F(ManagementExportTest, RefusalsAndACancelledSaveLeaveTheLineAsItWas)
+{
+    openWith(5);
+    static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText))->setText(QStringLiteral("before"));
+    page->ExportInvoices();
+    tick({0, 1});
+    theReverifyCount = 1;
+    page->ExportInvoices();
+    theReverifyCount = 0;
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("请选择导出数据!"), QStringLiteral("当前正在进行重审操作,请稍等!")}));
+    EXPECT_EQ(questions->saveAsked, 0);
+    questions->save.reset();
+    page->ExportInvoices();
+    EXPECT_EQ(questions->saveAsked, 1);
+    EXPECT_EQ(bandText(), QStringLiteral("before"));
+}
+
+TEST_F(ManagementExportTest, TheTickedInvoicesTheTemplateLetsPassAreCountedInTheLine)
+{
+    openWith(5);
+    tick({0, 1, 2});
+    QTest::keyClick(page->list(), Qt::Key_E, Qt::ControlModifier);
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 2 条数据！"));
+    EXPECT_EQ(workbookRows(), 2);
+    EXPECT_EQ(checkedIds(), (QStringList{"1", "2", "3"}));
+}
+
+TEST_F(ManagementExportTest, ANodeSendsItsPeriodAndExportsEveryInvoiceOfIt)
+{
+    openWith(5, "14,20");
+    tick({1});
+    selectTimeNode(-1);
+    page->ExportTreeNode();
+    EXPECT_EQ(nodePages(), std::vector<std::string>{"1"});
+    for (const char* field : {"year", "month", "day", "name", "commodityName", "veragainState"})
+        EXPECT_EQ(nodeSent(field), "") << field;
+    EXPECT_EQ(nodeSent("orgId"), std::to_string(page->orgId()));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 5 条数据！"));
+    EXPECT_EQ(workbookRows(), 5);
+    EXPECT_EQ(checkedIds(), QStringList{"2"});
+
+    server.clearRequests();
+    selectTimeNode(0);  // "2024年5月"
+    page->ExportTreeNode();
+    EXPECT_EQ(nodeSent("year"), "2024");
+    EXPECT_EQ(nodeSent("month"), "5");
+    EXPECT_EQ(nodeSent("day"), "");
+}
+
+TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
+{
+    openWith(301, "14,20");
+    holdPageTwo = true;
+    QString shownWhilePageTwoWasAsked;
+    modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, 10000));
+        QTest::qWait(150);  // the dialog shows what it was told every 50 ms
+        for (QLabel* label : dialog->findChildren<QLabel*>())
+            if (label->text().startsWith(QStringLiteral("数据准备已完成")))
+                shownWhilePageTwoWasAsked = label->text();
+        holdPageTwo = false;
+    });
+    page->ExportTreeNode();
+    EXPECT_EQ(shownWhilePageTwoWasAsked, QStringLiteral("数据准备已完成 50.00%"));
+    EXPECT_EQ(nodePages(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！"));
+    EXPECT_EQ(workbookRows(), 301);
+
+    server.clearRequests();
+    setInvoices(300);
+    page->ExportTreeNode();
+    EXPECT_EQ(nodePages(), std::vector<std::string>{"1"});
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 300 条数据！"));
+}
+
+TEST_F(ManagementExportTest, ANodeThatCannotBeFetchedWholeExportsNothing)
+{
+    openWith(400);
+    tick({0});
+    const QString failure = AnswerFailureText(1004, QString());
+    failPage = 1;
+    page->ExportTreeNode();
+    failPage = 2;
+    page->ExportTreeNode();
+    EXPECT_EQ(boxes.texts(), (QStringList{failure, failure}));
+    setInvoices(0, kNothingFound);
+    page->ExportTreeNode();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("请选择导出数据!"));
+    EXPECT_EQ(questions->saveAsked, 0);
+    EXPECT_FALSE(page->progressDialog()->isVisible());
+    EXPECT_EQ(checkedIds(), QStringList{"1"});
+}
+
+TEST_F(ManagementExportTest, ACancelledFetchExportsNothingAndTheNextNodeExportRuns)
+{
+    openWith(301, "14,20");
+    holdPageTwo = true;
+    modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* dialog) {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, 10000));
+        QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
+    });
+    page->ExportTreeNode();
+    EXPECT_EQ(questions->saveAsked, 0);
+    holdPageTwo = false;
+    page->ExportTreeNode();
+    EXPECT_EQ(questions->saveAsked, 1);
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！"));
+}
+
+TEST_F(ManagementExportTest, WithoutACompanyNothingIsAsked)
+{
+    openWith(5);
+    server.clearRequests();
+    page->companyTree()->setCurrentItem(nullptr);
+    page->ExportTreeNode();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择当前公司！")});
+    EXPECT_TRUE(server.requestsFor("/agent/invoice/getInvoices").empty());
+}
+
+}  // namespace

@@ -27,7 +27,8 @@ Company MakeCompany(int orgId, int parentId, int setId, const char* name, const 
 }
 
 // Every company's settings set, with the fee types the reimbursement pages sort invoices into and
-// one export template per company, and one template that every company is offered.
+// two export templates per company (invoice rows and goods rows), and one template that every
+// company is offered.
 void SeedSettingsSets(ModelData& data)
 {
     const std::string feeTypes =
@@ -55,6 +56,18 @@ void SeedSettingsSets(ModelData& data)
             "amountTax#价税合计,invoiceLists#货物明细";
         exportTemplate.exportRules = "办公用品#耗材";
         data.settingsSets.saveTemplate(exportTemplate);
+
+        // One sheet row per goods line, for every VAT invoice whatever its goods.
+        ExportTemplate goodsTemplate;
+        goodsTemplate.orgId = company->orgId;
+        goodsTemplate.name = "货物明细导出模板";
+        goodsTemplate.invTypeList = "1,4,10";
+        goodsTemplate.templateText =
+            "invoiceCode#发票代码,invoiceNumber#发票号码,billingDate#开票日期,salesName#销方名称,"
+            "commodityName#货物或应税劳务、服务名称,specificationModel#规格型号,unit#单位,quantity#数量,"
+            "unitPrice#单价,amount#金额,taxRate#税率,tax#税额";
+        goodsTemplate.isByGoodsExport = 1;
+        data.settingsSets.saveTemplate(goodsTemplate);
     }
 
     ExportTemplate shared;

@@ -34,8 +34,8 @@ protected:
         ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
         ASSERT_EQ(theWebClient.GetTaxRate(theConfig.m_vecTaxRate, msg), 0);
         webservice::LoadExportTemplates();
-        // The agency's own template, then the one every company is offered.
-        ASSERT_EQ(theConfig.m_vecExportMod.size(), 2u);
+        // The agency's own two templates, then the one every company is offered.
+        ASSERT_EQ(theConfig.m_vecExportMod.size(), 3u);
         server.clearRequests();
     }
     void TearDown() override
@@ -95,7 +95,7 @@ TEST_F(ExportTemplatePage, InitialisationShowsTheFirstTemplateWithItsTypesCandid
 {
     CPageSysManageFieldExportSet page;
     EXPECT_EQ(page.nameBox()->currentText(), "标准导出模板");
-    EXPECT_EQ(page.nameBox()->count(), 2);
+    EXPECT_EQ(page.nameBox()->count(), 3);
     EXPECT_EQ(page.editMode(), 2);
     EXPECT_EQ(page.modId(), theConfig.m_vecExportMod[0].id);
 
@@ -187,8 +187,8 @@ TEST_F(ExportTemplatePage, GoodsFilterKeepsEmptyPiecesAndNothingAfterAFinalSepar
 TEST_F(ExportTemplatePage, ASharedTemplateIsReadOnlyWhileAddingStillWorks)
 {
     CPageSysManageFieldExportSet page;
-    page.nameBox()->setCurrentIndex(1);
-    page.OnSelectTemplate(1);
+    page.nameBox()->setCurrentIndex(2);
+    page.OnSelectTemplate(2);
     EXPECT_EQ(page.nameBox()->currentText(), "通用发票导出模板");
     for (QWidget* control : std::initializer_list<QWidget*>{page.saveButton(), page.editButton(), page.deleteButton(),
                                                             page.invTypeList(), page.selectedList(), page.goodsFilterList(),
@@ -294,9 +294,9 @@ TEST_F(ExportTemplatePage, AddingSendsTheExactTextsSelectsTheNewTemplateAndRefus
                       {"isByGoodsExport", "1"}, {"exportRules", "机票#火车票"}, {"mome", "''"}, {"format", "json"}}));
     EXPECT_EQ(boxes.texts().back(), "更新已完成！");
     EXPECT_EQ(boxes.requests().back().flags, platform::MsgOk | platform::MsgIconInformation);
-    ASSERT_EQ(theConfig.m_vecExportMod.size(), 3u);
+    ASSERT_EQ(theConfig.m_vecExportMod.size(), 4u);
     EXPECT_EQ(page.nameBox()->currentText(), "差旅发票");  // the re-read list's last
-    EXPECT_EQ(page.nameBox()->currentIndex(), 2);
+    EXPECT_EQ(page.nameBox()->currentIndex(), 3);
     EXPECT_FALSE(page.nameBox()->isEditable());
     EXPECT_EQ(WorkingKeys(), (QStringList{"invoiceNumber#发票号码", "commodityName#货物或应税劳务、服务名称"}));
 
@@ -377,10 +377,13 @@ TEST_F(ExportTemplatePage, CellEditRefusesEmptyUnchangedAndSeparatorTextsAndDrop
 
 TEST_F(ExportTemplatePage, DeletingAsksFirstAndTheLastDeletionLeavesTheCatalogueOnly)
 {
-    // Only the agency's own template left on the service.
+    // Only the agency's standard template left on the service.
     server.context().model.write([](standin::model::ModelData& data) {
         for (const auto& shared : data.settingsSets.templatesOf(0, 1))
             data.settingsSets.removeTemplate(shared.id);
+        for (const auto& own : data.settingsSets.templatesOf(100, 1))
+            if (own.name != "标准导出模板")
+                data.settingsSets.removeTemplate(own.id);
     });
     webservice::LoadExportTemplates();
     CPageSysManageFieldExportSet page;
@@ -413,7 +416,7 @@ TEST_F(ExportTemplatePage, DeletingAsksFirstAndTheLastDeletionLeavesTheCatalogue
 
 TEST_F(ExportTemplatePage, TheServiceRefusesToChangeOrDeleteASharedTemplate)
 {
-    const ExportModInfo shared = theConfig.m_vecExportMod[1];
+    const ExportModInfo shared = theConfig.m_vecExportMod[2];
     ASSERT_EQ(shared.orgId, 0);
     QString msg;
     EXPECT_NE(theWebClient.UpdateExpTemplate(QString::number(theCurrentUser.uid), "100", QString::number(shared.id), "1",
@@ -421,6 +424,6 @@ TEST_F(ExportTemplatePage, TheServiceRefusesToChangeOrDeleteASharedTemplate)
               0);
     EXPECT_NE(theWebClient.DelTemplate(QString::number(theCurrentUser.uid), "0", QString::number(shared.id), &msg), 0);
     webservice::LoadExportTemplates();
-    ASSERT_EQ(theConfig.m_vecExportMod.size(), 2u);
-    EXPECT_EQ(theConfig.m_vecExportMod[1].name, shared.name);
+    ASSERT_EQ(theConfig.m_vecExportMod.size(), 3u);
+    EXPECT_EQ(theConfig.m_vecExportMod[2].name, shared.name);
 }

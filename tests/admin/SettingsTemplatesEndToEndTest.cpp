@@ -57,7 +57,7 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
     const auto stored = service.context().model.read([](const standin::model::ModelData& data) {
         return data.settingsSets.templatesOf(kAgency, 1);
     });
-    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_EQ(stored.size(), 3u);  // the two demo templates and the new one
     EXPECT_EQ(stored.back().name, "e2etemplate");
     EXPECT_EQ(stored.back().templateText, "collectionType#录入方式,inputType#业务类型");
 

@@ -59,14 +59,14 @@ TEST_F(SettingsSetRoundTrip, SavedSwitchesListsAndTemplatesComeBack)
                                              "", &msg),
               0);
     ASSERT_EQ(theWebClient.GetTemplate("101", "1", templates, &msg), 0);
-    // The company's own template, the shared one, the new one.
-    ASSERT_EQ(templates.size(), 3u);
-    EXPECT_EQ(templates[1].orgId, 0);
-    EXPECT_EQ(templates[2].templateColumns.size(), 2u);
-    EXPECT_EQ(theWebClient.DelTemplate(QString::number(finance.uid), "101", QString::number(templates[2].id), &msg), 0);
+    // The company's own two templates, the shared one, the new one.
+    ASSERT_EQ(templates.size(), 4u);
+    EXPECT_EQ(templates[2].orgId, 0);
+    EXPECT_EQ(templates[3].templateColumns.size(), 2u);
+    EXPECT_EQ(theWebClient.DelTemplate(QString::number(finance.uid), "101", QString::number(templates[3].id), &msg), 0);
     templates.clear();
     theWebClient.GetTemplate("101", "1", templates, &msg);
-    EXPECT_EQ(templates.size(), 2u);
+    EXPECT_EQ(templates.size(), 3u);
 }
 
 TEST_F(SettingsSetRoundTrip, OtherRolesAndOtherCompaniesAreRefused)

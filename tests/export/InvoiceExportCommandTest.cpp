@@ -38,23 +38,12 @@ protected:
     void SetUp() override
     {
         FileExportTest::SetUp();
-        savedFields = theConfig.m_vecExportField;
-        InvFieldInfo number;
-        number.CloudName = QStringLiteral("invoiceNumber");
-        number.strOtherName = QStringLiteral("发票号码");
-        theConfig.m_vecExportField = {number};
         // The dialog ends as soon as the worker returned, keeping the worker's outcome.
         QObject::connect(&runner, &ProgressJobRunner::workerFinished, &dialog, [this] {
             if (dialog.isVisible())
                 dialog.accept();
         });
     }
-    void TearDown() override
-    {
-        theConfig.m_vecExportField = savedFields;
-        FileExportTest::TearDown();
-    }
-
     std::vector<InvoiceInfo> ThreeInvoices() const
     {
         return {DrawnInvoice(10, QStringLiteral("N1"), QStringLiteral("办公用品")),
@@ -79,7 +68,7 @@ protected:
     CDlgProgress dialog;
     ProgressJobRunner runner{dialog};
     QStringList endTexts;
-    std::vector<InvFieldInfo> savedFields;
+    ScopedExportColumn column{"invoiceNumber", "发票号码"};
 };
 
 TEST_F(InvoiceExportCommandTest, AnEmptyListIsRefusedBeforeAnyDialog)

@@ -41,11 +41,6 @@ protected:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[{"orgId":12,"orgName":"B公司"}]})");
         });
-        savedFields = theConfig.m_vecExportField;
-        InvFieldInfo billName;
-        billName.CloudName = QStringLiteral("billName");
-        billName.strOtherName = QStringLiteral("报销单名称");
-        theConfig.m_vecExportField = {billName};
         frame = std::make_unique<CMainFrame>(services, std::make_unique<CParvaneSysAgentDoc>(services));
         navigator = new QWidget(frame.get());
         exporter = std::make_unique<NavigatorInvoiceExport>(ExportSource::EmployeeNavigator, navigator, frame->document());
@@ -61,7 +56,6 @@ protected:
         holdCompanies = false;
         exporter.reset();
         frame.reset();
-        theConfig.m_vecExportField = savedFields;
         qunsetenv("TALVORIUM_SERVICE_URL");
     }
 
@@ -101,7 +95,7 @@ protected:
     std::unique_ptr<NavigatorInvoiceExport> exporter;
     ScriptedExportQuestions* questions = nullptr;
     std::vector<ReimbBillInfo> bills;
-    std::vector<InvFieldInfo> savedFields;
+    ScopedExportColumn column{"billName", "报销单名称"};
     std::atomic<bool> holdCompanies{false};
     std::atomic<bool> companiesAsked{false};
 };

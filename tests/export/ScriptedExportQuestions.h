@@ -4,6 +4,7 @@
 
 #include "export/ExportQuestions.h"
 #include "export/ExportSaveRules.h"
+#include "foundation/CGlobalConfig.h"
 
 #include <QStringList>
 
@@ -52,4 +53,23 @@ public:
     int saveAsked = 0;
     QStringList choiceAsked;  // "caption|button" per question
     std::function<void()> whenAsked;
+};
+
+// The program's export columns set to one column for a test; the earlier ones come back after.
+class ScopedExportColumn
+{
+public:
+    ScopedExportColumn(const char* key, const char* caption) : m_saved(theConfig.m_vecExportField)
+    {
+        InvFieldInfo column;
+        column.CloudName = QString::fromUtf8(key);
+        column.strOtherName = QString::fromUtf8(caption);
+        theConfig.m_vecExportField = {column};
+    }
+    ~ScopedExportColumn() { theConfig.m_vecExportField = m_saved; }
+    ScopedExportColumn(const ScopedExportColumn&) = delete;
+    ScopedExportColumn& operator=(const ScopedExportColumn&) = delete;
+
+private:
+    std::vector<InvFieldInfo> m_saved;
 };

@@ -38,12 +38,6 @@ protected:
     void SetUp() override
     {
         ManagementPageTest::SetUp();
-        savedFields = theConfig.m_vecExportField;
-        // A column every invoice row has a value in.
-        InvFieldInfo inputType;
-        inputType.CloudName = QStringLiteral("inputType");
-        inputType.strOtherName = QStringLiteral("录入方式");
-        theConfig.m_vecExportField = {inputType};
         folder = testsupport::FreshFolder(QStringLiteral("manage-export"));
         setInvoiceMembers(OfType);
         // Node pages: a test may hold back page 2 or fail one page.
@@ -64,7 +58,6 @@ protected:
     {
         holdPageTwo = false;
         ManagementPageTest::TearDown();
-        theConfig.m_vecExportField = savedFields;
     }
 
     // Opens the page and answers its exports with an Excel workbook of the standard template.
@@ -116,7 +109,7 @@ protected:
     testsupport::ScopedFileOpener opener;
     ScriptedExportQuestions* questions = nullptr;
     QString folder;
-    std::vector<InvFieldInfo> savedFields;
+    ScopedExportColumn column{"inputType", "录入方式"};  // every invoice row has a value in it
     std::atomic<bool> holdPageTwo{false};
     std::atomic<bool> pageTwoAsked{false};
     std::atomic<int> failPage{0};

@@ -16,10 +16,7 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
 {
     testsupport::ScopedMessageResponder boxes;
     testsupport::ScopedFileOpener opener;
-    const std::vector<InvFieldInfo> savedFields = theConfig.m_vecExportField;
-    InvFieldInfo billName;
-    billName.CloudName = QStringLiteral("billName");
-    theConfig.m_vecExportField = {billName};
+    const ScopedExportColumn column("billName", "报销单名称");
     open();
     auto scripted = std::make_unique<ScriptedExportQuestions>();
     ScriptedExportQuestions& questions = *scripted;
@@ -46,7 +43,6 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
     ASSERT_TRUE(reader.load(path + QStringLiteral(".xlsx")));
     EXPECT_EQ(reader.sheet().lastRow(), 1);
     EXPECT_EQ(reader.sheet().cell(1, 0).text, QStringLiteral("二月办公"));
-    theConfig.m_vecExportField = savedFields;
 }
 
 }  // namespace

@@ -56,12 +56,12 @@ QString ExportFileFetcher::NewWorkPath(const QString& extension) const
     return CScanFileNamer::NextPath(m_folder, extension);
 }
 
-ExportWorkFile ExportFileFetcher::Download(const QString& fetchName) const
+ExportWorkFile ExportFileFetcher::Download(const QString& fetchName, bool unscramble) const
 {
     if (fetchName.isEmpty())
         return {};
     ExportWorkFile file(NewWorkPath(IsPdfPath(fetchName) ? QStringLiteral(".pdf") : QStringLiteral(".jpg")));
-    if (theWebClient.DownloadImg(file.Path(), fetchName, true) != 0 || !IsFile(file.Path()))
+    if (theWebClient.DownloadImg(file.Path(), fetchName, unscramble) != 0 || !IsFile(file.Path()))
         return {};
     return file;
 }

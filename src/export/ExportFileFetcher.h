@@ -31,8 +31,9 @@ public:
     // ".ofd," of an OFD pair, else the whole path. Vouchers are asked for by their whole path.
     static QString FetchName(const QString& serverPath);
 
-    // The stored file downloaded as it is (unscrambled); no file when the service gave none.
-    ExportWorkFile Download(const QString& fetchName) const;
+    // The stored file downloaded as it is (unscrambled unless it travels plain); no file when
+    // the service gave none.
+    ExportWorkFile Download(const QString& fetchName, bool unscramble = true) const;
     // The picture of a stored file: a PDF's first page as a JPEG at 300 dpi, any other file as
     // downloaded. No file when the download failed or the PDF has no page that renders.
     ExportWorkFile FetchPicture(const QString& fetchName) const;

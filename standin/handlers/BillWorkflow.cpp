@@ -162,9 +162,12 @@ Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, 
 }
 
 // A one-page PDF naming the bill; enough for the print road to fetch and show a file.
+// The bill table on the first page, then its detail table.
 std::string BillPdf(const Bill& bill)
 {
-    return OnePagePdf("Bill " + std::to_string(bill.bid) + "  " + bill.timeNode() + "  total " + bill.totalAcount);
+    const std::string bid = std::to_string(bill.bid);
+    return MultiPagePdf({"Reimbursement bill " + bid + "  " + bill.timeNode() + "  total " + bill.totalAcount,
+                         "Detail table of bill " + bid});
 }
 
 Reply CreatePdf(const RecordedRequest& request, ServiceContext& context)
@@ -176,8 +179,8 @@ Reply CreatePdf(const RecordedRequest& request, ServiceContext& context)
         pdf = BillPdf(bill);
         return Success(QJsonObject{{"pdfpath", Q(path)}});
     });
-    // Stored files travel scrambled; the program undoes it on download.
-    if (!path.empty()) context.files.put(path, std::move(pdf), true);
+    // Unlike stored pictures, the rendered bill travels plain.
+    if (!path.empty()) context.files.put(path, std::move(pdf), false);
     return reply;
 }
 

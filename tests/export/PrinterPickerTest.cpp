@@ -15,6 +15,19 @@ TEST(PrinterPicker, WithoutPrintersThereIsNothingToChoose)
     EXPECT_EQ(picker.Pick(printer), platform::PrinterChoice::NoPrinter);
 }
 
+TEST(PrinterPicker, EndToEndTestsPrintIntoAPdfFileWithoutADialog)
+{
+    qputenv("TALVORIUM_PRINT_TO_PDF", "/tmp/print-test.pdf");
+    PrintDialogPrinterPicker picker;
+    QPrinter printer;
+    EXPECT_EQ(picker.Pick(printer), platform::PrinterChoice::Chosen);
+    qunsetenv("TALVORIUM_PRINT_TO_PDF");
+    EXPECT_EQ(printer.outputFormat(), QPrinter::PdfFormat);
+    EXPECT_EQ(printer.outputFileName(), QStringLiteral("/tmp/print-test.pdf"));
+    EXPECT_EQ(printer.resolution(), 600);
+    EXPECT_EQ(printer.pageLayout().orientation(), QPageLayout::Portrait);
+}
+
 TEST(PrinterPicker, TheProgramWithoutAPickerCancels)
 {
     const auto previous = platform::SetPrinterPicker(nullptr);

@@ -251,8 +251,9 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     EXPECT_EQ(theWebClient.RollbackReimb(bid, msg), 0);
     QString pdfPath;
     ASSERT_EQ(theWebClient.CreatePdf(bid, pdfPath, msg), 0);
-    EXPECT_EQ(theWebClient.DownloadImg(folder + "/bill.pdf", pdfPath, true), 0);
+    EXPECT_EQ(theWebClient.DownloadImg(folder + "/bill.pdf", pdfPath, false), 0);
     EXPECT_TRUE(ReadFile(folder + "/bill.pdf").startsWith("%PDF"));
+    EXPECT_TRUE(ReadFile(folder + "/bill.pdf").contains("/Count 2"));  // bill table, detail table
     ReimbBillInfo userBill;
     ASSERT_EQ(theWebClient.GetUserReim(uid, 0, &userBill), 0);
     EXPECT_GT(userBill.bid, 0);

@@ -1,0 +1,125 @@
+#include "export/PrintBillPages.h"
+
+#include "export/ExportFileFetcher.h"
+#include "export/ExportProgress.h"
+#include "export/ExportWorkFile.h"
+#include "export/PicturePrinter.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/CRawImage.h"
+#include "platform/MessageBox.h"
+#include "uikit/FailureReporter.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QPrinter>
+
+#include <algorithm>
+
+namespace {
+
+const QString kBillCaption = QStringLiteral("报销单表");
+
+// The bill's PDF as the service renders it, empty when it cannot be had: a refused request
+// says why at once, a failed download is listed.
+QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReporter& failures)
+{
+    QString answeredPath;
+    QString message;
+    const int code = theWebClient.CreatePdf(bid, answeredPath, message);
+    if (code != 0) {
+        platform::ShowMessage(AnswerFailureText(code, message), platform::MsgOk | platform::MsgIconError);
+        return {};
+    }
+    // The bill's PDF travels plain.
+    const ExportWorkFile file = fetcher.Download(BillPdfServerName(answeredPath), false);
+    const QByteArray pdf = file.Bytes();
+    if (pdf.isEmpty())
+        failures.Add(kBillCaption, QStringLiteral("下载失败"));
+    return pdf;
+}
+
+// The pages of the bill's PDF to print, in order.
+std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, FailureReporter& failures)
+{
+    if (pdf.isEmpty())
+        return {};
+    // Page 0 does not exist: the call reads the page count and renders nothing.
+    CRawImage nothing;
+    int pageCount = 0;
+    CPdfPageRenderer::RenderPage(pdf, 0, CPdfPageRenderer::kDpi, nothing, pageCount);
+    if (pageCount < 1) {
+        failures.Add(kBillCaption, QStringLiteral("无法读取报销单PDF"));
+        return {};
+    }
+    std::vector<int> pages;
+    if (job.billTable)
+        pages.push_back(1);
+    if (job.detailTable)
+        for (int page = 2; page <= pageCount; ++page)
+            pages.push_back(page);
+    return pages;
+}
+
+// How the failures name a row: its invoice number, else its place in the list, and its kind.
+QString RowCaption(const InvoiceInfo& row, int index)
+{
+    const QString& number = row.invoiceTexts[InvoiceText::invoiceNumber];
+    const QString where = number.isEmpty() ? QStringLiteral("第%1行").arg(index + 1) : number;
+    return row.invoiceTypeText.isEmpty() ? where : where + QLatin1Char(' ') + row.invoiceTypeText;
+}
+
+void PrintRow(PicturePrinter& pages, const BillPrintRow& row, const QString& caption)
+{
+    switch (row.kind) {
+    case BillRowKind::Attachment: pages.PrintAttachment(row.record.imgPath, caption); break;
+    case BillRowKind::Voucher: pages.PrintVoucher(row.record.imgPath, caption); break;
+    case BillRowKind::Invoice:
+        pages.PrintInvoice(row.record, PicturePrinter::OtherInvoiceTypes::PhysicalSize, caption);
+        break;
+    }
+}
+
+}  // namespace
+
+QString BillPdfServerName(const QString& answeredPath)
+{
+    return answeredPath.section(QLatin1Char('#'), 0, 0);
+}
+
+JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSysAgentDoc& document,
+                          std::stop_token stop, CDlgProgress& progress, FailureReporter& failures)
+{
+    const ExportFileFetcher fetcher(document);
+    StartExportProgress(progress, int(job.rows.size()) + 1, QStringLiteral("打印:"));
+    const QByteArray pdf = job.billTable || job.detailTable ? FetchBillPdf(job.bid, fetcher, failures) : QByteArray();
+    const std::vector<int> billPages = BillPages(job, pdf, failures);
+    const int count = int(billPages.size() + job.rows.size());
+    StartExportProgress(progress, count, QStringLiteral("打印:"));
+
+    PicturePrinter pages(printer, fetcher, failures);
+    const double dpi = std::min(pages.Page().dpiX > 0 ? pages.Page().dpiX : CPdfPageRenderer::kDpi, kMaxBillPageDpi);
+    auto go = [&] { return !stop.stop_requested() && pages.IsPrinting(); };
+    int done = 0;
+    for (const int page : billPages) {
+        if (!go())
+            break;
+        // One rendered page at a time, freed before the next is rendered.
+        CRawImage picture;
+        int pageCount = 0;
+        if (CPdfPageRenderer::RenderPage(pdf, page, dpi, picture, pageCount) != CPdfPageRenderer::Outcome::Rendered) {
+            picture.Free();
+            failures.Add(page == 1 ? kBillCaption : QStringLiteral("报销单明细表第%1页").arg(page - 1),
+                         QStringLiteral("无法显示"));
+        }
+        pages.PrintWholeArea(picture);
+        StepExportProgress(progress, ++done, count);
+    }
+    for (size_t i = 0; i < job.rows.size() && go(); ++i) {
+        PrintRow(pages, job.rows[i], RowCaption(job.rows[i].record, int(i)));
+        StepExportProgress(progress, ++done, count);
+    }
+    if (!pages.IsPrinting())
+        return JobOutcome::Failed;
+    return done == count ? JobOutcome::Completed : JobOutcome::Stopped;
+}

@@ -1,0 +1,188 @@
+// Printing a bill into a PDF file against the stand-in, rendered back: the bill's own PDF
+// first, then the ticked rows.
+
+#include "FileExportFixture.h"
+
+#include "export/PrintBillPages.h"
+#include "export/RunPrintJob.h"
+#include "support/PdfPrintout.h"
+#include "support/ScopedResponders.h"
+#include "uikit/CDlgProgress.h"
+
+#include <QBuffer>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+using namespace fileexport;
+using testsupport::InkBox;
+using testsupport::Near;
+
+namespace {
+
+// A PDF whose A5 pages are filled with these colours: proportions other than the printer's.
+std::string ColourPagesPdf(const std::vector<QColor>& colours)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageSize(QPageSize(QPageSize::A5));
+        writer.setPageMargins(QMarginsF(0, 0, 0, 0));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        for (size_t i = 0; i < colours.size(); ++i) {
+            if (i > 0) writer.newPage();
+            painter.fillRect(QRect(0, 0, writer.width(), writer.height()), colours[i]);
+        }
+    }
+    return bytes.toStdString();
+}
+
+BillPrintRow Row(BillRowKind kind, int type, const QString& imgPath, int collection = 1)
+{
+    return {Invoice(type, imgPath, {}, {}, collection), kind};
+}
+
+// The colour in the middle of a page.
+QColor Middle(const QImage& page)
+{
+    return page.pixelColor(page.width() / 2, page.height() / 2);
+}
+
+const QRect kWholePage(0, 0, 248, 351);  // A4 at 30 dpi
+
+}  // namespace
+
+class BillPrint : public FileExportTest
+{
+protected:
+    void SetUp() override
+    {
+        FileExportTest::SetUp();
+        StorePlain("billpdf/9.pdf", ColourPagesPdf({Qt::green, Qt::blue, Qt::yellow}));
+        AnswerPdfPath("billpdf/9.pdf#billpdf/other.pdf");
+        picker = printer.Use(QSize(595, 842), QPageLayout::Portrait);  // 4958 × 7016 printer pixels
+    }
+    void StorePlain(const std::string& serverPath, const std::string& bytes)
+    {
+        server.context().files.put(serverPath, bytes, false);
+    }
+    void AnswerPdfPath(const std::string& path)
+    {
+        server.setAnswer("/agent/bill/creatpdf", standin::ScriptedAnswer::Json(
+                                                      R"({"code":0,"msg":"成功","data":{"pdfpath":")" + path + R"("}})"));
+    }
+    // Prints the job; the pages rendered back.
+    std::vector<QImage> Print(const BillPrintJob& job)
+    {
+        CDlgProgress dialog;
+        ProgressJobRunner runner(dialog);
+        outcome = RunPrintJob(QStringLiteral("报销单表"), runner,
+                              [&](QPrinter& target, std::stop_token stop, CDlgProgress& progress, FailureReporter& failures) {
+                                  return PrintBillPages(job, target, document, stop, progress, failures);
+                              });
+        return testsupport::RenderedPages(pdf);
+    }
+
+    testsupport::ScopedMessageResponder boxes;
+    QTemporaryDir scratch;
+    QString pdf = QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"));
+    testsupport::ScopedPdfPrinter printer{pdf};
+    std::shared_ptr<testsupport::PdfPrinterPicker> picker;
+    JobOutcome outcome = JobOutcome::Failed;
+};
+
+TEST_F(BillPrint, BillTablesStretchedThenEachTickedRowOnItsPage)
+{
+    Store("scan/inv.jpg", QByteArray::fromStdString(testsupport::DpiPicture(300, 200, Qt::red)));
+    Store("voucher/v.jpg", QByteArray::fromStdString(testsupport::DpiPicture(80, 50, Qt::darkGreen)));
+    Store("annex/a1.jpg", QByteArray::fromStdString(testsupport::DpiPicture(600, 300, Qt::blue, 300)));
+    Store("scan/other.jpg", QByteArray::fromStdString(testsupport::DpiPicture(3000, 1500, Qt::magenta, 96)));
+    BillPrintJob job;
+    job.bid = 9;
+    job.billTable = true;
+    job.detailTable = true;
+    job.rows = {Row(BillRowKind::Invoice, 1, QStringLiteral("scan/inv.jpg")),
+                Row(BillRowKind::Voucher, 0, QStringLiteral("voucher/v.jpg")),
+                Row(BillRowKind::Attachment, 101, QStringLiteral("x.ofd,annex/a1.jpg")),
+                Row(BillRowKind::Invoice, 99, QStringLiteral("scan/other.jpg"))};
+
+    const std::vector<QImage> pages = Print(job);
+    EXPECT_EQ(outcome, JobOutcome::Completed);
+    EXPECT_EQ(picker->documentName, QStringLiteral("报销单表"));
+    ASSERT_EQ(pages.size(), 7u);
+    // The bill table and its two detail pages over the whole printable area.
+    const QColor colours[] = {Qt::green, Qt::blue, Qt::yellow};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(Near(InkBox(pages[size_t(i)]), kWholePage, 1)) << i;
+        EXPECT_LT(std::abs(Middle(pages[size_t(i)]).hue() - colours[i].hue()), 10) << i;
+    }
+    // The VAT invoice across the portrait page: 3307 × 5669 in the middle.
+    EXPECT_TRUE(Near(InkBox(pages[3]), QRect(41, 33, 166, 284)));
+    // The voucher over the area, the attachment (an OFD pair) at its physical size.
+    EXPECT_TRUE(Near(InkBox(pages[4]), kWholePage));
+    EXPECT_TRUE(Near(InkBox(pages[5]), QRect(94, 160, 60, 30)));
+    // A type without paper of its own at 96 dpi prints as if 300: 6000 × 3000, turned.
+    EXPECT_TRUE(Near(InkBox(pages[6]), QRect(49, 25, 150, 300)));
+
+    const std::vector<std::string> expected{"billpdf/9.pdf", "scan/inv.jpg", "voucher/v.jpg", "annex/a1.jpg",
+                                            "scan/other.jpg"};
+    EXPECT_EQ(Downloaded(), expected);
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(BillPrint, EitherTableAlone)
+{
+    const struct {
+        bool billTable;
+        bool detailTable;
+        std::string pdf;
+        std::vector<QColor> pages;
+    } cases[] = {
+        {true, false, ColourPagesPdf({Qt::green, Qt::blue, Qt::yellow}), {Qt::green}},
+        {false, true, ColourPagesPdf({Qt::green, Qt::blue, Qt::yellow}), {Qt::blue, Qt::yellow}},
+        // A bill PDF of one page has no detail table: nothing to print, no job.
+        {false, true, ColourPagesPdf({Qt::green}), {}},
+    };
+    for (const auto& c : cases) {
+        QFile::remove(pdf);
+        StorePlain("billpdf/9.pdf", c.pdf);
+        BillPrintJob job;
+        job.bid = 9;
+        job.billTable = c.billTable;
+        job.detailTable = c.detailTable;
+        const std::vector<QImage> pages = Print(job);
+        ASSERT_EQ(pages.size(), c.pages.size()) << c.billTable;
+        for (size_t i = 0; i < pages.size(); ++i)
+            EXPECT_LT(std::abs(Middle(pages[i]).hue() - c.pages[i].hue()), 10) << c.billTable << " " << i;
+        EXPECT_EQ(QFile::exists(pdf), !c.pages.empty());
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(BillPrint, AMissingBillPdfLeavesTheRowsToPrint)
+{
+    BillPrintJob job;
+    job.bid = 9;
+    job.billTable = true;
+    job.detailTable = true;
+    job.rows = {Row(BillRowKind::Invoice, 1, QStringLiteral("scan/never.jpg"), 4)};
+
+    // The service refuses to render: its text, then the manual invoice's face.
+    server.setAnswer("/agent/bill/creatpdf", standin::ScriptedAnswer::Json(R"({"code":5,"msg":"报销单生成失败"})"));
+    std::vector<QImage> pages = Print(job);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_TRUE(QRect(40, 32, 168, 286).contains(InkBox(pages[0])));
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("报销单生成失败")});
+    EXPECT_TRUE(Downloaded().empty());
+
+    // A PDF the service cannot deliver is listed.
+    AnswerPdfPath("billpdf/missing.pdf");
+    pages = Print(job);
+    EXPECT_EQ(pages.size(), 1u);
+    ASSERT_EQ(boxes.count(), 2);
+    EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("1 项未能打印:")));
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("报销单表")));
+}

@@ -1,0 +1,108 @@
+// 打印 of the bill form view: the bill's rows read afresh for the print choice, then the bill
+// table and the ticked rows printed into a PDF file.
+
+#include "ExpenseListFixture.h"
+
+#include "reimburse/CDlgReimbursePrint.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
+#include "standin/MinimalPdf.h"
+#include "support/PdfPrintout.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using namespace reimbtest;
+
+namespace {
+
+// Answers the next print choice: the tables as asked, the rows of these numbers ticked.
+void ChooseToPrint(bool billTable, bool detailTable, std::vector<int> rows, int* listed)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* choice = qobject_cast<CDlgReimbursePrint*>(QApplication::activeModalWidget());
+        if (!choice || !choice->isVisible()) return;
+        poll->stop();
+        poll->deleteLater();
+        *listed = int(choice->Records().size());
+        choice->BillTableBox()->setChecked(billTable);
+        choice->DetailTableBox()->setChecked(detailTable);
+        for (int row : rows) choice->List()->SetCheck(row, true);
+        choice->OkButton()->click();
+    });
+    poll->start();
+}
+
+class BillPrintCommand : public ExpenseListTest
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseListTest::SetUp();
+        table = std::make_unique<CViewExpenseShowTable>(&document);
+        ReimbBillInfo bill = Bill(1);
+        table->SetBill(bill, {}, true);
+        server.context().files.put("billpdf/7.pdf", standin::MultiPagePdf({"bill table", "detail table"}), false);
+        server.setAnswer("/agent/bill/creatpdf",
+                         standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"pdfpath":"billpdf/7.pdf"}})"));
+        server.context().files.put("scan/a.jpg", testsupport::DpiPicture(300, 200, Qt::red), true);
+        printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    }
+    void TearDown() override
+    {
+        table.reset();
+        ExpenseListTest::TearDown();
+    }
+
+    FakeShellServices services;
+    CParvaneSysAgentDoc document{services};
+    std::unique_ptr<CViewExpenseShowTable> table;
+    QTemporaryDir scratch;
+    QString pdf = QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"));
+    testsupport::ScopedPdfPrinter printer{pdf};
+};
+
+TEST_F(BillPrintCommand, TheBillTableAndTheTickedInvoiceOnTwoPages)
+{
+    answerReim({Listed(1, 2, 1, {}, 1, "scan/a.jpg", R"(,"collectionType":{"value":1})"),
+                Listed(2, 2, 1, {}, 1, "scan/b.jpg", R"(,"collectionType":{"value":1})")});
+    int listed = 0;
+    ChooseToPrint(true, false, {0}, &listed);
+    table->PrintBill();
+
+    EXPECT_EQ(listed, 2);
+    ASSERT_EQ(server.requestsFor("/agent/bill/invoice/getReim").size(), 1u);
+    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/getReim").front().text("bid"), "7");
+    const std::vector<QImage> pages = testsupport::RenderedPages(pdf);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_FALSE(testsupport::InkBox(pages[0]).isEmpty());
+    EXPECT_TRUE(testsupport::Near(testsupport::InkBox(pages[1]), QRect(41, 33, 166, 284)));
+    std::vector<std::string> downloaded;
+    for (const auto& request : server.requestsFor("/download/downloadImg"))
+        downloaded.push_back(request.text("fileName").value_or(""));
+    // The choice previews the chosen row first; the print fetches the bill's PDF, then the row.
+    ASSERT_GE(downloaded.size(), 2u);
+    EXPECT_EQ(std::vector<std::string>(downloaded.end() - 2, downloaded.end()),
+              (std::vector<std::string>{"billpdf/7.pdf", "scan/a.jpg"}));
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+TEST_F(BillPrintCommand, UnreadableRowsAreSaidAndTheTablesStillOffered)
+{
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(R"({"code":-90003,"msg":"查询失败"})"));
+    int listed = -1;
+    ChooseToPrint(false, true, {}, &listed);
+    table->PrintBill();
+    EXPECT_EQ(listed, 0);
+    ASSERT_GE(boxes.count(), 1);
+    EXPECT_FALSE(boxes.texts().front().isEmpty());
+    // Only the detail table: page 2 of the bill's PDF.
+    EXPECT_EQ(testsupport::RenderedPages(pdf).size(), 1u);
+}
+
+}  // namespace

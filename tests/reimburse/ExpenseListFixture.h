@@ -6,6 +6,8 @@
 #include "ReimburseTestBills.h"
 
 #include "reimburse/CViewExpenseList.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListModel.h"
@@ -90,7 +92,7 @@ protected:
             Column("rejectInfo", "驳回原因", 9), Column("sellerName", "销方名称", 10), Column("hidden", "隐藏", 11, false),
         };
         form = std::make_unique<CViewExpenseShowTable>();
-        view = std::make_unique<CViewExpenseList>();
+        view = std::make_unique<CViewExpenseList>(&document);
         view->SetFormView(form.get());
         view->resize(800, 700);
         view->show();
@@ -145,6 +147,8 @@ protected:
     }
     size_t requests(const std::string& path) const { return server.requestsFor(path).size(); }
 
+    FakeShellServices services;
+    CParvaneSysAgentDoc document{services};
     std::unique_ptr<CViewExpenseShowTable> form;
     std::unique_ptr<CViewExpenseList> view;
 

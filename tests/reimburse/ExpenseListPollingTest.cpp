@@ -1,0 +1,273 @@
+// A bill's invoice list while the service checks and binds its invoices, the preview of the
+// selected invoice and the capture host around the list.
+#include "ExpenseListFixture.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
+#include "imaging/ImageFetcher.h"
+#include "invoicecapture/CaptureController.h"
+#include "platform/Clock.h"
+#include "support/HaruPdfBytes.h"
+#include "support/JpegBytes.h"
+#include "uikit/CGdipButton.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTimer>
+
+using namespace reimbtest;
+using standin::ScriptedAnswer;
+
+namespace {
+
+const std::string kReim = "/agent/bill/invoice/getReim";
+const std::string kBind = "/agent/bill/invoice/autobind";
+
+std::string BindAnswer(int code)
+{
+    return code == 0 ? R"({"code":0,"msg":"成功","data":"1"})" : R"({"code":1,"msg":"没有待关联的发票"})";
+}
+
+class ExpenseListPolling : public ExpenseListTest
+{
+protected:
+    // Waits for a condition while the event loop runs.
+    static bool Until(const std::function<bool()>& condition, int timeoutMs = 10000)
+    {
+        return QTest::qWaitFor(condition, timeoutMs);
+    }
+};
+
+TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBindingAsksUntilNonZero)
+{
+    answerReim({Listed(1, 2), Listed(2, 4)});
+    showBill();
+    // The ticks' reads, in order; afterwards the bill stays as the last one.
+    queueReim({Listed(1, 2), Listed(2, 4)});                // still in check
+    queueReim({Listed(1, 2), Listed(2, 2), Listed(3, 2)});  // checked, but one more invoice
+    answerReim({Listed(1, 2), Listed(2, 2), Listed(3, 2)});  // quiet: binding starts
+    for (int code : {0, 0, 1}) server.queueAnswer(kBind, ScriptedAnswer::Json(BindAnswer(code)));
+    server.clearRequests();
+
+    view->SetTimer(CViewExpenseList::kReadTimer, 20);
+    ASSERT_TRUE(Until([&] { return view->IsBinding(); }));
+    EXPECT_FALSE(view->IsReading());
+    EXPECT_EQ(view->BindInterval(), 500);
+    EXPECT_EQ(requests(kReim), 3u);
+    EXPECT_EQ(requests(kBind), 0u);
+    EXPECT_EQ(list().GetItemCount(), 3);
+    EXPECT_EQ(cell(1, "审核状态"), QStringLiteral("审核成功"));
+    EXPECT_EQ(form->AllInvoices().size(), 3u);
+
+    // Two answers 0 bring the next ask 100 ms later each; the 1 ends the polling.
+    ASSERT_TRUE(Until([&] { return requests(kBind) == 1; }));
+    EXPECT_EQ(view->BindInterval(), 100);
+    ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
+    EXPECT_EQ(requests(kBind), 3u);
+    EXPECT_EQ(server.requestsFor(kBind).back().text("bid").value_or(""), "7");
+    QTest::qWait(300);
+    EXPECT_EQ(requests(kBind), 3u);
+    EXPECT_FALSE(view->IsReading());
+}
+
+TEST_F(ExpenseListPolling, BindingAsksNothingWhileAnInvoiceIsInCheck)
+{
+    answerReim({Listed(1, 4)});
+    showBill();
+    view->SetTimer(CViewExpenseList::kReadTimer, 100000);  // only timer 2 ticks here
+    view->SetTimer(CViewExpenseList::kBindTimer, 20);
+    server.clearRequests();
+    ASSERT_TRUE(Until([&] { return requests(kReim) >= 3; }));
+    EXPECT_EQ(requests(kBind), 0u);
+    EXPECT_TRUE(view->IsBinding());
+    EXPECT_EQ(view->BindInterval(), 20);
+}
+
+TEST_F(ExpenseListPolling, BindingThatKeepsAnsweringZeroEndsAfterThirtySecondsOnTheProgramClock)
+{
+    platform::TestClock clock(QDateTime(QDate(2024, 6, 15), QTime(10, 0)));
+    answerReim({Listed(1, 2)});
+    showBill();
+    server.setAnswer(kBind, ScriptedAnswer::Json(BindAnswer(0)));
+    view->SetTimer(CViewExpenseList::kReadTimer, 100000);
+    view->SetTimer(CViewExpenseList::kBindTimer, 10);
+    ASSERT_TRUE(Until([&] { return requests(kBind) >= 3; }));
+    EXPECT_TRUE(view->IsBinding());
+    clock.advanceMSecs(29000);
+    const size_t before = requests(kBind);
+    ASSERT_TRUE(Until([&] { return requests(kBind) >= before + 2; }));
+    EXPECT_TRUE(view->IsBinding());
+    clock.advanceMSecs(1000);
+    ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
+    const size_t last = requests(kBind);
+    QTest::qWait(300);
+    EXPECT_EQ(requests(kBind), last);
+}
+
+TEST_F(ExpenseListPolling, ATickRewritesOnlyChangedRowsAndKeepsSelectionChecksAndFailuresKeepTheRows)
+{
+    answerReim({Listed(1, 2), Listed(2, 4), Listed(3, 2), Listed(4, 2)});
+    showBill();
+    list().SetCheck(2, true);
+    list().SetSelectedItem(2);
+    // Marks of our own in the cells show which rows were written again.
+    for (int row = 0; row < 4; ++row) list().SetItemText(row, column(QStringLiteral("事由")), QStringLiteral("mark"));
+
+    // Invoice 2 checked, invoice 4 gone: only row 1 is written again, row 3 goes.
+    answerReim({Listed(1, 2), Listed(2, 1), Listed(3, 2)});
+    view->SetTimer(CViewExpenseList::kReadTimer, 20);
+    ASSERT_TRUE(Until([&] { return list().GetItemCount() == 3; }));
+    EXPECT_EQ(cell(0, "事由"), QStringLiteral("mark"));
+    EXPECT_EQ(cell(1, "事由"), QStringLiteral("事由2"));
+    EXPECT_EQ(cell(2, "事由"), QStringLiteral("mark"));
+    EXPECT_EQ(colour(1, "事由"), QColor(255, 0, 0));
+    EXPECT_TRUE(list().GetCheck(2));
+    EXPECT_EQ(list().GetSelectedItem(), 2);
+
+    // A refused read: rows and vectors stay, the reason in red, the polling ends.
+    ASSERT_TRUE(Until([&] { return view->IsBinding(); }));
+    QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
+    server.setAnswer(kReim, ScriptedAnswer::Json(R"({"code":-2,"msg":"服务繁忙"})"));
+    view->SetTimer(CViewExpenseList::kReadTimer, 20);
+    ASSERT_TRUE(Until([&] { return !view->IsReading(); }));
+    EXPECT_FALSE(view->IsBinding());
+    EXPECT_EQ(list().GetItemCount(), 3);
+    EXPECT_EQ(view->Bill().invoices.size(), 3u);
+    EXPECT_EQ(view->m_vecAllInvoices.size(), 3u);
+    ASSERT_GE(status.size(), 1);
+    EXPECT_EQ(status.at(0).at(0).toString(), AnswerFailureText(-2, QString()));
+    EXPECT_EQ(status.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
+}
+
+TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGivesWayToAFreshRead)
+{
+    answerReim({Listed(1, 4)});
+    showBill();
+    server.queueAnswer(kReim, ScriptedAnswer::Json(ReimAnswer({Listed(1, 4), Listed(8, 4)})).after(std::chrono::milliseconds(3000)));
+    answerReim({Listed(1, 2), Listed(2, 2)});
+    server.clearRequests();
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(5)));
+
+    // The window goes on with its own ticks while the request waits.
+    int ticks = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
+    beat.start(20);
+    QElapsedTimer elapsed;
+    elapsed.start();
+    QTest::qWait(1000);
+    EXPECT_GE(ticks, 25);
+    EXPECT_LT(elapsed.elapsed(), 2500);
+
+    // A read made meanwhile on the GUI thread: the slow answer is dropped when it comes.
+    view->OnStateFilterChange();
+    EXPECT_EQ(list().GetItemCount(), 2);
+    ASSERT_TRUE(Until([&] { return requests(kReim) >= 3; }));  // the slow answer came; reading goes on
+    EXPECT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(view->Bill().invoices.size(), 2u);
+}
+
+TEST_F(ExpenseListPolling, TheProgressTimerWaitsUntilNoCaptureWorkerRuns)
+{
+    view->Capture().m_nRunningWorkers = 1;
+    view->SetTimer(CaptureHost::kProgressTimer, 10);
+    QTest::qWait(60);
+    EXPECT_TRUE(view->IsProgressTimerActive());
+    view->Capture().m_nRunningWorkers = 0;
+    EXPECT_TRUE(Until([&] { return !view->IsProgressTimerActive(); }, 2000));
+}
+
+// ---- preview ----
+
+std::string TwoPagePdf()
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_Page first = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(first, 420);
+    HPDF_Page_SetHeight(first, 298);
+    HPDF_AddPage(doc);
+    return testsupport::SavedPdf(doc);
+}
+
+TEST_F(ExpenseListPolling, APdfInvoiceShowsItsFirstPageAndAFailedFetchTheFailurePicture)
+{
+    server.context().files.put("/img/bill.pdf", TwoPagePdf(), true);
+    answerReim({Listed(1, 2, 1, "", 1, "/img/bill.pdf"), Listed(2, 2, 1, "", 1, "/img/none.jpg")});
+    QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+    showBill();
+    ASSERT_TRUE(shown.wait(10000));
+    const QString page = shown.at(0).at(0).toString();
+    EXPECT_TRUE(page.endsWith(QStringLiteral(".jpg")));
+    EXPECT_NE(page, ImageFetcher::FailurePicture());
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").back().field("fileName")->value, "/img/bill.pdf");
+
+    list().SetSelectedItem(1);
+    ASSERT_TRUE(shown.wait(10000));
+    EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
+}
+
+TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)
+{
+    server.context().files.put("/img/fast.jpg", testsupport::JpegBytes(30, 20), true);
+    answerReim({Listed(1, 2, 1, "", 1, "/img/slow.jpg"), Listed(2, 2, 1, "", 1, "/img/fast.jpg")});
+    server.queueAnswer("/download/downloadImg",
+                       ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+    QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+    showBill();  // row 0 starts the slow download
+    ASSERT_TRUE(server.waitForRequests(2, std::chrono::seconds(5)));
+    list().SetSelectedItem(1);
+    ASSERT_TRUE(shown.wait(10000));
+    QTest::qWait(100);
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_NE(shown.at(0).at(0).toString(), ImageFetcher::FailurePicture());
+    EXPECT_EQ(view->m_invSelected.invId, 2);
+}
+
+TEST_F(ExpenseListPolling, AViewDestroyedDuringADownloadAndAnUploadEndsAtOnce)
+{
+    answerReim({Listed(1, 2, 1, "", 1, "/img/slow.jpg")});
+    server.queueAnswer("/download/downloadImg",
+                       ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+    server.setAnswer("/agent/bill/invoice/inputInvoiceReimb",
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(std::chrono::seconds(20)));
+    showBill();
+    const QString file = theCommonTool.GetTempWorkPath() + QStringLiteral("upload-me.jpg");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(testsupport::JpegBytes(20, 20)));
+    }
+    ThreadData batch;
+    batch.nCollectionType = CaptureController::ImageFiles;
+    batch.vecPaths = {file};
+    batch.vecFileName = {QStringLiteral("upload-me.jpg")};
+    view->Capture().StartUploadWorker(batch);
+    ASSERT_TRUE(Until([&] { return !server.requestsFor("/agent/bill/invoice/inputInvoiceReimb").empty(); }));
+    QElapsedTimer elapsed;
+    elapsed.start();
+    view.reset();
+    EXPECT_LT(elapsed.elapsed(), 10000);
+    QTest::qWait(50);  // nothing of the stopped workers arrives
+}
+
+// ---- capture ----
+
+TEST_F(ExpenseListPolling, TheImageRoadShowsEveryInvoiceBeforeItsFileDialog)
+{
+    answerReim({Listed(1, 2), Listed(2, 5)});
+    showBill(1, 4);
+    ASSERT_EQ(list().GetItemCount(), 1);
+    testsupport::ScopedFilePicker picker;
+    picker.queueOpen({});  // the user cancels the file dialog
+    server.clearRequests();
+    view->m_btnImage->click();
+    EXPECT_EQ(picker.openRequests().size(), 1u);
+    EXPECT_EQ(requests(kReim), 1u);
+    EXPECT_EQ(view->StateFilter(), 0);
+    EXPECT_EQ(view->m_comboStateFilter->currentIndex(), 0);
+    EXPECT_EQ(list().GetItemCount(), 2);
+}
+
+}  // namespace

@@ -296,16 +296,15 @@ bool CViewExpenseList::RereadOnGuiThread(int filter, std::vector<InvoiceInfo>& s
     ++m_nRereadGeneration;
     const BusyScope busy(*this);
     const int bid = m_bill.bid;
-    std::vector<InvoiceInfo> kept = m_vecAllInvoices;
     const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
     struct Answer {
         int code = 0;
         std::vector<InvoiceInfo> shown;
         std::vector<InvoiceInfo> all;
     };
-    Answer answer = RunWithoutFreezing<Answer>([bid, filter, kept = std::move(kept), rules]() mutable {
+    // A failed read changes nothing, so the worker needs no copy of what the list shows.
+    Answer answer = RunWithoutFreezing<Answer>([bid, filter, rules] {
         Answer read;
-        read.all = std::move(kept);
         read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
         return read;
     });

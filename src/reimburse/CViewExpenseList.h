@@ -83,6 +83,10 @@ public:
     void LoadVisibleColumns();
     void LoadButtonImages();
 
+    // One reading tick's fresh invoices: rows follow them (changed rows written again, new ones
+    // appended, surplus ones deleted), then the vectors and the form view. Returns whether the
+    // reading goes on: an invoice is in check or the bill's invoice count moved.
+    bool ApplyCheckResults(std::vector<InvoiceInfo> shown, std::vector<InvoiceInfo> all);
     // The filter combo changed: the bill is read again with the chosen filter.
     void OnStateFilterChange();
     // The view stops working before it goes: the capture stops and its dialog ends, the polling

@@ -52,16 +52,15 @@ void CViewExpenseList::StopPolling()
     m_autoBind.reset();
 }
 
-// Both timers read the bill the same way: with the filter in force, into a copy of all
-// invoices (a failed read leaves the copy as it was). Timer 2 then asks for the binding when no
-// invoice is in check.
+// Both timers read the bill the same way, with the filter in force. A failed read changes
+// nothing here, so the worker needs no copy of the invoices shown. Timer 2 then asks for the
+// binding when no invoice is in check.
 std::function<CViewExpenseList::Reread()> CViewExpenseList::RereadRequest(bool askBinding) const
 {
     return [askBinding, generation = m_nRereadGeneration, bid = m_bill.bid, filter = m_nStateFilter,
-            all = m_vecAllInvoices, rules = theInvoiceSortRules.Snapshot()]() mutable {
+            rules = theInvoiceSortRules.Snapshot()] {
         Reread read;
         read.generation = generation;
-        read.all = std::move(all);
         read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
         if (askBinding && read.code == 0 && !AnyInCheck(read.shown)) {
             QString unused;
@@ -99,19 +98,24 @@ void CViewExpenseList::OnReadAnswer(Reread answer)
         ShowRereadFailure(answer.code);
         return;
     }
-    bool nothingPending = answer.all.size() == m_vecAllInvoices.size();
-    m_vecAllInvoices = std::move(answer.all);
-    if (ApplyChangedRows(answer.shown))
-        nothingPending = false;
-    m_bill.invoices = std::move(answer.shown);
-    RefreshFormView();
-    if (nothingPending) {
+    if (!ApplyCheckResults(std::move(answer.shown), std::move(answer.all))) {
         m_readPoller->Stop();
         m_autoBind.reset();
         StartBinding(kFirstBindIntervalMs);
     } else {
         StartReading(m_nReadInterval);
     }
+}
+
+bool CViewExpenseList::ApplyCheckResults(std::vector<InvoiceInfo> shown, std::vector<InvoiceInfo> all)
+{
+    bool pending = all.size() != m_vecAllInvoices.size();
+    m_vecAllInvoices = std::move(all);
+    if (ApplyChangedRows(shown))
+        pending = true;
+    m_bill.invoices = std::move(shown);
+    RefreshFormView();
+    return pending;
 }
 
 bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)

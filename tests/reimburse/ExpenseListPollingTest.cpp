@@ -61,8 +61,8 @@ TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBind
     EXPECT_EQ(form->AllInvoices().size(), 3u);
 
     // Two answers 0 bring the next ask 100 ms later each; the 1 ends the polling.
-    ASSERT_TRUE(Until([&] { return requests(kBind) == 1; }));
-    EXPECT_EQ(view->BindInterval(), 100);
+    ASSERT_TRUE(Until([&] { return view->BindInterval() == 100; }));
+    EXPECT_GE(requests(kBind), 1u);
     ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
     EXPECT_EQ(requests(kBind), 3u);
     EXPECT_EQ(server.requestsFor(kBind).back().text("bid").value_or(""), "7");

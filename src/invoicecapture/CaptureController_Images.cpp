@@ -48,11 +48,15 @@ void CaptureController::OnBnClickedImageFiles()
     m_host.RefreshList(bill ? ListRefreshSteps(ListRefreshStep::ResetCheckFilter)
                             : ListRefreshStep::ClearFilterTexts | ListRefreshStep::SelectFirstFilters);
 
+    // Reading the list again waits in a nested loop, and so does the file dialog: the host may
+    // have started to close meanwhile.
+    if (m_host.IsClosing())
+        return;
     platform::OpenFileRequest request;
     request.filter = ImageFileFilter();
     request.multiple = true;
     const QStringList files = platform::CurrentFilePicker().openFiles(request);
-    if (files.isEmpty())
+    if (files.isEmpty() || m_host.IsClosing())
         return;
 
     CDlgProgress& progress = m_host.ProgressDialog();

@@ -56,4 +56,6 @@ public:
     virtual void RelayHotKey(int key) { (void)key; }
     // Enter while no bar-code text is being read (the bill list commits its amount editor).
     virtual void EnterPressed() {}
+    // The host is going away (its window is being replaced); a road stops at its next step.
+    virtual bool IsClosing() const { return false; }
 };

@@ -57,13 +57,7 @@ void CViewBillManage::LoadColumnSet()
 void CViewBillManage::InitListColumns()
 {
     const double scale = theCommonTool.GetDpiScale();
-    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
-                                    CListCtrlCl::kFullRowSelect);
-    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
-    uikit::ApplyScaledListSizes(*m_listInvoice, scale);
-    m_listInvoice->DeleteAllItems();
-    while (m_listInvoice->GetColumnCount() > 0)
-        m_listInvoice->DeleteColumn(0);
+    uikit::ResetCheckedInvoiceList(*m_listInvoice, scale);
     LoadColumnSet();
     m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft,
                                 static_cast<int>(uikit::ScaledListMeasure(scale, 24)));

@@ -119,6 +119,7 @@ public:
     void RefreshList(ListRefreshSteps steps) override;
     void RelayHotKey(int key) override;
     void EnterPressed() override;
+    bool IsClosing() const override { return m_bClosing; }
 
     // All invoices of the bill, unfiltered, in the order of the sort rules.
     std::vector<InvoiceInfo> m_vecAllInvoices;

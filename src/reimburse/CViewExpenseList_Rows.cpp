@@ -39,13 +39,7 @@ void CViewExpenseList::LoadVisibleColumns()
 void CViewExpenseList::SetupColumns()
 {
     const double scale = theCommonTool.GetDpiScale();
-    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
-                                    CListCtrlCl::kFullRowSelect);
-    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
-    uikit::ApplyScaledListSizes(*m_listInvoice, scale);
-    m_listInvoice->DeleteAllItems();
-    while (m_listInvoice->GetColumnCount() > 0)
-        m_listInvoice->DeleteColumn(0);
+    uikit::ResetCheckedInvoiceList(*m_listInvoice, scale);
     LoadVisibleColumns();
     m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, static_cast<int>(24 * scale));
     m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, static_cast<int>(24 * scale));

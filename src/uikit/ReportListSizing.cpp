@@ -19,6 +19,17 @@ void ApplyScaledListSizes(CListCtrlCl& list, double scale)
     list.SetFontSize(static_cast<int>(ScaledListMeasure(scale, 14)), 0);
 }
 
+void ResetCheckedInvoiceList(CListCtrlCl& list, double scale)
+{
+    list.SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
+                          CListCtrlCl::kFullRowSelect);
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    ApplyScaledListSizes(list, scale);
+    list.DeleteAllItems();
+    while (list.GetColumnCount() > 0)
+        list.DeleteColumn(0);
+}
+
 void FitColumnToTextAndTitle(CListCtrlCl& list, int column)
 {
     list.SetColumnWidth(column, -1);

@@ -9,6 +9,10 @@ namespace uikit {
 double ScaledListMeasure(double scale, int base);
 // Header height 26, header and cell font heights 14 and row height 24, each grown with the scale.
 void ApplyScaledListSizes(CListCtrlCl& list, double scale);
+// Readies an invoice list for a new set of columns: grid lines, check boxes, header drag and
+// full-row selection with one row selected at a time, the scaled sizes, and neither rows nor
+// columns left.
+void ResetCheckedInvoiceList(CListCtrlCl& list, double scale);
 // Gives the column the larger of the width fitted to its widest cell text and the width fitted
 // to its title.
 void FitColumnToTextAndTitle(CListCtrlCl& list, int column);

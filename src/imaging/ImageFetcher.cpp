@@ -2,11 +2,11 @@
 
 #include "foundation/CCommonTool.h"
 #include "imaging/CPdfPageRenderer.h"
+#include "platform/QueuedCall.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QMetaObject>
 #include <QUuid>
 
 namespace {
@@ -96,16 +96,13 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule)
         const Result result = Fetch(serverPath, rule, stop);
         // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
         // destructor waits for this worker first).
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, result] {
-                if (generation != m_generation) {
-                    Discard(result);
-                    return;
-                }
-                emit fetched(generation, result);
-            },
-            Qt::QueuedConnection);
+        platform::PostQueued(this, [this, generation, result] {
+            if (generation != m_generation) {
+                Discard(result);
+                return;
+            }
+            emit fetched(generation, result);
+        });
         ended->store(true);
     });
     m_workers.push_back({std::move(ended), std::move(thread)});

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
+#include "platform/QueuedCall.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
@@ -179,9 +180,7 @@ int CaptureController::LaunchWorker(WorkerJob job)
             const webservice::TransferStopScope lent(stop);
             completion = job(stop);
         }
-        QMetaObject::invokeMethod(
-            this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); },
-            Qt::QueuedConnection);
+        platform::PostQueued(this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); });
     });
     return id;
 }
@@ -212,13 +211,10 @@ void CaptureController::WaitForWorker(int id)
 
 void CaptureController::PostWhileRunning(std::stop_token stop, std::function<void()> call)
 {
-    QMetaObject::invokeMethod(
-        this,
-        [stop = std::move(stop), call = std::move(call)] {
-            if (!stop.stop_requested())
-                call();
-        },
-        Qt::QueuedConnection);
+    platform::PostQueued(this, [stop = std::move(stop), call = std::move(call)] {
+        if (!stop.stop_requested())
+            call();
+    });
 }
 
 void CaptureController::CancelAndJoinWorkers()

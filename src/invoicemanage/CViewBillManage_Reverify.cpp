@@ -7,6 +7,7 @@
 
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
+#include "platform/QueuedCall.h"
 #include "shell/CMainFrame.h"
 #include "shell/ForegroundJobs.h"
 #include "shell/RequestPoller.h"
@@ -215,7 +216,7 @@ std::vector<InvoiceInfo> CViewBillManage::RunSelectAllPages(const InvoiceQueryFi
         fetched = SelectAllPagesThreadProc(fields, *m_dlgWaiting);
         finished = true;
         m_dlgWaiting->SetWaiting(0);
-        QMetaObject::invokeMethod(&workerEnded, &QEventLoop::quit, Qt::QueuedConnection);
+        platform::PostQueued(&workerEnded, [&workerEnded] { workerEnded.quit(); });
     });
     m_dlgWaiting->exec();
     if (!finished) {

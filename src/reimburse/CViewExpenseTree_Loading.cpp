@@ -2,6 +2,7 @@
 // workers that insert a month's bills, and the refresh of the shown bill.
 #include "reimburse/CViewExpenseTree.h"
 
+#include "platform/QueuedCall.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CViewExpenseList.h"
@@ -174,13 +175,11 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
             LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.billName, stop);
         // The navigator joins its workers before it goes, so it is still here.
         if (!stop.stop_requested()) {
-            QMetaObject::invokeMethod(
-                this, [this, ticket, bills = std::move(bills)]() mutable {
-                    WhenIdle([this, ticket, bills = std::move(bills)]() mutable {
-                        FinishMonthLoad(ticket, std::move(bills), false);
-                    });
-                },
-                Qt::QueuedConnection);
+            platform::PostQueued(this, [this, ticket, bills = std::move(bills)]() mutable {
+                WhenIdle([this, ticket, bills = std::move(bills)]() mutable {
+                    FinishMonthLoad(ticket, std::move(bills), false);
+                });
+            });
         }
         done->store(true);
     });

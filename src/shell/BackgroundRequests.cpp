@@ -1,5 +1,6 @@
 #include "shell/BackgroundRequests.h"
 
+#include "platform/QueuedCall.h"
 #include "webservice/CurlExchange.h"
 
 #include <QDeadlineTimer>
@@ -33,11 +34,8 @@ BackgroundRequests::~BackgroundRequests()
 
 void BackgroundRequests::postRaw(std::function<void()> task)
 {
-    QMetaObject::invokeMethod(
-        m_context.get(),
-        [task = std::move(task), stop = m_stop.get_token()] {
-            const webservice::TransferStopScope lent(stop);
-            task();
-        },
-        Qt::QueuedConnection);
+    platform::PostQueued(m_context.get(), [task = std::move(task), stop = m_stop.get_token()] {
+        const webservice::TransferStopScope lent(stop);
+        task();
+    });
 }

@@ -5,6 +5,8 @@
 // to the receiver on the receiver's thread. Destroying the object stops the running request at
 // once, drops the ones still waiting and joins the worker within a bound.
 
+#include "platform/QueuedCall.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QThread>
@@ -34,12 +36,10 @@ public:
             QObject* target = guard.data();
             if (!target)
                 return;
-            QMetaObject::invokeMethod(
-                target, [guard, done, result]() {
-                    if (guard)
-                        done(result);
-                },
-                Qt::QueuedConnection);
+            platform::PostQueued(target, [guard, done, result]() {
+                if (guard)
+                    done(result);
+            });
         });
     }
 

@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "platform/MessageBox.h"
+#include "platform/QueuedCall.h"
 #include "shell/RunWithoutFreezing.h"
 #include "shell/SetupFileCheck.h"
 #include "webservice/CWebServiceClient.h"
@@ -132,7 +133,7 @@ void CCUpdateDlg::startDownload()
         if (stop.stop_requested() || outcome == CWebServiceClient::SetupDownload::Cancelled)
             return;  // the dialog has closed; its caller decides what follows
         const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;
-        QMetaObject::invokeMethod(this, [this, complete] { onDownloadEnded(complete); }, Qt::QueuedConnection);
+        platform::PostQueued(this, [this, complete] { onDownloadEnded(complete); });
         // A broken or partial file is never started, but the update ends the run all the same.
         if (complete && SetupFileCheck::MayStart(setupPath, folder, written))
             finishing.startInstaller(setupPath, folder);

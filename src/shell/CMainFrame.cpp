@@ -1,6 +1,7 @@
 #include "shell/CMainFrame.h"
 
 #include "foundation/UserInfo.h"
+#include "platform/QueuedCall.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
@@ -50,12 +51,10 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
 
     // The pointer is made here, on the GUI thread; the announcing thread only copies it.
     m_services.setSessionEndHandler([frame = QPointer<CMainFrame>(this)](const QString& boxText) {
-        QMetaObject::invokeMethod(
-            qApp, [frame, boxText] {
-                if (frame)
-                    frame->OnSessionEnded(boxText);
-            },
-            Qt::QueuedConnection);
+        platform::PostQueued(qApp, [frame, boxText] {
+            if (frame)
+                frame->OnSessionEnded(boxText);
+        });
     });
 }
 
@@ -117,7 +116,7 @@ QString CMainFrame::statusText() const
 
 void CMainFrame::RequestCloseFromAnyThread()
 {
-    QMetaObject::invokeMethod(this, [this] { close(); }, Qt::QueuedConnection);
+    platform::PostQueued(this, [this] { close(); });
 }
 
 void CMainFrame::OnSessionEnded(const QString& boxText)

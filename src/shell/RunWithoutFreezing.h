@@ -23,11 +23,11 @@
 // meanwhile, so nothing can be started twice. The job stops when the session ends; its call then
 // returns promptly with whatever its stopped requests gave (empty answers, failure codes).
 
+#include "platform/QueuedCall.h"
 #include "shell/ForegroundJobs.h"
 #include "webservice/CurlExchange.h"
 
 #include <QEventLoop>
-#include <QMetaObject>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -42,12 +42,10 @@ Result RunWithoutFreezing(std::function<Result()> work)
         std::jthread worker([&, stop = job.token()] {
             const webservice::TransferStopScope lent(stop);
             Result value = work();
-            QMetaObject::invokeMethod(
-                &loop, [&result, &loop, value] {
-                    result = value;
-                    loop.quit();
-                },
-                Qt::QueuedConnection);
+            platform::PostQueued(&loop, [&result, &loop, value] {
+                result = value;
+                loop.quit();
+            });
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }

@@ -1,5 +1,7 @@
 #include "uikit/CDlgProgress.h"
 
+#include "platform/QueuedCall.h"
+
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -40,7 +42,7 @@ void CDlgProgress::RunOnOwnThread(std::function<void()> call)
     if (QThread::currentThread() == thread())
         call();
     else
-        QMetaObject::invokeMethod(this, std::move(call), Qt::QueuedConnection);
+        platform::PostQueued(this, std::move(call));
 }
 
 void CDlgProgress::SetRange(int lower, int upper)
@@ -88,7 +90,7 @@ void CDlgProgress::CloseProgress()
     m_running = false;
     ResetValues();
     // Always queued, so a close asked before the modal run started is handled inside that run.
-    QMetaObject::invokeMethod(this, [this] { EndRunIfRunning(); }, Qt::QueuedConnection);
+    platform::PostQueued(this, [this] { EndRunIfRunning(); });
 }
 
 void CDlgProgress::EndRunIfRunning()

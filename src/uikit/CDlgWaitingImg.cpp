@@ -1,5 +1,6 @@
 #include "uikit/CDlgWaitingImg.h"
 
+#include "platform/QueuedCall.h"
 #include "uikit/ProgramResource.h"
 
 #include <QCloseEvent>
@@ -36,7 +37,7 @@ void CDlgWaitingImg::SetWaiting(int waiting)
 {
     m_waiting = waiting;
     if (waiting == 0)
-        QMetaObject::invokeMethod(this, [this] { FinishIfWorkDone(); }, Qt::QueuedConnection);
+        platform::PostQueued(this, [this] { FinishIfWorkDone(); });
 }
 
 void CDlgWaitingImg::FinishIfWorkDone()

@@ -1,5 +1,6 @@
 #include "uikit/GuiThreadCall.h"
 
+#include "platform/QueuedCall.h"
 #include "webservice/CurlExchange.h"
 
 #include <QCoreApplication>
@@ -31,23 +32,20 @@ bool CallOnGuiThread(const std::function<void()>& call)
     }
     const std::stop_token stop = webservice::TransferStopScope::Current();
     auto handover = std::make_shared<Handover>();
-    QMetaObject::invokeMethod(
-        app,
-        [handover, &call] {
-            {
-                std::lock_guard lock(handover->mutex);
-                if (handover->state == Handover::State::Abandoned)
-                    return;  // the worker gave up; call refers to its stack no more
-                handover->state = Handover::State::Running;
-            }
-            call();
-            {
-                std::lock_guard lock(handover->mutex);
-                handover->state = Handover::State::Done;
-            }
-            handover->changed.notify_all();
-        },
-        Qt::QueuedConnection);
+    platform::PostQueued(app, [handover, &call] {
+        {
+            std::lock_guard lock(handover->mutex);
+            if (handover->state == Handover::State::Abandoned)
+                return;  // the worker gave up; call refers to its stack no more
+            handover->state = Handover::State::Running;
+        }
+        call();
+        {
+            std::lock_guard lock(handover->mutex);
+            handover->state = Handover::State::Done;
+        }
+        handover->changed.notify_all();
+    });
 
     const std::stop_callback wake(stop, [handover] {
         std::lock_guard lock(handover->mutex);

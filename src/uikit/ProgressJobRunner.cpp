@@ -1,5 +1,6 @@
 #include "uikit/ProgressJobRunner.h"
 
+#include "platform/QueuedCall.h"
 #include "uikit/CDlgProgress.h"
 
 #include <QDialog>
@@ -30,7 +31,7 @@ JobOutcome ProgressJobRunner::Run(Work work)
         } catch (const std::exception&) {
             outcome = JobOutcome::Failed;
         }
-        QMetaObject::invokeMethod(this, [this, outcome] { OnWorkerFinished(outcome); }, Qt::QueuedConnection);
+        platform::PostQueued(this, [this, outcome] { OnWorkerFinished(outcome); });
     });
     m_dialogRunning = true;
     const int result = m_dialog.exec();

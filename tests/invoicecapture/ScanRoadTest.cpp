@@ -32,6 +32,10 @@ protected:
     void SetUp() override
     {
         CaptureFixture::SetUp();
+        // The work folder belongs to the process: an earlier test of the same run may have left
+        // files in it.
+        for (const QString& file : workFiles())
+            QFile::remove(QDir(theCommonTool.GetTempWorkPath()).filePath(file));
         testsupport::ConfigureSaneTestBackend(1);
         theConfig.m_ScanPara = ScanPara{};
         theConfig.m_nIsSaveImage = 1;
@@ -68,7 +72,18 @@ protected:
 
     FakeShellServices services;
     std::unique_ptr<CParvaneSysAgentDoc> document;
-    const platform::TestClock clock{QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 67))};
+    // The name of the page taken pageOffset milliseconds after the clock's start, in the format.
+    QString stamp(int pageOffset, const QString& format) const { return start.addMSecs(pageOffset).toString(format); }
+
+    // Page names never repeat within a process, so each test's clock starts on a day of its own.
+    static QDateTime FreshStart()
+    {
+        static int tests = 0;
+        return QDateTime(QDate(2024, 1, 2).addDays(tests++), QTime(3, 4, 5, 67));
+    }
+
+    const QDateTime start = FreshStart();
+    const platform::TestClock clock{start};
 };
 
 TEST_F(ScanRoad, EveryPageOfTheFeederIsUploadedUnderTheClocksName)
@@ -86,12 +101,12 @@ TEST_F(ScanRoad, EveryPageOfTheFeederIsUploadedUnderTheClocksName)
     QStringList expectedFiles;
     for (int page = 0; page < kFeederPages; ++page) {
         // One millisecond apart: the clock stands still, the names never repeat.
-        const QString name = QStringLiteral("20240102030405%1.jpg").arg(67 + page);
+        const QString name = stamp(page, QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral(".jpg");
         expectedFiles << name;
         SCOPED_TRACE(page);
         EXPECT_EQ(requests[page].text("origFileName").value_or(""), name.toStdString());
         EXPECT_EQ(requests[page].text("inputTime").value_or(""),
-                  QStringLiteral("2024-01-02 03:04:05.0%1").arg(67 + page).toStdString());
+                  stamp(page, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")).toStdString());
         EXPECT_EQ(requests[page].text("collectionType").value_or(""), "1");
         EXPECT_EQ(requests[page].text("bid").value_or(""), std::to_string(*host->bill));
     }
@@ -116,7 +131,8 @@ TEST_F(ScanRoad, EveryPageOfTheFeederIsUploadedUnderTheClocksName)
     ASSERT_TRUE(waitForWorkers());
     const auto second = server.requestsFor(kBillUpload);
     ASSERT_EQ(second.size(), size_t(kFeederPages));
-    EXPECT_EQ(second.front().text("origFileName").value_or(""), "2024010203040577.tif");
+    EXPECT_EQ(second.front().text("origFileName").value_or(""),
+              (stamp(kFeederPages, QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral(".tif")).toStdString());
     EXPECT_TRUE(server.requestsFor(kScanInfo).empty());
     EXPECT_EQ(workFiles(), expectedFiles) << "IsSaveImage 0 deletes each page after its upload";
 }

@@ -18,6 +18,7 @@
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
+#include "webservice/SessionEnding.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -57,6 +58,8 @@ protected:
         qputenv("TALVORIUM_UPDATE_URL", QByteArray::fromStdString(server.baseUrl()));
         theCurrentUser = shelltest::UserWithRole(QStringLiteral("出纳权限"));
         shelltest::ScriptQuietStartupAnswers(server);
+        // A session end is announced once per run; an earlier test of this process may have had it.
+        g_bSessionEndShown = false;
     }
     void TearDown() override
     {

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <vector>
@@ -57,7 +58,8 @@ TEST_F(RequestPollerTest, ASlowAnswerHoldsTheNextTickBack)
     std::vector<Clock::time_point> asked;
     std::vector<Clock::time_point> answered;
     std::vector<int> orgIds;
-    bool offGuiThread = true;
+    // Written by each request on the worker; a request still out after Stop() may write it late.
+    std::atomic<bool> offGuiThread{true};
     int next = 0;
     poller.Start<Answer>(
         20ms,
@@ -65,7 +67,8 @@ TEST_F(RequestPollerTest, ASlowAnswerHoldsTheNextTickBack)
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             asked.push_back(Clock::now());
             return [orgId = ++next, &offGuiThread] {
-                offGuiThread = offGuiThread && QThread::currentThread() != QCoreApplication::instance()->thread();
+                if (QThread::currentThread() == QCoreApplication::instance()->thread())
+                    offGuiThread = false;
                 std::vector<QString> nodes;
                 QString message;
                 return Answer{theWebClient.GetTimeNode(orgId, nodes, message), orgId};

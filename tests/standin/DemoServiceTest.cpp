@@ -711,8 +711,14 @@ TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
     const QString folder = testsupport::FreshFolder(QStringLiteral("standin-exe"));
     auto start = [&](QProcess& process, const QStringList& extra) {
         process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
-        // A loaded machine or a sanitizer build can take many seconds to build the demo set.
-        if (!process.waitForStarted(5000) || !process.waitForReadyRead(60000)) return std::string();
+        // A loaded machine or a sanitizer build can take many seconds to build the demo set;
+        // ThreadSanitizer's build of it runs several times slower again.
+#if defined(__SANITIZE_THREAD__)
+        constexpr int kDemoSetMs = 240000;
+#else
+        constexpr int kDemoSetMs = 60000;
+#endif
+        if (!process.waitForStarted(5000) || !process.waitForReadyRead(kDemoSetMs)) return std::string();
         return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
     };
     int bid = 0;

@@ -36,6 +36,15 @@ private:
     webservice::TransferLimits m_previous;
 };
 
+// ThreadSanitizer keeps several shadow bytes for each byte of memory and runs the code many times
+// slower; the bounds of a run under it grow by this factor. An answer without end still breaks
+// them.
+#if defined(__SANITIZE_THREAD__)
+constexpr int kSanitizerFactor = 8;
+#else
+constexpr int kSanitizerFactor = 1;
+#endif
+
 // The peak resident size of this process so far, in bytes.
 long long PeakResidentBytes()
 {
@@ -161,10 +170,11 @@ TEST_F(TransferBounds, AnEndlessAnswerStopsAtItsSizeAndKeepsTheMemory)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(exchange.fails());
         // Far below the whole-exchange limits: the size ended it.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, 30s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, kSanitizerFactor * 30s);
     }
     const long long growth = PeakResidentBytes() - peakBefore;
-    EXPECT_LT(growth, 512LL * 1024 * 1024) << "peak resident size grew by " << growth / (1024 * 1024) << " MB";
+    EXPECT_LT(growth, kSanitizerFactor * 512LL * 1024 * 1024)
+        << "peak resident size grew by " << growth / (1024 * 1024) << " MB";
 
     // The transport is whole afterwards.
     server.clearAnswers();

@@ -72,14 +72,22 @@ protected:
 
     FakeShellServices services;
     std::unique_ptr<CParvaneSysAgentDoc> document;
-    // The name of the page taken pageOffset milliseconds after the clock's start, in the format.
+    // The time of the page taken pageOffset milliseconds after the clock's start, in the format.
     QString stamp(int pageOffset, const QString& format) const { return start.addMSecs(pageOffset).toString(format); }
+    // Its file name: the milliseconds take at least two digits.
+    QString pageName(int pageOffset, const QString& extension) const
+    {
+        const QDateTime time = start.addMSecs(pageOffset);
+        return time.toString(QStringLiteral("yyyyMMddHHmmss"))
+            + QStringLiteral("%1").arg(time.time().msec(), 2, 10, QLatin1Char('0')) + extension;
+    }
 
-    // Page names never repeat within a process, so each test's clock starts on a day of its own.
+    // Page names never repeat within a process, so each test's clock starts on a day of its own,
+    // after the days the other capture tests' clocks stand on.
     static QDateTime FreshStart()
     {
         static int tests = 0;
-        return QDateTime(QDate(2024, 1, 2).addDays(tests++), QTime(3, 4, 5, 67));
+        return QDateTime(QDate(2024, 2, 1).addDays(tests++), QTime(3, 4, 5, 67));
     }
 
     const QDateTime start = FreshStart();
@@ -101,7 +109,7 @@ TEST_F(ScanRoad, EveryPageOfTheFeederIsUploadedUnderTheClocksName)
     QStringList expectedFiles;
     for (int page = 0; page < kFeederPages; ++page) {
         // One millisecond apart: the clock stands still, the names never repeat.
-        const QString name = stamp(page, QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral(".jpg");
+        const QString name = pageName(page, QStringLiteral(".jpg"));
         expectedFiles << name;
         SCOPED_TRACE(page);
         EXPECT_EQ(requests[page].text("origFileName").value_or(""), name.toStdString());
@@ -132,7 +140,7 @@ TEST_F(ScanRoad, EveryPageOfTheFeederIsUploadedUnderTheClocksName)
     const auto second = server.requestsFor(kBillUpload);
     ASSERT_EQ(second.size(), size_t(kFeederPages));
     EXPECT_EQ(second.front().text("origFileName").value_or(""),
-              (stamp(kFeederPages, QStringLiteral("yyyyMMddHHmmsszzz")) + QStringLiteral(".tif")).toStdString());
+              pageName(kFeederPages, QStringLiteral(".tif")).toStdString());
     EXPECT_TRUE(server.requestsFor(kScanInfo).empty());
     EXPECT_EQ(workFiles(), expectedFiles) << "IsSaveImage 0 deletes each page after its upload";
 }

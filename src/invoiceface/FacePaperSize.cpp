@@ -1,5 +1,7 @@
 #include "invoiceface/FacePaperSize.h"
 
+#include "invoiceface/InvoiceFaceRenderer.h"
+
 namespace {
 constexpr double kMillimetresPerInch = 25.4;
 
@@ -32,12 +34,9 @@ FacePaper FacePaperSize(int invoiceTypeCode)
 
 bool HasOwnPaperSize(int invoiceTypeCode)
 {
+    if (InvoiceFaceRenderer::IsVatKind(invoiceTypeCode))
+        return true;
     switch (invoiceTypeCode) {
-    case 1:
-    case 2:
-    case 4:
-    case 10:
-    case 14:
     case 3:
     case 15:
     case 20:

@@ -1,0 +1,293 @@
+#include "invoicecapture/CDlgEditAnnex.h"
+
+#include "CorrectionFixture.h"
+#include "foundation/CCommonTool.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
+#include "imaging/ImageFetcher.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
+#include "support/HaruPdfBytes.h"
+#include "support/TestEnvironment.h"
+#include "uikit/CListCtrlCl.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <hpdf.h>
+
+#include <thread>
+
+using namespace correctiontest;
+using standin::ScriptedAnswer;
+
+namespace {
+
+std::string LandscapePdf()
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(page, 420);
+    HPDF_Page_SetHeight(page, 298);
+    return testsupport::SavedPdf(doc);
+}
+
+std::vector<int> Ticked(const CDlgEditAnnex& dialog)
+{
+    std::vector<int> rows;
+    for (int row = 0; row < dialog.List()->GetItemCount(); ++row)
+        if (dialog.List()->GetCheck(row)) rows.push_back(row);
+    return rows;
+}
+
+}  // namespace
+
+class AttachmentDialog : public CorrectionFixture {
+protected:
+    // Attachments of the user, each with a picture whose width tells it apart.
+    std::vector<int> attachments(int count)
+    {
+        std::vector<int> ids;
+        for (int i = 0; i < count; ++i)
+            ids.push_back(addAttachment("annex/n" + std::to_string(i) + ".jpg", 100 + i));
+        return ids;
+    }
+    // A purchase invoice bound to the given attachments, read as the program has it.
+    InvoiceInfo boundInvoice(const std::vector<int>& bound)
+    {
+        std::string annexid;
+        for (int id : bound) annexid += (annexid.empty() ? "" : ",") + std::to_string(id);
+        return record(add([&](Invoice& i) { i.annexid = annexid; }));
+    }
+    // An open dialog in mode 1 whose first preview has arrived.
+    std::unique_ptr<CDlgEditAnnex> open(const InvoiceInfo& invoice)
+    {
+        auto dialog = std::make_unique<CDlgEditAnnex>();
+        dialog->m_pDocument = &document;
+        dialog->SetAnnexData({}, invoice, 1);
+        dialog->show();
+        EXPECT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+        return dialog;
+    }
+    int rowOf(const CDlgEditAnnex& dialog, int invId) const
+    {
+        for (size_t i = 0; i < dialog.Annexes().size(); ++i)
+            if (dialog.Annexes()[i].invId == invId) return int(i);
+        return -1;
+    }
+    int previewWidth(const CDlgEditAnnex& dialog) const
+    {
+        const CRawImage* image = dialog.ImagePage()->GetImage();
+        return image ? image->GetWidth() : 0;
+    }
+
+    FakeShellServices services;
+    CParvaneSysAgentDoc document{services};
+};
+
+TEST_F(AttachmentDialog, ListsAttachmentsOfTheCandidatesWithTheBoundOnesTicked)
+{
+    const int bill = ownBill();
+    const int a = addAttachment("annex/a.jpg", 120, bill);
+    const int b = addAttachment("annex/b.jpg", 130, bill);
+    // Mode 2: the caller's records; only attachments become rows, in the caller's order.
+    std::vector<InvoiceInfo> candidates = records({b, a});
+    InvoiceInfo invoice = record(add([](Invoice&) {}));
+    candidates.insert(candidates.begin(), invoice);
+    invoice.annexid = QString::number(a);
+    CDlgEditAnnex dialog;
+    dialog.m_nBid = bill;
+    dialog.SetAnnexData(candidates, invoice, 2);
+    dialog.show();
+    ASSERT_TRUE(WaitFor([&] { return !dialog.PreviewPending(); }));
+
+    CListCtrlCl& list = *dialog.List();
+    ASSERT_EQ(list.GetColumnCount(), 4);  // the tick column, then the attachment entry's fields
+    EXPECT_EQ(list.GetColumnTitle(1), QStringLiteral("序号"));
+    EXPECT_EQ(list.GetColumnTitle(2), QStringLiteral("附件类型"));
+    ASSERT_EQ(list.GetItemCount(), 2);
+    EXPECT_EQ(list.GetItemText(0, 1), QStringLiteral("1"));
+    EXPECT_EQ(dialog.Annexes()[0].invId, b);
+    EXPECT_EQ(Ticked(dialog), std::vector<int>{1});
+    EXPECT_FALSE(list.GetHeaderCheck());
+    // Row 0 is selected and previewed.
+    EXPECT_EQ(list.GetSelectedItem(), 0);
+    EXPECT_EQ(previewWidth(dialog), 130);
+
+    // The header's first column ticks every row; the bound ids stay until a row is clicked.
+    dialog.OnHdnItemclickList(0);
+    EXPECT_EQ(Ticked(dialog), (std::vector<int>{0, 1}));
+    EXPECT_EQ(dialog.BoundIds(), std::vector<QString>{QString::number(a)});
+    list.SetCheck(1, false);
+    dialog.OnNMClickList(1);
+    EXPECT_EQ(dialog.BoundIds(), std::vector<QString>{QString::number(b)});
+    EXPECT_FALSE(list.GetHeaderCheck());
+}
+
+TEST_F(AttachmentDialog, BindsAtMostEightTickedAttachments)
+{
+    const std::vector<int> ids = attachments(9);
+    const InvoiceInfo invoice = boundInvoice({ids.begin(), ids.begin() + 8});
+    auto dialog = open(invoice);
+    ASSERT_EQ(Ticked(*dialog).size(), 8u);
+
+    // A ninth: refused before anything is sent.
+    dialog->List()->SetCheck(rowOf(*dialog, ids[8]), true);
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(boxes.texts(), QStringList{"绑定附件已超最大值8张"});
+    EXPECT_EQ(requestsOf("/invoicepur/updateAnnex"), 0u);
+    EXPECT_TRUE(dialog->isVisible());
+
+    // Eight: bound in row order.
+    dialog->List()->SetCheck(rowOf(*dialog, ids[0]), false);
+    dialog->OnBnClickedConfirm();
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    QStringList expected;
+    for (int row = 0; row < int(dialog->Annexes().size()); ++row)
+        if (dialog->List()->GetCheck(row)) expected << QString::number(dialog->Annexes()[size_t(row)].invId);
+    EXPECT_EQ(sent("/invoicepur/updateAnnex", "annexid"), std::vector<std::string>{expected.join(',').toStdString()});
+    EXPECT_EQ(QString::fromStdString(stored(invoice.invId).annexid), expected.join(','));
+
+    // Nothing ticked: an empty list is sent and the dialog closes.
+    server.clearRequests();
+    auto second = open(invoice);
+    for (int row : Ticked(*second)) second->List()->SetCheck(row, false);
+    second->OnBnClickedConfirm();
+    EXPECT_EQ(sent("/invoicepur/updateAnnex", "annexid"), std::vector<std::string>{""});
+    EXPECT_EQ(second->result(), QDialog::Accepted);
+    EXPECT_TRUE(stored(invoice.invId).annexid.empty());
+}
+
+TEST_F(AttachmentDialog, DeletesAfterAskingInRowOrderAndStopsAtARefusal)
+{
+    const std::vector<int> ids = attachments(3);
+    auto dialog = open(boundInvoice({}));
+    std::vector<int> rows;
+    for (int id : ids) rows.push_back(rowOf(*dialog, id));
+
+    dialog->OnBnClickedDeleteAnnex();
+    EXPECT_EQ(boxes.texts(), QStringList{"请勾选需要删除的数据"});
+
+    for (int row : rows) dialog->List()->SetCheck(row, true);
+    boxes.queueAnswer(platform::AnswerCancel);
+    dialog->OnBnClickedDeleteAnnex();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("确定删除所选数据?"));
+    EXPECT_EQ(boxes.requests().back().flags, platform::MsgOkCancel | platform::MsgIconWarning);
+    EXPECT_EQ(requestsOf("/invoicepur/deleteAnnex"), 0u);
+
+    // The second deletion is refused: the first stays deleted, the third is not tried, no reload.
+    server.queueAnswer("/invoicepur/deleteAnnex", ScriptedAnswer::PassThrough());
+    server.queueAnswer("/invoicepur/deleteAnnex", ScriptedAnswer::Json(R"({"code":-3,"msg":"附件已被使用"})"));
+    server.clearRequests();
+    dialog->OnBnClickedDeleteAnnex();
+    EXPECT_EQ(boxes.texts().last(), QStringLiteral("附件已被使用"));
+    std::sort(rows.begin(), rows.end());
+    const std::vector<std::string> expected = {std::to_string(dialog->Annexes()[size_t(rows[0])].invId),
+                                               std::to_string(dialog->Annexes()[size_t(rows[1])].invId)};
+    EXPECT_EQ(sent("/invoicepur/deleteAnnex", "invId"), expected);
+    EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), 0u);
+
+    // Accepted: the list is read again without the deleted records.
+    dialog->List()->SetCheck(rows[0], false);
+    server.clearRequests();
+    dialog->OnBnClickedDeleteAnnex();
+    EXPECT_EQ(requestsOf("/invoicepur/deleteAnnex"), 2u);
+    EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), 1u);
+    for (int id : ids) EXPECT_EQ(rowOf(*dialog, id), -1);
+}
+
+TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-upload"));
+    QImage(40, 60, QImage::Format_RGB32).save(folder + "/scan.JPEG");
+    QFile broken(folder + "/broken.png");
+    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
+    broken.write("not a picture");
+    broken.close();
+    QFile pdf(folder + "/a|b.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
+    pdf.write("%PDF-1.4 sent as it is");
+    pdf.close();
+
+    for (const int mode : {1, 2}) {
+        const InvoiceInfo invoice = boundInvoice({});
+        CDlgEditAnnex dialog;
+        dialog.m_pDocument = &document;
+        dialog.m_nBid = ownBill();
+        dialog.SetAnnexData({}, invoice, mode);
+        dialog.show();
+        server.clearRequests();
+        boxes.queueAnswer(platform::AnswerOk);
+        pickers.queueOpen({folder + "/scan.JPEG", folder + "/broken.png", folder + "/a|b.pdf"});
+        dialog.OnBnClickedAddAnnex();
+
+        const char* path = mode == 1 ? "/invoicepur/uploadAnnex" : "/agent/bill/invoice/uploadAnnex";
+        const auto uploads = server.requestsFor(path);
+        ASSERT_EQ(uploads.size(), 1u) << mode;
+        EXPECT_EQ(uploads[0].text("origFileName").value_or(""), "scan.JPEG|a_b.pdf");
+        EXPECT_EQ(uploads[0].files().size(), 2u);
+        EXPECT_EQ(uploads[0].text(mode == 1 ? "invId" : "bid").value_or(""),
+                  std::to_string(mode == 1 ? invoice.invId : dialog.m_nBid));
+        // The picture that could not be scaled is named, and left out.
+        EXPECT_EQ(boxes.texts().last(), QStringLiteral("broken.png附件上传失败！"));
+        EXPECT_EQ(requestsOf(mode == 1 ? "/invoicepur/getAnnex" : "/agent/bill/invoice/getReim"), 1u);
+    }
+    EXPECT_EQ(pickers.openRequests().front().filter, CDlgEditAnnex::AnnexFileFilter());
+    EXPECT_TRUE(pickers.openRequests().front().multiple);
+
+    // A cancelled file dialog sends nothing and still reads the list again.
+    CDlgEditAnnex dialog;
+    dialog.SetAnnexData({}, boundInvoice({}), 1);
+    server.clearRequests();
+    dialog.OnBnClickedAddAnnex();
+    EXPECT_EQ(requestsOf("/invoicepur/uploadAnnex"), 0u);
+    EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), 1u);
+}
+
+TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
+{
+    const int pdf = addAttachment("annex/p.pdf", 10);
+    server.context().files.put("annex/p.pdf", LandscapePdf(), true);
+    const int ofd = addAttachment("annex/o.ofd,annex/o.jpg", 77);
+    const int slow = addAttachment("annex/slow.jpg", 55);
+    auto dialog = open(boundInvoice({}));
+
+    dialog->List()->SetSelectedItem(rowOf(*dialog, pdf));
+    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    EXPECT_EQ(dialog->DownloadResult(), 0);
+    EXPECT_GT(previewWidth(*dialog), 1000);  // page 1 of the landscape PDF at 300 dpi
+    EXPECT_TRUE(QDir(theCommonTool.GetTempWorkPath()).entryList({"*.pdf"}, QDir::Files).isEmpty());
+
+    dialog->List()->SetSelectedItem(rowOf(*dialog, ofd));
+    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    EXPECT_EQ(server.lastRequest()->text("fileName").value_or(""), "annex/o.jpg");
+    EXPECT_EQ(previewWidth(*dialog), 77);
+
+    // The first download is held back; the second selection's picture is the one that stays.
+    server.addHandler("/download/downloadImg", [](const standin::RecordedRequest& request, standin::ServiceContext& context) {
+        const std::string name = request.field("fileName")->value;
+        if (name == "annex/slow.jpg") std::this_thread::sleep_for(std::chrono::milliseconds(800));
+        auto bytes = context.files.wireBytes(name);
+        return bytes ? standin::Reply::Plain(std::move(*bytes), "application/octet-stream")
+                     : standin::Reply::Status(404, "not found");
+    });
+    std::vector<QString> shown;
+    QObject::connect(dialog.get(), &CDlgEditAnnex::previewShown, [&](const QString& path) { shown.push_back(path); });
+    dialog->List()->SetSelectedItem(rowOf(*dialog, slow));
+    dialog->List()->SetSelectedItem(rowOf(*dialog, ofd));
+    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    QTest::qWait(1000);
+    EXPECT_EQ(shown.size(), 1u);
+    EXPECT_EQ(previewWidth(*dialog), 77);
+
+    // A record whose file is gone shows the program's failure picture.
+    const int gone = add([](Invoice& i) {
+        i.invoiceType = standin::model::kAttachmentType;
+        i.imgPath = "annex/gone.jpg";
+    });
+    dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
+    dialog->List()->SetSelectedItem(rowOf(*dialog, gone));
+    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    EXPECT_NE(dialog->DownloadResult(), 0);
+    EXPECT_EQ(previewWidth(*dialog), QImage(ImageFetcher::FailurePicture()).width());
+}

@@ -5,17 +5,15 @@
 
 #include "foundation/CCommonTool.h"
 #include "shell/RequestPoller.h"
-#include "shell/RunWithoutFreezing.h"
+#include "shell/PageRequestWait.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPointer>
 
 #include <algorithm>
 #include <array>
@@ -109,16 +107,10 @@ PurchasePageRead::Query CViewBillInputPurchase::CurrentQuery() const
 
 PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
 {
-    // Disabling the page takes the focus from the control that asked; it gets it back.
-    const QPointer<QWidget> focused = QApplication::focusWidget();
+    PurchasePageRead::Answer answer;
     ++m_nForegroundReads;
-    setEnabled(false);
-    const PurchasePageRead::Answer answer =
-        RunWithoutFreezing<PurchasePageRead::Answer>([query = CurrentQuery()] { return PurchasePageRead::Read(query); });
-    setEnabled(true);
+    RunWhilePageWaits(*this, [&answer, query = CurrentQuery()] { answer = PurchasePageRead::Read(query); });
     --m_nForegroundReads;
-    if (focused && isAncestorOf(focused) && focused->isVisible())
-        focused->setFocus();
     return answer;
 }
 
@@ -396,10 +388,7 @@ void CViewBillInputPurchase::InitListColumns()
 
 void CViewBillInputPurchase::AutoSizeColumns()
 {
-    m_listInvoice->SetRedraw(false);
-    for (int column = 1; column < m_listInvoice->GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(*m_listInvoice, column);
-    m_listInvoice->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
 }
 
 void CViewBillInputPurchase::OnHeaderRightClick(const QPoint& position)

@@ -4,7 +4,7 @@
 #include "platform/MessageBox.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/RequestPoller.h"
-#include "shell/RunWithoutFreezing.h"
+#include "shell/PageRequestWait.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
@@ -334,10 +334,7 @@ void CViewBillManage::LoadButtonImages()
 
 void CViewBillManage::AutoSizeColumns()
 {
-    m_listInvoice->SetRedraw(false);
-    for (int column = 1; column < m_listInvoice->GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(*m_listInvoice, column);
-    m_listInvoice->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
 }
 
 bool CViewBillManage::eventFilter(QObject* watched, QEvent* event)
@@ -354,15 +351,6 @@ bool CViewBillManage::eventFilter(QObject* watched, QEvent* event)
 
 void CViewBillManage::CallService(const std::function<void()>& request)
 {
-    // Disabling the page takes the focus from the control that asked; it gets it back.
-    const QPointer<QWidget> focused = QApplication::focusWidget();
-    setEnabled(false);
-    RunWithoutFreezing<bool>([&request] {
-        request();
-        return true;
-    });
-    setEnabled(true);
-    if (focused && isAncestorOf(focused) && focused->isVisible())
-        focused->setFocus();
+    RunWhilePageWaits(*this, request);
 }
 

@@ -39,4 +39,12 @@ void FitColumnToTextAndTitle(CListCtrlCl& list, int column)
     list.SetColumnWidth(column, std::max(textWidth, titleWidth));
 }
 
+void FitColumnsToTextAndTitle(CListCtrlCl& list, int firstColumn)
+{
+    list.SetRedraw(false);
+    for (int column = firstColumn; column < list.GetColumnCount(); ++column)
+        FitColumnToTextAndTitle(list, column);
+    list.SetRedraw(true);
+}
+
 }  // namespace uikit

@@ -16,5 +16,7 @@ void ResetCheckedInvoiceList(CListCtrlCl& list, double scale);
 // Gives the column the larger of the width fitted to its widest cell text and the width fitted
 // to its title.
 void FitColumnToTextAndTitle(CListCtrlCl& list, int column);
+// Fits every column from firstColumn to the last that way, with the list's redrawing suspended.
+void FitColumnsToTextAndTitle(CListCtrlCl& list, int firstColumn);
 
 }  // namespace uikit

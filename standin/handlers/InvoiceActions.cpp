@@ -113,7 +113,7 @@ Reply IgnoreWarning(const RecordedRequest& request, ServiceContext& context)
     return context.model.write([&](ModelData& data) -> Reply {
         STANDIN_OWN_INVOICE(data, me, FieldInt(request, "invId"), invoice);
         for (auto& [key, code] : invoice->checks) {
-            if (code == model::kCheckWarning) code = model::kCheckIgnored;
+            if (code == model::kCheckWarning || code == model::kCheckAcceptable) code = model::kCheckIgnored;
         }
         if (invoice->examineState == model::kSuspectedWrong || invoice->examineState == model::kManualReview)
             invoice->examineState = model::kCheckPassed;

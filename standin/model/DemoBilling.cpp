@@ -1,6 +1,8 @@
 #include "standin/model/DemoBilling.h"
 
 #include "standin/model/CompanyCheckRules.h"
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/InvoiceChecks.h"
 #include "standin/model/InvoiceKinds.h"
 
 #include <QJsonArray>
@@ -416,6 +418,59 @@ void GiveBillsVouchersAndAnElectronicPdf(const std::vector<Invoice*>& pool)
     first->origFileName = "发票" + first->invoiceNumber + ".pdf";
 }
 
+// Sets every check passed, then the given ones.
+void SetChecks(Invoice& invoice, int state, const std::map<std::string, std::pair<int, std::string>>& outcomes)
+{
+    for (auto& [key, code] : invoice.checks) {
+        if (code != kCheckOk) invoice.checkMessages[key] = "检测通过";
+        code = kCheckOk;
+    }
+    for (const auto& [key, outcome] : outcomes) {
+        invoice.checks[key] = outcome.first;
+        invoice.checkMessages[key] = outcome.second;
+    }
+    invoice.examineState = state;
+    invoice.pendingPolls = 0;
+}
+
+// Every demo user finds purchase invoices still to put in on the purchase page, in each check
+// state a user works through: failed with a failed check, passed, for manual review and
+// suspected wrong, the last two with warnings the user may accept.
+void GiveDemoUsersPurchases(ModelData& data, const std::vector<Invoice*>& pool)
+{
+    const std::pair<int, std::map<std::string, std::pair<int, std::string>>> kinds[] = {
+        {kCheckFailed, {{"autoVer", {kCheckWarning, "查验失败:发票信息与税务系统不一致"}}}},
+        {kCheckPassed, {}},
+        {kManualReview, {{"checkCrossYear", {kCheckAcceptable, "跨年发票"}}}},
+        {kSuspectedWrong, {{"repeatEntry", {kCheckAcceptable, "发票已录入过"}},
+                           {"orgBlacklist", {kCheckAcceptable, "销方在企业黑名单中"}}}},
+    };
+    std::set<const Invoice*> given;
+    for (const DemoAccount& account : DemoAccounts()) {
+        const User* user = data.users.findByMobile(account.mobile);
+        if (!user) continue;
+        for (const auto& [state, outcomes] : kinds) {
+            // One of the user's own companies where there is one, else any company's.
+            Invoice* chosen = nullptr;
+            for (Invoice* invoice : pool) {
+                if (invoice->bid || given.count(invoice)) continue;
+                if (!chosen) chosen = invoice;
+                if (invoice->orgId == user->orgId) {
+                    chosen = invoice;
+                    break;
+                }
+            }
+            if (!chosen) return;
+            given.insert(chosen);
+            chosen->uid = user->uid;
+            chosen->inputer = user->name;
+            chosen->purchase = true;
+            chosen->putIn = false;
+            SetChecks(*chosen, state, outcomes);
+        }
+    }
+}
+
 }  // namespace
 
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
@@ -594,6 +649,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         invoice->purchase = true;
         invoice->putIn = !dice.chance(15);
     }
+
+    GiveDemoUsersPurchases(data, pool);
 
     // Attachments for some invoices, and scanned pages for the bills waiting for review.
     for (Invoice* invoice : pool) {

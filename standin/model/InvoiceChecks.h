@@ -18,10 +18,11 @@ struct CheckRules {
     bool crossYear = true;
 };
 
-// Check codes: 1 passed, 2 warning, 5 ignored by a user.
+// Check codes: 1 passed, 2 warning, 5 ignored by a user, 6 a warning the user may accept.
 inline constexpr int kCheckOk = 1;
 inline constexpr int kCheckWarning = 2;
 inline constexpr int kCheckIgnored = 5;
+inline constexpr int kCheckAcceptable = 6;
 
 // Fills the invoice's check results and its check state; currentYear decides cross-year.
 void RunChecks(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear);

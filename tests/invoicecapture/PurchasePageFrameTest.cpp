@@ -1,0 +1,75 @@
+// The purchase page in the real main frame with the live services against the demo stand-in: a
+// demo user finds purchase invoices waiting, scans SANE's test feeder and sees the scanned pages
+// join the list as the page polls. The screenshot is kept as "purchase-page.png".
+
+#include "admin/SignedInFixture.h"
+#include "foundation/CGlobalConfig.h"
+#include "invoicecapture/CViewBillInputPurchase.h"
+#include "invoicecapture/CaptureController.h"
+#include "invoicecapture/InvoiceCapturePages.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/LiveShellServices.h"
+#include "shell/PageRegistry.h"
+#include "support/SaneTestBackend.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/CheckResultPanel.h"
+
+#include <QDir>
+#include <QTest>
+
+namespace {
+
+class PurchasePageInFrame : public admintest::SignedInFixture
+{
+protected:
+    static void SetUpTestSuite() { testsupport::UseSaneTestFolder(); }
+
+    void SetUp() override
+    {
+        admintest::SignedInFixture::SetUp();
+        testsupport::ConfigureSaneTestBackend(1);
+        theConfig.m_ScanPara = ScanPara{};
+        theConfig.m_nIsSaveImage = 0;
+        invoicecapture::RegisterInvoiceCapturePages();
+    }
+    void TearDown() override
+    {
+        PageRegistry::Instance().remove(PagePurchaseInput);
+        admintest::SignedInFixture::TearDown();
+    }
+};
+
+TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
+{
+    signIn(admintest::kCashier);
+    LiveShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.setGeometry(0, 0, 1600, 900);
+    frame.show();
+    frame.SwitchPage(PagePurchaseInput, 0);
+    auto* page = frame.findChild<CViewBillInputPurchase*>();
+    ASSERT_NE(page, nullptr);
+    page->SetPollIntervals(300, 300);
+
+    // The demo user's purchase invoices are there at once, each check state among them.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() >= 4; }, 20000));
+    std::set<int> states;
+    for (const InvoiceInfo& invoice : page->pageInvoices()) states.insert(invoice.examineStateCode);
+    for (int state : {1, 2, 3, 5}) EXPECT_TRUE(states.count(state)) << state;
+    EXPECT_FALSE(page->checkPanel().Buttons().empty());
+    const int waiting = page->total();
+
+    // The feeder's ten pages are uploaded and come into the list while the page polls.
+    page->capture().OnBnClickedScanner();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->capture().m_bScanning; }, 60000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == waiting + 10; }, 30000)) << page->total();
+    QTest::qWait(500);
+
+    const QString folder = QDir(QStringLiteral(TALVORIUM_BIN_DIR)).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
+    QDir().mkpath(folder);
+    EXPECT_TRUE(frame.grab().save(QDir(folder).absoluteFilePath(QStringLiteral("purchase-page.png"))));
+    page->stopJobs();
+}
+
+}  // namespace

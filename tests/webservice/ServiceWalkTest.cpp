@@ -267,7 +267,8 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     for (int read = 0; read < 3; ++read)
         ASSERT_EQ(theWebClient.GetPur(uid, 0, "", "", 1, 50, &purchases, &total, &totalPage, &msg), 0);
     ASSERT_FALSE(purchases.empty());
-    const int purId = purchases.front().invId;
+    // The walk's own upload is the newest; the demo user has purchase invoices of its own.
+    const int purId = purchases.back().invId;
     std::vector<InvoiceInfo> byId;
     ASSERT_EQ(theWebClient.GetInvoicePurById(QString::number(purId), &byId, &msg), 0);
     EXPECT_EQ(byId.size(), 1u);

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QTabWidget>
 
+#include <algorithm>
+
 using namespace correctiontest;
 using standin::ScriptedAnswer;
 
@@ -303,11 +305,16 @@ TEST_F(CorrectionDialog, AddingAttachmentsReloadsTheTabsFromTheOpenersList)
         ASSERT_EQ(Captions(dialog).last(), QStringLiteral("添加附件"));
         server.clearRequests();
 
-        // The attachment dialog binds the new attachment.
-        AnswerNextModal<CDlgEditAnnex>([](CDlgEditAnnex& annex) {
-            ASSERT_EQ(annex.List()->GetItemCount(), 1);
-            annex.List()->SetCheck(0, true);
+        // The attachment dialog binds the new attachment. The user's list may also hold other
+        // attachments of the demo data (mode 1 reads all of them), so its row is found by id.
+        AnswerNextModal<CDlgEditAnnex>([&](CDlgEditAnnex& annex) {
+            const auto& listed = annex.Annexes();
+            const auto found = std::find_if(listed.begin(), listed.end(),
+                                            [&](const InvoiceInfo& a) { return a.invId == attachment; });
+            EXPECT_NE(found, listed.end()) << c.mode;
+            if (found != listed.end()) annex.List()->SetCheck(int(found - listed.begin()), true);
             annex.OnBnClickedConfirm();
+            if (annex.isVisible()) annex.reject();
         });
         dialog.Tabs()->setCurrentIndex(dialog.Tabs()->count() - 1);
         ASSERT_TRUE(WaitFor([&] { return !QApplication::activeModalWidget() && requestsOf(c.listPath) > 0; }));

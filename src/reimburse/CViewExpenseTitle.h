@@ -6,6 +6,8 @@
 //
 // Keys: Ctrl+Enter and Ctrl+P go on to the bill form view (bill layout only), Ctrl+N and Ctrl+O
 // and the rest of the command keys are swallowed, and Enter and Escape stop here.
+//
+// The review page's title strip derives from it for the stamp's placing and the keys.
 
 #include "reimburse/CDlgFloatingImage.h"
 
@@ -62,6 +64,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // Passes Ctrl+Enter (13) or Ctrl+P (0x50) on to the page's bill form view.
+    virtual void RelayHotKey(int key);
 
 private:
     // The window the stamp floats over: the strip's top-level window.
@@ -70,7 +74,6 @@ private:
     void AttachStamp();
     // Puts the stamp where the strip now is and shows it while it is wanted and the strip is seen.
     void PlaceFloatingImage();
-    void RelayHotKey(int key);
 
     QString m_strTitle;
     int m_nState = -1;

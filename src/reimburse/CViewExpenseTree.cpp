@@ -110,10 +110,7 @@ void CViewExpenseTree::OnInitialUpdate()
     // edits keep their editing keys, and the form view's two commands are passed on to it.
     m_keys = CDlgExpenseWorkArea::InstallPaneKeys(this, [this](int key) { RelayHotKey(key); });
 
-    m_comboState->clear();
-    for (const char* text : {"全部", "未提交", "待审核", "被驳回", "审核通过"})
-        m_comboState->addItem(QString::fromUtf8(text));
-    m_comboState->setCurrentIndex(0);
+    FillStateFilter();
     LayoutControls();
     InitImageList();
     m_btnNew->LoadNormalImage(kNewImage);
@@ -122,6 +119,31 @@ void CViewExpenseTree::OnInitialUpdate()
     m_editCompanySearch->setPlaceholderText(QStringLiteral("查询公司"));
     m_editBillSearch->setPlaceholderText(QStringLiteral("查询报销单"));
     RefreshNavigator();
+}
+
+void CViewExpenseTree::FillStateFilter()
+{
+    m_comboState->clear();
+    int state = 0;
+    for (const char* text : {"全部", "未提交", "待审核", "被驳回", "审核通过"})
+        m_comboState->addItem(QString::fromUtf8(text), state++);
+    m_comboState->setCurrentIndex(0);
+}
+
+int CViewExpenseTree::StateFilterCode() const
+{
+    return m_comboState->currentData().toInt();
+}
+
+int CViewExpenseTree::LoaderStateFilter() const
+{
+    return 0;
+}
+
+void CViewExpenseTree::ReadCompanyMarks(std::map<int, int>& counts)
+{
+    QString message;
+    theWebClient.HasNoPass(counts, message);
 }
 
 void CViewExpenseTree::InitImageList()
@@ -259,32 +281,34 @@ void CViewExpenseTree::WhenIdle(std::function<void()> work)
         work();
 }
 
-void CViewExpenseTree::ReloadCompanies()
+void CViewExpenseTree::ReloadCompanies(int keepOrgId)
 {
     const QString billName = m_editBillSearch->text();
-    const int state = m_comboState->currentIndex();
-    std::map<int, int> noPass;
+    const QString review = ReviewField();
+    const int state = StateFilterCode();
+    std::map<int, int> marks;
     std::vector<CompanyInfo> companies;
     CallService([&] {
+        ReadCompanyMarks(marks);
         QString message;
-        theWebClient.HasNoPass(noPass, message);
         int noSubmit = 0, wait = 0, rejected = 0, pass = 0;
-        theWebClient.GetBillCompany(state, QString(), billName, noSubmit, wait, rejected, pass, companies, message);
+        theWebClient.GetBillCompany(state, review, billName, noSubmit, wait, rejected, pass, companies, message);
     });
-    m_mapNoPass = std::move(noPass);
+    m_mapNoPass = std::move(marks);
     m_vecCompanies = std::move(companies);
-    FillCompanyTree(m_vecCompanies, -1);
+    FillCompanyTree(m_vecCompanies, keepOrgId);
 }
 
 void CViewExpenseTree::LoadTimeNodes(int reimbursementState)
 {
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
+    const QString review = ReviewField();
     QString timeNodes;
     std::map<QString, int> monthStates;
     CallService([&] {
         QString message;
-        theWebClient.GetBillTimeNode(orgId, reimbursementState, QString(), billName, timeNodes, monthStates, message);
+        theWebClient.GetBillTimeNode(orgId, reimbursementState, review, billName, timeNodes, monthStates, message);
     });
     m_strTimeNodes = std::move(timeNodes);
     m_mapMonthState = std::move(monthStates);
@@ -300,14 +324,14 @@ void CViewExpenseTree::ReloadMonths(int reimbursementState, const QString& month
 void CViewExpenseTree::RefreshNavigator()
 {
     ReloadCompanies();
-    ReloadMonths(m_comboState->currentIndex(), CurrentMonthText());
+    ReloadMonths(StateFilterCode(), MonthToSelect());
 }
 
 void CViewExpenseTree::OnCbnSelchangeStateFilter()
 {
     // The companies follow the state; the months are those of every state.
     ReloadCompanies();
-    ReloadMonths(0, CurrentMonthText());
+    ReloadMonths(0, MonthToSelect());
 }
 
 void CViewExpenseTree::OnEnChangeCompanySearch(const QString& text)
@@ -353,7 +377,7 @@ void CViewExpenseTree::FillMonthTree(QString strTimeNodes, QString strCurMonth)
     QTreeWidgetItem* current = nullptr;
     for (const QString& month : SplitBillMonths(strTimeNodes)) {
         const auto state = m_mapMonthState.find(month);
-        const bool rejected = state != m_mapMonthState.end() && state->second == kRejectedMonthState;
+        const bool rejected = state != m_mapMonthState.end() && state->second == MarkedMonthState();
         const int image = rejected ? ImageMonthRejected : ImageMonth;
         const int selectedImage = rejected ? ImageMonthRejectedOpen : ImageMonthOpen;
         auto* item = new QTreeWidgetItem(QStringList{month});
@@ -380,7 +404,7 @@ void CViewExpenseTree::RefreshMonthIcons(QTreeWidgetItem* item)
     if (!item)
         return;
     const auto state = m_mapMonthState.find(item->text(0));
-    const bool rejected = state != m_mapMonthState.end() && state->second == kRejectedMonthState;
+    const bool rejected = state != m_mapMonthState.end() && state->second == MarkedMonthState();
     const int image = item->isExpanded() ? (rejected ? ImageMonthRejectedOpen : ImageMonthOpen)
                                          : (rejected ? ImageMonthRejected : ImageMonth);
     SetItemImage(item, image, image);
@@ -401,7 +425,7 @@ void CViewExpenseTree::OnNMClickCompanyTree(QTreeWidgetItem* hit)
     if (!hit)
         return;
     m_treeCompany->setCurrentItem(hit);
-    ReloadMonths(m_comboState->currentIndex(), CurrentMonthText());
+    ReloadMonths(StateFilterCode(), MonthToSelect());
 }
 
 void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
@@ -420,7 +444,7 @@ void CViewExpenseTree::MoveInCompanyTree(bool next)
         return;
     m_treeCompany->setCurrentItem(sibling);
     m_mapLoadingMonth.clear();
-    ReloadMonths(m_comboState->currentIndex(), CurrentMonthText());
+    ReloadMonths(StateFilterCode(), MonthToSelect());
 }
 
 void CViewExpenseTree::MoveInBillTree(bool next)

@@ -5,9 +5,15 @@
 // node loads what the right-hand panes show (LoadSelection); a month's bills are read by a worker
 // of their own and inserted when it returns. The requests of the reloads are made while the
 // navigator waits without freezing.
+//
+// The review page's navigator derives from it: the virtual functions below are where the two
+// differ (what the state filter offers, which bills mark a company and a month, what the
+// requests send, and which panes show a month or a bill).
 
 #include "foundation/CompanyInfo.h"
 #include "foundation/ReimbBillInfo.h"
+
+#include "export/ExportJob.h"
 
 #include <QIcon>
 #include <QString>
@@ -24,6 +30,8 @@
 
 class AcceleratorKeyFilter;
 class CDlgExpenseWorkArea;
+class CParvaneSysAgentDoc;
+class InvoiceSortRules;
 class NavigatorInvoiceExport;
 class CGdipButton;
 class QComboBox;
@@ -56,6 +64,7 @@ public:
     // The month state that marks rejected bills.
     static constexpr int kRejectedMonthState = 3;
 
+    // workArea: the page the navigator fills; null for a navigator that fills panes of its own.
     explicit CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* parent = nullptr);
     ~CViewExpenseTree() override;
 
@@ -64,6 +73,8 @@ public:
     // The full reload: rejected-bill counts, companies (top one selected), months of the
     // selected company with the combo's state, the current month, the loader.
     void RefreshNavigator();
+    // The code the state filter sends (its chosen item's data).
+    int StateFilterCode() const;
 
     // Rebuilds the company tree from the companies whose name contains the search text; selects
     // the one with nSelectOrgId, else the top one.
@@ -80,7 +91,7 @@ public:
 
     // Loads the selected node of the bill tree into the right-hand panes: the query layout for
     // no node or a month (whose bills a worker then inserts), the bill layout for a bill.
-    void LoadSelection(bool bLoadQueryList);
+    virtual void LoadSelection(bool bLoadQueryList);
     // Reads the shown bill's month again and takes the bill's new fields (after a form edit).
     void RefreshSelectedBill();
     // Selects the bill lParam under the selected month when wParam is non-zero, then loads the
@@ -90,7 +101,7 @@ public:
     // Control handlers.
     void OnNMClickBillTree(QTreeWidgetItem* hit);
     void OnNMClickCompanyTree(QTreeWidgetItem* hit);
-    void OnCbnSelchangeStateFilter();
+    virtual void OnCbnSelchangeStateFilter();
     void OnEnChangeCompanySearch(const QString& text);
     // Down (next) or Up (previous) among the siblings of the selected item; the key is taken.
     void MoveInCompanyTree(bool next);
@@ -103,7 +114,7 @@ public:
     void OnBnClickedDeleteBill();
     // A right click at a point of the bill tree's viewport: the menu of the selected bill when the
     // click hits it; the selection never changes.
-    void OnNMRClickBillTree(const QPoint& point);
+    virtual void OnNMRClickBillTree(const QPoint& point);
     // Menu command 32807 导出发票: the selected bill's invoices (read first when none are stored)
     // go to ExportInvoices, the bill's id in m_nSelectBillId.
     void OnExportInvoices();
@@ -122,6 +133,8 @@ public:
     // list): an empty list is refused, else the export asks kind, path and options and runs
     // under the navigator's progress dialog; its end text goes into the status bar.
     void ExportInvoices(std::vector<InvoiceInfo> invoices);
+    // The export reads the navigator's own bill records.
+    const std::vector<ReimbBillInfo>& Bills() const { return m_vecBills; }
     // The navigator's export, made at its first use.
     NavigatorInvoiceExport& InvoiceExport();
     // Stops a running export and waits for its worker (the page is going).
@@ -165,6 +178,50 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
+    // Where the two navigators differ.
+    // The state filter's items, each with the code it sends (its item data).
+    virtual void FillStateFilter();
+    // The value of the requests' field `review`.
+    virtual QString ReviewField() const { return QString(); }
+    // The month state whose months carry the mark.
+    virtual int MarkedMonthState() const { return kRejectedMonthState; }
+    // Per company, the bills that mark it (worker thread: reads nothing of the navigator).
+    virtual void ReadCompanyMarks(std::map<int, int>& counts);
+    // The month chosen after the months were read again; empty: the first.
+    virtual QString MonthToSelect() const { return CurrentMonthText(); }
+    // The state a month worker asks its bills in.
+    virtual int LoaderStateFilter() const;
+    // Switches the page to its query layout; false when the page has no panes to fill.
+    virtual bool ShowQueryLayout();
+    // The bills of the chosen month (none to empty it) for the query list.
+    virtual void ShowQueryBills(std::vector<ReimbBillInfo> bills);
+    // Shows the bill of a bill item in the bill layout.
+    virtual void LoadBill(QTreeWidgetItem* item);
+    // Passes a command key of the navigator on (Ctrl+Enter, Ctrl+P).
+    virtual void RelayHotKey(int key);
+    virtual InvoiceSortRules& SortRules() const;
+    virtual ExportSource ExportSourceKind() const { return ExportSource::EmployeeNavigator; }
+    virtual CParvaneSysAgentDoc* Document() const;
+
+    // Steps 1 to 4 of the full reload: mark counts, companies, the company tree, keeping the
+    // company keepOrgId selected when it is listed.
+    void ReloadCompanies(int keepOrgId = -1);
+    // The months of the selected company for a state, the month to select, the loader.
+    void ReloadMonths(int reimbursementState, const QString& monthToSelect);
+    // The months of the selected company (orgId -1 without one) into m_strTimeNodes.
+    void LoadTimeNodes(int reimbursementState);
+    static QString CurrentMonthText();
+    int SelectedOrgId() const;
+    QString SelectedCompanyText() const;
+    // The bill of the selected bill item; null with a month, no selection or an unknown bid.
+    ReimbBillInfo* SelectedBillRecord();
+    // The stored record of a bill; null when none.
+    ReimbBillInfo* BillRecord(int bid);
+    void FocusNavigator();
+    // Runs a request on a worker while the navigator waits without freezing. What arrives for
+    // the navigator meanwhile (a month's bills, a chosen bill) runs once the wait is over.
+    void CallService(const std::function<void()>& request);
+
 private:
     // What a month worker needs, taken on the GUI thread, and how its result is recognised.
     struct MonthLoadTicket
@@ -174,6 +231,8 @@ private:
         QTreeWidgetItem* month = nullptr;
         QString monthText;
         int orgId = 0;
+        int state = 0;
+        QString review;
         QString year;
         QString monthNumber;
         QString billName;
@@ -186,17 +245,6 @@ private:
 
     void CreateControls();
     void CreateBillMenu();
-    // The bill of the selected bill item; null with a month, no selection or an unknown bid.
-    ReimbBillInfo* SelectedBillRecord();
-    // Steps 1 to 4 of the full reload: rejected-bill counts, companies, the company tree.
-    void ReloadCompanies();
-    // The months of the selected company for a state, the month to select, the loader.
-    void ReloadMonths(int reimbursementState, const QString& monthToSelect);
-    // The months of the selected company (orgId -1 without one) into m_strTimeNodes.
-    void LoadTimeNodes(int reimbursementState);
-    static QString CurrentMonthText();
-    int SelectedOrgId() const;
-    QString SelectedCompanyText() const;
 
     // Every bill of a month of the selected company with the bill-name search, as the service
     // gives them; empty when the request failed.
@@ -206,15 +254,7 @@ private:
     void FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped);
     void EndMonthLoading(const MonthLoadTicket& ticket);
     void MergeBills(const std::vector<ReimbBillInfo>& bills);
-    void LoadBill(QTreeWidgetItem* item);
     void ShowNoBill(const QString& title);
-    // Relays Ctrl+Enter or Ctrl+P to the bill form view (bill layout only).
-    void RelayHotKey(int key);
-    void FocusNavigator();
-
-    // Runs a request on a worker while the navigator waits without freezing. What arrives for
-    // the navigator meanwhile (a month's bills, a chosen bill) runs once the wait is over.
-    void CallService(const std::function<void()>& request);
     void WhenIdle(std::function<void()> work);
 
     CDlgExpenseWorkArea* m_workArea = nullptr;

@@ -59,10 +59,7 @@ ReimbBillInfo* CViewExpenseTree::SelectedBillRecord()
     QTreeWidgetItem* item = m_treeBill->currentItem();
     if (!item || GetItemLevel(item) != kBillLevel)
         return nullptr;
-    const int bid = item->data(0, kItemDataRole).toInt();
-    const auto found = std::find_if(m_vecBills.begin(), m_vecBills.end(),
-                                    [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
-    return found == m_vecBills.end() ? nullptr : &*found;
+    return BillRecord(item->data(0, kItemDataRole).toInt());
 }
 
 void CViewExpenseTree::OnBnClickedNewBill()
@@ -199,7 +196,7 @@ void CViewExpenseTree::OnExportInvoices()
         if (m_vecBills[i].invoices.empty()) {
             std::vector<InvoiceInfo> shown;
             std::vector<InvoiceInfo> all;
-            const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+            const InvoiceSortRules::Rules rules = SortRules().Snapshot();
             int code = 0;
             CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &rules); });
             if (code != 0) {

@@ -2,13 +2,11 @@
 #include "reimburse/CViewExpenseTree.h"
 
 #include "export/NavigatorInvoiceExport.h"
-#include "reimburse/CDlgExpenseWorkArea.h"
 
 NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
 {
     if (!m_export)
-        m_export = std::make_unique<NavigatorInvoiceExport>(ExportSource::EmployeeNavigator, this,
-                                                            m_workArea ? m_workArea->Document() : nullptr);
+        m_export = std::make_unique<NavigatorInvoiceExport>(ExportSourceKind(), this, Document());
     return *m_export;
 }
 

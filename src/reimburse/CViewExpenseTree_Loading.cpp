@@ -25,14 +25,14 @@ namespace {
 constexpr int kAllStates = 0;
 
 // The worker's body: the month's bills in the answer's order; empty when the request failed.
-std::vector<ReimbBillInfo> LoadMonthBillsThread(int orgId, const QString& year, const QString& month,
-                                                const QString& billName, std::stop_token stop)
+std::vector<ReimbBillInfo> LoadMonthBillsThread(int orgId, const QString& year, const QString& month, int state,
+                                                const QString& review, const QString& billName, std::stop_token stop)
 {
     const webservice::TransferStopScope lent(stop);
     std::vector<ReimbBillInfo> bills;
     try {
         QString message;
-        theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
+        theWebClient.GetBill(orgId, year, month, state, review, billName, bills, message);
     } catch (...) {
         bills.clear();
     }
@@ -49,20 +49,48 @@ void CViewExpenseTree::ShowNoBill(const QString& title)
     }
 }
 
+bool CViewExpenseTree::ShowQueryLayout()
+{
+    if (!m_workArea)
+        return false;
+    m_workArea->SwitchLayout(CDlgExpenseWorkArea::kQueryLayout);
+    if (!m_workArea->m_pSplitterRight)
+        return false;
+    ShowNoBill(SelectedCompanyText());
+    return true;
+}
+
+void CViewExpenseTree::ShowQueryBills(std::vector<ReimbBillInfo> bills)
+{
+    if (CViewExpenseReimbDetail* queryList = m_workArea ? m_workArea->QueryList() : nullptr)
+        queryList->SetBills(std::move(bills));
+}
+
+InvoiceSortRules& CViewExpenseTree::SortRules() const
+{
+    return theInvoiceSortRules;
+}
+
+CParvaneSysAgentDoc* CViewExpenseTree::Document() const
+{
+    return m_workArea ? m_workArea->Document() : nullptr;
+}
+
+ReimbBillInfo* CViewExpenseTree::BillRecord(int bid)
+{
+    const auto found = std::find_if(m_vecBills.begin(), m_vecBills.end(),
+                                    [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
+    return found == m_vecBills.end() ? nullptr : &*found;
+}
+
 void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
 {
     QTreeWidgetItem* item = m_treeBill->currentItem();
     const QString text = item ? item->text(0) : QString();
     if (text.isEmpty()) {
         EnableBillButtons(-1);
-        if (!m_workArea)
-            return;
-        m_workArea->SwitchLayout(CDlgExpenseWorkArea::kQueryLayout);
-        if (!m_workArea->m_pSplitterRight)
-            return;
-        ShowNoBill(SelectedCompanyText());
-        if (CViewExpenseReimbDetail* queryList = m_workArea->QueryList())
-            queryList->SetBills({});
+        if (ShowQueryLayout())
+            ShowQueryBills({});
         return;
     }
 
@@ -81,17 +109,12 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         SetItemImage(placeholder, ImageMonth, ImageMonthOpen);
         m_treeBill->setUpdatesEnabled(true);
 
-        if (bLoadQueryList && m_workArea) {
-            m_workArea->SwitchLayout(CDlgExpenseWorkArea::kQueryLayout);
-            if (!m_workArea->m_pSplitterRight)
+        if (bLoadQueryList) {
+            if (!ShowQueryLayout())
                 return;
-            ShowNoBill(SelectedCompanyText());
             QString year, month;
-            if (SplitBillMonth(text, year, month)) {
-                std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
-                if (CViewExpenseReimbDetail* queryList = m_workArea->QueryList())
-                    queryList->SetBills(std::move(bills));
-            }
+            if (SplitBillMonth(text, year, month))
+                ShowQueryBills(ReadMonthBills(year, month));
         }
         StartMonthLoad(item);
         return;
@@ -104,10 +127,11 @@ std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year,
 {
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
+    const QString review = ReviewField();
     std::vector<ReimbBillInfo> bills;
     CallService([&] {
         QString message;
-        theWebClient.GetBill(orgId, year, month, kAllStates, QString(), billName, bills, message);
+        theWebClient.GetBill(orgId, year, month, kAllStates, review, billName, bills, message);
     });
     return bills;
 }
@@ -115,16 +139,15 @@ std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year,
 void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
 {
     const int bid = item->data(0, kItemDataRole).toInt();
-    const auto found = std::find_if(m_vecBills.begin(), m_vecBills.end(),
-                                    [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
-    if (found == m_vecBills.end() || !m_workArea)
+    const ReimbBillInfo* found = BillRecord(bid);
+    if (!found || !m_workArea)
         return;
     ReimbBillInfo bill = *found;
     const QString billName = item->text(0);
 
     m_workArea->SwitchLayout(CDlgExpenseWorkArea::kBillLayout);
     std::vector<InvoiceInfo> all;
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    const InvoiceSortRules::Rules rules = SortRules().Snapshot();
     CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
     // The stored record takes the bill's invoices (it may have been replaced meanwhile).
     for (ReimbBillInfo& stored : m_vecBills) {
@@ -164,6 +187,8 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
         return;
     }
     ticket.orgId = company->data(0, kItemDataRole).toInt();
+    ticket.state = LoaderStateFilter();
+    ticket.review = ReviewField();
     ticket.billName = m_editBillSearch->text();
 
     // Workers that have ended are let go first.
@@ -172,7 +197,8 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
     load.done = std::make_shared<std::atomic_bool>(false);
     load.worker = std::jthread([this, ticket, done = load.done](std::stop_token stop) {
         std::vector<ReimbBillInfo> bills =
-            LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.billName, stop);
+            LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.state, ticket.review,
+                                 ticket.billName, stop);
         // The navigator joins its workers before it goes, so it is still here.
         if (!stop.stop_requested()) {
             platform::PostQueued(this, [this, ticket, bills = std::move(bills)]() mutable {

@@ -1,6 +1,7 @@
 #include "webservice/InvoiceSortRules.h"
 
 InvoiceSortRules theInvoiceSortRules;
+InvoiceSortRules theReviewSortRules;
 
 void InvoiceSortRules::Set(const QString& field, int order)
 {

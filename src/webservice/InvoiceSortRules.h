@@ -22,4 +22,7 @@ private:
     Rules m_rules;
 };
 
+// The rules of the bill invoice lists of "我的报销单" and of the review page, kept apart so a sort
+// chosen on one page leaves the other's order alone.
 extern InvoiceSortRules theInvoiceSortRules;
+extern InvoiceSortRules theReviewSortRules;

@@ -1,0 +1,252 @@
+#include "reimburse/CDlgExpenseMgrWorkArea.h"
+
+#include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseManageCheckResult.h"
+#include "reimburse/CViewExpenseManageDetailTable.h"
+#include "reimburse/CViewExpenseManageList.h"
+#include "reimburse/CViewExpenseManageMainTable.h"
+#include "reimburse/CViewExpenseManageReimbDetail.h"
+#include "reimburse/CViewExpenseManageTitle.h"
+#include "reimburse/CViewExpenseManageTree.h"
+#include "uikit/AcceleratorKeyFilter.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QSplitter>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+CDlgExpenseMgrWorkArea::PaneSizes CDlgExpenseMgrWorkArea::InitialSizes(int W, int H)
+{
+    PaneSizes sizes;
+    sizes.navigatorWidth = static_cast<int>(0.25 * W);
+    sizes.titleHeight = static_cast<int>(0.06 * H);
+    sizes.queryListHeight = static_cast<int>(0.94 * H);
+    sizes.billColumnWidth = static_cast<int>(0.4 * W);
+    sizes.invoiceListHeight = static_cast<int>(0.77 * H);
+    sizes.checkResultHeight = static_cast<int>(0.17 * H);
+    sizes.formHeight = static_cast<int>(0.47 * H);
+    sizes.detailHeight = static_cast<int>(0.47 * H);
+    return sizes;
+}
+
+CDlgExpenseMgrWorkArea::CDlgExpenseMgrWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
+    : QWidget(parent), m_document(document), m_rcArea(rcArea)
+{
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+}
+
+CDlgExpenseMgrWorkArea::~CDlgExpenseMgrWorkArea()
+{
+    stopJobs();
+}
+
+QSplitter* CDlgExpenseMgrWorkArea::NewSplitter(Qt::Orientation orientation) const
+{
+    auto* splitter = new QSplitter(orientation);
+    splitter->setChildrenCollapsible(false);
+    return splitter;
+}
+
+bool CDlgExpenseMgrWorkArea::OnCreate()
+{
+    if (m_bCreated || m_bCreating)
+        return false;
+    m_bCreating = true;
+    if (m_rcArea.isEmpty())
+        m_rcArea = geometry();
+    const PaneSizes sizes = InitialSizes(m_rcArea.width(), m_rcArea.height());
+
+    m_pFrameWnd = new QWidget(this);
+    auto* frameLayout = new QVBoxLayout(this);
+    frameLayout->setContentsMargins(0, 0, 0, 0);
+    frameLayout->addWidget(m_pFrameWnd);
+    m_pSplitterMain = NewSplitter(Qt::Horizontal);
+    m_pSplitterMain->setParent(m_pFrameWnd);
+    auto* splitterLayout = new QVBoxLayout(m_pFrameWnd);
+    splitterLayout->setContentsMargins(0, 0, 0, 0);
+    splitterLayout->addWidget(m_pSplitterMain);
+
+    m_navigator = new CViewExpenseManageTree(this);
+    m_pSplitterMain->addWidget(m_navigator);
+    NewRightSide();
+    AddQueryList();
+    m_pSplitterMain->setSizes({sizes.navigatorWidth, m_rcArea.width() - sizes.navigatorWidth});
+    m_pSplitterRight->setSizes({sizes.titleHeight, sizes.queryListHeight});
+    m_bCreated = true;
+    m_nLayout = kQueryLayout;
+
+    // The navigator's first load fills the title and the query list the layout just built.
+    m_navigator->OnInitialUpdate();
+    m_bCreating = false;
+    return true;
+}
+
+void CDlgExpenseMgrWorkArea::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The switcher places the page before it shows it: the first showing builds it at its size.
+    if (!m_bCreated && !m_bCreating)
+        QMetaObject::invokeMethod(this, &CDlgExpenseMgrWorkArea::OnCreate, Qt::QueuedConnection);
+}
+
+void CDlgExpenseMgrWorkArea::NewRightSide()
+{
+    m_pSplitterRight = NewSplitter(Qt::Vertical);
+    if (m_pSplitterMain->count() > 1)
+        m_pSplitterMain->replaceWidget(1, m_pSplitterRight);
+    else
+        m_pSplitterMain->addWidget(m_pSplitterRight);
+    m_title = new CViewExpenseManageTitle;
+    m_pSplitterRight->addWidget(m_title);
+}
+
+void CDlgExpenseMgrWorkArea::AddQueryList()
+{
+    m_queryList = new CViewExpenseManageReimbDetail;
+    m_pSplitterRight->addWidget(m_queryList);
+    // A bill chosen in the list reaches the navigator once the list's own event is over.
+    connect(m_queryList, &CViewExpenseReimbDetail::billChosen, m_navigator,
+            [navigator = m_navigator](int bid) { navigator->OnRefreshBillTree(1, bid); }, Qt::QueuedConnection);
+}
+
+void CDlgExpenseMgrWorkArea::AddBillPanes()
+{
+    m_pSplitterMiddle = NewSplitter(Qt::Horizontal);
+    m_pSplitterLeftColumn = NewSplitter(Qt::Vertical);
+    m_pSplitterRightColumn = NewSplitter(Qt::Vertical);
+    m_invoiceList = new CViewExpenseManageList;
+    m_checkResult = new CViewExpenseManageCheckResult;
+    m_mainTable = new CViewExpenseManageMainTable;
+    m_detailTable = new CViewExpenseManageDetailTable;
+    m_pSplitterLeftColumn->addWidget(m_invoiceList);
+    m_pSplitterLeftColumn->addWidget(m_checkResult);
+    m_pSplitterRightColumn->addWidget(m_mainTable);
+    m_pSplitterRightColumn->addWidget(m_detailTable);
+    m_pSplitterMiddle->addWidget(m_pSplitterLeftColumn);
+    m_pSplitterMiddle->addWidget(m_pSplitterRightColumn);
+    m_pSplitterRight->addWidget(m_pSplitterMiddle);
+    // A saved in-place edit of the form shows the selected node again, once the form's own
+    // handling of the edit is over.
+    m_mainTable->Page()->SetSavedEditCallback([navigator = QPointer<CViewExpenseManageTree>(m_navigator)] {
+        if (navigator)
+            QMetaObject::invokeMethod(navigator, [navigator] { navigator->OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
+    });
+}
+
+void CDlgExpenseMgrWorkArea::DropRightPanes()
+{
+    // The focus must not stay in a pane that goes.
+    if (QWidget* focused = QApplication::focusWidget(); focused && m_pSplitterRight && m_pSplitterRight->isAncestorOf(focused))
+        m_navigator->m_treeBill->setFocus();
+    m_pSplitterMiddle = nullptr;
+    m_pSplitterLeftColumn = nullptr;
+    m_pSplitterRightColumn = nullptr;
+    m_title = nullptr;
+    m_queryList = nullptr;
+    m_invoiceList = nullptr;
+    m_checkResult = nullptr;
+    m_mainTable = nullptr;
+    m_detailTable = nullptr;
+    QSplitter* old = m_pSplitterRight;
+    m_pSplitterRight = nullptr;
+    if (old) {
+        old->hide();
+        old->setParent(nullptr);
+        // Code of a pane may still be on the stack; the panes go once control is back in the loop.
+        old->deleteLater();
+    }
+}
+
+void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)
+{
+    if (!m_bCreated || nLayout == m_nLayout)
+        return;
+    if (nLayout != kBillLayout && nLayout != kQueryLayout)
+        return;
+    const PaneSizes sizes = InitialSizes(m_rcArea.width(), m_rcArea.height());
+    // The navigator keeps the column the user gave it.
+    const QList<int> columns = m_pSplitterMain->sizes();
+    DropRightPanes();
+    NewRightSide();
+    if (nLayout == kBillLayout) {
+        AddBillPanes();
+        m_pSplitterLeftColumn->setSizes({sizes.invoiceListHeight, sizes.checkResultHeight});
+        m_pSplitterRightColumn->setSizes({sizes.formHeight, sizes.detailHeight});
+        m_pSplitterMiddle->setSizes({sizes.billColumnWidth, qMax(1, columns.value(1) - sizes.billColumnWidth)});
+        m_pSplitterRight->setSizes({sizes.titleHeight, m_rcArea.height() - sizes.titleHeight});
+    } else {
+        AddQueryList();
+        m_pSplitterRight->setSizes({sizes.titleHeight, sizes.queryListHeight});
+    }
+    m_pSplitterMain->setSizes(columns);
+    m_pSplitterRight->show();
+    m_nLayout = nLayout;
+}
+
+void CDlgExpenseMgrWorkArea::PostHotKeyRelay(int wParam, int lParam)
+{
+    if (wParam != kRelayModifier || lParam != kRelayEnter || m_nLayout != kBillLayout || !m_checkResult)
+        return;
+    // Dropped when the pane went meanwhile, or is no longer the one shown.
+    QMetaObject::invokeMethod(
+        m_checkResult,
+        [area = QPointer<CDlgExpenseMgrWorkArea>(this), pane = m_checkResult, wParam, lParam] {
+            if (area && area->m_checkResult == pane)
+                pane->OnHotKeyRelay(wParam, lParam);
+        },
+        Qt::QueuedConnection);
+}
+
+CDlgExpenseMgrWorkArea* CDlgExpenseMgrWorkArea::Of(const QWidget* pane)
+{
+    for (QWidget* ancestor = pane ? pane->parentWidget() : nullptr; ancestor; ancestor = ancestor->parentWidget()) {
+        if (auto* area = qobject_cast<CDlgExpenseMgrWorkArea*>(ancestor))
+            return area;
+    }
+    return nullptr;
+}
+
+AcceleratorKeyFilter* CDlgExpenseMgrWorkArea::InstallPaneKeys(QWidget* pane)
+{
+    // The command set of the bill pages, with only Ctrl+Enter going anywhere: Ctrl+P prints
+    // nothing on this page.
+    return CDlgExpenseWorkArea::InstallPaneKeys(pane, [pane](int key) {
+        if (key != kRelayEnter)
+            return;
+        if (CDlgExpenseMgrWorkArea* area = Of(pane))
+            area->PostHotKeyRelay(kRelayModifier, kRelayEnter);
+    });
+}
+
+void CDlgExpenseMgrWorkArea::EnterPage()
+{
+    if (!m_pSplitterMain || !m_pSplitterRight)
+        return;
+    m_navigator->Refresh();
+    if (m_title)
+        m_title->ShowStateImage(true);
+}
+
+void CDlgExpenseMgrWorkArea::LeavePage()
+{
+    if (!m_pSplitterMain || !m_pSplitterRight || !m_pSplitterMiddle || !m_pSplitterLeftColumn ||
+        !m_pSplitterRightColumn)
+        return;
+    if (m_title)
+        m_title->ShowStateImage(false);
+    if (m_invoiceList)
+        m_invoiceList->ShowReviewDialog(false);
+}
+
+void CDlgExpenseMgrWorkArea::stopJobs()
+{
+    if (m_navigator) {
+        m_navigator->StopMonthLoads();
+        m_navigator->StopExport();
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+// "报销单审核", page 4: the review navigator on the left; on the right the title strip over either
+// the bill query list (query layout) or two columns (bill layout): the invoice list under review
+// over the check results, and the reimbursement form over the detail table. The navigator asks
+// for the layouts; every switch builds new right-hand panes and lets the old ones go. The panes
+// reach each other through the accessors here, which give null for a pane outside the layout
+// shown.
+
+#include "shell/WorkPage.h"
+
+#include <QRect>
+#include <QWidget>
+
+class AcceleratorKeyFilter;
+class CParvaneSysAgentDoc;
+class CViewExpenseManageCheckResult;
+class CViewExpenseManageDetailTable;
+class CViewExpenseManageList;
+class CViewExpenseManageMainTable;
+class CViewExpenseManageReimbDetail;
+class CViewExpenseManageTitle;
+class CViewExpenseManageTree;
+class QSplitter;
+
+class CDlgExpenseMgrWorkArea : public QWidget, public WorkPage
+{
+    Q_OBJECT
+public:
+    static constexpr int kBillLayout = 1;
+    static constexpr int kQueryLayout = 2;
+    // What Ctrl+Enter relays to the check results pane: the virtual keys of Ctrl and Enter.
+    static constexpr int kRelayModifier = 17;
+    static constexpr int kRelayEnter = 13;
+
+    // The sizes the panes start with on a page W wide and H high.
+    struct PaneSizes
+    {
+        int navigatorWidth = 0;     // outer column 0
+        int titleHeight = 0;        // right row 0
+        int queryListHeight = 0;    // right row 1, query layout
+        int billColumnWidth = 0;    // middle column 0: invoice list and check results
+        int invoiceListHeight = 0;  // left column row 0
+        int checkResultHeight = 0;  // left column row 1
+        int formHeight = 0;         // right column row 0
+        int detailHeight = 0;       // right column row 1
+    };
+    static PaneSizes InitialSizes(int W, int H);
+
+    // rcArea: the page rectangle whose width and height size the panes; when empty, the
+    // work area's geometry at its first showing is taken.
+    CDlgExpenseMgrWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
+    ~CDlgExpenseMgrWorkArea() override;
+
+    // Builds the splitters and the panes of the query layout, then runs the navigator's first
+    // load. Once only; false when it was built already.
+    bool OnCreate();
+    // The page is shown again: full reload of the navigator, the title's state picture shown.
+    void EnterPage();
+    // The page is left: in the bill layout the title's state picture and the invoice review
+    // dialog are hidden; in the query layout nothing changes.
+    void LeavePage();
+    // Replaces the right-hand panes by those of layout 1 (bill) or 2 (query); nothing for the
+    // layout shown, any other value, or before the work area is created.
+    void SwitchLayout(int nLayout);
+
+    // Passes a relayed key of a pane to the check results pane once the pane's own event is
+    // over; dropped outside the bill layout, for other parameters than Ctrl+Enter (17, 13), and
+    // when the check results pane went meanwhile.
+    void PostHotKeyRelay(int wParam, int lParam);
+    // The work area a pane lies in; null for a pane outside one.
+    static CDlgExpenseMgrWorkArea* Of(const QWidget* pane);
+    // The command keys of a review pane: Ctrl+Enter relayed to the check results pane, Ctrl+N,
+    // Ctrl+O and the rest of the command set swallowed. The filter is a child of the pane.
+    static AcceleratorKeyFilter* InstallPaneKeys(QWidget* pane);
+
+    CViewExpenseManageTree* Navigator() const { return m_navigator; }
+    CViewExpenseManageTitle* Title() const { return m_title; }
+    CViewExpenseManageReimbDetail* QueryList() const { return m_queryList; }
+    CViewExpenseManageList* InvoiceList() const { return m_invoiceList; }
+    CViewExpenseManageCheckResult* CheckResult() const { return m_checkResult; }
+    CViewExpenseManageMainTable* MainTable() const { return m_mainTable; }
+    CViewExpenseManageDetailTable* DetailTable() const { return m_detailTable; }
+    int Layout() const { return m_nLayout; }
+    CParvaneSysAgentDoc* Document() const { return m_document; }
+    bool IsCreated() const { return m_bCreated; }
+    QRect PageRect() const { return m_rcArea; }
+
+    // WorkPage
+    void enterPage() override { EnterPage(); }
+    void leavePage() override { LeavePage(); }
+    void stopJobs() override;
+
+    // The splitters; those of the bill layout are null in the query layout.
+    QSplitter* m_pSplitterMain = nullptr;         // outer: navigator | right
+    QSplitter* m_pSplitterRight = nullptr;        // title over the query list or the middle
+    QSplitter* m_pSplitterMiddle = nullptr;       // left column | right column
+    QSplitter* m_pSplitterLeftColumn = nullptr;   // invoice list over check results
+    QSplitter* m_pSplitterRightColumn = nullptr;  // form over detail table
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QSplitter* NewSplitter(Qt::Orientation orientation) const;
+    // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.
+    void NewRightSide();
+    void AddQueryList();
+    void AddBillPanes();
+    // Hands the right splitter with all its panes to deletion.
+    void DropRightPanes();
+
+    CParvaneSysAgentDoc* m_document = nullptr;
+    QRect m_rcArea;
+    bool m_bCreated = false;
+    bool m_bCreating = false;
+    int m_nLayout = 0;
+    QWidget* m_pFrameWnd = nullptr;
+    CViewExpenseManageTree* m_navigator = nullptr;
+    // The panes of the layout shown; null outside it.
+    CViewExpenseManageTitle* m_title = nullptr;
+    CViewExpenseManageReimbDetail* m_queryList = nullptr;
+    CViewExpenseManageList* m_invoiceList = nullptr;
+    CViewExpenseManageCheckResult* m_checkResult = nullptr;
+    CViewExpenseManageMainTable* m_mainTable = nullptr;
+    CViewExpenseManageDetailTable* m_detailTable = nullptr;
+};

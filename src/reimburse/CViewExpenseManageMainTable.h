@@ -1,0 +1,24 @@
+#pragma once
+// The reimbursement form of the bill under review, top right pane of the bill layout of
+// "报销单审核": it hosts the form page.
+
+#include "reimburse/ReviewSheetHost.h"
+
+class CPageBillinputReimMain;
+
+class CViewExpenseManageMainTable : public ReviewSheetHost
+{
+    Q_OBJECT
+public:
+    explicit CViewExpenseManageMainTable(QWidget* parent = nullptr);
+
+    // Shows the bill on the form; a bill without claimant hides the form.
+    void SetBill(ReimbBillInfo bill);
+    CPageBillinputReimMain* Page() const { return m_page; }
+
+protected:
+    void AfterLayout() override;
+
+private:
+    CPageBillinputReimMain* m_page = nullptr;
+};

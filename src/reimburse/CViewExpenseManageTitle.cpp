@@ -1,0 +1,160 @@
+#include "reimburse/CViewExpenseManageTitle.h"
+
+#include "reimburse/BillPrintCommand.h"
+#include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "reimburse/CViewExpenseManageList.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CellHeightFont.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace {
+
+constexpr unsigned kBrowseImage = 535;
+constexpr unsigned kScanImage = 536;
+const QString kFace = QStringLiteral("宋体");
+const QString kPrintText = QStringLiteral("打印");
+
+}  // namespace
+
+CViewExpenseManageTitle::CViewExpenseManageTitle(QWidget* parent) : CViewExpenseTitle(parent)
+{
+    m_btnBrowse = new CGdipButton(this);
+    m_btnBrowse->setText(QStringLiteral("浏览审核"));
+    m_btnBrowse->LoadNormalImage(kBrowseImage);
+    m_btnScan = new CGdipButton(this);
+    m_btnScan->setText(QStringLiteral("扫描审核"));
+    m_btnScan->LoadNormalImage(kScanImage);
+    for (CGdipButton* button : {m_btnBrowse, m_btnScan})
+        button->hide();
+    m_bill.bid = -1;
+
+    // The review modes start once the click is over, in whatever invoice list is shown then.
+    auto startInList = [this](void (CViewExpenseManageList::*start)()) {
+        CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+        if (CViewExpenseManageList* list = area ? area->InvoiceList() : nullptr)
+            QMetaObject::invokeMethod(list, [list, start] { (list->*start)(); }, Qt::QueuedConnection);
+    };
+    connect(m_btnScan, &QAbstractButton::clicked, this,
+            [startInList] { startInList(&CViewExpenseManageList::OnStartScanReview); });
+    connect(m_btnBrowse, &QAbstractButton::clicked, this,
+            [startInList] { startInList(&CViewExpenseManageList::OnStartBrowseReview); });
+}
+
+int CViewExpenseManageTitle::TitleFontCellHeight(int innerHeight)
+{
+    return std::min(innerHeight, kMaxTitleFontHeight);
+}
+
+int CViewExpenseManageTitle::CountFontCellHeight(int innerHeight)
+{
+    return innerHeight <= 60 ? static_cast<int>(0.66 * innerHeight) : 40;
+}
+
+void CViewExpenseManageTitle::SetReviewCount(int count)
+{
+    m_nReviewCount = count;
+    if (count == 0)
+        m_rcPrintLabel = QRect();
+}
+
+void CViewExpenseManageTitle::SetBill(std::vector<InvoiceInfo> invoices, ReimbBillInfo bill)
+{
+    m_vecAllInvoices = std::move(invoices);
+    m_bill = std::move(bill);
+    const bool hasBill = m_bill.bid >= 0;
+    const bool usable = m_bill.reimbursementStateCode != kApprovedState;
+    for (CGdipButton* button : {m_btnBrowse, m_btnScan}) {
+        button->setVisible(hasBill);
+        button->setEnabled(usable);
+        button->SetEnabledLook(usable);
+        button->update();
+    }
+}
+
+void CViewExpenseManageTitle::resizeEvent(QResizeEvent* event)
+{
+    CViewExpenseTitle::resizeEvent(event);
+    PlaceButtons();
+    update();
+}
+
+void CViewExpenseManageTitle::PlaceButtons()
+{
+    if (m_bButtonsPlaced || height() <= 10)
+        return;
+    const int h = height();
+    const int a = static_cast<int>(0.25 * h);
+    const QRect area = rect().adjusted(5, a, -5, -a);
+    const int bh = area.height();
+    const int bw = bh * 168 / 48;
+    m_btnBrowse->setGeometry(area.left(), area.top(), bw, bh);
+    m_btnScan->setGeometry(area.left() + bw + 5, area.top(), bw, bh);
+    m_bButtonsPlaced = true;
+}
+
+void CViewExpenseManageTitle::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Qt::white);
+    if (TitleText().isEmpty())
+        return;
+    const QRect R = rect().adjusted(10, 10, -10, -10);
+    painter.setBackgroundMode(Qt::TransparentMode);
+
+    const QFont titleFont = uikit::FontByCellHeight(kFace, TitleFontCellHeight(R.height()));
+    const QFontMetrics titleMetrics(titleFont);
+    const int pw = titleMetrics.horizontalAdvance(kPrintText);
+    const int ph = titleMetrics.height();
+    const QRect textRect = R.adjusted(0, 0, -(pw + 10), 0);
+    painter.setFont(titleFont);
+    painter.setPen(Qt::black);
+    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, TitleText());
+
+    if (m_nReviewCount == 0)
+        return;
+    const int countHeight = CountFontCellHeight(R.height());
+    painter.setFont(uikit::FontByCellHeight(kFace, countHeight));
+    painter.setPen(QColor(255, 0, 0));
+    painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QStringLiteral("（第%1次审核）").arg(m_nReviewCount));
+
+    QFont labelFont = uikit::FontByCellHeight(kFace, countHeight, 700);
+    labelFont.setUnderline(true);
+    const double top = R.top() + (R.height() - ph) / 2.0;
+    m_rcPrintLabel = QRect(QPoint(R.right() + 1 - pw, static_cast<int>(top)),
+                           QPoint(R.right(), static_cast<int>(top + ph) - 1));
+    painter.setFont(labelFont);
+    painter.setPen(QColor(0, 0, 250));
+    painter.drawText(m_rcPrintLabel, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, kPrintText);
+}
+
+void CViewExpenseManageTitle::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && m_rcPrintLabel.contains(event->position().toPoint())) {
+        PrintBill();
+        return;
+    }
+    CViewExpenseTitle::mousePressEvent(event);
+}
+
+void CViewExpenseManageTitle::PrintBill()
+{
+    emit printRequested(m_bill.bid);
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (!area || !area->Document() || m_bill.bid < 0)
+        return;
+    RunBillPrintCommand(this, *area->Document(), m_bill.bid, m_vecAllInvoices, m_bill.invoices);
+}
+
+void CViewExpenseManageTitle::RelayHotKey(int key)
+{
+    if (key != CDlgExpenseMgrWorkArea::kRelayEnter)
+        return;
+    if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this))
+        area->PostHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
+}

@@ -1,0 +1,227 @@
+#include "reimburse/CViewExpenseManageTree.h"
+
+#include "foundation/UserInfo.h"
+#include "platform/MessageBox.h"
+#include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "reimburse/CViewExpenseManageCheckResult.h"
+#include "reimburse/CViewExpenseManageDetailTable.h"
+#include "reimburse/CViewExpenseManageList.h"
+#include "reimburse/CViewExpenseManageMainTable.h"
+#include "reimburse/CViewExpenseManageReimbDetail.h"
+#include "reimburse/CViewExpenseManageTitle.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kBillLevel = 2;
+
+}  // namespace
+
+CViewExpenseManageTree::CViewExpenseManageTree(CDlgExpenseMgrWorkArea* workArea, QWidget* parent)
+    : CViewExpenseTree(nullptr, parent), m_reviewArea(workArea)
+{
+    // Reviewers neither create nor change bills.
+    for (CGdipButton* button : {NewButton(), ModifyButton(), DeleteButton()})
+        button->hide();
+    m_menuReview = new QMenu(QStringLiteral("报销单审核"), this);
+    m_actWithdraw = m_menuReview->addAction(QStringLiteral("反审"));
+    m_actWithdraw->setData(kWithdrawApprovalCommand);
+    m_actExport = m_menuReview->addAction(QStringLiteral("导出发票"));
+    m_actExport->setData(kExportInvoicesCommand);
+    connect(m_actWithdraw, &QAction::triggered, this, [this] { OnWithdrawApproval(); });
+    connect(m_actExport, &QAction::triggered, this, [this] { OnExportInvoices(); });
+}
+
+void CViewExpenseManageTree::FillStateFilter()
+{
+    m_comboState->clear();
+    m_comboState->addItem(QStringLiteral("全部"), 0);
+    m_comboState->addItem(QStringLiteral("待审核"), 2);
+    m_comboState->addItem(QStringLiteral("审核通过"), kApprovedState);
+    m_comboState->setCurrentIndex(0);
+}
+
+QString CViewExpenseManageTree::ReviewField() const
+{
+    return QStringLiteral("review");
+}
+
+void CViewExpenseManageTree::ReadCompanyMarks(std::map<int, int>& counts)
+{
+    bool hasWait = false;
+    QString message;
+    theWebClient.HasWait(hasWait, counts, message);
+}
+
+InvoiceSortRules& CViewExpenseManageTree::SortRules() const
+{
+    return theReviewSortRules;
+}
+
+CParvaneSysAgentDoc* CViewExpenseManageTree::Document() const
+{
+    return m_reviewArea ? m_reviewArea->Document() : nullptr;
+}
+
+void CViewExpenseManageTree::Refresh()
+{
+    BillSearchEdit()->clear();
+    RefreshNavigator();
+}
+
+void CViewExpenseManageTree::OnCbnSelchangeStateFilter()
+{
+    RefreshNavigator();
+}
+
+void CViewExpenseManageTree::LoadSelection(bool bLoadQueryList)
+{
+    if (!m_treeCompany->currentItem())
+        m_treeBill->clear();
+    CViewExpenseTree::LoadSelection(bLoadQueryList);
+    UpdateTreeIcons();
+    m_treeBill->viewport()->update();
+}
+
+void CViewExpenseManageTree::UpdateTreeIcons()
+{
+    for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
+        RefreshMonthIcons(m_treeBill->topLevelItem(i));
+}
+
+bool CViewExpenseManageTree::ShowQueryLayout()
+{
+    if (!m_reviewArea)
+        return false;
+    m_reviewArea->SwitchLayout(CDlgExpenseMgrWorkArea::kQueryLayout);
+    CViewExpenseManageTitle* title = m_reviewArea->Title();
+    if (!m_reviewArea->m_pSplitterRight || !title)
+        return false;
+    title->SetTitleText(SelectedCompanyText());
+    title->SetReviewCount(0);
+    title->SetStateImage(-1);
+    ReimbBillInfo noBill;
+    noBill.bid = -1;
+    title->SetBill({}, noBill);
+    return true;
+}
+
+void CViewExpenseManageTree::ShowQueryBills(std::vector<ReimbBillInfo> bills)
+{
+    if (CViewExpenseManageReimbDetail* queryList = m_reviewArea ? m_reviewArea->QueryList() : nullptr)
+        queryList->SetBills(std::move(bills));
+}
+
+void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
+{
+    if (!m_reviewArea)
+        return;
+    m_reviewArea->SwitchLayout(CDlgExpenseMgrWorkArea::kBillLayout);
+    const int bid = item->data(0, kItemDataRole).toInt();
+    const ReimbBillInfo* found = BillRecord(bid);
+    if (!found)
+        return;
+    ReimbBillInfo bill = *found;
+    const QString billName = item->text(0);
+
+    std::vector<InvoiceInfo> all;
+    const InvoiceSortRules::Rules rules = SortRules().Snapshot();
+    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
+    // The stored record takes the bill's invoices (it may have been replaced meanwhile).
+    if (ReimbBillInfo* stored = BillRecord(bid))
+        stored->invoices = bill.invoices;
+
+    // Each pane is asked again: a switch during the wait may have replaced it.
+    if (CViewExpenseManageTitle* title = m_reviewArea->Title()) {
+        title->SetTitleText(billName);
+        title->SetStateImage(bill.reimbursementStateCode);
+        title->SetReviewCount(bill.examineCount);
+        title->SetBill(all, bill);
+    }
+    if (CViewExpenseManageList* list = m_reviewArea->InvoiceList())
+        list->SetBill(bill, all);
+    if (CViewExpenseManageCheckResult* check = m_reviewArea->CheckResult()) {
+        check->SetBill(bill);
+        check->m_bInvoiceReviewed = false;
+        check->m_bScanReviewed = false;
+        check->SetReadOnly(bill.reimbursementStateCode != kWaitingMonthState);
+    }
+    if (CViewExpenseManageDetailTable* detail = m_reviewArea->DetailTable())
+        detail->SetBill(bill);
+    if (CViewExpenseManageMainTable* form = m_reviewArea->MainTable())
+        form->SetBill(bill);
+}
+
+void CViewExpenseManageTree::RelayHotKey(int key)
+{
+    if (m_reviewArea && key == CDlgExpenseMgrWorkArea::kRelayEnter)
+        m_reviewArea->PostHotKeyRelay(CDlgExpenseMgrWorkArea::kRelayModifier, CDlgExpenseMgrWorkArea::kRelayEnter);
+}
+
+void CViewExpenseManageTree::OnNMRClickBillTree(const QPoint& point)
+{
+    QTreeWidgetItem* hit = m_treeBill->itemAt(point);
+    if (!hit || hit != m_treeBill->currentItem())
+        return;
+    LoadSelection(true);
+    if (GetItemLevel(hit) != kBillLevel)
+        return;
+    if (const ReimbBillInfo* bill = SelectedBillRecord())
+        PopupReviewMenu(*bill, point);
+}
+
+void CViewExpenseManageTree::PopupReviewMenu(const ReimbBillInfo& bill, const QPoint& point)
+{
+    m_actWithdraw->setEnabled(bill.reimbursementStateCode == kApprovedState);
+    m_actExport->setEnabled(true);
+    m_menuReview->popup(m_treeBill->viewport()->mapToGlobal(point));
+}
+
+void CViewExpenseManageTree::OnWithdrawApproval()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item || GetItemLevel(item) != kBillLevel)
+        return;
+    const int bid = item->data(0, kItemDataRole).toInt();
+    if (!BillRecord(bid))
+        return;
+    const int uid = theCurrentUser.uid;
+    const QString name = theCurrentUser.name;
+    int code = 0;
+    QString message;
+    CallService([&] { code = theWebClient.DeApprove(bid, uid, name, message); });
+    if (code != 0) {
+        platform::ShowMessage(message, platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+
+    // The months' states are read again without rebuilding the month tree.
+    LoadTimeNodes(StateFilterCode());
+    UpdateTreeIcons();
+    ReloadCompanies(SelectedOrgId());
+
+    // The month is read again in place; its loader reselects the bill when it is still listed.
+    QTreeWidgetItem* month = nullptr;
+    for (int i = 0; i < m_treeBill->topLevelItemCount() && !month; ++i) {
+        QTreeWidgetItem* candidate = m_treeBill->topLevelItem(i);
+        for (int j = 0; j < candidate->childCount(); ++j) {
+            if (candidate->child(j)->data(0, kItemDataRole).toInt() == bid && GetItemLevel(candidate->child(j)) == kBillLevel) {
+                month = candidate;
+                break;
+            }
+        }
+    }
+    if (!month)
+        return;
+    m_nSelectBillId = bid;
+    m_treeBill->setCurrentItem(month);
+    m_bLoadQueryList = false;
+    QMetaObject::invokeMethod(this, [this] { OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
+}

@@ -1,0 +1,67 @@
+#pragma once
+// The review navigator, left pane of "报销单审核": the bill navigator of "我的报销单" as the agency's
+// reviewers use it. The state filter offers 全部, 待审核 and 审核通过; companies and months with
+// bills waiting for review carry the mark; every bill query says it comes from the review view.
+// A month fills the query layout's title strip and query list, a bill the five panes of the bill
+// layout. A bill's menu "报销单审核" offers 反审 (on an approved bill) and 导出发票.
+
+#include "reimburse/CViewExpenseTree.h"
+
+class CDlgExpenseMgrWorkArea;
+class QAction;
+
+class CViewExpenseManageTree : public CViewExpenseTree
+{
+    Q_OBJECT
+public:
+    static constexpr int kWithdrawApprovalCommand = 32784;
+    static constexpr int kExportInvoicesCommand = 32806;
+    // The month state of a month with bills waiting for review.
+    static constexpr int kWaitingMonthState = 2;
+    static constexpr int kApprovedState = 4;
+
+    explicit CViewExpenseManageTree(CDlgExpenseMgrWorkArea* workArea, QWidget* parent = nullptr);
+
+    // The page is entered again: the bill-name search is emptied, then the full reload.
+    void Refresh();
+    // Shows the selected node; with no company the month tree is emptied first. The months'
+    // icons follow afterwards.
+    void LoadSelection(bool bLoadQueryList) override;
+    void OnCbnSelchangeStateFilter() override;
+    // Every month's icon by its state and expansion, and those of its children.
+    void UpdateTreeIcons();
+
+    // A right click on the selected item shows it again and, for a bill, opens the menu.
+    void OnNMRClickBillTree(const QPoint& point) override;
+    // 反审: withdraws the approval of the selected bill; a refusal shows the answer's message.
+    // Afterwards the month is read again in place and the bill reselected in its new state.
+    void OnWithdrawApproval();
+
+    QMenu* ReviewMenu() const { return m_menuReview; }
+    QAction* WithdrawAction() const { return m_actWithdraw; }
+    QAction* ExportAction() const { return m_actExport; }
+
+protected:
+    void FillStateFilter() override;
+    QString ReviewField() const override;
+    int MarkedMonthState() const override { return kWaitingMonthState; }
+    void ReadCompanyMarks(std::map<int, int>& counts) override;
+    QString MonthToSelect() const override { return QString(); }
+    int LoaderStateFilter() const override { return StateFilterCode(); }
+    bool ShowQueryLayout() override;
+    void ShowQueryBills(std::vector<ReimbBillInfo> bills) override;
+    void LoadBill(QTreeWidgetItem* item) override;
+    void RelayHotKey(int key) override;
+    InvoiceSortRules& SortRules() const override;
+    ExportSource ExportSourceKind() const override { return ExportSource::ReviewNavigator; }
+    CParvaneSysAgentDoc* Document() const override;
+
+private:
+    // Sets the menu's items up for the selected bill and opens it at a point of the bill tree.
+    void PopupReviewMenu(const ReimbBillInfo& bill, const QPoint& point);
+
+    CDlgExpenseMgrWorkArea* m_reviewArea = nullptr;
+    QMenu* m_menuReview = nullptr;
+    QAction* m_actWithdraw = nullptr;
+    QAction* m_actExport = nullptr;
+};

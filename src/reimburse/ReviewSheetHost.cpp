@@ -1,0 +1,53 @@
+#include "reimburse/ReviewSheetHost.h"
+
+#include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "reimburse/ReimbSheetPage.h"
+
+ReviewSheetHost::ReviewSheetHost(QWidget* parent) : QWidget(parent)
+{
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setAutoFillBackground(true);
+    CDlgExpenseMgrWorkArea::InstallPaneKeys(this);
+}
+
+void ReviewSheetHost::Host(ReimbSheetPage* sheet)
+{
+    m_sheet = sheet;
+    m_sheet->setParent(this);
+    connect(m_sheet, &ReimbSheetPage::HotkeyRelayed, this, &ReviewSheetHost::OnHotKeyRelay);
+    m_sheet->show();
+    LayoutPage();
+}
+
+void ReviewSheetHost::OnHotKeyRelay(int wParam, int lParam)
+{
+    if (wParam != CDlgExpenseMgrWorkArea::kRelayModifier || lParam != CDlgExpenseMgrWorkArea::kRelayEnter)
+        return;
+    if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this))
+        area->PostHotKeyRelay(wParam, lParam);
+}
+
+bool ReviewSheetHost::TakeBill(ReimbBillInfo bill)
+{
+    m_bill = std::move(bill);
+    const bool shown = !m_bill.userName.isEmpty();
+    m_sheet->setVisible(shown);
+    return shown;
+}
+
+void ReviewSheetHost::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    LayoutPage();
+}
+
+void ReviewSheetHost::LayoutPage()
+{
+    if (!m_sheet)
+        return;
+    m_sheet->setGeometry(rect().adjusted(5, 5, -5, -5));
+    AfterLayout();
+    m_sheet->update();
+}

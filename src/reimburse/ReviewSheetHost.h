@@ -1,0 +1,39 @@
+#pragma once
+// What the two form hosts of "报销单审核" share: one reimbursement sheet page filling the host less
+// a 5-pixel margin, white around it, hidden while the bill shown has no claimant. Ctrl+Enter on
+// the host, and the page's own relay of it, go to the check results pane; the command keys of
+// the bill pages stop here.
+
+#include "foundation/ReimbBillInfo.h"
+
+#include <QWidget>
+
+class ReimbSheetPage;
+
+class ReviewSheetHost : public QWidget
+{
+    Q_OBJECT
+public:
+    const ReimbBillInfo& Bill() const { return m_bill; }
+    ReimbSheetPage* SheetPage() const { return m_sheet; }
+    // A relay of the hosted page: Ctrl+Enter (17, 13) goes on to the check results pane, any
+    // other is dropped.
+    void OnHotKeyRelay(int wParam, int lParam);
+
+protected:
+    explicit ReviewSheetHost(QWidget* parent);
+    // Takes the page as a child and lays it out.
+    void Host(ReimbSheetPage* sheet);
+    // Stores the bill; false (the page hidden) when it has no claimant, else the page is shown.
+    bool TakeBill(ReimbBillInfo bill);
+    // Called after the page was moved to its place.
+    virtual void AfterLayout() {}
+
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void LayoutPage();
+
+    ReimbBillInfo m_bill;
+    ReimbSheetPage* m_sheet = nullptr;
+};

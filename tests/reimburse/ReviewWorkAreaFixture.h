@@ -1,0 +1,68 @@
+#pragma once
+// "报销单审核" on the offscreen platform against the stand-in of ExpenseWorkAreaTest: three client
+// companies (B公司 with bills waiting for review), the months of the chosen one, and per month
+// the bills getBill answers. The work area is built as the switcher builds it, 1000 x 800.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "reimburse/CViewExpenseManageTree.h"
+
+namespace reimbtest {
+
+class ReviewWorkAreaTest : public ExpenseWorkAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseWorkAreaTest::SetUp();
+        setWaiting(R"({"12":2,"11":0})");
+        setMonths("2024-5#2024-6", R"({"2024-5":{"val":2},"2024-6":{"val":4}})");
+        theCurrentUser.name = QStringLiteral("审核员");
+    }
+    void TearDown() override
+    {
+        review.reset();
+        ExpenseWorkAreaTest::TearDown();
+    }
+
+    void setWaiting(const std::string& list)
+    {
+        server.setAnswer("/agent/bill/hasWait",
+                         standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"count":2,"list":)" + list + "}}"));
+    }
+
+    void openReview()
+    {
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1000, 800), nullptr);
+        review->resize(1000, 800);
+        review->show();
+        ASSERT_TRUE(review->OnCreate());
+        WaitForMonthLoads(rnav());
+    }
+    CViewExpenseManageTree* rnav() const { return review->Navigator(); }
+    void waitForReviewLoads() { WaitForMonthLoads(rnav()); }
+    QTreeWidgetItem* rmonth(const QString& text) const
+    {
+        QTreeWidget* tree = rnav()->m_treeBill;
+        for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+            if (tree->topLevelItem(i)->text(0) == text) return tree->topLevelItem(i);
+        }
+        return nullptr;
+    }
+    // Clicks a bill of a month (loading the month first) and waits until the bill layout shows it.
+    void showBill(const QString& monthText, int child)
+    {
+        QTreeWidgetItem* item = rmonth(monthText);
+        ASSERT_NE(item, nullptr);
+        if (item != rnav()->m_treeBill->currentItem()) Click(rnav()->m_treeBill, item);
+        waitForReviewLoads();
+        ASSERT_GT(rmonth(monthText)->childCount(), child);
+        Click(rnav()->m_treeBill, rmonth(monthText)->child(child));
+        ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    }
+
+    std::unique_ptr<CDlgExpenseMgrWorkArea> review;
+};
+
+}  // namespace reimbtest

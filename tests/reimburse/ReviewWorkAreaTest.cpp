@@ -31,10 +31,6 @@ using namespace reimbtest;
 
 namespace {
 
-// States 2, 2, 4, 2 of bills a..d: the tree shows b, a, c, d.
-const std::string kMayBills = "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", 2, 13) + "," +
-                              BillJson(53, "c", 4, 13) + "," + BillJson(54, "d", 2, 13) + "]";
-
 TEST_F(ReviewWorkAreaTest, TheFirstShowingListsWaitingMarksAndTheTopCompanysFirstMonth)
 {
     setBills("2024-5", kMayBills);

@@ -85,7 +85,8 @@ void CViewExpenseManageTitle::resizeEvent(QResizeEvent* event)
 
 void CViewExpenseManageTitle::PlaceButtons()
 {
-    if (m_bButtonsPlaced || height() <= 10)
+    // The splitter sizes a new strip more than once before it settles: each size counts.
+    if (height() <= 10)
         return;
     const int h = height();
     const int a = static_cast<int>(0.25 * h);
@@ -94,7 +95,6 @@ void CViewExpenseManageTitle::PlaceButtons()
     const int bw = bh * 168 / 48;
     m_btnBrowse->setGeometry(area.left(), area.top(), bw, bh);
     m_btnScan->setGeometry(area.left() + bw + 5, area.top(), bw, bh);
-    m_bButtonsPlaced = true;
 }
 
 void CViewExpenseManageTitle::paintEvent(QPaintEvent*)

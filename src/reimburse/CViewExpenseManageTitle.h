@@ -63,10 +63,9 @@ protected:
     void RelayHotKey(int key) override;
 
 private:
-    // Places the two buttons once, at the first size taller than 10 pixels.
+    // Places the two buttons by the strip's height, once it is taller than 10 pixels.
     void PlaceButtons();
 
-    bool m_bButtonsPlaced = false;
     int m_nReviewCount = 0;
     QRect m_rcPrintLabel;
     ReimbBillInfo m_bill;

@@ -61,6 +61,9 @@ TEST(ReviewTitleStrip, ThePrintLabelIsDrawnAndClickableOnlyForABillUnderReview)
     ASSERT_FALSE(label.isEmpty());
     EXPECT_EQ(label.right(), 800 - 10 - 1);
     EXPECT_TRUE(title.BrowseButton()->isEnabled());
+    // The buttons: a quarter of the height above and below, 168:48, 5 pixels apart.
+    EXPECT_EQ(title.BrowseButton()->geometry(), QRect(5, 12, 91, 26));
+    EXPECT_EQ(title.ScanButton()->geometry(), QRect(101, 12, 91, 26));
     QTest::mouseClick(&title, Qt::LeftButton, Qt::NoModifier, label.center());
     EXPECT_EQ(printed.size(), 1);
     QTest::mouseClick(&title, Qt::LeftButton, Qt::NoModifier, label.topLeft() - QPoint(3, 0));

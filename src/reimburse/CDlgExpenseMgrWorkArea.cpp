@@ -11,11 +11,9 @@
 #include "reimburse/CViewExpenseManageTree.h"
 #include "uikit/AcceleratorKeyFilter.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 CDlgExpenseMgrWorkArea::PaneSizes CDlgExpenseMgrWorkArea::InitialSizes(int W, int H)
 {
@@ -32,12 +30,8 @@ CDlgExpenseMgrWorkArea::PaneSizes CDlgExpenseMgrWorkArea::InitialSizes(int W, in
 }
 
 CDlgExpenseMgrWorkArea::CDlgExpenseMgrWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_rcArea(rcArea)
+    : SplitWorkArea(rcArea, document, parent)
 {
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
 }
 
 CDlgExpenseMgrWorkArea::~CDlgExpenseMgrWorkArea()
@@ -45,62 +39,28 @@ CDlgExpenseMgrWorkArea::~CDlgExpenseMgrWorkArea()
     stopJobs();
 }
 
-QSplitter* CDlgExpenseMgrWorkArea::NewSplitter(Qt::Orientation orientation) const
-{
-    auto* splitter = new QSplitter(orientation);
-    splitter->setChildrenCollapsible(false);
-    return splitter;
-}
-
 bool CDlgExpenseMgrWorkArea::OnCreate()
 {
-    if (m_bCreated || m_bCreating)
+    if (!BeginCreate())
         return false;
-    m_bCreating = true;
-    if (m_rcArea.isEmpty())
-        m_rcArea = geometry();
     const PaneSizes sizes = InitialSizes(m_rcArea.width(), m_rcArea.height());
-
-    m_pFrameWnd = new QWidget(this);
-    auto* frameLayout = new QVBoxLayout(this);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(m_pFrameWnd);
-    m_pSplitterMain = NewSplitter(Qt::Horizontal);
-    m_pSplitterMain->setParent(m_pFrameWnd);
-    auto* splitterLayout = new QVBoxLayout(m_pFrameWnd);
-    splitterLayout->setContentsMargins(0, 0, 0, 0);
-    splitterLayout->addWidget(m_pSplitterMain);
-
     m_navigator = new CViewExpenseManageTree(this);
     m_pSplitterMain->addWidget(m_navigator);
     NewRightSide();
     AddQueryList();
     m_pSplitterMain->setSizes({sizes.navigatorWidth, m_rcArea.width() - sizes.navigatorWidth});
     m_pSplitterRight->setSizes({sizes.titleHeight, sizes.queryListHeight});
-    m_bCreated = true;
-    m_nLayout = kQueryLayout;
 
-    // The navigator's first load fills the title and the query list the layout just built.
+    // The navigator's first load fills the title and the query list the layout just built; its
+    // switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
-    m_bCreating = false;
+    EndCreate(kQueryLayout);
     return true;
-}
-
-void CDlgExpenseMgrWorkArea::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The switcher places the page before it shows it: the first showing builds it at its size.
-    if (!m_bCreated && !m_bCreating)
-        QMetaObject::invokeMethod(this, &CDlgExpenseMgrWorkArea::OnCreate, Qt::QueuedConnection);
 }
 
 void CDlgExpenseMgrWorkArea::NewRightSide()
 {
-    m_pSplitterRight = NewSplitter(Qt::Vertical);
-    if (m_pSplitterMain->count() > 1)
-        m_pSplitterMain->replaceWidget(1, m_pSplitterRight);
-    else
-        m_pSplitterMain->addWidget(m_pSplitterRight);
+    NewRightSplitter();
     m_title = new CViewExpenseManageTitle;
     m_pSplitterRight->addWidget(m_title);
 }
@@ -140,9 +100,6 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
 
 void CDlgExpenseMgrWorkArea::DropRightPanes()
 {
-    // The focus must not stay in a pane that goes.
-    if (QWidget* focused = QApplication::focusWidget(); focused && m_pSplitterRight && m_pSplitterRight->isAncestorOf(focused))
-        m_navigator->m_treeBill->setFocus();
     m_pSplitterMiddle = nullptr;
     m_pSplitterLeftColumn = nullptr;
     m_pSplitterRightColumn = nullptr;
@@ -152,14 +109,9 @@ void CDlgExpenseMgrWorkArea::DropRightPanes()
     m_checkResult = nullptr;
     m_mainTable = nullptr;
     m_detailTable = nullptr;
-    QSplitter* old = m_pSplitterRight;
-    m_pSplitterRight = nullptr;
-    if (old) {
-        old->hide();
-        old->setParent(nullptr);
-        // Code of a pane may still be on the stack; the panes go once control is back in the loop.
+    // Code of a pane may still be on the stack; the panes go once control is back in the loop.
+    if (QSplitter* old = TakeRightSplitter(m_navigator->m_treeBill))
         old->deleteLater();
-    }
 }
 
 void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)

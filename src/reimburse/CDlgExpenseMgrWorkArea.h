@@ -6,10 +6,7 @@
 // reach each other through the accessors here, which give null for a pane outside the layout
 // shown.
 
-#include "shell/WorkPage.h"
-
-#include <QRect>
-#include <QWidget>
+#include "reimburse/SplitWorkArea.h"
 
 class AcceleratorKeyFilter;
 class CParvaneSysAgentDoc;
@@ -22,7 +19,7 @@ class CViewExpenseManageTitle;
 class CViewExpenseManageTree;
 class QSplitter;
 
-class CDlgExpenseMgrWorkArea : public QWidget, public WorkPage
+class CDlgExpenseMgrWorkArea : public SplitWorkArea
 {
     Q_OBJECT
 public:
@@ -53,7 +50,7 @@ public:
 
     // Builds the splitters and the panes of the query layout, then runs the navigator's first
     // load. Once only; false when it was built already.
-    bool OnCreate();
+    bool OnCreate() override;
     // The page is shown again: full reload of the navigator, the title's state picture shown.
     void EnterPage();
     // The page is left: in the bill layout the title's state picture and the invoice review
@@ -80,28 +77,19 @@ public:
     CViewExpenseManageCheckResult* CheckResult() const { return m_checkResult; }
     CViewExpenseManageMainTable* MainTable() const { return m_mainTable; }
     CViewExpenseManageDetailTable* DetailTable() const { return m_detailTable; }
-    int Layout() const { return m_nLayout; }
-    CParvaneSysAgentDoc* Document() const { return m_document; }
-    bool IsCreated() const { return m_bCreated; }
-    QRect PageRect() const { return m_rcArea; }
 
     // WorkPage
     void enterPage() override { EnterPage(); }
     void leavePage() override { LeavePage(); }
     void stopJobs() override;
 
-    // The splitters; those of the bill layout are null in the query layout.
-    QSplitter* m_pSplitterMain = nullptr;         // outer: navigator | right
-    QSplitter* m_pSplitterRight = nullptr;        // title over the query list or the middle
+    // The splitters of the bill layout, null in the query layout. The right splitter holds the
+    // title over the query list or over the middle splitter.
     QSplitter* m_pSplitterMiddle = nullptr;       // left column | right column
     QSplitter* m_pSplitterLeftColumn = nullptr;   // invoice list over check results
     QSplitter* m_pSplitterRightColumn = nullptr;  // form over detail table
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    QSplitter* NewSplitter(Qt::Orientation orientation) const;
     // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.
     void NewRightSide();
     void AddQueryList();
@@ -109,12 +97,6 @@ private:
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 
-    CParvaneSysAgentDoc* m_document = nullptr;
-    QRect m_rcArea;
-    bool m_bCreated = false;
-    bool m_bCreating = false;
-    int m_nLayout = 0;
-    QWidget* m_pFrameWnd = nullptr;
     CViewExpenseManageTree* m_navigator = nullptr;
     // The panes of the layout shown; null outside it.
     CViewExpenseManageTitle* m_title = nullptr;

@@ -8,19 +8,13 @@
 #include "reimburse/CViewExpenseTree.h"
 #include "uikit/AcceleratorKeyFilter.h"
 
-#include <QApplication>
 #include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
-#include <QVBoxLayout>
 
 CDlgExpenseWorkArea::CDlgExpenseWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_rcArea(rcArea)
+    : SplitWorkArea(rcArea, document, parent)
 {
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    setPalette(white);
-    setAutoFillBackground(true);
 }
 
 CDlgExpenseWorkArea::~CDlgExpenseWorkArea()
@@ -30,27 +24,13 @@ CDlgExpenseWorkArea::~CDlgExpenseWorkArea()
 
 bool CDlgExpenseWorkArea::OnCreate()
 {
-    if (m_bCreated || m_bCreating)
+    if (!BeginCreate())
         return false;
-    m_bCreating = true;
-    if (m_rcArea.isEmpty())
-        m_rcArea = geometry();
     const int W = m_rcArea.width();
     const int H = m_rcArea.height();
-
-    m_pFrameWnd = new QWidget(this);
-    auto* frameLayout = new QVBoxLayout(this);
-    frameLayout->setContentsMargins(0, 0, 0, 0);
-    frameLayout->addWidget(m_pFrameWnd);
-    m_pSplitterMain = new QSplitter(Qt::Horizontal, m_pFrameWnd);
-    m_pSplitterMain->setChildrenCollapsible(false);
-    auto* splitterLayout = new QVBoxLayout(m_pFrameWnd);
-    splitterLayout->setContentsMargins(0, 0, 0, 0);
-    splitterLayout->addWidget(m_pSplitterMain);
-
     m_navigator = new CViewExpenseTree(this);
     m_pSplitterMain->addWidget(m_navigator);
-    m_pSplitterRight = NewRightSplitter();
+    NewRightSplitter();
     AddQueryList();
     AddTitle();
     m_pSplitterMain->setSizes({static_cast<int>(0.25 * W), W - static_cast<int>(0.25 * W)});
@@ -59,30 +39,8 @@ bool CDlgExpenseWorkArea::OnCreate()
     // The navigator comes last: its first load already fills the title and the query list, and
     // its switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
-
-    m_bCreating = false;
-    m_bCreated = true;
-    m_nLayout = kQueryLayout;
+    EndCreate(kQueryLayout);
     return true;
-}
-
-void CDlgExpenseWorkArea::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    // The switcher places the page before it shows it: the first showing builds it at its size.
-    if (!m_bCreated && !m_bCreating)
-        QMetaObject::invokeMethod(this, &CDlgExpenseWorkArea::OnCreate, Qt::QueuedConnection);
-}
-
-QSplitter* CDlgExpenseWorkArea::NewRightSplitter()
-{
-    auto* splitter = new QSplitter(Qt::Vertical);
-    splitter->setChildrenCollapsible(false);
-    if (m_pSplitterMain->count() > 1)
-        m_pSplitterMain->replaceWidget(1, splitter);
-    else
-        m_pSplitterMain->addWidget(splitter);
-    return splitter;
 }
 
 void CDlgExpenseWorkArea::AddTitle()
@@ -120,9 +78,6 @@ void CDlgExpenseWorkArea::AddBillPanes()
 
 void CDlgExpenseWorkArea::DropRightPanes()
 {
-    // The focus must not stay in a pane that goes.
-    if (QWidget* focused = QApplication::focusWidget(); focused && m_pSplitterRight && m_pSplitterRight->isAncestorOf(focused))
-        m_navigator->m_treeBill->setFocus();
     // The invoice list stops its capture and polling; while code of its own still waits in a
     // nested loop (a capture road, a re-read), the panes go only once it returned.
     QPointer<CViewExpenseList> closingList = m_invoiceList;
@@ -133,11 +88,7 @@ void CDlgExpenseWorkArea::DropRightPanes()
     m_invoiceList = nullptr;
     m_formView = nullptr;
     m_pSplitterBill = nullptr;
-    QSplitter* old = m_pSplitterRight;
-    m_pSplitterRight = nullptr;
-    if (old) {
-        old->hide();
-        old->setParent(nullptr);
+    if (QSplitter* old = TakeRightSplitter(m_navigator->m_treeBill)) {
         // Code of a pane may still be on the stack; the panes go once control is back in the loop.
         if (closingList && closingList->IsBusy())
             connect(closingList, &CViewExpenseList::closingDone, old, &QObject::deleteLater);
@@ -157,7 +108,7 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
     // The navigator keeps the column the user gave it.
     const QList<int> columns = m_pSplitterMain->sizes();
     DropRightPanes();
-    m_pSplitterRight = NewRightSplitter();
+    NewRightSplitter();
     AddTitle();
     if (nLayout == kBillLayout)
         AddBillPanes();

@@ -5,10 +5,7 @@
 // title and content panes. The panes reach each other through the accessors here, which give
 // null for a pane outside the layout shown.
 
-#include "shell/WorkPage.h"
-
-#include <QRect>
-#include <QWidget>
+#include "reimburse/SplitWorkArea.h"
 
 #include <functional>
 
@@ -21,7 +18,7 @@ class CViewExpenseTitle;
 class CViewExpenseTree;
 class QSplitter;
 
-class CDlgExpenseWorkArea : public QWidget, public WorkPage
+class CDlgExpenseWorkArea : public SplitWorkArea
 {
     Q_OBJECT
 public:
@@ -35,7 +32,7 @@ public:
 
     // Builds the splitters and the panes of the query layout; the navigator's first load runs
     // while the layout is still being created. Once only; false when it was built already.
-    bool OnCreate();
+    bool OnCreate() override;
     // The page is shown again: full reload of the navigator, the title's floating stamp shown.
     void EnterPage();
     // The page is left: the title's floating stamp hidden (bill layout only).
@@ -55,9 +52,6 @@ public:
     CViewExpenseReimbDetail* QueryList() const;
     CViewExpenseList* InvoiceList() const;
     CViewExpenseShowTable* FormView() const;
-    int Layout() const { return m_nLayout; }
-    CParvaneSysAgentDoc* Document() const { return m_document; }
-    bool IsCreated() const { return m_bCreated; }
 
     // WorkPage
     void enterPage() override { EnterPage(); }
@@ -65,27 +59,15 @@ public:
     void userDataChanged() override;
     void stopJobs() override;
 
-    QWidget* m_pFrameWnd = nullptr;
-    QSplitter* m_pSplitterMain = nullptr;
-    QSplitter* m_pSplitterRight = nullptr;
     QSplitter* m_pSplitterBill = nullptr;
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
-    QSplitter* NewRightSplitter();
     void AddTitle();
     void AddQueryList();
     void AddBillPanes();
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 
-    CParvaneSysAgentDoc* m_document = nullptr;
-    QRect m_rcArea;
-    bool m_bCreated = false;
-    bool m_bCreating = false;
-    int m_nLayout = 0;
     CViewExpenseTree* m_navigator = nullptr;
     CViewExpenseTitle* m_title = nullptr;
     CViewExpenseReimbDetail* m_queryList = nullptr;

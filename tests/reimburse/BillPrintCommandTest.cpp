@@ -2,6 +2,7 @@
 // table and the ticked rows printed into a PDF file.
 
 #include "ExpenseListFixture.h"
+#include "PrintChoiceAnswer.h"
 
 #include "reimburse/CDlgReimbursePrint.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -22,20 +23,12 @@ namespace {
 // Answers the next print choice: the tables as asked, the rows of these numbers ticked.
 void ChooseToPrint(bool billTable, bool detailTable, std::vector<int> rows, int* listed)
 {
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* choice = qobject_cast<CDlgReimbursePrint*>(QApplication::activeModalWidget());
-        if (!choice || !choice->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        *listed = int(choice->Records().size());
-        choice->BillTableBox()->setChecked(billTable);
-        choice->DetailTableBox()->setChecked(detailTable);
-        for (int row : rows) choice->List()->SetCheck(row, true);
-        choice->OkButton()->click();
+    AnswerPrintChoice(listed, [=](CDlgReimbursePrint& choice) {
+        choice.BillTableBox()->setChecked(billTable);
+        choice.DetailTableBox()->setChecked(detailTable);
+        for (int row : rows) choice.List()->SetCheck(row, true);
+        choice.OkButton()->click();
     });
-    poll->start();
 }
 
 class BillPrintCommand : public ExpenseListTest

@@ -1,6 +1,7 @@
 // The title strip of "报销单审核" (fonts, the round text and the print label, the state stamp's place,
 // the print hand-over) and a form host's in-place save reloading the navigator's bill.
 
+#include "PrintChoiceAnswer.h"
 #include "ReviewWorkAreaFixture.h"
 
 #include "reimburse/CDlgReimbursePrint.h"
@@ -14,7 +15,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTimer>
 
 using namespace reimbtest;
 
@@ -101,22 +101,6 @@ TEST_F(ReviewWorkAreaTest, TheStampFloatsOverTheMainWindowByTheScreensHeight)
     EXPECT_TRUE(title->FloatingImage()->ImagePath().endsWith(QStringLiteral("ReimCheckWait.png")));
 }
 
-// The choice of the print command, cancelled; what it listed is kept.
-void CancelPrintChoice(int* listed)
-{
-    auto* poll = new QTimer;
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* choice = qobject_cast<CDlgReimbursePrint*>(QApplication::activeModalWidget());
-        if (!choice || !choice->isVisible()) return;
-        poll->stop();
-        poll->deleteLater();
-        *listed = int(choice->Records().size());
-        choice->reject();
-    });
-    poll->start();
-}
-
 TEST_F(ReviewWorkAreaTest, TheLabelPrintsTheBillWithTheInvoicesTheTitleWasGiven)
 {
     FakeShellServices services;
@@ -138,7 +122,7 @@ TEST_F(ReviewWorkAreaTest, TheLabelPrintsTheBillWithTheInvoicesTheTitleWasGiven)
     ASSERT_FALSE(title->PrintLabelRect().isEmpty());
     const size_t reims = requests("/agent/bill/invoice/getReim");
     int listed = -1;
-    CancelPrintChoice(&listed);
+    AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) { choice.reject(); });
     QTest::mouseClick(title, Qt::LeftButton, Qt::NoModifier, title->PrintLabelRect().center());
     // The rows stored with the bill, without asking the service again.
     EXPECT_EQ(listed, 3);

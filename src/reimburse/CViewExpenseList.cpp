@@ -15,10 +15,13 @@
 #include "imaging/ImageFetcher.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
+#include "shell/BackgroundRequests.h"
+#include "foundation/CGlobalConfig.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
 
@@ -27,23 +30,25 @@ namespace {
 constexpr int kGap = 5;
 constexpr int kEditorRowHeights = 10;
 constexpr int kUnsubmitted = 1;
+constexpr int kDictionaryView = 3;
+
+// The bill's invoice list offers every column of its view; 审核状态 stays shown.
+ColumnChooser::Options BillInvoiceColumns()
+{
+    ColumnChooser::Options options;
+    options.view = kDictionaryView;
+    options.greyedKeys = {QStringLiteral("examineState")};
+    return options;
+}
 
 }  // namespace
 
-// Code of the view that waits in a nested loop: the view must not be deleted under it.
-class CViewExpenseList::BusyScope {
-public:
-    explicit BusyScope(CViewExpenseList& view) : m_view(view) { ++m_view.m_nBusyDepth; }
-    ~BusyScope() { m_view.LeaveBusy(); }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
-
-private:
-    CViewExpenseList& m_view;
-};
-
 CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_dlgProgress(std::make_unique<CDlgProgress>())
+    : QWidget(parent)
+    , m_document(document)
+    , m_columnChooser(BillInvoiceColumns())
+    , m_setupRequests(std::make_unique<BackgroundRequests>())
+    , m_dlgProgress(std::make_unique<CDlgProgress>())
 {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -59,21 +64,38 @@ CViewExpenseList::CViewExpenseList(CParvaneSysAgentDoc* document, QWidget* paren
     m_preview = new ImageFetcher(this);
     CreateControls();
     ConnectControls();
+    OnInitialUpdate();
+}
 
-    // What the initial update does: laid out, columns built, commands locked, editors hidden,
-    // and the list's two paper-clip pictures.
-    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
-    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+void CViewExpenseList::OnInitialUpdate()
+{
     LayoutControls();
     SetupColumns();
     LockCommandButtons(true);
     m_editCell->hide();
     m_comboFeeType->hide();
+    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
+    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+    // The editor gets the names once they arrived; a failed fetch leaves it empty.
+    m_setupRequests->post<std::vector<QString>>(
+        [setId = theConfig.m_InvoiceSetups.setId] {
+            std::vector<QString> names;
+            theWebClient.GetFeeType(setId, names);
+            return names;
+        },
+        this,
+        [this](std::vector<QString> names) {
+            m_vecFeeType = std::move(names);
+            for (const QString& name : m_vecFeeType)
+                m_comboFeeType->addItem(name);
+        });
+    SyncHeaderCheck();
 }
 
 CViewExpenseList::~CViewExpenseList()
 {
     // Workers first: their completions reach into the view.
+    m_setupRequests.reset();
     m_capture->CancelAndJoinWorkers();
     m_dlgProgress->CloseProgress();
 }
@@ -133,7 +155,17 @@ void CViewExpenseList::ConnectControls()
         QTimer::singleShot(0, this, [this] { m_listToggledCheck = false; });
     });
     connect(m_listInvoice, &CListCtrlCl::itemClicked, this, &CViewExpenseList::OnListClick);
-    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewExpenseList::OnHeaderItemClick);
+    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewExpenseList::OnColumnClick);
+    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this, [this](int row, int) { OpenInvoiceDialog(row); });
+    connect(m_btnRecheck, &QAbstractButton::clicked, this, &CViewExpenseList::RecheckInvoices);
+    connect(m_btnDelete, &QAbstractButton::clicked, this, &CViewExpenseList::DeleteInvoices);
+    QHeaderView* header = m_listInvoice->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &CViewExpenseList::OnHeaderRightClick);
+    // The order is read once the header has finished moving the section.
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        QMetaObject::invokeMethod(this, &CViewExpenseList::OnColumnsReordered, Qt::QueuedConnection);
+    });
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseList::OnSelectedItemChanged);
     connect(m_checkSelectAll, &QCheckBox::clicked, this, &CViewExpenseList::OnSelectAll);
     connect(m_comboStateFilter, qOverload<int>(&QComboBox::activated), this, &CViewExpenseList::OnStateFilterChange);
@@ -331,18 +363,9 @@ void CViewExpenseList::OnStateFilterChange()
         return;
     m_nStateFilter = chosen;
     m_vecAllInvoices = std::move(all);
-    m_listInvoice->DeleteAllItems();
     m_listInvoice->SetHeaderCheck(false);
-    for (const InvoiceInfo& invoice : shown)
-        FillInvoiceRow(invoice, true, 0);
-    m_bill.invoices = std::move(shown);
-    if (!m_bill.invoices.empty()) {
-        SelectFirstRowOrClearImage();
-    } else {
-        ClearPreviewImage();
-        if (m_formView)
-            m_formView->ShowReviewInfo(QString(), QString());
-    }
+    RefillRows(std::move(shown));
+    SelectFirstRowOrClearReview();
     RefreshFormView();
 }
 
@@ -380,18 +403,6 @@ void CViewExpenseList::OnListClick(int row, int column)
     SyncHeaderCheck();
     if (m_bill.reimbursementStateCode == kUnsubmitted)
         OpenCellEditor(row, column);
-}
-
-void CViewExpenseList::OnHeaderItemClick(int column)
-{
-    if (column != 0 || !(m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes))
-        return;
-    const bool checked = !m_listInvoice->GetHeaderCheck();
-    m_listInvoice->SetHeaderCheck(checked);
-    m_listInvoice->SetRedraw(false);
-    for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
-        m_listInvoice->SetCheck(row, checked);
-    m_listInvoice->SetRedraw(true);
 }
 
 void CViewExpenseList::OnSelectAll()
@@ -447,16 +458,6 @@ bool CViewExpenseList::eventFilter(QObject* watched, QEvent* event)
             CommitFeeType();
     }
     return QWidget::eventFilter(watched, event);
-}
-
-void CViewExpenseList::CommitCellEdit()
-{
-    m_editCell->hide();
-}
-
-void CViewExpenseList::CommitFeeType()
-{
-    m_comboFeeType->hide();
 }
 
 // ---- capture host ----
@@ -521,6 +522,7 @@ void CViewExpenseList::PrepareToClose()
     m_statusResetTimer.stop();
     m_progressTimer.stop();
     m_preview->Cancel();
+    m_setupRequests->stop();
     m_capture->CancelAndJoinWorkers();
     m_dlgProgress->CloseProgress();
     if (m_nBusyDepth == 0)

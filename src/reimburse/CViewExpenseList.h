@@ -11,10 +11,19 @@
 // run off the GUI thread; the next tick is armed once an answer was applied, and an answer older
 // than a re-read made on the GUI thread is dropped. A failed re-read keeps what the list shows
 // and says why in red in the status bar.
+//
+// Columns: a right click on the header offers the dictionary's columns for this view (view 3) to
+// show or hide, a header drag stores the new order, and a click on a column's header sorts the
+// bill's invoices by it (theInvoiceSortRules) from the next reading tick on.
+//
+// Commands of an unsubmitted bill: 重新审核 and 删除 act on the checked rows, an edited 事由,
+// 实报金额 or 费用类型 is sent once its editor closes, and a double click opens the invoice in
+// the correction dialog (or, once the bill is submitted, in the detail dialog).
 
 #include "foundation/ReimbBillInfo.h"
 #include "foundation/TitleFieldInfo.h"
 #include "invoicecapture/CaptureHost.h"
+#include "uikit/ColumnChooser.h"
 #include "webservice/AutoBindPolling.h"
 
 #include <QPointer>
@@ -26,6 +35,7 @@
 #include <optional>
 #include <vector>
 
+class BackgroundRequests;
 class BarCodeEdit;
 class CaptureController;
 class CDlgProgress;
@@ -95,10 +105,36 @@ public:
     void PrepareToClose();
     bool IsBusy() const { return m_nBusyDepth > 0; }
 
-    // The value of the cell editor is taken: Enter, or the editor lost the focus.
+    // The value of the cell editor is taken: Enter, or the editor lost the focus. A changed 事由
+    // or 实报金额 is sent (the amount capped at what the invoice allows, a travel bill's trips of
+    // an 异地交通费 invoice first) and the status bar says what happened.
     virtual void CommitCellEdit();
-    // The fee-type editor lost the focus.
+    // The fee-type editor lost the focus: a changed value is sent; a refusal shows its box.
     virtual void CommitFeeType();
+
+    // The first set-up: laid out, columns built, commands locked, editors hidden, the list's
+    // pictures, and the fee types of the company's settings set fetched for the fee-type editor.
+    void OnInitialUpdate();
+    // 重新审核: the checked invoices of the kinds the service verifies are sent for checking
+    // again, the bill read again and the polling started.
+    void RecheckInvoices();
+    // 删除: the checked invoices leave the bill once the user confirmed.
+    void DeleteInvoices();
+    // A double click on a row (-1: beside the rows, nothing happens).
+    void OpenInvoiceDialog(int row);
+
+    // A click on a column's header: the check column flips the check of every row; every
+    // column sorts by its key, descending first, reversed by a further click.
+    void OnColumnClick(int column);
+    // A right click on the header at a point of the header: the column menu.
+    void OnHeaderRightClick(const QPoint& position);
+    // A command of the column menu shows or hides its column; the list is built again.
+    void OnColumnCommand(int commandId);
+    // After a header drag: the displayed order goes into the dictionary for the next build.
+    void OnColumnsReordered();
+    ColumnChooser& columnChooser() { return m_columnChooser; }
+    // The fee types of the settings set, as the first set-up fetched them.
+    const std::vector<QString>& FeeTypes() const { return m_vecFeeType; }
 
     const ReimbBillInfo& Bill() const { return m_bill; }
     int StateFilter() const { return m_nStateFilter; }
@@ -173,13 +209,32 @@ private:
     void ShowBillControls(bool show);
     // Row by hit in the check column, then the cell editors.
     void OnListClick(int row, int column);
-    void OnHeaderItemClick(int column);
     void OnSelectAll();
     void OpenCellEditor(int row, int column);
     std::optional<QString> CellText(const InvoiceInfo& inv, const QString& key, int row) const;
     void ColourRowByKey(const InvoiceInfo& inv, const QString& key, int row, int column);
     void SelectFirstRowOrClearImage();
     void ClearPreviewImage();
+    // The rows show these invoices, which become the shown ones.
+    void RefillRows(std::vector<InvoiceInfo> shown);
+    // The bill read again after a command: rows refilled, checks cleared, polling started. A
+    // failed read keeps the rows and says why.
+    void RereadAndPoll();
+    // A command on the checked rows is refused with a box: nothing checked (noneText), or a
+    // capture still running (runningText).
+    bool RefusedForCheckedRows(bool noneChecked, const QString& noneText, const QString& runningText) const;
+    // The invoices of the checked rows, in row order.
+    std::vector<InvoiceInfo> CheckedInvoices() const;
+    // After a change the dialogs made: the bill read again and shown with the row reselected.
+    void ShowBillAgainAfterDialog(int row);
+    // After a saved cell: the bill read again and the edit row written from it.
+    void RereadAfterCellSave();
+    // Row 0 selected (its preview starts); without rows the picture and the review texts go.
+    void SelectFirstRowOrClearReview();
+    // The values a cell commit sends; none when the edit row names no invoice (the editor given
+    // is hidden then).
+    struct CellValues;
+    std::optional<CellValues> EditedValues(QWidget& editor) const;
 
     // Re-reads on the GUI thread (the window keeps painting); false when the service failed,
     // which keeps what the list shows and says why.
@@ -202,11 +257,26 @@ private:
     void OnSelectedItemChanged(int row);
     void OnPreviewFetched(quint64 request, const QString& path, bool ok);
 
-    // Counts code of the view on the stack that waits in a nested loop.
-    class BusyScope;
+    // Counts code of the view on the stack that waits in a nested loop: the view must not be
+    // deleted under it.
+    class BusyScope {
+    public:
+        explicit BusyScope(CViewExpenseList& view) : m_view(view) { ++m_view.m_nBusyDepth; }
+        ~BusyScope() { m_view.LeaveBusy(); }
+        BusyScope(const BusyScope&) = delete;
+        BusyScope& operator=(const BusyScope&) = delete;
+
+    private:
+        CViewExpenseList& m_view;
+    };
     void LeaveBusy();
 
     CParvaneSysAgentDoc* m_document = nullptr;
+    ColumnChooser m_columnChooser;
+    std::vector<QString> m_vecFeeType;
+    std::unique_ptr<BackgroundRequests> m_setupRequests;
+    // A commit waits for the service; a focus change meanwhile must not commit again.
+    bool m_bCommitting = false;
     QPointer<CViewExpenseShowTable> m_formView;
     ReimbBillInfo m_bill;
     int m_nStateFilter = 0;

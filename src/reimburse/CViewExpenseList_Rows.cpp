@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr int kDictionaryView = 3;
 constexpr int kFirstDataColumn = 2;
 constexpr int kAttachmentPicture = 1;
 constexpr int kSelectedAttachmentPicture = 2;
@@ -33,7 +32,7 @@ bool IsAttachment(const InvoiceInfo& inv)
 
 void CViewExpenseList::LoadVisibleColumns()
 {
-    m_vecColumns = theConfig.GetVisibleTitleFields(kDictionaryView, m_nMaxColumnOrder);
+    m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxColumnOrder);
 }
 
 void CViewExpenseList::SetupColumns()

@@ -26,10 +26,10 @@ std::string BareAmount(const QString& amount)
     return QString::asprintf("%.2f", std::isfinite(value) ? value : 0.0).toStdString();
 }
 
-QString BuildTravelBillInfoJson(const BillInfo& info)
+OrderedJsonArray TravelLegsJson(const std::vector<TravelAllopatry>& legs)
 {
     OrderedJsonArray trips;
-    for (const TravelAllopatry& trip : info.allopatry) {
+    for (const TravelAllopatry& trip : legs) {
         trips.append(OrderedJsonObject()
                          .add("invId", trip.invId)
                          .add("leaveDate", trip.leaveDate)
@@ -40,6 +40,11 @@ QString BuildTravelBillInfoJson(const BillInfo& info)
                          .add("invCount", trip.invCount)
                          .addRaw("amount", BareAmount(trip.amount)));
     }
+    return trips;
+}
+
+QString BuildTravelBillInfoJson(const BillInfo& info)
+{
     OrderedJsonObject subsidy;
     subsidy.addRaw("days", SixDecimals(info.subsidyDays))
         .addRaw("amount", SixDecimals(info.subsidyMoney))
@@ -54,7 +59,7 @@ QString BuildTravelBillInfoJson(const BillInfo& info)
                         .addRaw("amount", BareAmount(fee.amount)));
     }
     return OrderedJsonObject()
-        .add("allopatry", trips)
+        .add("allopatry", TravelLegsJson(info.allopatry))
         .add("subsidy", subsidy)
         .add("fee", fees)
         .add("allopatryCount", info.allopatryCount)

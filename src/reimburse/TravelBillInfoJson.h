@@ -4,10 +4,15 @@
 // integers, the subsidy figures reals with six decimals, the amounts bare numbers.
 
 #include "foundation/ReimbBillInfo.h"
+#include "webservice/OrderedJsonWriter.h"
 
 #include <QString>
 
 QString BuildTravelBillInfoJson(const BillInfo& info);
+
+// The trips as the service stores them: one object per trip in their order, members invId,
+// leaveDate, from, arriveDate, to, vehicle, invCount and amount (a bare number).
+OrderedJsonArray TravelLegsJson(const std::vector<TravelAllopatry>& legs);
 
 // An amount text as a bare JSON number: unchanged when it is one; otherwise the number it starts
 // with, to two decimals ("" gives 0.00).

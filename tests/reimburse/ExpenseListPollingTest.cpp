@@ -216,7 +216,7 @@ TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)
                        ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
     QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
     showBill();  // row 0 starts the slow download
-    ASSERT_TRUE(server.waitForRequests(2, std::chrono::seconds(5)));
+    ASSERT_TRUE(Until([this] { return requests("/download/downloadImg") == 1; }, 5000));
     list().SetSelectedItem(1);
     ASSERT_TRUE(shown.wait(10000));
     QTest::qWait(100);

@@ -64,6 +64,7 @@ inline std::string UserAnswer(const std::string& quota)
 
 inline const std::string kCompanies =
     R"({"code":0,"msg":"成功","data":[{"orgId":100,"orgName":"演示代理记账有限公司"},{"orgId":101,"orgName":"杭州青禾贸易有限公司"}]})";
+inline const std::string kFeeTypes = R"({"code":0,"msg":"成功","data":["交通费","办公费","异地交通费"]})";
 inline const std::string kQuota80 = R"({\"差旅补贴/天\":\"80\"})";
 
 class ReimburseFixture : public WebServiceFixture
@@ -81,6 +82,8 @@ protected:
         theConfig.m_vecFeeType.clear();
         server.setAnswer("/agent/org/getOrgs", standin::ScriptedAnswer::Json(kCompanies));
         server.setAnswer("/users/getUserInfo", standin::ScriptedAnswer::Json(UserAnswer("{}")));
+        // A bill's invoice list asks for the fee types when it is set up.
+        server.setAnswer("/invoicereim/getFeeType", standin::ScriptedAnswer::Json(kFeeTypes));
     }
     void TearDown() override
     {

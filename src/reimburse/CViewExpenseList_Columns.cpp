@@ -1,0 +1,77 @@
+// The header of a bill's invoice list: sorting by a column, the column menu and the order the
+// user drags the columns into. Choice and order live in the column dictionary (view 3), which is
+// written to its file when the program ends; the sort rules last for the run.
+#include "reimburse/CViewExpenseList.h"
+
+#include "foundation/CGlobalConfig.h"
+#include "uikit/CListCtrlCl.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QHeaderView>
+
+namespace {
+
+// The key of the last dictionary entry with that title; empty for a column without one (the
+// check column, the attachment column).
+QString SortKeyOfTitle(const QString& title)
+{
+    QString key;
+    for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) {
+        if (entry.FieldNameCN == title)
+            key = entry.FieldNameEN;
+    }
+    return key;
+}
+
+}  // namespace
+
+void CViewExpenseList::OnColumnClick(int column)
+{
+    if (column == 0 && (m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes)) {
+        const bool checked = !m_listInvoice->GetHeaderCheck();
+        m_listInvoice->SetHeaderCheck(checked);
+        m_listInvoice->SetRedraw(false);
+        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+            m_listInvoice->SetCheck(row, checked);
+        m_listInvoice->SetRedraw(true);
+    }
+
+    const QString key = SortKeyOfTitle(m_listInvoice->GetColumnTitle(column).left(256));
+    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    if (const auto held = rules.find(key); held != rules.end()) {
+        theInvoiceSortRules.Set(key, held->second != 0 ? 0 : 1);
+    } else {
+        theInvoiceSortRules.Clear();
+        theInvoiceSortRules.Set(key, 0);
+    }
+    // The rows follow the new order with the next reading tick.
+    if (!m_bClosing)
+        StartReading(kReadIntervalMs);
+}
+
+void CViewExpenseList::OnHeaderRightClick(const QPoint& position)
+{
+    const QPoint global = m_listInvoice->horizontalHeader()->mapToGlobal(position);
+    if (const int command = m_columnChooser.ExecMenu(this, global))
+        OnColumnCommand(command);
+}
+
+void CViewExpenseList::OnColumnCommand(int commandId)
+{
+    if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
+        return;
+    SetupColumns();
+    m_listInvoice->SetRedraw(false);
+    m_listInvoice->DeleteAllItems();
+    for (const InvoiceInfo& invoice : m_bill.invoices)
+        FillInvoiceRow(invoice, true, 0);
+    m_listInvoice->SetRedraw(true);
+    AutoSizeColumns();
+    SelectFirstRowOrClearImage();
+}
+
+void CViewExpenseList::OnColumnsReordered()
+{
+    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
+                                     [this](int column) { return m_listInvoice->GetColumnTitle(column).left(256); });
+}

@@ -1,0 +1,420 @@
+// The commands of a bill's invoice list: 重新审核 and 删除 of the checked invoices, the commits
+// of the cell editors, and the invoice dialogs a double click opens. Each waits for its requests
+// in a local event loop, so the window keeps painting; the view is brought up to date from a
+// fresh read of the bill afterwards.
+#include "reimburse/CViewExpenseList.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/UserInfo.h"
+#include "invoicecapture/CDlgBillInputModify.h"
+#include "invoicecapture/CaptureController.h"
+#include "invoiceface/LeadingNumber.h"
+#include "invoicemanage/CCDlgBillManageModify.h"
+#include "platform/MessageBox.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/TravelBillInfoJson.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/Restrict_Edit.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QComboBox>
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+
+constexpr int kUnsubmitted = 1;
+constexpr int kTravelBill = 1;
+constexpr int kAirItinerary = 27;
+const QColor kRed(255, 0, 0);
+const QColor kBlack(0, 0, 0);
+
+const QString kCauseTitle = QStringLiteral("事由");
+const QString kAmountTitle = QStringLiteral("实报金额");
+const QString kFeeTypeTitle = QStringLiteral("费用类型");
+
+// The invoice kinds the service verifies again.
+bool IsRecheckable(int invoiceType)
+{
+    static constexpr int kKinds[] = {1, 2, 3, 4, 10, 11, 14, 15};
+    return std::find(std::begin(kKinds), std::end(kKinds), invoiceType) != std::end(kKinds);
+}
+
+// The value of the invoice's last field with that service key; 0 without one.
+double FieldNumber(const InvoiceInfo& invoice, const QString& key)
+{
+    double number = 0;
+    for (const InvFieldInfo& field : invoice.val) {
+        if (field.CloudName == key)
+            number = LeadingNumber(field.strValue);
+    }
+    return number;
+}
+
+// The amount to reimburse for a typed text: a text that is no plain number goes out as the
+// number it starts with; an air itinerary is capped at face plus insurance (two decimals), any
+// other invoice at its face amount (the face text as it stands).
+QString AmountWithinFace(const InvoiceInfo& invoice, const QString& typed, bool& capped)
+{
+    const QString amount = QString::fromStdString(BareAmount(typed));
+    const QString& faceText = invoice.invoiceTexts[InvoiceText::amountTax];
+    const double face = LeadingNumber(faceText);
+    const double wanted = LeadingNumber(amount);
+    if (invoice.invoiceTypeCode == kAirItinerary) {
+        const double allowed = face + FieldNumber(invoice, QStringLiteral("insurance"));
+        if (allowed < wanted) {
+            capped = true;
+            return QString::asprintf("%.2f", allowed);
+        }
+    } else if (wanted > face) {
+        capped = true;
+        return faceText;
+    }
+    return amount;
+}
+
+}  // namespace
+
+// What a commit sends for the edited invoice: its values, of which the edited one changes.
+struct CViewExpenseList::CellValues {
+    InvoiceInfo invoice;
+    QString columnTitle;
+    QString trueAmount;
+    QString cause;
+    QString feeType;
+    bool capped = false;
+};
+
+std::optional<CViewExpenseList::CellValues> CViewExpenseList::EditedValues(QWidget& editor) const
+{
+    if (m_nEditRow < 0 || static_cast<size_t>(m_nEditRow) >= m_bill.invoices.size()) {
+        editor.hide();
+        return std::nullopt;
+    }
+    const InvoiceInfo& invoice = m_bill.invoices[static_cast<size_t>(m_nEditRow)];
+    return CellValues{invoice, m_listInvoice->GetColumnTitle(m_nEditCol).left(256), invoice.trueAmount, invoice.cause,
+                      invoice.costType};
+}
+
+std::vector<InvoiceInfo> CViewExpenseList::CheckedInvoices() const
+{
+    std::vector<InvoiceInfo> checked;
+    const int rows = std::min(m_listInvoice->GetItemCount(), static_cast<int>(m_bill.invoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        if (m_listInvoice->GetCheck(row))
+            checked.push_back(m_bill.invoices[static_cast<size_t>(row)]);
+    }
+    return checked;
+}
+
+void CViewExpenseList::RefillRows(std::vector<InvoiceInfo> shown)
+{
+    m_listInvoice->DeleteAllItems();
+    for (const InvoiceInfo& invoice : shown)
+        FillInvoiceRow(invoice, true, 0);
+    m_bill.invoices = std::move(shown);
+}
+
+void CViewExpenseList::SelectFirstRowOrClearReview()
+{
+    if (!m_bill.invoices.empty()) {
+        SelectFirstRowOrClearImage();
+        return;
+    }
+    ClearPreviewImage();
+    if (m_formView)
+        m_formView->ShowReviewInfo(QString(), QString());
+}
+
+void CViewExpenseList::RereadAndPoll()
+{
+    std::vector<InvoiceInfo> shown;
+    std::vector<InvoiceInfo> all;
+    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+        return;
+    m_vecAllInvoices = std::move(all);
+    RefillRows(std::move(shown));
+    StartReading(kReadIntervalMs);
+    m_listInvoice->SetHeaderCheck(false);
+}
+
+bool CViewExpenseList::RefusedForCheckedRows(bool noneChecked, const QString& noneText, const QString& runningText) const
+{
+    const QString& refusal = noneChecked ? noneText : runningText;
+    if (!noneChecked && m_capture->m_nRunningWorkers == 0)
+        return false;
+    platform::ShowMessage(refusal, platform::MsgOk | platform::MsgIconWarning);
+    return true;
+}
+
+// ---- 重新审核 ----
+
+void CViewExpenseList::RecheckInvoices()
+{
+    const std::vector<InvoiceInfo> checked = CheckedInvoices();
+    if (RefusedForCheckedRows(checked.empty(), QStringLiteral("请勾选需要重新审核的数据！"),
+                              QStringLiteral("当前存在正在审核数据，不能进行重新审核操作！")))
+        return;
+
+    const BusyScope busy(*this);
+    struct Refusal {
+        int code = 0;
+        QString message;
+    };
+    // Every invoice is sent; the first refusal is the one the user is told about.
+    const Refusal refusal = RunWithoutFreezing<Refusal>([checked, uid = theCurrentUser.uid, bid = m_bill.bid] {
+        Refusal first;
+        for (const InvoiceInfo& invoice : checked) {
+            if (!IsRecheckable(invoice.invoiceTypeCode))
+                continue;
+            const auto& texts = invoice.invoiceTexts;
+            QString message;
+            const int code = theWebClient.VerInvoiceReimb(
+                uid, invoice.invId, texts[InvoiceText::invoiceCode], texts[InvoiceText::invoiceNumber],
+                texts[InvoiceText::billingDate], texts[InvoiceText::totalAmount], texts[InvoiceText::checkCode],
+                invoice.collectionTypeCode, invoice.invoiceTypeCode, QString(), invoice.cause, bid, message);
+            if (code != 0 && first.code == 0)
+                first = {code, message};
+        }
+        return first;
+    });
+    if (m_bClosing)
+        return;
+
+    RereadAndPoll();
+    if (m_bClosing)
+        return;
+    RefreshFormView();
+    ClearPreviewImage();
+    if (m_formView)
+        m_formView->ShowReviewInfo(QString(), QString());
+
+    if (refusal.code == 0)
+        platform::ShowMessage(QStringLiteral("重新审核完成！"), platform::MsgOk);
+    else
+        platform::ShowMessage(AnswerFailureText(refusal.code, refusal.message), platform::MsgOk | platform::MsgIconError);
+}
+
+// ---- 删除 ----
+
+void CViewExpenseList::DeleteInvoices()
+{
+    QString invIds;
+    for (const InvoiceInfo& invoice : CheckedInvoices())
+        invIds += QString::asprintf("%d,", invoice.invId);
+    if (RefusedForCheckedRows(invIds.isEmpty(), QStringLiteral("请勾选需要删除的数据！"),
+                              QStringLiteral("当前存在正在审核数据，不能进行删除操作！")))
+        return;
+    invIds.chop(1);
+    if (platform::ShowMessage(QStringLiteral("确定删除所选数据?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
+        platform::AnswerOk)
+        return;
+
+    const BusyScope busy(*this);
+    const int code = RunWithoutFreezing<int>([invIds] { return theWebClient.DeleteReim(invIds); });
+    if (m_bClosing)
+        return;
+    if (code != 0) {
+        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
+        return;
+    }
+
+    RereadAndPoll();
+    if (m_bClosing)
+        return;
+    SelectFirstRowOrClearReview();
+    RefreshFormView();
+}
+
+// ---- cell commits ----
+
+void CViewExpenseList::RereadAfterCellSave()
+{
+    std::vector<InvoiceInfo> shown;
+    std::vector<InvoiceInfo> all;
+    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+        return;
+    m_vecAllInvoices = std::move(all);
+    if (m_nEditRow >= 0 && m_nEditRow < m_listInvoice->GetItemCount() && static_cast<size_t>(m_nEditRow) < shown.size())
+        FillInvoiceRow(shown[static_cast<size_t>(m_nEditRow)], false, m_nEditRow);
+    m_bill.invoices = std::move(shown);
+    RefreshFormView();
+}
+
+void CViewExpenseList::CommitCellEdit()
+{
+    if (m_bCommitting)
+        return;
+    std::optional<CellValues> edited = EditedValues(*m_editCell);
+    if (!edited)
+        return;
+    CellValues& values = *edited;
+    const InvoiceInfo& invoice = values.invoice;
+    const QString& title = values.columnTitle;
+    const QString text = m_editCell->text();
+    bool sendLegs = false;
+    if (title == kCauseTitle) {
+        if (text == invoice.cause) {
+            m_editCell->hide();
+            return;
+        }
+        values.cause = text;
+    } else if (title == kAmountTitle) {
+        if (text == invoice.trueAmount) {
+            m_editCell->hide();
+            return;
+        }
+        values.trueAmount = AmountWithinFace(invoice, text, values.capped);
+        sendLegs = m_bill.reimbursementTypeCode == kTravelBill && invoice.costType == QStringLiteral("异地交通费");
+    }
+
+    // A travel bill stores the trips of its transport invoice with the amount of its first trip:
+    // they go first, and the amount only once they were taken.
+    QString legs;
+    if (sendLegs) {
+        std::vector<TravelAllopatry> trips = invoice.allopatry;
+        if (!trips.empty())
+            trips.front().amount = values.trueAmount;
+        legs = TravelLegsJson(trips).toQString();
+    }
+    struct Outcome {
+        int legsCode = 0;
+        int code = 0;
+        QString message;
+    };
+    const BusyScope busy(*this);
+    m_bCommitting = true;
+    const Outcome outcome = RunWithoutFreezing<Outcome>([sendLegs, legs, values, bid = m_bill.bid, invId = invoice.invId] {
+        Outcome done;
+        if (sendLegs) {
+            done.legsCode = theWebClient.UpdateSubsidy(bid, QString(), QString(), QString(), QString::asprintf("%d", invId),
+                                                       legs, QString(), QString(), QString(), QString(), QString(),
+                                                       QString(), QString(), QString(), QString(), QString());
+            if (done.legsCode != 0)
+                return done;
+        }
+        done.code = theWebClient.UpdateReimb(invId, values.trueAmount, values.cause, values.feeType, done.message);
+        return done;
+    });
+    m_bCommitting = false;
+    if (m_bClosing)
+        return;
+    if (outcome.legsCode == 0 && outcome.code == 0)
+        RereadAfterCellSave();
+    m_editCell->hide();
+    m_nEditRow = -1;
+
+    if (outcome.legsCode != 0)
+        ShowStatus(AnswerFailureText(outcome.legsCode, QString()), kRed);
+    else if (outcome.code != 0)
+        ShowStatus(AnswerFailureText(outcome.code, outcome.message), kRed);
+    else if (values.capped)
+        ShowStatus(QStringLiteral("【实报金额】小于等于【票面金额】，如果超出，以最大值赋值！"), kRed);
+    else
+        ShowStatus(QStringLiteral("【实报金额】已修改"), kBlack);
+    m_statusResetTimer.start(kStatusResetMs);
+}
+
+void CViewExpenseList::CommitFeeType()
+{
+    if (m_bCommitting)
+        return;
+    std::optional<CellValues> edited = EditedValues(*m_comboFeeType);
+    if (!edited)
+        return;
+    CellValues& values = *edited;
+    const InvoiceInfo& invoice = values.invoice;
+    const QString& title = values.columnTitle;
+    // The column edited last decides what is taken; its unchanged text sends nothing.
+    bool unchanged = false;
+    if (title == kFeeTypeTitle) {
+        values.feeType = m_comboFeeType->currentText();
+        unchanged = values.feeType == invoice.costType;
+    } else if (title == kCauseTitle) {
+        values.cause = m_editCell->text();
+        unchanged = values.cause == invoice.cause;
+    } else if (title == kAmountTitle) {
+        values.trueAmount = m_editCell->text();
+        unchanged = values.trueAmount == invoice.trueAmount;
+    }
+    if (unchanged) {
+        m_comboFeeType->hide();
+        return;
+    }
+
+    struct Outcome {
+        int code = 0;
+        QString message;
+    };
+    const BusyScope busy(*this);
+    m_bCommitting = true;
+    const Outcome outcome = RunWithoutFreezing<Outcome>([values, invId = invoice.invId] {
+        Outcome done;
+        done.code = theWebClient.UpdateReimb(invId, values.trueAmount, values.cause, values.feeType, done.message);
+        return done;
+    });
+    if (!m_bClosing) {
+        if (outcome.code != 0)
+            platform::ShowMessage(AnswerFailureText(outcome.code, outcome.message), platform::MsgOk | platform::MsgIconError);
+        else
+            RereadAfterCellSave();
+    }
+    m_bCommitting = false;
+    if (!m_bClosing)
+        m_comboFeeType->hide();
+}
+
+// ---- invoice dialogs ----
+
+void CViewExpenseList::OpenInvoiceDialog(int row)
+{
+    if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size())
+        return;
+    const InvoiceInfo invoice = m_bill.invoices[static_cast<size_t>(row)];
+    {
+        const BusyScope busy(*this);
+        if (m_bill.reimbursementStateCode == kUnsubmitted) {
+            CDlgBillInputModify dialog(this);
+            dialog.m_invoice = invoice;
+            dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+            dialog.m_nBillId = m_bill.bid;
+            dialog.m_vecInvoices = m_vecAllInvoices;
+            dialog.m_nReimbType = m_bill.reimbursementTypeCode;
+            dialog.m_billInfo = m_bill.billInfo;
+            dialog.m_vecListInvoices = m_bill.invoices;
+            dialog.m_nStateFilter = m_nStateFilter;
+            dialog.m_pDocument = m_document;
+            dialog.exec();
+        } else {
+            CCDlgBillManageModify dialog;
+            dialog.m_invoice = invoice;
+            dialog.m_vecAllInvoices = m_vecAllInvoices;
+            dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+            dialog.m_vecNavInvoices = m_bill.invoices;
+            if (dialog.exec() == QDialog::Accepted)
+                return;
+        }
+        if (m_bClosing)
+            return;
+        ShowBillAgainAfterDialog(row);
+    }
+}
+
+void CViewExpenseList::ShowBillAgainAfterDialog(int row)
+{
+    std::vector<InvoiceInfo> shown;
+    std::vector<InvoiceInfo> all;
+    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+        return;
+    m_vecAllInvoices = std::move(all);
+    ReimbBillInfo bill = m_bill;
+    bill.invoices = std::move(shown);
+    SetBill(std::move(bill));
+    if (row < m_listInvoice->GetItemCount()) {
+        m_listInvoice->SetSelectedItem(row);
+        m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
+    }
+    RefreshFormView();
+}

@@ -1,0 +1,594 @@
+// A bill's invoice list acting on its invoices: sorting by a column, the column menu and the
+// dragged order, 重新审核 and 删除 of the checked rows, the commits of its cell editors and the
+// invoice dialogs of a double click, against a stand-in whose answers the tests write.
+#include "ExpenseListFixture.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
+#include "invoicecapture/CDlgBillInputModify.h"
+#include "invoicecapture/CaptureController.h"
+#include "invoicemanage/CCDlgBillManageModify.h"
+#include "uikit/ModalDriver.h"
+#include "uikit/Restrict_Edit.h"
+#include "webservice/InvoiceSortRules.h"
+#include "webservice/OrderedJsonWriter.h"
+
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSignalSpy>
+
+using namespace reimbtest;
+using standin::ScriptedAnswer;
+
+namespace {
+
+const std::string kReim = "/agent/bill/invoice/getReim";
+const std::string kVerify = "/agent/bill/invoice/verInvoiceReimb";
+const std::string kDelete = "/agent/bill/invoice/deleteReim";
+const std::string kUpdate = "/agent/bill/invoice/updateReimb";
+const std::string kLegs = "/agent/bill/invoice/updateSubsidy";
+const std::string kFeeType = "/invoicereim/getFeeType";
+const std::string kDone = R"({"code":0,"msg":"成功"})";
+
+const QString kCapped = QStringLiteral("【实报金额】小于等于【票面金额】，如果超出，以最大值赋值！");
+const QString kChanged = QStringLiteral("【实报金额】已修改");
+
+std::string Refusal(int code, const std::string& message)
+{
+    return R"({"code":)" + std::to_string(code) + R"(,"msg":")" + message + R"("})";
+}
+
+std::string Answer(const std::vector<std::string>& invoices)
+{
+    std::string list;
+    for (const std::string& invoice : invoices) list += (list.empty() ? "" : ",") + invoice;
+    return R"({"code":0,"msg":"成功","data":[)" + list + "]}";
+}
+
+// Once a popup menu is up, hands it to the action and closes it.
+void WhenMenuShown(std::function<void(QMenu*)> action)
+{
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || !menu->isVisible()) return;
+        timer->stop();
+        timer->deleteLater();
+        action(menu);
+        menu->close();
+    });
+    timer->start();
+}
+
+QAction* Item(QMenu* menu, const QString& text)
+{
+    for (QAction* action : menu->actions())
+        if (action->text() == text) return action;
+    return nullptr;
+}
+
+class ExpenseListCommands : public ExpenseListTest
+{
+protected:
+    void SetUp() override
+    {
+        ExpenseListTest::SetUp();
+        theInvoiceSortRules.Clear();
+        m_savedTypes = theConfig.m_vecInvType;
+        for (const std::string& path : {kVerify, kDelete, kUpdate, kLegs})
+            server.setAnswer(path, ScriptedAnswer::Json(kDone));
+        // Fee types come in with the first set-up.
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view->FeeTypes().size() == 3; }, 5000));
+    }
+    void TearDown() override
+    {
+        theInvoiceSortRules.Clear();
+        theConfig.m_vecInvType = m_savedTypes;
+        ExpenseListTest::TearDown();
+    }
+
+    void showBillOf(int type, int state = 1)
+    {
+        ReimbBillInfo bill = Bill(type, state);
+        std::vector<InvoiceInfo> all;
+        theWebClient.GetReim(bill.bid, 0, &bill.invoices, &all, nullptr);
+        view->m_vecAllInvoices = all;
+        view->SetBill(bill);
+    }
+    void check(std::initializer_list<int> rows)
+    {
+        for (int row : rows) list().SetCheck(row, true);
+    }
+    void clickHeader(const char* title)
+    {
+        QHeaderView* header = list().horizontalHeader();
+        const int logical = column(QString::fromUtf8(title));
+        const QPoint at(header->sectionViewportPosition(logical) + header->sectionSize(logical) / 2, header->height() / 2);
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    }
+    void editCell(int row, const char* title, const QString& text)
+    {
+        click(row, title);
+        ASSERT_TRUE(view->m_editCell->isVisible()) << title;
+        view->m_editCell->setText(text);
+        QTest::keyClick(view->m_editCell, Qt::Key_Return);
+    }
+    std::string sent(const std::string& path, const char* field) const
+    {
+        const auto recorded = server.requestsFor(path);
+        return recorded.empty() ? std::string("<none>") : recorded.back().text(field).value_or("<absent>");
+    }
+    QString digits(const char* title) const
+    {
+        for (const TitleFieldInfo& entry : theConfig.m_vecTitleField)
+            if (entry.FieldNameCN == QString::fromUtf8(title)) return ColumnChooser::ViewOrder(entry.OrderIndex, 3);
+        return {};
+    }
+    QStringList titles() const
+    {
+        QStringList shown;
+        for (int visual = 2; visual < list().GetColumnCount(); ++visual)
+            shown << list().GetColumnTitle(list().horizontalHeader()->logicalIndex(visual));
+        return shown;
+    }
+    QStringList causes() const
+    {
+        QStringList shown;
+        for (int row = 0; row < list().GetItemCount(); ++row) shown << cell(row, "事由");
+        return shown;
+    }
+    bool previewShown() const { return !form->m_pageImage->GetImage()->IsEmpty(); }
+
+private:
+    std::vector<InvTypeInfo> m_savedTypes;
+};
+
+// ---- columns ----
+
+TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFollowAtTheNextTick)
+{
+    answerReim({Listed(2), Listed(1), Listed(3)});
+    showBill();
+    ASSERT_EQ(causes(), (QStringList{"事由2", "事由1", "事由3"}));
+
+    clickHeader("实报金额");
+    EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"trueAmount", 0}}));
+    // The rows change with the next tick of the 2 s reading timer, not before.
+    EXPECT_TRUE(view->IsReading());
+    EXPECT_EQ(view->ReadInterval(), CViewExpenseList::kReadIntervalMs);
+    EXPECT_EQ(causes(), (QStringList{"事由2", "事由1", "事由3"}));
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }, 5000));
+
+    clickHeader("实报金额");
+    EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"trueAmount", 1}}));
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }, 5000));
+
+    // Another column sorts alone; the check column has no key and flips the row checks too.
+    clickHeader("事由");
+    EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"cause", 0}}));
+    QTest::mouseClick(list().horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(list().horizontalHeader()->sectionSize(0) / 2, 5));
+    EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"", 0}}));
+    EXPECT_TRUE(list().GetCheck(0) && list().GetCheck(2));
+}
+
+TEST_F(ExpenseListCommands, TheHeaderMenuGroupsColumnsHidesAndShowsThemAndRebuildsTheList)
+{
+    auto& dictionary = theConfig.m_vecTitleField;
+    for (TitleFieldInfo& entry : dictionary) {
+        if (entry.FieldNameEN == "sellerName" || entry.FieldNameEN == "rejectInfo") {
+            entry.CategoryID = 2;
+            entry.CategoryCN = QStringLiteral("其他信息");
+        }
+    }
+    answerReim({Listed(1), Listed(2)});
+    showBill();
+
+    // Hiding 费用类型 (position 4): "999", the shown columns after it move up by one.
+    QStringList topLevel;
+    bool greyed = false;
+    QStringList grouped;
+    WhenMenuShown([&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            topLevel << action->text();
+            if (action->menu())
+                for (QAction* inner : action->menu()->actions()) grouped << inner->text();
+        }
+        greyed = !Item(menu, QStringLiteral("审核状态"))->isEnabled();
+        Item(menu, QStringLiteral("费用类型"))->trigger();
+    });
+    view->OnHeaderRightClick(QPoint(10, 5));
+    EXPECT_EQ(topLevel, (QStringList{"序号", "发票类型", "审核状态", "费用类型", "金额", "实报金额", "事由", "报销状态",
+                                     "隐藏", "其他信息"}));
+    EXPECT_EQ(grouped, (QStringList{"驳回原因", "销方名称"}));
+    EXPECT_TRUE(greyed);
+    EXPECT_EQ(digits("费用类型"), "999");
+    EXPECT_EQ(digits("金额"), "004");
+    EXPECT_EQ(digits("销方名称"), "009");
+    EXPECT_EQ(titles(), (QStringList{"序号", "发票类型", "审核状态", "金额", "实报金额", "事由", "报销状态", "驳回原因",
+                                     "销方名称"}));
+    EXPECT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(cell(1, "事由"), QStringLiteral("事由2"));
+    EXPECT_EQ(list().GetSelectedItem(), 0);
+
+    // Showing a hidden column puts it after the last shown one.
+    WhenMenuShown([](QMenu* menu) { Item(menu, QStringLiteral("隐藏"))->trigger(); });
+    view->OnHeaderRightClick(QPoint(10, 5));
+    EXPECT_EQ(digits("隐藏"), "010");
+    EXPECT_EQ(titles().back(), QStringLiteral("隐藏"));
+
+    // Without invoices the picture goes.
+    answerReim({});
+    showBill();
+    WhenMenuShown([](QMenu* menu) { Item(menu, QStringLiteral("隐藏"))->trigger(); });
+    view->OnHeaderRightClick(QPoint(10, 5));
+    EXPECT_FALSE(titles().contains(QStringLiteral("隐藏")));
+    EXPECT_FALSE(previewShown());
+}
+
+TEST_F(ExpenseListCommands, ADraggedOrderHoldsForTheNextBillAndTheFirstPlaceIsNotStored)
+{
+    answerReim({Listed(1)});
+    showBill();
+    QHeaderView* header = list().horizontalHeader();
+    header->moveSection(column(QStringLiteral("事由")), 2);
+    QTest::qWait(20);
+    EXPECT_EQ(digits("事由"), "002");
+    EXPECT_EQ(digits("序号"), "003");
+    EXPECT_EQ(digits("实报金额"), "008");
+    showBill();
+    EXPECT_EQ(titles().mid(0, 3), (QStringList{"事由", "序号", "发票类型"}));
+
+    // To the first place: the column itself keeps its digits, the others move on.
+    const QString before = digits("销方名称");
+    header->moveSection(header->visualIndex(column(QStringLiteral("销方名称"))), 0);
+    QTest::qWait(20);
+    EXPECT_EQ(digits("销方名称"), before);
+    EXPECT_EQ(digits("事由"), "003");
+}
+
+TEST_F(ExpenseListCommands, ARightClickOnARowOpensNoMenu)
+{
+    answerReim({Listed(1)});
+    showBill();
+    int menus = 0;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&menus] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            ++menus;
+            popup->close();
+        }
+    });
+    closer.start(5);
+    const QPoint at = list().GetSubItemRect(0, 3).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, list().viewport()->mapToGlobal(at));
+    QApplication::sendEvent(list().viewport(), &event);
+    QTest::qWait(50);
+    EXPECT_EQ(menus, 0);
+}
+
+// ---- 重新审核 ----
+
+TEST_F(ExpenseListCommands, RecheckRefusesFirstThenSendsTheVerifiedKindsOnlyAndStartsPolling)
+{
+    answerReim({Listed(1, 1, 1, "", 1, "/img/a.jpg", R"(,"invoiceCode":"033001","invoiceNumber":"N1","checkCode":"C1")"),
+                Listed(2, 1, 20), Listed(3, 5, 10), Listed(4, 2, 27), Listed(5, 2, 101)});
+    showBill();
+
+    // Nothing checked says so even while a capture runs; a running capture refuses next.
+    view->Capture().m_nRunningWorkers = 1;
+    view->RecheckInvoices();
+    check({0, 1, 2, 3, 4});
+    view->RecheckInvoices();
+    view->Capture().m_nRunningWorkers = 0;
+    EXPECT_EQ(boxes.texts(), (QStringList{"请勾选需要重新审核的数据！", "当前存在正在审核数据，不能进行重新审核操作！"}));
+    EXPECT_EQ(requests(kVerify), 0u);
+
+    const size_t reads = requests(kReim);
+    view->RecheckInvoices();
+    const auto verified = server.requestsFor(kVerify);
+    ASSERT_EQ(verified.size(), 2u);
+    EXPECT_EQ(verified[0].text("invId"), "1");
+    EXPECT_EQ(verified[0].text("invoiceCode"), "033001");
+    EXPECT_EQ(verified[0].text("checkCode"), "C1");
+    EXPECT_EQ(verified[0].text("uid"), "1002");
+    EXPECT_EQ(verified[0].text("trueAmount"), "");
+    EXPECT_EQ(verified[0].text("cause"), "事由1");
+    EXPECT_EQ(verified[0].text("bid"), "7");
+    EXPECT_EQ(verified[1].text("invId"), "3");
+    EXPECT_EQ(verified[1].text("invoiceType"), "10");
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.requests().back().text, QStringLiteral("重新审核完成！"));
+    EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOk));
+    EXPECT_EQ(requests(kReim), reads + 1);
+    EXPECT_FALSE(list().GetCheck(0));
+    EXPECT_FALSE(list().GetHeaderCheck());
+    EXPECT_FALSE(previewShown());
+    EXPECT_TRUE(form->FeedbackEdit()->toPlainText().isEmpty());
+    EXPECT_TRUE(view->IsReading());
+    EXPECT_EQ(view->ReadInterval(), CViewExpenseList::kReadIntervalMs);
+
+    // A refusal: every invoice is still sent, the first refusal is the box.
+    server.queueAnswer(kVerify, ScriptedAnswer::Json(Refusal(-3, "发票代码有误")));
+    server.queueAnswer(kVerify, ScriptedAnswer::Json(Refusal(-4, "查验次数超限")));
+    check({0, 2});
+    view->RecheckInvoices();
+    EXPECT_EQ(server.requestsFor(kVerify).size(), 4u);
+    EXPECT_EQ(boxes.requests().back().text, QStringLiteral("发票代码有误"));
+    EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOk | platform::MsgIconError));
+
+    // Kinds the service does not verify again: nothing is sent and nothing failed.
+    check({1, 3});
+    view->RecheckInvoices();
+    EXPECT_EQ(server.requestsFor(kVerify).size(), 4u);
+    EXPECT_EQ(boxes.requests().back().text, QStringLiteral("重新审核完成！"));
+}
+
+// ---- 删除 ----
+
+TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
+{
+    answerReim({Listed(1), Listed(2), Listed(3), Listed(4)});
+    showBill();
+    view->Capture().m_nRunningWorkers = 1;
+    view->DeleteInvoices();
+    check({0, 1, 2});
+    view->DeleteInvoices();
+    view->Capture().m_nRunningWorkers = 0;
+    boxes.queueAnswer(platform::AnswerCancel);
+    view->DeleteInvoices();
+    EXPECT_EQ(boxes.texts(), (QStringList{"请勾选需要删除的数据！", "当前存在正在审核数据，不能进行删除操作！", "确定删除所选数据?"}));
+    EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOkCancel | platform::MsgIconWarning));
+    EXPECT_EQ(requests(kDelete), 0u);
+
+    // A refusal keeps the list as it was.
+    server.queueAnswer(kDelete, ScriptedAnswer::Json(Refusal(-6, "")));
+    const size_t reads = requests(kReim);
+    view->DeleteInvoices();
+    EXPECT_EQ(sent(kDelete, "invIds"), "1,2,3");
+    EXPECT_EQ(boxes.requests().back().text, AnswerFailureText(-6, QString()));
+    EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOk | platform::MsgIconError));
+    EXPECT_EQ(requests(kReim), reads);
+    EXPECT_EQ(list().GetItemCount(), 4);
+
+    answerReim({Listed(4)});
+    view->DeleteInvoices();
+    ASSERT_EQ(list().GetItemCount(), 1);
+    EXPECT_EQ(list().GetSelectedItem(), 0);
+    EXPECT_FALSE(list().GetHeaderCheck());
+    EXPECT_EQ(view->Bill().invoices.size(), 1u);
+    EXPECT_TRUE(view->IsReading());
+
+    // The last invoice gone: the picture and the review texts go.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return previewShown(); }, 5000));
+    form->ReviewerEdit()->setPlainText(QStringLiteral("审核人"));
+    answerReim({});
+    check({0});
+    view->DeleteInvoices();
+    EXPECT_EQ(list().GetItemCount(), 0);
+    EXPECT_FALSE(previewShown());
+    EXPECT_TRUE(form->ReviewerEdit()->toPlainText().isEmpty());
+}
+
+// ---- cell commits ----
+
+TEST_F(ExpenseListCommands, AnAmountIsCappedAtWhatTheInvoiceAllowsAndTheStatusSaysSo)
+{
+    InvTypeInfo itinerary;
+    itinerary.InvoiceTypeIndex = 27;
+    InvFieldInfo insurance;
+    insurance.CloudName = QStringLiteral("insurance");
+    itinerary.vecField = {insurance};
+    theConfig.m_vecInvType.push_back(itinerary);
+
+    struct Case {
+        const char* name;
+        int type;
+        const char* face;
+        QString typed;
+        std::string sent;
+        QString status;
+    };
+    const Case cases[] = {
+        {"above the face: the face text as it stands", 1, "99.5", "120", "99.5", kCapped},
+        {"equal to the face", 1, "100.00", "100", "100", kChanged},
+        {"below the face", 1, "100.00", "12.5", "12.5", kChanged},
+        {"no plain number goes out as one", 1, "100.00", ".", "0.00", kChanged},
+        {"a trailing point", 1, "100.00", "12.", "12.00", kChanged},
+        {"itinerary above face plus insurance", 27, "100", "130", "120.00", kCapped},
+        {"itinerary within face plus insurance", 27, "100", "110", "110", kChanged},
+    };
+    QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        answerReim({Listed(1, 2, c.type, "", 1, "/img/a.jpg",
+                           std::string(R"(,"amountTax":")") + c.face + R"(","val":{"insurance":"20"})")});
+        showBill();
+        status.clear();
+        editCell(0, "实报金额", c.typed);
+        EXPECT_EQ(sent(kUpdate, "trueAmount"), c.sent);
+        EXPECT_EQ(sent(kUpdate, "reimbId"), "1");
+        ASSERT_EQ(status.size(), 1);
+        EXPECT_EQ(status.back().at(0).toString(), c.status);
+        EXPECT_EQ(status.back().at(1).value<QColor>(), c.status == kCapped ? QColor(255, 0, 0) : QColor(0, 0, 0));
+        EXPECT_FALSE(view->m_editCell->isVisible());
+        EXPECT_EQ(view->m_nEditRow, -1);
+    }
+    EXPECT_EQ(requests(kLegs), 0u);
+
+    // The red text gives way to "就绪" after 3 s.
+    ASSERT_TRUE(status.wait(4000));
+    EXPECT_EQ(status.back().at(0).toString(), QStringLiteral("就绪"));
+}
+
+TEST_F(ExpenseListCommands, UnchangedTextsSendNothingAndACauseOrARefusalTellsTheStatus)
+{
+    answerReim({Listed(1)});
+    showBill();
+    QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
+    editCell(0, "实报金额", QStringLiteral("1.00"));
+    editCell(0, "事由", QStringLiteral("事由1"));
+    EXPECT_EQ(requests(kUpdate), 0u);
+    EXPECT_EQ(status.size(), 0);
+
+    // The cause goes out with the other values as they are; the list shows the fresh read.
+    answerReim({Listed(1, 2, 1, "", 1, "/img/a.jpg", R"(,"cause":"出差")")});
+    editCell(0, "事由", QStringLiteral("出差"));
+    EXPECT_EQ(sent(kUpdate, "cause"), "出差");
+    EXPECT_EQ(sent(kUpdate, "trueAmount"), "1.00");
+    EXPECT_EQ(sent(kUpdate, "costtype"), "办公费");
+    EXPECT_EQ(status.back().at(0).toString(), kChanged);
+
+    // A refusal changes nothing and says why in red.
+    server.queueAnswer(kUpdate, ScriptedAnswer::Json(Refusal(-5, "发票已提交")));
+    const size_t reads = requests(kReim);
+    editCell(0, "事由", QStringLiteral("培训"));
+    EXPECT_EQ(status.back().at(0).toString(), QStringLiteral("发票已提交"));
+    EXPECT_EQ(status.back().at(1).value<QColor>(), QColor(255, 0, 0));
+    EXPECT_EQ(requests(kReim), reads);
+}
+
+TEST_F(ExpenseListCommands, ATravelBillSendsTheTripsBeforeTheAmountAndARefusedTripUpdateStopsThere)
+{
+    // The service keeps the trips as a JSON text.
+    const std::string trips =
+        R"(,"amountTax":"100.00","allopatry":)" +
+        JsonQuotedString(
+            R"([{"invId":5,"leaveDate":"2024-03-01","from":"杭州\"东\"","arriveDate":"2024-03-02","to":"北京","vehicle":"火车","invCount":1,"amount":80},)"
+            R"({"invId":6,"leaveDate":"2024-03-03","from":"北京","arriveDate":"2024-03-04","to":"杭州","vehicle":"飞机","invCount":2,"amount":60.5}])");
+    std::string transport = InvoiceJson(Listed(1, 2, 1, "", 1, "/img/a.jpg", trips));
+    transport.replace(transport.find("办公费"), std::string("办公费").size(), "异地交通费");
+    server.setAnswer(kReim, ScriptedAnswer::Json(Answer({transport})));
+    showBillOf(1);
+
+    server.clearRequests();
+    editCell(0, "实报金额", QStringLiteral("150"));
+    const auto sentInOrder = server.requests();
+    std::vector<std::string> paths;
+    for (const auto& request : sentInOrder)
+        if (const std::string path = standin::NormalisedPath(request.path); path == kLegs || path == kUpdate)
+            paths.push_back(path);
+    EXPECT_EQ(paths, (std::vector<std::string>{kLegs, kUpdate}));
+    EXPECT_EQ(sent(kLegs, "allopatry"),
+              R"([{"invId":5,"leaveDate":"2024-03-01","from":"杭州\"东\"","arriveDate":"2024-03-02","to":"北京","vehicle":"火车","invCount":1,"amount":100.00},)"
+              R"({"invId":6,"leaveDate":"2024-03-03","from":"北京","arriveDate":"2024-03-04","to":"杭州","vehicle":"飞机","invCount":2,"amount":60.500000}])");
+    EXPECT_EQ(sent(kLegs, "invId"), "1");
+    EXPECT_EQ(sent(kLegs, "bid"), "7");
+    EXPECT_EQ(sent(kLegs, "billInfo"), "");
+    EXPECT_EQ(sent(kLegs, "trueAmount"), "");
+    EXPECT_EQ(sent(kUpdate, "trueAmount"), "100.00");
+
+    // A refused trip update sends no amount.
+    QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
+    server.queueAnswer(kLegs, ScriptedAnswer::Json(Refusal(-8, "行程格式错误")));
+    server.clearRequests();
+    editCell(0, "实报金额", QStringLiteral("50"));
+    EXPECT_EQ(requests(kLegs), 1u);
+    EXPECT_EQ(requests(kUpdate), 0u);
+    EXPECT_EQ(status.back().at(0).toString(), AnswerFailureText(-8, QString()));
+    EXPECT_EQ(status.back().at(1).value<QColor>(), QColor(255, 0, 0));
+
+    // A general bill sends the amount only.
+    showBillOf(2);
+    server.clearRequests();
+    editCell(0, "实报金额", QStringLiteral("50"));
+    EXPECT_EQ(requests(kLegs), 0u);
+    EXPECT_EQ(sent(kUpdate, "trueAmount"), "50");
+}
+
+TEST_F(ExpenseListCommands, TheFeeTypeGoesOutAloneAndARefusalShowsItsBoxAndKeepsTheRow)
+{
+    EXPECT_EQ(sent(kFeeType, "setId"), "0");
+    EXPECT_EQ(view->m_comboFeeType->count(), 3);
+    answerReim({Listed(1), Listed(2)});
+    showBill();
+    QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
+
+    click(1, "费用类型");
+    ASSERT_TRUE(view->m_comboFeeType->isVisible());
+    view->m_comboFeeType->setCurrentText(QStringLiteral("交通费"));
+    list().setFocus();
+    EXPECT_EQ(sent(kUpdate, "reimbId"), "2");
+    EXPECT_EQ(sent(kUpdate, "costtype"), "交通费");
+    EXPECT_EQ(sent(kUpdate, "cause"), "事由2");
+    EXPECT_FALSE(view->m_comboFeeType->isVisible());
+
+    server.queueAnswer(kUpdate, ScriptedAnswer::Json(Refusal(-9, "费用类型不存在")));
+    click(1, "费用类型");
+    view->m_comboFeeType->setCurrentText(QStringLiteral("异地交通费"));
+    list().setFocus();
+    EXPECT_EQ(boxes.texts(), QStringList{"费用类型不存在"});
+    EXPECT_EQ(boxes.requests().back().flags, unsigned(platform::MsgOk | platform::MsgIconError));
+    EXPECT_EQ(view->m_nEditRow, 1);
+    EXPECT_FALSE(view->m_comboFeeType->isVisible());
+    EXPECT_EQ(status.size(), 0);
+
+    // Another settings set: its own fee types.
+    theConfig.m_InvoiceSetups.setId = 42;
+    CViewExpenseList other(&document);
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return !other.FeeTypes().empty(); }, 5000));
+    EXPECT_EQ(sent(kFeeType, "setId"), "42");
+}
+
+// ---- double click ----
+
+TEST_F(ExpenseListCommands, ADoubleClickOpensTheCorrectionOrTheDetailDialogAndRereadsAfterwards)
+{
+    answerReim({Listed(1, 2), Listed(2, 2)});
+    showBill(1);
+
+    CDlgBillInputModify* correction = nullptr;
+    InvoiceInfo given;
+    size_t listed = 0;
+    int mode = 0, billId = 0, reimbType = 0;
+    modaldriver::WhenShown<CDlgBillInputModify>([&](CDlgBillInputModify* dialog) {
+        correction = dialog;
+        given = dialog->m_invoice;
+        mode = dialog->m_nMode;
+        billId = dialog->m_nBillId;
+        reimbType = dialog->m_nReimbType;
+        listed = dialog->m_vecListInvoices.size();
+        dialog->reject();
+    });
+    size_t reads = requests(kReim);
+    view->OpenInvoiceDialog(1);
+    ASSERT_NE(correction, nullptr);
+    EXPECT_EQ(given.invId, 2);
+    EXPECT_EQ(mode, 2);
+    EXPECT_EQ(billId, 7);
+    EXPECT_EQ(reimbType, 2);
+    EXPECT_EQ(listed, 2u);
+    EXPECT_EQ(requests(kReim), reads + 1);
+    EXPECT_EQ(list().GetSelectedItem(), 1);
+
+    // A submitted bill: the detail dialog; OK leaves the list, anything else reads again.
+    showBill(2);
+    int detailMode = 0;
+    modaldriver::WhenShown<CCDlgBillManageModify>([&](CCDlgBillManageModify* dialog) {
+        detailMode = dialog->m_nMode;
+        dialog->accept();
+    });
+    reads = requests(kReim);
+    view->OpenInvoiceDialog(1);
+    EXPECT_EQ(detailMode, 2);
+    EXPECT_EQ(requests(kReim), reads);
+    modaldriver::WhenShown<CCDlgBillManageModify>([](CCDlgBillManageModify* dialog) { dialog->reject(); });
+    view->OpenInvoiceDialog(1);
+    EXPECT_EQ(requests(kReim), reads + 1);
+    EXPECT_EQ(list().GetSelectedItem(), 1);
+
+    // Beside the rows: nothing.
+    const QPoint below(5, list().viewport()->height() - 3);
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, below);
+    QTest::qWait(50);
+    EXPECT_EQ(requests(kReim), reads + 1);
+}
+
+}  // namespace

@@ -2,10 +2,12 @@
 // the input go through the bill's fee rows into the summary text, which must stay a JSON object
 // whose members come in the rows' order with the "amount,count" values. The same lines also make
 // the trips and fee groups of a travel bill's billInfo, which must parse with its members in order,
-// its texts as given and every amount a number.
+// its texts as given and every amount a number, and the trips a transport invoice sends when its
+// amount is edited.
 //
 // Input: lines of "fee name<TAB>true amount<TAB>invoices", one fee type each.
 #include "foundation/CGlobalConfig.h"
+#include "invoiceface/LeadingNumber.h"
 #include "platform/NetworkProbe.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/TravelBillInfoJson.h"
@@ -100,6 +102,52 @@ void CheckTravelBillInfo(const QList<QByteArray>& lines)
         Fail();
 }
 
+// The trips a transport invoice sends when its amount changes: arbitrary texts and amounts, the
+// typed amount as the commit makes it a number. The text parses as an array of the trips in their
+// order, each with its members in order, its texts as given and a number for every amount.
+void CheckTravelLegs(const QList<QByteArray>& lines)
+{
+    std::vector<TravelAllopatry> legs;
+    QString typed;
+    for (const QByteArray& line : lines) {
+        const QList<QByteArray> parts = line.split('\t');
+        TravelAllopatry leg;
+        leg.invId = parts.value(2).toInt();
+        leg.leaveDate = QString::fromUtf8(parts.value(0));
+        leg.from = QString::fromUtf8(parts.value(1));
+        leg.arriveDate = QString::fromUtf8(parts.value(2));
+        leg.to = QString::fromUtf8(parts.value(0)).repeated(2);
+        leg.vehicle = QString::fromUtf8(parts.value(1)).left(3);
+        leg.invCount = parts.value(1).toInt();
+        leg.amount = QString::fromUtf8(parts.value(1));
+        legs.push_back(leg);
+        typed = QString::fromUtf8(parts.value(2));
+    }
+    const QString firstAmount = TypedAmountText(typed);
+    const std::string json = TravelLegsWithAmount(legs, firstAmount).toStdString();
+    Json::CharReaderBuilder builder;
+    const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    Json::Value root;
+    std::string error;
+    if (!reader->parse(json.data(), json.data() + json.size(), &root, &error) || !root.isArray() ||
+        root.size() != legs.size())
+        Fail();
+    size_t position = 0;
+    for (Json::ArrayIndex i = 0; i < root.size(); ++i) {
+        const Json::Value& leg = root[i];
+        const TravelAllopatry& given = legs[i];
+        if (leg["invId"].asInt() != given.invId || leg["invCount"].asInt() != given.invCount ||
+            leg["leaveDate"].asString() != given.leaveDate.toStdString() || leg["from"].asString() != given.from.toStdString() ||
+            leg["arriveDate"].asString() != given.arriveDate.toStdString() || leg["to"].asString() != given.to.toStdString() ||
+            leg["vehicle"].asString() != given.vehicle.toStdString() || !leg["amount"].isNumeric())
+            Fail();
+        position = KeysInOrder(json, {"invId", "leaveDate", "from", "arriveDate", "to", "vehicle", "invCount", "amount"},
+                               position);
+    }
+    if (!legs.empty() && root[0]["amount"].asDouble() != LeadingNumber(firstAmount))
+        Fail();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -110,6 +158,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     const QByteArray bytes(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     CheckTravelBillInfo(bytes.split('\n'));
+    CheckTravelLegs(bytes.split('\n'));
     theConfig.m_vecFeeType.clear();
     ReimbBillInfo bill;
     bill.reimbursementTypeCode = ReimbFormFigures::kGeneralReimbursementType;

@@ -58,7 +58,7 @@ double FieldNumber(const InvoiceInfo& invoice, const QString& key)
 // other invoice at its face amount (the face text as it stands).
 QString AmountWithinFace(const InvoiceInfo& invoice, const QString& typed, bool& capped)
 {
-    const QString amount = QString::fromStdString(BareAmount(typed));
+    const QString amount = TypedAmountText(typed);
     const QString& faceText = invoice.invoiceTexts[InvoiceText::amountTax];
     const double face = LeadingNumber(faceText);
     const double wanted = LeadingNumber(amount);
@@ -272,13 +272,7 @@ void CViewExpenseList::CommitCellEdit()
 
     // A travel bill stores the trips of its transport invoice with the amount of its first trip:
     // they go first, and the amount only once they were taken.
-    QString legs;
-    if (sendLegs) {
-        std::vector<TravelAllopatry> trips = invoice.allopatry;
-        if (!trips.empty())
-            trips.front().amount = values.trueAmount;
-        legs = TravelLegsJson(trips).toQString();
-    }
+    const QString legs = sendLegs ? TravelLegsWithAmount(invoice.allopatry, values.trueAmount) : QString();
     struct Outcome {
         int legsCode = 0;
         int code = 0;

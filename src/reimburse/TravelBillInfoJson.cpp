@@ -17,13 +17,32 @@ std::string SixDecimals(float value)
 
 }  // namespace
 
+namespace {
+
+// The number a text starts with, to two decimals; 0.00 when it is out of range.
+std::string TwoDecimals(const QString& text)
+{
+    const double value = LeadingNumber(text);
+    return QString::asprintf("%.2f", std::isfinite(value) ? value : 0.0).toStdString();
+}
+
+}  // namespace
+
 std::string BareAmount(const QString& amount)
 {
     static const QRegularExpression kJsonNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
-    if (kJsonNumber.match(amount).hasMatch())
+    // A number too big for a double would not read back as one.
+    if (kJsonNumber.match(amount).hasMatch() && std::isfinite(LeadingNumber(amount)))
         return amount.toStdString();
-    const double value = LeadingNumber(amount);
-    return QString::asprintf("%.2f", std::isfinite(value) ? value : 0.0).toStdString();
+    return TwoDecimals(amount);
+}
+
+QString TypedAmountText(const QString& typed)
+{
+    static const QRegularExpression kPlainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
+    if (kPlainDecimal.match(typed).hasMatch() && std::isfinite(LeadingNumber(typed)))
+        return typed;
+    return QString::fromStdString(TwoDecimals(typed));
 }
 
 OrderedJsonArray TravelLegsJson(const std::vector<TravelAllopatry>& legs)
@@ -41,6 +60,13 @@ OrderedJsonArray TravelLegsJson(const std::vector<TravelAllopatry>& legs)
                          .addRaw("amount", BareAmount(trip.amount)));
     }
     return trips;
+}
+
+QString TravelLegsWithAmount(std::vector<TravelAllopatry> legs, const QString& firstAmount)
+{
+    if (!legs.empty())
+        legs.front().amount = firstAmount;
+    return TravelLegsJson(legs).toQString();
 }
 
 QString BuildTravelBillInfoJson(const BillInfo& info)

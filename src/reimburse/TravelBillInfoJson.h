@@ -13,7 +13,12 @@ QString BuildTravelBillInfoJson(const BillInfo& info);
 // The trips as the service stores them: one object per trip in their order, members invId,
 // leaveDate, from, arriveDate, to, vehicle, invCount and amount (a bare number).
 OrderedJsonArray TravelLegsJson(const std::vector<TravelAllopatry>& legs);
+// The trips of a transport invoice whose amount changes: the first trip takes the new amount.
+QString TravelLegsWithAmount(std::vector<TravelAllopatry> legs, const QString& firstAmount);
 
 // An amount text as a bare JSON number: unchanged when it is one; otherwise the number it starts
-// with, to two decimals ("" gives 0.00).
+// with, to two decimals ("" and numbers out of a double's range give 0.00).
 std::string BareAmount(const QString& amount);
+// A typed amount as it is sent: unchanged when it is a plain decimal number ("12", "12.5");
+// otherwise ("", ".", "12.", ".5") the number it starts with, to two decimals.
+QString TypedAmountText(const QString& typed);

@@ -7,8 +7,10 @@
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/RequestPoller.h"
+#include "shell/WaitingDialogRun.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CDlgProgress.h"
+#include "uikit/CDlgWaitingImg.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
@@ -62,6 +64,8 @@ CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QW
     setFont(QFont(QStringLiteral("宋体"), 9));
     CreateControls();
     m_dlgProgress = new CDlgProgress(this);
+    m_dlgWaiting = new CDlgWaitingImg(this);
+    m_selectAllRun = std::make_unique<WaitingDialogRun>(*m_dlgWaiting);
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupResults, m_staticResultText, m_btnIgnoreWarning,
                                                       PurchasePanelRules());
     m_capture = new CaptureController(*this, this);
@@ -86,6 +90,7 @@ void CViewBillInputPurchase::stopJobs()
     m_secondLookTimer->Stop();
     m_progressTimer->stop();
     m_previewFetcher->Cancel();
+    m_selectAllRun->Stop();
     m_capture->CancelAndJoinWorkers();
 }
 
@@ -209,6 +214,15 @@ void CViewBillInputPurchase::ConnectControls()
     connect(header, &QHeaderView::sectionMoved, this, [this] {
         QMetaObject::invokeMethod(this, &CViewBillInputPurchase::OnColumnsReordered, Qt::QueuedConnection);
     });
+
+    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this,
+            [this](int row, int) { OnNMDblclkList(row); });
+    connect(m_btnIgnoreWarning, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedIgnoreWarning);
+    connect(m_btnAutoBind, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedAutoBind);
+    connect(m_btnReverify, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedReverify);
+    connect(m_btnPutIn, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedPutIn);
+    connect(m_btnDelete, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedDelete);
+    connect(m_checkAllPages, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedAllPages);
 
     connect(m_tab, &QTabWidget::currentChanged, this, &CViewBillInputPurchase::OnTcnSelchangeTab);
     connect(m_previewFetcher, &ImageFetcher::fetched, this, [this](quint64 request, const ImageFetcher::Result& result) {

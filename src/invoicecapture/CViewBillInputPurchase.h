@@ -13,6 +13,7 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureHost.h"
 #include "invoicecapture/PurchasePageRead.h"
+#include "shell/PageRequestWait.h"
 #include "shell/WorkPage.h"
 #include "uikit/ColumnChooser.h"
 
@@ -20,12 +21,14 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AcceleratorKeyFilter;
 class BarCodeEdit;
 class CaptureController;
 class CDlgProgress;
+class CDlgWaitingImg;
 class CGdipButton;
 class CheckResultPanel;
 class CListCtrlCl;
@@ -39,6 +42,7 @@ class QLineEdit;
 class QTabWidget;
 class QTimer;
 class RequestPoller;
+class WaitingDialogRun;
 
 class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost
 {
@@ -127,6 +131,31 @@ public:
     void OnPreviewReady(const ImageFetcher::Result& result);
     void OnTcnSelchangeTab(int index);
 
+    // ---- actions on the ticked and the selected invoices ----
+    // 忽略本警告: the selected invoice's warning accepted, the invoice selected again.
+    void OnBnClickedIgnoreWarning();
+    // 自动关联: the service links the user's uploads; its message is shown.
+    void OnBnClickedAutoBind();
+    // 重审: the ticked invoices of the verified types sent for verification again.
+    void OnBnClickedReverify();
+    // 入库 (Ctrl+Enter): the ticked invoices that passed their check stored.
+    void OnBnClickedPutIn();
+    // 删除 (Delete): the ticked invoices deleted after a question.
+    void OnBnClickedDelete();
+    // 所有页全选 (Ctrl+A): every invoice of every page ticked, or none.
+    void OnBnClickedAllPages();
+    // A double click on a row: the correction dialog over the page's invoices.
+    void OnNMDblclkList(int row);
+    // The worker of 所有页全选: every page of the query read in pages of 150, the dialog's wait
+    // result looked at between pages and between records. Nothing when the wait had already
+    // ended before the first read.
+    static std::optional<std::vector<InvoiceInfo>> SelectAllPagesThreadProc(PurchasePageRead::Query query,
+                                                                             const CDlgWaitingImg& waiting);
+    // The invoice types 重审 sends for verification.
+    static bool IsReverifiedType(int invoiceTypeCode);
+    // The ids the service takes: each invoice's id, joined by ",".
+    static QString IdList(const std::vector<InvoiceInfo>& invoices);
+
     // ---- timers ----
     void KillTimer(int timerId);
     bool IsTimerRunning(int timerId) const;
@@ -164,6 +193,7 @@ public:
     int total() const { return m_nTotal; }
     int pageSize() const { return m_nPageSize; }
     bool virtualTabChosen() const { return m_bVirtualTab; }
+    CDlgWaitingImg* waitingDialog() const { return m_dlgWaiting; }
     // Tests shorten the intervals; they apply from the next start of a timer.
     void SetPollIntervals(int pollMs, int secondLookMs);
 
@@ -185,10 +215,25 @@ private:
 
     // The request of the shown page with the current filters.
     PurchasePageRead::Query CurrentQuery() const;
-    // Reads the shown page off the GUI thread while the page waits disabled but painting.
+    // Runs a request off the GUI thread while the page waits disabled but painting.
+    template <class Result>
+    Result RunRequest(const std::function<Result()>& request)
+    {
+        Result result{};
+        RunWhilePageWaits(*this, [&result, &request] { result = request(); });
+        return result;
+    }
     PurchasePageRead::Answer ReadCurrentPage();
+    // Deletes the rows and writes the answer's invoices into new ones; row 0 is selected.
+    void ShowPageRows(PurchasePageRead::Answer answer);
     // Deletes the rows, reads the shown page and writes its rows, the selection and the texts.
     void RefillList();
+    // After an action: the rows, the paging texts and the selection rebuilt from the page read.
+    void ShowPageAfterAction(PurchasePageRead::Answer answer, bool dropSelection);
+    // Selects the row of the invoice with that id, if the page shows it.
+    void SelectInvoiceRow(int purId);
+    // Every chosen entry of an invoice the page shows takes the page's record.
+    void RefreshChosenFromPage();
     // After a paging step: the polling restarts and the pictures and results are emptied.
     void AfterPageChange(bool fromPageEdit);
     void GoToPage(int page, bool fromPageEdit = false);
@@ -259,6 +304,8 @@ private:
 
     // ---- helpers and long runs ----
     CDlgProgress* m_dlgProgress = nullptr;
+    CDlgWaitingImg* m_dlgWaiting = nullptr;
+    std::unique_ptr<WaitingDialogRun> m_selectAllRun;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
     CaptureController* m_capture = nullptr;
     AcceleratorKeyFilter* m_keys = nullptr;

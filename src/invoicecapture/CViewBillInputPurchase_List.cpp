@@ -114,15 +114,19 @@ PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
     return answer;
 }
 
-void CViewBillInputPurchase::RefillList()
+void CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
 {
-    PurchasePageRead::Answer answer = ReadCurrentPage();
     m_listInvoice->DeleteAllItems();
     m_vecPageInvoices = std::move(answer.invoices);
     m_nTotal = answer.total;
     m_nPageCount = answer.pageCount;
     for (const InvoiceInfo& invoice : m_vecPageInvoices)
         FillInvoiceRow(invoice, true, 0);
+}
+
+void CViewBillInputPurchase::RefillList()
+{
+    ShowPageRows(ReadCurrentPage());
     SyncCheckedInvoices();
     UpdatePageText();
     m_editPage->setText(QString::number(m_nCurPage));

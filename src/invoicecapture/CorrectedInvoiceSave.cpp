@@ -212,15 +212,15 @@ bool CorrectedInvoiceSave::TakeValues(const EditedValues& values)
     return true;
 }
 
-InvoiceRowInfo CorrectedInvoiceSave::TypedRow() const
+InvoiceRowInfo CorrectedInvoiceSave::VerificationRow(const InvoiceInfo& invoice)
 {
     InvoiceRowInfo row;
-    row.invoiceCode = m_invoice.invoiceTexts[InvoiceText::invoiceCode];
-    row.invoiceNumber = m_invoice.invoiceTexts[InvoiceText::invoiceNumber];
-    row.billingDate = m_invoice.invoiceTexts[InvoiceText::billingDate];
-    row.totalAmount = m_invoice.invoiceTypeCode == kUsedCarTypeCode ? m_invoice.invoiceTexts[InvoiceText::amountTax]
-                                                                     : m_invoice.invoiceTexts[InvoiceText::totalAmount];
-    row.checkCode = m_invoice.invoiceTexts[InvoiceText::checkCode];
+    row.invoiceCode = invoice.invoiceTexts[InvoiceText::invoiceCode];
+    row.invoiceNumber = invoice.invoiceTexts[InvoiceText::invoiceNumber];
+    row.billingDate = invoice.invoiceTexts[InvoiceText::billingDate];
+    row.totalAmount = invoice.invoiceTypeCode == kUsedCarTypeCode ? invoice.invoiceTexts[InvoiceText::amountTax]
+                                                                   : invoice.invoiceTexts[InvoiceText::totalAmount];
+    row.checkCode = invoice.invoiceTexts[InvoiceText::checkCode];
     return row;
 }
 
@@ -254,7 +254,7 @@ bool CorrectedInvoiceSave::Run()
     request.billId = m_state.m_nMode == 1 ? 0 : m_state.m_nBillId;
     request.typeCode = m_invoice.invoiceTypeCode;
     request.collectionType = m_invoice.collectionTypeCode;
-    request.row = TypedRow();
+    request.row = VerificationRow(m_invoice);
     request.billingDate = m_invoice.invoiceTexts[InvoiceText::billingDate];
     request.amountTax = m_invoice.invoiceTexts[InvoiceText::amountTax];
     request.val = m_val;

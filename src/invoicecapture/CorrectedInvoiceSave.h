@@ -54,6 +54,9 @@ public:
     static bool IsFieldsGroup(int typeCode);
     // Type codes sent with the values as separate fields.
     static bool IsVerificationGroup(int typeCode);
+    // The row an invoice is verified with: its code, number, date, check code and amount (the
+    // tax-inclusive one for a used-car sales invoice).
+    static InvoiceRowInfo VerificationRow(const InvoiceInfo& invoice);
 
     // What the last run built (for the dialog's log and tests).
     const QString& Val() const { return m_val; }
@@ -65,7 +68,6 @@ private:
     bool TakeValues(const EditedValues& values);
     bool TakeFieldsGroup(const EditedValues& values, const InvTypeInfo& type);
     bool RequiredFieldsFilled(const EditedValues& values, const InvTypeInfo& type) const;
-    InvoiceRowInfo TypedRow() const;
     bool VerifiedAlready() const;
 
     const CDlgBillInputModifyEdit& m_editor;

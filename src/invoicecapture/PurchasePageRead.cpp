@@ -20,9 +20,8 @@ PurchasePageRead::Query PurchasePageRead::ForCurrentUser(QString examineState, Q
 PurchasePageRead::Answer PurchasePageRead::Read(const Query& query)
 {
     Answer answer;
-    QString message;  // never shown: a failed read shows an empty page
     answer.code = theWebClient.GetPur(query.uid, query.setId, query.examineState, query.collectionType, query.page,
-                                      query.length, &answer.invoices, &answer.total, &answer.pageCount, &message);
+                                      query.length, &answer.invoices, &answer.total, &answer.pageCount, &answer.message);
     if (answer.code != 0) {
         answer.invoices.clear();
         answer.total = 0;

@@ -28,6 +28,7 @@ public:
         std::vector<InvoiceInfo> invoices;
         int total = 0;      // 0 after a failure
         int pageCount = 0;  // 0 after a failure
+        QString message;    // the service's reason for a failure
     };
 
     // The query of the signed-in user with the settings set of the configuration's first company.

@@ -58,6 +58,7 @@ CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     CreateControls();
     m_dlgProgress = new CDlgProgress(this);
     m_dlgWaiting = new CDlgWaitingImg(this);
+    m_selectAllRun = std::make_unique<WaitingDialogRun>(*m_dlgWaiting);
     m_progressJobs = new ProgressJobRunner(*m_dlgProgress, this);
     m_reloadPoller = new RequestPoller(this);
     m_exportQuestions = std::make_unique<ExportDialogQuestions>();

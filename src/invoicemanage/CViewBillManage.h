@@ -10,6 +10,7 @@
 #include "foundation/InvoiceInfo.h"
 #include "foundation/TitleFieldInfo.h"
 #include "invoicemanage/InvoiceQueryFields.h"
+#include "shell/WaitingDialogRun.h"
 #include "shell/WorkPage.h"
 #include "uikit/ColumnChooser.h"
 #include "uikit/ProgressJobRunner.h"
@@ -341,6 +342,6 @@ private:
     std::chrono::milliseconds m_reloadInterval = kReloadInterval;
     QTimer* m_deleteRightTimer = nullptr;
     std::unique_ptr<ExportQuestions> m_exportQuestions;
-    // The stop of the running select-all worker; null when none runs.
-    std::stop_source* m_selectAllStop = nullptr;
+    // The select-all worker under m_dlgWaiting.
+    std::unique_ptr<WaitingDialogRun> m_selectAllRun;
 };

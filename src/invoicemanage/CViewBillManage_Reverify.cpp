@@ -7,9 +7,7 @@
 
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
-#include "platform/QueuedCall.h"
 #include "shell/CMainFrame.h"
-#include "shell/ForegroundJobs.h"
 #include "shell/RequestPoller.h"
 #include "shell/ReverifyCount.h"
 #include "uikit/CDlgProgress.h"
@@ -20,15 +18,12 @@
 #include "webservice/CurlExchange.h"
 
 #include <QCheckBox>
-#include <QEventLoop>
 #include <QTimer>
 
 #include <algorithm>
-#include <atomic>
 #include <condition_variable>
 #include <iterator>
 #include <mutex>
-#include <thread>
 
 namespace {
 
@@ -202,31 +197,8 @@ void CViewBillManage::OnBnClickedSelectAllPages()
 
 std::vector<InvoiceInfo> CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
 {
-    std::vector<InvoiceInfo> fetched;
-    std::atomic<bool> finished{false};
-    QEventLoop workerEnded;
-    // The session's end stops the run like ESC does.
-    const ForegroundJobs::Job job;
-    std::stop_source stop;
-    const std::stop_callback forward(job.token(), [&stop] { stop.request_stop(); });
-    m_selectAllStop = &stop;
-    m_dlgWaiting->SetWaitResult(1);
-    std::jthread worker([&, token = stop.get_token()] {
-        const webservice::TransferStopScope lent(token);
-        fetched = SelectAllPagesThreadProc(fields, *m_dlgWaiting);
-        finished = true;
-        m_dlgWaiting->SetWaiting(0);
-        platform::PostQueued(&workerEnded, [&workerEnded] { workerEnded.quit(); });
-    });
-    m_dlgWaiting->exec();
-    if (!finished) {
-        // ESC: the page in flight would be dropped anyway, so its transfer ends now.
-        stop.request_stop();
-        workerEnded.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    worker.join();
-    m_selectAllStop = nullptr;
-    return fetched;
+    return m_selectAllRun->Run<std::vector<InvoiceInfo>>(
+        [fields](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(fields, waiting); });
 }
 
 std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields,
@@ -266,10 +238,6 @@ void CViewBillManage::stopJobs()
 {
     m_reloadPoller->Stop();
     m_deleteRightTimer->stop();
-    if (m_selectAllStop) {
-        m_selectAllStop->request_stop();
-        m_dlgWaiting->SetWaitResult(0);
-        m_dlgWaiting->reject();
-    }
+    m_selectAllRun->Stop();
     m_progressJobs->CancelAndWait();
 }

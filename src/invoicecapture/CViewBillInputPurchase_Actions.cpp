@@ -1,0 +1,345 @@
+// What the purchase page does with its invoices: accept the selected one's warning, let the
+// service link the uploads, verify the ticked ones again, store or delete them, tick every page,
+// and open the correction dialog on a double click. Each request runs off the GUI thread; the
+// page is then read again and shown from what came back.
+#include "invoicecapture/CViewBillInputPurchase.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "foundation/UserInfo.h"
+#include "invoicecapture/CDlgBillInputModify.h"
+#include "invoicecapture/CaptureController.h"
+#include "invoicecapture/CorrectedInvoiceSave.h"
+#include "platform/MessageBox.h"
+#include "shell/WaitingDialogRun.h"
+#include "uikit/CDlgWaitingImg.h"
+#include "uikit/CListCtrlCl.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+
+#include <algorithm>
+#include <array>
+#include <iterator>
+
+namespace {
+
+constexpr int kSelectAllPageLength = 150;
+constexpr int kSelectAllWarningTotal = 2000;
+constexpr int kReverifyPollInterval = 2000;
+
+struct ActionAnswer
+{
+    int code = -1;
+    QString msg;
+};
+
+void ShowFailure(int code, const QString& message)
+{
+    platform::ShowMessage(AnswerFailureText(code, message), platform::MsgIconError);
+}
+
+bool MayBePutIn(const InvoiceInfo& invoice)
+{
+    return invoice.examineStateCode == CViewBillInputPurchase::CheckPassed ||
+           invoice.examineStateCode == CViewBillInputPurchase::ManualReview;
+}
+
+// What 重审 sends for one invoice.
+struct ReverifyItem
+{
+    int purId = 0;
+    int invoiceType = 0;
+    int collectionType = 0;
+    InvoiceRowInfo row;
+};
+
+}  // namespace
+
+bool CViewBillInputPurchase::IsReverifiedType(int invoiceTypeCode)
+{
+    static constexpr std::array<int, 8> kTypes{1, 2, 3, 4, 10, 11, 14, 15};
+    return std::find(kTypes.begin(), kTypes.end(), invoiceTypeCode) != kTypes.end();
+}
+
+QString CViewBillInputPurchase::IdList(const std::vector<InvoiceInfo>& invoices)
+{
+    QStringList ids;
+    for (const InvoiceInfo& invoice : invoices)
+        ids << QString::number(invoice.invId);
+    return ids.join(u',');
+}
+
+// ---- shared steps ----
+
+void CViewBillInputPurchase::ShowPageAfterAction(PurchasePageRead::Answer answer, bool dropSelection)
+{
+    if (dropSelection)
+        m_vecChecked.clear();
+    ShowPageRows(std::move(answer));
+    UpdatePageText();
+    SyncCheckedInvoices();
+    m_editPage->setText(QString::number(m_nCurPage));
+}
+
+void CViewBillInputPurchase::SelectInvoiceRow(int purId)
+{
+    for (size_t row = 0; row < m_vecPageInvoices.size(); ++row) {
+        if (m_vecPageInvoices[row].invId == purId) {
+            // The selection handling makes the record the current one and shows it.
+            m_listInvoice->SetSelectedItem(int(row));
+            m_listInvoice->EnsureVisible(int(row));
+            return;
+        }
+    }
+}
+
+void CViewBillInputPurchase::RefreshChosenFromPage()
+{
+    for (InvoiceInfo& chosen : m_vecChecked) {
+        const auto fresh = std::find_if(m_vecPageInvoices.begin(), m_vecPageInvoices.end(),
+                                        [&chosen](const InvoiceInfo& shown) { return shown.invId == chosen.invId; });
+        if (fresh != m_vecPageInvoices.end())
+            chosen = *fresh;
+    }
+}
+
+// ---- 忽略本警告 ----
+
+void CViewBillInputPurchase::OnBnClickedIgnoreWarning()
+{
+    const ActionAnswer answer = RunRequest<ActionAnswer>([uid = theCurrentUser.uid, purId = m_curInvoice.invId] {
+        ActionAnswer result;
+        std::vector<CheckInfo> checks;  // the page reads the new results with the page
+        result.code = theWebClient.IgnoreWarningPur(uid, purId, checks, result.msg);
+        return result;
+    });
+    if (answer.code != 0) {
+        ShowFailure(answer.code, answer.msg);
+        return;
+    }
+    const int purId = m_curInvoice.invId;
+    ShowPageRows(ReadCurrentPage());
+    SelectInvoiceRow(purId);
+    UpdatePageText();
+    for (InvoiceInfo& chosen : m_vecChecked)
+        if (chosen.invId == m_curInvoice.invId) chosen = m_curInvoice;
+    ShowCheckResults(m_curInvoice.linkInfo);
+    m_editPage->setText(QString::number(m_nCurPage));
+}
+
+// ---- 自动关联 ----
+
+void CViewBillInputPurchase::OnBnClickedAutoBind()
+{
+    const ActionAnswer answer = RunRequest<ActionAnswer>([uid = theCurrentUser.uid] {
+        ActionAnswer result;
+        result.code = theWebClient.AutoBindPur(uid, result.msg);
+        return result;
+    });
+    if (answer.code != 0) {
+        ShowFailure(answer.code, answer.msg);
+        return;
+    }
+    ShowPageAfterAction(ReadCurrentPage(), false);
+    ShowCheckResults(m_curInvoice.linkInfo);
+    SetTimer(kPollTimer, m_nPollInterval);
+    platform::ShowMessage(answer.msg);
+}
+
+// ---- 重审 ----
+
+void CViewBillInputPurchase::OnBnClickedReverify()
+{
+    if (m_vecChecked.empty()) {
+        platform::ShowMessage(QStringLiteral("请勾选[待审核]的数据！"), platform::MsgIconWarning);
+        return;
+    }
+    // Other invoice kinds are passed over: the page read afterwards shows where each one stands.
+    std::vector<ReverifyItem> items;
+    for (const InvoiceInfo& invoice : m_vecChecked) {
+        if (IsReverifiedType(invoice.invoiceTypeCode))
+            items.push_back({invoice.invId, invoice.invoiceTypeCode, invoice.collectionTypeCode,
+                             CorrectedInvoiceSave::VerificationRow(invoice)});
+    }
+    RunRequest<bool>([uid = theCurrentUser.uid, items] {
+        for (const ReverifyItem& item : items) {
+            QString message;
+            theWebClient.VerInvoicePur(uid, item.purId, item.invoiceType, item.collectionType, item.row, message);
+        }
+        return true;
+    });
+
+    PurchasePageRead::Answer answer = ReadCurrentPage();
+    if (answer.code != 0) {
+        // The rows shown stay with their records.
+        ShowFailure(answer.code, answer.message);
+        return;
+    }
+    ShowPageAfterAction(std::move(answer), true);
+    SetTimer(kPollTimer, kReverifyPollInterval);
+    if (!m_vecPageInvoices.empty())
+        m_curInvoice = m_vecPageInvoices.front();
+    ShowCheckResults(m_curInvoice.linkInfo);
+    if (m_vecPageInvoices.empty())
+        ClearPictures(true);
+}
+
+// ---- 入库 ----
+
+void CViewBillInputPurchase::OnBnClickedPutIn()
+{
+    std::vector<InvoiceInfo> verified;
+    std::copy_if(m_vecChecked.begin(), m_vecChecked.end(), std::back_inserter(verified), MayBePutIn);
+    if (verified.empty()) {
+        platform::ShowMessage(QStringLiteral("请勾选[查验已成功]的数据！"), platform::MsgIconWarning);
+        return;
+    }
+    const ActionAnswer answer = RunRequest<ActionAnswer>([ids = IdList(verified), orgId = theCurrentUser.orgId] {
+        ActionAnswer result;
+        result.code = theWebClient.PutIn(ids, orgId, result.msg);
+        return result;
+    });
+    if (answer.code != 0) {
+        ShowFailure(answer.code, answer.msg);
+        return;
+    }
+    PurchasePageRead::Answer read = ReadCurrentPage();
+    // The emptied last page gives way to the one before; the next poll reads it. Never below
+    // page 1, also when nothing is left or the read failed.
+    if (read.pageCount < m_nCurPage)
+        m_nCurPage = std::max(1, read.pageCount);
+    // Ticked invoices the page still shows stay ticked; the rest of the selection goes.
+    ShowPageRows(std::move(read));
+    UpdatePageText();
+    m_vecChecked.clear();
+    SyncCheckedInvoices();
+    m_editPage->setText(QString::number(m_nCurPage));
+    m_curInvoice = m_vecPageInvoices.empty() ? InvoiceInfo() : m_vecPageInvoices.front();
+    ShowCheckResults(m_curInvoice.linkInfo);
+    if (m_vecPageInvoices.empty())
+        ClearPictures(true);
+    SetTimer(kPollTimer, m_nPollInterval);
+    platform::ShowMessage(QStringLiteral("入库成功%1张！").arg(verified.size()));
+}
+
+// ---- 删除 ----
+
+void CViewBillInputPurchase::OnBnClickedDelete()
+{
+    if (m_vecChecked.empty()) {
+        platform::ShowMessage(QStringLiteral("请勾选需要删除的数据！"), platform::MsgIconWarning);
+        return;
+    }
+    if (m_capture->m_nRunningWorkers > 0) {
+        platform::ShowMessage(QStringLiteral("当前存在正在审核数据，不能进行删除操作！"), platform::MsgIconWarning);
+        return;
+    }
+    if (platform::ShowMessage(QStringLiteral("确定删除所选数据?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
+        platform::AnswerOk)
+        return;
+    const ActionAnswer answer = RunRequest<ActionAnswer>([ids = IdList(m_vecChecked)] {
+        ActionAnswer result;
+        result.code = theWebClient.DeletePur(ids, result.msg);
+        return result;
+    });
+    if (answer.code != 0) {
+        ShowFailure(answer.code, answer.msg);
+        return;
+    }
+    m_vecChecked.clear();
+    m_vecPageInvoices.clear();
+    PurchasePageRead::Answer read = ReadCurrentPage();
+    if (read.invoices.empty() && m_nCurPage > 1) {
+        --m_nCurPage;
+        read = ReadCurrentPage();
+    }
+    ShowPageAfterAction(std::move(read), false);
+    SetTimer(kPollTimer, m_nPollInterval);
+    m_curInvoice = m_vecPageInvoices.empty() ? InvoiceInfo() : m_vecPageInvoices.front();
+    ShowCheckResults(m_curInvoice.linkInfo);
+    ClearPictures(false);
+}
+
+// ---- 所有页全选 ----
+
+void CViewBillInputPurchase::OnBnClickedAllPages()
+{
+    if (!m_checkAllPages->isChecked()) {
+        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+            m_listInvoice->SetCheck(row, false);
+        m_listInvoice->SetHeaderCheck(false);
+        m_vecChecked.clear();
+        return;
+    }
+    if (m_nTotal > kSelectAllWarningTotal &&
+        platform::ShowMessage(QStringLiteral("数据量偏大,全选操作耗时增加！"),
+                              platform::MsgOkCancel | platform::MsgIconInformation) != platform::AnswerOk) {
+        m_checkAllPages->setChecked(false);
+        return;
+    }
+    std::optional<std::vector<InvoiceInfo>> fetched = m_selectAllRun->Run<std::optional<std::vector<InvoiceInfo>>>(
+        [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
+    if (!fetched)
+        return;
+    // Whatever was read until an ESC stays chosen.
+    m_vecChecked = std::move(*fetched);
+    for (size_t row = 0; row < m_vecPageInvoices.size() && int(row) < m_listInvoice->GetItemCount(); ++row) {
+        const int purId = m_vecPageInvoices[row].invId;
+        if (std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
+                        [purId](const InvoiceInfo& chosen) { return chosen.invId == purId; }))
+            m_listInvoice->SetCheck(int(row), true);
+    }
+    SyncCheckedInvoices();
+}
+
+std::optional<std::vector<InvoiceInfo>> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
+                                                                                         const CDlgWaitingImg& waiting)
+{
+    if (waiting.GetWaitResult() == 0)
+        return std::nullopt;
+    query.page = 1;
+    query.length = kSelectAllPageLength;
+    PurchasePageRead::Answer first = PurchasePageRead::Read(query);
+    std::vector<InvoiceInfo> selection = std::move(first.invoices);
+    for (int page = 2; page <= first.pageCount && waiting.GetWaitResult() != 0; ++page) {
+        query.page = page;
+        PurchasePageRead::Answer answer = PurchasePageRead::Read(query);
+        for (InvoiceInfo& invoice : answer.invoices) {
+            if (waiting.GetWaitResult() == 0)
+                break;
+            selection.push_back(std::move(invoice));
+        }
+    }
+    return selection;
+}
+
+// ---- the correction dialog ----
+
+void CViewBillInputPurchase::OnNMDblclkList(int row)
+{
+    if (row < 0 || row >= int(m_vecPageInvoices.size()))
+        return;
+    auto* dialog = new CDlgBillInputModify(this);
+    dialog->m_invoice = m_vecPageInvoices[size_t(row)];
+    dialog->m_nMode = CDlgBillInputModify::PurchasePage;
+    dialog->m_vecInvoices = m_vecPageInvoices;
+    dialog->m_strExamineState = m_strExamineState;
+    dialog->m_strCollectionType = m_strCollectionType;
+    dialog->m_nPage = m_nCurPage;
+    dialog->m_nPageSize = m_nPageSize;
+    dialog->m_pDocument = m_document;
+    const int result = dialog->exec();
+    const int lastShown = dialog->m_invoice.invId;
+    dialog->deleteLater();
+
+    ShowPageRows(ReadCurrentPage());
+    SelectInvoiceRow(lastShown);
+    UpdatePageText();
+    SyncCheckedInvoices();
+    RefreshChosenFromPage();
+    ShowCheckResults(m_curInvoice.linkInfo);
+    m_editPage->setText(QString::number(m_nCurPage));
+    if (result == QDialog::Accepted)
+        SetTimer(kPollTimer, m_nPollInterval);
+}

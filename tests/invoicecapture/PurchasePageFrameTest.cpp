@@ -1,6 +1,7 @@
 // The purchase page in the real main frame with the live services against the demo stand-in: a
 // demo user finds purchase invoices waiting, scans SANE's test feeder and sees the scanned pages
-// join the list as the page polls. The screenshot is kept as "purchase-page.png".
+// join the list as the page polls (kept as "purchase-page.png"), then stores a verified and a
+// manually reviewed invoice (kept as "purchase-putin.png").
 
 #include "admin/SignedInFixture.h"
 #include "foundation/CGlobalConfig.h"
@@ -17,6 +18,8 @@
 
 #include <QDir>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -69,6 +72,27 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     const QString folder = QDir(QStringLiteral(TALVORIUM_BIN_DIR)).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
     QDir().mkpath(folder);
     EXPECT_TRUE(frame.grab().save(QDir(folder).absoluteFilePath(QStringLiteral("purchase-page.png"))));
+
+    // One verified and one manually reviewed invoice are stored; they leave the list.
+    page->SetPollIntervals(60000, 60000);
+    std::vector<int> stored;
+    for (int state : {2, 3}) {
+        const auto& shown = page->pageInvoices();
+        const auto found = std::find_if(shown.begin(), shown.end(),
+                                        [state](const InvoiceInfo& invoice) { return invoice.examineStateCode == state; });
+        ASSERT_NE(found, shown.end()) << state;
+        stored.push_back(found->invId);
+        page->OnNMClickList(int(found - shown.begin()), 0);
+    }
+    const int before = page->total();
+    QTest::mouseClick(page->control(CViewBillInputPurchase::ButtonPutIn), Qt::LeftButton);
+    ASSERT_FALSE(messages.texts().isEmpty());
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("入库成功2张！"));
+    EXPECT_EQ(page->total(), before - 2);
+    for (const InvoiceInfo& invoice : page->pageInvoices())
+        EXPECT_EQ(std::count(stored.begin(), stored.end(), invoice.invId), 0);
+    QTest::qWait(200);
+    EXPECT_TRUE(frame.grab().save(QDir(folder).absoluteFilePath(QStringLiteral("purchase-putin.png"))));
     page->stopJobs();
 }
 

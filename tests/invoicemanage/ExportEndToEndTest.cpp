@@ -1,7 +1,7 @@
 // The real program under Xvfb against the demo stand-in: the finance user queries 发票管理, ticks
 // three invoices and exports them with 标准导出模板 into a workbook. Screenshot "export-excel.png".
 
-#include "shell/DemoUserEndToEnd.h"
+#include "FinanceUserEndToEnd.h"
 
 #include "platform/SpreadsheetReader.h"
 #include "standin/model/ServiceModel.h"
@@ -14,18 +14,11 @@ namespace {
 
 using namespace e2etest;
 
-// Places on the 1920x1080 screen of the finance user's main window.
-const QPoint kInvoiceManageButton(312, 78);
-const QPoint kQueryButton(1776, 167);
-const QPoint kFirstRowCheckBox(492, 275);
-constexpr int kRowHeight = 24;
 const QPoint kExportButton(709, 1019);
 
-class ExportEndToEndTest : public DemoUserEndToEndTest
+class ExportEndToEndTest : public FinanceUserEndToEndTest
 {
 protected:
-    size_t invoiceQueries() const { return service.requestsFor("/agent/invoice/getInvoices").size(); }
-
     // The numbers of the first three invoices the root lists of the company, newest input first
     // as the demo service answers, each with whether the demo's standard template lets it into a
     // workbook: types 1, 4 and 10 with a good named 办公用品 or 耗材.
@@ -59,19 +52,12 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
 {
     const QString base = testsupport::FreshFolder(QStringLiteral("e2e-export")) + QStringLiteral("/manage");
     ChildProcess program;
-    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
-    clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) << "the page asked for no invoices";
-    QTest::qWait(1000);
-    clickAt(kQueryButton.x(), kQueryButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, 10000)) << "查询 asked nothing";
-    QTest::qWait(1000);
+    ASSERT_TRUE(queryInvoices(program)) << "发票管理 was not queried";
     const auto query = service.requestsFor("/agent/invoice/getInvoices").back();
     const auto listed = firstThreeListed(std::atoi(query.text("orgId").value_or("0").c_str()),
                                          query.text("invoiceType").value_or(""));
     ASSERT_EQ(listed.size(), 3u);
-    for (int row = 0; row < 3; ++row)
-        clickAt(kFirstRowCheckBox.x(), kFirstRowCheckBox.y() + row * kRowHeight);
+    tickFirstRows(3);
 
     clickAt(kExportButton.x(), kExportButton.y());
     waitForDialog(program, "the save dialog");

@@ -7,10 +7,12 @@
 #include "StartupAnswers.h"
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
+#include "support/PdfPrintout.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTest>
@@ -173,6 +175,39 @@ protected:
         QTest::qWait(300);  // let the program finish painting
         x11(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), ScreenshotFolder() + QLatin1Char('/') + name});
     }
+
+    // A screenshot with a picture (a printed page) beside it, scaled to the screen's height.
+    void screenshotBeside(const QString& name, const QImage& beside)
+    {
+        const QImage screen = grabScreen();
+        ASSERT_FALSE(screen.isNull());
+        const QImage page = beside.scaledToHeight(screen.height(), Qt::SmoothTransformation);
+        QImage both(screen.width() + page.width(), screen.height(), QImage::Format_RGB32);
+        both.fill(Qt::darkGray);
+        QPainter painter(&both);
+        painter.drawImage(0, 0, screen);
+        painter.drawImage(screen.width(), 0, page);
+        painter.end();
+        EXPECT_TRUE(both.save(ScreenshotFolder() + QLatin1Char('/') + name));
+    }
+
+    // Waits until the program printed into the PDF file (TALVORIUM_PRINT_TO_PDF) and closed its
+    // dialogs, then keeps a screenshot with the first printed page beside it; the number of
+    // printed pages, 0 when nothing was printed.
+    int printedPages(const ChildProcess& program, const QString& pdf, const QString& screenshotName)
+    {
+        if (!QTest::qWaitFor([&] { return QFileInfo::exists(pdf) && dialogWindow(program.process).isEmpty(); }, 30000))
+            return 0;
+        QTest::qWait(1000);
+        const auto pages = testsupport::RenderedPages(pdf, 40);
+        if (pages.empty()) return 0;
+        EXPECT_FALSE(testsupport::InkBox(pages.front()).isEmpty()) << "the first printed page is blank";
+        screenshotBeside(screenshotName, pages.front());
+        return int(pages.size());
+    }
+
+    // Clicks a place given relative to a dialog's top left corner.
+    void clickIn(const QRect& dialog, int x, int y) { clickAt(dialog.x() + x, dialog.y() + y); }
 
     void key(const QString& name)
     {

@@ -1,0 +1,122 @@
+// The real program under Xvfb against the demo stand-in: the cashier's draft bill lists its
+// invoices; choosing a row changes the preview, the filter 审核成功 hides a failed invoice, and
+// 图片 puts the filter back and captures a picture file whose row then leaves 审核中.
+// Screenshots "my-reimburse-list-*.png".
+
+#include "CashierEndToEnd.h"
+
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using namespace e2etest;
+
+// The rows of the invoice list and the preview of the chosen invoice.
+const QRect kListRows(490, 270, 750, 110);
+const QPoint kSecondRow(633, 308);
+const QRect kPreview(1465, 725, 440, 325);
+// The state filter's box and its entry 审核成功 in the opened list; the capture button 图片.
+const QPoint kStateFilter(941, 220);
+const QPoint kPassedEntry(950, 267);
+const QPoint kImageButton(745, 220);
+// The file name box of the file dialog, from the dialog's corner.
+const QPoint kFileNameInDialog(299, 357);
+
+// Pixels of a row's red text (a failed check) in the area.
+int RedTextPixels(const QImage& screen, const QRect& area)
+{
+    int red = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = screen.pixelColor(x, y);
+            red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+        }
+    return red;
+}
+
+class BillInvoiceListEndToEndTest : public CashierEndToEndTest
+{
+protected:
+    // Marks the bill's second invoice as failed at its check, so it shows red.
+    void failSecondInvoice(int bid)
+    {
+        const auto invoices = invoicesOf(bid);
+        ASSERT_GE(invoices.size(), 2u);
+        service.context().model.write([&](standin::model::ModelData& data) {
+            data.invoices.find(invoices[1].invId)->examineState = standin::model::kCheckFailed;
+        });
+    }
+    int newestInvoice(int bid)
+    {
+        const auto invoices = invoicesOf(bid);
+        return invoices.empty() ? 0 : invoices.back().invId;
+    }
+    int stateOf(int invId)
+    {
+        return service.context().model.read([&](const standin::model::ModelData& data) {
+            const standin::model::Invoice* invoice = data.invoices.find(invId);
+            return invoice ? invoice->examineState : 0;
+        });
+    }
+};
+
+TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
+{
+    const QString picture = testsupport::FreshFolder(QStringLiteral("e2e-bill-list")) + QStringLiteral("/invoice.jpg");
+    QImage face(900, 560, QImage::Format_RGB32);
+    face.fill(Qt::white);
+    ASSERT_TRUE(face.save(picture));
+
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    // The draft's second invoice failed its check before the bill is shown.
+    const int firstBid = openBill(0);
+    ASSERT_NE(firstBid, 0);
+    ASSERT_EQ(bill(firstBid).state, standin::model::kNotSubmitted);
+    failSecondInvoice(firstBid);
+    ASSERT_NE(openBill(1), 0);  // another bill, then the draft again, read afresh
+    ASSERT_EQ(openBill(0), firstBid);
+    const size_t before = invoicesOf(firstBid).size();
+    QImage screen = grabScreen();
+    EXPECT_GT(RedTextPixels(screen, kListRows), 50) << "the failed invoice is not red";
+    const QImage firstPreview = screen.copy(kPreview);
+    screenshot(QStringLiteral("my-reimburse-list-draft.png"));
+
+    // Another row: the preview follows.
+    clickAt(kSecondRow.x(), kSecondRow.y());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabScreen().copy(kPreview) != firstPreview; }, 10000))
+        << "the preview stayed on the first invoice";
+    screenshot(QStringLiteral("my-reimburse-list-second-row.png"));
+
+    // 审核成功: the failed invoice leaves the list.
+    const size_t reads = count("/agent/bill/invoice/getReim");
+    clickAt(kStateFilter.x(), kStateFilter.y());
+    QTest::qWait(600);
+    clickAt(kPassedEntry.x(), kPassedEntry.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) < 10; }, 10000))
+        << "the failed invoice is still listed";
+    screenshot(QStringLiteral("my-reimburse-list-passed.png"));
+
+    // 图片: the filter goes back to 全部 before the file dialog, then the picture is captured.
+    clickAt(kImageButton.x(), kImageButton.y());
+    const QRect dialog = waitForDialog(program, "the file dialog");
+    ASSERT_FALSE(dialog.isEmpty());
+    EXPECT_GT(RedTextPixels(grabScreen(), kListRows), 50) << "the filter was not reset";
+    clickIn(dialog, kFileNameInDialog.x(), kFileNameInDialog.y());
+    typeText(picture);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(firstBid).size() > before; }, 30000)) << "nothing was uploaded";
+    const int captured = newestInvoice(firstBid);
+    // The stand-in moves the new invoice out of its check after a few reads of the bill.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(captured) != standin::model::kChecking; }, 30000))
+        << "the captured invoice stayed in check";
+    const size_t afterCheck = count("/agent/bill/invoice/getReim");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }, 10000))
+        << "the list did not read the finished check";
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("my-reimburse-list-captured.png"));
+    closeProgram(program);
+}
+
+}  // namespace

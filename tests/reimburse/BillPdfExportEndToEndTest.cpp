@@ -1,0 +1,72 @@
+// The real program under Xvfb against the demo stand-in: the cashier exports the invoices of his
+// draft bill from the bill tree's menu (导出发票) into one PDF file of several pages, a page for
+// each invoice. Screenshot "export-bill-pdf.png".
+
+#include "CashierEndToEnd.h"
+
+#include "support/PdfPrintout.h"
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using namespace e2etest;
+
+// 导出发票 of the tree's menu on the first bill.
+const QPoint kExportMenuEntry(420, 243);
+// Places in the export save dialog and in the choice dialog that follows, from their corners.
+const QPoint kFileNameBox(300, 289);
+const QPoint kFileTypeBox(300, 319);
+const QPoint kExportButton(62, 90);
+
+class BillPdfExportEndToEndTest : public CashierEndToEndTest
+{
+};
+
+TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
+{
+    const QString base = testsupport::FreshFolder(QStringLiteral("e2e-bill-export")) + QStringLiteral("/报销");
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    const int bid = openBill(0);
+    ASSERT_NE(bid, 0);
+    const size_t invoices = invoicesOf(bid).size();
+    ASSERT_GE(invoices, 2u);
+
+    clickAt(kFirstBill.x(), kFirstBill.y());
+    QTest::qWait(300);
+    x11(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
+    QTest::qWait(600);
+    clickAt(kExportMenuEntry.x(), kExportMenuEntry.y());
+    const QRect save = waitForDialog(program, "the save dialog");
+    ASSERT_FALSE(save.isEmpty());
+    QTest::qWait(800);
+    // PDF File(*.pdf) is the last kind; 多页文件 is its default.
+    clickIn(save, kFileTypeBox.x(), kFileTypeBox.y());
+    QTest::qWait(500);
+    key(QStringLiteral("End"));
+    key(QStringLiteral("Return"));
+    QTest::qWait(500);
+    clickIn(save, kFileNameBox.x(), kFileNameBox.y());
+    key(QStringLiteral("ctrl+a"));
+    typeText(base);
+    key(QStringLiteral("Return"));
+    // The choice of what to export, the invoices ticked: a small dialog (the file dialog's
+    // completer list may still show a moment).
+    QTest::qWait(800);
+    QRect choice;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = dialogWindow(program.process)).isValid() && choice.width() < 300; }, 10000))
+        << "no choice dialog";
+    QTest::qWait(300);
+    clickIn(choice, kExportButton.x(), kExportButton.y());
+
+    const QString pdf = base + QStringLiteral(".pdf");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 20000)) << "no PDF";
+    ASSERT_TRUE(waitUntilClosed(program)) << "the progress dialog stayed";
+    QTest::qWait(1000);
+    screenshot(QStringLiteral("export-bill-pdf.png"));
+    EXPECT_EQ(testsupport::RenderedPages(pdf, 10).size(), invoices);
+    EXPECT_FALSE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));
+    closeProgram(program);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// The real program under Xvfb against the demo stand-in, printing into a PDF file
+// (TALVORIUM_PRINT_TO_PDF): the cashier prints his draft bill's 报销单表 and its first invoice,
+// two pages. Screenshot "print-bill.png" with the first printed page beside it.
+
+#include "CashierEndToEnd.h"
+
+#include "support/TestEnvironment.h"
+
+namespace {
+
+using namespace e2etest;
+
+// Places in the print choice dialog, from its corner: the box 报销单明细表, the first row's
+// box and 确定.
+const QPoint kDetailTableBox(120, 34);
+const QPoint kFirstRowBox(32, 124);
+const QPoint kConfirmButton(1394, 739);
+
+class BillPrintEndToEndTest : public CashierEndToEndTest
+{
+};
+
+TEST_F(BillPrintEndToEndTest, TheBillTableAndOneInvoicePrintOnTwoPages)
+{
+    const QString pdf = testsupport::FreshFolder(QStringLiteral("e2e-print-bill")) + QStringLiteral("/printed.pdf");
+    environment.insert(QStringLiteral("TALVORIUM_PRINT_TO_PDF"), pdf);
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    ASSERT_NE(openBill(0), 0);
+
+    clickAt(kPrintButton.x(), kPrintButton.y());
+    const QRect choice = waitForDialog(program, "the print choice");
+    ASSERT_FALSE(choice.isEmpty());
+    QTest::qWait(1500);  // the rows and the preview
+    clickIn(choice, kDetailTableBox.x(), kDetailTableBox.y());
+    clickIn(choice, kFirstRowBox.x(), kFirstRowBox.y());
+    QTest::qWait(300);
+    clickIn(choice, kConfirmButton.x(), kConfirmButton.y());
+    EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-bill.png")), 2);
+    EXPECT_EQ(lastSent("/agent/bill/creatpdf", "bid"), lastSent("/agent/bill/invoice/getReim", "bid"));
+    closeProgram(program);
+}
+
+}  // namespace

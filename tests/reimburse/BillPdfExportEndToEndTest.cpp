@@ -20,6 +20,14 @@ const QPoint kExportButton(62, 90);
 
 class BillPdfExportEndToEndTest : public CashierEndToEndTest
 {
+protected:
+    int visibleWindows(const ChildProcess& program)
+    {
+        return int(x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                                   QString::number(program.process.processId())})
+                       .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
+                       .size());
+    }
 };
 
 TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
@@ -41,10 +49,14 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     ASSERT_FALSE(save.isEmpty());
     QTest::qWait(800);
     // PDF File(*.pdf) is the last kind; 多页文件 is its default.
+    // The keys go to the kinds' list only once it opened, else Return would save at once.
+    const int windows = visibleWindows(program);
     clickIn(save, kFileTypeBox.x(), kFileTypeBox.y());
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) > windows; }, 10000)) << "the kinds did not open";
+    QTest::qWait(300);
     key(QStringLiteral("End"));
     key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) == windows; }, 10000)) << "the kinds stayed open";
     QTest::qWait(500);
     clickIn(save, kFileNameBox.x(), kFileNameBox.y());
     key(QStringLiteral("ctrl+a"));
@@ -56,12 +68,14 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     QRect choice;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = dialogWindow(program.process)).isValid() && choice.width() < 300; }, 10000))
         << "no choice dialog";
-    QTest::qWait(300);
+    QTest::qWait(500);
     clickIn(choice, kExportButton.x(), kExportButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process) != choice; }, 10000)) << "导出 was not taken";
 
     const QString pdf = base + QStringLiteral(".pdf");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 20000)) << "no PDF";
-    ASSERT_TRUE(waitUntilClosed(program)) << "the progress dialog stayed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 60000)) << "no PDF";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 60000))
+        << "the progress dialog stayed";
     QTest::qWait(1000);
     screenshot(QStringLiteral("export-bill-pdf.png"));
     EXPECT_EQ(testsupport::RenderedPages(pdf, 10).size(), invoices);

@@ -77,8 +77,11 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     ASSERT_NE(openBill(1), 0);  // another bill, then the draft again, read afresh
     ASSERT_EQ(openBill(0), firstBid);
     const size_t before = invoicesOf(firstBid).size();
-    QImage screen = grabScreen();
-    EXPECT_GT(RedTextPixels(screen, kListRows), 50) << "the failed invoice is not red";
+    QImage screen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(screen = grabScreen(), kListRows) > 50; }, 10000))
+        << "the failed invoice is not red";
+    QTest::qWait(500);
+    screen = grabScreen();  // the preview drawn too
     const QImage firstPreview = screen.copy(kPreview);
     screenshot(QStringLiteral("my-reimburse-list-draft.png"));
 
@@ -102,7 +105,7 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     clickAt(kImageButton.x(), kImageButton.y());
     const QRect dialog = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    EXPECT_GT(RedTextPixels(grabScreen(), kListRows), 50) << "the filter was not reset";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) > 50; }, 5000)) << "the filter was not reset";
     clickIn(dialog, kFileNameInDialog.x(), kFileNameInDialog.y());
     typeText(picture);
     key(QStringLiteral("Return"));

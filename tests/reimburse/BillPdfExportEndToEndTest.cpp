@@ -32,7 +32,7 @@ protected:
 
 TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
 {
-    const QString base = testsupport::FreshFolder(QStringLiteral("e2e-bill-export")) + QStringLiteral("/报销");
+    const QString base = testsupport::FreshFolder(QStringLiteral("e2e-bill-export")) + QStringLiteral("/bill-invoices");  // typed: plain letters survive xdotool under load
     ChildProcess program;
     ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
     const int bid = openBill(0);
@@ -73,7 +73,10 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process) != choice; }, 10000)) << "导出 was not taken";
 
     const QString pdf = base + QStringLiteral(".pdf");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 60000)) << "no PDF";
+    if (!QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 60000)) {
+        screenshot(QStringLiteral("export-bill-pdf-failed.png"));
+        FAIL() << "no PDF; in its folder: " << QDir(QFileInfo(pdf).path()).entryList(QDir::Files).join(',').toStdString();
+    }
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 60000))
         << "the progress dialog stayed";
     QTest::qWait(1000);

@@ -9,6 +9,7 @@
 #include "standin/StandinServer.h"
 #include "support/PdfPrintout.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
@@ -217,7 +218,8 @@ protected:
     // A screenshot of the whole screen.
     QImage grabScreen()
     {
-        const QString file = ScreenshotFolder() + QStringLiteral("/.grab.png");
+        // A file of this test process's own: tests running side by side share the folder.
+        const QString file = ScreenshotFolder() + QStringLiteral("/.grab-%1.png").arg(QCoreApplication::applicationPid());
         x11(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), file});
         QImage image(file);
         QFile::remove(file);

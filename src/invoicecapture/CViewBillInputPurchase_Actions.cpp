@@ -11,6 +11,7 @@
 #include "invoicecapture/CorrectedInvoiceSave.h"
 #include "platform/MessageBox.h"
 #include "shell/WaitingDialogRun.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
 #include "webservice/CWebServiceClient.h"
@@ -25,7 +26,6 @@
 namespace {
 
 constexpr int kSelectAllPageLength = 150;
-constexpr int kSelectAllWarningTotal = 2000;
 constexpr int kReverifyPollInterval = 2000;
 
 struct ActionAnswer
@@ -265,18 +265,14 @@ void CViewBillInputPurchase::OnBnClickedDelete()
 
 void CViewBillInputPurchase::OnBnClickedAllPages()
 {
-    if (!m_checkAllPages->isChecked()) {
-        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
-            m_listInvoice->SetCheck(row, false);
-        m_listInvoice->SetHeaderCheck(false);
+    switch (uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal)) {
+    case uikit::AllPagesStep::Cleared:
         m_vecChecked.clear();
         return;
-    }
-    if (m_nTotal > kSelectAllWarningTotal &&
-        platform::ShowMessage(QStringLiteral("数据量偏大,全选操作耗时增加！"),
-                              platform::MsgOkCancel | platform::MsgIconInformation) != platform::AnswerOk) {
-        m_checkAllPages->setChecked(false);
+    case uikit::AllPagesStep::Refused:
         return;
+    case uikit::AllPagesStep::Select:
+        break;
     }
     std::optional<std::vector<InvoiceInfo>> fetched = m_selectAllRun->Run<std::optional<std::vector<InvoiceInfo>>>(
         [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });

@@ -11,6 +11,7 @@
 #include "shell/RequestPoller.h"
 #include "shell/ReverifyCount.h"
 #include "uikit/CDlgProgress.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ProgressJobRunner.h"
@@ -30,7 +31,6 @@ namespace {
 constexpr int kReverifyBatch = 100;
 constexpr std::chrono::milliseconds kPauseAfterBatch{500};
 const QString kSelectAllPageSize = QStringLiteral("200");
-constexpr int kSelectAllWarningTotal = 2000;
 
 bool MayBeReverified(const InvoiceInfo& invoice)
 {
@@ -168,18 +168,14 @@ void CViewBillManage::ShowStatusText(const QString& text, const QColor& colour)
 
 void CViewBillManage::OnBnClickedSelectAllPages()
 {
-    if (!m_checkAllPages->isChecked()) {
-        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
-            m_listInvoice->SetCheck(row, false);
-        m_listInvoice->SetHeaderCheck(false);
+    switch (uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal)) {
+    case uikit::AllPagesStep::Cleared:
         m_vecChecked.clear();
         return;
-    }
-    if (m_nTotal > kSelectAllWarningTotal &&
-        platform::ShowMessage(QStringLiteral("数据量偏大,全选操作耗时增加！"),
-                              platform::MsgOkCancel | platform::MsgIconInformation) != platform::AnswerOk) {
-        m_checkAllPages->setChecked(false);
+    case uikit::AllPagesStep::Refused:
         return;
+    case uikit::AllPagesStep::Select:
+        break;
     }
     m_vecChecked.clear();
     std::vector<InvoiceInfo> fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));

@@ -1,27 +1,264 @@
 #include "reimburse/CViewExpenseManageCheckResult.h"
 
+#include "foundation/UserInfo.h"
+#include "platform/MessageBox.h"
 #include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "reimburse/CViewExpenseManageTree.h"
+#include "reimburse/ReviewDecisionTexts.h"
+#include "reimburse/ReviewFeedbackText.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CGdipButton.h"
+#include "webservice/CWebServiceClient.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScreen>
+
+namespace {
+
+constexpr int kWaitingState = 2;
+constexpr int kRejectedState = 3;
+constexpr int kPassedState = 4;
+constexpr int kSuspectCheckState = 5;
+
+void ShowError(const QString& text)
+{
+    platform::ShowMessage(text, platform::MsgOk | platform::MsgIconError);
+}
+
+}  // namespace
 
 CViewExpenseManageCheckResult::CViewExpenseManageCheckResult(QWidget* parent) : QWidget(parent)
 {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
     setPalette(white);
     setAutoFillBackground(true);
+
+    m_labelReason = new QLabel(QStringLiteral("报销单驳回："), this);
+    m_editReason = new QLineEdit(this);
+    m_labelEarlier = new QLabel(QStringLiteral("历史报销单驳回："), this);
+    m_editEarlier = new QLineEdit(this);
+    m_editEarlier->setEnabled(false);
+    m_btnReject = new CGdipButton(this);
+    m_btnReject->LoadNormalImage(451);
+    m_btnPass = new CGdipButton(this);
+    m_btnPass->LoadNormalImage(450);
+    m_btnPass->LoadAlternateImage(520);
+    m_btnPass->setToolTip(QStringLiteral("Ctrl + Enter"));
+
+    connect(m_btnReject, &QAbstractButton::clicked, this, &CViewExpenseManageCheckResult::OnReject);
+    connect(m_btnPass, &QAbstractButton::clicked, this, &CViewExpenseManageCheckResult::OnPass);
+    connect(m_editReason, &QLineEdit::textChanged, this, &CViewExpenseManageCheckResult::UpdateDecisionButtons);
+
+    // The reason box keeps its editing keys; Ctrl+Enter reaches OnHotKeyRelay from here too.
     CDlgExpenseMgrWorkArea::InstallPaneKeys(this);
+    LayoutControls();
+    m_bLayoutReady = true;
+}
+
+void CViewExpenseManageCheckResult::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_bLayoutReady)
+        LayoutControls();
+}
+
+void CViewExpenseManageCheckResult::LayoutControls()
+{
+    const QRect rc = rect().adjusted(10, 10, -10, -10);
+    const QScreen* shown = screen();
+    const double s = shown ? shown->logicalDotsPerInchY() / 96.0 : 1.0;
+    const QSize text = fontMetrics().size(Qt::TextSingleLine, QStringLiteral("历史报销单驳回:"));
+    const int cx = static_cast<int>(text.width() * s);
+    const int cy = static_cast<int>(text.height() * 1.1 * s);
+    const int w = static_cast<int>(cy * 1.5 * 16 / 7);
+    const int h = static_cast<int>(cy * 1.5);
+    int bottom = rc.bottom() + 1;
+    m_btnPass->setGeometry(rc.right() + 1 - w, bottom - h, w, h);
+    m_btnReject->setGeometry(rc.right() + 1 - 2 * w - 5, bottom - h, w, h);
+    bottom -= h + 5;
+    m_labelEarlier->setGeometry(rc.left(), bottom - cy, cx, cy);
+    m_editEarlier->setGeometry(rc.left() + cx, bottom - cy, rc.width() - cx, cy);
+    bottom -= cy + 5;
+    m_labelReason->setGeometry(rc.left(), bottom - cy, cx, cy);
+    m_editReason->setGeometry(rc.left() + cx, bottom - cy, rc.width() - cx, cy);
 }
 
 void CViewExpenseManageCheckResult::SetBill(ReimbBillInfo bill)
 {
     m_bill = std::move(bill);
+    const bool shown = !m_bill.userName.isEmpty();
+    for (QWidget* control : std::initializer_list<QWidget*>{m_labelReason, m_labelEarlier, m_editReason, m_editEarlier,
+                                                           m_btnPass, m_btnReject})
+        control->setVisible(shown);
+    if (!shown)
+        return;
+    ShowEarlierRejection();
+    UpdateDecisionButtons();
+}
+
+void CViewExpenseManageCheckResult::ShowEarlierRejection()
+{
+    m_strEarlierReject = BillRejectionReason(m_bill.errorInfo).value_or(QString());
+    m_editEarlier->setText(m_strEarlierReject);
+    m_editReason->clear();
 }
 
 void CViewExpenseManageCheckResult::SetReadOnly(bool readOnly)
 {
     m_bReadOnly = readOnly;
+    if (readOnly) {
+        m_editReason->setEnabled(false);
+        SetButtonUsable(m_btnReject, false);
+        m_btnPass->ShowAlternateImage(1);
+        return;
+    }
+    m_editReason->setEnabled(true);
+    m_btnPass->ShowAlternateImage(0);
+    UpdateDecisionButtons();
+}
+
+void CViewExpenseManageCheckResult::SetButtonUsable(CGdipButton* button, bool usable)
+{
+    button->setEnabled(usable);
+    button->SetEnabledLook(usable);
+}
+
+void CViewExpenseManageCheckResult::UpdateDecisionButtons()
+{
+    const bool anyRejected = std::any_of(m_bill.invoices.begin(), m_bill.invoices.end(), [](const InvoiceInfo& record) {
+        return record.reimbursementStateCode == kRejectedState;
+    });
+    const bool rejecting = anyRejected || !m_editReason->text().isEmpty();
+    SetButtonUsable(m_btnPass, !rejecting);
+    SetButtonUsable(m_btnReject, rejecting);
 }
 
 void CViewExpenseManageCheckResult::OnHotKeyRelay(int wParam, int lParam)
 {
     emit hotKeyRelayed(wParam, lParam);
+    if (wParam == CDlgExpenseMgrWorkArea::kRelayModifier && lParam == CDlgExpenseMgrWorkArea::kRelayEnter)
+        OnPass();
+}
+
+int CViewExpenseManageCheckResult::CallService(const std::function<int(QString& message)>& request, QString& message)
+{
+    struct Answer {
+        int code = 0;
+        QString message;
+    };
+    setEnabled(false);
+    const Answer answer = RunWithoutFreezing<Answer>([&request] {
+        Answer read;
+        read.code = request(read.message);
+        return read;
+    });
+    setEnabled(true);
+    message = answer.message;
+    return answer.code;
+}
+
+void CViewExpenseManageCheckResult::OnReject()
+{
+    const QString invoInfo = InvoiceDecisionsJson(m_bill.invoices);
+    QString reason = m_editReason->text();
+    reason.remove(QLatin1Char(' '));
+    if (reason.isEmpty()) {
+        ShowError(QStringLiteral("请输入报销单驳回原因"));
+        return;
+    }
+    const QString errorInfo = BillRejectionJson(reason);
+    const int bid = m_bill.bid;
+    const int examineType = ExamineType(m_bScanReviewed, m_bInvoiceReviewed);
+    const int uid = theCurrentUser.uid;
+    const QString name = theCurrentUser.name;
+    QPointer<CViewExpenseManageCheckResult> alive(this);
+    QString message;
+    const int code = CallService(
+        [=](QString& msg) { return theWebClient.DoReject(bid, invoInfo, errorInfo, uid, name, examineType, msg); }, message);
+    if (!alive)
+        return;
+    if (code != 0)
+        ShowError(message);
+    else
+        RefreshWaitingMark();
+    if (alive)
+        RefreshNavigator(false);
+}
+
+void CViewExpenseManageCheckResult::OnPass()
+{
+    if (m_bill.uid <= 0) {
+        ShowError(QStringLiteral("请选择报销单！"));
+        return;
+    }
+    const int bid = m_bill.bid;
+    const int uid = theCurrentUser.uid;
+    const QString name = theCurrentUser.name;
+    QPointer<CViewExpenseManageCheckResult> alive(this);
+    QString message;
+    if (m_bill.reimbursementStateCode == kPassedState) {
+        const int code = CallService([=](QString& msg) { return theWebClient.DeApprove(bid, uid, name, msg); }, message);
+        if (!alive)
+            return;
+        if (code != 0) {
+            ShowError(message);
+            return;
+        }
+        RefreshWaitingMark();
+        if (alive)
+            RefreshNavigator(true);
+        return;
+    }
+    bool asked = false;
+    for (const InvoiceInfo& record : m_bill.invoices) {
+        if (record.examineStateCode == kSuspectCheckState) {
+            ShowError(QStringLiteral("存在 疑似错票 状态的发票！"));
+            return;
+        }
+        if (record.reimbursementStateCode == kRejectedState) {
+            ShowError(QStringLiteral("存在被驳回发票！"));
+            return;
+        }
+        if (record.reimbursementStateCode == kWaitingState && !asked) {
+            if (platform::ShowMessage(QStringLiteral("存在待审核发票！"), platform::MsgOkCancel) != platform::AnswerOk)
+                return;
+            asked = true;
+        }
+    }
+    if (!alive)
+        return;
+    const int examineType = ExamineType(m_bScanReviewed, m_bInvoiceReviewed);
+    const int code =
+        CallService([=](QString& msg) { return theWebClient.DoPass(bid, uid, name, examineType, msg); }, message);
+    if (!alive)
+        return;
+    if (code != 0)
+        ShowError(message);
+    else
+        RefreshWaitingMark();
+    if (alive)
+        RefreshNavigator(true);
+}
+
+void CViewExpenseManageCheckResult::RefreshWaitingMark()
+{
+    if (theCurrentUser.userRole == QLatin1String("员工权限"))
+        return;
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    CParvaneSysAgentDoc* document = area ? area->Document() : nullptr;
+    if (CViewToolBar* toolbar = document ? document->toolbar() : nullptr)
+        toolbar->RefreshHasWait();
+}
+
+void CViewExpenseManageCheckResult::RefreshNavigator(bool passed)
+{
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (CViewExpenseManageTree* navigator = area ? area->Navigator() : nullptr)
+        navigator->RefreshAfterDecision(m_bill.bid, passed);
 }

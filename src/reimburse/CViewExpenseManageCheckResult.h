@@ -1,12 +1,20 @@
 #pragma once
 // The check results and decision pane of "报销单审核", below the invoice list under review in the
-// bill layout. It holds what the review navigator hands it: the bill shown, whether it may be
-// decided on, and whether its invoices were reviewed one by one or against scanned paper.
-// Ctrl+Enter of every review pane reaches it through OnHotKeyRelay.
+// bill layout: the reason of the bill's earlier rejection, the reason for a new rejection, and
+// the decision buttons 驳回 and 通过 (反审 on a bill not waiting for review: it withdraws a pass).
+// Decisions on single invoices live in the bill's records until this pane sends the bill's
+// decision with them; afterwards the toolbar's waiting mark and the review navigator follow.
+// Ctrl+Enter of every review pane reaches it through OnHotKeyRelay and runs the pass command.
 
 #include "foundation/ReimbBillInfo.h"
 
 #include <QWidget>
+
+#include <functional>
+
+class CGdipButton;
+class QLabel;
+class QLineEdit;
 
 class CViewExpenseManageCheckResult : public QWidget
 {
@@ -14,14 +22,29 @@ class CViewExpenseManageCheckResult : public QWidget
 public:
     explicit CViewExpenseManageCheckResult(QWidget* parent = nullptr);
 
+    // Stores the bill. Without claimant the reason rows and the buttons are hidden; else the
+    // earlier reason is shown, the new reason emptied and the buttons set.
     void SetBill(ReimbBillInfo bill);
-    // Read-only: the bill is not waiting for review, so it is not decided here.
+    // Read-only: the bill is not waiting for review; the reason box and 驳回 are disabled and
+    // 通过 shows 反审.
     void SetReadOnly(bool readOnly);
-    // A key relayed by a pane of the page: (17, 13) is Ctrl+Enter.
+    // A key relayed by a pane of the page: (17, 13) is Ctrl+Enter, which runs the pass command.
     void OnHotKeyRelay(int wParam, int lParam);
+
+    // 驳回: sends the rejection with the decided invoices and the typed reason.
+    void OnReject();
+    // 通过 (also Ctrl+Enter): withdraws the pass of a passed bill, else passes the bill.
+    void OnPass();
+    // 通过 usable unless an invoice is rejected or a reason is typed; 驳回 the other way round.
+    void UpdateDecisionButtons();
 
     const ReimbBillInfo& Bill() const { return m_bill; }
     bool IsReadOnly() const { return m_bReadOnly; }
+    QString EarlierReject() const { return m_strEarlierReject; }
+    QLineEdit* ReasonEdit() const { return m_editReason; }
+    QLineEdit* EarlierReasonEdit() const { return m_editEarlier; }
+    CGdipButton* RejectButton() const { return m_btnReject; }
+    CGdipButton* PassButton() const { return m_btnPass; }
 
     // Set when the bill's invoices were reviewed one by one, or against scanned paper.
     bool m_bInvoiceReviewed = false;
@@ -30,7 +53,27 @@ public:
 signals:
     void hotKeyRelayed(int wParam, int lParam);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
+    void LayoutControls();
+    void ShowEarlierRejection();
+    void SetButtonUsable(CGdipButton* button, bool usable);
+    // The toolbar's mark of bills waiting for review, unless the user is an employee.
+    void RefreshWaitingMark();
+    void RefreshNavigator(bool passed);
+    // Runs a request without freezing the window; the pane is disabled meanwhile.
+    int CallService(const std::function<int(QString& message)>& request, QString& message);
+
+    QString m_strEarlierReject;
     ReimbBillInfo m_bill;
+    bool m_bLayoutReady = false;
     bool m_bReadOnly = true;
+    QLabel* m_labelReason = nullptr;
+    QLineEdit* m_editReason = nullptr;
+    QLabel* m_labelEarlier = nullptr;
+    QLineEdit* m_editEarlier = nullptr;
+    CGdipButton* m_btnReject = nullptr;
+    CGdipButton* m_btnPass = nullptr;
 };

@@ -1,32 +1,289 @@
 #include "reimburse/CViewExpenseManageList.h"
 
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
 #include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "reimburse/CViewExpenseManageCheckResult.h"
+#include "reimburse/CViewExpenseManageDetailTable.h"
+#include "reimburse/CViewExpenseManageMainTable.h"
+#include "reimburse/CViewExpenseManageTitle.h"
+#include "reimburse/CViewExpenseManageTree.h"
+#include "reimburse/InvoiceReviewDialog.h"
+#include "reimburse/ScanReviewRunner.h"
+#include "shell/RunWithoutFreezing.h"
+#include "uikit/CListCtrlCl.h"
+#include "webservice/CWebServiceClient.h"
+#include "webservice/InvoiceSortRules.h"
 
-CViewExpenseManageList::CViewExpenseManageList(QWidget* parent) : QWidget(parent)
+#include <QApplication>
+#include <QHeaderView>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+// The review list is view 4 of the column dictionary. After a drag every header position
+// counts, the attachment column at position 0 included, from 1.
+ColumnChooser::Options ReviewColumns()
+{
+    ColumnChooser::Options options;
+    options.view = CViewExpenseManageList::kDictionaryView;
+    options.greyedKeys = {QStringLiteral("examineState")};
+    options.storesPositionZero = true;
+    options.positionOffset = 1;
+    options.imageColumn = 0;
+    return options;
+}
+
+}  // namespace
+
+CViewExpenseManageList::CViewExpenseManageList(QWidget* parent)
+    : QWidget(parent), m_columnChooser(ReviewColumns())
 {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
+
+    m_listInvoice = new CListCtrlCl(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(5, 5, 5, 5);
+    layout->addWidget(m_listInvoice);
+
+    BuildColumns();
+    m_listInvoice->SetImageMode(1);
+    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
+    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+
+    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, [this](int, int) {
+        if (m_bReviewDlgShown)
+            ShowRowInDialog(m_listInvoice->GetSelectedItem());
+    });
+    connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseManageList::OnSelectionChanged);
+    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this, [this](int, int) { OnStartBrowseReview(); });
+    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewExpenseManageList::OnColumnClick);
+    QHeaderView* header = m_listInvoice->horizontalHeader();
+    header->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(header, &QWidget::customContextMenuRequested, this, &CViewExpenseManageList::OnHeaderRightClick);
+    // The order is read once the header has finished moving the section.
+    connect(header, &QHeaderView::sectionMoved, this, [this] {
+        QMetaObject::invokeMethod(this, &CViewExpenseManageList::OnColumnsReordered, Qt::QueuedConnection);
+    });
+    // The review dialog stays above the program's windows while the program is active.
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (m_pReviewDlg)
+            m_pReviewDlg->SetTopmost(state == Qt::ApplicationActive);
+    });
+
     CDlgExpenseMgrWorkArea::InstallPaneKeys(this);
+}
+
+CViewExpenseManageList::~CViewExpenseManageList() = default;
+
+void CViewExpenseManageList::SetReviewDialog(std::unique_ptr<InvoiceReviewDialog> dialog)
+{
+    m_pReviewDlg = std::move(dialog);
+    HideReviewDialog();
+}
+
+void CViewExpenseManageList::SetScanReviewRunner(std::unique_ptr<ScanReviewRunner> runner)
+{
+    m_scanReview = std::move(runner);
 }
 
 void CViewExpenseManageList::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo> allInvoices)
 {
     m_bill = std::move(bill);
     m_vecAllInvoices = std::move(allInvoices);
+    m_listInvoice->setVisible(!m_bill.userName.isEmpty());
+    RefillRows();
+    if (m_bill.invoices.empty())
+        HideReviewDialog();
+    else
+        SelectNextPending(-1);
+    AutoSizeColumns();
 }
 
-void CViewExpenseManageList::OnStartScanReview()
+void CViewExpenseManageList::RefillRows()
 {
-    emit reviewStarted(true);
+    m_bFilling = true;
+    m_listInvoice->DeleteAllItems();
+    for (const InvoiceInfo& record : m_bill.invoices)
+        FillRow(record, true, 0);
+    m_bFilling = false;
+}
+
+bool CViewExpenseManageList::IsRecordRow(int row) const
+{
+    return row >= 0 && row < static_cast<int>(m_bill.invoices.size());
+}
+
+bool CViewExpenseManageList::SelectNextPending(int after)
+{
+    for (int row = std::max(after + 1, 0); IsRecordRow(row); ++row) {
+        if (m_bill.invoices[static_cast<size_t>(row)].reimbursementStateCode != kWaitingState)
+            continue;
+        m_listInvoice->SetSelectedItem(row);
+        m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
+        m_listInvoice->EnsureVisible(row);
+        m_listInvoice->setFocus();
+        return true;
+    }
+    HideReviewDialog();
+    return false;
+}
+
+void CViewExpenseManageList::HideReviewDialog()
+{
+    if (m_pReviewDlg)
+        m_pReviewDlg->HideDialog();
+    m_bReviewDlgShown = false;
+}
+
+void CViewExpenseManageList::ShowReviewDialog(bool show)
+{
+    if (!show) {
+        HideReviewDialog();
+        return;
+    }
+    ShowRowInDialog(m_listInvoice->GetSelectedItem());
+}
+
+void CViewExpenseManageList::OnSelectionChanged(int row)
+{
+    if (m_bReviewDlgShown && row >= 0)
+        ShowRowInDialog(row);
+}
+
+void CViewExpenseManageList::ShowRowInDialog(int row)
+{
+    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == kPassedState) {
+        HideReviewDialog();
+        return;
+    }
+    m_pReviewDlg->ShowInvoice(m_bill.invoices[static_cast<size_t>(row)], row + 1,
+                              static_cast<int>(m_bill.invoices.size()), m_vecAllInvoices);
+    m_bReviewDlgShown = true;
+    m_pReviewDlg->ShowOnTop();
 }
 
 void CViewExpenseManageList::OnStartBrowseReview()
 {
     emit reviewStarted(false);
+    int row = m_listInvoice->GetSelectedItem();
+    if (row < 0) {
+        row = 0;
+        // Selecting row 0 must not show the dialog before its review mode is set.
+        const bool shown = m_bReviewDlgShown;
+        m_bReviewDlgShown = false;
+        m_listInvoice->SetSelectedItem(row);
+        m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
+        m_bReviewDlgShown = shown;
+    }
+    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == kPassedState) {
+        HideReviewDialog();
+        return;
+    }
+    m_pReviewDlg->BeginBrowseReview();
+    ShowRowInDialog(row);
 }
 
-void CViewExpenseManageList::ShowReviewDialog(bool)
+void CViewExpenseManageList::OnStartScanReview()
 {
+    emit reviewStarted(true);
+    if (!m_scanReview)
+        return;
+    QPointer<CViewExpenseManageList> alive(this);
+    const ScanReviewOutcome outcome = m_scanReview->RunScanReview(m_bill, window());
+    if (!alive || !outcome.decided)
+        return;
+    const auto contains = [](const std::vector<int>& ids, int id) {
+        return std::find(ids.begin(), ids.end(), id) != ids.end();
+    };
+    for (size_t i = 0; i < m_bill.invoices.size(); ++i) {
+        InvoiceInfo& record = m_bill.invoices[i];
+        const auto mark = [&record](int state, const char* text, const QString& reason) {
+            record.reimbursementStateCode = state;
+            record.reimbursementStateText = QString::fromUtf8(text);
+            record.rejectInfo = reason;
+        };
+        if (outcome.consistent) {
+            mark(kPassedState, "审核通过", QString());
+        } else {
+            if (contains(outcome.unmatchedIds, record.invId))
+                mark(kRejectedState, "被驳回", QStringLiteral("未找到纸质发票"));
+            if (contains(outcome.matchedIds, record.invId))
+                mark(kPassedState, "审核通过", QString());
+        }
+        FillRow(record, false, static_cast<int>(i));
+        SelectNextPending(static_cast<int>(i));
+    }
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (CViewExpenseManageCheckResult* check = area ? area->CheckResult() : nullptr) {
+        check->SetBill(m_bill);
+        check->m_bScanReviewed = true;
+    }
+}
+
+void CViewExpenseManageList::OnColumnClick(int column)
+{
+    const QString title = m_listInvoice->GetColumnTitle(column);
+    QString field;
+    for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) {
+        if (entry.FieldNameCN == title) {
+            field = entry.FieldNameEN;
+            break;
+        }
+    }
+    // One column sorts at a time; each further click on it reverses the order.
+    InvoiceSortRules::Rules rules = theReviewSortRules.Snapshot();
+    if (const auto rule = rules.find(field); rule != rules.end()) {
+        theReviewSortRules.Set(field, rule->second == 0 ? 1 : 0);
+    } else {
+        theReviewSortRules.Clear();
+        theReviewSortRules.Set(field, 0);
+    }
+    rules = theReviewSortRules.Snapshot();
+
+    struct Answer {
+        std::vector<InvoiceInfo> shown;
+        std::vector<InvoiceInfo> all;
+    };
+    // The bill's records go along: a failed read filters them again, unchanged.
+    QPointer<CViewExpenseManageList> alive(this);
+    setEnabled(false);
+    Answer answer = RunWithoutFreezing<Answer>([bid = m_bill.bid, shown = m_bill.invoices, rules]() mutable {
+        Answer read{std::move(shown), {}};
+        theWebClient.GetReim(bid, 0, &read.shown, &read.all, &rules);
+        return read;
+    });
+    if (!alive)
+        return;
+    setEnabled(true);
+    ReimbBillInfo bill = m_bill;
+    bill.invoices = std::move(answer.shown);
+    SetBill(bill, answer.all);
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (!area)
+        return;
+    if (CViewExpenseManageTitle* title = area->Title())
+        title->SetBill(answer.all, bill);
+    if (CViewExpenseManageCheckResult* check = area->CheckResult()) {
+        check->SetBill(bill);
+        check->SetReadOnly(bill.reimbursementStateCode != kWaitingState);
+    }
+    if (CViewExpenseManageDetailTable* detail = area->DetailTable())
+        detail->SetBill(bill);
+    if (CViewExpenseManageMainTable* form = area->MainTable())
+        form->SetBill(bill);
+}
+
+void CViewExpenseManageList::RefreshNavigator()
+{
+    CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (CViewExpenseManageTree* navigator = area ? area->Navigator() : nullptr)
+        navigator->RefreshAfterInvoiceReview(m_bill.bid);
 }

@@ -37,6 +37,15 @@ public:
     // Afterwards the month is read again in place and the bill reselected in its new state.
     void OnWithdrawApproval();
 
+    // After the check results pane decided on bill `bid` (a pass, else a rejection): the
+    // companies' waiting marks and the month states are read again, and the bill's month is
+    // reloaded with the bill reselected (a rejection shows the month's query list first).
+    void RefreshAfterDecision(int bid, bool passed);
+    // After the invoice review dialog changed the bill's invoices: the month states of the
+    // user's company are read again and the months' icons follow; the bill is reselected with
+    // the next load.
+    void RefreshAfterInvoiceReview(int bid);
+
     QMenu* ReviewMenu() const { return m_menuReview; }
     QAction* WithdrawAction() const { return m_actWithdraw; }
     QAction* ExportAction() const { return m_actExport; }

@@ -3,13 +3,20 @@
 #include "foundation/CJsonParsing.h"
 #include "webservice/CWebServiceClient.h"
 
-QString ReviewFeedbackText(const QString& errorInfo)
+std::optional<QString> BillRejectionReason(const QString& errorInfo)
 {
     if (errorInfo.isEmpty())
-        return {};
+        return std::nullopt;
     CJsonParsing parsed;
     if (!parsed.Parse(errorInfo.toStdString()) || !parsed.HasMember("bill"))
+        return std::nullopt;
+    return CWebServiceClient::ToUrlSafeText(parsed.GetString("bill"));
+}
+
+QString ReviewFeedbackText(const QString& errorInfo)
+{
+    const std::optional<QString> reason = BillRejectionReason(errorInfo);
+    if (!reason)
         return {};
-    return QStringLiteral("报销单驳回原因:") + CWebServiceClient::ToUrlSafeText(parsed.GetString("bill")) +
-           QStringLiteral("\r\n");
+    return QStringLiteral("报销单驳回原因:") + *reason + QStringLiteral("\r\n");
 }

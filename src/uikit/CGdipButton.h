@@ -31,6 +31,8 @@ public:
     bool LoadAlternateImage(unsigned resourceId, const QString& resourceType = QStringLiteral("PNG"));
     // 0 shows the standard face, any other value the alternate face.
     void ShowAlternateImage(int face);
+    // 0 while the standard face shows, else the alternate face's selector.
+    int ShownFace() const { return m_faceSelector; }
     // Each click flips between the two faces; ignored while no alternate face was loaded.
     void SetToggleMode(bool toggle);
     void SetBkRasterOp(BkRasterOp op);

@@ -116,7 +116,7 @@ void ColumnChooser::StoreHeaderOrder(const QHeaderView& header, const std::funct
     for (int position = m_options.storesPositionZero ? 0 : 1; position < header.count(); ++position) {
         const int logical = header.logicalIndex(position);
         if (logical < 0) continue;
-        int order = position;
+        int order = position + m_options.positionOffset;
         if (!m_options.imageColumnCounts && imageAt >= 0) {
             if (logical == m_options.imageColumn) continue;
             if (imageAt < position) --order;

@@ -33,6 +33,8 @@ public:
         // Whether the header's display position 0 is stored after a drag (else numbering of
         // stored positions starts at 1).
         bool storesPositionZero = false;
+        // Added to a display position to give the order stored for it.
+        int positionOffset = 0;
         // The logical column of the list's picture column (-1: none) and whether it takes a
         // position in the numbering after a drag.
         int imageColumn = -1;

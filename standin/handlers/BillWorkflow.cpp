@@ -6,6 +6,8 @@
 #include "standin/model/Roles.h"
 
 #include <QDate>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 namespace standin {
 
@@ -145,9 +147,22 @@ Reply DeleteBill(const RecordedRequest& request, ServiceContext& context)
     });
 }
 
+// A rejection's invoInfo ({"<invId>":"<reason>",…}) marks the invoices it names: a reason
+// rejects the invoice, an empty one passes it; the reason it had before moves to rejectInfoOld.
+void MarkDecidedInvoices(ModelData& data, const Bill& bill, const std::string& invoInfo)
+{
+    const QJsonObject decided = QJsonDocument::fromJson(QByteArray::fromStdString(invoInfo)).object();
+    for (auto member = decided.begin(); member != decided.end(); ++member) {
+        model::Invoice* invoice = data.invoices.find(member.key().toInt());
+        if (!invoice || invoice->bid != bill.bid) continue;
+        if (!invoice->rejectInfo.empty()) invoice->rejectInfoOld = invoice->rejectInfo;
+        invoice->rejectInfo = member.value().toString().toStdString();
+    }
+}
+
 Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, int to, const char* wrongState)
 {
-    return OnBill(request, context, true, [&](ModelData&, Bill& bill, const model::User& me) -> Reply {
+    return OnBill(request, context, true, [&](ModelData& data, Bill& bill, const model::User& me) -> Reply {
         if (bill.state != from) return Failure(kWrongState, wrongState);
         bill.state = to;
         bill.operatorId = me.uid;
@@ -156,6 +171,7 @@ Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, 
         if (to == model::kRejected) {
             bill.invoInfo = FieldText(request, "invoInfo");
             bill.errorInfo = FieldText(request, "errorInfo");
+            MarkDecidedInvoices(data, bill, bill.invoInfo);
         }
         return Success();
     });

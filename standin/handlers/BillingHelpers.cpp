@@ -36,8 +36,10 @@ QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& in
     object.insert("department", Q(bill ? bill->department : std::string()));
     object.insert("billName", Q(bill ? bill->billName : std::string()));
     object.insert("billTime", Q(bill ? bill->billTime : std::string()));
-    object.insert("reimbursementState", QJsonObject{{"val", bill ? bill->state : 1},
-                                                    {"description", model::BillStateText(bill ? bill->state : 1)}});
+    // An invoice of a rejected bill reads rejected when it carries a reason, else passed.
+    int state = bill ? bill->state : model::kNotSubmitted;
+    if (state == model::kRejected && invoice.rejectInfo.empty()) state = model::kPassed;
+    object.insert("reimbursementState", QJsonObject{{"val", state}, {"description", model::BillStateText(state)}});
     return object;
 }
 

@@ -589,8 +589,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             }
             // A rejection leaves its reasons as JSON; the first one quotes a path and a sum.
             if (bill.state == kRejected) {
-                bill.errorInfo = rejections++ == 0 ? R"({"bill":"发票金额/报销金额不符：请按1+1张补齐"})"
-                                                   : R"({"bill":"发票金额与报销金额不符"})";
+                bill.errorInfo = rejections++ == 0 ? R"({"fee":{},"bill":"发票金额/报销金额不符：请按1+1张补齐"})"
+                                                   : R"({"fee":{},"bill":"发票金额与报销金额不符"})";
             }
             if (bill.state == kPassed || bill.state == kRejected) {
                 bill.operatorId = 1002;

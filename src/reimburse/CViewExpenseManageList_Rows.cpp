@@ -1,0 +1,139 @@
+// The columns of the invoice list under review (the dictionary's choice for view 4), the text
+// and colours of its rows, and the column choice of its header.
+#include "reimburse/CViewExpenseManageList.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "invoiceface/GoodsSummaryText.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QHeaderView>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kAttachmentPicture = 1;
+constexpr int kSelectedAttachmentPicture = 2;
+constexpr int kSuspectCheckState = 5;
+const QColor kRed(255, 0, 0);
+const QColor kSuspectColour(237, 175, 31);
+const QColor kBlack(0, 0, 0);
+
+bool IsAttachmentType(const InvoiceInfo& record)
+{
+    return record.invoiceTypeCode == kAttachmentInvoiceTypeCode;
+}
+
+}  // namespace
+
+void CViewExpenseManageList::BuildColumns()
+{
+    const double scale = theCommonTool.GetDpiScale();
+    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kHeaderDragDrop | CListCtrlCl::kFullRowSelect);
+    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
+    uikit::ApplyScaledListSizes(*m_listInvoice, scale);
+    m_listInvoice->DeleteAllItems();
+    while (m_listInvoice->GetColumnCount() > 0)
+        m_listInvoice->DeleteColumn(0);
+    m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxShownOrder);
+    m_listInvoice->InsertImageColumn(0, kSelectedAttachmentPicture, static_cast<int>(24 * scale));
+    for (const TitleFieldInfo& entry : m_vecColumns) {
+        if (entry.bShow != 0)
+            m_listInvoice->InsertColumn(m_listInvoice->GetColumnCount(), entry.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
+    }
+    AutoSizeColumns();
+}
+
+void CViewExpenseManageList::AutoSizeColumns()
+{
+    uikit::FitColumnsToTextAndTitle(*m_listInvoice, 0);
+}
+
+int CViewExpenseManageList::FillRow(InvoiceInfo record, bool insert, int row)
+{
+    if (insert)
+        row = m_listInvoice->InsertItem(m_listInvoice->GetItemCount(), QString());
+    if (IsAttachmentType(record) && !record.annexid.isEmpty())
+        return row;
+    if (!record.annexid.isEmpty())
+        m_listInvoice->SetItemImage(row, 0, kAttachmentPicture, kSelectedAttachmentPicture);
+    else
+        m_listInvoice->SetItemText(row, 0, QString());
+
+    int column = 1;
+    for (const TitleFieldInfo& entry : m_vecColumns) {
+        if (entry.bShow == 0)
+            continue;
+        const QString& key = entry.FieldNameEN;
+        m_listInvoice->SetItemText(row, column, CellText(record, key, row));
+        if (key == QLatin1String("rejectInfo") || key == QLatin1String("rejectInfoOld")) {
+            m_listInvoice->SetItemTextColor(row, column, kRed);
+        } else if (key == QLatin1String("examineState") && !IsAttachmentType(record)) {
+            const QColor colour = record.examineStateCode == kSuspectCheckState ? kSuspectColour : kBlack;
+            m_listInvoice->SetItemTextColor(row, column, colour);
+            m_listInvoice->SetRowTextColor(row, colour);
+        }
+        ++column;
+    }
+    return row;
+}
+
+QString CViewExpenseManageList::CellText(const InvoiceInfo& record, const QString& key, int row) const
+{
+    const bool attachment = IsAttachmentType(record);
+    if (key == QLatin1String("rejectInfo"))
+        return record.rejectInfo;
+    if (key == QLatin1String("rejectInfoOld"))
+        return record.rejectInfoOld;
+    if (key == QLatin1String("index"))
+        return QString::number(row + 1);
+    if (key == QLatin1String("cause"))
+        return record.cause;
+    if (key == QLatin1String("reimbursementState"))
+        return record.reimbursementStateText;
+    if (key == QLatin1String("invoiceType"))
+        return theCommonTool.GetInvoiceTypeName(record.invoiceTypeCode);
+    // The remaining cells say nothing for an attachment.
+    if (attachment)
+        return QString();
+    if (key == QLatin1String("examineState"))
+        return record.examineStateText;
+    if (key == QLatin1String("costType"))
+        return record.costType.isEmpty() ? theConfig.GetInvoiceFeeType(record) : record.costType;
+    if (key == QLatin1String("totalAmount"))
+        return record.invoiceTexts[InvoiceText::totalAmount];
+    if (key == QLatin1String("trueAmount"))
+        return record.trueAmount;
+    if (key == QLatin1String("collectionType"))
+        return record.collectionTypeText;
+    const auto field = std::find_if(record.val.begin(), record.val.end(),
+                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+    if (field == record.val.end())
+        return QString();
+    if (IsGoodsListKey(key))
+        return GoodsSummaryText(field->strValue, record.invoiceTypeCode, theConfig.m_vecInvType);
+    return field->strValue;
+}
+
+void CViewExpenseManageList::OnHeaderRightClick(const QPoint& position)
+{
+    if (const int command = m_columnChooser.ExecMenu(this, m_listInvoice->horizontalHeader()->mapToGlobal(position)))
+        OnColumnCommand(command);
+}
+
+void CViewExpenseManageList::OnColumnCommand(int commandId)
+{
+    if (!m_columnChooser.ApplyCommand(commandId, m_nMaxShownOrder))
+        return;
+    BuildColumns();
+    RefillRows();
+    AutoSizeColumns();
+}
+
+void CViewExpenseManageList::OnColumnsReordered()
+{
+    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
+                                     [this](int column) { return m_listInvoice->GetColumnTitle(column); });
+}

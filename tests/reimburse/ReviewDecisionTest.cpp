@@ -1,0 +1,335 @@
+// The invoice list under review and the check results pane inside "报销单审核", against a stand-in
+// with written answers: sorting by a column header, the scan review's marks, and the bill's
+// decision (what 驳回, 通过 and 反审 send, the refusals before them, Ctrl+Enter, the navigator
+// showing the bill again afterwards).
+
+#include "ExpenseListFixture.h"
+#include "ReviewDoubles.h"
+#include "ReviewWorkAreaFixture.h"
+
+#include "reimburse/CViewExpenseManageCheckResult.h"
+#include "reimburse/CViewExpenseManageList.h"
+#include "reimburse/CViewExpenseManageTitle.h"
+#include "support/ScopedResponders.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
+#include "webservice/InvoiceSortRules.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLineEdit>
+
+using namespace reimbtest;
+
+namespace {
+
+TitleFieldInfo ReviewColumn(const char* key, const char* title, int position)
+{
+    TitleFieldInfo field;
+    field.FieldNameEN = QString::fromUtf8(key);
+    field.FieldNameCN = QString::fromUtf8(title);
+    field.strVisible = QStringLiteral("00010");
+    field.bShow = 8;
+    field.bVisible = 31;
+    field.OrderIndex = QStringLiteral("000000000%1").arg(position, 3, 10, QLatin1Char('0'));
+    return field;
+}
+
+std::vector<int> Ids(const std::vector<InvoiceInfo>& records)
+{
+    std::vector<int> ids;
+    for (const InvoiceInfo& record : records) ids.push_back(record.invId);
+    return ids;
+}
+
+const std::string kDone = R"({"code":0,"msg":"成功"})";
+
+class ReviewDecisionTest : public ReviewWorkAreaTest
+{
+protected:
+    void SetUp() override
+    {
+        ReviewWorkAreaTest::SetUp();
+        m_savedColumns = theConfig.m_vecTitleField;
+        theConfig.m_vecTitleField = {ReviewColumn("index", "序号", 1), ReviewColumn("cause", "事由", 2),
+                                     ReviewColumn("reimbursementState", "报销状态", 3),
+                                     ReviewColumn("rejectInfo", "驳回原因", 4)};
+        theReviewSortRules.Clear();
+        theCurrentUser.uid = 1002;
+        theCurrentUser.userRole = QStringLiteral("财务权限");
+        for (const char* path : {"/agent/bill/doReject", "/agent/bill/doPass", "/agent/bill/deApprove"})
+            server.setAnswer(path, standin::ScriptedAnswer::Json(kDone));
+        setBills("2024-5", kMayBills);
+    }
+    void TearDown() override
+    {
+        theReviewSortRules.Clear();
+        ReviewWorkAreaTest::TearDown();
+        theConfig.m_vecTitleField = m_savedColumns;
+    }
+
+    void answerReim(const std::vector<ListedInvoice>& invoices)
+    {
+        server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(ReimAnswer(invoices)));
+    }
+    // Opens the page on bill b (52, waiting) with these invoices.
+    void openWaitingBill(const std::vector<ListedInvoice>& invoices)
+    {
+        answerReim(invoices);
+        openReview();
+        showBill(QStringLiteral("2024-5"), 0);
+        ASSERT_EQ(list()->Bill().bid, 52);
+    }
+    CViewExpenseManageList* list() const { return review->InvoiceList(); }
+    CViewExpenseManageCheckResult* check() const { return review->CheckResult(); }
+    int column(const char* title) const
+    {
+        for (int c = 0; c < list()->List()->GetColumnCount(); ++c)
+            if (list()->List()->GetColumnTitle(c) == QString::fromUtf8(title)) return c;
+        return -1;
+    }
+    // Until the navigator shows bill 52 again in the bill layout after a decision.
+    void waitForBillShownAgain(int reads)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return requests("/agent/bill/invoice/getReim") > static_cast<size_t>(reads) && review->InvoiceList() &&
+                   review->InvoiceList()->Bill().bid == 52 && rnav()->RunningMonthLoads() == 0;
+        }, 10000));
+    }
+
+private:
+    std::vector<TitleFieldInfo> m_savedColumns;
+};
+
+TEST_F(ReviewDecisionTest, AHeaderClickSortsByItsColumnAndASecondReverses)
+{
+    openWaitingBill({Listed(1, 2, 1, {}, 2), Listed(3, 2, 1, {}, 2), Listed(2, 2, 1, {}, 2)});
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+
+    list()->List()->columnClicked(column("事由"));
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 1);
+    EXPECT_EQ(theReviewSortRules.Snapshot(), (InvoiceSortRules::Rules{{QStringLiteral("cause"), 0}}));
+    EXPECT_EQ(Ids(list()->Bill().invoices), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(list()->List()->GetItemText(0, column("事由")), QStringLiteral("事由3"));
+    // Every pane of the bill is given the new order.
+    EXPECT_EQ(Ids(review->Title()->AllInvoices()), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(Ids(check()->Bill().invoices), (std::vector<int>{3, 2, 1}));
+    EXPECT_FALSE(check()->IsReadOnly());
+
+    list()->List()->columnClicked(column("事由"));
+    EXPECT_EQ(Ids(list()->Bill().invoices), (std::vector<int>{1, 2, 3}));
+
+    // Another column forgets the first rule.
+    list()->List()->columnClicked(column("序号"));
+    EXPECT_EQ(theReviewSortRules.Snapshot(), (InvoiceSortRules::Rules{{QStringLiteral("index"), 0}}));
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 3);
+}
+
+TEST_F(ReviewDecisionTest, AScanReviewMarksTheInvoicesAndTheCheckPaneKnowsIt)
+{
+    openWaitingBill({Listed(1, 2, 1, {}, 2), Listed(2, 2, 1, {}, 2), Listed(3, 2, 1, {}, 2)});
+    ScanReviewOutcome mixed;
+    mixed.decided = true;
+    mixed.matchedIds = {2, 3};
+    mixed.unmatchedIds = {1, 2};  // 2 is in both: the later rule passes it
+    auto runner = std::make_unique<ScriptedScanReview>(mixed);
+    ScriptedScanReview* scripted = runner.get();
+    list()->SetScanReviewRunner(std::move(runner));
+    QTest::mouseClick(review->Title()->ScanButton(), Qt::LeftButton);
+    QApplication::processEvents();  // the review starts once the click is over
+
+    ASSERT_EQ(scripted->reviewed, (std::vector<int>{52}));
+    const std::vector<InvoiceInfo>& records = list()->Bill().invoices;
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].reimbursementStateCode, 3);
+    EXPECT_EQ(records[0].rejectInfo, QStringLiteral("未找到纸质发票"));
+    for (size_t i : {1u, 2u}) {
+        EXPECT_EQ(records[i].reimbursementStateCode, 4) << i;
+        EXPECT_EQ(records[i].reimbursementStateText, QStringLiteral("审核通过")) << i;
+        EXPECT_TRUE(records[i].rejectInfo.isEmpty()) << i;
+    }
+    EXPECT_EQ(list()->List()->GetItemText(0, column("驳回原因")), QStringLiteral("未找到纸质发票"));
+    EXPECT_EQ(list()->List()->GetItemText(0, column("报销状态")), QStringLiteral("被驳回"));
+    EXPECT_EQ(check()->Bill().invoices[0].reimbursementStateCode, 3);
+    EXPECT_TRUE(check()->m_bScanReviewed);
+    // A rejected invoice leaves only 驳回.
+    EXPECT_FALSE(check()->PassButton()->isEnabled());
+    EXPECT_TRUE(check()->RejectButton()->isEnabled());
+
+    // 一致 passes every invoice with an empty reason; a review closed undecided changes nothing.
+    ScanReviewOutcome consistent;
+    consistent.decided = true;
+    consistent.consistent = true;
+    list()->SetScanReviewRunner(std::make_unique<ScriptedScanReview>(consistent));
+    list()->OnStartScanReview();
+    for (const InvoiceInfo& record : list()->Bill().invoices) {
+        EXPECT_EQ(record.reimbursementStateCode, 4);
+        EXPECT_TRUE(record.rejectInfo.isEmpty());
+    }
+    EXPECT_TRUE(check()->PassButton()->isEnabled());
+    ScanReviewOutcome closed;
+    closed.unmatchedIds = {1};
+    list()->SetScanReviewRunner(std::make_unique<ScriptedScanReview>(closed));
+    list()->OnStartScanReview();
+    EXPECT_EQ(list()->Bill().invoices[0].reimbursementStateCode, 4);
+}
+
+TEST_F(ReviewDecisionTest, ARejectionSendsTheDecidedInvoicesAndTheReasonAsJson)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(12, 2, 1, {}, 3, "/img/a.jpg", R"(,"rejectInfo":"原因")"), Listed(16, 2, 1, {}, 2),
+                     Listed(15, 2, 1, {}, 4)});
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+
+    // Blanks alone are no reason: refused, nothing sent.
+    check()->ReasonEdit()->setText(QStringLiteral("   "));
+    QTest::mouseClick(check()->RejectButton(), Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入报销单驳回原因")});
+    EXPECT_EQ(requests("/agent/bill/doReject"), 0u);
+
+    check()->m_bScanReviewed = true;
+    check()->m_bInvoiceReviewed = true;
+    check()->ReasonEdit()->setText(QStringLiteral("抬头 \t\"错\""));
+    QTest::mouseClick(check()->RejectButton(), Qt::LeftButton);
+    ASSERT_EQ(requests("/agent/bill/doReject"), 1u);
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), "52");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), R"({"12":"原因","15":""})");
+    const std::string errorInfo = lastSent("/agent/bill/doReject", "errorInfo");
+    EXPECT_EQ(errorInfo, "{\"fee\":{},\"bill\":\"抬头\\t\\\"错\\\"\"}");
+    const QJsonObject parsed = QJsonDocument::fromJson(QByteArray::fromStdString(errorInfo)).object();
+    EXPECT_EQ(parsed.value("bill").toString(), QStringLiteral("抬头\t\"错\""));
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "examineType"), "2");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "operatorId"), "1002");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "operator"), "审核员");
+    EXPECT_EQ(boxes.count(), 1);
+
+    // The navigator reads the companies again and shows the bill once more.
+    waitForBillShownAgain(static_cast<int>(reads));
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+}
+
+TEST_F(ReviewDecisionTest, NoDecidedInvoiceSendsAnEmptyInvoiceListAndAFailureStillRefreshes)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(12, 2, 1, {}, 2)});
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+    server.setAnswer("/agent/bill/doReject", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"状态已变"})"));
+    check()->ReasonEdit()->setText(QStringLiteral("缺票"));
+    QTest::mouseClick(check()->RejectButton(), Qt::LeftButton);
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), "");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"缺票"})");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "examineType"), "0");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("状态已变")});
+    waitForBillShownAgain(static_cast<int>(reads));
+}
+
+TEST_F(ReviewDecisionTest, PassingRefusesSuspectAndRejectedInvoicesAndAsksOnceForWaitingOnes)
+{
+    testsupport::ScopedMessageResponder boxes(platform::AnswerCancel);
+    openWaitingBill({Listed(1, 2, 1, {}, 2), Listed(2, 2, 1, {}, 2), Listed(3, 2, 1, {}, 4)});
+
+    const struct {
+        const char* name;
+        int examineState;
+        int reimbursementState;
+        const char* message;
+    } refusals[] = {
+        {"suspect", 5, 4, "存在 疑似错票 状态的发票！"},
+        {"rejected", 2, 3, "存在被驳回发票！"},
+    };
+    for (const auto& refusal : refusals) {
+        ReimbBillInfo bill = check()->Bill();
+        bill.invoices[2].examineStateCode = refusal.examineState;
+        bill.invoices[2].reimbursementStateCode = refusal.reimbursementState;
+        check()->SetBill(bill);
+        const int before = boxes.count();
+        // The waiting invoices come first: asked, and Cancel stops.
+        check()->OnPass();
+        EXPECT_EQ(boxes.texts().mid(before), QStringList{QStringLiteral("存在待审核发票！")}) << refusal.name;
+        EXPECT_EQ(boxes.requests().back().flags, static_cast<unsigned>(platform::MsgOkCancel));
+        boxes.queueAnswer(platform::AnswerOk);
+        check()->OnPass();
+        EXPECT_EQ(boxes.texts().mid(before + 1),
+                  (QStringList{QStringLiteral("存在待审核发票！"), QString::fromUtf8(refusal.message)}))
+            << refusal.name;
+        EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, static_cast<unsigned>(platform::MsgIconError));
+        EXPECT_EQ(requests("/agent/bill/doPass"), 0u) << refusal.name;
+    }
+
+    // Two waiting invoices, one question; the scan review alone gives examineType 1.
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+    ReimbBillInfo bill = check()->Bill();
+    bill.invoices[2].examineStateCode = 2;
+    bill.invoices[2].reimbursementStateCode = 4;
+    check()->SetBill(bill);
+    check()->m_bScanReviewed = true;
+    const int before = boxes.count();
+    boxes.queueAnswer(platform::AnswerOk);
+    check()->OnPass();
+    EXPECT_EQ(boxes.texts().mid(before), QStringList{QStringLiteral("存在待审核发票！")});
+    ASSERT_EQ(requests("/agent/bill/doPass"), 1u);
+    EXPECT_EQ(lastSent("/agent/bill/doPass", "bid"), "52");
+    EXPECT_EQ(lastSent("/agent/bill/doPass", "examineType"), "1");
+    waitForBillShownAgain(static_cast<int>(reads));
+}
+
+TEST_F(ReviewDecisionTest, ReasonsButtonsAndCtrlEnter)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(1, 2, 1, {}, 4)});
+    QApplication::setActiveWindow(review.get());
+
+    // The earlier reason is read from errorInfo as UTF-8, "+" shown as "*"; no JSON shows none.
+    ReimbBillInfo bill = check()->Bill();
+    for (const auto& [errorInfo, shown] : {std::pair{R"({"fee":{},"bill":"金额a+b/c"})", "金额a*b-c"},
+                                           std::pair{"金额不符", ""}, std::pair{R"({"fee":{}})", ""}}) {
+        bill.errorInfo = QString::fromUtf8(errorInfo);
+        check()->SetBill(bill);
+        EXPECT_EQ(check()->EarlierReasonEdit()->text(), QString::fromUtf8(shown)) << errorInfo;
+    }
+
+    // Typing a reason swaps the usable button; emptying it swaps back. The box keeps its keys.
+    EXPECT_TRUE(check()->PassButton()->isEnabled());
+    EXPECT_FALSE(check()->RejectButton()->isEnabled());
+    check()->ReasonEdit()->setFocus();
+    QTest::keyClicks(check()->ReasonEdit(), QStringLiteral("ab"));
+    QTest::keyClick(check()->ReasonEdit(), Qt::Key_Left);
+    QTest::keyClick(check()->ReasonEdit(), Qt::Key_Delete);
+    EXPECT_EQ(check()->ReasonEdit()->text(), QStringLiteral("a"));
+    EXPECT_FALSE(check()->PassButton()->isEnabled());
+    EXPECT_TRUE(check()->RejectButton()->isEnabled());
+
+    // Ctrl+Enter passes even while 通过 is disabled, meeting its refusals first.
+    bill.invoices[0].reimbursementStateCode = 3;
+    check()->SetBill(bill);
+    check()->ReasonEdit()->setText(QStringLiteral("a"));
+    QTest::keyClick(check()->ReasonEdit(), Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("存在被驳回发票！")});
+    EXPECT_EQ(requests("/agent/bill/doPass"), 0u);
+    check()->ReasonEdit()->clear();
+    EXPECT_FALSE(check()->PassButton()->isEnabled());  // a rejected invoice keeps 通过 off
+
+    // Read-only: 反审 shows; on a passed bill Ctrl+Enter withdraws at once, without a question.
+    bill.reimbursementStateCode = 4;
+    check()->SetBill(bill);
+    check()->SetReadOnly(true);
+    EXPECT_EQ(check()->PassButton()->ShownFace(), 1);
+    EXPECT_FALSE(check()->ReasonEdit()->isEnabled());
+    EXPECT_FALSE(check()->RejectButton()->isEnabled());
+    list()->List()->setFocus();
+    QTest::keyClick(list()->List(), Qt::Key_Return, Qt::ControlModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(requests("/agent/bill/deApprove"), 1u);
+    EXPECT_EQ(lastSent("/agent/bill/deApprove", "bid"), "52");
+    EXPECT_EQ(boxes.count(), 1);
+    check()->SetReadOnly(false);
+    EXPECT_EQ(check()->PassButton()->ShownFace(), 0);
+
+    // A bill without claimant shows neither rows nor buttons.
+    check()->SetBill(ReimbBillInfo());
+    EXPECT_FALSE(check()->PassButton()->isVisible());
+    EXPECT_FALSE(check()->ReasonEdit()->isVisible());
+}
+
+}  // namespace

@@ -177,18 +177,24 @@ void CViewExpenseManageCheckResult::OnReject()
     const int examineType = ExamineType(m_bScanReviewed, m_bInvoiceReviewed);
     const int uid = theCurrentUser.uid;
     const QString name = theCurrentUser.name;
+    SendDecision(
+        [=](QString& msg) { return theWebClient.DoReject(bid, invoInfo, errorInfo, uid, name, examineType, msg); }, false);
+}
+
+void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString& message)>& request, bool passed)
+{
     QPointer<CViewExpenseManageCheckResult> alive(this);
     QString message;
-    const int code = CallService(
-        [=](QString& msg) { return theWebClient.DoReject(bid, invoInfo, errorInfo, uid, name, examineType, msg); }, message);
+    const int code = CallService(request, message);
     if (!alive)
         return;
     if (code != 0)
         ShowError(message);
     else
         RefreshWaitingMark();
+    // The navigator follows a refused decision too: the bill may have changed meanwhile.
     if (alive)
-        RefreshNavigator(false);
+        RefreshNavigator(passed);
 }
 
 void CViewExpenseManageCheckResult::OnPass()
@@ -234,16 +240,7 @@ void CViewExpenseManageCheckResult::OnPass()
     if (!alive)
         return;
     const int examineType = ExamineType(m_bScanReviewed, m_bInvoiceReviewed);
-    const int code =
-        CallService([=](QString& msg) { return theWebClient.DoPass(bid, uid, name, examineType, msg); }, message);
-    if (!alive)
-        return;
-    if (code != 0)
-        ShowError(message);
-    else
-        RefreshWaitingMark();
-    if (alive)
-        RefreshNavigator(true);
+    SendDecision([=](QString& msg) { return theWebClient.DoPass(bid, uid, name, examineType, msg); }, true);
 }
 
 void CViewExpenseManageCheckResult::RefreshWaitingMark()

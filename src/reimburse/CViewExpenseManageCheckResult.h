@@ -63,6 +63,9 @@ private:
     // The toolbar's mark of bills waiting for review, unless the user is an employee.
     void RefreshWaitingMark();
     void RefreshNavigator(bool passed);
+    // Sends a pass or a rejection: a refusal shows the answer's message, a success refreshes the
+    // waiting mark; the navigator follows either way.
+    void SendDecision(const std::function<int(QString& message)>& request, bool passed);
     // Runs a request without freezing the window; the pane is disabled meanwhile.
     int CallService(const std::function<int(QString& message)>& request, QString& message);
 

@@ -1,5 +1,5 @@
 // The real program under Xvfb against the demo stand-in: the finance user opens 报销单审核, picks
-// the second company and its first month, and double-clicks the first bill of the query list,
+// the second company and its second month, and double-clicks the first bill of the query list,
 // which the page then shows in its bill layout. Screenshots "review-query.png" and
 // "review-page.png".
 
@@ -12,7 +12,7 @@ using namespace e2etest;
 // Places on the finance user's 1920x1080 main window.
 const QPoint kReviewButton(188, 78);
 const QPoint kSecondCompany(132, 232);
-const QPoint kFirstMonth(300, 206);
+const QPoint kSecondMonth(300, 232);
 const QPoint kFirstQueryRow(900, 282);
 
 class ReviewPageEndToEndTest : public DemoUserEndToEndTest
@@ -42,6 +42,12 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
     const std::string orgId = lastSent("/agent/bill/getBillTimeNode", "orgId");
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }, 10000));
     QTest::qWait(1500);
+    // Its second month (every month listed holds bills).
+    const size_t billsAsked = count("/agent/bill/getBill");
+    clickAt(kSecondMonth.x(), kSecondMonth.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") >= billsAsked + 2; }, 10000))
+        << "the month's bills were not asked for";
+    QTest::qWait(1000);
     screenshot(QStringLiteral("review-query.png"));
 
     // A double click on the list's first bill shows it: its invoices are read and the form drawn.

@@ -134,7 +134,7 @@ public:
     // under the navigator's progress dialog; its end text goes into the status bar.
     void ExportInvoices(std::vector<InvoiceInfo> invoices);
     // The export reads the navigator's own bill records.
-    const std::vector<ReimbBillInfo>& Bills() const { return m_vecBills; }
+    const std::vector<ReimbBillInfo>& Bills() const { return m_vecReimbBills; }
     // The navigator's export, made at its first use.
     NavigatorInvoiceExport& InvoiceExport();
     // Stops a running export and waits for its worker (the page is going).
@@ -162,7 +162,7 @@ public:
 
     // The navigator's own state, open for the loader's tests.
     QString m_strTimeNodes;
-    std::vector<ReimbBillInfo> m_vecBills;
+    std::vector<ReimbBillInfo> m_vecReimbBills;
     QTreeWidgetItem* m_hCurMonth = nullptr;
     std::map<QString, int> m_mapLoadingMonth;  // month text -> 1 while its bills load
     int m_nLineHeight = 0;

@@ -111,7 +111,7 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     CallService([&] { theWebClient.GetReim(bid, 0, &shown, &all, &rules); });
     // The record may have been replaced while the request ran.
     ReimbBillInfo* bill = nullptr;
-    for (ReimbBillInfo& record : m_vecBills) {
+    for (ReimbBillInfo& record : m_vecReimbBills) {
         if (record.bid == bid) {
             bill = &record;
             break;
@@ -124,7 +124,7 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     QPointer<CDlgReimburseBaseInfo> dialog = new CDlgReimburseBaseInfo(this);
     dialog->m_bModify = 1;
     dialog->m_nBillId = bid;
-    dialog->m_vecBills = m_vecBills;
+    dialog->m_vecBills = m_vecReimbBills;
     dialog->m_nOrgId = bill->orgId;
     dialog->m_strDepartment = bill->department;
     dialog->m_strUserName = bill->userName;
@@ -189,11 +189,11 @@ void CViewExpenseTree::OnExportInvoices()
     if (!item)
         return;
     const int bid = item->data(0, kItemDataRole).toInt();
-    for (size_t i = 0; i < m_vecBills.size(); ++i) {
-        if (m_vecBills[i].bid != bid)
+    for (size_t i = 0; i < m_vecReimbBills.size(); ++i) {
+        if (m_vecReimbBills[i].bid != bid)
             continue;
         // A month reload replaces the records without their invoices: they are read again.
-        if (m_vecBills[i].invoices.empty()) {
+        if (m_vecReimbBills[i].invoices.empty()) {
             std::vector<InvoiceInfo> shown;
             std::vector<InvoiceInfo> all;
             const InvoiceSortRules::Rules rules = SortRules().Snapshot();
@@ -203,11 +203,11 @@ void CViewExpenseTree::OnExportInvoices()
                 platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
                 return;
             }
-            if (i >= m_vecBills.size() || m_vecBills[i].bid != bid)
+            if (i >= m_vecReimbBills.size() || m_vecReimbBills[i].bid != bid)
                 return;
-            m_vecBills[i].invoices = std::move(shown);
+            m_vecReimbBills[i].invoices = std::move(shown);
         }
         m_nSelectBillId = bid;
-        ExportInvoices(m_vecBills[i].invoices);
+        ExportInvoices(m_vecReimbBills[i].invoices);
     }
 }

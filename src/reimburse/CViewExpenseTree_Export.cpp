@@ -13,7 +13,7 @@ NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
 void CViewExpenseTree::ExportInvoices(std::vector<InvoiceInfo> invoices)
 {
     m_vecExportInvoices = invoices;
-    InvoiceExport().Export(std::move(invoices), m_vecBills, m_nSelectBillId);
+    InvoiceExport().Export(std::move(invoices), m_vecReimbBills, m_nSelectBillId);
 }
 
 void CViewExpenseTree::StopExport()

@@ -78,9 +78,9 @@ CParvaneSysAgentDoc* CViewExpenseTree::Document() const
 
 ReimbBillInfo* CViewExpenseTree::BillRecord(int bid)
 {
-    const auto found = std::find_if(m_vecBills.begin(), m_vecBills.end(),
+    const auto found = std::find_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
                                     [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
-    return found == m_vecBills.end() ? nullptr : &*found;
+    return found == m_vecReimbBills.end() ? nullptr : &*found;
 }
 
 void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
@@ -150,7 +150,7 @@ void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
     const InvoiceSortRules::Rules rules = SortRules().Snapshot();
     CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
     // The stored record takes the bill's invoices (it may have been replaced meanwhile).
-    for (ReimbBillInfo& stored : m_vecBills) {
+    for (ReimbBillInfo& stored : m_vecReimbBills) {
         if (stored.bid == bid) {
             stored.invoices = bill.invoices;
             break;
@@ -273,12 +273,12 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
 void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
 {
     for (const ReimbBillInfo& bill : bills) {
-        const auto stored = std::find_if(m_vecBills.begin(), m_vecBills.end(),
+        const auto stored = std::find_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
                                          [&bill](const ReimbBillInfo& record) { return record.bid == bill.bid; });
-        if (stored != m_vecBills.end())
+        if (stored != m_vecReimbBills.end())
             *stored = bill;
         else
-            m_vecBills.push_back(bill);
+            m_vecReimbBills.push_back(bill);
     }
 }
 
@@ -319,7 +319,7 @@ void CViewExpenseTree::RefreshSelectedBill()
     if (!m_treeCompany->currentItem())
         return;
     const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
-    for (ReimbBillInfo& record : m_vecBills) {
+    for (ReimbBillInfo& record : m_vecReimbBills) {
         for (const ReimbBillInfo& received : bills) {
             if (received.bid != record.bid)
                 continue;

@@ -53,7 +53,7 @@ TEST_F(ExpenseWorkAreaTest, TheFirstShowingListsCompaniesReversedWithRedDotsAndT
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
     EXPECT_EQ(Images(month("2024-6")->child(0)), std::make_pair(1, 1));
     EXPECT_EQ(Images(month("2024-6")->child(2)), std::make_pair(2, 2));
-    EXPECT_EQ(nav()->m_vecBills.size(), 3u);
+    EXPECT_EQ(nav()->m_vecReimbBills.size(), 3u);
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 0);
     for (const std::string& year : sent("/agent/bill/getBill", "year")) EXPECT_EQ(year, "2024");
     EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), "6");

@@ -34,7 +34,7 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
     first.billName = QStringLiteral("一月差旅");
     second.bid = 42;
     second.billName = QStringLiteral("二月办公");
-    nav()->m_vecBills = {first, second};
+    nav()->m_vecReimbBills = {first, second};
     nav()->m_nSelectBillId = 42;
     InvoiceInfo invoice;
     invoice.invoiceTypeCode = 20;

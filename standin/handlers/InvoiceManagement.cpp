@@ -204,14 +204,58 @@ Reply DeletePeriod(const RecordedRequest& request, ServiceContext& context)
     });
 }
 
+// A page whose recognition ends takes the fields of the bill's first invoice no page carries yet,
+// paired with it by the service; a stray page (scripted, or with every invoice taken) gets fields
+// of its own that match no invoice.
+void FinishRecognition(ModelData& data, model::ScanPage& page)
+{
+    page.examineState = model::kCheckPassed;
+    if (!page.stray) {
+        std::set<int> carried;
+        for (const model::ScanPage* other : data.scans.all()) {
+            if (other->bid == page.bid && other->reimbId > 0) carried.insert(other->reimbId);
+        }
+        for (const Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != page.bid || invoice->invoiceType == model::kAttachmentType || carried.count(invoice->invId))
+                continue;
+            page.reimbId = invoice->invId;
+            page.invoiceType = invoice->invoiceType;
+            page.invoiceCode = invoice->invoiceCode;
+            page.invoiceNumber = invoice->invoiceNumber;
+            page.totalAmount = invoice->totalAmount;
+            page.amountTax = invoice->amountTax;
+            page.billingDate = invoice->billingDate;
+            page.salesName = invoice->salesName;
+            return;
+        }
+    }
+    page.reimbId = 0;
+    page.invoiceType = 1;
+    page.invoiceCode = "9900" + std::to_string(page.scanId);
+    page.invoiceNumber = std::to_string(90000000 + page.scanId);
+    page.totalAmount = "88.50";
+    page.amountTax = "100.00";
+    page.billingDate = page.createTime.substr(0, 10);
+    page.salesName = "未知销售方";
+}
+
 Reply ScannedPages(const RecordedRequest& request, ServiceContext& context)
 {
     STANDIN_SIGNED_IN(request, context, me);
     const int bid = FieldInt(request, "bid");
-    return context.model.read([&](const ModelData& data) {
+    return context.model.write([&](ModelData& data) {
         const model::Bill* bill = data.bills.find(bid);
         if (!bill) return Failure(kNotFound, "报销单不存在");
         if (!WorksOn(data, me, bill->orgId)) return NotAllowed();
+        std::vector<int> recognising;
+        for (const model::ScanPage* page : data.scans.all()) {
+            if (page->bid == bid && page->examineState == model::kChecking && page->pollsLeft > 0)
+                recognising.push_back(page->scanId);
+        }
+        for (int scanId : recognising) {
+            model::ScanPage* page = data.scans.find(scanId);
+            if (--page->pollsLeft == 0) FinishRecognition(data, *page);
+        }
         QJsonArray pages;
         for (const model::ScanPage* page : data.scans.all()) {
             if (page->bid == bid) pages.append(model::ScanPageObject(*page));
@@ -242,8 +286,19 @@ Reply DeleteScannedPages(const RecordedRequest& request, ServiceContext& context
     STANDIN_SIGNED_IN(request, context, me);
     std::vector<int> ids;
     if (!ParseIds(FieldText(request, "invIds"), &ids)) return Failure(kBadInput, "扫描页编号格式错误");
-    const int bid = FieldInt(request, "bid");
+    // Without a bill the request names one page, which is deleted alone.
+    const bool singlePage = FieldText(request, "bid").empty();
     return context.model.write([&](ModelData& data) {
+        if (singlePage) {
+            if (ids.size() != 1) return Failure(kBadInput, "扫描页编号格式错误");
+            const model::ScanPage* page = data.scans.find(ids.front());
+            if (!page) return Failure(kNotFound, "扫描页不存在");
+            const model::Bill* bill = data.bills.find(page->bid);
+            if (!bill || !WorksOn(data, me, bill->orgId)) return NotAllowed();
+            data.scans.remove(ids.front());
+            return Success();
+        }
+        const int bid = FieldInt(request, "bid");
         const model::Bill* bill = data.bills.find(bid);
         if (!bill) return Failure(kNotFound, "报销单不存在");
         if (!WorksOn(data, me, bill->orgId)) return NotAllowed();

@@ -7,6 +7,7 @@
 
 #include <QCryptographicHash>
 #include <QFileInfo>
+#include <algorithm>
 
 namespace standin {
 
@@ -157,27 +158,14 @@ Reply InputScan(const RecordedRequest& request, ServiceContext& context)
         const model::Bill* bill = data.bills.find(bid);
         if (!bill) return Failure(kNotFound, "报销单不存在");
         if (!WorksOn(data, me, bill->orgId)) return NotAllowed();
-        Invoice recognised;
-        recognised.inputTime = Now();
-        Recognise(recognised, file->unscrambled);
+        // Recognition takes a few page lists; what the page turns out to be is decided then.
         model::ScanPage page;
         page.bid = bid;
         page.batchNo = FieldText(request, "batchNo");
-        page.invoiceType = recognised.invoiceType;
-        page.invoiceCode = recognised.invoiceCode;
-        page.invoiceNumber = recognised.invoiceNumber;
-        page.totalAmount = recognised.totalAmount;
-        page.amountTax = recognised.amountTax;
-        page.billingDate = recognised.billingDate;
-        page.salesName = recognised.salesName;
-        page.createTime = recognised.inputTime;
-        // A page is paired with the bill's invoice of the same number, when there is one.
-        for (const Invoice* invoice : data.invoices.all()) {
-            if (invoice->bid == bid && invoice->invoiceNumber == page.invoiceNumber) page.reimbId = invoice->invId;
-        }
-        for (const model::ScanPage* other : data.scans.all()) {
-            if (other->bid == bid && other->invoiceNumber == page.invoiceNumber) page.repetitive = 1;
-        }
+        page.createTime = Now();
+        page.examineState = model::kChecking;
+        page.pollsLeft = std::max(1, data.scans.recognitionPolls);
+        page.stray = data.scans.nextResult() == model::ScanResult::Stray;
         const int id = data.scans.add(page);
         data.scans.find(id)->imgPath = storedPath = StoredPath("scanimg", bill->orgId, id, file->fileName);
         return Success();

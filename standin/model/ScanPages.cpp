@@ -31,4 +31,17 @@ std::vector<const ScanPage*> ScanTable::all() const
     return list;
 }
 
+void ScanTable::scriptResults(const std::vector<ScanResult>& results)
+{
+    m_scripted.insert(m_scripted.end(), results.begin(), results.end());
+}
+
+ScanResult ScanTable::nextResult()
+{
+    if (m_scripted.empty()) return ScanResult::NextInvoice;
+    const ScanResult result = m_scripted.front();
+    m_scripted.pop_front();
+    return result;
+}
+
 }  // namespace standin::model

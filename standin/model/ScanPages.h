@@ -1,6 +1,7 @@
 #pragma once
 // Pages scanned for a bill by the scan-and-compare review, paired with the bill's invoices.
 
+#include <deque>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,14 @@ struct ScanPage {
     std::string billingDate;
     std::string salesName;
     std::string createTime;
+    int pollsLeft = 0;   // page lists left while it is being recognised (examineState 4)
+    bool stray = false;  // recognised as a page of no invoice of the bill
+};
+
+// What an uploaded page is recognised as.
+enum class ScanResult {
+    NextInvoice,  // the bill's first invoice that no page carries yet (a stray page when none is left)
+    Stray,        // a page of no invoice of the bill
 };
 
 class ScanTable {
@@ -34,7 +43,14 @@ public:
     bool remove(int scanId);
     std::vector<const ScanPage*> all() const;
 
+    // Results for the next uploads, in upload order; uploads beyond them take NextInvoice.
+    void scriptResults(const std::vector<ScanResult>& results);
+    ScanResult nextResult();
+    // How many page lists of its bill an uploaded page stays in recognition.
+    int recognitionPolls = 2;
+
 private:
+    std::deque<ScanResult> m_scripted;
     std::map<int, ScanPage> m_pages;
     int m_nextId = 7001;
 };

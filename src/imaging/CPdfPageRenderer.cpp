@@ -11,18 +11,11 @@
 
 #include <cstring>
 #include <memory>
-#include <mutex>
 
 namespace {
 
 constexpr quint32 kJpegQuality60 = 0x0200003C;
 constexpr double kPointsPerInch = 72.0;
-
-std::mutex& PopplerMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
 
 void IgnorePopplerMessage(const QString&, const QVariant&) {}
 
@@ -47,7 +40,8 @@ QImage OntoWhite(const QImage& rendered)
     return paper;
 }
 
-// Renders page (1-based) of an open document onto white; caller holds the Poppler mutex.
+// Renders page (1-based) of an open document onto white. Each call opens its own document, and
+// Poppler renders separate documents on separate threads at the same time.
 CPdfPageRenderer::Outcome RenderOpenDocument(std::unique_ptr<Poppler::Document> document, int page, double dpi,
                                              QImage& rendered, int& pageCount)
 {
@@ -98,12 +92,8 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
 {
     QImage rendered;
     int count = 0;
-    Outcome outcome;
-    {
-        const std::lock_guard lock(PopplerMutex());
-        SilencePoppler();
-        outcome = RenderOpenDocument(Poppler::Document::load(pdfPath), page, kDpi, rendered, count);
-    }
+    SilencePoppler();
+    const Outcome outcome = RenderOpenDocument(Poppler::Document::load(pdfPath), page, kDpi, rendered, count);
     if (outcome == Outcome::Failed)
         return 0;
     // Written as CDib::Save writes a 24-bit picture, straight from the rendered rows.
@@ -116,12 +106,8 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)
 {
     QImage rendered;
-    Outcome outcome;
-    {
-        const std::lock_guard lock(PopplerMutex());
-        SilencePoppler();
-        outcome = RenderOpenDocument(Poppler::Document::loadFromData(pdf), page, dpi, rendered, pageCount);
-    }
+    SilencePoppler();
+    const Outcome outcome = RenderOpenDocument(Poppler::Document::loadFromData(pdf), page, dpi, rendered, pageCount);
     if (outcome != Outcome::Rendered)
         return outcome;
     if (!CDibRWQt().ReadFromImage(picture, rendered))

@@ -1,6 +1,7 @@
 #pragma once
 // Renders one page of a PDF file into a 24-bit picture at 300 dpi on white (Poppler) and saves
-// it as a JPEG of quality 60. Calls from several threads are serialised.
+// it as a JPEG of quality 60. Calls from several threads render side by side, each on a document
+// of its own.
 
 #include <QByteArray>
 #include <QSize>

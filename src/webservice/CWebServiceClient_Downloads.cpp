@@ -23,11 +23,8 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
     bool opened = false;
     bool writeFailed = false;
     qint64 written = 0;
-    CURL* curl = webservice::CurlExchange::ThreadHandle();
     const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200) return true;  // the error body is read to its end and dropped
+        if (webservice::CurlExchange::AnswerStatus() != 200) return true;  // the error body is read to its end and dropped
         if (!opened && !(opened = file.open(QIODevice::WriteOnly))) {
             writeFailed = true;
             return false;

@@ -91,13 +91,10 @@ int CWebServiceClient::HttpPostToFile(const QString& url, QString body, const QS
     if (!file.open(QIODevice::WriteOnly)) return 1;
     bool writeFailed = false;
     qint64 written = 0;
-    CURL* curl = webservice::CurlExchange::ThreadHandle();
     webservice::HttpRequestSpec spec = FormRequest(url, body, receiveTimeoutMs, FormHeaderLines());
     spec.boundAsDownload();
     const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200) return true;  // read the error body to its end, keep nothing
+        if (webservice::CurlExchange::AnswerStatus() != 200) return true;  // read the error body to its end, keep nothing
         if (file.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size)) {
             writeFailed = true;
             return false;

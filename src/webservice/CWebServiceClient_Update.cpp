@@ -139,11 +139,8 @@ CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString&
     bool opened = false;
     bool writeFailed = false;
     qint64 writtenBytes = 0;
-    CURL* curl = webservice::CurlExchange::ThreadHandle();
     const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
-        long status = 0;
-        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-        if (status != 200) return true;  // an error body is read to its end and dropped
+        if (webservice::CurlExchange::AnswerStatus() != 200) return true;  // an error body is read to its end and dropped
         if (!opened) {
             QFile::remove(filePath);
             if (!(opened = file.open(QIODevice::WriteOnly | QIODevice::Truncate))) {
@@ -159,8 +156,7 @@ CWebServiceClient::SetupDownload CWebServiceClient::DownloadSetup(const QString&
         writtenBytes += piece;
         return true;
     });
-    curl_off_t sent = -1;
-    if (curl) curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &sent);
+    const std::int64_t sent = outcome.announcedLength;
     struct stat identity {};
     const bool identified = opened && file.flush() && ::fstat(file.handle(), &identity) == 0;
     file.close();

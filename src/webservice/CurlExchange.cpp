@@ -1,6 +1,7 @@
 #include "webservice/CurlExchange.h"
 
 #include "platform/NetworkProbe.h"
+#include "webservice/ConnectionPool.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -28,15 +29,13 @@ struct EasyHandleDeleter {
     void operator()(CURL* handle) const { curl_easy_cleanup(handle); }
 };
 
-struct MultiHandleDeleter {
-    void operator()(CURLM* multi) const { curl_multi_cleanup(multi); }
-};
-
 struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
 thread_local std::stop_token t_jobStop;
+// The handle of the exchange running on this thread, for AnswerStatus().
+thread_local CURL* t_runningHandle = nullptr;
 
 // Watches for a stalled or stopped transfer: libcurl calls this as data moves and about once a
 // second while idle. Until the connection stands only the connect time-out applies.
@@ -116,20 +115,12 @@ QByteArray ExtraCaFile()
     return qgetenv("TALVORIUM_CA_FILE");
 }
 
-// The calling thread's multi handle: it holds the thread's connection cache, and its wait can be
-// woken from another thread when a job is stopped.
-CURLM* ThreadMultiHandle()
+// Runs the prepared transfer to its end on the lane's multi handle, whose wait can be woken from
+// another thread. A requested stop wakes the wait at once and ends the transfer (its connection
+// is closed); stopped then tells so.
+CURLcode RunTransfer(CURLM* multi, CURL* curl, const std::stop_token& stop, bool& stopped)
 {
-    thread_local std::unique_ptr<CURLM, MultiHandleDeleter> multi(curl_multi_init());
-    return multi.get();
-}
-
-// Runs the prepared transfer to its end. A requested stop wakes the wait at once and ends the
-// transfer (its connection is closed); stopped then tells so.
-CURLcode RunTransfer(CURL* curl, const std::stop_token& stop, bool& stopped)
-{
-    CURLM* multi = ThreadMultiHandle();
-    if (!multi || curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
+    if (curl_multi_add_handle(multi, curl) != CURLM_OK) return CURLE_FAILED_INIT;
     CURLcode result = CURLE_FAILED_INIT;
     {
         const std::stop_callback wake(stop, [multi] { curl_multi_wakeup(multi); });
@@ -183,6 +174,13 @@ CURL* CurlExchange::ThreadHandle()
     return handle.get();
 }
 
+long CurlExchange::AnswerStatus()
+{
+    long status = 0;
+    if (t_runningHandle) curl_easy_getinfo(t_runningHandle, CURLINFO_RESPONSE_CODE, &status);
+    return status;
+}
+
 HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& sink)
 {
     HttpOutcome outcome;
@@ -198,14 +196,18 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
         outcome.errorText = "not sent: the address must be https:// (http:// only to this computer)";
         return outcome;
     }
-    CURL* curl = ThreadHandle();
+    EnsureGlobalInit();
+    ConnectionPool& pool = ConnectionPool::Shared();
+    const ConnectionPool::Lease lane = pool.borrow();
+    CURL* curl = lane.easy();
     if (!curl) {
         outcome.curlCode = CURLE_FAILED_INIT;
         outcome.errorText = curl_easy_strerror(outcome.curlCode);
         return outcome;
     }
-    // Reset drops the previous request's options but keeps the connection cache.
+    // Reset drops the previous request's options; the lane keeps its connections.
     curl_easy_reset(curl);
+    pool.attachShare(curl);
 
     std::unique_ptr<curl_slist, SlistDeleter> headers;
     for (const std::string& line : spec.headerLines) {
@@ -274,7 +276,9 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(std::max<std::int64_t>(1, left.count())));
         watch.connected = false;
-        outcome.curlCode = RunTransfer(curl, stop, stoppedWhileWaiting);
+        CURL* const outerHandle = std::exchange(t_runningHandle, curl);
+        outcome.curlCode = RunTransfer(lane.multi(), curl, stop, stoppedWhileWaiting);
+        t_runningHandle = outerHandle;
         const bool connectFailed = !watch.connected && !watch.stopped && !stoppedWhileWaiting &&
                                    (outcome.curlCode == CURLE_COULDNT_CONNECT ||
                                     outcome.curlCode == CURLE_OPERATION_TIMEDOUT);
@@ -289,6 +293,9 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
         errorBuffer[0] = '\0';
     }
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &outcome.status);
+    curl_off_t announced = -1;
+    if (curl_easy_getinfo(curl, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &announced) == CURLE_OK)
+        outcome.announcedLength = announced;
     outcome.completed = outcome.curlCode == CURLE_OK;
     if (!outcome.completed) {
         outcome.tooLarge = sinkState.tooLarge || outcome.curlCode == CURLE_FILESIZE_EXCEEDED;

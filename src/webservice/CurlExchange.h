@@ -1,6 +1,7 @@
 #pragma once
-// One HTTP exchange over libcurl on the calling thread's own handles, so consecutive requests of
-// a thread reuse their connection (keep-alive) and no two threads ever share a handle.
+// One HTTP exchange over libcurl on a handle borrowed from the process's connection pool, so a
+// request on any thread reuses a warm connection (keep-alive) and no two threads ever use one
+// handle at the same time.
 // Requests go out exactly as described: method, object path unchanged (double slashes and dot
 // segments kept), header lines in list order and spelling, HTTP/1.1, no "Expect: 100-continue".
 
@@ -63,6 +64,7 @@ struct HttpOutcome {
     bool completed = false;  // the whole answer arrived (whatever its status)
     CURLcode curlCode = CURLE_OK;
     long status = 0;         // 0 when no answer head arrived
+    std::int64_t announcedLength = -1;  // the answer's Content-Length; -1 when it named none
     std::string errorText;
     bool stopped = false;    // ended by the stop token (curlCode CURLE_ABORTED_BY_CALLBACK)
     bool tooLarge = false;   // the answer outgrew maxAnswerBytes
@@ -94,8 +96,11 @@ public:
     // Perform, collecting the body into a string.
     static HttpOutcome Perform(const HttpRequestSpec& spec, std::string& body);
 
-    // The calling thread's easy handle (created on first use, cleaned up at thread exit).
+    // An easy handle of the calling thread to build multipart bodies on (created on first use,
+    // cleaned up at thread exit); transfers themselves run on pooled handles.
     static CURL* ThreadHandle();
+    // Inside a body sink: the status of the answer arriving on this thread; 0 outside Perform.
+    static long AnswerStatus();
     // libcurl's global initialisation; done once per process, before the first handle.
     static void EnsureGlobalInit();
 };

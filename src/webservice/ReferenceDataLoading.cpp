@@ -4,7 +4,9 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/TitleFieldFile.h"
 #include "foundation/UserInfo.h"
+#include "foundation/SideBySide.h"
 #include "webservice/CWebServiceClient.h"
+#include "webservice/CurlExchange.h"
 
 #include <QFile>
 
@@ -90,10 +92,13 @@ TitleFieldLoad LoadTitleFields(const LoadLog& log)
 
 std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies)
 {
-    std::vector<std::vector<DepartInfo>> lists;
-    lists.reserve(companies.size());
-    for (const CompanyInfo& company : companies)
-        lists.push_back(theWebClient.GetDepartments(company.orgId));
+    std::vector<std::vector<DepartInfo>> lists(companies.size());
+    // The requests run side by side under the caller's stop.
+    const std::stop_token stop = TransferStopScope::Current();
+    ForEachSideBySide(companies.size(), kDepartmentRequestsAtOnce, [&](size_t index) {
+        const TransferStopScope scope(stop);
+        lists[index] = theWebClient.GetDepartments(companies[index].orgId);
+    });
     return lists;
 }
 

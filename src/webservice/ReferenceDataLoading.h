@@ -35,7 +35,9 @@ void CopyTitleFieldFileWhenMissing(const LoadLog& log = {});
 TitleFieldLoad LoadTitleFields(const LoadLog& log = {});
 
 // One department list per company, in the companies' order (/users/getDepartments each; a failed
-// request gives an empty list). Touches no shared record.
+// request gives an empty list). Up to kDepartmentRequestsAtOnce requests run at the same time on
+// pooled connections. Touches no shared record.
+constexpr size_t kDepartmentRequestsAtOnce = 8;
 std::vector<std::vector<DepartInfo>> FetchDepartmentLists(const std::vector<CompanyInfo>& companies);
 
 }  // namespace webservice

@@ -1,7 +1,10 @@
 #include "webservice/SessionEnding.h"
 
 #include "platform/MessageBox.h"
+#include "platform/QueuedCall.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <mutex>
 
 std::atomic<bool> g_bSessionEndShown{false};
@@ -44,8 +47,11 @@ bool ShowAndClose(const SessionEndCode& entry, SessionEndPolicy policy)
         announcer = Announcer();
     }
     const QString text = QString::fromUtf16(entry.text);
+    QCoreApplication* application = QCoreApplication::instance();
     if (announcer)
         announcer(text);
+    else if (application && QThread::currentThread() != application->thread())
+        platform::PostQueued(application, [text] { ShowSessionEndBox(text); });  // a worker shows no box
     else
         ShowSessionEndBox(text);
     return true;

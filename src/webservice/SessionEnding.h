@@ -28,8 +28,9 @@ bool HandleSessionEndingAnswer(const QString& decodedAnswer, SessionEndPolicy po
 bool HandleSessionEndingCode(int code, SessionEndPolicy policy);
 
 // Announces a session end with the text of its box; called on the thread that received the
-// answer, so it must only post. Without an announcer the box is shown at once through the
-// message channel and nothing closes (a program with no main window yet).
+// answer, so it must only post. Without an announcer the box is shown through the message channel
+// (at once on the GUI thread, posted to it from any other) and nothing closes (a program with no
+// main window yet).
 using SessionEndAnnouncer = std::function<void(const QString& boxText)>;
 // Installs the announcer and returns the previous one.
 SessionEndAnnouncer SetSessionEndAnnouncer(SessionEndAnnouncer announcer);

@@ -172,4 +172,16 @@ TEST(PdfPageToImage, FourThreadsAtOnce)
         EXPECT_EQ(image.Load(folder + QString("/out%1.jpg").arg(i)), 0);
         EXPECT_GT(image.GetWidth(), 1700);
     }
+    // Pages rendered side by side come out exactly as when rendered alone.
+    for (int page = 1; page <= 2; ++page) {
+        int count = 0;
+        const QString alone = folder + QString("/alone%1.jpg").arg(page);
+        ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(folder + "/text.pdf", alone, count, page), 1);
+        const auto bytes = [](const QString& path) {
+            QFile file(path);
+            return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+        };
+        EXPECT_EQ(bytes(folder + QString("/out%1.jpg").arg(page - 1)), bytes(alone)) << page;
+        EXPECT_EQ(bytes(folder + QString("/out%1.jpg").arg(page + 1)), bytes(alone)) << page;
+    }
 }

@@ -251,9 +251,16 @@ TEST_F(Transport, PostToFileReportsWrittenFailedAndBadUrl)
     EXPECT_EQ(theWebClient.HttpPostToFile(QStringLiteral("::"), {}, target, 5000), 2);
 }
 
-TEST_F(Transport, ThreadsKeepTheirOwnConnections)
+TEST_F(Transport, EveryThreadReusesTheWarmConnection)
 {
     server.setAnswer("/p", ScriptedAnswer::Json("{}"));
+    theWebClient.PostForm("/p", {});
+    // A short-lived thread after the first request, as sign-in and every job run them.
+    std::thread([] { theWebClient.PostForm("/p", {}); }).join();
+    std::thread([] { theWebClient.PostForm("/p", {}); }).join();
+    EXPECT_EQ(server.connectionCount(), 1);
+
+    // Threads talking at the same time each hold a connection of their own while they do.
     auto twice = [] {
         theWebClient.PostForm("/p", {});
         theWebClient.PostForm("/p", {});
@@ -262,8 +269,8 @@ TEST_F(Transport, ThreadsKeepTheirOwnConnections)
     std::thread second(twice);
     first.join();
     second.join();
-    EXPECT_EQ(server.requestCount(), 4u);
-    EXPECT_EQ(server.connectionCount(), 2);
+    EXPECT_EQ(server.requestCount(), 7u);
+    EXPECT_LE(server.connectionCount(), 2);
 }
 
 TEST(TransportTls, VerifiesTheServiceCertificate)

@@ -337,6 +337,13 @@ void StandinServer::addHandler(const std::string& path, Handler handler)
     d->router.add(path, std::move(handler));
 }
 
+Handler StandinServer::handler(const std::string& path) const
+{
+    std::lock_guard lock(d->routerMutex);
+    const Handler* found = d->router.find(NormalisedPath(path));
+    return found ? *found : Handler();
+}
+
 void StandinServer::setAnswer(const std::string& path, ScriptedAnswer answer)
 {
     std::lock_guard lock(d->mutex);

@@ -38,6 +38,8 @@ public:
     ServiceContext& context();
     // Adds or replaces a handler while running.
     void addHandler(const std::string& path, Handler handler);
+    // The handler now answering the path (empty when none), so a test can wrap it.
+    Handler handler(const std::string& path) const;
 
     // The answer for every request of the path until cleared.
     void setAnswer(const std::string& path, ScriptedAnswer answer);

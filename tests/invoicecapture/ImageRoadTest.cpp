@@ -14,7 +14,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
+#include <mutex>
 #include <set>
 #include <thread>
 
@@ -90,17 +92,30 @@ protected:
         }
         return files;
     }
-    // The file names each connection carried, one set per upload worker.
-    std::set<std::set<std::string>> batches(const char* path) const
+    // Holds the uploads of a path in rounds of two (the last round may be short), so each round
+    // has one request of each of two upload workers: a worker sends its next file only after the
+    // service answered the last. The rounds then tell which files shared a worker.
+    void uploadInRoundsOfTwo(const char* path, size_t total)
     {
-        std::map<int, std::set<std::string>> byConnection;
-        for (const auto& request : server.requestsFor(path))
-            byConnection[request.connectionId].insert(request.text("origFileName").value_or(""));
-        std::set<std::set<std::string>> result;
-        for (const auto& [connection, names] : byConnection)
-            result.insert(names);
-        return result;
+        standin::Handler real = server.handler(path);
+        server.addHandler(path, [this, real, total](const standin::RecordedRequest& request, standin::ServiceContext& context) {
+            std::unique_lock lock(roundMutex);
+            const size_t arrival = roundArrivals++;
+            const size_t round = arrival / 2;
+            if (rounds.size() <= round)
+                rounds.resize(round + 1);
+            rounds[round].insert(request.text("origFileName").value_or(""));
+            roundFilled.notify_all();
+            roundFilled.wait_for(lock, std::chrono::seconds(5), [&] { return roundArrivals >= std::min(total, 2 * round + 2); });
+            lock.unlock();
+            return real(request, context);
+        });
     }
+
+    std::mutex roundMutex;
+    std::condition_variable roundFilled;
+    size_t roundArrivals = 0;
+    std::vector<std::set<std::string>> rounds;
 
     const platform::TestClock clock{QDateTime(QDate(2024, 1, 2), QTime(3, 4, 5, 67))};
     testsupport::ScopedFilePicker picker;
@@ -143,6 +158,7 @@ TEST_F(ImageRoad, FiveFilesGoInBatchesOfThreeAndTwoImagesAsJpegCopies)
     picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), picture(QStringLiteral("INVOICE.JPEG"), "JPEG"),
                       picture(QStringLiteral("scan.tif"), "TIFF"), picture(QStringLiteral("b.PNG"), "PNG"),
                       file(QStringLiteral("c.ofd"), "<ofd/>")});
+    uploadInRoundsOfTwo(kBillUpload, 5);
     controller->OnBnClickedImageFiles();
 
     EXPECT_EQ(runningWhenTimer4Started, 2);
@@ -156,8 +172,8 @@ TEST_F(ImageRoad, FiveFilesGoInBatchesOfThreeAndTwoImagesAsJpegCopies)
         EXPECT_TRUE(QString::fromStdString(files.at(image)).endsWith("_Mi.jpg"));
     }
     EXPECT_TRUE(QString::fromStdString(files.at("c.ofd")).endsWith("_Mi.ofd"));
-    EXPECT_EQ(batches(kBillUpload), (std::set<std::set<std::string>>{{"a.jpg", "INVOICE.JPEG", "scan.tif"},
-                                                                     {"b.PNG", "c.ofd"}}));
+    // The first worker took a, INVOICE and scan in turn, the second b and c.
+    EXPECT_EQ(rounds, (std::vector<std::set<std::string>>{{"a.jpg", "b.PNG"}, {"INVOICE.JPEG", "c.ofd"}, {"scan.tif"}}));
     for (const auto& invoice : added())
         EXPECT_EQ(invoice.collectionType, 5);
     EXPECT_EQ(added().size(), 5u);
@@ -192,7 +208,10 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     EXPECT_FALSE(host->progress.isVisible()) << "closed by itself once the files were prepared";
     ASSERT_TRUE(waitForWorkers());
 
-    EXPECT_EQ(batches(kPurchaseUpload), (std::set<std::set<std::string>>{{"a.jpg", "b.bmp", "c.pdf"}}));
+    std::set<std::string> sent;
+    for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
+        sent.insert(name);
+    EXPECT_EQ(sent, (std::set<std::string>{"a.jpg", "b.bmp", "c.pdf"}));
     EXPECT_TRUE(server.requestsFor(kBillUpload).empty());
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("broken.jpg,发票上传失败！")});
     EXPECT_EQ(host->timers, (Timers{{CaptureHost::kPollTimer, 2000}, {CaptureHost::kPollTimer, 2000}}));

@@ -9,11 +9,59 @@
 #include <sys/resource.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
 namespace bench {
+
+// One line per goal, the line scripts/bench gathers from every bench:
+//   GOAL <name> | ours <t> | reference <t> | ratio <r> | goal <= <limit> | met
+// The ratio is ours / reference; the goal bounds it from above ("at most") or below ("at least").
+// how says how the two were timed when it is not the same work the same way (e.g. "ours in
+// process, pdftoppm as a process").
+struct Goal {
+    enum class Bound { AtMost, AtLeast };
+    Bound bound = Bound::AtMost;
+    double limit = 1.0;
+
+    static Goal AtMost(double limit) { return {Bound::AtMost, limit}; }
+    static Goal AtLeast(double limit) { return {Bound::AtLeast, limit}; }
+    // "at most 1.2", "at least 5 per request": the bound and the first number after it.
+    static bool Parse(const char* text, Goal& goal)
+    {
+        if (!text) return false;
+        const bool atMost = std::strncmp(text, "at most ", 8) == 0;
+        const bool atLeast = std::strncmp(text, "at least ", 9) == 0;
+        if (!atMost && !atLeast) return false;
+        char* end = nullptr;
+        const double limit = std::strtod(text + (atMost ? 8 : 9), &end);
+        if (end == text + (atMost ? 8 : 9)) return false;
+        goal = {atMost ? Bound::AtMost : Bound::AtLeast, limit};
+        return true;
+    }
+    bool met(double ratio) const { return bound == Bound::AtMost ? ratio <= limit : ratio >= limit; }
+};
+
+// The GOAL line of two timings whose ratio first / second the goal bounds.
+inline void PrintGoalLine(const std::string& name, const char* firstLabel, double first, const char* secondLabel,
+                          double second, const char* unit, Goal goal, const char* how = nullptr)
+{
+    const double ratio = second > 0 ? first / second : 0.0;
+    std::printf("GOAL %s | %s %.3f %s | %s %.3f %s | ratio %.2f | goal %s %.2f | %s%s%s\n", name.c_str(), firstLabel,
+                first, unit, secondLabel, second, unit, ratio, goal.bound == Goal::Bound::AtMost ? "<=" : ">=",
+                goal.limit, second > 0 && goal.met(ratio) ? "met" : "not met", how ? " | " : "", how ? how : "");
+    std::fflush(stdout);
+}
+
+// The GOAL line of our road against its reference: the ratio is ours / reference.
+inline void PrintGoal(const std::string& name, double ours, double reference, const char* unit, Goal goal,
+                      const char* how = nullptr)
+{
+    PrintGoalLine(name, "ours", ours, "reference", reference, unit, goal, how);
+}
 
 // CPU seconds (user and system) of RUSAGE_SELF or RUSAGE_CHILDREN.
 inline double CpuSeconds(int who)
@@ -62,7 +110,8 @@ public:
     }
 
     // Prints "numerator / denominator = r (wall time; goal)" and the same for the CPU time when
-    // both runs reported it. Runs that did not take place print nothing.
+    // both runs reported it. Runs that did not take place print nothing. A goal that reads
+    // "at most N" or "at least N" is also printed as a GOAL line on the wall times.
     void PrintRatio(const char* numerator, const char* denominator, const char* goal = nullptr) const
     {
         for (const auto* table : {&m_wall, &m_cpu}) {
@@ -73,6 +122,18 @@ public:
             std::printf("%s / %s = %.2f (%s time%s%s)\n", numerator, denominator, n->second / d->second,
                         table == &m_wall ? "wall" : "CPU", goal ? "; goal " : "", goal ? goal : "");
         }
+        Goal parsed;
+        const auto n = m_wall.find(numerator);
+        const auto d = m_wall.find(denominator);
+        if (Goal::Parse(goal, parsed) && n != m_wall.end() && d != m_wall.end())
+            PrintGoalLine(std::string(numerator) + " / " + denominator, numerator, n->second, denominator, d->second,
+                          "(wall)", parsed);
+    }
+    // The wall time of a run as the table printed it; 0 when the run did not take place.
+    double wall(const char* name) const
+    {
+        const auto found = m_wall.find(name);
+        return found == m_wall.end() ? 0.0 : found->second;
     }
 
 private:

@@ -5,8 +5,22 @@
 #include "uikit/FontSetup.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+// Shows the window and waits until the platform has exposed it, so repaint() really paints.
+inline void ShowExposed(QWidget& widget)
+{
+    widget.show();
+    QElapsedTimer waited;
+    waited.start();
+    while ((!widget.windowHandle() || !widget.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    QApplication::processEvents();
+}
 
 inline int RunOffscreenWidgetBenchmarks(int argc, char** argv, void (*prepareInputs)() = nullptr)
 {

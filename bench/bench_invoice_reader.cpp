@@ -1,14 +1,25 @@
 // One coded answer of 1,000 invoices (20 face fields and 5 goods lines each): decoded and read
 // into InvoiceInfo records, against jsoncpp's bare parse of the same JSON, in one run.
-// Goal: the whole road costs at most 3x the bare parse.
+// The program's own road is GetInvoices asking the stand-in, which sends the canned answer
+// coded: transfer, decoding, parse and reading. Goal: at most 1.5x the bare parse. The reading
+// alone (decoding, parse, records, without the transfer) is shown beside it.
+#include "BenchRatios.h"
+
 #include "foundation/Base64.h"
+#include "foundation/CGlobalConfig.h"
 #include "foundation/CJsonParsing.h"
 #include "webservice/AnswerDecoding.h"
+#include "webservice/CWebServiceClient.h"
+#include "platform/NetworkProbe.h"
+#include "standin/StandinServer.h"
 #include "webservice/InvoiceAnswerReader.h"
+
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 #include <json/reader.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -148,9 +159,57 @@ void BM_DecodeAndReadInvoices(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * Json().size()));
 }
 
+// The invoice list's answer as getInvoices carries it.
+std::string InvoicesAnswerJson()
+{
+    std::string json = Json();
+    const std::string list = R"("list":)";
+    json.replace(json.find(list), list.size(), R"("invoices":)");
+    return json;
+}
+
+void BM_GetInvoicesRoad(benchmark::State& state)
+{
+    std::size_t count = 0;
+    for (auto _ : state) {
+        std::vector<InvoiceInfo> invoices;
+        int total = 0;
+        theWebClient.GetInvoices(1, "2024", "01", "", "", "", "", "", "", "", "", "", "", "", "", "", "1", "1000", "", "",
+                                 "", "", &invoices, &total, nullptr, nullptr);
+        count = invoices.size();
+    }
+    if (count != static_cast<std::size_t>(kInvoices))
+        state.SkipWithError("the answer did not read back whole");
+}
+
 }  // namespace
 
-BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DecodeAndReadInvoices)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DecodeAndReadInvoices)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GetInvoicesRoad)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    standin::StandinServer server;
+    std::string error;
+    if (!server.start(&error)) {
+        std::fprintf(stderr, "cannot start the stand-in: %s\n", error.c_str());
+        return 1;
+    }
+    server.setAnswer("/agent/invoice/getInvoices", standin::ScriptedAnswer::Json(InvoicesAnswerJson()));
+    qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(server.baseUrl()));
+    platform::SetNetworkProbe([] { return true; });
+    theConfig.m_vecInvType = Dictionary();
+
+    bench::RatioReporter reporter;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintGoal("GetInvoices of 1,000 invoices vs a bare jsoncpp parse", reporter.wall("BM_GetInvoicesRoad"),
+                     reporter.wall("BM_BareJsonParse"), "ms", bench::Goal::AtMost(1.5),
+                     "ours: request, transfer from the stand-in on loopback, decoding, parse, records");
+    bench::PrintGoal("decoding and reading alone vs a bare jsoncpp parse", reporter.wall("BM_DecodeAndReadInvoices"),
+                     reporter.wall("BM_BareJsonParse"), "ms", bench::Goal::AtMost(3.0));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,6 +1,11 @@
-// 500 sequential small form posts over HTTPS on loopback: the thread's reused connection against
+// 500 sequential small form posts over HTTPS on loopback: the pool's reused connection against
 // a fresh connection (TCP and TLS handshakes) for every request. Goal: reuse at least 3x faster.
+// Then one request on a fresh worker thread after a sign-in on a short-lived thread, against one
+// on a warm thread, as jobs and page workers make them. Goal: at most 1.5x, with no connection
+// opened beyond the sign-in's.
 // The stand-in runs in TLS mode with a private CA made by openssl for this run.
+#include "BenchRatios.h"
+
 #include "platform/NetworkProbe.h"
 #include "standin/LoopbackCertificates.h"
 #include "standin/StandinServer.h"
@@ -10,7 +15,9 @@
 #include <QCoreApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 
 namespace {
 
@@ -73,6 +80,42 @@ void BM_HttpPostThroughTheWebObject(benchmark::State& state)
     state.counters["requests_per_s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// One request timed on the thread that makes it: a new thread each time, or always this one.
+void OneRequestPerThread(benchmark::State& state, bool freshThread)
+{
+    const QString url = QString::fromStdString(g_server->baseUrl()) + QStringLiteral("/agent/bill/hasWait");
+    const QString body = QString::fromStdString(SmallForm());
+    // The sign-in's request, on a thread that ends right after it.
+    std::thread([&] { theWebClient.HttpPost(url, body, 5000); }).join();
+    const int connectionsBefore = g_server->connectionCount();
+    double seconds = 0;
+    for (auto _ : state) {
+        auto request = [&] {
+            const auto start = std::chrono::steady_clock::now();
+            if (theWebClient.HttpPost(url, body, 5000).empty()) state.SkipWithError("request failed");
+            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        };
+        if (freshThread)
+            std::thread(request).join();
+        else
+            request();
+        state.SetIterationTime(seconds);
+    }
+    state.counters["new_connections"] = g_server->connectionCount() - connectionsBefore;
+}
+
+void BM_RequestOnAFreshThread(benchmark::State& state)
+{
+    OneRequestPerThread(state, true);
+}
+
+void BM_RequestOnAWarmThread(benchmark::State& state)
+{
+    OneRequestPerThread(state, false);
+}
+
+BENCHMARK(BM_RequestOnAFreshThread)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
+BENCHMARK(BM_RequestOnAWarmThread)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
 BENCHMARK(BM_HttpsReusedConnection)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_HttpsFreshConnectionEach)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_HttpPostThroughTheWebObject)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
@@ -102,8 +145,14 @@ int main(int argc, char** argv)
     qputenv("TALVORIUM_CA_FILE", QByteArray::fromStdString(certificates.caFile));
     platform::SetNetworkProbe([] { return true; });
 
+    bench::RatioReporter reporter;
     benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintGoal("reused connection vs a fresh one each request", reporter.wall("BM_HttpsReusedConnection"),
+                     reporter.wall("BM_HttpsFreshConnectionEach"), "ms", bench::Goal::AtMost(1.0 / 3));
+    bench::PrintGoal("a request on a fresh worker thread vs a warm one", reporter.wall("BM_RequestOnAFreshThread"),
+                     reporter.wall("BM_RequestOnAWarmThread"), "us", bench::Goal::AtMost(1.5),
+                     "both timed inside the thread, after a sign-in on a short-lived thread");
     benchmark::Shutdown();
     g_server = nullptr;
     return 0;

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include "OffscreenWidgetBenchMain.h"
+
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -69,17 +71,6 @@ void SendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons b
     const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
     QMouseEvent event(type, QPointF(at), target.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
     QApplication::sendEvent(&target, &event);
-}
-
-// Shows the window and waits until the platform has exposed it, so repaint() really paints.
-void ShowExposed(QWidget& widget)
-{
-    widget.show();
-    QElapsedTimer waited;
-    waited.start();
-    while ((!widget.windowHandle() || !widget.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-    QApplication::processEvents();
 }
 
 void Report(benchmark::State& state, double worstMs)

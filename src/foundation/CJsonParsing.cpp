@@ -14,12 +14,17 @@
 
 bool CJsonParsing::Parse(std::string text)
 {
+    return ParseText(text.data(), text.data() + text.size(), m_root);
+}
+
+bool CJsonParsing::ParseText(const char* begin, const char* end, Json::Value& root)
+{
     Json::Reader reader;  // default features: comments allowed and collected
     try {
-        return reader.parse(text, m_root, true);
+        return reader.parse(begin, end, root, true);
     } catch (const std::exception&) {
         // jsoncpp throws when nesting exceeds its depth limit; that is a malformed answer too.
-        m_root = Json::Value();
+        root = Json::Value();
         return false;
     }
 }

@@ -19,6 +19,9 @@ public:
 
     // Parses the whole text into the root (comments allowed); false for empty or malformed text.
     bool Parse(std::string text);
+    // The same parse of [begin, end) into root, reading the text where it lies; root is null
+    // when it fails.
+    static bool ParseText(const char* begin, const char* end, Json::Value& root);
 
     bool HasMember(std::string key);
 

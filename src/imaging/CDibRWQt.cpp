@@ -1,16 +1,17 @@
 #include "imaging/CDibRWQt.h"
 
+#include "foundation/OutputFile.h"
 #include "imaging/CDib.h"
 #include "imaging/CGifWriter.h"
 #include "imaging/CImageResolutionReader.h"
 #include "imaging/CJpegLoader.h"
 #include "imaging/CJpegRowWriter.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <cmath>
@@ -157,6 +158,8 @@ int CDibRWQt::Read(CDib& image, const QString& path, int frame)
 {
     Q_UNUSED(frame);   // the first frame is always read
     image.Free();
+    if (ReadJpegInOnePass(image, path))
+        return 1;
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const bool tiffName = path.endsWith(QLatin1String("tif"), Qt::CaseInsensitive);
@@ -174,6 +177,32 @@ int CDibRWQt::Read(CDib& image, const QString& path, int frame)
         image.SetDpi(CImageResolutionReader::kDefaultDpi, CImageResolutionReader::kDefaultDpi);
     image.SetResolutionKnown(resolution.declared);
     return 1;
+}
+
+bool CDibRWQt::ReadJpegInOnePass(CDib& image, const QString& path)
+{
+    // A scan is mostly a JPEG: decoded straight into the image's rows from the file's bytes,
+    // which also give its resolution, instead of Qt's decode, a conversion, a copy and a second
+    // open for the resolution. Anything this road does not take (other kinds, files named like
+    // TIFF files, CMYK, damaged data) is read as before.
+    if (path.endsWith(QLatin1String("tif"), Qt::CaseInsensitive))
+        return false;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 3)
+        return false;
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
+        return false;
+    const size_t size = size_t(file.size());
+    if (!CJpegLoader::DecodeInMemory(image, bytes, size))
+        return false;
+    const ImageResolution resolution = CImageResolutionReader::FromBytes(bytes, qint64(size));
+    if (resolution.declared)
+        image.SetDpi(resolution.xDpi, resolution.yDpi);
+    else
+        image.SetDpi(CImageResolutionReader::kDefaultDpi, CImageResolutionReader::kDefaultDpi);
+    image.SetResolutionKnown(resolution.declared);
+    return true;
 }
 
 int CDibRWQt::ReadTiffNamedJpeg(CDib& image, const QString& path)
@@ -257,8 +286,8 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
     const int dotsPerMetreX = xDpi > 0 ? int(std::lround(xDpi / kMetresPerInch)) : view.dotsPerMeterX();
     const int dotsPerMetreY = yDpi > 0 ? int(std::lround(yDpi / kMetresPerInch)) : view.dotsPerMeterY();
 
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    OutputFile file(path);
+    if (!file.open())
         return 0;
     if (choice.format == "jpeg" && CJpegRowWriter::Supports(view)) {
         const QByteArray data = CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY));
@@ -272,7 +301,7 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
         view.setDotsPerMeterX(dotsPerMetreX);
     if (yDpi > 0)
         view.setDotsPerMeterY(dotsPerMetreY);
-    QImageWriter writer(&file, choice.format);
+    QImageWriter writer(file.device(), choice.format);
     if (choice.quality >= 0)
         writer.setQuality(choice.quality);
     if (choice.compression >= 0)

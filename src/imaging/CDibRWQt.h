@@ -32,4 +32,7 @@ private:
     // A file named "….tif" that the readers cannot open is tried as JPEG data; its resolution
     // is then unknown (0). 1 read, 0 failed.
     static int ReadTiffNamedJpeg(CDib& image, const QString& path);
+    // A JPEG file decoded in one pass from its bytes, resolution included; false when the file
+    // is no JPEG this road takes, the image then empty.
+    static bool ReadJpegInOnePass(CDib& image, const QString& path);
 };

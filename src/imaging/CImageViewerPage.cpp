@@ -20,6 +20,10 @@ constexpr double kWheelZoomFloor = kMinZoom - kWheelZoomStep;
 constexpr double kWheelNotch = 120.0;
 // Keeps displayed sizes within int range however far the wheel zooms in.
 constexpr double kLargestDisplayedSide = 1 << 28;
+// How long the wheel rests before the smooth reduction replaces the quick frames.
+constexpr int kWheelRestMs = 150;
+// The pyramid's levels are halved down to about this side.
+constexpr int kSmallestLevelSide = 256;
 
 int ClampAxis(int offset, int page, int displayed)
 {
@@ -47,6 +51,9 @@ CImageViewerPage::CImageViewerPage(QWidget* parent, int outerRingShade, int bord
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setMouseTracking(false);
+    m_wheelRest.setSingleShot(true);
+    m_wheelRest.setInterval(kWheelRestMs);
+    connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
 }
 
 CImageViewerPage::~CImageViewerPage() = default;
@@ -260,6 +267,7 @@ void CImageViewerPage::wheelEvent(QWheelEvent* event)
         m_offset = {int(m_offset.x() - w * change * rx), int(m_offset.y() - h * change * ry)};
         m_zoom += change;
         ClampOffset();
+        m_wheelRest.start();
         update();
     }
     ViewMoved();
@@ -293,6 +301,8 @@ void CImageViewerPage::DrawPicture(QPainter& painter) const
         m_image->Draw(painter, m_imageRect.x(), m_imageRect.y(), m_imageRect.width(), m_imageRect.height(), true);
         return;
     }
+    if (m_wheelRest.isActive() && m_pyramidGeneration == m_imageGeneration && DrawWhileTurning(painter, device))
+        return;
     if (m_reducedCache.size() != device || m_reducedGeneration != m_imageGeneration) {
         QImage reduced(device, QImage::Format_RGB32);
         reduced.fill(Qt::white);
@@ -305,6 +315,47 @@ void CImageViewerPage::DrawPicture(QPainter& painter) const
         m_reducedGeneration = m_imageGeneration;
     }
     painter.drawImage(m_imageRect.topLeft(), m_reducedCache);
+    if (m_pyramidGeneration != m_imageGeneration)
+        BuildPyramid();
+}
+
+void CImageViewerPage::BuildPyramid() const
+{
+    m_pyramid.clear();
+    QSize size(m_image->GetWidth() / 2, m_image->GetHeight() / 2);
+    if (size.width() > 0 && size.height() > 0) {
+        // The first level as the page reduces the picture (grey levels for a bi-level scan),
+        // each further one halved from the level before, which costs a quarter as much.
+        QImage level(size, QImage::Format_RGB32);
+        level.fill(Qt::white);
+        {
+            QPainter reducer(&level);
+            m_image->Draw(reducer, 0, 0, size.width(), size.height(), true);
+        }
+        m_pyramid.push_back(level);
+        while (std::max(size.width(), size.height()) > 2 * kSmallestLevelSide) {
+            size /= 2;
+            m_pyramid.push_back(m_pyramid.back().scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        }
+    }
+    m_pyramidGeneration = m_imageGeneration;
+}
+
+bool CImageViewerPage::DrawWhileTurning(QPainter& painter, QSize device) const
+{
+    if (m_pyramid.empty() || device.width() > 2 * m_pyramid.front().width())
+        return false;
+    const QImage* level = &m_pyramid.front();
+    for (const QImage& smaller : m_pyramid) {
+        if (smaller.width() < device.width() || smaller.height() < device.height())
+            break;
+        level = &smaller;
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    painter.drawImage(QRectF(m_imageRect), *level);
+    painter.restore();
+    return true;
 }
 
 void CImageViewerPage::DrawRings(QPainter& painter) const

@@ -5,9 +5,11 @@
 
 #include <QImage>
 #include <QRect>
+#include <QTimer>
 #include <QWidget>
 
 #include <memory>
+#include <vector>
 
 class CRawImage;
 
@@ -71,6 +73,11 @@ private:
     void TurnQuarter(int mode);
     QPoint ClientPosition(const QPointF& widgetPosition) const;
     void DrawPicture(QPainter& painter) const;
+    // While the wheel turns: the smallest pyramid level at least as large as the picture is
+    // shown, drawn with a fast transform; false when the picture is shown larger than that.
+    bool DrawWhileTurning(QPainter& painter, QSize device) const;
+    // Halved reductions of the picture, built with the first smooth reduction after a load.
+    void BuildPyramid() const;
     void DrawRings(QPainter& painter) const;
 
     std::unique_ptr<CRawImage> m_image;
@@ -91,4 +98,8 @@ private:
     quint64 m_imageGeneration = 0;
     mutable QImage m_reducedCache;
     mutable quint64 m_reducedGeneration = 0;
+    mutable std::vector<QImage> m_pyramid;  // half, quarter, … of the picture, down to a page
+    mutable quint64 m_pyramidGeneration = 0;
+    // Runs while the wheel turns; when it rests the smooth reduction follows.
+    QTimer m_wheelRest;
 };

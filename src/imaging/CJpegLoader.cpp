@@ -45,20 +45,32 @@ struct FileCloser {
 // Coefficient buffers of a progressive file take two bytes a sample: twice the largest picture.
 constexpr long kMaxDecoderMemory = long(2 * CDib::kMaxBufferBytes);
 
+// Where the decoder reads from: a file, or bytes in memory.
+struct DecodeSource {
+    std::FILE* file = nullptr;
+    const uchar* data = nullptr;
+    size_t size = 0;
+    bool keepGrey = false;  // grey data as 8-bit grey instead of equal blue, green and red
+};
+
 // No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, std::FILE* file, CDib& image)
+bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, const DecodeSource& source, CDib& image)
 {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxDecoderMemory;
-    jpeg_stdio_src(&info, file);
+    if (source.file)
+        jpeg_stdio_src(&info, source.file);
+    else
+        jpeg_mem_src(&info, source.data, static_cast<unsigned long>(source.size));
     jpeg_read_header(&info, TRUE);
     // Other channel counts (CMYK, YCCK) have no faithful blue-green-red form here.
     if (info.num_components != 1 && info.num_components != 3)
         return false;
-    info.out_color_space = JCS_EXT_BGR;
-    if (!image.Create(int(info.image_width), int(info.image_height), 24, CJpegLoader::kDpi))
+    const bool grey = source.keepGrey && info.num_components == 1;
+    info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
+    if (!image.Create(int(info.image_width), int(info.image_height), grey ? 8 : 24, CJpegLoader::kDpi))
         return false;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height) {
@@ -67,6 +79,20 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, std::FILE* file,
     }
     jpeg_finish_decompress(&info);
     return true;
+}
+
+bool DecodeFrom(const DecodeSource& source, CDib& image)
+{
+    jpeg_decompress_struct info{};
+    DecodeErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpOut;
+    errors.manager.emit_message = StopAtMissingRows;
+    const bool decoded = Decode(info, errors, source, image);
+    jpeg_destroy_decompress(&info);
+    if (!decoded)
+        image.Free();
+    return decoded;
 }
 
 }  // namespace
@@ -78,16 +104,17 @@ int CJpegLoader::Load(CDib& image, const QString& path, int option)
     const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
     if (!file)
         return 0;
-    jpeg_decompress_struct info{};
-    DecodeErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JumpOut;
-    errors.manager.emit_message = StopAtMissingRows;
-    const bool decoded = Decode(info, errors, file.get(), image);
-    jpeg_destroy_decompress(&info);
-    if (!decoded) {
-        image.Free();
-        return 0;
-    }
-    return 1;
+    DecodeSource source;
+    source.file = file.get();
+    return DecodeFrom(source, image) ? 1 : 0;
+}
+
+bool CJpegLoader::DecodeInMemory(CDib& image, const uchar* data, size_t size)
+{
+    image.Free();
+    DecodeSource source;
+    source.data = data;
+    source.size = size;
+    source.keepGrey = true;
+    return DecodeFrom(source, image);
 }

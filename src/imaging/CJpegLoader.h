@@ -4,6 +4,9 @@
 // reader falls back on it for files named like TIFF files that hold JPEG data.
 
 #include <QString>
+#include <QtGlobal>
+
+#include <cstddef>
 
 class CDib;
 
@@ -15,6 +18,11 @@ public:
     // ends before its last row, has a channel count other than 1 or 3 or is too large; the
     // image is then empty. The option is not used.
     int Load(CDib& image, const QString& path, int option);
+
+    // Decodes JPEG bytes in memory as the image reader keeps them: grey data as 8-bit grey,
+    // colour data as 24-bit blue, green, red; the resolution is left to the caller. False on the
+    // same faults as Load (the image is then empty).
+    static bool DecodeInMemory(CDib& image, const uchar* data, size_t size);
 
     static constexpr int kDpi = 300;
 };

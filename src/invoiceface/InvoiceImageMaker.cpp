@@ -1,10 +1,10 @@
 #include "invoiceface/InvoiceImageMaker.h"
 
+#include "foundation/OutputFile.h"
 #include "invoiceface/FacePaperSize.h"
 #include "invoiceface/FindGoodsText.h"
 
 #include <QImageWriter>
-#include <QSaveFile>
 
 #include <cmath>
 
@@ -58,10 +58,10 @@ QString InvoiceImageMaker::SaveInvoiceImage(const QString& path, const ImgSizeIn
     if (image.isNull())
         return {};
     const QString target = WithEnding(path, kind->ending);
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
+    OutputFile file(target);
+    if (!file.open())
         return {};
-    QImageWriter writer(&file, kind->writerFormat);
+    QImageWriter writer(file.device(), kind->writerFormat);
     if (InvoiceImageFormat(imgSize.nImgType) == InvoiceImageFormat::Jpeg) {
         writer.setQuality(imgSize.nQuality);
         const int dotsPerMetre = int(std::lround(imgSize.nDpi * kInchesPerMetre));

@@ -2,6 +2,8 @@
 
 #include "foundation/Base64.h"
 
+#include <QByteArrayView>
+
 #include <algorithm>
 
 namespace webservice {
@@ -16,6 +18,14 @@ std::string DecodeAnswerBytes(std::string body)
 QString DecodeAnswerText(const std::string& body)
 {
     return QString::fromStdString(DecodeAnswerBytes(body));
+}
+
+std::string DecodeAnswerUtf8(const std::string& body)
+{
+    std::string bytes = DecodeAnswerBytes(body);
+    if (QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8() && !bytes.starts_with("\xEF\xBB\xBF"))
+        return bytes;
+    return QString::fromStdString(bytes).toStdString();
 }
 
 }  // namespace webservice

@@ -12,5 +12,9 @@ namespace webservice {
 std::string DecodeAnswerBytes(std::string body);
 // The decoded answer as text.
 QString DecodeAnswerText(const std::string& body);
+// The decoded answer as UTF-8 text: the decoded bytes themselves when they are UTF-8 already,
+// else their text as QString reads it (each broken sequence replaced by U+FFFD), so the result
+// is the same as DecodeAnswerText(body).toStdString() without the detour for a well-formed answer.
+std::string DecodeAnswerUtf8(const std::string& body);
 
 }  // namespace webservice

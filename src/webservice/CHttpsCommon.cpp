@@ -1,12 +1,12 @@
 #include "webservice/CHttpsCommon.h"
 
 #include "foundation/GbkCodec.h"
+#include "foundation/OutputFile.h"
 #include "webservice/CurlExchange.h"
 #include "webservice/TransferScramble.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 #include <memory>
 
@@ -108,8 +108,8 @@ int CHttpsCommon::ScrambleFileCopy(const QString& source, const QString& destina
     }
     if (bytes.isEmpty()) return -1;
     ScrambleBytes(bytes.data(), static_cast<size_t>(bytes.size()));
-    QSaveFile out(destination);
-    if (!out.open(QIODevice::WriteOnly)) return -1;
+    OutputFile out(destination);
+    if (!out.open()) return -1;
     if (out.write(bytes) != bytes.size()) {
         out.cancelWriting();
         return -1;

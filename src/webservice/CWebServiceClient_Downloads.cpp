@@ -1,10 +1,10 @@
 // Stored files and import workbooks.
 #include "webservice/CWebServiceClient.h"
 
+#include "foundation/OutputFile.h"
 #include "webservice/CurlExchange.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QUrl>
 
 namespace {
@@ -19,13 +19,13 @@ enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed
 // destination only when the whole body arrived.
 FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QString& destination, bool scramble)
 {
-    QSaveFile file(destination);
+    OutputFile file(destination);
     bool opened = false;
     bool writeFailed = false;
     qint64 written = 0;
     const auto outcome = webservice::CurlExchange::Perform(spec, [&](const char* data, size_t size) {
         if (webservice::CurlExchange::AnswerStatus() != 200) return true;  // the error body is read to its end and dropped
-        if (!opened && !(opened = file.open(QIODevice::WriteOnly))) {
+        if (!opened && !(opened = file.open())) {
             writeFailed = true;
             return false;
         }

@@ -4,11 +4,11 @@
 #include "foundation/Base64.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/OutputFile.h"
 #include "webservice/AnswerDecoding.h"
 #include "webservice/CurlExchange.h"
 #include "webservice/SessionEnding.h"
 
-#include <QSaveFile>
 
 namespace {
 
@@ -61,9 +61,9 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), received);
     if (!outcome.completed) return {};
-    const QString decoded = webservice::DecodeAnswerText(received);
+    std::string decoded = webservice::DecodeAnswerUtf8(received);
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
-    return decoded.toStdString();
+    return decoded;
 }
 
 std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
@@ -78,17 +78,17 @@ std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
                                QStringLiteral("POST出错，错误码：%1\r\n").arg(outcome.status));
     }
     if (!outcome.completed) return {};
-    const QString decoded = webservice::DecodeAnswerText(received);
+    std::string decoded = webservice::DecodeAnswerUtf8(received);
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::RepeatSignOutCodes);
-    return decoded.toStdString();
+    return decoded;
 }
 
 int CWebServiceClient::HttpPostToFile(const QString& url, QString body, const QString& filePath, int receiveTimeoutMs)
 {
     if (!theCommonTool.IsNetworkConnected()) return 1;
     if (!webservice::IsUsableUrl(url)) return 2;
-    QSaveFile file(filePath);
-    if (!file.open(QIODevice::WriteOnly)) return 1;
+    OutputFile file(filePath);
+    if (!file.open()) return 1;
     bool writeFailed = false;
     qint64 written = 0;
     webservice::HttpRequestSpec spec = FormRequest(url, body, receiveTimeoutMs, FormHeaderLines());

@@ -11,7 +11,11 @@ namespace webservice {
 
 class EndpointAnswer {
 public:
+    // Parses the text in place, without a copy of it.
     explicit EndpointAnswer(const std::string& json);
+    // "data" points into the parsed document, so an answer is neither copied nor moved.
+    EndpointAnswer(const EndpointAnswer&) = delete;
+    EndpointAnswer& operator=(const EndpointAnswer&) = delete;
 
     bool parsed() const { return m_parsed; }
     // "code" (0 when missing), or -1 when the answer did not parse.
@@ -20,8 +24,8 @@ public:
     // "code" 0 and "msg" "成功".
     bool succeeded() const { return m_succeeded; }
     const std::string& message() const { return m_message; }
-    // A copy of "data" (null when missing or the answer did not parse).
-    const Json::Value& data() const { return m_data; }
+    // "data" of the parsed answer (null when missing or the answer did not parse).
+    const Json::Value& data() const { return *m_data; }
 
     // Message always, URL-safe, when the answer parsed.
     void messageAlways(QString* out) const;
@@ -33,7 +37,8 @@ private:
     bool m_succeeded = false;
     int m_code = 0;
     std::string m_message;
-    Json::Value m_data;
+    Json::Value m_root;
+    const Json::Value* m_data;
 };
 
 // The answer's result with its message always handed on (see messageAlways()).

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QThread>
 #include <mutex>
+#include <string>
 
 std::atomic<bool> g_bSessionEndShown{false};
 
@@ -59,10 +60,10 @@ bool ShowAndClose(const SessionEndCode& entry, SessionEndPolicy policy)
 
 }  // namespace
 
-bool HandleSessionEndingAnswer(const QString& decodedAnswer, SessionEndPolicy policy)
+bool HandleSessionEndingAnswer(std::string_view decodedAnswer, SessionEndPolicy policy)
 {
     for (const SessionEndCode& entry : kCodes) {
-        if (decodedAnswer.contains(QStringLiteral("\"code\":") + QString::number(entry.code)))
+        if (decodedAnswer.find("\"code\":" + std::to_string(entry.code)) != std::string_view::npos)
             return ShowAndClose(entry, policy);
     }
     return false;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <atomic>
 #include <functional>
+#include <string_view>
 
 // Set when the first once-per-run box was shown; never reset during a run.
 extern std::atomic<bool> g_bSessionEndShown;
@@ -20,10 +21,10 @@ enum class SessionEndPolicy {
     RepeatSignOutCodes,
 };
 
-// Searches the decoded answer for "code":-90016, -90017, -90020 in that order (a plain text
+// Searches the decoded answer (UTF-8) for "code":-90016, -90017, -90020 in that order (a plain text
 // search, so -900160 counts as -90016) and handles the first code found. Returns true when a
 // box was shown.
-bool HandleSessionEndingAnswer(const QString& decodedAnswer, SessionEndPolicy policy);
+bool HandleSessionEndingAnswer(std::string_view decodedAnswer, SessionEndPolicy policy);
 // The same for a code already read from the answer.
 bool HandleSessionEndingCode(int code, SessionEndPolicy policy);
 

@@ -1,11 +1,14 @@
 // The JPEG loader and the reader's road to it for JPEG data under a TIFF name.
 #include "ImagingTestImages.h"
 
+#include "imaging/CDibRWQt.h"
+#include "imaging/CImageResolutionReader.h"
 #include "imaging/CJpegLoader.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 
 #include <cstdio>
@@ -200,3 +203,48 @@ TEST(TiffNamedJpeg, LoadsThroughTheJpegLoaderWithoutAResolution)
 }
 
 }  // namespace
+
+// Loading a JPEG reads its bytes once; what comes out is what Qt's decode and the resolution
+// reader made of the same file: bits, pixels, resolution. What the one pass does not take
+// (CMYK, damaged data, JPEG data under another name) reads as before.
+TEST(JpegLoad, OnePassGivesWhatQtsDecodeGave)
+{
+    const QString folder = testsupport::FreshFolder("jpeg-one-pass");
+    QImage dense = NoisyPicture();
+    dense.setDotsPerMeterX(7874);  // 200 dpi
+    dense.setDotsPerMeterY(11811); // 300 dpi
+    const QByteArray whole = ReadAll(SaveJpeg(NoisyPicture(), "noisy.jpg"));
+    struct Case {
+        const char* name;
+        QByteArray data;
+    };
+    for (const Case& c : {Case{"colour.jpg", ReadAll(SaveJpeg(ColourPicture(), "c.jpg"))},
+                          Case{"grey.jpg", ReadAll(SaveJpeg(GreyPicture(), "g.jpg"))},
+                          Case{"dense.jpeg", ReadAll(SaveJpeg(dense, "d.jpg"))},
+                          Case{"jpeg-named.png", whole},
+                          Case{"cmyk.jpg", CmykJpeg()},
+                          Case{"truncated.jpg", whole.left(whole.size() / 2)},
+                          Case{"no-end-marker.jpg", whole.left(whole.size() - 2)}}) {
+        SCOPED_TRACE(c.name);
+        const QString path = folder + "/" + c.name;
+        WriteAll(path, c.data);
+        CRawImage expected;  // Qt's decode of the same file, then the resolution reader
+        QImageReader reader(path);
+        reader.setAutoTransform(false);
+        const QImage decoded = reader.read();
+        if (!decoded.isNull()) {
+            ASSERT_EQ(CDibRWQt().ReadFromImage(expected, decoded), 1);
+            const ImageResolution resolution = CImageResolutionReader::FromFile(path);
+            expected.SetDpi(resolution.declared ? resolution.xDpi : 96, resolution.declared ? resolution.yDpi : 96);
+        }
+        CRawImage loaded;
+        EXPECT_EQ(loaded.Load(path), decoded.isNull() ? 1 : 0);
+        ASSERT_EQ(loaded.IsEmpty(), expected.IsEmpty());
+        if (expected.IsEmpty())
+            continue;
+        EXPECT_EQ(loaded.GetBitCount(), expected.GetBitCount());
+        EXPECT_EQ(loaded.GetXDpi(), expected.GetXDpi());
+        EXPECT_EQ(loaded.GetYDpi(), expected.GetYDpi());
+        EXPECT_EQ(loaded.ImageView(), expected.ImageView());
+    }
+}

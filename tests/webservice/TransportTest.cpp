@@ -115,6 +115,21 @@ TEST_F(Transport, AssemblesLargeAnswersAndFailsNonCodedOnesAsNotJson)
     }
 }
 
+TEST_F(Transport, AnswersComeBackAsTheirUtf8TextWithBrokenSequencesReplaced)
+{
+    const std::string cases[] = {
+        R"({"code":0,"msg":"成功","data":[{"name":"办公用品"}]})",
+        "{\"msg\":\"a\xE6\x88\"}",         // a cut-off character
+        "{\"msg\":\"\xFF\xFEz\"}",             // bytes UTF-8 never has
+        "\xEF\xBB\xBF{\"code\":0}",             // a byte-order mark
+        std::string("{\"msg\":\"a\0b\"}", 13),  // a NUL inside
+    };
+    for (const std::string& text : cases) {
+        server.setAnswer("/t", ScriptedAnswer::Json(text));
+        EXPECT_EQ(theWebClient.PostForm("/t", {}), QString::fromStdString(text).toStdString()) << text;
+    }
+}
+
 TEST_F(Transport, SessionEndingAnswersShowTheirBoxOncePerRunThroughTheFormPoster)
 {
     server.setAnswer("/a", ScriptedAnswer::Json(R"({"code":-90017,"msg":"x"})"));

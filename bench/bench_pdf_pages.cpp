@@ -1,0 +1,116 @@
+// PDF pages to JPEGs at 300 dpi, ours against pdftoppm on the same file in one run:
+//   a 20-page text-heavy A4 PDF to 20 JPEGs, our pages rendered side by side on every core,
+//   against `pdftoppm -r 300 -jpeg` of the whole file (goal: at least 3x faster on 8 cores);
+//   the first page alone against `pdftoppm -f 1 -l 1 -singlefile` (goal: at most 1.0x).
+// Ours runs in this process; pdftoppm's times include its process start.
+#include "BenchRatios.h"
+
+#include "foundation/SideBySide.h"
+#include "imaging/CPdfPageRenderer.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
+namespace {
+
+constexpr int kPages = 20;
+
+struct Inputs {
+    QTemporaryDir folder;
+    QString pdf;
+
+    Inputs()
+    {
+        pdf = folder.path() + "/pages.pdf";
+        QPdfWriter writer(pdf);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setResolution(72);
+        QPainter painter(&writer);
+        QFont font("宋体");
+        font.setPixelSize(8);
+        painter.setFont(font);
+        for (int page = 0; page < kPages; ++page) {
+            if (page > 0) writer.newPage();
+            for (int line = 0; line < 90; ++line)
+                painter.drawText(30, 20 + line * 9,
+                                 QString("%1 %2 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 Invoice line")
+                                     .arg(page)
+                                     .arg(line, 3));
+            painter.drawRect(20, 10, 555, 820);
+        }
+    }
+};
+
+Inputs& TheInputs()
+{
+    static Inputs inputs;
+    return inputs;
+}
+
+void OursAllPages(benchmark::State& state)
+{
+    const size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    for (auto _ : state) {
+        std::atomic<int> failed{0};
+        ForEachSideBySide(kPages, cores, [&](size_t index) {
+            int count = 0;
+            const QString out = TheInputs().folder.path() + QString("/ours-%1.jpg").arg(index + 1);
+            if (CPdfPageRenderer::PdfPageToImage(TheInputs().pdf, out, count, int(index) + 1) != 1 || count != kPages)
+                ++failed;
+        });
+        if (failed) state.SkipWithError("a page failed");
+    }
+}
+
+void PdftoppmAllPages(benchmark::State& state)
+{
+    bench::RunTool(state, "pdftoppm",
+                   {"-r", "300", "-jpeg", "-jpegopt", "quality=60", TheInputs().pdf, TheInputs().folder.path() + "/tool"});
+}
+
+void OursFirstPage(benchmark::State& state)
+{
+    for (auto _ : state) {
+        int count = 0;
+        if (CPdfPageRenderer::PdfPageToImage(TheInputs().pdf, TheInputs().folder.path() + "/ours-first.jpg", count, 1) != 1)
+            state.SkipWithError("the page failed");
+    }
+}
+
+void PdftoppmFirstPage(benchmark::State& state)
+{
+    bench::RunTool(state, "pdftoppm",
+                   {"-r", "300", "-jpeg", "-jpegopt", "quality=60", "-f", "1", "-l", "1", "-singlefile", TheInputs().pdf,
+                    TheInputs().folder.path() + "/tool-first"});
+}
+
+}  // namespace
+
+BENCHMARK(OursAllPages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(PdftoppmAllPages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(OursFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(PdftoppmFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    TheInputs();
+    bench::RatioReporter reporter;
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* how = "ours in this process, pdftoppm as a process (its start included)";
+    bench::PrintGoal("20-page PDF to 20 JPEGs at 300 dpi", reporter.wall("OursAllPages"), reporter.wall("PdftoppmAllPages"),
+                     "ms", bench::Goal::AtMost(1.0 / 3), how);
+    bench::PrintGoal("one PDF page to a JPEG at 300 dpi", reporter.wall("OursFirstPage"), reporter.wall("PdftoppmFirstPage"),
+                     "ms", bench::Goal::AtMost(1.0), how);
+    benchmark::Shutdown();
+    return 0;
+}

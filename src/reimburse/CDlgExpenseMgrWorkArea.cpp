@@ -9,6 +9,7 @@
 #include "reimburse/CViewExpenseManageReimbDetail.h"
 #include "reimburse/CViewExpenseManageTitle.h"
 #include "reimburse/CViewExpenseManageTree.h"
+#include "reimburse/ScanCheckReviewRunner.h"
 #include "uikit/AcceleratorKeyFilter.h"
 
 #include <QPointer>
@@ -80,6 +81,8 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
     m_pSplitterLeftColumn = NewSplitter(Qt::Vertical);
     m_pSplitterRightColumn = NewSplitter(Qt::Vertical);
     m_invoiceList = new CViewExpenseManageList;
+    if (Document())
+        m_invoiceList->SetScanReviewRunner(std::make_unique<ScanCheckReviewRunner>(*Document()));
     m_checkResult = new CViewExpenseManageCheckResult;
     m_mainTable = new CViewExpenseManageMainTable;
     m_detailTable = new CViewExpenseManageDetailTable;

@@ -14,6 +14,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/WhiteReportPage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,13 +56,7 @@ CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QW
     , m_columnChooser(PurchaseColumns())
 {
     setObjectName(QStringLiteral("CViewBillInputPurchase"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    uikit::ApplyWhiteReportPage(*this);
     CreateControls();
     m_dlgProgress = new CDlgProgress(this);
     m_dlgWaiting = new CDlgWaitingImg(this);

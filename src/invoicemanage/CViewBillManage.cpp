@@ -14,6 +14,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/WhiteReportPage.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -48,13 +49,7 @@ CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     , m_columnChooser(ManagementColumns())
 {
     setObjectName(QStringLiteral("CViewBillManage"));
-    setAutoFillBackground(true);
-    QPalette white = palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::Base, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    setPalette(white);
-    setFont(QFont(QStringLiteral("宋体"), 9));
+    uikit::ApplyWhiteReportPage(*this);
     CreateControls();
     m_dlgProgress = new CDlgProgress(this);
     m_dlgWaiting = new CDlgWaitingImg(this);

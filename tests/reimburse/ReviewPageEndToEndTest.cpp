@@ -1,9 +1,14 @@
 // The real program under Xvfb against the demo stand-in: the finance user opens 报销单审核, picks
 // the second company and its second month, and double-clicks the first bill of the query list,
-// which the page then shows in its bill layout. Screenshots "review-query.png" and
-// "review-page.png".
+// which the page then shows in its bill layout; and he rejects a waiting bill with a typed reason,
+// after which the navigator shows it again as rejected with that reason as the earlier one.
+// Screenshots "review-query.png", "review-page.png" and "review-decision.png".
 
 #include "shell/DemoUserEndToEnd.h"
+
+#include "standin/model/Bills.h"
+#include "standin/model/ServiceModel.h"
+#include "support/PdfPrintout.h"
 
 namespace {
 
@@ -14,6 +19,11 @@ const QPoint kReviewButton(188, 78);
 const QPoint kSecondCompany(132, 232);
 const QPoint kSecondMonth(300, 232);
 const QPoint kFirstQueryRow(900, 282);
+// The check results pane under the bill's invoice list, and the state stamp over the title strip.
+const QPoint kReasonEdit(910, 990);
+const QPoint kRejectButton(1146, 1038);
+const QRect kEarlierReasonBox(590, 1007, 640, 12);
+const QRect kStampArea(1400, 95, 160, 150);
 
 class ReviewPageEndToEndTest : public DemoUserEndToEndTest
 {
@@ -24,24 +34,51 @@ protected:
         return requests.empty() ? "<none>" : requests.back().text(field).value_or("<none>");
     }
     size_t count(const std::string& path) const { return service.requestsFor(path).size(); }
+    standin::model::Bill storedBill(int bid)
+    {
+        return service.context().model.read([&](const standin::model::ModelData& data) {
+            const standin::model::Bill* bill = data.bills.find(bid);
+            return bill ? *bill : standin::model::Bill{};
+        });
+    }
+
+    // Opens 报销单审核 and picks the second company; its first month fills the query list.
+    void openSecondCompany()
+    {
+        clickAt(kReviewButton.x(), kReviewButton.y());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000)) << "the page asked for no bills";
+        EXPECT_EQ(lastSent("/agent/bill/getBill", "review"), "review");
+        QTest::qWait(1500);
+        const size_t monthsAsked = count("/agent/bill/getBillTimeNode");
+        clickAt(kSecondCompany.x(), kSecondCompany.y());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBillTimeNode") > monthsAsked; }, 10000));
+        const std::string orgId = lastSent("/agent/bill/getBillTimeNode", "orgId");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }, 10000));
+        QTest::qWait(1500);
+    }
+
+    // Double-clicks the query list's first bill and waits until its invoices were read; the bill's id.
+    int openFirstQueryBill()
+    {
+        const size_t reads = count("/agent/bill/invoice/getReim");
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(kFirstQueryRow.x()),
+                                        QString::number(kFirstQueryRow.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                        QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
+            return 0;
+        QTest::qWait(2000);
+        return std::stoi(lastSent("/agent/bill/invoice/getReim", "bid"));
+    }
 };
 
 TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
 {
     ChildProcess program;
     ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
-    clickAt(kReviewButton.x(), kReviewButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000)) << "the page asked for no bills";
-    EXPECT_EQ(lastSent("/agent/bill/getBill", "review"), "review");
-    QTest::qWait(1500);
-
     // The second company: its months, the first one loaded into the query list.
-    const size_t monthsAsked = count("/agent/bill/getBillTimeNode");
-    clickAt(kSecondCompany.x(), kSecondCompany.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBillTimeNode") > monthsAsked; }, 10000));
-    const std::string orgId = lastSent("/agent/bill/getBillTimeNode", "orgId");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }, 10000));
-    QTest::qWait(1500);
+    openSecondCompany();
+    if (HasFatalFailure())
+        return;
     // Its second month (every month listed holds bills).
     const size_t billsAsked = count("/agent/bill/getBill");
     clickAt(kSecondMonth.x(), kSecondMonth.y());
@@ -51,15 +88,51 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
     screenshot(QStringLiteral("review-query.png"));
 
     // A double click on the list's first bill shows it: its invoices are read and the form drawn.
-    const size_t reads = count("/agent/bill/invoice/getReim");
-    x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(kFirstQueryRow.x()),
-                                    QString::number(kFirstQueryRow.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
-        << "the double click showed no bill";
-    QTest::qWait(2000);
+    ASSERT_NE(openFirstQueryBill(), 0) << "the double click showed no bill";
     screenshot(QStringLiteral("review-page.png"));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-page.png")));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierOne)
+{
+    ChildProcess program;
+    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
+    openSecondCompany();
+    if (HasFatalFailure())
+        return;
+    // The first month of the second company starts with a bill waiting for review.
+    const int bid = openFirstQueryBill();
+    ASSERT_NE(bid, 0) << "the double click showed no bill";
+    ASSERT_EQ(storedBill(bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
+    const QImage waiting = grabScreen();
+    ASSERT_FALSE(waiting.isNull());
+    EXPECT_TRUE(testsupport::InkBox(waiting.copy(kEarlierReasonBox)).isEmpty()) << "a waiting bill showed an earlier reason";
+
+    clickAt(kReasonEdit.x(), kReasonEdit.y());
+    typeText(QStringLiteral("缺少发票1+1"));
+    const size_t reads = count("/agent/bill/invoice/getReim");
+    clickAt(kRejectButton.x(), kRejectButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doReject") > 0; }, 10000)) << "驳回 sent nothing";
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), std::to_string(bid));
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"缺少发票1+1"})");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), "") << "no invoice was decided one by one";
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "examineType"), "0");
+    EXPECT_EQ(storedBill(bid).state, standin::model::kRejected);
+
+    // The navigator shows the same bill again: rejected, its stamp changed, the reason now the earlier one.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
+        << "the navigator did not show the bill again";
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), std::to_string(bid));
+    QImage rejected;
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        rejected = grabScreen();
+        return !testsupport::InkBox(rejected.copy(kEarlierReasonBox)).isEmpty();
+    }, 10000)) << "no earlier reason shown";
+    EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
+    screenshot(QStringLiteral("review-decision.png"));
+    EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);
 }

@@ -1,5 +1,6 @@
 #include "reimburse/CDlgExpenseMgrWorkArea.h"
 
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseManageCheckResult.h"
@@ -83,6 +84,7 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
     m_invoiceList = new CViewExpenseManageList;
     if (Document())
         m_invoiceList->SetScanReviewRunner(std::make_unique<ScanCheckReviewRunner>(*Document()));
+    m_invoiceList->SetReviewDialog(std::make_unique<CDlgExpenseManageInvoiceReject>(m_invoiceList));
     m_checkResult = new CViewExpenseManageCheckResult;
     m_mainTable = new CViewExpenseManageMainTable;
     m_detailTable = new CViewExpenseManageDetailTable;

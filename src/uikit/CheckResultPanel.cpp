@@ -86,13 +86,17 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
 
     int x = area.left();
     int row = 0;
+    m_rowsUsed = 0;
     for (size_t i = 0; i < checks.size(); ++i) {
         const CheckInfo& check = checks[i];
         const int status = StatusOfCode(check.code);
         if (status < 0 && !(m_rules.statuslessResultsTakeRoom && check.code != 0)) continue;
         const int width = 2 * iconSize + metrics.horizontalAdvance(check.name);
-        // Also at the left edge: a button wider than the area leaves its row empty.
-        if (area.left() + area.width() - x < width) {
+        if (m_rules.oneResultPerRow) {
+            row = m_rowsUsed++;
+            x = area.left();
+        } else if (area.left() + area.width() - x < width) {
+            // Also at the left edge: a button wider than the area leaves its row empty.
             ++row;
             x = area.left();
         }
@@ -106,6 +110,7 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
         }
         x += width;
     }
+    if (!m_rules.oneResultPerRow) m_rowsUsed = x > area.left() ? row + 1 : row;
 
     const Reason reason = ReasonOf(reasonSource);
     if (m_reasonLine) {

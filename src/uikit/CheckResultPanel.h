@@ -33,6 +33,7 @@ public:
         AreaRule area = FixedMargins();
         int firstButtonId = 53200;            // a button's id is this plus the result's index
         bool statuslessResultsTakeRoom = false;  // codes without a status still advance the flow
+        bool oneResultPerRow = false;            // each result that takes room starts a row of its own
     };
 
     // 25 pixels on the left, textHeight + 5 at the top, 5 on the right and at the bottom.
@@ -66,6 +67,8 @@ public:
     // Area and row height of the last Show.
     QRect Area() const { return m_area; }
     int RowHeight() const { return m_rowHeight; }
+    // Rows the results of the last Show began.
+    int RowsUsed() const { return m_rowsUsed; }
 
 private:
     void ClearButtons();
@@ -78,4 +81,5 @@ private:
     std::vector<std::unique_ptr<CImageButton>> m_buttons;
     QRect m_area;
     int m_rowHeight = 0;
+    int m_rowsUsed = 0;
 };

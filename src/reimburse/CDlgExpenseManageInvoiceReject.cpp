@@ -1,0 +1,508 @@
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/ProfileIni.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/ImageFetcher.h"
+#include "reimburse/CViewExpenseManageList.h"
+#include "reimburse/ReviewDialogTexts.h"
+#include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/CheckResultPanel.h"
+
+#include <QCloseEvent>
+#include <QGroupBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+
+namespace {
+
+const QSize kStepButtonSize(24, 48);
+
+void SetTextColour(QWidget* widget, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    palette.setColor(QPalette::Text, colour);
+    widget->setPalette(palette);
+}
+
+double ScreenScale()
+{
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    return screen ? screen->logicalDotsPerInchY() / 96.0 : 1.0;
+}
+
+}  // namespace
+
+CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManageList* list)
+    : QDialog(list, Qt::Tool | Qt::FramelessWindowHint), m_list(list)
+{
+    // Shown by the list's selection without taking the focus from it; a click still activates it.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setObjectName(QStringLiteral("InvoiceReviewDialog"));
+    setStyleSheet(QStringLiteral("#InvoiceReviewDialog { border: 1px solid #a0a0a0; }"));
+    setFont(QFont(QStringLiteral("宋体"), 9));
+
+    m_countLabel = new QLabel(QStringLiteral("张数"), this);
+    m_countLabel->setFont(QFont(QStringLiteral("宋体"), 16));
+    SetTextColour(m_countLabel, Qt::red);
+    m_detailEdit = new QPlainTextEdit(this);
+    m_detailEdit->setReadOnly(true);
+    m_detailEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_detailEdit->setFont(QFont(QStringLiteral("宋体"), 11));
+    m_moreButton = new QPushButton(QStringLiteral("更多信息"), this);
+    m_moreButton->setAutoDefault(false);
+    m_controls[CountLabel] = m_countLabel;
+    m_controls[DetailEdit] = m_detailEdit;
+    m_controls[MoreInfo] = m_moreButton;
+
+    AddImageButton(RotateLeft, 481, nullptr);
+    AddImageButton(RotateRight, 482, nullptr);
+    AddImageButton(ZoomIn, 529, nullptr);
+    AddImageButton(ZoomOut, 530, nullptr);
+    AddImageButton(Reset, 528, nullptr);
+    AddImageButton(Reject, 451, "请输入驳回原因");
+    AddImageButton(Pass, 450, "Enter");
+    AddImageButton(PrevInvoice, 486, "PgUp");
+    AddImageButton(NextInvoice, 485, "PgDn");
+    AddImageButton(SaveAs, 522, nullptr);
+    AddImageButton(Print, 484, nullptr);
+    AddImageButton(Exit, 464, "ESC");
+
+    m_viewer = new CPageBillInputShowImage(this);
+    for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {
+        auto* button = new QPushButton(QString::fromUtf8(caption), this);
+        button->setAutoDefault(false);
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setToolTip(QString::fromLatin1(tip));
+        m_controls[control] = button;
+    }
+
+    m_checkGroup = new QGroupBox(QStringLiteral("自动审核结果"), this);
+    m_failureReason = new QLabel(QStringLiteral("具体失败原因"), this);
+    m_failureReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    SetTextColour(m_failureReason, Qt::red);
+    m_ignoreLink = new QLabel(this);
+    m_ignoreLink->setTextFormat(Qt::RichText);
+    m_ignoreLink->setText(QStringLiteral("<a href=\"ignore\" style=\"color:#004080;\">忽略</a>"));
+    m_ignoreLink->hide();
+    m_controls[CheckGroup] = m_checkGroup;
+    m_controls[FailureReason] = m_failureReason;
+    m_controls[IgnoreLink] = m_ignoreLink;
+
+    m_controls[EarlierReasonLabel] = new QLabel(QStringLiteral("历史驳回原因:"), this);
+    m_controls[ReasonLabel] = new QLabel(QStringLiteral("本次驳回原因:"), this);
+    m_earlierReason = new QLineEdit(this);
+    m_earlierReason->setReadOnly(true);
+    m_earlierReason->setEnabled(false);
+    m_controls[EarlierReasonLabel]->setEnabled(false);
+    m_reason = new QLineEdit(this);
+    m_reason->setPlaceholderText(QStringLiteral("输入当前驳回原因。。。"));
+    m_controls[EarlierReasonEdit] = m_earlierReason;
+    m_controls[ReasonEdit] = m_reason;
+
+    CheckResultPanel::Rules rules;
+    rules.rowCount = 15;
+    rules.area = [](const QRect& box, int textHeight) { return box.adjusted(10, textHeight + 5, -5, -5); };
+    rules.firstButtonId = kFirstResultId;
+    rules.statuslessResultsTakeRoom = true;
+    rules.oneResultPerRow = true;
+    m_checkPanel = std::make_unique<CheckResultPanel>(this, m_checkGroup, nullptr, nullptr, std::move(rules));
+
+    m_fetcher = new ImageFetcher(this);
+    connect(m_fetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
+        ShowFetched(result.path, result.ok);
+        ImageFetcher::Discard(result);
+    });
+
+    connect(Button(RotateLeft), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
+    connect(Button(RotateRight), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
+    connect(Button(ZoomIn), &QAbstractButton::clicked, this, [this] { OnBnClickedZoomIn(); });
+    connect(Button(ZoomOut), &QAbstractButton::clicked, this, [this] { OnBnClickedZoomOut(); });
+    connect(Button(Reset), &QAbstractButton::clicked, this, [this] { OnBnClickedReset(); });
+    connect(Button(Reject), &QAbstractButton::clicked, this, [this] { OnBnClickedReject(); });
+    connect(Button(Pass), &QAbstractButton::clicked, this, [this] { OnBnClickedPass(); });
+    connect(Button(PrevInvoice), &QAbstractButton::clicked, this, [this] { OnBnClickedPrevInvoice(); });
+    connect(Button(NextInvoice), &QAbstractButton::clicked, this, [this] { OnBnClickedNextInvoice(); });
+    connect(Button(SaveAs), &QAbstractButton::clicked, this, [this] { OnBnClickedSaveAs(); });
+    connect(Button(Print), &QAbstractButton::clicked, this, [this] { OnBnClickedPrint(); });
+    connect(Button(Exit), &QAbstractButton::clicked, this, [this] { OnBnClickedClose(); });
+    connect(m_moreButton, &QPushButton::clicked, this, [this] { OnMoreInfo(); });
+    connect(static_cast<QPushButton*>(Widget(PrevImage)), &QPushButton::clicked, this, [this] { OnBnClickedPrevImage(); });
+    connect(static_cast<QPushButton*>(Widget(NextImage)), &QPushButton::clicked, this, [this] { OnBnClickedNextImage(); });
+    connect(m_ignoreLink, &QLabel::linkActivated, this, [this] { OnIgnoreWarning(); });
+    connect(m_reason, &QLineEdit::textChanged, this, [this] { UpdateDecisionButtons(); });
+
+    // A focused reason box keeps its editing keys; Enter passes the invoice even there.
+    m_keys = new AcceleratorKeyFilter(this);
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Left), [this] { OnBnClickedPrevImage(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Right), [this] { OnBnClickedNextImage(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown), [this] { OnBnClickedNextInvoice(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp), [this] { OnBnClickedPrevInvoice(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Return), [this] { OnBnClickedPass(); });
+    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Escape), [this] { OnBnClickedClose(); });
+
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    resize(WindowSize(screen ? screen->size().width() : 1280, ScreenScale()));
+    move(0, 0);
+    ApplyLayout();
+    FillDetailText(0);
+    UpdateDecisionButtons();
+    SetImageButtons();
+    Button(Pass)->setFocus();
+}
+
+CDlgExpenseManageInvoiceReject::~CDlgExpenseManageInvoiceReject() = default;
+
+CGdipButton* CDlgExpenseManageInvoiceReject::AddImageButton(enum Control control, unsigned picture, const char* tip)
+{
+    auto* button = new CGdipButton(this);
+    button->LoadNormalImage(picture);
+    if (tip) button->setToolTip(QString::fromUtf8(tip));
+    m_controls[control] = button;
+    return button;
+}
+
+CGdipButton* CDlgExpenseManageInvoiceReject::Button(int control) const
+{
+    return qobject_cast<CGdipButton*>(Widget(control));
+}
+
+QWidget* CDlgExpenseManageInvoiceReject::Widget(int control) const
+{
+    const auto found = m_controls.find(control);
+    return found == m_controls.end() ? nullptr : found->second;
+}
+
+// ---- window and layout ---------------------------------------------------------------------------
+
+QSize CDlgExpenseManageInvoiceReject::WindowSize(int screenWidth, double scale)
+{
+    return QSize(int(0.7 * screenWidth), int(0.7 * screenWidth * 0.8 * 140 / 240 + (18 * scale + 20) * 2));
+}
+
+CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLayout(const QSize& client, double scale,
+                                                                                     const QSize& labelExtent,
+                                                                                     const QSize& stepButton)
+{
+    Layout layout;
+    auto& c = layout.controls;
+    const int a = int(0.04 * client.width());
+    // R, with the right and bottom edges outside it.
+    int left = 5;
+    int top = 5;
+    int right = client.width() - 5;
+    int bottom = client.height() - 5;
+    const int width = right - left;
+    const int column = int(0.2 * width);
+
+    c[CountLabel] = QRect(left, top, column, a);
+    c[DetailEdit] = QRect(left, top + a + 5, column, bottom - top - a - 10);
+    c[DetailArea] = QRect(left, top + a, column - 5, bottom - top - a - 5);
+
+    const int side = int(0.9 * a);
+    const int x0 = left + column + 5;
+    c[RotateLeft] = QRect(x0, top, side, side);
+    c[RotateRight] = QRect(x0 + 5 + a, top, side, side);
+    c[ZoomIn] = QRect(x0 + 15 + 2 * a, top, side, side);
+    c[ZoomOut] = QRect(x0 + 25 + 3 * a, top, side, side);
+    c[Reset] = QRect(x0 + 35 + 4 * a, top, side, side);
+
+    top += a;
+    bottom -= a;
+    // The proportion of a VAT invoice.
+    const int imageHeight = int(0.75 * width * 140 / 240);
+    const QRect image(x0, top, right - int(0.25 * width) - x0, imageHeight);
+    c[ImageArea] = image;
+    top += imageHeight;
+    const int stepTop = image.top() + (image.height() - stepButton.height()) / 2;
+    c[PrevImage] = QRect(image.left() + 2, stepTop, stepButton.width(), stepButton.height());
+    c[NextImage] = QRect(image.left() + image.width() - 2 - stepButton.width(), stepTop, stepButton.width(),
+                         stepButton.height());
+    c[CheckGroup] = QRect(image.left() + image.width() + 5, image.top() - a + 5, int(0.25 * width) - 10, image.height() + a);
+
+    const int h = int(18 * scale);
+    const int b = int(1.4 * h);
+    const int w = b * 16 / 7;
+    layout.buttonHeight = b;
+
+    left += column + 10;
+    top += 10;
+    bottom -= 5;
+    const int rowTop = top + h;
+    int x = right;
+    const auto place = [&](int control, int buttonWidth, int gap) {
+        x -= buttonWidth;
+        c[control] = QRect(x, rowTop, buttonWidth, b);
+        x -= gap;
+    };
+    place(Exit, w, 5);
+    for (int control : {SaveAs, Print, NextInvoice, PrevInvoice}) place(control, 80, 5);
+    place(Pass, w, 5);
+    place(Reject, w, 20);
+    right = x;
+
+    const int tw = labelExtent.width();
+    const int th = labelExtent.height();
+    const int editWidth = right - left - tw;
+    c[EarlierReasonLabel] = QRect(left, top + (b - th) / 2, tw, th);
+    c[EarlierReasonEdit] = QRect(left + tw - 10, top + (b - h) / 2, editWidth, h);
+    c[ReasonLabel] = QRect(left, top + h + (b - th) / 2 + 10, tw, th);
+    c[ReasonEdit] = QRect(left + tw - 10, top + h + (b - h) / 2 + 10, editWidth, h);
+    return layout;
+}
+
+void CDlgExpenseManageInvoiceReject::ApplyLayout()
+{
+    const double scale = theCommonTool.GetDpiScale();
+    const QSize text = fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
+    m_layout = ComputeLayout(size(), scale, QSize(int(text.width() * scale), int(text.height() * scale)), kStepButtonSize);
+    for (const auto& [control, rect] : m_layout.controls) {
+        if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
+    }
+    m_viewer->setGeometry(m_layout.controls.at(ImageArea));
+    // The paging arrows lie over the viewer.
+    Widget(PrevImage)->raise();
+    Widget(NextImage)->raise();
+}
+
+void CDlgExpenseManageInvoiceReject::CentreOnScreen()
+{
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        QRect frame = geometry();
+        frame.moveCenter(screen->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void CDlgExpenseManageInvoiceReject::showEvent(QShowEvent* event)
+{
+    CentreOnScreen();
+    QDialog::showEvent(event);
+}
+
+void CDlgExpenseManageInvoiceReject::closeEvent(QCloseEvent* event)
+{
+    event->ignore();
+    OnBnClickedClose();
+}
+
+void CDlgExpenseManageInvoiceReject::reject()
+{
+    OnBnClickedClose();
+}
+
+void CDlgExpenseManageInvoiceReject::mousePressEvent(QMouseEvent* event)
+{
+    // The window has no caption: it is moved by its body.
+    if (event->button() == Qt::LeftButton && windowHandle()) {
+        windowHandle()->startSystemMove();
+        event->accept();
+        return;
+    }
+    QDialog::mousePressEvent(event);
+}
+
+// ---- how the list drives the dialog ------------------------------------------------------------
+
+void CDlgExpenseManageInvoiceReject::BeginBrowseReview()
+{
+    m_nReviewMode = kBrowseReview;
+    m_bChanged = false;
+}
+
+void CDlgExpenseManageInvoiceReject::ShowOnTop()
+{
+    if (!isVisible()) show();
+    raise();
+}
+
+void CDlgExpenseManageInvoiceReject::HideDialog()
+{
+    // A hidden dialog takes no picture any more.
+    m_fetcher->Cancel();
+    m_fetchPending = false;
+    hide();
+}
+
+void CDlgExpenseManageInvoiceReject::SetTopmost(bool)
+{
+    // As a tool window of the main window it stays above that window and no other program's.
+}
+
+void CDlgExpenseManageInvoiceReject::ShowInvoice(const InvoiceInfo& record, int number, int count,
+                                                 const std::vector<InvoiceInfo>& allRecords)
+{
+    m_nCurImage = 0;
+    m_invoice = record;
+
+    const std::vector<InvoiceInfo>& rows = m_list->Records();
+    int position = -1;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        if (rows[i].invId == record.invId) {
+            position = int(i);
+            break;
+        }
+    }
+    EnableButton(PrevInvoice, position > 0);
+    EnableButton(NextInvoice, position < int(rows.size()) - 1);
+
+    m_vecImages = {m_invoice};
+    if (!m_invoice.annexid.isEmpty()) {
+        for (const QString& id : theCommonTool.SplitString(QStringLiteral(","), m_invoice.annexid)) {
+            const int annexId = ProfileIni::LeadingInt(id);
+            for (const InvoiceInfo& candidate : allRecords) {
+                if (candidate.invId == annexId) {
+                    m_vecImages.push_back(candidate);
+                    break;
+                }
+            }
+        }
+    }
+
+    m_earlierReason->setText(m_invoice.rejectInfoOld);
+    m_reason->setText(m_invoice.rejectInfo);
+    m_countLabel->setText(QStringLiteral("第%1张,共%2张").arg(number).arg(count));
+
+    FetchImage(0, false);
+    BuildCheckResultPanel(m_invoice.linkInfo);
+    FillDetailText(m_nExpanded);
+    UpdateDecisionButtons();
+    SetImageButtons();
+}
+
+// ---- images --------------------------------------------------------------------------------------
+
+void CDlgExpenseManageInvoiceReject::FetchImage(int index, bool stepped)
+{
+    const InvoiceInfo& record = m_vecImages[size_t(index)];
+    m_nFetchIndex = index;
+    m_fetchStepped = stepped;
+    if (record.imgPath.isEmpty()) {
+        m_fetcher->Cancel();
+        ShowFetched(QString(), false);
+        return;
+    }
+    m_fetchPending = true;
+    m_fetcher->Request(record.imgPath, ImageFetcher::NameRule::CutOfdPair);
+}
+
+void CDlgExpenseManageInvoiceReject::ShowFetched(const QString& path, bool ok)
+{
+    m_fetchPending = false;
+    if (ok) {
+        m_viewer->SetImage(path, m_vecImages[size_t(m_nFetchIndex)].angle, 0, 0, 1.0);
+    } else if (m_fetchStepped) {
+        m_viewer->SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0);
+    } else {
+        m_viewer->SetImage(QString(), 0, 0, 0, 1.0);
+    }
+    emit imageShown();
+}
+
+void CDlgExpenseManageInvoiceReject::StepImage(int step)
+{
+    const int index = m_nCurImage + step;
+    if (index < 0 || index >= int(m_vecImages.size())) return;
+    m_nCurImage = index;
+    FetchImage(index, true);
+    SetImageButtons();
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedPrevImage()
+{
+    StepImage(-1);
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedNextImage()
+{
+    StepImage(+1);
+}
+
+void CDlgExpenseManageInvoiceReject::EnableButton(enum Control control, bool enabled)
+{
+    QWidget* widget = Widget(control);
+    widget->setEnabled(enabled);
+    if (auto* button = qobject_cast<CGdipButton*>(widget)) button->SetEnabledLook(enabled);
+    widget->update();
+}
+
+void CDlgExpenseManageInvoiceReject::SetImageButtons()
+{
+    const int last = int(m_vecImages.size()) - 1;
+    EnableButton(PrevImage, m_nCurImage > 0);
+    EnableButton(NextImage, m_nCurImage < last);
+    // A turn is stored for the invoice; an attachment shown must not turn it.
+    EnableButton(RotateLeft, m_nCurImage == 0);
+    EnableButton(RotateRight, m_nCurImage == 0);
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedZoomIn()
+{
+    m_viewer->ZoomIn();
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedZoomOut()
+{
+    m_viewer->ZoomOut();
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedReset()
+{
+    m_viewer->ResetView();
+}
+
+// ---- invoices ------------------------------------------------------------------------------------
+
+void CDlgExpenseManageInvoiceReject::StepInvoice(int step)
+{
+    int row = -1;
+    ListRecord(&row);
+    const int target = row + step;
+    if (row < 0 || target < 0 || target >= int(m_list->Records().size())) return;
+    // The list shows the invoice of the row it selects.
+    CListCtrlCl* rows = m_list->List();
+    rows->SetSelectedItem(target);
+    rows->setCurrentIndex(rows->model()->index(target, 0));
+    rows->EnsureVisible(target);
+    rows->setFocus();
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedPrevInvoice()
+{
+    StepInvoice(-1);
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedNextInvoice()
+{
+    StepInvoice(+1);
+}
+
+InvoiceInfo* CDlgExpenseManageInvoiceReject::ListRecord(int* row) const
+{
+    std::vector<InvoiceInfo>& records = m_list->Records();
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].invId == m_invoice.invId) {
+            if (row) *row = int(i);
+            return &records[i];
+        }
+    }
+    if (row) *row = -1;
+    return nullptr;
+}
+
+void CDlgExpenseManageInvoiceReject::OnBnClickedClose()
+{
+    HideDialog();
+    m_list->ReviewDialogClosed();
+    if (m_bChanged) m_list->RefreshNavigator();
+}

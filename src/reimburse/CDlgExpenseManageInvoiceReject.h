@@ -1,0 +1,188 @@
+#pragma once
+// The invoice review dialog of "报销单审核": a floating window over the main window in which the
+// reviewer steps through the invoices of the bill open in the invoice list under review. It shows
+// the invoice's image and the images of its attachments, its detail text and check results, the
+// earlier and the present rejection reason, and decides the invoice with 驳回 and 通过. The
+// decision goes into the list's records only; the check results pane sends the bill's decision.
+//
+// Images arrive from a worker (the newest request only), so stepping through the invoices never
+// freezes the window; the quarter turns and the release of a warning are requests of their own.
+
+#include "foundation/InvoiceInfo.h"
+#include "reimburse/InvoiceReviewDialog.h"
+
+#include <QDialog>
+#include <QRect>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class AcceleratorKeyFilter;
+class CGdipButton;
+class CPageBillInputShowImage;
+class CViewExpenseManageList;
+class CheckResultPanel;
+class ImageFetcher;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+class CDlgExpenseManageInvoiceReject : public QDialog, public InvoiceReviewDialog
+{
+    Q_OBJECT
+public:
+    // The dialog's controls, by the numbers the layout and the tests use.
+    enum Control {
+        CountLabel = 1309,
+        DetailEdit = 1308,
+        MoreInfo = 1384,
+        RotateLeft = 1507,
+        RotateRight = 1508,
+        ZoomIn = 1621,
+        ZoomOut = 1622,
+        Reset = 1623,
+        PrevImage = 1556,
+        NextImage = 1555,
+        CheckGroup = 1686,
+        FailureReason = 1687,
+        IgnoreLink = 1694,
+        EarlierReasonLabel = 1292,
+        EarlierReasonEdit = 1296,
+        ReasonLabel = 1293,
+        ReasonEdit = 1300,
+        Reject = 1294,
+        Pass = 1295,
+        PrevInvoice = 1692,
+        NextInvoice = 1693,
+        SaveAs = 1690,
+        Print = 1691,
+        Exit = 1297,
+        ImageArea = 1,   // where the viewer lies
+        DetailArea = 2,  // where the detail text and 更多信息 share the left column
+    };
+    static constexpr int kBrowseReview = 2;
+    static constexpr int kFirstResultId = 54200;
+
+    // The list owns the dialog; the window stays above the list's main window.
+    explicit CDlgExpenseManageInvoiceReject(CViewExpenseManageList* list);
+    ~CDlgExpenseManageInvoiceReject() override;
+
+    // ---- how the list drives the dialog ---------------------------------------------------------
+    void ShowInvoice(const InvoiceInfo& record, int number, int count,
+                     const std::vector<InvoiceInfo>& allRecords) override;
+    void BeginBrowseReview() override;
+    void ShowOnTop() override;
+    void HideDialog() override;
+    void SetTopmost(bool topmost) override;
+
+    // ---- window and layout ----------------------------------------------------------------------
+    // The window's size on a screen of that width at the display scale.
+    static QSize WindowSize(int screenWidth, double scale);
+    struct Layout {
+        std::map<int, QRect> controls;  // by Control
+        int buttonHeight = 0;           // b: the decision buttons and 更多信息
+    };
+    // The controls inside a client area of that size; labelExtent is the size of "历史驳回原因:" and
+    // stepButton that of 《 and 》.
+    static Layout ComputeLayout(const QSize& client, double scale, const QSize& labelExtent, const QSize& stepButton);
+
+    // ---- what the dialog does -------------------------------------------------------------------
+    void BuildCheckResultPanel(std::vector<CheckInfo> checks);
+    void UpdateDecisionButtons();
+    void FillDetailText(int expanded);
+    void OnMoreInfo();
+
+    void OnBnClickedReject();
+    void OnBnClickedPass();
+    void OnIgnoreWarning();
+    void OnBnClickedRotateLeft();
+    void OnBnClickedRotateRight();
+    void OnBnClickedZoomIn();
+    void OnBnClickedZoomOut();
+    void OnBnClickedReset();
+    void OnBnClickedPrevImage();
+    void OnBnClickedNextImage();
+    void OnBnClickedPrevInvoice();
+    void OnBnClickedNextInvoice();
+    // 另存为 and 打印 of the shown invoice's files.
+    void OnBnClickedSaveAs();
+    void OnBnClickedPrint();
+    // 退出 and Escape: hides the dialog and tells the list.
+    void OnBnClickedClose();
+
+    // ---- for the parts and tests that look inside -----------------------------------------------
+    const InvoiceInfo& CurrentInvoice() const { return m_invoice; }
+    // The invoice followed by its attachment records; the index of the image shown.
+    const std::vector<InvoiceInfo>& ImageGroup() const { return m_vecImages; }
+    int CurrentImage() const { return m_nCurImage; }
+    int ReviewMode() const { return m_nReviewMode; }
+    bool IsChanged() const { return m_bChanged; }
+    int Expanded() const { return m_nExpanded; }
+    CPageBillInputShowImage* Viewer() const { return m_viewer; }
+    CGdipButton* Button(int control) const;
+    QWidget* Widget(int control) const;
+    const CheckResultPanel& CheckPanel() const { return *m_checkPanel; }
+    // Whether an image is still on its way.
+    bool IsFetching() const { return m_fetchPending; }
+
+signals:
+    // The image asked for reached the viewer (or the fetch failed and the viewer shows that).
+    void imageShown();
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void reject() override;
+
+private:
+    CGdipButton* AddImageButton(enum Control control, unsigned picture, const char* tip);
+    void ApplyLayout();
+    void CentreOnScreen();
+    // Fetches the image of the group entry.
+    void FetchImage(int index, bool stepped);
+    // Shows the fetched picture; a failed fetch shows the failure picture after a step, else nothing.
+    void ShowFetched(const QString& path, bool ok);
+    void StepImage(int step);
+    void StepInvoice(int step);
+    void SetImageButtons();
+    void EnableButton(enum Control control, bool enabled);
+    void Rotate(bool left);
+    // Releases the warnings of the shown invoice on the service; false when the service refused.
+    bool ReleaseWarning();
+    // The list's record of the shown invoice and its row; nullptr and -1 when it is gone.
+    InvoiceInfo* ListRecord(int* row) const;
+    // The check results pane shows the list's bill again; a decision also marks it.
+    void RefillCheckPane(bool invoiceDecided);
+    // Writes the decision into the dialog's and the list's record, then moves the list on.
+    void Decide(int state, const char* stateText, const QString& reason);
+
+    CViewExpenseManageList* m_list;
+    CPageBillInputShowImage* m_viewer = nullptr;
+    std::map<int, QWidget*> m_controls;
+    QLabel* m_countLabel = nullptr;
+    QPlainTextEdit* m_detailEdit = nullptr;
+    QPushButton* m_moreButton = nullptr;
+    QGroupBox* m_checkGroup = nullptr;
+    QLabel* m_failureReason = nullptr;
+    QLabel* m_ignoreLink = nullptr;
+    QLineEdit* m_earlierReason = nullptr;
+    QLineEdit* m_reason = nullptr;
+    std::unique_ptr<CheckResultPanel> m_checkPanel;
+    AcceleratorKeyFilter* m_keys = nullptr;
+    ImageFetcher* m_fetcher = nullptr;
+
+    InvoiceInfo m_invoice;
+    std::vector<InvoiceInfo> m_vecImages;
+    int m_nCurImage = 0;
+    int m_nFetchIndex = 0;  // group entry of the image on its way
+    bool m_fetchPending = false;
+    bool m_fetchStepped = false;  // the image on its way was asked for with 《 or 》
+    Layout m_layout;
+    int m_nExpanded = 0;
+    int m_nReviewMode = 0;
+    bool m_bChanged = false;
+};

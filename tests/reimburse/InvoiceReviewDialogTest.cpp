@@ -1,0 +1,504 @@
+// The invoice review dialog driven by the invoice list under review, on the offscreen platform
+// against the stand-in: the invoice and its attachments in the viewer, paging through images and
+// invoices, quarter turns stored on the service, the check results, the decisions on an invoice
+// and its keys.
+
+#include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
+#include "imaging/ImageFetcher.h"
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
+#include "reimburse/CViewExpenseManageList.h"
+#include "support/HaruPdfBytes.h"
+#include "support/JpegBytes.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CImageButton.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/CheckResultPanel.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+using standin::ScriptedAnswer;
+using Dialog = CDlgExpenseManageInvoiceReject;
+
+namespace {
+
+InvoiceInfo Record(int invId, const char* imgPath, int state = CViewExpenseManageList::kWaitingState)
+{
+    InvoiceInfo record;
+    record.invId = invId;
+    record.bid = 7;
+    record.imgPath = QString::fromUtf8(imgPath);
+    record.reimbursementStateCode = state;
+    record.cause = QStringLiteral("事由%1").arg(invId);
+    return record;
+}
+
+CheckInfo Check(int code, const char* name, const char* msg = "")
+{
+    CheckInfo check;
+    check.code = code;
+    check.name = QString::fromUtf8(name);
+    check.msg = QString::fromUtf8(msg);
+    return check;
+}
+
+std::vector<int> Ids(const std::vector<InvoiceInfo>& records)
+{
+    std::vector<int> ids;
+    for (const InvoiceInfo& record : records) ids.push_back(record.invId);
+    return ids;
+}
+
+TitleFieldInfo Column(const char* key, const char* title, int position)
+{
+    TitleFieldInfo field;
+    field.FieldNameEN = QString::fromUtf8(key);
+    field.FieldNameCN = QString::fromUtf8(title);
+    field.strVisible = QStringLiteral("00010");
+    field.bShow = 8;
+    field.bVisible = 31;
+    field.OrderIndex = QStringLiteral("000000000%1").arg(position, 3, 10, QLatin1Char('0'));
+    return field;
+}
+
+std::string OnePagePdf()
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(page, 420);
+    HPDF_Page_SetHeight(page, 298);
+    return testsupport::SavedPdf(doc);
+}
+
+QStringList TempFiles()
+{
+    return QDir(theCommonTool.GetTempWorkPath()).entryList(QDir::Files);
+}
+
+void Press(QWidget* target, Qt::Key key, const QString& text = QString())
+{
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(target, &press);
+}
+
+}  // namespace
+
+class InvoiceReviewDialogTest : public WebServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        m_savedColumns = theConfig.m_vecTitleField;
+        theConfig.m_vecTitleField = {Column("index", "序号", 1), Column("reimbursementState", "报销状态", 2),
+                                     Column("rejectInfo", "驳回原因", 3)};
+        theCurrentUser.uid = 1002;
+        server.context().files.put("/img/a.jpg", testsupport::JpegBytes(300, 200), true);
+        server.context().files.put("/img/b.jpg", testsupport::JpegBytes(120, 240), true);
+        server.context().files.put("/img/c.jpg", testsupport::JpegBytes(50, 80), true);
+        server.context().files.put("/img/p.pdf", OnePagePdf(), true);
+        server.setAnswer("/agent/bill/invoice/changeAngle", ScriptedAnswer::Json(R"({"code":0,"msg":""})"));
+        list = std::make_unique<CViewExpenseManageList>();
+        list->resize(600, 300);
+        list->show();
+        auto owned = std::make_unique<Dialog>(list.get());
+        dialog = owned.get();
+        list->SetReviewDialog(std::move(owned));
+    }
+    void TearDown() override
+    {
+        list.reset();
+        theConfig.m_vecTitleField = m_savedColumns;
+        WebServiceFixture::TearDown();
+    }
+
+    // The bill with these invoice rows (and attachment records) in browse review.
+    void open(std::vector<InvoiceInfo> rows, std::vector<InvoiceInfo> all = {})
+    {
+        ReimbBillInfo bill;
+        bill.bid = 7;
+        bill.userName = QStringLiteral("赵磊");
+        bill.reimbursementStateCode = CViewExpenseManageList::kWaitingState;
+        bill.invoices = std::move(rows);
+        if (all.empty()) all = bill.invoices;
+        list->SetBill(bill, all);
+        list->OnStartBrowseReview();
+        waitForImage();
+    }
+    void waitForImage() { ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsFetching(); }, 10000)); }
+    QSize shownSize() const
+    {
+        const CRawImage* image = dialog->Viewer()->GetImage();
+        return image && !image->IsEmpty() ? QSize(image->GetWidth(), image->GetHeight()) : QSize();
+    }
+    bool enabled(int control) const { return dialog->Widget(control)->isEnabled(); }
+    QString text(int control) const
+    {
+        QWidget* widget = dialog->Widget(control);
+        if (auto* label = qobject_cast<QLabel*>(widget)) return label->text();
+        if (auto* edit = qobject_cast<QLineEdit*>(widget)) return edit->text();
+        if (auto* plain = qobject_cast<QPlainTextEdit*>(widget)) return plain->toPlainText();
+        return qobject_cast<QPushButton*>(widget)->text();
+    }
+    int column(const char* title) const
+    {
+        for (int c = 0; c < list->List()->GetColumnCount(); ++c)
+            if (list->List()->GetColumnTitle(c) == QString::fromUtf8(title)) return c;
+        return -1;
+    }
+    QLineEdit* reasonEdit() const { return qobject_cast<QLineEdit*>(dialog->Widget(Dialog::ReasonEdit)); }
+    std::vector<std::string> sent(const std::string& path, const std::string& field) const
+    {
+        std::vector<std::string> values;
+        for (const auto& request : server.requestsFor(path))
+            values.push_back(request.text(field).value_or("<none>"));
+        return values;
+    }
+
+    std::unique_ptr<CViewExpenseManageList> list;
+    Dialog* dialog = nullptr;
+
+private:
+    std::vector<TitleFieldInfo> m_savedColumns;
+};
+
+TEST_F(InvoiceReviewDialogTest, PagesThroughTheInvoiceItsAttachmentsAndTheBill)
+{
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.annexid = QStringLiteral("21,99,22");  // 99 names no record of the bill
+    InvoiceInfo annexB = Record(21, "/img/b.jpg", 0);
+    annexB.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    InvoiceInfo annexC = Record(22, "/img/c.jpg", 0);
+    annexC.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    const std::vector<InvoiceInfo> rows = {first, Record(2, "/img/b.jpg"), Record(3, "/img/c.jpg")};
+    open(rows, {rows[0], annexC, rows[1], annexB, rows[2]});
+
+    ASSERT_TRUE(dialog->isVisible());
+    EXPECT_TRUE(list->IsReviewDialogShown());
+    EXPECT_EQ(dialog->ReviewMode(), Dialog::kBrowseReview);
+    EXPECT_EQ(text(Dialog::CountLabel), QStringLiteral("第1张,共3张"));
+    EXPECT_FALSE(enabled(Dialog::PrevInvoice));
+    EXPECT_TRUE(enabled(Dialog::NextInvoice));
+    EXPECT_EQ(Ids(dialog->ImageGroup()), (std::vector<int>{1, 21, 22}));
+    EXPECT_EQ(shownSize(), QSize(300, 200));
+    EXPECT_FALSE(enabled(Dialog::PrevImage));
+    EXPECT_TRUE(enabled(Dialog::NextImage));
+    EXPECT_TRUE(enabled(Dialog::RotateLeft));
+
+    // Right and Left step through the images; an attachment cannot be turned.
+    Press(dialog, Qt::Key_Right);
+    waitForImage();
+    EXPECT_EQ(dialog->CurrentImage(), 1);
+    EXPECT_EQ(shownSize(), QSize(120, 240));
+    EXPECT_FALSE(enabled(Dialog::RotateLeft));
+    EXPECT_FALSE(enabled(Dialog::RotateRight));
+    dialog->OnBnClickedNextImage();
+    waitForImage();
+    EXPECT_EQ(shownSize(), QSize(50, 80));
+    EXPECT_FALSE(enabled(Dialog::NextImage));
+    dialog->OnBnClickedNextImage();  // past the end: nothing
+    EXPECT_EQ(dialog->CurrentImage(), 2);
+    Press(dialog, Qt::Key_Left);
+    waitForImage();
+    EXPECT_EQ(dialog->CurrentImage(), 1);
+    // Every fetched file is gone once shown.
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+
+    // PgDn moves the list, and the list shows its invoice here, from its own image.
+    Press(dialog, Qt::Key_PageDown);
+    waitForImage();
+    EXPECT_EQ(list->List()->GetSelectedItem(), 1);
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 2);
+    EXPECT_EQ(dialog->CurrentImage(), 0);
+    EXPECT_EQ(text(Dialog::CountLabel), QStringLiteral("第2张,共3张"));
+    EXPECT_TRUE(enabled(Dialog::PrevInvoice));
+    EXPECT_TRUE(enabled(Dialog::NextInvoice));
+    // Without attachments both image steps are off.
+    EXPECT_FALSE(enabled(Dialog::PrevImage));
+    EXPECT_FALSE(enabled(Dialog::NextImage));
+
+    dialog->OnBnClickedNextInvoice();
+    waitForImage();
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 3);
+    EXPECT_FALSE(enabled(Dialog::NextInvoice));
+    Press(dialog, Qt::Key_PageDown);  // the last row: nothing
+    EXPECT_EQ(list->List()->GetSelectedItem(), 2);
+    Press(dialog, Qt::Key_PageUp);
+    Press(dialog, Qt::Key_PageUp);
+    waitForImage();
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 1);
+    EXPECT_FALSE(enabled(Dialog::PrevInvoice));
+}
+
+TEST_F(InvoiceReviewDialogTest, PdfAndOfdImagesAndFailedDownloads)
+{
+    InvoiceInfo missing = Record(3, "/img/missing.jpg");
+    missing.annexid = QStringLiteral("30");
+    const InvoiceInfo brokenAnnex = Record(30, "/img/gone.jpg", 0);
+    const std::vector<InvoiceInfo> rows = {Record(1, "/img/p.pdf"), Record(2, "/x/2.ofd,/img/b.jpg"), missing};
+    open(rows, {rows[0], rows[1], rows[2], brokenAnnex});
+
+    // The PDF shows its first page, and the downloaded PDF is gone.
+    EXPECT_GT(shownSize().width(), shownSize().height());
+    EXPECT_FALSE(shownSize().isEmpty());
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+
+    dialog->OnBnClickedNextInvoice();
+    waitForImage();
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").back().field("fileName")->value, "/img/b.jpg");
+    EXPECT_EQ(shownSize(), QSize(120, 240));
+
+    // An invoice image that cannot be fetched leaves the viewer empty; after 》 the failure
+    // picture shows.
+    dialog->OnBnClickedNextInvoice();
+    waitForImage();
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 3);
+    EXPECT_FALSE(shownSize().isValid());
+    dialog->OnBnClickedNextImage();
+    waitForImage();
+    const QImage failure(ImageFetcher::FailurePicture());
+    ASSERT_FALSE(failure.isNull());
+    EXPECT_EQ(shownSize(), failure.size());
+}
+
+TEST_F(InvoiceReviewDialogTest, ASlowImageOvertakenByTheNextInvoiceNeverShows)
+{
+    open({Record(1, "/img/a.jpg"), Record(2, "/img/slow.jpg"), Record(3, "/img/c.jpg")});
+    server.queueAnswer("/download/downloadImg",
+                       ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(20)));
+    const size_t before = server.requestsFor("/download/downloadImg").size();
+    dialog->OnBnClickedNextInvoice();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsFor("/download/downloadImg").size() > before; }, 5000));
+    dialog->OnBnClickedNextInvoice();
+    waitForImage();
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 3);
+    EXPECT_EQ(shownSize(), QSize(50, 80));
+    QTest::qWait(100);
+    EXPECT_EQ(shownSize(), QSize(50, 80));
+}
+
+TEST_F(InvoiceReviewDialogTest, TurnsAreStoredForTheInvoiceAndARefusedTurnChangesNothing)
+{
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.angle = -90;  // counts as 0
+    open({first});
+
+    dialog->OnBnClickedRotateLeft();
+    dialog->OnBnClickedRotateLeft();
+    EXPECT_EQ(sent("/agent/bill/invoice/changeAngle", "angle"), (std::vector<std::string>{"90", "180"}));
+    EXPECT_EQ(sent("/agent/bill/invoice/changeAngle", "inputType"), (std::vector<std::string>{"2", "2"}));
+    EXPECT_EQ(sent("/agent/bill/invoice/changeAngle", "invId").back(), "1");
+    EXPECT_EQ(dialog->CurrentInvoice().angle, 180);
+    dialog->OnBnClickedRotateRight();
+    EXPECT_EQ(sent("/agent/bill/invoice/changeAngle", "angle").back(), "90");
+    EXPECT_EQ(dialog->CurrentInvoice().angle, 90);
+    EXPECT_EQ(shownSize(), QSize(200, 300));
+    // The list's record turned with it, so the invoice comes back turned.
+    EXPECT_EQ(list->Records()[0].angle, 90);
+
+    server.setAnswer("/agent/bill/invoice/changeAngle", ScriptedAnswer::Json(R"({"code":-1,"msg":"失败"})"));
+    dialog->OnBnClickedRotateLeft();
+    EXPECT_EQ(dialog->CurrentInvoice().angle, 90);
+    EXPECT_EQ(shownSize(), QSize(200, 300));
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(InvoiceReviewDialogTest, CheckResultsTakeARowEachAndTheReasonFollowsTheFirstFailure)
+{
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.linkInfo = {Check(0, "无关"), Check(1, "查重"),         Check(5, "黑名单"), Check(6, "限额", "超标，300元，200元"),
+                      Check(2, "查验", "查验失败"), Check(3, "跨年"), Check(9, "其他"), Check(6, "金额", "再超标")};
+    InvoiceInfo second = Record(2, "/img/b.jpg");
+    second.linkInfo = {Check(6, "限额", "甲"), Check(1, "查重"),
+                       Check(6, "金额", "住宿费超标，实报300元，限额200元。")};
+    InvoiceInfo third = Record(3, "/img/c.jpg");
+    third.linkInfo = {Check(6, "金额", "金额超标，请核对")};
+    open({first, second, third});
+
+    // Code 0 takes no row, an unknown code an empty one; the ids count every result.
+    const auto& lines = dialog->CheckPanel().Buttons();
+    ASSERT_EQ(lines.size(), 6u);
+    const int r = dialog->CheckPanel().RowHeight();
+    const int top = dialog->CheckPanel().Area().top();
+    const struct { int id; int status; int row; } expected[] = {
+        {54201, 0, 0}, {54202, 0, 1}, {54203, 3, 2}, {54204, 1, 3}, {54205, 2, 4}, {54207, 3, 6}};
+    for (size_t i = 0; i < lines.size(); ++i) {
+        EXPECT_EQ(lines[i]->Id(), expected[i].id);
+        EXPECT_EQ(lines[i]->Status(), expected[i].status) << i;
+        EXPECT_EQ(lines[i]->y(), top + expected[i].row * r) << i;
+    }
+    EXPECT_EQ(lines[2]->toolTip(), QStringLiteral("超标，300元，200元"));
+    // The failure wins over the warnings around it, and cannot be ignored.
+    EXPECT_EQ(text(Dialog::FailureReason), QStringLiteral("查验失败"));
+    EXPECT_TRUE(dialog->Widget(Dialog::IgnoreLink)->isHidden());
+
+    // The last of two warnings, in three lines, with 忽略 in browse review.
+    dialog->OnBnClickedNextInvoice();
+    EXPECT_EQ(text(Dialog::FailureReason), QStringLiteral("住宿费超标\n实报300元\n限额200元"));
+    EXPECT_FALSE(dialog->Widget(Dialog::IgnoreLink)->isHidden());
+    // A warning without "元" stays as it is.
+    dialog->OnBnClickedNextInvoice();
+    EXPECT_EQ(text(Dialog::FailureReason), QStringLiteral("金额超标，请核对"));
+
+    // Outside browse review a warning cannot be ignored; no results: no line, no reason.
+    Dialog other(list.get());
+    other.BuildCheckResultPanel(third.linkInfo);
+    EXPECT_TRUE(other.Widget(Dialog::IgnoreLink)->isHidden());
+    other.BuildCheckResultPanel({Check(0, "无关"), Check(0, "无关")});
+    EXPECT_TRUE(other.CheckPanel().Buttons().empty());
+    EXPECT_TRUE(qobject_cast<QLabel*>(other.Widget(Dialog::FailureReason))->text().isEmpty());
+}
+
+TEST_F(InvoiceReviewDialogTest, IgnoringAWarningShowsTheNewResultsInDialogAndList)
+{
+    InvoiceInfo warned = Record(1, "/img/a.jpg");
+    warned.examineStateCode = 5;
+    warned.linkInfo = {Check(6, "防伪", "疑似，1元，2元")};
+    open({warned});
+
+    server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":-3,"msg":"已审核"})"));
+    dialog->OnIgnoreWarning();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("已审核")});
+    EXPECT_EQ(dialog->CurrentInvoice().examineStateCode, 5);
+    EXPECT_FALSE(dialog->IsChanged());
+
+    server.setAnswer("/agent/bill/invoice/IgnoreWarning",
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"linkInfo":"{\"falsePrint\":{\"code\":5,\"msg\":\"\"}}"}})"));
+    dialog->OnIgnoreWarning();
+    EXPECT_EQ(sent("/agent/bill/invoice/IgnoreWarning", "uid").back(), "1002");
+    EXPECT_EQ(sent("/agent/bill/invoice/IgnoreWarning", "invId").back(), "1");
+    bool ignoredShown = false;
+    for (const auto& line : dialog->CheckPanel().Buttons())
+        ignoredShown = ignoredShown || line->text().endsWith(QStringLiteral("[已忽略]"));
+    EXPECT_TRUE(ignoredShown);
+    for (const InvoiceInfo* record : {&dialog->CurrentInvoice(), static_cast<const InvoiceInfo*>(&list->Records()[0])}) {
+        EXPECT_EQ(record->examineStateCode, 2);
+        EXPECT_EQ(record->examineStateText, QStringLiteral("查验成功"));
+    }
+    EXPECT_TRUE(dialog->IsChanged());
+    EXPECT_TRUE(dialog->Widget(Dialog::IgnoreLink)->isHidden());
+
+    // 退出 hides the dialog and tells the list.
+    dialog->OnBnClickedClose();
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(list->IsReviewDialogShown());
+}
+
+TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInvoice)
+{
+    InvoiceInfo earlier = Record(1, "/img/a.jpg");
+    earlier.rejectInfoOld = QStringLiteral("上次的原因");
+    open({earlier, Record(2, "/img/b.jpg", CViewExpenseManageList::kPassedState), Record(3, "/img/c.jpg"),
+          Record(4, "/img/a.jpg")});
+    EXPECT_EQ(text(Dialog::EarlierReasonEdit), QStringLiteral("上次的原因"));
+    EXPECT_TRUE(enabled(Dialog::Pass));
+    EXPECT_FALSE(enabled(Dialog::Reject));
+
+    // Blanks count for the buttons but not as a reason.
+    reasonEdit()->setText(QStringLiteral("   "));
+    EXPECT_TRUE(enabled(Dialog::Reject));
+    EXPECT_FALSE(enabled(Dialog::Pass));
+    dialog->OnBnClickedReject();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入驳回原因")});
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kWaitingState);
+
+    reasonEdit()->setText(QStringLiteral("缺 发票"));
+    dialog->OnBnClickedReject();
+    const InvoiceInfo& rejected = list->Records()[0];
+    EXPECT_EQ(rejected.reimbursementStateCode, CViewExpenseManageList::kRejectedState);
+    EXPECT_EQ(rejected.reimbursementStateText, QStringLiteral("被驳回"));
+    EXPECT_EQ(rejected.rejectInfo, QStringLiteral("缺发票"));
+    EXPECT_EQ(list->List()->GetItemText(0, column("驳回原因")), QStringLiteral("缺发票"));
+    // The passed invoice is skipped.
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 3);
+    EXPECT_EQ(list->List()->GetSelectedItem(), 2);
+    EXPECT_TRUE(text(Dialog::ReasonEdit).isEmpty());
+    waitForImage();
+
+    // Enter passes while a reason is typed, and the pass empties the reason.
+    QApplication::setActiveWindow(dialog);
+    reasonEdit()->setFocus();
+    QTest::keyClicks(reasonEdit(), QStringLiteral("abc"));
+    EXPECT_FALSE(enabled(Dialog::Pass));
+    Press(reasonEdit(), Qt::Key_Return);
+    EXPECT_EQ(list->Records()[2].reimbursementStateCode, CViewExpenseManageList::kPassedState);
+    EXPECT_EQ(list->Records()[2].reimbursementStateText, QStringLiteral("审核通过"));
+    EXPECT_TRUE(list->Records()[2].rejectInfo.isEmpty());
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 4);
+    waitForImage();
+
+    // The reason box keeps its editing keys.
+    QApplication::setActiveWindow(dialog);
+    reasonEdit()->setFocus();
+    reasonEdit()->setText(QStringLiteral("xyz"));
+    Press(reasonEdit(), Qt::Key_Left);
+    Press(reasonEdit(), Qt::Key_Delete);
+    EXPECT_EQ(reasonEdit()->text(), QStringLiteral("xy"));
+    Press(reasonEdit(), Qt::Key_Home);
+    Press(reasonEdit(), Qt::Key_Delete);
+    EXPECT_EQ(reasonEdit()->text(), QStringLiteral("y"));
+
+    // Deciding the last waiting invoice hides the dialog.
+    reasonEdit()->clear();
+    dialog->OnBnClickedPass();
+    EXPECT_EQ(list->Records()[3].reimbursementStateCode, CViewExpenseManageList::kPassedState);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(list->IsReviewDialogShown());
+}
+
+TEST_F(InvoiceReviewDialogTest, PassingASuspectedInvoiceReleasesItsWarningFirst)
+{
+    InvoiceInfo suspected = Record(1, "/img/a.jpg");
+    suspected.examineStateCode = 5;
+    open({suspected, Record(2, "/img/b.jpg")});
+
+    boxes.queueAnswer(platform::AnswerCancel);
+    dialog->OnBnClickedPass();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("该发票为疑似错票，是否通过！")});
+    EXPECT_TRUE(server.requestsFor("/agent/bill/invoice/IgnoreWarning").empty());
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kWaitingState);
+
+    server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":-1,"msg":"拒绝"})"));
+    dialog->OnBnClickedPass();
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("拒绝"));
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kWaitingState);
+
+    server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"linkInfo":"{}"}})"));
+    dialog->OnBnClickedPass();
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kPassedState);
+    EXPECT_EQ(list->Records()[0].examineStateCode, 2);
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 2);
+}
+
+TEST_F(InvoiceReviewDialogTest, TheDetailTextSwitchesBetweenItsTwoForms)
+{
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2024-05-01");
+    first.invoiceTypeText = QStringLiteral("增值税普通发票");
+    open({first, Record(2, "/img/b.jpg")});
+    EXPECT_EQ(text(Dialog::DetailEdit), QStringLiteral("开票日期: 2024-05-01\n\n实报金额: \n\n票面金额: \n\n事由: 事由1"));
+    EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("更多信息"));
+    const int shortHeight = dialog->Widget(Dialog::DetailEdit)->height();
+
+    dialog->OnMoreInfo();
+    EXPECT_TRUE(text(Dialog::DetailEdit).startsWith(QStringLiteral("发票类型: 增值税普通发票\n\n开票日期: 2024-05-01")));
+    EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("收  起"));
+    EXPECT_GT(dialog->Widget(Dialog::DetailEdit)->height(), shortHeight);
+    // The form stays for the next invoice.
+    dialog->OnBnClickedNextInvoice();
+    EXPECT_TRUE(text(Dialog::DetailEdit).startsWith(QStringLiteral("发票类型: ")));
+    dialog->OnMoreInfo();
+    EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("更多信息"));
+    EXPECT_EQ(dialog->Widget(Dialog::DetailEdit)->height(), shortHeight);
+}

@@ -98,7 +98,8 @@ InvoiceInfo ReadManagedInvoice(const Json::Value& invoice)
     InvoiceInfo record = ReadListedInvoiceHead(invoice);
     ReadAmountAndDate(invoice, record, false);
     ReadKeys(invoice, record, {"amountTax", "checkCode", "createTime", "inputer"});
-    record.invoiceTexts[InvoiceText::createTime] = Reader::TrimCreateTime(record.invoiceTexts[InvoiceText::createTime]);
+    QString& createTime = record.invoiceTexts[InvoiceText::createTime];
+    createTime = Reader::TrimCreateTime(std::move(createTime));
     record.examineStateCode = NestedCode(invoice, "examineState", "val");
     ReadKeys(invoice, record, {"veragainState", "inputType", "costType", "cause", "trueAmount", "operator", "userName",
                                "inputTime", "orgName", "department", "billName", "billTime", "origFileName", "annexid"});
@@ -151,7 +152,8 @@ template <typename ReadOne>
 void AppendInvoices(const Json::Value& list, std::vector<InvoiceInfo>& out, ReadOne readOne)
 {
     if (!list.isArray()) return;
-    for (Json::ArrayIndex i = 0; i < list.size(); ++i) out.push_back(readOne(list[i]));
+    out.reserve(out.size() + list.size());
+    for (const Json::Value& invoice : list) out.push_back(readOne(invoice));
 }
 
 // The ids an "annexid" text names, as the service's integers (digits after optional blanks and sign).

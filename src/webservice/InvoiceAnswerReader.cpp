@@ -6,8 +6,14 @@
 
 #include <json/reader.h>
 
+#include <QByteArray>
+
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <exception>
+#include <string>
+#include <string_view>
 
 namespace {
 
@@ -37,10 +43,45 @@ bool IsEmptyValue(const Json::Value& value)
     return value.isNull() || ((value.isObject() || value.isArray()) && value.empty());
 }
 
-std::string NarrowKey(const QString& key)
-{
-    return key.toStdString();
-}
+// A dictionary key as the UTF-8 bytes the answer's members are named by. The service's keys are
+// short ASCII names, written straight into the inline buffer; any other key takes Qt's encoder.
+class Utf8Key {
+public:
+    explicit Utf8Key(const QString& key)
+    {
+        const qsizetype length = key.size();
+        if (length <= qsizetype(sizeof m_inline)) {
+            const QChar* units = key.constData();
+            qsizetype i = 0;
+            for (; i < length && units[i].unicode() < 0x80; ++i)
+                m_inline[i] = char(units[i].unicode());
+            if (i == length) {
+                m_inlineSize = length;
+                return;
+            }
+        }
+        m_encoded = key.toUtf8();
+    }
+
+    // Whether the key is plain ASCII, so its bytes give back the same text.
+    bool ascii() const { return m_inlineSize >= 0; }
+    std::string_view bytes() const
+    {
+        return ascii() ? std::string_view(m_inline, std::size_t(m_inlineSize))
+                       : std::string_view(m_encoded.constData(), std::size_t(m_encoded.size()));
+    }
+    // The member of an object so named; null when the value is no object or lacks it.
+    const Json::Value* in(const Json::Value& object) const
+    {
+        const std::string_view key = bytes();
+        return object.isObject() ? object.find(key.data(), key.data() + key.size()) : nullptr;
+    }
+
+private:
+    char m_inline[32];
+    qsizetype m_inlineSize = -1;  // -1: the key is in m_encoded
+    QByteArray m_encoded;
+};
 
 int IntOf(const Json::Value& value)
 {
@@ -51,11 +92,6 @@ int IntOf(const Json::Value& value)
 int NestedInt(const Json::Value& invoice, const char* key, const char* inner)
 {
     return IntOf(InvoiceAnswerReader::Member(InvoiceAnswerReader::Member(invoice, key), inner));
-}
-
-QString NestedText(const Json::Value& invoice, const char* key, const char* inner)
-{
-    return InvoiceAnswerReader::Text(InvoiceAnswerReader::Member(InvoiceAnswerReader::Member(invoice, key), inner));
 }
 
 // Parses a JSON text held in a string member; false when it is no JSON.
@@ -75,6 +111,40 @@ bool ParseEmbedded(const Json::Value& member, Json::Value& root)
         root = Json::Value();
         return false;
     }
+}
+
+// The goods-line text of GoodsLineText as UTF-8 bytes: a string cell as it stands, another kind
+// as its JSON text, a missing cell as one blank.
+std::string GoodsLineBytes(const Json::Value& rows, const std::vector<Utf8Key>& keys)
+{
+    std::string bytes;
+    const Json::ArrayIndex count = rows.size();
+    std::size_t keyBytes = 0;
+    for (const Utf8Key& key : keys)
+        keyBytes += key.bytes().size();
+    // Room for the keys, the separators and a short cell each.
+    bytes.reserve(count * (keyBytes + keys.size() * 24));
+    for (Json::ArrayIndex k = 0; k < count; ++k) {
+        const Json::Value& row = rows[k];
+        for (std::size_t l = 0; l < keys.size(); ++l) {
+            bytes += keys[l].bytes();
+            bytes += ':';
+            const Json::Value* cell = keys[l].in(row);
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (!cell)
+                bytes += ' ';
+            else if (cell->isString() && cell->getString(&begin, &end))
+                bytes.append(begin, end);
+            else if (!cell->isString())
+                bytes += CJsonParsing::ToString(*cell);
+            if (l + 1 < keys.size())
+                bytes += "&0_0&";
+        }
+        if (k + 1 < count)
+            bytes += "&&";
+    }
+    return bytes;
 }
 
 }  // namespace
@@ -102,19 +172,29 @@ bool InvoiceAnswerReader::HasFaceFields(const Json::Value& invoice)
 
 QString InvoiceAnswerReader::GoodsLineText(const Json::Value& rows, const std::vector<InvFieldDetail>& details)
 {
-    QString text;
     if (!rows.isArray())
-        return text;
-    std::vector<std::string> keys;
+        return QString();
+    std::vector<Utf8Key> keys;
     keys.reserve(details.size());
     for (const InvFieldDetail& detail : details)
-        keys.push_back(NarrowKey(detail.CloudName));
+        keys.emplace_back(detail.CloudName);
+    // With ASCII keys the text is put together as UTF-8 and converted once. Every piece sits
+    // between ASCII separators, so when the whole is well-formed each piece is, and the one
+    // conversion gives what converting piece by piece gives; otherwise it is built piece by piece.
+    if (std::all_of(keys.begin(), keys.end(), [](const Utf8Key& key) { return key.ascii(); })) {
+        const std::string bytes = GoodsLineBytes(rows, keys);
+        if (bytes.empty())
+            return QString();
+        if (QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8())
+            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+    }
 
+    QString text;
     const Json::ArrayIndex count = rows.size();
     for (Json::ArrayIndex k = 0; k < count; ++k) {
         const Json::Value& row = rows[k];
         for (std::size_t l = 0; l < details.size(); ++l) {
-            const Json::Value* cell = row.isObject() ? row.find(keys[l].data(), keys[l].data() + keys[l].size()) : nullptr;
+            const Json::Value* cell = keys[l].in(row);
             text += details[l].CloudName;
             text += QLatin1Char(':');
             text += cell ? Text(*cell) : QStringLiteral(" ");
@@ -152,8 +232,7 @@ std::vector<InvFieldInfo> InvoiceAnswerReader::ParseInvoiceVal(const Json::Value
         }
         fields.reserve(fields.size() + dictionary->size());
         for (const InvFieldInfo& entry : *dictionary) {
-            const std::string key = NarrowKey(entry.CloudName);
-            const Json::Value* value = values.isObject() ? values.find(key.data(), key.data() + key.size()) : nullptr;
+            const Json::Value* value = Utf8Key(entry.CloudName).in(values);
             InvFieldInfo field;
             field.FieldName = entry.FieldName;
             field.CloudName = entry.CloudName;
@@ -188,21 +267,31 @@ void InvoiceAnswerReader::ReadLinkInfo(const Json::Value& invoice, CheckSet chec
     Json::Value root;
     if (!ParseEmbedded(Member(invoice, "linkInfo"), root))
         return;
-    for (const CheckName& check : kChecks) {
+    // The keys and names as program text once; every result shares them.
+    static const auto kTexts = [] {
+        std::array<std::pair<QString, QString>, std::size(kChecks)> texts;
+        for (std::size_t i = 0; i < texts.size(); ++i)
+            texts[i] = {QString::fromLatin1(kChecks[i].key), QString::fromUtf8(kChecks[i].name)};
+        return texts;
+    }();
+    results.reserve(results.size() + std::size(kChecks));
+    for (std::size_t i = 0; i < std::size(kChecks); ++i) {
+        const CheckName& check = kChecks[i];
         const bool crossYear = std::strcmp(check.key, "checkCrossYear") == 0;
         const bool falsePrint = std::strcmp(check.key, "falsePrint") == 0;
         if (crossYear && checks != CheckSet::All)
             continue;
         if (falsePrint && checks == CheckSet::WithoutCrossYearOrFalsePrint)
             continue;
-        const Json::Value& item = Member(root, check.key);
-        if (check.onlyWhenPresent && !webservice::HasMember(root, check.key))
+        const Json::Value* found = root.isObject() ? root.find(check.key, check.key + std::strlen(check.key)) : nullptr;
+        if (check.onlyWhenPresent && !found)
             continue;
+        const Json::Value& item = found ? *found : Member(root, check.key);
         CheckInfo result;
-        result.key = QString::fromLatin1(check.key);
+        result.key = kTexts[i].first;
         result.code = IntOf(Member(item, "code"));
         result.msg = Text(Member(item, "msg"));
-        result.name = QString::fromUtf8(check.name);
+        result.name = kTexts[i].second;
         // Only the falsePrint check shows that a user chose to ignore it.
         if (falsePrint && result.code == kIgnoredCheckCode)
             result.name += QStringLiteral("[已忽略]");
@@ -259,9 +348,12 @@ QString InvoiceAnswerReader::RailwayTotalAmount(QString text)
     return text;
 }
 
-QString InvoiceAnswerReader::TrimCreateTime(const QString& text)
+QString InvoiceAnswerReader::TrimCreateTime(QString text)
 {
-    return text.size() < 2 ? QString() : text.left(text.size() - 2);
+    if (text.size() < 2)
+        return QString();
+    text.chop(2);
+    return text;
 }
 
 namespace {
@@ -325,9 +417,10 @@ const CodeKey kCodeKeys[] = {
 
 bool InvoiceAnswerReader::ReadKey(const Json::Value& invoice, const char* key, InvoiceInfo& record)
 {
-    if (!invoice.isObject() || !invoice.isMember(key))
+    const Json::Value* found = invoice.isObject() ? invoice.find(key, key + std::strlen(key)) : nullptr;
+    if (!found)
         return false;
-    const Json::Value& value = Member(invoice, key);
+    const Json::Value& value = *found;
     for (const IntKey& entry : kIntKeys) {
         if (std::strcmp(entry.key, key) == 0) {
             record.*entry.member = IntOf(value);
@@ -351,12 +444,12 @@ bool InvoiceAnswerReader::ReadKey(const Json::Value& invoice, const char* key, I
     }
     for (const CodeKey& entry : kCodeKeys) {
         if (std::strcmp(entry.key, key) == 0) {
-            record.*entry.code = NestedInt(invoice, key, entry.codeName);
+            record.*entry.code = IntOf(Member(value, entry.codeName));
             if (entry.textName)
-                record.*entry.text = NestedText(invoice, key, entry.textName);
+                record.*entry.text = Text(Member(value, entry.textName));
             // The attachment kind's name has a slot of its own.
             if (std::strcmp(key, "annexType") == 0)
-                record.annexTexts[AnnexText::annexTypeText] = NestedText(invoice, key, "description");
+                record.annexTexts[AnnexText::annexTypeText] = Text(Member(value, "description"));
             return true;
         }
     }

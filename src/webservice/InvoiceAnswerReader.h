@@ -53,7 +53,7 @@ public:
     // Every "元" removed.
     static QString RailwayTotalAmount(QString text);
     // The last two characters cut ("….0" of the service's time stamps).
-    static QString TrimCreateTime(const QString& text);
+    static QString TrimCreateTime(QString text);
 
     // Member of an object without adding it; a null value for anything else.
     static const Json::Value& Member(const Json::Value& object, const char* key);

@@ -95,6 +95,23 @@ TEST_F(InvoiceReader, GoodsLineTextAndMissingLists)
     EXPECT_EQ(Read(R"({"invoiceType":{"value":1},"val":{"invoiceLists":null}})").size(), 4u);
 }
 
+TEST_F(InvoiceReader, GoodsLinesWithNonAsciiKeysOtherKindsAndBrokenBytes)
+{
+    const std::vector<InvFieldDetail> details = Field("goods", "货物", {"名称", "quantity", "price"}).vecDetail;
+    Json::Value rows = Parse(R"([{"名称":"纸","quantity":3,"price":true},{"quantity":1.5,"price":null}])");
+    EXPECT_EQ(InvoiceAnswerReader::GoodsLineText(rows, details),
+              QStringLiteral("名称:纸&0_0&quantity:3&0_0&price:true&&名称: &0_0&quantity:1.5&0_0&price:"));
+
+    // A cell whose bytes are no well-formed UTF-8 reads as that cell converted on its own.
+    const std::vector<InvFieldDetail> ascii = Field("goods", "货物", {"a", "b"}).vecDetail;
+    rows = Json::Value(Json::arrayValue);
+    rows[0]["a"] = std::string("x\xE4\xB8");
+    rows[0]["b"] = std::string("\xB8y");
+    EXPECT_EQ(InvoiceAnswerReader::GoodsLineText(rows, ascii),
+              "a:" + QString::fromUtf8("x\xE4\xB8") + "&0_0&b:" + QString::fromUtf8("\xB8y"));
+    EXPECT_TRUE(InvoiceAnswerReader::GoodsLineText(Json::Value(Json::arrayValue), ascii).isNull());
+}
+
 TEST_F(InvoiceReader, AttachmentsTakeTheAttachmentDictionary)
 {
     auto fields = Read(R"({"invoiceType":{"value":101},"annexType":{"value":3},"val":{"contractNo":"HT-9"}})");

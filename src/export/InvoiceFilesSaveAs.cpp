@@ -1,9 +1,8 @@
 #include "export/InvoiceFilesSaveAs.h"
 
-#include "export/CDlgBillManageModifySelect.h"
+#include "export/InvoiceFileChoice.h"
 #include "export/SaveAsTargetBuilder.h"
 #include "foundation/AnswerFailureText.h"
-#include "foundation/CGlobalConfig.h"
 #include "platform/Clock.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
@@ -25,17 +24,18 @@ void Download(const QString& target, const QString& serverName, FailureReporter&
 
 }  // namespace
 
-void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister)
+InvoiceFilesSaveAs::Attachments InvoiceFilesSaveAs::ReimbursementAttachments(const QString& annexIds)
 {
-    bool takeInvoice = false;
-    bool takeVoucher = false;
-    std::vector<bool> takeAttachments;
-    {
-        CDlgBillManageModifySelect choice(window);
-        choice.m_invoice = invoice;
-        if (choice.exec() != QDialog::Accepted) return;
-        choice.GetSelection(&takeInvoice, &takeVoucher, &takeAttachments);
-    }
+    Attachments list;
+    list.code = theWebClient.SelAnnexReimb(annexIds, list.serverNames, list.fileNames, list.msg, 1);
+    return list;
+}
+
+void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister,
+                             FailedFiles failedFiles)
+{
+    const std::optional<InvoiceFileChoice> choice = InvoiceFileChoice::Ask(window, invoice);
+    if (!choice) return;
     platform::FolderRequest request;
     request.caption = QStringLiteral("请选择需要另存为的目录：");
     const QString folder = platform::CurrentFilePicker().folder(request);
@@ -43,15 +43,14 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
 
     const SaveAsTargetBuilder targets(folder);
     const QString invoiceTarget = targets.InvoiceTarget(invoice, platform::Now());
-    const bool withVoucher =
-        takeVoucher && !invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1;
+    const bool withVoucher = choice->TakesVoucher(invoice);
     const QString voucherTarget = withVoucher ? targets.VoucherTarget(invoiceTarget, invoice.voucherPath) : QString();
     const bool withAttachments = lister && !invoice.annexid.isEmpty();
     FailureReporter failures;
 
     if (window) window->setEnabled(false);
     const Attachments attachments = RunWithoutFreezing<Attachments>([&] {
-        if (takeInvoice) Download(invoiceTarget, SaveAsTargetBuilder::InvoiceServerName(invoice), failures);
+        if (choice->invoice) Download(invoiceTarget, SaveAsTargetBuilder::InvoiceServerName(invoice), failures);
         if (withVoucher) Download(voucherTarget, invoice.voucherPath, failures);
         return withAttachments ? lister(invoice.annexid) : Attachments{};
     });
@@ -59,7 +58,7 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
         platform::ShowMessage(AnswerFailureText(attachments.code, attachments.msg), platform::MsgIconError);
     RunWithoutFreezing<bool>([&] {
         for (size_t i = 0; i < attachments.serverNames.size(); ++i) {
-            if (i < takeAttachments.size() && !takeAttachments[i]) continue;
+            if (!choice->TakesAttachment(i)) continue;
             const QString& serverName = attachments.serverNames[i];
             const QString fileName = i < attachments.fileNames.size() ? attachments.fileNames[i] : QString();
             // Each name is taken once the file before it is written, so two alike stay apart.
@@ -69,5 +68,5 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
         return true;
     });
     if (window) window->setEnabled(true);
-    failures.Show(QStringLiteral("%1 项未能导出:"));
+    if (failedFiles == FailedFiles::Listed) failures.Show(QStringLiteral("%1 项未能导出:"));
 }

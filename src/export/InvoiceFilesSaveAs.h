@@ -2,8 +2,8 @@
 // Save-as of one invoice's files into a folder the user picks: the invoice file, its voucher
 // and its attachments as ticked in "选择应用项", fetched unchanged from the service under the
 // names SaveAsTargetBuilder gives, so nothing lands outside the folder and no file is
-// overwritten. The downloads run without freezing the window (which is disabled meanwhile);
-// files that could not be fetched are listed in one box at the end.
+// overwritten. The downloads run without freezing the window (which is disabled meanwhile).
+// Each download lands through the transport's temporary file, so a failed one leaves nothing.
 
 #include "foundation/InvoiceInfo.h"
 
@@ -26,9 +26,19 @@ public:
     };
     // Asks the service for the attachments of the ids "1,2,3"; runs on a worker.
     using AttachmentLister = std::function<Attachments(const QString& annexIds)>;
+    // The attachments of a reimbursement invoice, each under the name of the file as it was
+    // uploaded where the service keeps it (SelAnnexReimb).
+    static Attachments ReimbursementAttachments(const QString& annexIds);
+
+    // What the user learns of files that could not be fetched.
+    enum class FailedFiles {
+        Listed,      // one box at the end lists them
+        Unreported,  // nothing is shown; the files are simply missing
+    };
 
     // Asks which files and which folder, then saves. Without a lister no attachment is saved.
     // A cancelled choice or folder picker writes nothing. A failed attachment list shows its
     // message and the attachments it returned are still saved.
-    static void Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister);
+    static void Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister,
+                    FailedFiles failedFiles = FailedFiles::Listed);
 };

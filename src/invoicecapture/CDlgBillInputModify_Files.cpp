@@ -90,11 +90,7 @@ void CDlgBillInputModify::OnBnClickedSaveAs()
             return list;
         };
     } else {
-        lister = [](const QString& annexIds) {
-            InvoiceFilesSaveAs::Attachments list;
-            list.code = theWebClient.SelAnnexReimb(annexIds, list.serverNames, list.fileNames, list.msg, 1);
-            return list;
-        };
+        lister = &InvoiceFilesSaveAs::ReimbursementAttachments;
     }
     InvoiceFilesSaveAs::Run(this, m_invoice, lister);
 }

@@ -80,6 +80,11 @@ QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, int dp
     imgSize.nWidth = pixels.width();
     imgSize.nHeight = pixels.height();
     imgSize.nDpi = dpi;
+    return MakeInvoiceImage(path, invoice, imgSize);
+}
+
+QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, const ImgSizeInfo& imgSize)
+{
     InvoiceImageMaker maker;
     maker.ParseInvoiceDetail(invoice);
     return maker.SaveInvoiceImage(path, imgSize);

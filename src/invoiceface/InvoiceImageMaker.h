@@ -51,3 +51,5 @@ private:
 // recorded as its density), written to path or to path + ".jpg" when path does not end in
 // "jpg" (any case). Returns the path written, or empty text when no file was written.
 QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, int dpi);
+// The picture of the invoice written as imgSize says (InvoiceImageMaker::SaveInvoiceImage).
+QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, const ImgSizeInfo& imgSize);

@@ -4,7 +4,6 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
-#include "export/CDlgBillManageModifySelect.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
@@ -606,20 +605,6 @@ void CCDlgBillManageModify::OnBnClickedClose()
 
 // ---- save-as and print -------------------------------------------------------------------------
 
-bool CCDlgBillManageModify::AskFileChoice(FileChoice* choice)
-{
-    CDlgBillManageModifySelect dialog(this);
-    dialog.m_invoice = m_invoice;
-    if (dialog.exec() != QDialog::Accepted) return false;
-    dialog.GetSelection(&choice->invoice, &choice->voucher, &choice->attachments);
-    return true;
-}
-
-bool CCDlgBillManageModify::TakesVoucher(const FileChoice& choice) const
-{
-    return choice.voucher && !m_invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1;
-}
-
 bool CCDlgBillManageModify::TakesAttachments() const
 {
     return !m_invoice.annexid.isEmpty() && (m_nMode == BillInvoiceList || m_nMode == InvoiceManagementList);
@@ -640,14 +625,12 @@ void CCDlgBillManageModify::SetDrawInvoice(InvoiceInfo invoice)
 
 bool CCDlgBillManageModify::DrawInvoiceFaceToFile(const QString& path, int format, int quality, int width, int height)
 {
-    InvoiceImageMaker maker;
-    maker.ParseInvoiceDetail(m_invDraw);
     ImgSizeInfo size;
     size.nImgType = format;
     size.nQuality = quality;
     size.nWidth = width;
     size.nHeight = height;
-    return !maker.SaveInvoiceImage(path, size).isEmpty();
+    return !MakeInvoiceImage(path, m_invDraw, size).isEmpty();
 }
 
 bool CCDlgBillManageModify::SaveInvoiceFaceImage(const QString& path, InvoiceInfo invoice)

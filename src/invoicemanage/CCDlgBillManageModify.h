@@ -139,15 +139,7 @@ private:
     void FetchInvoiceImage();
     void FetchIntoAnnexPage(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath,
                             bool ofdPair, int angle);
-    // The files of the shown invoice the user ticks in "选择应用项".
-    struct FileChoice {
-        bool invoice = false;
-        bool voucher = false;
-        std::vector<bool> attachments;
-    };
-    // False when the choice was cancelled.
-    bool AskFileChoice(FileChoice* choice);
-    bool TakesVoucher(const FileChoice& choice) const;
+    // Whether a save-as or print takes the invoice's attachments (the lists that have them).
     bool TakesAttachments() const;
     bool IsFirstShown() const;
     bool IsLastShown() const;

@@ -4,18 +4,11 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 
 #include "export/InvoiceFilesSaveAs.h"
-#include "webservice/CWebServiceClient.h"
 
 void CCDlgBillManageModify::OnBnClickedSaveAs()
 {
     emit saveAsRequested();
     InvoiceFilesSaveAs::AttachmentLister lister;
-    if (TakesAttachments()) {
-        lister = [](const QString& annexIds) {
-            InvoiceFilesSaveAs::Attachments list;
-            list.code = theWebClient.SelAnnexReimb(annexIds, list.serverNames, list.fileNames, list.msg, 1);
-            return list;
-        };
-    }
+    if (TakesAttachments()) lister = &InvoiceFilesSaveAs::ReimbursementAttachments;
     InvoiceFilesSaveAs::Run(this, m_invoice, lister);
 }

@@ -6,6 +6,7 @@
 #include "imaging/CRawImage.h"
 #include "invoiceface/FindGoodsText.h"
 #include "invoiceface/InvoiceImageMaker.h"
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
 #include "uikit/DetailDialogOperations.h"
 
 #include <QPainter>
@@ -17,13 +18,13 @@ ReviewInvoiceFiles::~ReviewInvoiceFiles() = default;
 void ReviewInvoiceFiles::OnSaveAs(const InvoiceInfo& invoice, int reviewMode)
 {
     InvoiceFilesSaveAs::AttachmentLister lister;
-    if (reviewMode == kBrowseReview) lister = &InvoiceFilesSaveAs::ReimbursementAttachments;
+    if (reviewMode == CDlgExpenseManageInvoiceReject::kBrowseReview) lister = &InvoiceFilesSaveAs::ReimbursementAttachments;
     InvoiceFilesSaveAs::Run(m_dialog, invoice, lister, InvoiceFilesSaveAs::FailedFiles::Unreported);
 }
 
 void ReviewInvoiceFiles::OnPrint(const InvoiceInfo& invoice, int reviewMode)
 {
-    InvoiceFilesPrint::Run(m_dialog, invoice, reviewMode == kBrowseReview, m_pPrintImage,
+    InvoiceFilesPrint::Run(m_dialog, invoice, reviewMode == CDlgExpenseManageInvoiceReject::kBrowseReview, m_pPrintImage,
                            [this](QPainter& painter, const QRect& box) { DrawPrintImage(painter, box, 0); });
 }
 

@@ -22,9 +22,6 @@ class QWidget;
 
 class ReviewInvoiceFiles {
 public:
-    // The review mode in which the dialog shows an invoice's attachments.
-    static constexpr int kBrowseReview = 2;
-
     // The dialog owns the commands and lends its window to their dialogs.
     explicit ReviewInvoiceFiles(QWidget* dialog);
     ~ReviewInvoiceFiles();

@@ -9,6 +9,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
+#include "invoicemanage/ModalDialogAnswer.h"
 #include "reimburse/CDlgExpenseManageInvoiceReject.h"
 #include "reimburse/CViewExpenseManageList.h"
 #include "support/HaruPdfBytes.h"
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 
 using standin::ScriptedAnswer;
@@ -501,4 +504,25 @@ TEST_F(InvoiceReviewDialogTest, TheDetailTextSwitchesBetweenItsTwoForms)
     dialog->OnMoreInfo();
     EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("更多信息"));
     EXPECT_EQ(dialog->Widget(Dialog::DetailEdit)->height(), shortHeight);
+}
+
+TEST_F(InvoiceReviewDialogTest, SaveAsTakesTheShownInvoiceWithItsAttachmentsInTheBrowseReview)
+{
+    server.setAnswer("/agent/bill/invoice/selAnnex",
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"","data":[{"imgPath":"/img/c.jpg","origFileName":"单据.jpg"}]})"));
+    InvoiceInfo second = Record(2, "/img/b.jpg");
+    second.annexid = QStringLiteral("21");
+    open({Record(1, "/img/a.jpg"), second});
+    dialog->OnBnClickedNextInvoice();
+    waitForImage();
+
+    QTemporaryDir folder;
+    testsupport::ScopedFilePicker pickers;
+    pickers.queueFolder(folder.path());
+    ChooseFiles(false);
+    dialog->Button(Dialog::SaveAs)->click();
+    const QStringList saved = QDir(folder.path()).entryList(QDir::Files);
+    ASSERT_EQ(saved.size(), 2);
+    EXPECT_TRUE(saved.contains(QFileInfo(saved.front()).completeBaseName() + QStringLiteral("_附件_单据.jpg")));
+    EXPECT_TRUE(dialog->isEnabled());
 }

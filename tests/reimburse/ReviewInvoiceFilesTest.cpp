@@ -1,6 +1,7 @@
 #include "reimburse/ReviewInvoiceFiles.h"
 
 #include "foundation/CGlobalConfig.h"
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "platform/Clock.h"
 #include "support/FileBytes.h"
@@ -20,7 +21,7 @@ using testsupport::Near;
 
 namespace {
 
-constexpr int kBrowseReview = ReviewInvoiceFiles::kBrowseReview;
+constexpr int kBrowseReview = CDlgExpenseManageInvoiceReject::kBrowseReview;
 
 // A JPEG whose left half is red and right half blue, so a quarter turn shows.
 std::string TwoColourPicture(int width, int height)

@@ -3,6 +3,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/ScanFileExtension.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CScanFileNamer.h"
 #include "invoicecapture/ScannerDriverExceptionFilter.h"
@@ -16,15 +17,6 @@
 namespace {
 
 constexpr int kBillPollAfterScanMs = 2000;
-
-QString PageExtension(int imageFormat)
-{
-    switch (imageFormat) {
-    case 1: return QStringLiteral(".tif");
-    case 2: return QStringLiteral(".bmp");
-    default: return QStringLiteral(".jpg");
-    }
-}
 
 // The input time sent with a page: "2024-01-02 03:04:05.067".
 QString InputTime(const QDateTime& time)
@@ -62,7 +54,7 @@ void CaptureController::OnBnClickedScanner()
     job.model = model;
     job.settings = theConfig.m_ScanPara;
     job.twainStarted = m_bTwainStarted;
-    job.extension = PageExtension(theConfig.m_ScanPara.ImageFormat);
+    job.extension = ScanFileExtension(theConfig.m_ScanPara.ImageFormat);
     job.keepFiles = theConfig.m_nIsSaveImage != 0;
     job.folder = theCommonTool.GetTempWorkPath();
     ++m_nRunningWorkers;

@@ -103,8 +103,6 @@ public:
     // Scans while the feeder holds paper and uploads every page; runs on the scan worker.
     static ScanOutcome ScanCompareThread(CParvaneSysAgentDoc& document, ScanJob job, const ScanReports& reports,
                                          std::stop_token stop);
-    // The file extension of a page for the scan setting ImageFormat.
-    static QString PageExtension(int imageFormat);
 
     // State the owner and the tests read.
     bool m_bConsistent = false;

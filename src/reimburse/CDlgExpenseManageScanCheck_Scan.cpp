@@ -5,6 +5,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/ScanFileExtension.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CScanFileNamer.h"
 #include "platform/MessageBox.h"
@@ -17,15 +18,6 @@
 #include <QFile>
 #include <algorithm>
 #include <random>
-
-QString CDlgExpenseManageScanCheck::PageExtension(int imageFormat)
-{
-    switch (imageFormat) {
-    case 1: return QStringLiteral(".tif");
-    case 2: return QStringLiteral(".bmp");
-    default: return QStringLiteral(".jpg");
-    }
-}
 
 std::vector<QString> CDlgExpenseManageScanCheck::GenerateBatchNumbers(int low, int high, int count,
                                                                       std::vector<QString> inUse)
@@ -71,7 +63,7 @@ void CDlgExpenseManageScanCheck::OnBnClickedScanCompare()
     job.uid = theCurrentUser.uid;
     job.orgId = QString::number(theCurrentUser.orgId);
     job.bid = m_bill.bid;
-    job.extension = PageExtension(theConfig.m_ScanPara.ImageFormat);
+    job.extension = ScanFileExtension(theConfig.m_ScanPara.ImageFormat);
     job.keepFiles = theConfig.m_nIsSaveImage != 0;
     job.batchNos = m_vecBatchNo;
     job.settings = theConfig.m_ScanPara;

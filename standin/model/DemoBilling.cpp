@@ -471,6 +471,63 @@ void GiveDemoUsersPurchases(ModelData& data, const std::vector<Invoice*>& pool)
     }
 }
 
+// The finance user's first company holds one general bill of this month waiting for review whose
+// paper was never scanned: three invoices of its own and no scanned page, where 扫描审核 starts
+// from an empty paper side. Its invoices come from dice of their own, so the rest of the demo set
+// stays as it was.
+void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
+{
+    constexpr int kCompany = 104;
+    constexpr int kVatElectronicType = 10;
+    if (!data.companies.find(kCompany)) return;
+    const std::vector<const User*> capturers = CapturersOf(data, kCompany);
+    if (capturers.empty()) return;
+    const User& owner = *capturers.front();
+    Dice dice(kDemoSeed + kCompany);
+
+    Bill bill;
+    bill.orgId = kCompany;
+    bill.uid = owner.uid;
+    bill.userName = owner.name;
+    bill.subId = owner.uid;
+    bill.subName = owner.name;
+    bill.type = kGeneralBill;
+    bill.state = kWaiting;
+    bill.year = today.year();
+    bill.month = today.month();
+    bill.billName = std::to_string(bill.year) + "年" + std::to_string(bill.month) + "月费用报销";
+    bill.subject = "办公采购";
+    bill.business = "演示业务";
+    bill.department = "综合部";
+    bill.createTime = std::to_string(bill.year) + "-" + Two(bill.month) + "-" + Two(today.day()) + " 09:00:00";
+    bill.billTime = bill.createTime.substr(0, 10);
+    bill.payee = owner.name;
+    bill.openingBank = "中国工商银行演示支行";
+    bill.accountNo = "6222020000" + std::to_string(owner.uid);
+    const int bid = data.bills.add(bill);
+
+    const char* const costTypes[] = {"办公费", "交通费", "其他费"};
+    double sum = 0;
+    for (const char* costType : costTypes) {
+        std::vector<GoodsLine> goods;
+        Invoice invoice = MakeInvoice(dice, kCompany, owner, bill.year, bill.month, today, {kVatElectronicType},
+                                      ListedNamesOf(data, kCompany), goods);
+        invoice.purchaserName = data.companies.find(kCompany)->orgName;
+        invoice.bid = bid;
+        invoice.costType = costType;
+        const int id = data.invoices.add(invoice);
+        Invoice* stored = data.invoices.find(id);
+        stored->imgPath = "invoiceimg/" + std::to_string(kCompany) + "/" + std::to_string(id) + ".jpg";
+        stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
+        stored->val = FaceFields(*stored, goods);
+        CompleteFaceFields(data, *stored, true);
+        RunChecks(*stored, data.invoices, RulesFor(data, kCompany, today), today.year());
+        SetChecks(*stored, kCheckPassed, {});
+        sum += std::atof(stored->amountTax.c_str());
+    }
+    data.bills.find(bid)->totalAcount = Money(sum);
+}
+
 }  // namespace
 
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
@@ -703,6 +760,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             (void)id;
         }
     }
+
+    AddBillAwaitingItsPaper(data, today);
 }
 
 }  // namespace standin::model

@@ -25,12 +25,6 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
 {
     ChildProcess program;
     ASSERT_TRUE(openSettingsAsFinanceUser(program)) << "no main window";
-    const auto doubleClickAt = [&](const QPoint& point) {
-        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
-                                        QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                                        QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"),
-                                        QStringLiteral("1")});
-    };
 
     // 导出设置: 新增, a name, one invoice type, two fields, 保存.
     clickAt(kExportTab.x(), kExportTab.y());

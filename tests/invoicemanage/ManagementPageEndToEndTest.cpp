@@ -59,9 +59,7 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
     key(QStringLiteral("Up"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 3; }, 10000)) << "the root asked nothing";
     QTest::qWait(500);
-    x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(kFirstListRow.x()),
-                                    QString::number(kFirstListRow.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                                    QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    doubleClickAt(kFirstListRow);
     QRect dialog;
     ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
         << "the detail dialog did not open";

@@ -4,6 +4,7 @@
 // after which the navigator shows it again as rejected with that reason as the earlier one.
 // Screenshots "review-query.png", "review-page.png" and "review-decision.png".
 
+#include "ReviewScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
 
 #include "standin/model/Bills.h"
@@ -15,10 +16,8 @@ namespace {
 using namespace e2etest;
 
 // Places on the finance user's 1920x1080 main window.
-const QPoint kReviewButton(188, 78);
 const QPoint kSecondCompany(132, 232);
 const QPoint kSecondMonth(300, 232);
-const QPoint kFirstQueryRow(900, 282);
 // The check results pane under the bill's invoice list, and the state stamp over the title strip.
 const QPoint kReasonEdit(910, 990);
 const QPoint kRejectButton(1146, 1038);
@@ -61,9 +60,7 @@ protected:
     int openFirstQueryBill()
     {
         const size_t reads = count("/agent/bill/invoice/getReim");
-        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(kFirstQueryRow.x()),
-                                        QString::number(kFirstQueryRow.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
-                                        QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+        doubleClickAt(kFirstQueryRow);
         if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
             return 0;
         QTest::qWait(2000);

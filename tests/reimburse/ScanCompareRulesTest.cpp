@@ -99,14 +99,6 @@ TEST(ScanBatchNumbers, DrawsDistinctFreeNumbersAndEndsWhenNoneIsLeft)
                     .empty());
 }
 
-TEST(ScanPageExtension, FollowsTheImageFormat)
-{
-    EXPECT_EQ(CDlgExpenseManageScanCheck::PageExtension(0), QStringLiteral(".jpg"));
-    EXPECT_EQ(CDlgExpenseManageScanCheck::PageExtension(1), QStringLiteral(".tif"));
-    EXPECT_EQ(CDlgExpenseManageScanCheck::PageExtension(2), QStringLiteral(".bmp"));
-    EXPECT_EQ(CDlgExpenseManageScanCheck::PageExtension(7), QStringLiteral(".jpg"));
-}
-
 TEST(ScanBillCard, TakesTheInvoiceFieldsAndTheTypeNameOfTheDictionary)
 {
     InvoiceInfo invoice;

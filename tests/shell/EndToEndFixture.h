@@ -139,6 +139,13 @@ protected:
                                         QStringLiteral("click"), QStringLiteral("1")});
     }
 
+    void doubleClickAt(const QPoint& point)
+    {
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+                                        QString::number(point.y()), QStringLiteral("click"), QStringLiteral("--repeat"),
+                                        QStringLiteral("2"), QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1")});
+    }
+
     void typeText(const QString& text)
     {
         x11(QStringLiteral("xdotool"), {QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), text});

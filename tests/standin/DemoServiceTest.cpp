@@ -129,7 +129,7 @@ TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
         EXPECT_FALSE(invoice.imgPath.empty());
         EXPECT_NE(invoice.examineState, standin::model::kChecking) << invoice.invId;
     }
-    EXPECT_EQ(own, 300);
+    EXPECT_EQ(own, 303);  // 300 and the three of the bill waiting for its paper
     EXPECT_EQ(orgs.size(), 5u);
     EXPECT_EQ(years.size(), 2u);
     // Every kind of the field dictionary, and only those.
@@ -184,6 +184,31 @@ TEST_F(DemoServiceTest, TheCashierOwnsBillsOfEveryKindWithTwoDraftsThisMonthAndA
         for (int state = 1; state <= 4; ++state) EXPECT_TRUE(kinds.count({type, state})) << type << "/" << state;
     EXPECT_EQ(draftsThisMonth, (std::set<int>{standin::model::kTravelBill, standin::model::kGeneralBill}));
     EXPECT_GT(rejected, 0);
+}
+
+// Every bill waiting for review has its invoices' paper scanned but one: this month's bill of
+// three invoices in the finance user's first company, where a scan review starts from nothing.
+TEST_F(DemoServiceTest, OneBillWaitsForReviewWithoutScannedPaper)
+{
+    const QDate today = QDate::currentDate();
+    std::vector<standin::model::Bill> withoutPaper;
+    std::vector<int> invoicesOfIt;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        const auto pages = data.scans.all();
+        for (const auto* bill : data.bills.all()) {
+            std::vector<int> states;
+            for (const auto* invoice : data.invoices.all())
+                if (invoice->bid == bill->bid) states.push_back(invoice->examineState);
+            if (bill->state != standin::model::kWaiting || states.empty()) continue;
+            if (std::any_of(pages.begin(), pages.end(), [&](const auto* page) { return page->bid == bill->bid; })) continue;
+            withoutPaper.push_back(*bill);
+            invoicesOfIt = states;
+        }
+    });
+    ASSERT_EQ(withoutPaper.size(), 1u);
+    EXPECT_EQ(withoutPaper.front().orgId, 104);
+    EXPECT_EQ(std::make_pair(withoutPaper.front().year, withoutPaper.front().month), std::make_pair(today.year(), today.month()));
+    EXPECT_EQ(invoicesOfIt, std::vector<int>(3, standin::model::kCheckPassed));
 }
 
 TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)

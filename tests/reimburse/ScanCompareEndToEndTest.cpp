@@ -1,0 +1,216 @@
+// The real program under Xvfb against the demo stand-in and SANE's test feeder: the finance user
+// opens the demo bill waiting for its paper (three invoices, no scanned page), starts 扫描审核 and
+// 扫描对比. The feeder's ten pages are uploaded; the service recognises the first two as the
+// bill's first two invoices and the other eight as stray pages. The third page is dragged onto the
+// third invoice's empty slot, 一致 ends the review, and the invoice list shows every invoice
+// 审核通过. Screenshots "scan-compare-dialog.png" (the pairs before 一致) and "scan-compare.png".
+
+#include "ReviewScreenPlaces.h"
+#include "shell/DemoUserEndToEnd.h"
+
+#include "standin/model/Bills.h"
+#include "standin/model/Invoices.h"
+#include "standin/model/ScanPages.h"
+#include "support/SaneTestBackend.h"
+
+#include <algorithm>
+
+namespace {
+
+using namespace e2etest;
+using standin::model::ModelData;
+
+constexpr const char* kUpload = "/agent/invoiceScan/inputInvoiceScan";
+constexpr const char* kPairing = "/agent/invoiceScan/updateInvoiceScan";
+constexpr size_t kFeederPages = 10;
+
+// Places on the finance user's 1920x1080 main window showing a bill under review.
+const QPoint kScanReviewButton(644, 161);
+const QPoint kPassButton(1209, 1038);
+
+// Places in the 1536x864 scan-and-compare dialog, from its top left corner.
+const QPoint kScanCompareButton(74, 23);
+const QPoint kMatchButton(1482, 23);
+// The paper pane's rows, 46 pixels each: 办公费, its page, 交通费, its page, 其他费, the empty slot
+// of its invoice, 未匹配发票 and the stray pages.
+const QPoint kThirdInvoiceSlot(966, 301);
+const QPoint kFirstStrayPage(966, 393);
+
+class ScanCompareEndToEndTest : public DemoUserEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        // Before the harness copies the environment for the program.
+        testsupport::ConfigureSaneTestBackend(1, QStringLiteral("test-picture \"Color pattern\""));
+        DemoUserEndToEndTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        std::vector<standin::model::ScanResult> script(2, standin::model::ScanResult::NextInvoice);
+        script.resize(kFeederPages, standin::model::ScanResult::Stray);
+        service.context().model.write([&](ModelData& data) {
+            data.scans.scriptResults(script);
+            return 0;
+        });
+        bill = BillWithoutPaper();
+    }
+
+    // The demo bill waiting for review whose invoices have no scanned page.
+    standin::model::Bill BillWithoutPaper()
+    {
+        return service.context().model.read([](const ModelData& data) {
+            const auto pages = data.scans.all();
+            const auto invoices = data.invoices.all();
+            for (const auto* candidate : data.bills.all()) {
+                const auto ofIt = [&](const auto* item) { return item->bid == candidate->bid; };
+                if (candidate->state == standin::model::kWaiting && std::any_of(invoices.begin(), invoices.end(), ofIt) &&
+                    std::none_of(pages.begin(), pages.end(), ofIt))
+                    return *candidate;
+            }
+            return standin::model::Bill();
+        });
+    }
+    std::vector<int> invoiceIds()
+    {
+        return service.context().model.read([&](const ModelData& data) {
+            std::vector<int> ids;
+            for (const auto* invoice : data.invoices.all())
+                if (invoice->bid == bill.bid && invoice->invoiceType != standin::model::kAttachmentType)
+                    ids.push_back(invoice->invId);
+            return ids;
+        });
+    }
+    std::vector<standin::model::ScanPage> pages()
+    {
+        return service.context().model.read([&](const ModelData& data) {
+            std::vector<standin::model::ScanPage> found;
+            for (const auto* page : data.scans.all())
+                if (page->bid == bill.bid) found.push_back(*page);
+            return found;
+        });
+    }
+    // The bill's row in the query list of its month: the bills the review sees, in the order the
+    // service lists them.
+    int queryRow()
+    {
+        return service.context().model.read([&](const ModelData& data) {
+            int row = 0;
+            for (const auto* other : data.bills.ofCompany(bill.orgId)) {
+                if (other->bid == bill.bid) break;
+                row += other->state != standin::model::kNotSubmitted && other->year == bill.year && other->month == bill.month;
+            }
+            return row;
+        });
+    }
+    size_t count(const std::string& path) const { return service.requestsFor(path).size(); }
+    // Whether a request to the path sent all these field values.
+    bool asked(const std::string& path, const std::vector<std::pair<std::string, std::string>>& fields) const
+    {
+        const auto requests = service.requestsFor(path);
+        return std::any_of(requests.begin(), requests.end(), [&](const auto& request) {
+            return std::all_of(fields.begin(), fields.end(),
+                               [&](const auto& field) { return request.text(field.first).value_or("") == field.second; });
+        });
+    }
+    // Presses the button at one point, moves in steps to the other and lets go there.
+    void dragFromTo(QPoint from, QPoint to)
+    {
+        const auto move = [this](QPoint point) {
+            x11(QStringLiteral("xdotool"),
+                {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()), QString::number(point.y())});
+            QTest::qWait(60);
+        };
+        move(from);
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousedown"), QStringLiteral("1")});
+        constexpr int kSteps = 8;
+        for (int step = 1; step <= kSteps; ++step)
+            move(from + (to - from) * step / kSteps);
+        QTest::qWait(300);
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
+    }
+
+    standin::model::Bill bill;
+};
+
+TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsConsistent)
+{
+    ASSERT_GT(bill.bid, 0) << "the demo set has no bill waiting for its paper";
+    const std::vector<int> invoices = invoiceIds();
+    ASSERT_EQ(invoices.size(), 3u);
+
+    ChildProcess program;
+    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
+    clickAt(kReviewButton.x(), kReviewButton.y());
+    // The page opens on its top company and that company's newest month: the bill's.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return asked("/agent/bill/getBill", {{"orgId", std::to_string(bill.orgId)}, {"year", std::to_string(bill.year)},
+                                                 {"month", std::to_string(bill.month)}});
+        },
+        20000))
+        << "the review page did not list the bill's month";
+    QTest::qWait(1500);
+    doubleClickAt(kFirstQueryRow + QPoint(0, queryRow() * kQueryRowHeight));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked("/agent/bill/invoice/getReim", {{"bid", std::to_string(bill.bid)}}); }, 10000))
+        << "the bill was not opened";
+    QTest::qWait(2000);
+
+    const size_t scanLists = count("/agent/invoiceScan/getInvoiceScan");
+    clickAt(kScanReviewButton.x(), kScanReviewButton.y());
+    const QRect dialog = waitForDialog(program, "the scan-and-compare dialog");
+    ASSERT_EQ(dialog.size(), QSize(1536, 864)) << "the places below are those of the dialog at 80 % of the screen";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > scanLists; }, 10000));
+    QTest::qWait(1000);
+
+    clickIn(dialog, kScanCompareButton.x(), kScanCompareButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(kUpload) == kFeederPages; }, 60000))
+        << count(kUpload) << " of the feeder's pages uploaded";
+    // Every page recognised, and one more page list taken in afterwards.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto uploaded = pages();
+            return uploaded.size() == kFeederPages && std::none_of(uploaded.begin(), uploaded.end(), [](const auto& page) {
+                       return page.examineState == standin::model::kChecking;
+                   });
+        },
+        30000))
+        << "the pages were not recognised";
+    const size_t listsAfter = count("/agent/invoiceScan/getInvoiceScan");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > listsAfter; }, 10000));
+    QTest::qWait(1500);
+
+    // The third page, the first of the stray ones, dragged onto the slot beside the third invoice.
+    std::vector<standin::model::ScanPage> scanned = pages();
+    std::sort(scanned.begin(), scanned.end(), [](const auto& a, const auto& b) { return a.scanId < b.scanId; });
+    EXPECT_EQ(scanned[0].reimbId, invoices[0]);
+    EXPECT_EQ(scanned[1].reimbId, invoices[1]);
+    dragFromTo(dialog.topLeft() + kFirstStrayPage, dialog.topLeft() + kThirdInvoiceSlot);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(kPairing) > 0; }, 10000)) << "the drop sent no pairing";
+    const auto pairing = service.requestsFor(kPairing).front();
+    EXPECT_EQ(pairing.text("scanId").value_or(""), std::to_string(scanned[2].scanId));
+    EXPECT_EQ(pairing.text("reimbId").value_or(""), std::to_string(invoices[2]));
+    EXPECT_EQ(pairing.text("manual").value_or(""), "1");
+    QTest::qWait(2000);  // the pairing is read back and 一致 takes the place of 不一致
+    screenshot(QStringLiteral("scan-compare-dialog.png"));
+
+    clickIn(dialog, kMatchButton.x(), kMatchButton.y());
+    ASSERT_TRUE(waitUntilClosed(program)) << "一致 did not end the dialog";
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("scan-compare.png"));
+
+    // 通过 asks first while an invoice of the list still waits for review ("存在待审核发票！") and
+    // refuses a rejected one; with every invoice 审核通过 it goes straight to the service, marked
+    // as a scan review.
+    clickAt(kPassButton.x(), kPassButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doPass") > 0; }, 10000))
+        << "通过 sent nothing" << (dialogWindow(program.process).isEmpty() ? "" : " and asked first");
+    const auto pass = service.requestsFor("/agent/bill/doPass").front();
+    EXPECT_EQ(pass.text("bid").value_or(""), std::to_string(bill.bid));
+    EXPECT_EQ(pass.text("examineType").value_or(""), "1");
+    EXPECT_TRUE(dialogWindow(program.process).isEmpty());
+
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+}  // namespace

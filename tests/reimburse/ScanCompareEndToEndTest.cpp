@@ -184,13 +184,21 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     std::sort(scanned.begin(), scanned.end(), [](const auto& a, const auto& b) { return a.scanId < b.scanId; });
     EXPECT_EQ(scanned[0].reimbId, invoices[0]);
     EXPECT_EQ(scanned[1].reimbId, invoices[1]);
+    // The green 一致 or the orange 不一致, whichever the counts offer, above the text of the button.
+    const auto matchOffered = [&] {
+        const QImage screen = grabScreen();
+        const QRgb face = screen.isNull() ? 0 : screen.pixel(dialog.topLeft() + kMatchButton - QPoint(0, 11));
+        return qGreen(face) > qRed(face) + 50;
+    };
+    EXPECT_FALSE(matchOffered()) << "一致 offered with an invoice unmatched";
     dragFromTo(dialog.topLeft() + kFirstStrayPage, dialog.topLeft() + kThirdInvoiceSlot);
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(kPairing) > 0; }, 10000)) << "the drop sent no pairing";
     const auto pairing = service.requestsFor(kPairing).front();
     EXPECT_EQ(pairing.text("scanId").value_or(""), std::to_string(scanned[2].scanId));
     EXPECT_EQ(pairing.text("reimbId").value_or(""), std::to_string(invoices[2]));
     EXPECT_EQ(pairing.text("manual").value_or(""), "1");
-    QTest::qWait(2000);  // the pairing is read back and 一致 takes the place of 不一致
+    // The pairing is read back and the green 一致 takes the place of the orange 不一致.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matchOffered(); }, 10000)) << "一致 was not offered";
     screenshot(QStringLiteral("scan-compare-dialog.png"));
 
     clickIn(dialog, kMatchButton.x(), kMatchButton.y());

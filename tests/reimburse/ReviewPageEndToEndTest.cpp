@@ -108,12 +108,12 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     EXPECT_TRUE(testsupport::InkBox(waiting.copy(kEarlierReasonBox)).isEmpty()) << "a waiting bill showed an earlier reason";
 
     clickAt(kReasonEdit.x(), kReasonEdit.y());
-    typeText(QStringLiteral("缺少发票1+1"));
+    typeText(QStringLiteral("NoReceipt1+1"));  // xdotool types Chinese unreliably
     const size_t reads = count("/agent/bill/invoice/getReim");
     clickAt(kRejectButton.x(), kRejectButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doReject") > 0; }, 10000)) << "驳回 sent nothing";
     EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), std::to_string(bid));
-    EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"缺少发票1+1"})");
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"NoReceipt1+1"})");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), "") << "no invoice was decided one by one";
     EXPECT_EQ(lastSent("/agent/bill/doReject", "examineType"), "0");
     EXPECT_EQ(storedBill(bid).state, standin::model::kRejected);

@@ -1,8 +1,9 @@
 // The real program under Xvfb against the demo stand-in: the finance user opens 报销单审核, picks
 // the second company and its second month, and double-clicks the first bill of the query list,
 // which the page then shows in its bill layout; and he rejects a waiting bill with a typed reason,
-// after which the navigator shows it again as rejected with that reason as the earlier one.
-// Screenshots "review-query.png", "review-page.png" and "review-decision.png".
+// after which the navigator shows it again as rejected with that reason as the earlier one; and
+// in the review dialog he saves the shown invoice into a folder typed into the folder dialog.
+// Screenshots "review-query.png", "review-page.png", "review-decision.png" and "review-save-as.png".
 
 #include "ReviewScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
@@ -10,6 +11,7 @@
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"
 #include "support/PdfPrintout.h"
+#include "support/TestEnvironment.h"
 
 namespace {
 
@@ -23,6 +25,12 @@ const QPoint kReasonEdit(910, 990);
 const QPoint kRejectButton(1146, 1038);
 const QRect kEarlierReasonBox(590, 1007, 640, 12);
 const QRect kStampArea(1400, 95, 160, 150);
+// 浏览审核 in the title strip; 另存为 in the review dialog, the choice's 确定 and the folder
+// dialog's name box, from the dialogs' corners (the name box from the folder dialog's bottom).
+const QPoint kBrowseReviewButton(538, 162);
+const QPoint kSaveAsButton(1237, 681);
+const QPoint kChoiceOk(62, 90);
+const QPoint kFolderNameBox(300, -52);
 
 class ReviewPageEndToEndTest : public DemoUserEndToEndTest
 {
@@ -130,6 +138,56 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
     screenshot(QStringLiteral("review-decision.png"));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("e2e-review-save-as"));  // plain letters survive xdotool
+    ChildProcess program;
+    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
+    openSecondCompany();
+    if (HasFatalFailure())
+        return;
+    ASSERT_NE(openFirstQueryBill(), 0) << "the double click showed no bill";
+
+    // 浏览审核 opens the review dialog on the bill's first invoice.
+    const size_t downloads = count("/download/downloadImg");
+    clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
+    const QRect review = waitForDialog(program, "the review dialog");
+    ASSERT_FALSE(review.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, 10000)) << "no image fetched";
+    QTest::qWait(1500);
+
+    // 另存为: the invoice is ticked in the choice, then the folder is typed into the folder dialog.
+    clickIn(review, kSaveAsButton.x(), kSaveAsButton.y());
+    auto another = [&](const std::vector<QRect>& known) {
+        for (const QRect& window : dialogWindows(program.process))
+            if (std::find(known.begin(), known.end(), window) == known.end()) return window;
+        return QRect();
+    };
+    QRect choice;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(choice = another({review})).isEmpty(); }, 10000)) << "no choice dialog";
+    QTest::qWait(800);
+    clickIn(choice, kChoiceOk.x(), kChoiceOk.y());
+    QRect folderDialog;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(folderDialog = another({review, choice})).isEmpty(); }, 10000))
+        << "no folder dialog";
+    QTest::qWait(800);
+    clickIn(folderDialog, kFolderNameBox.x(), folderDialog.height() + kFolderNameBox.y());
+    key(QStringLiteral("ctrl+a"));
+    typeText(folder);
+    key(QStringLiteral("Return"));
+
+    QStringList saved;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }, 20000))
+        << "nothing saved";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindows(program.process).size() == 1; }, 10000)) << "a dialog stayed";
+    QTest::qWait(800);
+    screenshot(QStringLiteral("review-save-as.png"));
+    EXPECT_EQ(saved.size(), 1) << saved.join(',').toStdString();
+    EXPECT_GT(QFileInfo(QDir(folder).filePath(saved.front())).size(), 0);
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);
 }

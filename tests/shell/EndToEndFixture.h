@@ -255,13 +255,14 @@ protected:
         return found.isNull() ? QPoint() : found.center();
     }
 
-    // The geometry of a visible window of the process other than its full-screen main window
-    // (an open dialog); empty when there is none.
-    QRect dialogWindow(const QProcess& child)
+    // The geometries of the visible windows of the process other than its full-screen main
+    // window (its open dialogs).
+    std::vector<QRect> dialogWindows(const QProcess& child)
     {
         const QStringList windows = x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
                                                                     QStringLiteral("--pid"), QString::number(child.processId())})
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        std::vector<QRect> dialogs;
         for (const QString& window : windows) {
             const QString shell =
                 x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
@@ -274,9 +275,16 @@ protected:
             };
             const QRect geometry(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
             if (!geometry.isEmpty() && geometry.size() != QSize(1920, 1080))
-                return geometry;
+                dialogs.push_back(geometry);
         }
-        return {};
+        return dialogs;
+    }
+
+    // The geometry of an open dialog of the process; empty when there is none.
+    QRect dialogWindow(const QProcess& child)
+    {
+        const std::vector<QRect> dialogs = dialogWindows(child);
+        return dialogs.empty() ? QRect() : dialogs.front();
     }
 
     // Waits for a flat picture face in the area and clicks its centre.

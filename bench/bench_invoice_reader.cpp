@@ -114,6 +114,7 @@ QString InvoicesRequest()
 void BM_GetInvoicesRoad(benchmark::State& state)
 {
     std::size_t count = 0;
+    const double cpuStart = bench::CpuSeconds(RUSAGE_THREAD);
     for (auto _ : state) {
         std::vector<InvoiceInfo> invoices;
         int total = 0;
@@ -121,6 +122,7 @@ void BM_GetInvoicesRoad(benchmark::State& state)
                                  "", "", &invoices, &total, nullptr, nullptr);
         count = invoices.size();
     }
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_THREAD) - cpuStart);
     if (count != static_cast<std::size_t>(kInvoices))
         state.SkipWithError("the answer did not read back whole");
 }
@@ -130,6 +132,7 @@ void BM_RequestAndBareParse(benchmark::State& state)
 {
     const QString request = InvoicesRequest();
     bool parsed = false;
+    const double cpuStart = bench::CpuSeconds(RUSAGE_THREAD);
     for (auto _ : state) {
         const std::string json = theWebClient.PostForm("/agent/invoice/getInvoices", request);
         Json::Reader reader;
@@ -137,6 +140,7 @@ void BM_RequestAndBareParse(benchmark::State& state)
         parsed = reader.parse(json.data(), json.data() + json.size(), root, true) && root["data"]["invoices"].size() == kInvoices;
         benchmark::DoNotOptimize(root);
     }
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_THREAD) - cpuStart);
     if (!parsed)
         state.SkipWithError("the answer did not parse whole");
 }
@@ -182,6 +186,8 @@ int main(int argc, char** argv)
     bench::PrintGoal("GetInvoices of 1,000 invoices vs a bare jsoncpp parse", ours, reference, "ms", bench::Goal::AtMost(1.5),
                      "both: the same request, transfer from the stand-in on loopback and decoding; then ours reads "
                      "the records, the reference only parses");
+    // The CPU time of the requesting thread alone (the stand-in's thread left out) on both sides.
+    reporter.PrintRatio("BM_GetInvoicesRoad", "BM_RequestAndBareParse");
     std::printf("of which: request, transfer and decoding %.3f ms | bare parse %.3f ms | reading into records %.3f ms\n",
                 request, reference - request, ours - reference);
     benchmark::Shutdown();

@@ -62,6 +62,11 @@ void CViewExpenseList::AutoSizeColumns()
 int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)
 {
     const int row = bAppend ? m_listInvoice->InsertItem(m_listInvoice->GetItemCount(), QString()) : nRow;
+    // A cell the invoice has nothing for keeps its text only while the row shows the same
+    // invoice: once the rows moved (a new order), it must not show the one that was there.
+    const auto tag = static_cast<quintptr>(static_cast<unsigned>(inv.invId));
+    const bool anotherInvoice = !bAppend && m_listInvoice->GetItemData(row) != tag;
+    m_listInvoice->SetItemData(row, tag);
     if (!inv.annexid.isEmpty() && !IsAttachment(inv))
         m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
     else
@@ -83,6 +88,8 @@ int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)
         } else {
             if (const std::optional<QString> text = CellText(inv, key, row))
                 m_listInvoice->SetItemText(row, column, *text);
+            else if (anotherInvoice)
+                m_listInvoice->SetItemText(row, column, QString());
             ColourRowByKey(inv, key, row, column);
         }
         ++c;

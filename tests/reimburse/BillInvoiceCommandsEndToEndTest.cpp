@@ -1,10 +1,12 @@
 // The real program under Xvfb against the demo stand-in: the cashier opens a bill he is still
-// writing, sorts its invoice list by a column and checks two invoices again. Screenshots
-// "my-reimburse-commands-*.png".
+// writing, sorts its invoice list by a column, hides one column and shows 实报金额 through the
+// header's menu, enters an amount above the invoice's face and checks two invoices again.
+// Screenshots "my-reimburse-commands-*.png".
 
 #include "MyReimburseScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
 
+#include "foundation/CGlobalConfig.h"
 #include "standin/model/Bills.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ServiceModel.h"
@@ -14,11 +16,19 @@ namespace {
 using namespace e2etest;
 
 // The invoice list of the bill: the header of 金额, the first row's check box, the height of a
-// row and 重新审核.
+// row and 重新审核; the ends of its horizontal scroll bar and, scrolled to the right end, the
+// first row's 实报金额 once that column is shown.
 const QPoint kAmountHeader(1180, 260);
 const QPoint kRowBox(501, 285);
 constexpr int kRowHeight = 24;
 const QPoint kRecheckButton(1138, 1042);
+const QPoint kScrollBarLeftEnd(505, 1013);
+const QPoint kScrollBarRightEnd(1225, 1013);
+const QPoint kFirstTrueAmount(1210, 285);
+// The column menu's keys from its opening: the second entry of 发票信息 (发票代码), and the
+// second entry of the last group, 报销信息 (实报金额).
+const QStringList kHideInvoiceCode{"Down", "Right", "Down", "Return"};
+const QStringList kShowTrueAmount{"Up", "Right", "Down", "Return"};
 
 class BillInvoiceCommandsEndToEndTest : public DemoUserEndToEndTest
 {
@@ -51,6 +61,48 @@ protected:
         QTest::qWait(1500);
         return lastSent("/agent/bill/invoice/getReim", "bid");
     }
+    // A right click on the list's header opens the column menu, which the keys walk.
+    void chooseInColumnMenu(const ChildProcess& program, const QStringList& keys)
+    {
+        // No --sync: the pointer may already stand there, and a move that moves nothing never ends.
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kAmountHeader.x() - 80),
+                                        QString::number(kAmountHeader.y()), QStringLiteral("click"), QStringLiteral("3")});
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, 10000)) << "no column menu";
+        QTest::qWait(300);
+        for (const QString& name : keys) {
+            key(name);
+            QTest::qWait(300);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 10000)) << "the menu stayed";
+        QTest::qWait(800);
+    }
+    void clickRepeatedly(const QPoint& at, int times)
+    {
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
+                                        QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
+                                        QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("1")});
+        QTest::qWait(500);
+    }
+    // The face amount (价税合计) of the stand-in's invoice with that id.
+    std::string faceAmountOf(const std::string& invId)
+    {
+        const int id = std::atoi(invId.c_str());
+        return service.context().model.read([&](const standin::model::ModelData& data) {
+            for (const standin::model::Invoice* invoice : data.invoices.all())
+                if (invoice->invId == id) return invoice->amountTax;
+            return std::string("<no invoice>");
+        });
+    }
+    // The view-3 digits of the column with that title in the dictionary the program wrote at exit.
+    static QString StoredPosition(const QString& title)
+    {
+        QString version;
+        std::vector<TitleFieldInfo> fields;
+        theConfig.ReadTitleFieldXml(version, fields);
+        for (const TitleFieldInfo& field : fields)
+            if (field.FieldNameCN == title) return field.OrderIndex.mid(6, 3);
+        return QStringLiteral("<none>");
+    }
 };
 
 TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADraftsInvoices)
@@ -79,6 +131,25 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     QTest::qWait(1000);
     screenshot(QStringLiteral("my-reimburse-commands-sorted.png"));
 
+    // 发票代码 leaves the list; 实报金额, offered but not shown, comes in as its last column.
+    chooseInColumnMenu(program, kHideInvoiceCode);
+    screenshot(QStringLiteral("my-reimburse-commands-hidden.png"));
+    chooseInColumnMenu(program, kShowTrueAmount);
+
+    // An amount above the face is sent as the face amount, and the status bar says so in red.
+    clickRepeatedly(kScrollBarRightEnd, 3);
+    const size_t updates = count("/agent/bill/invoice/updateReimb");
+    clickAt(kFirstTrueAmount.x(), kFirstTrueAmount.y());
+    QTest::qWait(300);
+    key(QStringLiteral("ctrl+a"));
+    typeText(QStringLiteral("99999"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateReimb") > updates; }, 10000)) << "no amount sent";
+    screenshot(QStringLiteral("my-reimburse-commands-capped.png"));
+    const std::string invId = lastSent("/agent/bill/invoice/updateReimb", "reimbId");
+    EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "trueAmount"), faceAmountOf(invId));
+    clickRepeatedly(kScrollBarLeftEnd, 3);
+
     // The first and the last invoice checked again.
     clickAt(kRowBox.x(), kRowBox.y());
     clickAt(kRowBox.x(), kRowBox.y() + 2 * kRowHeight);
@@ -89,12 +160,15 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     EXPECT_EQ(lastSent("/agent/bill/invoice/verInvoiceReimb", "bid"), bid);
     key(QStringLiteral("Return"));
     QTest::qWait(500);
-    for (const char* name : {"bill", "sorted", "rechecked"}) {
+    for (const char* name : {"bill", "sorted", "hidden", "capped", "rechecked"}) {
         EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/my-reimburse-commands-%1.png").arg(QLatin1String(name))))
             << name;
     }
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    ASSERT_TRUE(program.process.waitForFinished(10000));
+    // The column choice lasts: written to the dictionary's file at exit.
+    EXPECT_EQ(StoredPosition(QStringLiteral("发票代码")), QStringLiteral("999"));
+    EXPECT_NE(StoredPosition(QStringLiteral("实报金额")), QStringLiteral("999"));
 }
 
 }  // namespace

@@ -50,7 +50,8 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     EXPECT_FALSE(cell(1, "发票类型").isEmpty());
 
     // A dictionary key shows the invoice's field of that name; an invoice without one leaves the
-    // cell of a rewritten row as it was; an attachment record's is emptied.
+    // cell of a rewritten row as it was, unless the row now shows another invoice; an attachment
+    // record's is emptied.
     InvoiceInfo invoice = view->Bill().invoices[0];
     InvFieldInfo seller;
     seller.CloudName = QStringLiteral("sellerName");
@@ -61,6 +62,11 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     invoice.val.clear();
     view->FillInvoiceRow(invoice, false, 0);
     EXPECT_EQ(cell(0, "销方名称"), QStringLiteral("甲公司"));
+    InvoiceInfo another = view->Bill().invoices[2];
+    ASSERT_NE(another.invId, invoice.invId);
+    view->FillInvoiceRow(another, false, 0);
+    EXPECT_EQ(cell(0, "销方名称"), QString());
+    view->FillInvoiceRow(invoice, false, 0);
     invoice.invoiceTypeCode = kAttachmentInvoiceTypeCode;
     view->FillInvoiceRow(invoice, false, 0);
     EXPECT_EQ(cell(0, "销方名称"), QString());

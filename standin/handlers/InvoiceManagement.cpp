@@ -218,14 +218,7 @@ void FinishRecognition(ModelData& data, model::ScanPage& page)
         for (const Invoice* invoice : data.invoices.all()) {
             if (invoice->bid != page.bid || invoice->invoiceType == model::kAttachmentType || carried.count(invoice->invId))
                 continue;
-            page.reimbId = invoice->invId;
-            page.invoiceType = invoice->invoiceType;
-            page.invoiceCode = invoice->invoiceCode;
-            page.invoiceNumber = invoice->invoiceNumber;
-            page.totalAmount = invoice->totalAmount;
-            page.amountTax = invoice->amountTax;
-            page.billingDate = invoice->billingDate;
-            page.salesName = invoice->salesName;
+            page.PairWith(*invoice);
             return;
         }
     }

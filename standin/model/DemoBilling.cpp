@@ -743,15 +743,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
             ScanPage page;
             page.bid = bill->bid;
-            page.reimbId = invoice->invId;
+            page.PairWith(*invoice);
             page.batchNo = "B" + std::to_string(bill->bid);
-            page.invoiceType = invoice->invoiceType;
-            page.invoiceCode = invoice->invoiceCode;
-            page.invoiceNumber = invoice->invoiceNumber;
-            page.totalAmount = invoice->totalAmount;
-            page.amountTax = invoice->amountTax;
-            page.billingDate = invoice->billingDate;
-            page.salesName = invoice->salesName;
             page.createTime = invoice->inputTime;
             const int id = data.scans.add(page);
             std::string picture = invoice->imgPath.substr(invoice->imgPath.rfind(',') + 1);

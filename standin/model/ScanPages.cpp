@@ -1,8 +1,22 @@
 #include "standin/model/ScanPages.h"
 
+#include "standin/model/Invoices.h"
+
 #include <algorithm>
 
 namespace standin::model {
+
+void ScanPage::PairWith(const Invoice& invoice)
+{
+    reimbId = invoice.invId;
+    invoiceType = invoice.invoiceType;
+    invoiceCode = invoice.invoiceCode;
+    invoiceNumber = invoice.invoiceNumber;
+    totalAmount = invoice.totalAmount;
+    amountTax = invoice.amountTax;
+    billingDate = invoice.billingDate;
+    salesName = invoice.salesName;
+}
 
 int ScanTable::add(ScanPage page)
 {

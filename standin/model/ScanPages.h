@@ -8,6 +8,8 @@
 
 namespace standin::model {
 
+struct Invoice;
+
 struct ScanPage {
     int scanId = 0;
     int bid = 0;
@@ -28,6 +30,9 @@ struct ScanPage {
     std::string createTime;
     int pollsLeft = 0;   // page lists left while it is being recognised (examineState 4)
     bool stray = false;  // recognised as a page of no invoice of the bill
+
+    // The page carries that invoice: paired with it, with its type and face fields.
+    void PairWith(const Invoice& invoice);
 };
 
 // What an uploaded page is recognised as.

@@ -280,12 +280,7 @@ void CViewBillInputPurchase::OnBnClickedAllPages()
         return;
     // Whatever was read until an ESC stays chosen.
     m_vecChecked = std::move(*fetched);
-    for (size_t row = 0; row < m_vecPageInvoices.size() && int(row) < m_listInvoice->GetItemCount(); ++row) {
-        const int purId = m_vecPageInvoices[row].invId;
-        if (std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
-                        [purId](const InvoiceInfo& chosen) { return chosen.invId == purId; }))
-            m_listInvoice->SetCheck(int(row), true);
-    }
+    uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SyncCheckedInvoices();
 }
 

@@ -181,13 +181,7 @@ void CViewBillManage::OnBnClickedSelectAllPages()
     std::vector<InvoiceInfo> fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
     m_vecChecked.insert(m_vecChecked.end(), std::make_move_iterator(fetched.begin()),
                         std::make_move_iterator(fetched.end()));
-    const int rows = std::min(m_listInvoice->GetItemCount(), static_cast<int>(m_vecPageInvoices.size()));
-    for (int row = 0; row < rows; ++row) {
-        const int invId = m_vecPageInvoices[static_cast<size_t>(row)].invId;
-        if (std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
-                        [invId](const InvoiceInfo& chosen) { return chosen.invId == invId; }))
-            m_listInvoice->SetCheck(row, true);
-    }
+    uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SyncCheckedInvoices();
 }
 

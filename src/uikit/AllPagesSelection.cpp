@@ -5,6 +5,8 @@
 
 #include <QCheckBox>
 
+#include <algorithm>
+
 namespace uikit {
 
 AllPagesStep BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total)
@@ -22,6 +24,17 @@ AllPagesStep BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total
         return AllPagesStep::Refused;
     }
     return AllPagesStep::Select;
+}
+
+void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
+                    const std::vector<InvoiceInfo>& chosen)
+{
+    const int rows = std::min(list.GetItemCount(), static_cast<int>(pageInvoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        const int invId = pageInvoices[static_cast<size_t>(row)].invId;
+        if (std::any_of(chosen.begin(), chosen.end(), [invId](const InvoiceInfo& entry) { return entry.invId == invId; }))
+            list.SetCheck(row, true);
+    }
 }
 
 }  // namespace uikit

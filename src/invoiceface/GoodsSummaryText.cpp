@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kLongestSummary = 128;
@@ -40,4 +42,16 @@ QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const st
     QString summary = rows.join(QLatin1Char(';'));
     if (summary.size() > kLongestSummary) summary = summary.left(kCutSummary) + QStringLiteral("...");
     return summary;
+}
+
+std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QString& key,
+                                            const std::vector<InvTypeInfo>& dictionary)
+{
+    const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
+                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+    if (field == invoice.val.end())
+        return std::nullopt;
+    if (IsGoodsListKey(key))
+        return GoodsSummaryText(field->strValue, invoice.invoiceTypeCode, dictionary);
+    return field->strValue;
 }

@@ -4,8 +4,10 @@
 // by ";", cut to 126 characters and "..." when longer than 128.
 
 #include "foundation/InvFieldInfo.h"
+#include "foundation/InvoiceInfo.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 // Whether a field of that key holds goods-line text ("invoiceLists", "flights", "items").
@@ -18,3 +20,8 @@ QString GoodsCellDisplayName(const QString& key, int invoiceTypeCode, const std:
 // The summary of goods-line text (see ParseGoodsRows): a cell without a value shows a single
 // blank after its ":"; empty text gives an empty summary.
 QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const std::vector<InvTypeInfo>& dictionary);
+
+// A list cell of the invoice's first field with that CloudName: goods-line text as its summary,
+// any other value as it stands; none when the invoice has no such field.
+std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QString& key,
+                                            const std::vector<InvTypeInfo>& dictionary);

@@ -145,13 +145,7 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
     if (final)
         return *own;
     QString text = own ? *own : QString();
-    const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
-                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
-    if (field == invoice.val.end())
-        return text;
-    if (IsGoodsListKey(field->CloudName))
-        return GoodsSummaryText(field->strValue, invoice.invoiceTypeCode, theConfig.m_vecInvType);
-    return field->strValue;
+    return InvoiceFieldCellText(invoice, key, theConfig.m_vecInvType).value_or(text);
 }
 
 // ---- the selection ----

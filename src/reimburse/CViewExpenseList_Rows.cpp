@@ -119,13 +119,7 @@ std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const 
     }
     if (key == QLatin1String("totalAmount"))
         return inv.invoiceTexts[InvoiceText::totalAmount];
-    const auto field = std::find_if(inv.val.begin(), inv.val.end(),
-                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
-    if (field == inv.val.end())
-        return std::nullopt;
-    if (IsGoodsListKey(key))
-        return GoodsSummaryText(field->strValue, inv.invoiceTypeCode, theConfig.m_vecInvType);
-    return field->strValue;
+    return InvoiceFieldCellText(inv, key, theConfig.m_vecInvType);
 }
 
 void CViewExpenseList::ColourRowByKey(const InvoiceInfo& inv, const QString& key, int row, int column)

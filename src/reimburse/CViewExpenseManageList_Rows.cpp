@@ -108,13 +108,7 @@ QString CViewExpenseManageList::CellText(const InvoiceInfo& record, const QStrin
         return record.trueAmount;
     if (key == QLatin1String("collectionType"))
         return record.collectionTypeText;
-    const auto field = std::find_if(record.val.begin(), record.val.end(),
-                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
-    if (field == record.val.end())
-        return QString();
-    if (IsGoodsListKey(key))
-        return GoodsSummaryText(field->strValue, record.invoiceTypeCode, theConfig.m_vecInvType);
-    return field->strValue;
+    return InvoiceFieldCellText(record, key, theConfig.m_vecInvType).value_or(QString());
 }
 
 void CViewExpenseManageList::OnHeaderRightClick(const QPoint& position)

@@ -93,13 +93,10 @@ QString CellText(const InvoiceInfo& record, const QString& key, int row)
     if (key == QStringLiteral("collectionType"))
         return record.collectionTypeText;
 
-    const auto field = std::find_if(record.val.begin(), record.val.end(),
-                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
-    if (field == record.val.end())
+    const std::optional<QString> text = InvoiceFieldCellText(record, key, theConfig.m_vecInvType);
+    if (!text)
         return QString();
-    if (IsGoodsListKey(key))
-        return GoodsSummaryText(field->strValue, record.invoiceTypeCode, theConfig.m_vecInvType);
-    return attachment ? QString() : field->strValue;
+    return attachment && !IsGoodsListKey(key) ? QString() : *text;
 }
 
 }  // namespace printchoice

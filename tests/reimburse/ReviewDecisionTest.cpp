@@ -7,6 +7,7 @@
 #include "ReviewDoubles.h"
 #include "ReviewWorkAreaFixture.h"
 
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
 #include "reimburse/CViewExpenseManageCheckResult.h"
 #include "reimburse/CViewExpenseManageList.h"
 #include "reimburse/CViewExpenseManageTitle.h"
@@ -172,6 +173,39 @@ TEST_F(ReviewDecisionTest, AScanReviewMarksTheInvoicesAndTheCheckPaneKnowsIt)
     list()->SetScanReviewRunner(std::make_unique<ScriptedScanReview>(closed));
     list()->OnStartScanReview();
     EXPECT_EQ(list()->Bill().invoices[0].reimbursementStateCode, 4);
+}
+
+TEST_F(ReviewDecisionTest, TheReviewDialogMarksTheCheckPaneAndAReleasedWarningRefreshesTheNavigatorOnClosing)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(12, 2, 1, {}, 2),
+                     Listed(16, 5, 1, {}, 2, "/img/a.jpg", R"(,"linkInfo":"{\"falsePrint\":{\"code\":6,\"msg\":\"疑似\"}}")")});
+    list()->OnStartBrowseReview();
+    auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_TRUE(dialog->isVisible());
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 12);
+    EXPECT_FALSE(check()->m_bInvoiceReviewed);
+
+    qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))->setText(QStringLiteral("缺章"));
+    dialog->OnBnClickedReject();
+    EXPECT_TRUE(check()->m_bInvoiceReviewed);
+    EXPECT_EQ(check()->Bill().invoices[0].rejectInfo, QStringLiteral("缺章"));
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 16);
+    EXPECT_EQ(requests("/agent/bill/doReject"), 0u);  // the bill's decision sends it
+
+    server.setAnswer("/agent/bill/invoice/IgnoreWarning",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"linkInfo":"{}"}})"));
+    dialog->OnIgnoreWarning();
+    EXPECT_EQ(check()->Bill().invoices[1].examineStateCode, 2);
+    EXPECT_TRUE(list()->IsReviewDialogShown());
+    server.setAnswer("/reimbillManage/getBillTimeNode",
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"timeLinked":"2024-5","timeLinkedState":{"2024-5":{"val":2}}}})"));
+    const size_t months = requests("/reimbillManage/getBillTimeNode");
+    dialog->OnBnClickedClose();
+    EXPECT_GT(requests("/reimbillManage/getBillTimeNode"), months);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
 TEST_F(ReviewDecisionTest, ARejectionSendsTheDecidedInvoicesAndTheReasonAsJson)

@@ -151,6 +151,9 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Return), [this] { OnBnClickedPass(); });
     m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Escape), [this] { OnBnClickedClose(); });
 
+    // Shown without activation, the window still takes the keyboard when the reviewer clicks it.
+    for (QWidget* child : findChildren<QWidget*>()) child->installEventFilter(this);
+
     const QScreen* screen = QGuiApplication::primaryScreen();
     resize(WindowSize(screen ? screen->size().width() : 1280, ScreenScale()));
     move(0, 0);
@@ -301,8 +304,15 @@ void CDlgExpenseManageInvoiceReject::reject()
     OnBnClickedClose();
 }
 
+bool CDlgExpenseManageInvoiceReject::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && !isActiveWindow()) activateWindow();
+    return QDialog::eventFilter(watched, event);
+}
+
 void CDlgExpenseManageInvoiceReject::mousePressEvent(QMouseEvent* event)
 {
+    if (!isActiveWindow()) activateWindow();
     // The window has no caption: it is moved by its body.
     if (event->button() == Qt::LeftButton && windowHandle()) {
         windowHandle()->startSystemMove();

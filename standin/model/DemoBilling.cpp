@@ -528,6 +528,67 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
     data.bills.find(bid)->totalAcount = Money(sum);
 }
 
+// An attachment record of the owner's, uploaded as fileName and stored with that ending (by
+// default one of every kind the service keeps, by its id: pictures, PDF and OFD files); its id.
+int AddAttachment(ModelData& data, Invoice& owner, int annexType, const std::string& fileName, const char* ending)
+{
+    Invoice attachment;
+    attachment.orgId = owner.orgId;
+    attachment.uid = owner.uid;
+    attachment.bid = owner.bid;
+    attachment.purchase = owner.purchase;
+    attachment.putIn = owner.putIn;
+    attachment.invoiceType = kAttachmentType;
+    attachment.annexType = annexType;
+    attachment.examineState = kCheckPassed;
+    attachment.inputTime = owner.inputTime;
+    attachment.createTime = owner.createTime;
+    attachment.inputer = owner.inputer;
+    attachment.origFileName = fileName;
+    attachment.val = AttachmentFields(attachment, owner);
+    const int id = data.invoices.add(attachment);
+    static const char* const kEndings[] = {".jpg", ".pdf", ".png", ".jpeg", ".ofd"};
+    if (!ending) ending = kEndings[id % 5];
+    Invoice* stored = data.invoices.find(id);
+    stored->imgPath = "invoiceimg/annex/" + std::to_string(owner.orgId) + "/" + std::to_string(id) + ending;
+    stored->origFileName = fileName.substr(0, fileName.rfind('.')) + ending;
+    owner.annexid += (owner.annexid.empty() ? "" : ",") + std::to_string(id);
+    return id;
+}
+
+// The newest bill of the second client company that waits for review holds an invoice of every
+// kind the review dialog shows: one stored as its PDF, one suspected wrong with a warning the
+// reviewer may release, one with two attachments (a picture and a PDF).
+void GiveAReviewBillEveryKindOfInvoice(ModelData& data)
+{
+    constexpr int kCompany = 102;
+    const Bill* newest = nullptr;
+    for (const Bill* bill : data.bills.all()) {
+        if (bill->orgId != kCompany || bill->state != kWaiting) continue;
+        if (!newest || std::pair(bill->year, bill->month) > std::pair(newest->year, newest->month)) newest = bill;
+    }
+    if (!newest) return;
+    std::vector<Invoice*> invoices;
+    for (Invoice* invoice : data.invoices.all()) {
+        if (invoice->bid == newest->bid && invoice->invoiceType != kAttachmentType) invoices.push_back(invoice);
+    }
+    if (invoices.empty()) return;
+
+    // The first is stored as its PDF, the second suspected; the last carries the attachments,
+    // whose records the service lists after it.
+    Invoice& pdf = *invoices[0];
+    pdf.imgPath = "invoiceimg/" + std::to_string(pdf.orgId) + "/" + std::to_string(pdf.invId) + ".pdf";
+    pdf.origFileName = "发票" + pdf.invoiceNumber + ".pdf";
+
+    Invoice& suspected = *invoices[1 % invoices.size()];
+    SetChecks(suspected, kSuspectedWrong, {{"falsePrint", {kCheckAcceptable, "疑似错票，票面金额1280.00元，超出限额1000.00元"}}});
+
+    Invoice& annexed = *invoices[2 % invoices.size()];
+    const int existing = annexed.annexid.empty() ? 0 : int(std::count(annexed.annexid.begin(), annexed.annexid.end(), ',')) + 1;
+    if (existing < 1) AddAttachment(data, annexed, 1, "合同扫描件.jpg", ".jpg");
+    if (existing < 2) AddAttachment(data, annexed, 2, "说明.pdf", ".pdf");
+}
+
 }  // namespace
 
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
@@ -714,29 +775,11 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         if (!dice.chance(10)) continue;
         const int count = dice.between(1, 2);
         for (int a = 0; a < count; ++a) {
-            Invoice attachment;
-            attachment.orgId = invoice->orgId;
-            attachment.uid = invoice->uid;
-            attachment.bid = invoice->bid;
-            attachment.purchase = invoice->purchase;
-            attachment.putIn = invoice->putIn;
-            attachment.invoiceType = kAttachmentType;
-            attachment.annexType = dice.between(1, 3);
-            attachment.examineState = kCheckPassed;
-            attachment.inputTime = invoice->inputTime;
-            attachment.createTime = invoice->createTime;
-            attachment.inputer = invoice->inputer;
-            attachment.origFileName = a == 0 ? "合同扫描件.jpg" : "说明.png";
-            attachment.val = AttachmentFields(attachment, *invoice);
-            const int id = data.invoices.add(attachment);
-            // Attachments of every kind the service keeps: pictures, PDF and OFD files.
-            static const char* const kEndings[] = {".jpg", ".pdf", ".png", ".jpeg", ".ofd"};
-            Invoice* stored = data.invoices.find(id);
-            stored->imgPath = "invoiceimg/annex/" + std::to_string(invoice->orgId) + "/" + std::to_string(id) + kEndings[id % 5];
-            stored->origFileName = stored->origFileName.substr(0, stored->origFileName.rfind('.')) + kEndings[id % 5];
-            invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
+            const int annexType = dice.between(1, 3);
+            AddAttachment(data, *invoice, annexType, a == 0 ? "合同扫描件.jpg" : "说明.png", nullptr);
         }
     }
+    GiveAReviewBillEveryKindOfInvoice(data);
     for (const Bill* bill : data.bills.all()) {
         if (bill->state != kWaiting) continue;
         for (const Invoice* invoice : data.invoices.all()) {

@@ -2,11 +2,15 @@
 // the second company and its second month, and double-clicks the first bill of the query list,
 // which the page then shows in its bill layout; and he rejects a waiting bill with a typed reason,
 // after which the navigator shows it again as rejected with that reason as the earlier one; and
-// in the review dialog he saves the shown invoice into a folder typed into the folder dialog.
-// Screenshots "review-query.png", "review-page.png", "review-decision.png" and "review-save-as.png".
+// in the review dialog he saves the shown invoice into a folder typed into the folder dialog, and
+// rejects the first invoice with a typed reason, the dialog moving on to the next.
+// Screenshots "review-query.png", "review-page.png", "review-decision.png", "review-save-as.png" and
+// "review-dialog.png".
 
 #include "ReviewScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
+
+#include "reimburse/CDlgExpenseManageInvoiceReject.h"
 
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"
@@ -31,6 +35,20 @@ const QPoint kBrowseReviewButton(538, 162);
 const QPoint kSaveAsButton(1237, 681);
 const QPoint kChoiceOk(62, 90);
 const QPoint kFolderNameBox(300, -52);
+// The first row of the bill's invoice list.
+const QRect kFirstInvoiceRow(490, 230, 750, 16);
+
+// Pixels of the row's red texts.
+int RedPixels(const QImage& area)
+{
+    int count = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor colour = area.pixelColor(x, y);
+            count += colour.red() > 200 && colour.green() < 80 && colour.blue() < 80;
+        }
+    return count;
+}
 
 class ReviewPageEndToEndTest : public DemoUserEndToEndTest
 {
@@ -188,6 +206,53 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
     screenshot(QStringLiteral("review-save-as.png"));
     EXPECT_EQ(saved.size(), 1) << saved.join(',').toStdString();
     EXPECT_GT(QFileInfo(QDir(folder).filePath(saved.front())).size(), 0);
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
+{
+    ChildProcess program;
+    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
+    openSecondCompany();
+    if (HasFatalFailure())
+        return;
+    const int bid = openFirstQueryBill();
+    ASSERT_NE(bid, 0) << "the double click showed no bill";
+    ASSERT_EQ(storedBill(bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
+    EXPECT_EQ(RedPixels(grabScreen().copy(kFirstInvoiceRow)), 0);
+
+    // 浏览审核 opens the dialog on the first waiting invoice, in the middle of the screen.
+    const size_t downloads = count("/download/downloadImg");
+    clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
+    const QRect dialog = waitForDialog(program, "the review dialog");
+    ASSERT_FALSE(dialog.isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, 10000)) << "no dialog showed an image";
+    const std::string firstImage = lastSent("/download/downloadImg", "fileName");
+    QTest::qWait(1500);
+    const QSize size = CDlgExpenseManageInvoiceReject::WindowSize(1920, 1.0);
+    EXPECT_EQ(dialog, QRect(QPoint((1920 - size.width()) / 2, (1080 - size.height()) / 2), size));
+
+    // The reason box and 驳回 where the dialog's layout puts them (neither depends on the label's width).
+    const auto layout = CDlgExpenseManageInvoiceReject::ComputeLayout(dialog.size(), 1.0, QSize(90, 14), QSize(24, 48)).controls;
+    const QRect reason = layout.at(CDlgExpenseManageInvoiceReject::ReasonEdit).translated(dialog.topLeft());
+    const QPoint reject = layout.at(CDlgExpenseManageInvoiceReject::Reject).translated(dialog.topLeft()).center();
+    clickAt(reason.right() - 20, reason.center().y());
+    QTest::qWait(500);  // the click activates the dialog
+    typeText(QStringLiteral("no stamp"));  // plain letters survive xdotool
+    clickAt(reject.x(), reject.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads + 1; }, 10000))
+        << "the dialog did not move to the next invoice";
+    EXPECT_NE(lastSent("/download/downloadImg", "fileName"), firstImage);
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("review-dialog.png"));
+    EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-dialog.png")));
+    EXPECT_EQ(storedBill(bid).state, standin::model::kWaiting) << "a single invoice's decision sent the bill's";
+
+    // Escape closes the dialog; the rejected invoice's row shows the reason in red.
+    x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedPixels(grabScreen().copy(kFirstInvoiceRow)) > 20; }, 5000))
+        << "no red reason in the first row";
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);
 }

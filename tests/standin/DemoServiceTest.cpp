@@ -240,6 +240,41 @@ TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
     EXPECT_GT(billPdfElectronic, 0);
 }
 
+TEST_F(DemoServiceTest, AWaitingBillHoldsEveryKindOfInvoiceTheReviewDialogShows)
+{
+    using namespace standin::model;
+    const int bid = server.context().model.read([](const ModelData& data) {
+        const Bill* newest = nullptr;
+        for (const Bill* bill : data.bills.all())
+            if (bill->orgId == 102 && bill->state == kWaiting &&
+                (!newest || std::pair(bill->year, bill->month) > std::pair(newest->year, newest->month)))
+                newest = bill;
+        return newest ? newest->bid : 0;
+    });
+    ASSERT_NE(bid, 0);
+    std::map<int, Invoice> byId;
+    for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
+    bool annexed = false, suspected = false, pdf = false;
+    for (const auto& [id, invoice] : byId) {
+        if (invoice.bid != bid || invoice.invoiceType == kAttachmentType) continue;
+        int served = 0;
+        for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts)) {
+            const auto found = byId.find(annex.toInt());
+            served += found != byId.end() && server.context().files.find(found->second.imgPath).has_value();
+        }
+        annexed = annexed || served >= 2;
+        if (invoice.examineState == kSuspectedWrong) {
+            const QString message = QString::fromStdString(invoice.checkMessages.at("falsePrint"));
+            suspected = invoice.checks.at("falsePrint") == 6 && message.contains(QStringLiteral("，")) &&
+                        message.count(QStringLiteral("元")) == 2;
+        }
+        pdf = pdf || (invoice.imgPath.ends_with(".pdf") && server.context().files.find(invoice.imgPath).has_value());
+    }
+    EXPECT_TRUE(annexed);
+    EXPECT_TRUE(suspected);
+    EXPECT_TRUE(pdf);
+}
+
 TEST_F(DemoServiceTest, ExportableFilesOfEveryKind)
 {
     int pdfRenditions = 0, pdfVouchers = 0, jpgVouchers = 0;

@@ -92,6 +92,19 @@ protected:
         QTest::qWait(2000);
         return std::stoi(lastSent("/agent/bill/invoice/getReim", "bid"));
     }
+
+    // Signs in as the finance user and opens the first bill of the second company's first month,
+    // which waits for review.
+    void openWaitingBill(ChildProcess& program, int* bid)
+    {
+        ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
+        openSecondCompany();
+        if (HasFatalFailure())
+            return;
+        *bid = openFirstQueryBill();
+        ASSERT_NE(*bid, 0) << "the double click showed no bill";
+        ASSERT_EQ(storedBill(*bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
+    }
 };
 
 TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
@@ -121,14 +134,10 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
 TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierOne)
 {
     ChildProcess program;
-    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
-    openSecondCompany();
+    int bid = 0;
+    openWaitingBill(program, &bid);
     if (HasFatalFailure())
         return;
-    // The first month of the second company starts with a bill waiting for review.
-    const int bid = openFirstQueryBill();
-    ASSERT_NE(bid, 0) << "the double click showed no bill";
-    ASSERT_EQ(storedBill(bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
     const QImage waiting = grabScreen();
     ASSERT_FALSE(waiting.isNull());
     EXPECT_TRUE(testsupport::InkBox(waiting.copy(kEarlierReasonBox)).isEmpty()) << "a waiting bill showed an earlier reason";
@@ -213,13 +222,10 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
 TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
 {
     ChildProcess program;
-    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
-    openSecondCompany();
+    int bid = 0;
+    openWaitingBill(program, &bid);
     if (HasFatalFailure())
         return;
-    const int bid = openFirstQueryBill();
-    ASSERT_NE(bid, 0) << "the double click showed no bill";
-    ASSERT_EQ(storedBill(bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
     EXPECT_EQ(RedPixels(grabScreen().copy(kFirstInvoiceRow)), 0);
 
     // 浏览审核 opens the dialog on the first waiting invoice, in the middle of the screen.

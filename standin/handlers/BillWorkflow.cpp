@@ -118,6 +118,7 @@ Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
         bill.accountNo = FieldText(request, "accountNo");
         bill.payee = FieldText(request, "payee");
         bill.otherInfo = FieldText(request, "otherInfo");
+        bill.invSum = FieldInt(request, "invSum");
         bill.state = model::kWaiting;
         bill.billTime = Now().substr(0, 10);
         return Success();

@@ -161,6 +161,7 @@ QJsonObject BillObject(const Bill& bill)
         {"subject", Q(bill.subject)},
         {"business", Q(bill.business)},
         {"examineCount", bill.examineCount},
+        {"invSum", bill.invSum},
         {"payeeSwitch", bill.payeeSwitch},
         {"subsidy", Q(bill.subsidy)},
         {"openingBank", Q(bill.openingBank)},
@@ -283,7 +284,7 @@ QJsonObject BillRecord(const Bill& b)
     return QJsonObject{
         {"bid", b.bid}, {"vid", b.vid}, {"uid", b.uid}, {"orgId", b.orgId}, {"subId", b.subId}, {"year", b.year},
         {"month", b.month}, {"state", b.state}, {"type", b.type}, {"operatorId", b.operatorId},
-        {"examineCount", b.examineCount}, {"payeeSwitch", b.payeeSwitch}, {"billName", Q(b.billName)},
+        {"examineCount", b.examineCount}, {"invSum", b.invSum}, {"payeeSwitch", b.payeeSwitch}, {"billName", Q(b.billName)},
         {"userName", Q(b.userName)}, {"subName", Q(b.subName)}, {"department", Q(b.department)},
         {"subject", Q(b.subject)}, {"business", Q(b.business)}, {"createTime", Q(b.createTime)},
         {"billTime", Q(b.billTime)}, {"operator", Q(b.operatorName)}, {"errorInfo", Q(b.errorInfo)},
@@ -307,6 +308,7 @@ Bill BillFromRecord(const QJsonObject& r)
     b.type = r.value("type").toInt(kGeneralBill);
     b.operatorId = r.value("operatorId").toInt();
     b.examineCount = r.value("examineCount").toInt();
+    b.invSum = r.value("invSum").toInt();
     b.payeeSwitch = r.value("payeeSwitch").toBool();
     b.billName = S(r, "billName");
     b.userName = S(r, "userName");

@@ -23,6 +23,7 @@ struct Bill {
     int type = kGeneralBill;
     int operatorId = 0;
     int examineCount = 0;
+    int invSum = 0;  // the number of invoices the bill was submitted with
     bool payeeSwitch = false;
     std::string billName;
     std::string userName;

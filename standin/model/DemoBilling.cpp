@@ -798,6 +798,11 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     }
 
     AddBillAwaitingItsPaper(data, today);
+
+    // Every demo bill counts its invoices as the submission would have sent them.
+    std::map<int, int> invoicesOfBill;
+    for (const Invoice* invoice : data.invoices.all()) ++invoicesOfBill[invoice->bid];
+    for (const Bill* bill : data.bills.all()) data.bills.find(bill->bid)->invSum = invoicesOfBill[bill->bid];
 }
 
 }  // namespace standin::model

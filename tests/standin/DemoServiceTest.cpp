@@ -329,9 +329,13 @@ TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
                                          reasons.value("bill").toString().contains('+');
             }
             std::set<std::string> costTypes;
-            for (const auto* invoice : data.invoices.all())
+            int invoices = 0;
+            for (const auto* invoice : data.invoices.all()) {
+                invoices += invoice->bid == bill->bid;
                 if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
                     costTypes.insert(invoice->costType);
+            }
+            EXPECT_EQ(bill->invSum, invoices) << "bill " << bill->bid;  // the query list's 发票张数
             if (bill->type == standin::model::kGeneralBill) {
                 mixedGeneral += costTypes.size() > 1;
                 continue;
@@ -459,7 +463,7 @@ TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
          {"year", "2026"}, {"month", "3"}});
     ASSERT_EQ(Code(created), 0);
     const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
-    const Fields submit{{"bid", bid}, {"invSum", "0"}, {"billInfo", "{}"}, {"totalAcount", "0.00"}};
+    const Fields submit{{"bid", bid}, {"invSum", "2"}, {"billInfo", "{}"}, {"totalAcount", "0.00"}};
     const Fields decide{{"bid", bid}, {"operatorId", std::to_string(finance.uid())}, {"operator", "李娜"}, {"examineType", "0"}};
 
     EXPECT_NE(Code(finance.call("/agent/bill/doPass", decide)), 0);  // not submitted yet
@@ -480,6 +484,7 @@ TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
     EXPECT_EQ(mine.value("reimbursementState").toObject().value("val").toInt(), 3);
     EXPECT_EQ(mine.value("errorInfo").toString(), QStringLiteral("缺少发票"));
     EXPECT_EQ(mine.value("examineCount").toInt(), 3);
+    EXPECT_EQ(mine.value("invSum").toInt(), 2);  // the count it was submitted with
 
     // A change must name a known reimburser; a rejected bill goes back to its author.
     const Fields change{{"bid", bid}, {"uid", "-1"}, {"userName", "外人"}, {"billName", "三月费用"}, {"reimbursementType", "2"}};

@@ -114,7 +114,13 @@ TEST_F(BillSubmissionTest, OffLineTheCommandSaysSoAndSendsNothing)
     network.setOnline(false);
     form->OnBnClickedSubmit();
     EXPECT_EQ(boxes.texts(), QStringList{"网络异常,请检查当前网络！"});
-    EXPECT_EQ(server.requestCount(), before);
+    // The list's own reads may still arrive from before; the command itself sent nothing.
+    const std::vector<standin::RecordedRequest> sent = server.requests();
+    for (size_t i = before; i < sent.size(); ++i) {
+        for (const char* command : {"/agent/bill/submitBill", "/agent/bill/invoice/updateReimb",
+                                    "/agent/bill/invoice/updateSubsidy", "/agent/bill/rollbackReimb"})
+            EXPECT_NE(sent[i].path, command);
+    }
 }
 
 TEST_F(BillSubmissionTest, TheChecksRefuseInTheirOrderAndSendNothing)

@@ -3,6 +3,8 @@
 // invoices, quarter turns stored on the service, the check results, the decisions on an invoice
 // and its keys.
 
+#include "ReviewColumns.h"
+
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
@@ -63,18 +65,6 @@ std::vector<int> Ids(const std::vector<InvoiceInfo>& records)
     return ids;
 }
 
-TitleFieldInfo Column(const char* key, const char* title, int position)
-{
-    TitleFieldInfo field;
-    field.FieldNameEN = QString::fromUtf8(key);
-    field.FieldNameCN = QString::fromUtf8(title);
-    field.strVisible = QStringLiteral("00010");
-    field.bShow = 8;
-    field.bVisible = 31;
-    field.OrderIndex = QStringLiteral("000000000%1").arg(position, 3, 10, QLatin1Char('0'));
-    return field;
-}
-
 std::string OnePagePdf()
 {
     HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
@@ -104,8 +94,8 @@ protected:
     {
         WebServiceFixture::SetUp();
         m_savedColumns = theConfig.m_vecTitleField;
-        theConfig.m_vecTitleField = {Column("index", "序号", 1), Column("reimbursementState", "报销状态", 2),
-                                     Column("rejectInfo", "驳回原因", 3)};
+        theConfig.m_vecTitleField = {reimbtest::ReviewColumn("index", "序号", 1), reimbtest::ReviewColumn("reimbursementState", "报销状态", 2),
+                                     reimbtest::ReviewColumn("rejectInfo", "驳回原因", 3)};
         theCurrentUser.uid = 1002;
         server.context().files.put("/img/a.jpg", testsupport::JpegBytes(300, 200), true);
         server.context().files.put("/img/b.jpg", testsupport::JpegBytes(120, 240), true);

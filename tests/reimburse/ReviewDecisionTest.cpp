@@ -4,6 +4,7 @@
 // showing the bill again afterwards).
 
 #include "ExpenseListFixture.h"
+#include "ReviewColumns.h"
 #include "ReviewDoubles.h"
 #include "ReviewWorkAreaFixture.h"
 
@@ -23,18 +24,6 @@
 using namespace reimbtest;
 
 namespace {
-
-TitleFieldInfo ReviewColumn(const char* key, const char* title, int position)
-{
-    TitleFieldInfo field;
-    field.FieldNameEN = QString::fromUtf8(key);
-    field.FieldNameCN = QString::fromUtf8(title);
-    field.strVisible = QStringLiteral("00010");
-    field.bShow = 8;
-    field.bVisible = 31;
-    field.OrderIndex = QStringLiteral("000000000%1").arg(position, 3, 10, QLatin1Char('0'));
-    return field;
-}
 
 std::vector<int> Ids(const std::vector<InvoiceInfo>& records)
 {

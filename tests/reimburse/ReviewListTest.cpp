@@ -3,6 +3,7 @@
 // view 4 of the dictionary.
 
 #include "ReimburseTestBills.h"
+#include "ReviewColumns.h"
 #include "ReviewDoubles.h"
 
 #include "foundation/CGlobalConfig.h"
@@ -18,19 +19,6 @@
 using namespace reimbtest;
 
 namespace {
-
-// A dictionary entry offered in view 4 at that position.
-TitleFieldInfo ReviewColumn(const char* key, const char* title, int position, bool shown = true, int bVisible = 31)
-{
-    TitleFieldInfo field;
-    field.FieldNameEN = QString::fromUtf8(key);
-    field.FieldNameCN = QString::fromUtf8(title);
-    field.strVisible = QStringLiteral("00010");
-    field.bShow = shown ? 8 : 0;
-    field.bVisible = bVisible;
-    field.OrderIndex = QStringLiteral("000000000%1").arg(shown ? position : 999, 3, 10, QLatin1Char('0'));
-    return field;
-}
 
 QString ViewOrder(const char* key)
 {

@@ -8,6 +8,7 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CorrectedInvoiceSave.h"
+#include "invoicemanage/InvoiceWarningRelease.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "platform/MessageBox.h"
 #include "shell/CMainFrame.h"
@@ -445,27 +446,13 @@ void CDlgBillInputModify::ShowCheckResults(const std::vector<CheckInfo>& checks)
 void CDlgBillInputModify::OnBnClickedIgnoreWarning()
 {
     if (m_nMode != PurchasePage) return;
-    struct Answer {
-        int code = -1;
-        std::vector<CheckInfo> checks;
-        QString msg;
-    };
-    const int uid = theCurrentUser.uid;
     const int invId = m_invoice.invId;
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([uid, invId] {
-        Answer result;
-        result.code = theWebClient.IgnoreWarningPur(uid, invId, result.checks, result.msg);
-        return result;
-    });
-    setEnabled(true);
-    if (answer.code != 0) {
-        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
-        return;
-    }
-    ShowCheckResults(answer.checks);
-    auto accept = [&answer](InvoiceInfo& record) {
-        record.linkInfo = answer.checks;
+    const std::optional<std::vector<CheckInfo>> checks =
+        ReleaseInvoiceWarning(*this, WarningReleaseOf::PurchaseInvoice, invId);
+    if (!checks) return;
+    ShowCheckResults(*checks);
+    auto accept = [&checks](InvoiceInfo& record) {
+        record.linkInfo = *checks;
         record.examineStateCode = 2;
         record.examineStateText = QStringLiteral("查验成功");
     };

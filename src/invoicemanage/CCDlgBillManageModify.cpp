@@ -1,4 +1,5 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "invoicemanage/InvoiceWarningRelease.h"
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
@@ -577,25 +578,8 @@ void CCDlgBillManageModify::OnTcnSelchangeTab()
 
 void CCDlgBillManageModify::OnBnClickedIgnoreWarning()
 {
-    const int uid = theCurrentUser.uid;
-    const int invId = m_invoice.invId;
-    struct Answer {
-        int code = -1;
-        std::vector<CheckInfo> checks;
-        QString msg;
-    };
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([uid, invId] {
-        Answer result;
-        result.code = theWebClient.IgnoreWarningReimb(uid, invId, result.checks, result.msg);
-        return result;
-    });
-    setEnabled(true);
-    if (answer.code != 0) {
-        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
-        return;
-    }
-    ShowCheckResults(answer.checks);
+    if (const auto checks = ReleaseInvoiceWarning(*this, WarningReleaseOf::BillInvoice, m_invoice.invId))
+        ShowCheckResults(*checks);
 }
 
 void CCDlgBillManageModify::OnBnClickedClose()

@@ -4,6 +4,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
+#include "invoicemanage/InvoiceWarningRelease.h"
 #include "platform/MessageBox.h"
 #include "reimburse/CDlgExpenseMgrWorkArea.h"
 #include "reimburse/CViewExpenseManageCheckResult.h"
@@ -121,29 +122,12 @@ void CDlgExpenseManageInvoiceReject::OnIgnoreWarning()
 
 bool CDlgExpenseManageInvoiceReject::ReleaseWarning()
 {
-    struct Answer {
-        int code = -1;
-        std::vector<CheckInfo> checks;
-        QString msg;
-    };
-    const int uid = theCurrentUser.uid;
-    const int invId = m_invoice.invId;
-    QPointer<CDlgExpenseManageInvoiceReject> alive(this);
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([uid, invId] {
-        Answer result;
-        result.code = theWebClient.IgnoreWarningReimb(uid, invId, result.checks, result.msg);
-        return result;
-    });
-    if (!alive) return false;
-    setEnabled(true);
-    if (answer.code != 0) {
-        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
-        return false;
-    }
-    BuildCheckResultPanel(answer.checks);
-    const auto release = [&answer](InvoiceInfo& record) {
-        record.linkInfo = answer.checks;
+    const std::optional<std::vector<CheckInfo>> checks =
+        ReleaseInvoiceWarning(*this, WarningReleaseOf::BillInvoice, m_invoice.invId);
+    if (!checks) return false;
+    BuildCheckResultPanel(*checks);
+    const auto release = [&checks](InvoiceInfo& record) {
+        record.linkInfo = *checks;
         record.examineStateCode = kCheckPassed;
         record.examineStateText = QStringLiteral("查验成功");
     };

@@ -202,13 +202,9 @@ void CViewBillInputPurchase::ConnectControls()
     connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewBillInputPurchase::OnHdnItemclickList);
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewBillInputPurchase::OnLvnItemchangedList);
     m_listInvoice->installEventFilter(this);
-    QHeaderView* header = m_listInvoice->horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, &CViewBillInputPurchase::OnHeaderRightClick);
-    // The order is read once the header has finished moving the section.
-    connect(header, &QHeaderView::sectionMoved, this, [this] {
-        QMetaObject::invokeMethod(this, &CViewBillInputPurchase::OnColumnsReordered, Qt::QueuedConnection);
-    });
+    ColumnChooser::ConnectHeader(
+        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
+        [this] { OnColumnsReordered(); });
 
     connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this,
             [this](int row, int) { OnNMDblclkList(row); });

@@ -235,13 +235,9 @@ void CViewBillManage::ConnectControls()
     connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this,
             [this](int row, int) { OnNMDblclkList(row); });
     connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewBillManage::OnHdnItemclickList);
-    QHeaderView* header = m_listInvoice->horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, &CViewBillManage::OnHeaderRightClick);
-    // The order is read once the header has finished moving the section.
-    connect(header, &QHeaderView::sectionMoved, this, [this] {
-        QMetaObject::invokeMethod(this, &CViewBillManage::OnColumnsReordered, Qt::QueuedConnection);
-    });
+    ColumnChooser::ConnectHeader(
+        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
+        [this] { OnColumnsReordered(); });
 }
 
 void CViewBillManage::InstallKeys()

@@ -159,13 +159,9 @@ void CViewExpenseList::ConnectControls()
     connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this, [this](int row, int) { OpenInvoiceDialog(row); });
     connect(m_btnRecheck, &QAbstractButton::clicked, this, &CViewExpenseList::RecheckInvoices);
     connect(m_btnDelete, &QAbstractButton::clicked, this, &CViewExpenseList::DeleteInvoices);
-    QHeaderView* header = m_listInvoice->horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, &CViewExpenseList::OnHeaderRightClick);
-    // The order is read once the header has finished moving the section.
-    connect(header, &QHeaderView::sectionMoved, this, [this] {
-        QMetaObject::invokeMethod(this, &CViewExpenseList::OnColumnsReordered, Qt::QueuedConnection);
-    });
+    ColumnChooser::ConnectHeader(
+        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
+        [this] { OnColumnsReordered(); });
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseList::OnSelectedItemChanged);
     connect(m_checkSelectAll, &QCheckBox::clicked, this, &CViewExpenseList::OnSelectAll);
     connect(m_comboStateFilter, qOverload<int>(&QComboBox::activated), this, &CViewExpenseList::OnStateFilterChange);

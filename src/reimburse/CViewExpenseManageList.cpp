@@ -65,13 +65,9 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent)
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseManageList::OnSelectionChanged);
     connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this, [this](int, int) { OnStartBrowseReview(); });
     connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewExpenseManageList::OnColumnClick);
-    QHeaderView* header = m_listInvoice->horizontalHeader();
-    header->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(header, &QWidget::customContextMenuRequested, this, &CViewExpenseManageList::OnHeaderRightClick);
-    // The order is read once the header has finished moving the section.
-    connect(header, &QHeaderView::sectionMoved, this, [this] {
-        QMetaObject::invokeMethod(this, &CViewExpenseManageList::OnColumnsReordered, Qt::QueuedConnection);
-    });
+    ColumnChooser::ConnectHeader(
+        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
+        [this] { OnColumnsReordered(); });
     // The review dialog stays above the program's windows while the program is active.
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (m_pReviewDlg)

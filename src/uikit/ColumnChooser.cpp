@@ -110,6 +110,17 @@ bool ColumnChooser::ApplyCommand(int commandId, int maxOrder)
     return true;
 }
 
+void ColumnChooser::ConnectHeader(QHeaderView& header, QObject* context, std::function<void(const QPoint&)> onRightClick,
+                                  std::function<void()> onReordered)
+{
+    header.setContextMenuPolicy(Qt::CustomContextMenu);
+    QObject::connect(&header, &QWidget::customContextMenuRequested, context, std::move(onRightClick));
+    // The order is read once the header has finished moving the section.
+    QObject::connect(&header, &QHeaderView::sectionMoved, context, [context, onReordered = std::move(onReordered)] {
+        QMetaObject::invokeMethod(context, onReordered, Qt::QueuedConnection);
+    });
+}
+
 void ColumnChooser::StoreHeaderOrder(const QHeaderView& header, const std::function<QString(int logicalColumn)>& titleOf)
 {
     const int imageAt = m_options.imageColumn >= 0 ? header.visualIndex(m_options.imageColumn) : -1;

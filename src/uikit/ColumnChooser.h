@@ -19,6 +19,7 @@
 
 class QHeaderView;
 class QMenu;
+class QObject;
 class QPoint;
 class QWidget;
 
@@ -67,6 +68,12 @@ public:
     // closes the gap among the shown columns; showing puts it after maxOrder. Every dictionary
     // entry with the item's title changes. False when the id names no item of the last menu.
     bool ApplyCommand(int commandId, int maxOrder);
+
+    // Wires a list's header to its page: a right click on the header calls onRightClick with the
+    // position in header coordinates; after a drag, onReordered runs once the header has finished
+    // moving the section. Both run on context and end with it.
+    static void ConnectHeader(QHeaderView& header, QObject* context, std::function<void(const QPoint&)> onRightClick,
+                              std::function<void()> onReordered);
 
     // Stores the order the header shows: each column displayed at a position gets that number in
     // every dictionary entry carrying its title (titleOf gives the title of a logical column).

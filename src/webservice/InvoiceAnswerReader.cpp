@@ -3,6 +3,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/CJsonParsing.h"
 #include "webservice/AnswerMembers.h"
+#include "webservice/CheckResultsScan.h"
 
 #include <json/reader.h>
 
@@ -181,12 +182,15 @@ QString InvoiceAnswerReader::GoodsLineText(const Json::Value& rows, const std::v
     // With ASCII keys the text is put together as UTF-8 and converted once. Every piece sits
     // between ASCII separators, so when the whole is well-formed each piece is, and the one
     // conversion gives what converting piece by piece gives; otherwise it is built piece by piece.
+    // Broken bytes always convert to U+FFFD, so a text without one came from well-formed bytes
+    // (one with it may still have, and the piece by piece build gives the same text then).
     if (std::all_of(keys.begin(), keys.end(), [](const Utf8Key& key) { return key.ascii(); })) {
         const std::string bytes = GoodsLineBytes(rows, keys);
         if (bytes.empty())
             return QString();
-        if (QByteArrayView(bytes.data(), qsizetype(bytes.size())).isValidUtf8())
-            return QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        QString text = QString::fromUtf8(bytes.data(), qsizetype(bytes.size()));
+        if (!text.contains(QChar::ReplacementCharacter))
+            return text;
     }
 
     QString text;
@@ -264,9 +268,37 @@ std::vector<InvFieldInfo> InvoiceAnswerReader::ParseInvoiceVal(const Json::Value
 
 void InvoiceAnswerReader::ReadLinkInfo(const Json::Value& invoice, CheckSet checks, std::vector<CheckInfo>& results)
 {
-    Json::Value root;
-    if (!ParseEmbedded(Member(invoice, "linkInfo"), root))
+    const Json::Value& member = Member(invoice, "linkInfo");
+    if (!member.isString())
         return;
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    member.getString(&begin, &end);
+    if (!begin || begin == end)
+        return;
+    // The service's plain texts are read in place; any other text is parsed by jsoncpp.
+    std::vector<webservice::ScannedCheck> scanned;
+    Json::Value root;
+    const bool quick = webservice::ScanCheckResults(std::string_view(begin, std::size_t(end - begin)), scanned);
+    if (!quick && !ParseEmbedded(member, root))
+        return;
+    // The code and message of one check; found tells whether the text has the check at all.
+    auto lookUp = [&](const char* key, bool& found, int& code, QString& message) {
+        if (quick) {
+            const auto check = std::find_if(scanned.begin(), scanned.end(),
+                                            [key](const webservice::ScannedCheck& entry) { return entry.name == key; });
+            found = check != scanned.end();
+            code = found ? check->code : 0;
+            message = found && check->hasMessage ? QString::fromUtf8(check->message.data(), qsizetype(check->message.size()))
+                                                 : Text(Json::Value::nullSingleton());
+            return;
+        }
+        const Json::Value* item = root.isObject() ? root.find(key, key + std::strlen(key)) : nullptr;
+        found = item != nullptr;
+        const Json::Value& object = item ? *item : Member(root, key);
+        code = IntOf(Member(object, "code"));
+        message = Text(Member(object, "msg"));
+    };
     // The keys and names as program text once; every result shares them.
     static const auto kTexts = [] {
         std::array<std::pair<QString, QString>, std::size(kChecks)> texts;
@@ -283,14 +315,12 @@ void InvoiceAnswerReader::ReadLinkInfo(const Json::Value& invoice, CheckSet chec
             continue;
         if (falsePrint && checks == CheckSet::WithoutCrossYearOrFalsePrint)
             continue;
-        const Json::Value* found = root.isObject() ? root.find(check.key, check.key + std::strlen(check.key)) : nullptr;
+        CheckInfo result;
+        bool found = false;
+        lookUp(check.key, found, result.code, result.msg);
         if (check.onlyWhenPresent && !found)
             continue;
-        const Json::Value& item = found ? *found : Member(root, check.key);
-        CheckInfo result;
         result.key = kTexts[i].first;
-        result.code = IntOf(Member(item, "code"));
-        result.msg = Text(Member(item, "msg"));
         result.name = kTexts[i].second;
         // Only the falsePrint check shows that a user chose to ignore it.
         if (falsePrint && result.code == kIgnoredCheckCode)

@@ -3,6 +3,12 @@
 
 #include "foundation/CGlobalConfig.h"
 #include "foundation/CJsonParsing.h"
+#include "webservice/AnswerMembers.h"
+#include "webservice/CheckResultsScan.h"
+
+#include <json/reader.h>
+
+#include <tuple>
 
 #include <gtest/gtest.h>
 
@@ -109,6 +115,10 @@ TEST_F(InvoiceReader, GoodsLinesWithNonAsciiKeysOtherKindsAndBrokenBytes)
     rows[0]["b"] = std::string("\xB8y");
     EXPECT_EQ(InvoiceAnswerReader::GoodsLineText(rows, ascii),
               "a:" + QString::fromUtf8("x\xE4\xB8") + "&0_0&b:" + QString::fromUtf8("\xB8y"));
+    // A well-formed U+FFFD in a cell is kept as it is.
+    rows[0]["a"] = std::string("\xEF\xBF\xBD");
+    rows[0]["b"] = "y";
+    EXPECT_EQ(InvoiceAnswerReader::GoodsLineText(rows, ascii), QStringLiteral("a:\uFFFD&0_0&b:y"));
     EXPECT_TRUE(InvoiceAnswerReader::GoodsLineText(Json::Value(Json::arrayValue), ascii).isNull());
 }
 
@@ -206,6 +216,66 @@ TEST(InvoiceCheckResults, TableOrderOptionalChecksAndTheIgnoredMark)
     checks.clear();
     InvoiceAnswerReader::ReadLinkInfo(Json::Value(Json::objectValue), InvoiceAnswerReader::CheckSet::All, checks);
     EXPECT_TRUE(checks.empty());
+}
+
+// What jsoncpp's own parse of the text gives for every check, in table order (all checks read).
+std::vector<std::tuple<QString, int, QString>> ChecksByJsoncpp(const std::string& text)
+{
+    static const std::pair<const char*, bool> kKeys[] = {
+        {"ocrRecog", false}, {"redChapter", false},    {"breakLaw", true},       {"autoVer", false},
+        {"disHead", false},  {"orgBlacklist", false},  {"goodsBlacklist", false}, {"repeatEntry", false},
+        {"checkCrossYear", true}, {"falsePrint", true}};
+    std::vector<std::tuple<QString, int, QString>> checks;
+    Json::Reader reader;
+    Json::Value root;
+    if (text.empty() || !reader.parse(text, root, false))
+        return checks;
+    for (const auto& [key, onlyWhenPresent] : kKeys) {
+        if (onlyWhenPresent && !(root.isObject() && root.isMember(key)))
+            continue;
+        const Json::Value& item = webservice::MemberOf(root, key);
+        checks.emplace_back(key, webservice::IntOf(item, "code"), QString::fromStdString(webservice::TextOf(item, "msg")));
+    }
+    return checks;
+}
+
+TEST(InvoiceCheckResults, PlainTextsAreReadInPlaceAndEveryOtherTextAsJsoncppReadsIt)
+{
+    struct Case {
+        std::string text;
+        bool readInPlace;
+    };
+    const Case cases[] = {
+        {kSevenChecks + "}", true},
+        {" \r\n{ \"ocrRecog\" :\t{ \"code\" : -12 , \"msg\" : \"识别成功\" } ,\n\"breakLaw\":{}}\n ", true},
+        {R"({"ocrRecog":{"code":1,"msg":"a"},"ocrRecog":{"code":2}})", true},   // the last of a name holds
+        {R"({"ocrRecog":{"code":1,"msg":"a"},"ocrRecog":7,"falsePrint":"x"})", true},  // no object: 0 and ""
+        {R"({"autoVer":{"code":1,"code":4,"msg":"x","msg":"y","level":"high","n":3,"ok":true,"z":null}})", true},
+        {"{\"autoVer\":{\"code\":123456789,\"msg\":\"\xff\xfe\"},\"非\":{\"code\":0}}", true},  // bytes as they are
+        {"{}", true},
+        {R"({"ocrRecog":{"code":1,"msg":"a\"b\u4e2d"}})", false},
+        {R"({"ocrRecog":{"code":1} /* note */})", false},
+        {R"({"ocrRecog":{"code":1}} trailing text)", false},
+        {"[1]", false},
+        {"5", false},
+        {R"({"ocrRecog":{"code":1.5},"autoVer":{"code":1e2},"disHead":{"code":007}})", false},
+        {R"({"ocrRecog":{"code":-0},"autoVer":{"code":2147483648},"disHead":{"code":1234567890}})", false},
+        {R"({"ocrRecog":{"code":"1","msg":3},"autoVer":{"msg":true}})", false},
+        {R"({"ocrRecog":{"code":1,"detail":{"a":[1]}}})", false},
+        {R"({"ocrRecog":{"code":1},})", false},
+        {R"({"ocrRecog":{"code":1})", false},
+        {R"({"ocrRecog":{"code":truex}})", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<webservice::ScannedCheck> scanned;
+        EXPECT_EQ(webservice::ScanCheckResults(c.text, scanned), c.readInPlace) << c.text;
+        std::vector<CheckInfo> checks;
+        InvoiceAnswerReader::ReadLinkInfo(WithLinkInfo(c.text), InvoiceAnswerReader::CheckSet::All, checks);
+        std::vector<std::tuple<QString, int, QString>> read;
+        for (const CheckInfo& check : checks)
+            read.emplace_back(check.key, check.code, check.msg);
+        EXPECT_EQ(read, ChecksByJsoncpp(c.text)) << c.text;
+    }
 }
 
 TEST(InvoiceTravelLegs, LegsWithTheirAmountText)

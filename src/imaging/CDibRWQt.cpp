@@ -266,7 +266,7 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
 {
     if (view.isNull())
         return 0;
-    const int depth = view.depth() == 1 ? 1 : (view.isGrayscale() && view.depth() == 8 ? 8 : 24);
+    const int depth = view.depth() == 1 ? 1 : (view.depth() == 8 && view.isGrayscale() ? 8 : 24);
     const WriterChoice choice = ChooseWriter(path, depth, option);
     if (choice.format.isEmpty())
         return 0;
@@ -307,6 +307,36 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
     if (choice.compression >= 0)
         writer.setCompression(choice.compression);
     if (!writer.write(view)) {
+        file.cancelWriting();
+        return 0;
+    }
+    return file.commit() ? 1 : 0;
+}
+
+bool CDibRWQt::WritesInBands(const QString& path)
+{
+    return ChooseWriter(path, 24, 0).format == "jpeg";
+}
+
+int CDibRWQt::WriteImageInBands(QSize size, int bandRows, const BandSource& band, const QString& path, quint32 option, int xDpi, int yDpi)
+{
+    const WriterChoice choice = ChooseWriter(path, 24, option);
+    if (choice.format != "jpeg" || size.isEmpty() || bandRows <= 0 || xDpi <= 0 || yDpi <= 0)
+        return 0;
+    // The density as WriteImage records it, by way of whole dots per metre.
+    CJpegRowWriter encoder(size.width(), size.height(), QImage::Format_RGB32, choice.quality,
+                           DpiOf(int(std::lround(xDpi / kMetresPerInch))), DpiOf(int(std::lround(yDpi / kMetresPerInch))));
+    for (int top = 0; top < size.height(); top += bandRows) {
+        const int rows = std::min(bandRows, size.height() - top);
+        const QImage rowsOfBand = band(top, rows);
+        if (rowsOfBand.height() < rows || !encoder.Write(rowsOfBand))
+            return 0;
+    }
+    const QByteArray data = encoder.Finish();
+    if (data.isEmpty())
+        return 0;
+    OutputFile file(path);
+    if (!file.open() || file.write(data) != data.size()) {
         file.cancelWriting();
         return 0;
     }

@@ -8,6 +8,9 @@
 #include "imaging/CDibReaderWriter.h"
 
 #include <QImage>
+#include <QSize>
+
+#include <functional>
 
 class CDibRWQt : public CDibReaderWriter {
 public:
@@ -24,6 +27,16 @@ public:
     // Writes a picture held by Qt as CDib::Save would write the same pixels: the format of the
     // extension, the option word's parameter, the given resolution. 1 written, 0 not.
     int WriteImage(QImage picture, const QString& path, quint32 option, int xDpi, int yDpi);
+
+    // The rows from top on, at most rows of them, of a picture handed over band by band; a null
+    // picture when they cannot be had.
+    using BandSource = std::function<QImage(int top, int rows)>;
+    // Whether a picture saved at path can be handed to WriteImageInBands.
+    static bool WritesInBands(const QString& path);
+    // Writes, as WriteImage writes it, a 24-bit picture (RGB32 bands) of the given size that is
+    // never held whole: its rows are fetched bandRows at a time. 1 written, 0 not (also when a
+    // band could not be had; no file is then left at path).
+    int WriteImageInBands(QSize size, int bandRows, const BandSource& band, const QString& path, quint32 option, int xDpi, int yDpi);
 
     // Largest image Qt's readers may decode, in megabytes (a 600-dpi A3 colour scan is 280).
     static constexpr int kAllocationLimitMB = 1024;

@@ -4,7 +4,6 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 
 #include <jpeglib.h>
 
@@ -25,10 +24,6 @@ struct ErrorExit {
 
 void Quiet(j_common_ptr, int) {}
 
-struct FreeBuffer {
-    void operator()(unsigned char* data) const { std::free(data); }
-};
-
 J_COLOR_SPACE ColourSpaceOf(QImage::Format format)
 {
     // RGB32 words are 0xffRRGGBB, stored little-endian as blue, green, red, unused.
@@ -46,6 +41,25 @@ UINT16 DensityOf(int dpi)
 
 }  // namespace
 
+// The library's state: each call into it sets its own jump target, as an error leaves the call
+// by longjmp; after an error only destruction is left.
+struct CJpegRowWriter::Encoder {
+    jpeg_compress_struct info{};
+    ErrorExit errors;
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    QImage::Format format = QImage::Format_Invalid;
+    bool created = false;
+    bool failed = false;
+
+    ~Encoder()
+    {
+        if (created)
+            jpeg_destroy_compress(&info);
+        std::free(buffer);
+    }
+};
+
 bool CJpegRowWriter::Supports(const QImage& picture)
 {
     return !picture.isNull() && ColourSpaceOf(picture.format()) != JCS_UNKNOWN;
@@ -55,38 +69,72 @@ QByteArray CJpegRowWriter::Encode(const QImage& picture, int quality, int xDpi, 
 {
     if (!Supports(picture))
         return {};
-    jpeg_compress_struct info{};
-    ErrorExit errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JumpOut;
-    errors.manager.emit_message = Quiet;
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    if (setjmp(errors.jump)) {
-        jpeg_destroy_compress(&info);
-        std::free(buffer);
+    CJpegRowWriter writer(picture.width(), picture.height(), picture.format(), quality, xDpi, yDpi);
+    return writer.Write(picture) ? writer.Finish() : QByteArray();
+}
+
+CJpegRowWriter::CJpegRowWriter(int width, int height, QImage::Format format, int quality, int xDpi, int yDpi)
+    : m_encoder(std::make_unique<Encoder>())
+{
+    Encoder& e = *m_encoder;
+    e.format = format;
+    if (width <= 0 || height <= 0 || ColourSpaceOf(format) == JCS_UNKNOWN) {
+        e.failed = true;
+        return;
+    }
+    e.info.err = jpeg_std_error(&e.errors.manager);
+    e.errors.manager.error_exit = JumpOut;
+    e.errors.manager.emit_message = Quiet;
+    if (setjmp(e.errors.jump)) {
+        e.failed = true;
+        return;
+    }
+    jpeg_create_compress(&e.info);
+    e.created = true;
+    jpeg_mem_dest(&e.info, &e.buffer, &e.size);
+    e.info.image_width = JDIMENSION(width);
+    e.info.image_height = JDIMENSION(height);
+    e.info.in_color_space = ColourSpaceOf(format);
+    e.info.input_components = format == QImage::Format_RGB888 ? 3 : 4;
+    jpeg_set_defaults(&e.info);
+    if (xDpi > 0 && yDpi > 0) {
+        e.info.density_unit = 1;
+        e.info.X_density = DensityOf(xDpi);
+        e.info.Y_density = DensityOf(yDpi);
+    }
+    jpeg_set_quality(&e.info, quality < 0 ? kDefaultQuality : std::min(quality, 100), TRUE);
+    jpeg_start_compress(&e.info, TRUE);
+}
+
+CJpegRowWriter::~CJpegRowWriter() = default;
+
+bool CJpegRowWriter::Write(const QImage& band)
+{
+    Encoder& e = *m_encoder;
+    if (e.failed || band.isNull() || band.format() != e.format || band.width() < int(e.info.image_width)) {
+        e.failed = true;
+        return false;
+    }
+    if (setjmp(e.errors.jump)) {
+        e.failed = true;
+        return false;
+    }
+    for (int y = 0; y < band.height() && e.info.next_scanline < e.info.image_height; ++y) {
+        JSAMPROW row = const_cast<JSAMPROW>(band.constScanLine(y));
+        jpeg_write_scanlines(&e.info, &row, 1);
+    }
+    return true;
+}
+
+QByteArray CJpegRowWriter::Finish()
+{
+    Encoder& e = *m_encoder;
+    if (e.failed || e.info.next_scanline < e.info.image_height)
+        return {};
+    if (setjmp(e.errors.jump)) {
+        e.failed = true;
         return {};
     }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(picture.width());
-    info.image_height = JDIMENSION(picture.height());
-    info.in_color_space = ColourSpaceOf(picture.format());
-    info.input_components = picture.format() == QImage::Format_RGB888 ? 3 : 4;
-    jpeg_set_defaults(&info);
-    if (xDpi > 0 && yDpi > 0) {
-        info.density_unit = 1;
-        info.X_density = DensityOf(xDpi);
-        info.Y_density = DensityOf(yDpi);
-    }
-    jpeg_set_quality(&info, quality < 0 ? kDefaultQuality : std::min(quality, 100), TRUE);
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(picture.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const std::unique_ptr<unsigned char, FreeBuffer> output(buffer);
-    return QByteArray(reinterpret_cast<const char*>(output.get()), qsizetype(size));
+    jpeg_finish_compress(&e.info);
+    return QByteArray(reinterpret_cast<const char*>(e.buffer), qsizetype(e.size));
 }

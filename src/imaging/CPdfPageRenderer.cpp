@@ -40,41 +40,74 @@ QImage OntoWhite(const QImage& rendered)
     return paper;
 }
 
-// Renders page (1-based) of an open document onto white. Each call opens its own document, and
-// Poppler renders separate documents on separate threads at the same time.
-CPdfPageRenderer::Outcome RenderOpenDocument(std::unique_ptr<Poppler::Document> document, int page, double dpi,
-                                             QImage& rendered, int& pageCount)
+// A page of an open document, checked and ready to render at a resolution.
+struct PageToRender {
+    CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::NoPage;
+    int pageCount = 0;
+    std::unique_ptr<Poppler::Page> page;
+    QSize size;
+};
+
+// Finds page (1-based) of an open document and checks its size. Each call opens its own
+// document, and Poppler renders separate documents on separate threads at the same time.
+PageToRender OpenPage(Poppler::Document* document, int page, double dpi)
 {
-    if (!document || document->isLocked()) {
-        pageCount = 0;
-        return CPdfPageRenderer::Outcome::NoPage;
-    }
-    const int count = document->numPages();
-    if (page < 1 || page > count) {
-        pageCount = count;
-        return CPdfPageRenderer::Outcome::NoPage;
-    }
-    const std::unique_ptr<Poppler::Page> pdfPage = document->page(page - 1);
-    if (!pdfPage)
-        return CPdfPageRenderer::Outcome::Failed;
-    const QSizeF points = pdfPage->pageSizeF();
+    PageToRender found;
+    if (!document || document->isLocked())
+        return found;
+    found.pageCount = document->numPages();
+    if (page < 1 || page > found.pageCount)
+        return found;
+    found.outcome = CPdfPageRenderer::Outcome::Failed;
+    found.page = document->page(page - 1);
+    if (!found.page)
+        return found;
+    const QSizeF points = found.page->pageSizeF();
     const QSize size = CPdfPageRenderer::PixelSize(points.width(), points.height(), dpi);
     if (size.width() <= 0 || size.height() <= 0 || size.width() > CPdfPageRenderer::kMaxSide
         || size.height() > CPdfPageRenderer::kMaxSide
         || qint64(size.width()) * size.height() * 4 > CPdfPageRenderer::kMaxBitmapBytes)
-        return CPdfPageRenderer::Outcome::Failed;
-
+        return found;
     document->setPaperColor(Qt::white);
     document->setRenderHint(Poppler::Document::Antialiasing, true);
     document->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    const QImage image = pdfPage->renderToImage(dpi, dpi, 0, 0, size.width(), size.height());
+    found.size = size;
+    found.outcome = CPdfPageRenderer::Outcome::Rendered;
+    return found;
+}
+
+// The rows from top on of a checked page, onto white; a null picture when rendering failed.
+QImage RenderRows(const PageToRender& found, double dpi, int top, int rows)
+{
+    const QImage image = found.page->renderToImage(dpi, dpi, 0, top, found.size.width(), rows);
     if (image.isNull())
-        return CPdfPageRenderer::Outcome::Failed;
-    rendered = OntoWhite(image);
-    if (rendered.size() != size)
-        rendered = rendered.copy(QRect(QPoint(0, 0), size));
-    pageCount = count;
-    return CPdfPageRenderer::Outcome::Rendered;
+        return {};
+    QImage rendered = OntoWhite(image);
+    if (rendered.size() != QSize(found.size.width(), rows))
+        rendered = rendered.copy(QRect(0, 0, found.size.width(), rows));
+    return rendered;
+}
+
+// Poppler gives every render a fresh 32-bit bitmap. The C library hands a freed block back for
+// the next one only up to 32 MB; a larger one (an A4 page at 300 dpi is 35 MB) is new memory
+// every time, and touching it first costs more than drawing a text page. Such a page is drawn in
+// bands that stay below that size, each drawn alone from the page's content. That is cheap where
+// the content is mostly text, and a page that uses fonts is taken to be such a page; a page
+// without fonts is mostly a scanned picture, which would be decoded and scaled again for every
+// band, so it is drawn whole.
+constexpr qint64 kReusedBlockBytes = qint64(32) << 20;
+constexpr qint64 kBandBytes = qint64(24) << 20;
+
+int BandRowsFor(Poppler::Document& document, const PageToRender& found, int page)
+{
+    const qint64 rowBytes = qint64(found.size.width()) * 4;
+    if (rowBytes * found.size.height() <= kReusedBlockBytes)
+        return 0;
+    const std::unique_ptr<Poppler::FontIterator> fonts = document.newFontIterator(page - 1);
+    if (!fonts || !fonts->hasNext() || fonts->next().isEmpty())
+        return 0;
+    const qint64 bands = (rowBytes * found.size.height() + kBandBytes - 1) / kBandBytes;
+    return int((found.size.height() + bands - 1) / bands);
 }
 
 }  // namespace
@@ -90,28 +123,50 @@ QSize CPdfPageRenderer::PixelSize(double widthPoints, double heightPoints, doubl
 
 int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page)
 {
-    QImage rendered;
-    int count = 0;
     SilencePoppler();
-    const Outcome outcome = RenderOpenDocument(Poppler::Document::load(pdfPath), page, kDpi, rendered, count);
-    if (outcome == Outcome::Failed)
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    const PageToRender found = OpenPage(document.get(), page, kDpi);
+    if (found.outcome == Outcome::Failed)
         return 0;
-    // Written as CDib::Save writes a 24-bit picture, straight from the rendered rows.
-    if (outcome == Outcome::Rendered)
-        CDibRWQt().WriteImage(rendered, imagePath, kJpegQuality60, int(kDpi), int(kDpi));
-    pageCount = count;
+    if (found.outcome == Outcome::Rendered) {
+        // Written as CDib::Save writes a 24-bit picture, straight from the rendered rows.
+        const int bandRows = CDibRWQt::WritesInBands(imagePath) ? BandRowsFor(*document, found, page) : 0;
+        if (bandRows > 0) {
+            bool renderFailed = false;
+            const auto band = [&](int top, int rows) {
+                QImage rendered = RenderRows(found, kDpi, top, rows);
+                renderFailed = rendered.isNull();
+                return rendered;
+            };
+            CDibRWQt().WriteImageInBands(found.size, bandRows, band, imagePath, kJpegQuality60, int(kDpi), int(kDpi));
+            if (renderFailed)
+                return 0;
+        } else {
+            const QImage rendered = RenderRows(found, kDpi, 0, found.size.height());
+            if (rendered.isNull())
+                return 0;
+            CDibRWQt().WriteImage(rendered, imagePath, kJpegQuality60, int(kDpi), int(kDpi));
+        }
+    }
+    pageCount = found.pageCount;
     return 1;
 }
 
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)
 {
-    QImage rendered;
     SilencePoppler();
-    const Outcome outcome = RenderOpenDocument(Poppler::Document::loadFromData(pdf), page, dpi, rendered, pageCount);
-    if (outcome != Outcome::Rendered)
-        return outcome;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+    const PageToRender found = OpenPage(document.get(), page, dpi);
+    if (found.outcome == Outcome::NoPage)
+        pageCount = found.pageCount;
+    if (found.outcome != Outcome::Rendered)
+        return found.outcome;
+    const QImage rendered = RenderRows(found, dpi, 0, found.size.height());
+    if (rendered.isNull())
+        return Outcome::Failed;
+    pageCount = found.pageCount;
     if (!CDibRWQt().ReadFromImage(picture, rendered))
         return Outcome::Failed;
     picture.SetDpi(int(dpi), int(dpi));
-    return outcome;
+    return Outcome::Rendered;
 }

@@ -396,3 +396,34 @@ TEST(ImageWriters, JpegFromQtPicturesDecodesAsQtsOwnWriter)
         EXPECT_EQ(back.dotsPerMeterX(), 11811) << int(format);
     }
 }
+
+// A picture handed over in bands makes the very file the whole picture makes; a band that cannot
+// be had leaves no file, and only JPEG files take bands.
+TEST(ImageWriters, JpegWrittenInBandsIsTheWholePicturesFile)
+{
+    const QString folder = testsupport::FreshFolder("jpeg-bands");
+    QImage picture(61, 50, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb((x * 37 + y) % 256, (y * 11) % 256, (x * y) % 256));
+    ASSERT_EQ(CDibRWQt().WriteImage(picture, folder + "/whole.jpg", 0x0200003C, 300, 300), 1);
+    QList<int> asked;
+    const auto bands = [&](int top, int rows) {
+        asked << top << rows;
+        return picture.copy(0, top, picture.width(), rows);
+    };
+    ASSERT_EQ(CDibRWQt().WriteImageInBands(picture.size(), 16, bands, folder + "/bands.jpg", 0x0200003C, 300, 300), 1);
+    EXPECT_EQ(asked, QList<int>({0, 16, 16, 16, 32, 16, 48, 2}));
+    EXPECT_EQ(Head(folder + "/bands.jpg", 1 << 20), Head(folder + "/whole.jpg", 1 << 20));
+
+    const auto failing = [&](int top, int rows) { return top < 32 ? picture.copy(0, top, picture.width(), rows) : QImage(); };
+    EXPECT_EQ(CDibRWQt().WriteImageInBands(picture.size(), 16, failing, folder + "/failed.jpg", 0x0200003C, 300, 300), 0);
+    EXPECT_EQ(KindOf(folder + "/failed.jpg"), "none");
+    const auto narrow = [&](int top, int rows) { return picture.copy(0, top, 40, rows); };
+    EXPECT_EQ(CDibRWQt().WriteImageInBands(picture.size(), 16, narrow, folder + "/narrow.jpg", 0x0200003C, 300, 300), 0);
+    EXPECT_EQ(KindOf(folder + "/narrow.jpg"), "none");
+
+    EXPECT_TRUE(CDibRWQt::WritesInBands("page.JPG"));
+    EXPECT_FALSE(CDibRWQt::WritesInBands("page.png"));
+    EXPECT_EQ(CDibRWQt().WriteImageInBands(picture.size(), 16, bands, folder + "/bands.png", 0, 300, 300), 0);
+}

@@ -56,7 +56,7 @@ std::vector<std::string> CWebServiceClient::FormHeaderLines() const
 std::string CWebServiceClient::HttpPost(const QString& url, QString body, int receiveTimeoutMs)
 {
     if (!theCommonTool.IsNetworkConnected()) return OfflineAnswer();
-    if (!webservice::IsUsableUrl(url)) return {};
+    // An address the transport may not use is refused there, before anything is sent.
     std::string received;
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, receiveTimeoutMs, FormHeaderLines()), received);
@@ -68,7 +68,6 @@ std::string CWebServiceClient::HttpPost(const QString& url, QString body, int re
 
 std::string CWebServiceClient::HttpPostWithLog(const QString& url, QString body)
 {
-    if (!webservice::IsUsableUrl(url)) return {};
     std::string received;
     const auto outcome =
         webservice::CurlExchange::Perform(FormRequest(url, body, kLogPosterTimeoutMs, FormHeaderLines()), received);

@@ -150,16 +150,6 @@ Reply DeleteAttachment(const RecordedRequest& request, ServiceContext& context)
     return context.model.write([&](ModelData& data) -> Reply {
         STANDIN_OWN_INVOICE(data, me, FieldInt(request, "invId"), attachment);
         if (attachment->invoiceType != model::kAttachmentType) return Failure(kBadInput, "不是附件");
-        const std::string id = std::to_string(attachment->invId);
-        for (Invoice* invoice : data.invoices.all()) {
-            std::vector<int> ids;
-            if (!ParseIds(invoice->annexid, &ids)) continue;
-            std::string kept;
-            for (int other : ids) {
-                if (std::to_string(other) != id) kept += (kept.empty() ? "" : ",") + std::to_string(other);
-            }
-            invoice->annexid = kept;
-        }
         data.invoices.remove(attachment->invId);
         return Success();
     });
@@ -196,8 +186,10 @@ Reply LinkAttachments(const RecordedRequest& request, ServiceContext& context)
         for (int id : ids) {
             const Invoice* attachment = data.invoices.find(id);
             if (!attachment || attachment->invoiceType != model::kAttachmentType) return Failure(kNotFound, "附件不存在");
+            if (attachment->uid != me.uid && !WorksOn(data, me, attachment->orgId)) return NotAllowed();
         }
-        invoice->annexid = text;
+        // An attachment bound to another invoice moves to this one.
+        data.invoices.bindAttachments(invoice->invId, ids);
         return Success();
     });
 }

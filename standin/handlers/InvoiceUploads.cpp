@@ -138,7 +138,7 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             record->imgPath = StoredPath("invoiceimg/annex", orgId, id, record->origFileName);
             stored.emplace_back(record->imgPath, file->unscrambled);
             stored.emplace_back(model::OriginalFilePath(*record), file->unscrambled);
-            if (invoice) invoice->annexid += (invoice->annexid.empty() ? "" : ",") + std::to_string(id);
+            if (invoice) data.invoices.appendAttachment(invoice->invId, id);
         }
         return Success();
     });

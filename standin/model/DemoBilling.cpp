@@ -552,7 +552,7 @@ int AddAttachment(ModelData& data, Invoice& owner, int annexType, const std::str
     Invoice* stored = data.invoices.find(id);
     stored->imgPath = "invoiceimg/annex/" + std::to_string(owner.orgId) + "/" + std::to_string(id) + ending;
     stored->origFileName = fileName.substr(0, fileName.rfind('.')) + ending;
-    owner.annexid += (owner.annexid.empty() ? "" : ",") + std::to_string(id);
+    data.invoices.appendAttachment(owner.invId, id);
     return id;
 }
 
@@ -799,9 +799,12 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
 
     AddBillAwaitingItsPaper(data, today);
 
-    // Every demo bill counts its invoices as the submission would have sent them.
+    // Every demo bill counts its invoices as the submission would have sent them: the records of
+    // its invoice list, where a bound attachment is no row of its own.
     std::map<int, int> invoicesOfBill;
-    for (const Invoice* invoice : data.invoices.all()) ++invoicesOfBill[invoice->bid];
+    for (const Invoice* invoice : data.invoices.all()) {
+        if (invoice->invoiceType != kAttachmentType || invoice->annexid.empty()) ++invoicesOfBill[invoice->bid];
+    }
     for (const Bill* bill : data.bills.all()) data.bills.find(bill->bid)->invSum = invoicesOfBill[bill->bid];
 }
 

@@ -1,8 +1,35 @@
 #include "standin/model/Invoices.h"
 
 #include <algorithm>
+#include <charconv>
 
 namespace standin::model {
+
+namespace {
+
+// The ids of a list joined by ","; a piece that is no number is left out.
+std::vector<int> IdsIn(const std::string& text)
+{
+    std::vector<int> ids;
+    size_t start = 0;
+    while (start < text.size()) {
+        const size_t end = std::min(text.find(',', start), text.size());
+        int id = 0;
+        const auto [rest, error] = std::from_chars(text.data() + start, text.data() + end, id);
+        if (error == std::errc() && rest == text.data() + end) ids.push_back(id);
+        start = end + 1;
+    }
+    return ids;
+}
+
+std::string Joined(const std::vector<int>& ids)
+{
+    std::string text;
+    for (const int id : ids) text += (text.empty() ? "" : ",") + std::to_string(id);
+    return text;
+}
+
+}  // namespace
 
 std::string OriginalFilePath(const Invoice& invoice)
 {
@@ -44,7 +71,54 @@ const Invoice* InvoiceTable::find(int invId) const
 
 bool InvoiceTable::remove(int invId)
 {
-    return m_invoices.erase(invId) > 0;
+    if (!find(invId)) return false;
+    const std::string id = std::to_string(invId);
+    for (auto& [otherId, other] : m_invoices) {
+        if (other.invoiceType == kAttachmentType) {
+            if (other.annexid == id) other.annexid.clear();
+        } else if (!other.annexid.empty()) {
+            std::vector<int> kept = IdsIn(other.annexid);
+            if (std::erase(kept, invId) > 0) other.annexid = Joined(kept);
+        }
+    }
+    m_invoices.erase(invId);
+    return true;
+}
+
+void InvoiceTable::leaveOwner(const Invoice& attachment)
+{
+    const std::vector<int> owner = IdsIn(attachment.annexid);
+    Invoice* previous = owner.size() == 1 ? find(owner.front()) : nullptr;
+    if (!previous) return;
+    std::vector<int> kept = IdsIn(previous->annexid);
+    if (std::erase(kept, attachment.invId) > 0) previous->annexid = Joined(kept);
+}
+
+void InvoiceTable::bindAttachments(int ownerId, const std::vector<int>& attachmentIds)
+{
+    Invoice* owner = find(ownerId);
+    if (!owner) return;
+    const std::string ownerText = std::to_string(ownerId);
+    for (const int id : IdsIn(owner->annexid)) {
+        Invoice* attachment = find(id);
+        if (attachment && attachment->annexid == ownerText) attachment->annexid.clear();
+    }
+    for (const int id : attachmentIds) {
+        Invoice* attachment = find(id);
+        if (!attachment || attachment->invoiceType != kAttachmentType) continue;
+        if (attachment->annexid != ownerText) leaveOwner(*attachment);
+        attachment->annexid = ownerText;
+    }
+    owner->annexid = Joined(attachmentIds);
+}
+
+void InvoiceTable::appendAttachment(int ownerId, int attachmentId)
+{
+    const Invoice* owner = find(ownerId);
+    if (!owner) return;
+    std::vector<int> ids = IdsIn(owner->annexid);
+    ids.push_back(attachmentId);
+    bindAttachments(ownerId, ids);
 }
 
 std::vector<const Invoice*> InvoiceTable::all() const

@@ -51,7 +51,9 @@ struct Invoice {
     std::string cause;
     std::string rejectInfo;
     std::string rejectInfoOld;
-    std::string annexid;       // ids of its attachment records joined by ","
+    // An invoice: the ids of the attachment records it binds, joined by ",". An attachment: the
+    // id of the invoice that binds it, empty while it is unbound (the lists show it then).
+    std::string annexid;
     std::string salesName;
     std::string purchaserName;
     std::string commodityNames;  // goods names joined by "," for the goods filter
@@ -75,12 +77,23 @@ public:
     int add(Invoice invoice);
     Invoice* find(int invId);
     const Invoice* find(int invId) const;
+    // Removes the record and the links to it: the invoices that bound it no longer name it and
+    // the attachments it bound are unbound.
     bool remove(int invId);
+
+    // The owner binds exactly these attachments, in this order: each names the owner and leaves
+    // the invoice that bound it before; those the owner bound before and no longer does are unbound.
+    void bindAttachments(int ownerId, const std::vector<int>& attachmentIds);
+    // The owner binds one more attachment, after those it binds already.
+    void appendAttachment(int ownerId, int attachmentId);
     std::vector<const Invoice*> all() const;
     std::vector<Invoice*> all();
     size_t size() const { return m_invoices.size(); }
 
 private:
+    // The attachment leaves the invoice its annexid names.
+    void leaveOwner(const Invoice& attachment);
+
     std::map<int, Invoice> m_invoices;
     int m_nextId = 20001;
 };

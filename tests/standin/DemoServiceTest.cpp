@@ -331,7 +331,9 @@ TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
             std::set<std::string> costTypes;
             int invoices = 0;
             for (const auto* invoice : data.invoices.all()) {
-                invoices += invoice->bid == bill->bid;
+                // A bound attachment is no row of the bill's invoice list.
+                const bool bound = invoice->invoiceType == standin::model::kAttachmentType && !invoice->annexid.empty();
+                invoices += invoice->bid == bill->bid && !bound;
                 if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
                     costTypes.insert(invoice->costType);
             }
@@ -591,6 +593,85 @@ TEST_F(DemoServiceTest, ManagementListPagesAndFilters)
     for (const QJsonValue& value : query("1", "500", "20").value("data").toObject().value("invoices").toArray())
         EXPECT_EQ(value.toObject().value("invoiceType").toObject().value("value").toInt(), 20);
     EXPECT_EQ(Code(query("1", "7", "9999")), -90003);  // nothing of that kind
+}
+
+TEST_F(DemoServiceTest, EveryDemoAttachmentAndItsInvoiceNameEachOther)
+{
+    using namespace standin::model;
+    std::map<int, Invoice> byId;
+    for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
+    int bound = 0;
+    for (const auto& [id, invoice] : byId) {
+        if (invoice.invoiceType == kAttachmentType) {
+            ASSERT_FALSE(invoice.annexid.empty()) << id << ": every demo attachment is built bound";
+            const Invoice& owner = byId.at(std::stoi(invoice.annexid));
+            EXPECT_TRUE(QString::fromStdString(owner.annexid).split(',').contains(QString::number(id))) << id;
+            ++bound;
+            continue;
+        }
+        for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts))
+            EXPECT_EQ(byId.at(annex.toInt()).annexid, std::to_string(id)) << annex.toStdString();
+    }
+    EXPECT_GT(bound, 2);
+}
+
+// Binding gives each attachment its invoice's id, moves one bound elsewhere, and unbinding or
+// deleting the invoice leaves it unbound, so the bill's list shows it again.
+TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
+{
+    using namespace standin::model;
+    DemoClient staff = signedIn(kStaff);
+    const int bid = openBillOfStaff();
+    std::vector<int> owners;
+    for (const Invoice& invoice : invoices())
+        if (invoice.bid == bid && invoice.invoiceType != kAttachmentType) owners.push_back(invoice.invId);
+    ASSERT_GE(owners.size(), 2u);
+    const std::string a = std::to_string(owners[0]), b = std::to_string(owners[1]);
+    const Fields intoBill{{"uid", std::to_string(staff.uid())}, {"bid", std::to_string(bid)}};
+    std::vector<std::string> uploaded;
+    for (const char* name : {"x.jpg", "y.jpg", "z.jpg"}) {
+        ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/uploadAnnex", name, "picture", intoBill)), 0);
+        uploaded.push_back(std::to_string(invoices().back().invId));
+    }
+    const std::string x = uploaded[0], y = uploaded[1], z = uploaded[2];
+    // The annexid of each record as the bill's list answers it.
+    auto annexid = [&](const std::string& id) {
+        const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
+        const QJsonObject record = InvoiceById(list, std::stoi(id));
+        return record.isEmpty() ? std::string("<gone>") : record.value("annexid").toString().toStdString();
+    };
+    auto bind = [&](const std::string& owner, const std::string& ids) {
+        return Code(staff.call("/agent/bill/invoice/updAnnex", {{"invId", owner}, {"annexid", ids}}));
+    };
+    using Expected = std::vector<std::pair<std::string, std::string>>;
+    auto expect = [&](const char* step, const Expected& wanted) {
+        for (const auto& [id, text] : wanted) EXPECT_EQ(annexid(id), text) << step << ": record " << id;
+    };
+
+    expect("uploaded to the bill", {{x, ""}, {y, ""}, {z, ""}});
+    ASSERT_EQ(bind(a, x + "," + y), 0);
+    expect("bound to a", {{a, x + "," + y}, {x, a}, {y, a}, {z, ""}});
+    ASSERT_EQ(bind(b, y + "," + z), 0);
+    expect("y moved to b", {{a, x}, {b, y + "," + z}, {x, a}, {y, b}, {z, b}});
+    ASSERT_EQ(bind(a, ""), 0);
+    expect("a unbinds x", {{a, ""}, {x, ""}, {y, b}});
+    ASSERT_EQ(Code(staff.call("/agent/bill/invoice/deleteAnnex", {{"invId", z}})), 0);
+    expect("z deleted", {{b, y}, {z, "<gone>"}});
+    ASSERT_EQ(Code(staff.call("/agent/bill/invoice/deleteReim", {{"invIds", b}})), 0);
+    expect("b deleted", {{b, "<gone>"}, {y, ""}});
+
+    // An attachment uploaded for a purchase invoice is bound to it, and the attachment dialog's
+    // list still offers it.
+    int purchase = 0;
+    for (const Invoice& invoice : invoices())
+        if (invoice.purchase && !invoice.putIn && invoice.uid == staff.uid() && invoice.invoiceType != kAttachmentType)
+            purchase = invoice.invId;
+    ASSERT_NE(purchase, 0);
+    const Fields forPurchase{{"uid", std::to_string(staff.uid())}, {"invId", std::to_string(purchase)}};
+    ASSERT_EQ(Code(staff.upload("/invoicepur/uploadAnnex", "p.jpg", "picture", forPurchase)), 0);
+    const int attachment = invoices().back().invId;
+    const QJsonObject offered = InvoiceById(DataArray(staff.call("/invoicepur/getAnnex", {{"uid", std::to_string(staff.uid())}})), attachment);
+    EXPECT_EQ(offered.value("annexid").toString(), QString::number(purchase));
 }
 
 TEST(UpdateOfferTest, OffersTheVersionAndASetupOfTheAnnouncedSize)

@@ -57,7 +57,8 @@ public:
         if (negative)
             ++at;
         const char* digits = at;
-        int magnitude = 0;
+        // A tenth digit is read only to decline the number, so the sum stays wider than an int.
+        long long magnitude = 0;
         while (at != m_end && *at >= '0' && *at <= '9' && at - digits < 10) {
             magnitude = magnitude * 10 + (*at - '0');
             ++at;
@@ -68,7 +69,7 @@ public:
         if (!endsToken(at))
             return false;
         m_at = at;
-        value = negative ? -magnitude : magnitude;
+        value = int(negative ? -magnitude : magnitude);
         return true;
     }
     bool literal()

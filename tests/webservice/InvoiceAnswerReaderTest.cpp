@@ -260,6 +260,7 @@ TEST(InvoiceCheckResults, PlainTextsAreReadInPlaceAndEveryOtherTextAsJsoncppRead
         {"5", false},
         {R"({"ocrRecog":{"code":1.5},"autoVer":{"code":1e2},"disHead":{"code":007}})", false},
         {R"({"ocrRecog":{"code":-0},"autoVer":{"code":2147483648},"disHead":{"code":1234567890}})", false},
+        {R"({"ocrRecog":{"code":9999999999}})", false},  // ten digits: declined without overflow
         {R"({"ocrRecog":{"code":"1","msg":3},"autoVer":{"msg":true}})", false},
         {R"({"ocrRecog":{"code":1,"detail":{"a":[1]}}})", false},
         {R"({"ocrRecog":{"code":1},})", false},

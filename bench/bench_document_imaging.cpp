@@ -5,13 +5,12 @@
 #include "imaging/CA4Scaler.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "support/InvoiceTextPdf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -28,21 +27,11 @@ struct Inputs {
     Inputs()
     {
         pdf = folder.path() + "/invoice.pdf";
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        {
-            QPainter painter(&writer);
-            QFont font("宋体");
-            font.setPixelSize(8);
-            painter.setFont(font);
-            for (int line = 0; line < 90; ++line)
-                painter.drawText(30, 20 + line * 9,
-                                 QString("%1 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 %2 Invoice line text")
-                                     .arg(line, 3)
-                                     .arg(line * 1234.56, 0, 'f', 2));
-            painter.drawRect(20, 10, 555, 820);
-        }
+        testsupport::WriteInvoiceTextPdf(pdf, 1, [](int, int line) {
+            return QString("%1 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 %2 Invoice line text")
+                .arg(line, 3)
+                .arg(line * 1234.56, 0, 'f', 2);
+        });
         photo = folder.path() + "/photo.jpg";
         QImage image(4000, 3000, QImage::Format_RGB888);
         QRandomGenerator random(11);

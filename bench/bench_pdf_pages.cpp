@@ -9,10 +9,9 @@
 
 #include "foundation/SideBySide.h"
 #include "imaging/CPdfPageRenderer.h"
+#include "support/InvoiceTextPdf.h"
 
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
@@ -31,22 +30,9 @@ struct Inputs {
     Inputs()
     {
         pdf = folder.path() + "/pages.pdf";
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        QFont font("宋体");
-        font.setPixelSize(8);
-        painter.setFont(font);
-        for (int page = 0; page < kPages; ++page) {
-            if (page > 0) writer.newPage();
-            for (int line = 0; line < 90; ++line)
-                painter.drawText(30, 20 + line * 9,
-                                 QString("%1 %2 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 Invoice line")
-                                     .arg(page)
-                                     .arg(line, 3));
-            painter.drawRect(20, 10, 555, 820);
-        }
+        testsupport::WriteInvoiceTextPdf(pdf, kPages, [](int page, int line) {
+            return QString("%1 %2 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 Invoice line").arg(page).arg(line, 3);
+        });
     }
 };
 

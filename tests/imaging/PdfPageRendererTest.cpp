@@ -1,6 +1,8 @@
 #include "imaging/CDibRWQt.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "support/FileBytes.h"
+#include "support/InvoiceTextPdf.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -193,31 +195,17 @@ TEST(PdfPageToImage, PagesDrawnInBandsMatchTheWholePage)
 {
     const QString folder = testsupport::FreshFolder("pdf-bands");
     const QString pdf = folder + "/pages.pdf";
-    {
-        QPdfWriter writer(pdf);
-        writer.setPageSize(QPageSize(QPageSize::A4));
-        writer.setResolution(72);
-        QPainter painter(&writer);
-        QFont font("宋体");
-        font.setPixelSize(8);
-        painter.setFont(font);
-        const auto lines = [&] {
-            for (int line = 0; line < 90; ++line)
-                painter.drawText(30, 20 + line * 9, QString("%1 增值税专用发票 金额 税额 Invoice line").arg(line));
-            painter.drawRect(20, 10, 555, 820);
-        };
-        lines();
-        writer.newPage();
+    const auto scanUnderPageTwo = [](QPainter& painter, int page) {
+        if (page != 1) return;
         QImage scan(620, 877, QImage::Format_RGB32);
         for (int y = 0; y < scan.height(); ++y)
             for (int x = 0; x < scan.width(); ++x)
                 scan.setPixel(x, y, qRgb(200 + x % 50, 210 + (x + y) % 40, 190 + y % 60));
         painter.drawImage(QRect(0, 0, 595, 842), scan);
-        lines();
-    }
-    QFile file(pdf);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
+    };
+    testsupport::WriteInvoiceTextPdf(
+        pdf, 2, [](int, int line) { return QString("%1 增值税专用发票 金额 税额 Invoice line").arg(line); }, scanUnderPageTwo);
+    const QByteArray bytes = testsupport::ReadAll(pdf);
     for (int page = 1; page <= 2; ++page) {
         int count = 0;
         const QString banded = folder + QString("/banded%1.jpg").arg(page);
@@ -227,10 +215,6 @@ TEST(PdfPageToImage, PagesDrawnInBandsMatchTheWholePage)
         ASSERT_EQ(CPdfPageRenderer::RenderPage(bytes, page, CPdfPageRenderer::kDpi, whole, count), CPdfPageRenderer::Outcome::Rendered);
         const QString reference = folder + QString("/whole%1.jpg").arg(page);
         ASSERT_EQ(CDibRWQt().WriteImage(whole.ImageView(), reference, 0x0200003C, 300, 300), 1);
-        const auto read = [](const QString& path) {
-            QFile jpeg(path);
-            return jpeg.open(QIODevice::ReadOnly) ? jpeg.readAll() : QByteArray();
-        };
-        EXPECT_EQ(read(banded), read(reference)) << page;
+        EXPECT_EQ(testsupport::ReadAll(banded), testsupport::ReadAll(reference)) << page;
     }
 }

@@ -33,7 +33,9 @@ struct SlistDeleter {
     void operator()(curl_slist* list) const { curl_slist_free_all(list); }
 };
 
-thread_local std::stop_token t_jobStop;
+// The stop of the innermost TransferStopScope on this thread (it lives in that scope). A plain
+// pointer needs no clean-up at thread exit, so a new thread's first request registers nothing.
+thread_local const std::stop_token* t_jobStop = nullptr;
 // The handle of the exchange running on this thread, for AnswerStatus().
 thread_local CURL* t_runningHandle = nullptr;
 
@@ -147,18 +149,18 @@ CURLcode RunTransfer(CURLM* multi, CURL* curl, const std::stop_token& stop, bool
 }  // namespace
 
 TransferStopScope::TransferStopScope(std::stop_token stop)
-    : m_previous(std::exchange(t_jobStop, std::move(stop)))
+    : m_stop(std::move(stop)), m_previous(std::exchange(t_jobStop, &m_stop))
 {
 }
 
 TransferStopScope::~TransferStopScope()
 {
-    t_jobStop = std::move(m_previous);
+    t_jobStop = m_previous;
 }
 
 std::stop_token TransferStopScope::Current()
 {
-    return t_jobStop;
+    return t_jobStop ? *t_jobStop : std::stop_token();
 }
 
 void CurlExchange::EnsureGlobalInit()

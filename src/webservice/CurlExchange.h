@@ -84,7 +84,8 @@ public:
     static std::stop_token Current();
 
 private:
-    std::stop_token m_previous;
+    std::stop_token m_stop;
+    const std::stop_token* m_previous;
 };
 
 class CurlExchange {

@@ -278,6 +278,7 @@ void InvoiceAnswerReader::ReadLinkInfo(const Json::Value& invoice, CheckSet chec
         return;
     // The service's plain texts are read in place; any other text is parsed by jsoncpp.
     std::vector<webservice::ScannedCheck> scanned;
+    scanned.reserve(std::size(kChecks));
     Json::Value root;
     const bool quick = webservice::ScanCheckResults(std::string_view(begin, std::size_t(end - begin)), scanned);
     if (!quick && !ParseEmbedded(member, root))

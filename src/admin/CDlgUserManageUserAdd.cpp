@@ -246,11 +246,7 @@ void CDlgUserManageUserAdd::EnableControls()
 
 void CDlgUserManageUserAdd::UpdateHeaderCheck()
 {
-    const int rows = m_rightsList->GetItemCount();
-    bool all = rows > 0;
-    for (int row = 0; all && row < rows; ++row)
-        all = m_rightsList->GetCheck(row);
-    m_rightsList->SetHeaderCheck(all);
+    m_rightsList->SetHeaderCheckFromRows();
 }
 
 bool CDlgUserManageUserAdd::eventFilter(QObject* watched, QEvent* event)
@@ -292,12 +288,7 @@ void CDlgUserManageUserAdd::OnHeaderItemClick(int column)
     if (column != 0 || !(m_rightsList->GetExtendedStyle() & CListCtrlCl::kCheckBoxes)
         || !m_rightsList->GetHeaderCtrl()->m_checkBoxShown)
         return;
-    const bool checked = !m_rightsList->GetHeaderCheck();
-    m_rightsList->SetHeaderCheck(checked);
-    m_rightsList->SetRedraw(false);
-    for (int row = 0; row < m_rightsList->GetItemCount(); ++row)
-        m_rightsList->SetCheck(row, checked);
-    m_rightsList->SetRedraw(true);
+    m_rightsList->FlipAllChecks();
 }
 
 void CDlgUserManageUserAdd::OnSearchCompanies()

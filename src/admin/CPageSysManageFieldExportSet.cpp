@@ -425,10 +425,7 @@ void CPageSysManageFieldExportSet::EnableTemplateControls()
 
 void CPageSysManageFieldExportSet::UpdateHeaderCheck()
 {
-    bool all = m_listInvType->GetItemCount() > 0;
-    for (int row = 0; all && row < m_listInvType->GetItemCount(); ++row)
-        all = m_listInvType->GetCheck(row);
-    m_listInvType->SetHeaderCheck(all);
+    m_listInvType->SetHeaderCheckFromRows();
 }
 
 void CPageSysManageFieldExportSet::RecreateComboBox(bool editable)
@@ -496,14 +493,9 @@ void CPageSysManageFieldExportSet::OnInvTypeHeaderClick(int column)
 {
     if (column != 0)
         return;
-    const bool all = !m_listInvType->GetHeaderCheck();
-    m_listInvType->SetRedraw(false);
-    m_listInvType->SetHeaderCheck(all);
-    for (int row = 0; row < m_listInvType->GetItemCount(); ++row)
-        m_listInvType->SetCheck(row, all);
+    const bool all = m_listInvType->FlipAllChecks();
     m_vecSelInvType = all ? theConfig.m_vecInvType : std::vector<InvTypeInfo>();
     BuildCandidateFields();
-    m_listInvType->SetRedraw(true);
 }
 
 // ---- chosen fields --------------------------------------------------------------------------

@@ -262,10 +262,7 @@ void CDlgEditAnnex::FillRow(const InvoiceInfo& record, bool insert, int row)
 
 void CDlgEditAnnex::SyncHeaderCheck()
 {
-    const int rows = m_listAnnex->GetItemCount();
-    bool all = rows > 0;
-    for (int row = 0; row < rows && all; ++row) all = m_listAnnex->GetCheck(row);
-    m_listAnnex->SetHeaderCheck(all);
+    m_listAnnex->SetHeaderCheckFromRows();
 }
 
 std::vector<int> CDlgEditAnnex::TickedRows() const
@@ -292,11 +289,7 @@ void CDlgEditAnnex::OnNMClickList(int row)
 void CDlgEditAnnex::OnHdnItemclickList(int column)
 {
     if (column != 0 || !(m_listAnnex->GetExtendedStyle() & CListCtrlCl::kCheckBoxes)) return;
-    const bool all = !m_listAnnex->GetHeaderCheck();
-    m_listAnnex->SetRedraw(false);
-    m_listAnnex->SetHeaderCheck(all);
-    for (int row = 0; row < m_listAnnex->GetItemCount(); ++row) m_listAnnex->SetCheck(row, all);
-    m_listAnnex->SetRedraw(true);
+    m_listAnnex->FlipAllChecks();
 }
 
 // ---- preview -----------------------------------------------------------------------------------

@@ -228,10 +228,7 @@ void CViewBillInputPurchase::SyncCheckedInvoices()
             m_vecChecked.erase(chosen);
         }
     }
-    bool all = m_listInvoice->GetItemCount() > 0;
-    for (int row = 0; all && row < m_listInvoice->GetItemCount(); ++row)
-        all = m_listInvoice->GetCheck(row);
-    m_listInvoice->SetHeaderCheck(all);
+    m_listInvoice->SetHeaderCheckFromRows();
     SetAllPagesBoxFromSelection();
 }
 
@@ -257,12 +254,7 @@ void CViewBillInputPurchase::OnHdnItemclickList(int column)
 {
     if (column != 0 || !(m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes))
         return;
-    const bool checked = !m_listInvoice->GetHeaderCheck();
-    m_listInvoice->SetHeaderCheck(checked);
-    m_listInvoice->SetRedraw(false);
-    for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
-        m_listInvoice->SetCheck(row, checked);
-    m_listInvoice->SetRedraw(true);
+    m_listInvoice->FlipAllChecks();
     SyncCheckedInvoices();
 }
 

@@ -152,11 +152,7 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
 
 void CViewBillManage::SetCheckedHeaderAndAllPagesBox()
 {
-    const int rows = m_listInvoice->GetItemCount();
-    bool all = rows > 0;
-    for (int row = 0; all && row < rows; ++row)
-        all = m_listInvoice->GetCheck(row);
-    m_listInvoice->SetHeaderCheck(all);
+    m_listInvoice->SetHeaderCheckFromRows();
     m_checkAllPages->setChecked(m_nTotal != 0 && static_cast<int>(m_vecChecked.size()) >= m_nTotal);
 }
 

@@ -231,10 +231,7 @@ void CViewBillManage::OnHdnItemclickList(int column)
 {
     m_listInvoice->SetRedraw(false);
     if (column == 0) {
-        const bool checked = !m_listInvoice->GetHeaderCheck();
-        m_listInvoice->SetHeaderCheck(checked);
-        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
-            m_listInvoice->SetCheck(row, checked);
+        m_listInvoice->FlipAllChecks();
         SyncCheckedInvoices();
     } else if (m_listInvoice->GetColumnTitle(column) == kSortedTitle) {
         m_strOrderBy = QStringLiteral("inputTime");

@@ -98,9 +98,5 @@ void CDlgReimbursePrint::OnSelectAll()
 
 void CDlgReimbursePrint::UpdateHeaderCheck()
 {
-    const int rows = m_list->GetItemCount();
-    bool all = rows > 0;
-    for (int row = 0; all && row < rows; ++row)
-        all = m_list->GetCheck(row);
-    m_list->SetHeaderCheck(all);
+    m_list->SetHeaderCheckFromRows();
 }

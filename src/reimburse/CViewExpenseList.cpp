@@ -383,11 +383,7 @@ void CViewExpenseList::ShowRereadFailure(int code)
 
 void CViewExpenseList::SyncHeaderCheck()
 {
-    const int rows = m_listInvoice->GetItemCount();
-    bool all = rows > 0;
-    for (int row = 0; all && row < rows; ++row)
-        all = m_listInvoice->GetCheck(row);
-    m_listInvoice->SetHeaderCheck(all);
+    m_listInvoice->SetHeaderCheckFromRows();
 }
 
 void CViewExpenseList::OnListClick(int row, int column)

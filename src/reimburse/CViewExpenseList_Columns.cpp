@@ -27,14 +27,8 @@ QString SortKeyOfTitle(const QString& title)
 
 void CViewExpenseList::OnColumnClick(int column)
 {
-    if (column == 0 && (m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes)) {
-        const bool checked = !m_listInvoice->GetHeaderCheck();
-        m_listInvoice->SetHeaderCheck(checked);
-        m_listInvoice->SetRedraw(false);
-        for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
-            m_listInvoice->SetCheck(row, checked);
-        m_listInvoice->SetRedraw(true);
-    }
+    if (column == 0 && (m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes))
+        m_listInvoice->FlipAllChecks();
 
     const QString key = SortKeyOfTitle(m_listInvoice->GetColumnTitle(column).left(256));
     const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();

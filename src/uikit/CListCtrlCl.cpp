@@ -95,6 +95,26 @@ bool CListCtrlCl::GetHeaderCheck() const
     return m_header->m_checked;
 }
 
+void CListCtrlCl::SetHeaderCheckFromRows()
+{
+    const int rows = GetItemCount();
+    bool all = rows > 0;
+    for (int row = 0; all && row < rows; ++row)
+        all = GetCheck(row);
+    SetHeaderCheck(all);
+}
+
+bool CListCtrlCl::FlipAllChecks()
+{
+    const bool checked = !GetHeaderCheck();
+    SetHeaderCheck(checked);
+    SetRedraw(false);
+    for (int row = 0; row < GetItemCount(); ++row)
+        SetCheck(row, checked);
+    SetRedraw(true);
+    return checked;
+}
+
 void CListCtrlCl::SetFontSize(int height, int width)
 {
     m_fontHeight = height;

@@ -9,8 +9,9 @@
 // left, InsertColumn for columns 0, 1, 2 …, then InsertItem / SetItemText / SetCheck per row and
 // the colours and pictures of rows that exist.
 //
-// The select-all box in the header is the owner's: the list never changes it. The owner reacts
-// to columnClicked(0), checks or clears the rows and calls SetHeaderCheck.
+// The select-all box in the header is the owner's: the list never changes it on its own. The
+// owner reacts to columnClicked(0) (FlipAllChecks) and keeps the box in line with its rows
+// (SetHeaderCheckFromRows).
 
 #include "uikit/ReportListAppearance.h"
 
@@ -45,6 +46,11 @@ public:
     void ShowHeaderCheckBox(bool show);
     void SetHeaderCheck(bool checked);
     bool GetHeaderCheck() const;
+    // Ticks the header box when the list has rows and every one is ticked, else clears it.
+    void SetHeaderCheckFromRows();
+    // Flips the header box and gives every row its new state, with redrawing suspended
+    // meanwhile. Returns the new state.
+    bool FlipAllChecks();
     // Cell font height and width in pixels (width 0: the face's natural width); no repaint.
     void SetFontSize(int height, int width);
     // 0 or less leaves the row height to the cell font's own measure.

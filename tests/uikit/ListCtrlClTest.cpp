@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <vector>
 
 using widgetpixels::At;
 using widgetpixels::CountNear;
@@ -280,6 +281,36 @@ TEST(ListCtrlCl, RowCheckBoxesToggleByClickAndSpaceAndLeaveTheHeaderToTheOwner)
     EXPECT_NE(header->grab().toImage(), before);
     list->SetHeaderCheck(false);
     EXPECT_EQ(header->grab().toImage(), before);
+}
+
+TEST(ListCtrlCl, HeaderBoxFollowsTheRowsAndFlipsThemAllWithoutTellingTheOwner)
+{
+    struct Case {
+        int rows;
+        std::vector<int> ticked;
+        bool header;
+    };
+    const Case cases[] = {{0, {}, false}, {2, {0, 1}, true}, {2, {1}, false}, {2, {}, false}};
+    for (const Case& c : cases) {
+        auto list = MakeList(c.rows, 0x35);
+        list->SetHeaderCheck(!c.header);
+        for (int row : c.ticked)
+            list->SetCheck(row, true);
+        list->SetHeaderCheckFromRows();
+        EXPECT_EQ(list->GetHeaderCheck(), c.header) << c.rows << " rows, " << c.ticked.size() << " ticked";
+    }
+
+    auto list = MakeList(3, 0x35);
+    list->SetCheck(1, true);
+    QSignalSpy checks(list.get(), &CListCtrlCl::checkChanged);
+    for (const bool expected : {true, false}) {
+        EXPECT_EQ(list->FlipAllChecks(), expected);
+        EXPECT_EQ(list->GetHeaderCheck(), expected);
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            EXPECT_EQ(list->GetCheck(row), expected) << row;
+        EXPECT_TRUE(list->updatesEnabled());
+    }
+    EXPECT_EQ(checks.size(), 0);
 }
 
 TEST(ListCtrlCl, PictureCellsShowGreyClipNormallyAndWhiteClipWhenSelected)

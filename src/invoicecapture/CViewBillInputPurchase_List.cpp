@@ -6,6 +6,7 @@
 #include "foundation/CCommonTool.h"
 #include "shell/RequestPoller.h"
 #include "shell/PageRequestWait.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
 
@@ -216,18 +217,7 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
 
 void CViewBillInputPurchase::SyncCheckedInvoices()
 {
-    const int rows = std::min(m_listInvoice->GetItemCount(), int(m_vecPageInvoices.size()));
-    for (int row = 0; row < rows; ++row) {
-        const InvoiceInfo& invoice = m_vecPageInvoices[size_t(row)];
-        const auto chosen = std::find_if(m_vecChecked.begin(), m_vecChecked.end(),
-                                         [&invoice](const InvoiceInfo& entry) { return entry.invId == invoice.invId; });
-        if (m_listInvoice->GetCheck(row)) {
-            if (chosen == m_vecChecked.end())
-                m_vecChecked.push_back(invoice);
-        } else if (chosen != m_vecChecked.end()) {
-            m_vecChecked.erase(chosen);
-        }
-    }
+    uikit::TakeTicksIntoChoice(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     m_listInvoice->SetHeaderCheckFromRows();
     SetAllPagesBoxFromSelection();
 }

@@ -5,6 +5,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
@@ -158,18 +159,7 @@ void CViewBillManage::SetCheckedHeaderAndAllPagesBox()
 
 void CViewBillManage::SyncCheckedInvoices()
 {
-    const int rows = std::min(m_listInvoice->GetItemCount(), static_cast<int>(m_vecPageInvoices.size()));
-    for (int row = 0; row < rows; ++row) {
-        const InvoiceInfo& invoice = m_vecPageInvoices[static_cast<size_t>(row)];
-        const bool inSelection = IsInSelection(m_vecChecked, invoice.invId);
-        if (m_listInvoice->GetCheck(row) && !inSelection) {
-            m_vecChecked.push_back(invoice);
-        } else if (!m_listInvoice->GetCheck(row) && inSelection) {
-            const auto first = std::find_if(m_vecChecked.begin(), m_vecChecked.end(),
-                                            [&invoice](const InvoiceInfo& chosen) { return chosen.invId == invoice.invId; });
-            m_vecChecked.erase(first);
-        }
-    }
+    uikit::TakeTicksIntoChoice(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SetCheckedHeaderAndAllPagesBox();
 }
 

@@ -37,4 +37,21 @@ void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoi
     }
 }
 
+void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
+                         std::vector<InvoiceInfo>& chosen)
+{
+    const int rows = std::min(list.GetItemCount(), static_cast<int>(pageInvoices.size()));
+    for (int row = 0; row < rows; ++row) {
+        const InvoiceInfo& invoice = pageInvoices[static_cast<size_t>(row)];
+        const auto entry = std::find_if(chosen.begin(), chosen.end(),
+                                        [&invoice](const InvoiceInfo& candidate) { return candidate.invId == invoice.invId; });
+        if (list.GetCheck(row)) {
+            if (entry == chosen.end())
+                chosen.push_back(invoice);
+        } else if (entry != chosen.end()) {
+            chosen.erase(entry);
+        }
+    }
+}
+
 }  // namespace uikit

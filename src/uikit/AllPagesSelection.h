@@ -1,5 +1,6 @@
 #pragma once
-// The first step of a click on a list page's "所有页全选" box, shared by the pages that offer it.
+// The chosen invoices of the list pages that offer "所有页全选": the first step of a click on
+// that box, and the ticks of the shown page kept in line with the choice both ways.
 
 #include "foundation/InvoiceInfo.h"
 
@@ -27,5 +28,11 @@ AllPagesStep BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total
 // whose invoice is among the chosen ones, matched by invId.
 void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
                     const std::vector<InvoiceInfo>& chosen);
+
+// Takes the ticks of the shown page (row i shows pageInvoices[i]) into the chosen invoices: a
+// ticked row's invoice joins unless one with its invId is there already; an unticked row's
+// invoice leaves (the first entry with its invId).
+void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
+                         std::vector<InvoiceInfo>& chosen);
 
 }  // namespace uikit

@@ -1,6 +1,5 @@
 #include "invoicecapture/CDlgBillInputModify.h"
 
-#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
@@ -8,9 +7,9 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CorrectedInvoiceSave.h"
+#include "invoicemanage/InvoicePictureTurn.h"
 #include "invoicemanage/InvoiceWarningRelease.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
-#include "platform/MessageBox.h"
 #include "shell/CMainFrame.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
@@ -549,19 +548,10 @@ void CDlgBillInputModify::Rotate(bool left)
         if (CPageBillInputShowImage* page = AnnexPage(caption)) left ? page->RotateLeft() : page->RotateRight();
         return;
     }
-    int angle = std::max(0, m_invoice.angle);
-    DetailDialogOperations::AdjustAngle(&angle, 90, !left);
-    const QString invId = QString::number(m_invoice.invId);
-    const QString angleText = QString::number(angle);
     const QString inputType = m_nMode == PurchasePage ? QStringLiteral("1") : QStringLiteral("2");
-    setEnabled(false);
-    const int code = RunWithoutFreezing<int>(
-        [invId, angleText, inputType] { return theWebClient.ChangeAngle(invId, angleText, inputType); });
-    setEnabled(true);
-    if (code != 0) {
-        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgIconError);
-        return;
-    }
+    const std::optional<int> turned = StoreQuarterTurn(*this, m_invoice.invId, m_invoice.angle, left, inputType);
+    if (!turned) return;
+    const int angle = *turned;
     m_invoice.angle = angle;
     // The lists keep the stored angle, so walking back shows the picture as turned.
     for (auto* list : {&m_vecInvoices, &m_vecListInvoices})

@@ -1,7 +1,7 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "invoicemanage/InvoicePictureTurn.h"
 #include "invoicemanage/InvoiceWarningRelease.h"
 
-#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
@@ -12,7 +12,6 @@
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "invoiceface/InvoiceImageMaker.h"
-#include "platform/MessageBox.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
@@ -521,18 +520,9 @@ void CCDlgBillManageModify::Rotate(bool left)
     const QString inputType = m_nMode == DrawingHost ? QStringLiteral("1")
                               : m_nMode == BillInvoiceList ? QStringLiteral("2")
                                                            : QStringLiteral("0");
-    int angle = std::max(0, m_invoice.angle);
-    DetailDialogOperations::AdjustAngle(&angle, 90, !left);
-    const QString invId = QString::number(m_invoice.invId);
-    const QString angleText = QString::number(angle);
-    setEnabled(false);
-    const int code = RunWithoutFreezing<int>(
-        [invId, angleText, inputType] { return theWebClient.ChangeAngle(invId, angleText, inputType); });
-    setEnabled(true);
-    if (code != 0) {
-        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgIconError);
-        return;
-    }
+    const std::optional<int> turned = StoreQuarterTurn(*this, m_invoice.invId, m_invoice.angle, left, inputType);
+    if (!turned) return;
+    const int angle = *turned;
     m_invoice.angle = angle;
     for (InvoiceInfo& entry : m_vecNavInvoices)
         if (entry.invId == m_invoice.invId) entry.angle = angle;

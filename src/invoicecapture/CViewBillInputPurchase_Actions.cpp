@@ -265,15 +265,8 @@ void CViewBillInputPurchase::OnBnClickedDelete()
 
 void CViewBillInputPurchase::OnBnClickedAllPages()
 {
-    switch (uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal)) {
-    case uikit::AllPagesStep::Cleared:
-        m_vecChecked.clear();
+    if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
         return;
-    case uikit::AllPagesStep::Refused:
-        return;
-    case uikit::AllPagesStep::Select:
-        break;
-    }
     std::optional<std::vector<InvoiceInfo>> fetched = m_selectAllRun->Run<std::optional<std::vector<InvoiceInfo>>>(
         [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
     if (!fetched)

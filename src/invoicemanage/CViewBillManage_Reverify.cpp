@@ -168,15 +168,8 @@ void CViewBillManage::ShowStatusText(const QString& text, const QColor& colour)
 
 void CViewBillManage::OnBnClickedSelectAllPages()
 {
-    switch (uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal)) {
-    case uikit::AllPagesStep::Cleared:
-        m_vecChecked.clear();
+    if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
         return;
-    case uikit::AllPagesStep::Refused:
-        return;
-    case uikit::AllPagesStep::Select:
-        break;
-    }
     m_vecChecked.clear();
     std::vector<InvoiceInfo> fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
     m_vecChecked.insert(m_vecChecked.end(), std::make_move_iterator(fetched.begin()),

@@ -9,21 +9,22 @@
 
 namespace uikit {
 
-AllPagesStep BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total)
+bool BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total, std::vector<InvoiceInfo>& chosen)
 {
     if (!box.isChecked()) {
         for (int row = 0; row < list.GetItemCount(); ++row)
             list.SetCheck(row, false);
         list.SetHeaderCheck(false);
-        return AllPagesStep::Cleared;
+        chosen.clear();
+        return false;
     }
     if (total > kAllPagesWarningTotal &&
         platform::ShowMessage(QStringLiteral("数据量偏大,全选操作耗时增加！"),
                               platform::MsgOkCancel | platform::MsgIconInformation) != platform::AnswerOk) {
         box.setChecked(false);
-        return AllPagesStep::Refused;
+        return false;
     }
-    return AllPagesStep::Select;
+    return true;
 }
 
 void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,

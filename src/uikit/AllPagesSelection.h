@@ -11,18 +11,14 @@ class QCheckBox;
 
 namespace uikit {
 
-enum class AllPagesStep {
-    Cleared,  // the box was cleared: every row and the header box are unticked
-    Refused,  // the user declined the long selection: the box is cleared again
-    Select,   // the box is ticked: every page is to be selected
-};
-
 // Above this many matches the user is asked first.
 inline constexpr int kAllPagesWarningTotal = 2000;
 
-// Reads the box after its click: a cleared box unticks the list; a ticked one over more than
-// kAllPagesWarningTotal matches asks "数据量偏大,全选操作耗时增加！" first.
-AllPagesStep BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total);
+// Reads the box after its click. True when every page is to be selected: the box is ticked and,
+// over more than kAllPagesWarningTotal matches, the user agreed to "数据量偏大,全选操作耗时增加！"
+// (declining clears the box again). A cleared box unticks the list's rows and header box and
+// empties the chosen invoices.
+bool BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total, std::vector<InvoiceInfo>& chosen);
 
 // Once every page was selected: ticks each row of the shown page (row i shows pageInvoices[i])
 // whose invoice is among the chosen ones, matched by invId.

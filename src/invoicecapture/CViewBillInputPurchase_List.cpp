@@ -354,14 +354,8 @@ void CViewBillInputPurchase::LoadColumnSet()
 void CViewBillInputPurchase::InitListColumns()
 {
     m_dScale = theCommonTool.GetDpiScale();
-    m_listInvoice->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop |
-                                    CListCtrlCl::kFullRowSelect);
-    m_listInvoice->setSelectionMode(QAbstractItemView::SingleSelection);
+    uikit::ResetCheckedInvoiceList(*m_listInvoice, m_dScale);
     m_listInvoice->SetHeaderCheck(false);
-    uikit::ApplyScaledListSizes(*m_listInvoice, m_dScale);
-    m_listInvoice->DeleteAllItems();
-    while (m_listInvoice->GetColumnCount() > 0)
-        m_listInvoice->DeleteColumn(0);
     LoadColumnSet();
     m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, int(24 * m_dScale));
     m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, int(24 * m_dScale));

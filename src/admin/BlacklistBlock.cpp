@@ -2,13 +2,13 @@
 
 #include "platform/MessageBox.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
 
 namespace {
 
@@ -68,15 +68,7 @@ void BlacklistBlock::InitList(double dpiScale)
 
 void BlacklistBlock::AutoSizeColumn()
 {
-    m_list->SetRedraw(false);
-    for (int column = 0; column < m_list->GetColumnCount(); ++column) {
-        m_list->SetColumnWidth(column, -1);
-        const int textWidth = m_list->GetColumnWidth(column);
-        m_list->SetColumnWidth(column, -2);
-        const int titleWidth = m_list->GetColumnWidth(column);
-        m_list->SetColumnWidth(column, std::max(textWidth, titleWidth));
-    }
-    m_list->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_list, 0);
 }
 
 void BlacklistBlock::FillFromHeld()

@@ -221,10 +221,7 @@ void CDlgUserManageUserAdd::FillRightsList()
 
 void CDlgUserManageUserAdd::FitRightsColumns()
 {
-    m_rightsList->SetRedraw(false);
-    for (int column = 0; column < m_rightsList->GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(*m_rightsList, column);
-    m_rightsList->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_rightsList, 0);
 }
 
 void CDlgUserManageUserAdd::EnableControls()

@@ -251,10 +251,7 @@ void CViewUserManage::FitColumns()
 
 void CViewUserManage::FitListColumns(CListCtrlCl& list, int firstColumn)
 {
-    list.SetRedraw(false);
-    for (int column = firstColumn; column < list.GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(list, column);
-    list.SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(list, firstColumn);
 }
 
 void CViewUserManage::RefreshLists()

@@ -12,6 +12,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
@@ -153,15 +154,7 @@ void CDlgEditAnnex::InitListColumns()
 
 void CDlgEditAnnex::AutoSizeColumns()
 {
-    m_listAnnex->SetRedraw(false);
-    for (int column = 1; column < m_listAnnex->GetColumnCount(); ++column) {
-        m_listAnnex->SetColumnWidth(column, -1);
-        const int widestCell = m_listAnnex->GetColumnWidth(column);
-        m_listAnnex->SetColumnWidth(column, -2);
-        const int title = m_listAnnex->GetColumnWidth(column);
-        m_listAnnex->SetColumnWidth(column, std::max(widestCell, title));
-    }
-    m_listAnnex->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_listAnnex, 1);
 }
 
 void CDlgEditAnnex::LayoutControls()

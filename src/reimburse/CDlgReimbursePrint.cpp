@@ -176,10 +176,7 @@ void CDlgReimbursePrint::InitList()
 
 void CDlgReimbursePrint::AutoSizeColumns()
 {
-    m_list->SetRedraw(false);
-    for (int column = 1; column < m_list->GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(*m_list, column);
-    m_list->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_list, 1);
 }
 
 void CDlgReimbursePrint::AddRow(const InvoiceInfo& record)

@@ -53,10 +53,7 @@ void CViewExpenseList::SetupColumns()
 
 void CViewExpenseList::AutoSizeColumns()
 {
-    m_listInvoice->SetRedraw(false);
-    for (int column = 1; column < m_listInvoice->GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(*m_listInvoice, column);
-    m_listInvoice->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
 }
 
 int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)

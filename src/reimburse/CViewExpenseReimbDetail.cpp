@@ -111,10 +111,7 @@ void CViewExpenseReimbDetail::SetupColumns()
 
 void CViewExpenseReimbDetail::AutoSizeColumns()
 {
-    m_listBills->SetRedraw(false);
-    for (int column = 0; column < m_listBills->GetColumnCount(); ++column)
-        uikit::FitColumnToTextAndTitle(*m_listBills, column);
-    m_listBills->SetRedraw(true);
+    uikit::FitColumnsToTextAndTitle(*m_listBills, 0);
 }
 
 void CViewExpenseReimbDetail::LayoutControls()

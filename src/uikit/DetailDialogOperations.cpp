@@ -18,11 +18,7 @@ int DetailDialogOperations::GetCurTabText(const QTabBar& tabs, QString& text)
 
 int DetailDialogOperations::GetCurTabText(const QTabWidget& tabs, QString& text)
 {
-    const int selected = tabs.currentIndex();
-    if (selected < 0)
-        return -1;
-    text = tabs.tabText(selected);
-    return 0;
+    return GetCurTabText(*tabs.tabBar(), text);
 }
 
 void DetailDialogOperations::AdjustAngle(int* angle, int delta, bool subtract)

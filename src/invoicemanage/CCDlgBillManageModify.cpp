@@ -512,9 +512,7 @@ void CCDlgBillManageModify::Rotate(bool left)
     QString caption;
     if (DetailDialogOperations::GetCurTabText(*m_tab, caption) != 0) return;
     if (caption != kImageTab) {
-        const auto page = m_mapPages.find(caption);
-        if (page == m_mapPages.end()) return;
-        left ? page->second->RotateLeft() : page->second->RotateRight();
+        if (CPageBillInputShowImage* page = AnnexPage(caption)) left ? page->RotateLeft() : page->RotateRight();
         return;
     }
     const QString inputType = m_nMode == DrawingHost ? QStringLiteral("1")
@@ -539,25 +537,26 @@ void CCDlgBillManageModify::OnBnClickedRotateRight()
     Rotate(false);
 }
 
-void CCDlgBillManageModify::OnBnClickedZoomIn()
+CImageViewerPage* CCDlgBillManageModify::SelectedPicturePage() const
 {
     const QString caption = SelectedTabText();
-    if (caption == kImageTab) return m_pageImage->ZoomIn();
-    if (const auto page = m_mapPages.find(caption); page != m_mapPages.end()) page->second->ZoomIn();
+    if (caption == kImageTab) return m_pageImage;
+    return AnnexPage(caption);
+}
+
+void CCDlgBillManageModify::OnBnClickedZoomIn()
+{
+    if (CImageViewerPage* page = SelectedPicturePage()) page->ZoomIn();
 }
 
 void CCDlgBillManageModify::OnBnClickedZoomOut()
 {
-    const QString caption = SelectedTabText();
-    if (caption == kImageTab) return m_pageImage->ZoomOut();
-    if (const auto page = m_mapPages.find(caption); page != m_mapPages.end()) page->second->ZoomOut();
+    if (CImageViewerPage* page = SelectedPicturePage()) page->ZoomOut();
 }
 
 void CCDlgBillManageModify::OnBnClickedReset()
 {
-    const QString caption = SelectedTabText();
-    if (caption == kImageTab) return m_pageImage->ResetView();
-    if (const auto page = m_mapPages.find(caption); page != m_mapPages.end()) page->second->ResetView();
+    if (CImageViewerPage* page = SelectedPicturePage()) page->ResetView();
 }
 
 void CCDlgBillManageModify::OnTcnSelchangeTab()

@@ -22,6 +22,7 @@ class AcceleratorKeyFilter;
 class CRawImage;
 class CGdipButton;
 class CheckResultPanel;
+class CImageViewerPage;
 class CPageBillInputShowImage;
 class CPageBillManageShowImage;
 class CPageBillManageShowVirtualImage;
@@ -145,6 +146,9 @@ private:
     bool IsLastShown() const;
     void Page(int step);
     QString SelectedTabText() const;
+    // The picture page of the selected tab: the invoice's own or one of m_mapPages; nullptr for
+    // the face.
+    CImageViewerPage* SelectedPicturePage() const;
     void StyleColouredLines();
 
     AcceleratorKeyFilter* m_keys = nullptr;

@@ -1,20 +1,13 @@
 #include "admin/PageRequest.h"
 
-#include "shell/RunWithoutFreezing.h"
-
-#include <QWidget>
+#include "shell/DialogServiceCall.h"
 
 namespace admin {
 
 PageAnswer SendFromPage(QWidget& page, std::function<int(QString* msg)> request)
 {
-    page.setEnabled(false);
-    const PageAnswer answer = RunWithoutFreezing<PageAnswer>([request = std::move(request)] {
-        PageAnswer result;
-        result.code = request(&result.msg);
-        return result;
-    });
-    page.setEnabled(true);
+    PageAnswer answer;
+    answer.code = CallWhileDisabled(page, [&request](QString& msg) { return request(&msg); }, answer.msg);
     return answer;
 }
 

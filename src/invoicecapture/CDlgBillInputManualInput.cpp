@@ -1,6 +1,5 @@
 #include "invoicecapture/CDlgBillInputManualInput.h"
 
-#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
@@ -9,7 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
-#include "shell/RunWithoutFreezing.h"
+#include "shell/DialogServiceCall.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/CWebServiceClient.h"
@@ -408,21 +407,7 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
 
 bool CDlgBillInputManualInput::RunDirectRequest(const std::function<int(QString&)>& request)
 {
-    struct Answer {
-        int code = 0;
-        QString msg;
-    };
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([request] {
-        Answer result;
-        result.code = request(result.msg);
-        return result;
-    });
-    setEnabled(true);
-    if (answer.code == 0)
-        return true;
-    platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
-    return false;
+    return CallShowingFailure(*this, request);
 }
 
 bool CDlgBillInputManualInput::SubmitBlockchainInvoice(const InvTypeInfo& type)

@@ -10,6 +10,7 @@
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "shell/CParvaneSysAgentDoc.h"
+#include "shell/DialogServiceCall.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
@@ -323,22 +324,11 @@ void CDlgEditAnnex::OnBnClickedConfirm()
     const QString invId = QString::number(m_invoice.invId);
     const QString annexid = ids.join(QLatin1Char(','));
     const int mode = m_nMode;
-    struct Answer {
-        int code = -1;
-        QString msg;
-    };
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([invId, annexid, mode] {
-        Answer result;
-        result.code = mode == 1 ? theWebClient.UpdateAnnexPur(invId, annexid, result.msg)
-                                : theWebClient.UpdateAnnexReimb(invId, annexid, result.msg);
-        return result;
+    const bool stored = CallShowingFailure(*this, [invId, annexid, mode](QString& msg) {
+        return mode == 1 ? theWebClient.UpdateAnnexPur(invId, annexid, msg) : theWebClient.UpdateAnnexReimb(invId, annexid, msg);
     });
-    setEnabled(true);
-    if (answer.code != 0) {
-        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
+    if (!stored)
         return;
-    }
     accept();
 }
 
@@ -363,25 +353,16 @@ void CDlgEditAnnex::OnBnClickedDeleteAnnex()
     std::vector<QString> ids;
     for (int row : ticked) ids.push_back(QString::number(m_vecAnnex[size_t(row)].invId));
     const int mode = m_nMode;
-    struct Answer {
+    const bool deleted = CallShowingFailure(*this, [ids, mode](QString& msg) {
         int code = 0;
-        QString msg;
-    };
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([ids, mode] {
-        Answer result;
         for (const QString& id : ids) {
-            result.code = mode == 1 ? theWebClient.DeleteAnnexPur(id, result.msg)
-                                    : theWebClient.DeleteAnnexReimb(id, result.msg);
-            if (result.code != 0) break;  // the rows before stay deleted
+            code = mode == 1 ? theWebClient.DeleteAnnexPur(id, msg) : theWebClient.DeleteAnnexReimb(id, msg);
+            if (code != 0) break;  // the rows before stay deleted
         }
-        return result;
+        return code;
     });
-    setEnabled(true);
-    if (answer.code != 0) {
-        platform::ShowMessage(AnswerFailureText(answer.code, answer.msg), platform::MsgIconError);
+    if (!deleted)
         return;
-    }
     ReloadCandidates();
 }
 

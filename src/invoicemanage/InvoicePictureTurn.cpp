@@ -1,8 +1,6 @@
 #include "invoicemanage/InvoicePictureTurn.h"
 
-#include "foundation/AnswerFailureText.h"
-#include "platform/MessageBox.h"
-#include "shell/RunWithoutFreezing.h"
+#include "shell/DialogServiceCall.h"
 #include "uikit/DetailDialogOperations.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -16,13 +14,11 @@ std::optional<int> StoreQuarterTurn(QWidget& dialog, int invId, int angle, bool 
     DetailDialogOperations::AdjustAngle(&turned, 90, !left);
     const QString invIdText = QString::number(invId);
     const QString angleText = QString::number(turned);
-    dialog.setEnabled(false);
-    const int code = RunWithoutFreezing<int>(
-        [invIdText, angleText, inputType] { return theWebClient.ChangeAngle(invIdText, angleText, inputType); });
-    dialog.setEnabled(true);
-    if (code != 0) {
-        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgIconError);
+    // The answer's message is not shown: the failure box takes the text of the code alone.
+    const bool stored = CallShowingFailure(dialog, [invIdText, angleText, inputType](QString&) {
+        return theWebClient.ChangeAngle(invIdText, angleText, inputType);
+    });
+    if (!stored)
         return std::nullopt;
-    }
     return turned;
 }

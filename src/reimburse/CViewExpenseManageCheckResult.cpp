@@ -8,7 +8,7 @@
 #include "reimburse/ReviewFeedbackText.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
-#include "shell/RunWithoutFreezing.h"
+#include "shell/DialogServiceCall.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -148,19 +148,7 @@ void CViewExpenseManageCheckResult::OnHotKeyRelay(int wParam, int lParam)
 
 int CViewExpenseManageCheckResult::CallService(const std::function<int(QString& message)>& request, QString& message)
 {
-    struct Answer {
-        int code = 0;
-        QString message;
-    };
-    setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([&request] {
-        Answer read;
-        read.code = request(read.message);
-        return read;
-    });
-    setEnabled(true);
-    message = answer.message;
-    return answer.code;
+    return CallWhileDisabled(*this, request, message);
 }
 
 void CViewExpenseManageCheckResult::OnReject()

@@ -1,0 +1,34 @@
+#include "shell/DialogServiceCall.h"
+
+#include "foundation/AnswerFailureText.h"
+#include "platform/MessageBox.h"
+#include "shell/RunWithoutFreezing.h"
+
+#include <QWidget>
+
+int CallWhileDisabled(QWidget& window, const std::function<int(QString& message)>& request, QString& message)
+{
+    struct Answer {
+        int code = 0;
+        QString message;
+    };
+    window.setEnabled(false);
+    const Answer answer = RunWithoutFreezing<Answer>([&request] {
+        Answer read;
+        read.code = request(read.message);
+        return read;
+    });
+    window.setEnabled(true);
+    message = answer.message;
+    return answer.code;
+}
+
+bool CallShowingFailure(QWidget& window, const std::function<int(QString& message)>& request)
+{
+    QString message;
+    const int code = CallWhileDisabled(window, request, message);
+    if (code == 0)
+        return true;
+    platform::ShowMessage(AnswerFailureText(code, message), platform::MsgIconError);
+    return false;
+}

@@ -101,6 +101,9 @@ public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
+            // A repeated run counts by its median; its other summaries are only printed.
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")
+                continue;
             m_wall[run.run_name.function_name] = run.GetAdjustedRealTime();
             const auto cpu = run.counters.find("cpu_ms");
             if (cpu != run.counters.end())
@@ -139,6 +142,24 @@ public:
 private:
     std::map<std::string, double> m_wall;
     std::map<std::string, double> m_cpu;
+};
+
+// The command line with the flag that makes the rounds of repeated runs take turns in a shuffled
+// order, so that no run has the process's first, coldest rounds to itself.
+class InterleavedArguments {
+public:
+    InterleavedArguments(int argc, char** argv) : m_arguments(argv, argv + argc)
+    {
+        m_arguments.insert(m_arguments.begin() + (argc > 0 ? 1 : 0), m_flag.data());
+        m_count = int(m_arguments.size());
+    }
+    int* count() { return &m_count; }
+    char** values() { return m_arguments.data(); }
+
+private:
+    std::string m_flag = "--benchmark_enable_random_interleaving=true";
+    std::vector<char*> m_arguments;
+    int m_count = 0;
 };
 
 }  // namespace bench

@@ -159,8 +159,10 @@ void BM_RequestAlone(benchmark::State& state)
 }  // namespace
 
 BENCHMARK(BM_BareJsonParse)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GetInvoicesRoad)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
-BENCHMARK(BM_RequestAndBareParse)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
+// Nine rounds a side, taking turns; each side counts by its median round, so a round that the
+// machine's other work happened to disturb does not decide the ratio.
+BENCHMARK(BM_GetInvoicesRoad)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(BM_RequestAndBareParse)->Unit(benchmark::kMillisecond)->MinTime(0.3)->Repetitions(9)->ReportAggregatesOnly(true)->UseRealTime();
 BENCHMARK(BM_RequestAlone)->Unit(benchmark::kMillisecond)->MinTime(2)->UseRealTime();
 
 int main(int argc, char** argv)
@@ -178,14 +180,15 @@ int main(int argc, char** argv)
     theConfig.m_vecInvType = Dictionary();
 
     bench::RatioReporter reporter;
-    benchmark::Initialize(&argc, argv);
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.wall("BM_GetInvoicesRoad");
     const double reference = reporter.wall("BM_RequestAndBareParse");
     const double request = reporter.wall("BM_RequestAlone");
     bench::PrintGoal("GetInvoices of 1,000 invoices vs a bare jsoncpp parse", ours, reference, "ms", bench::Goal::AtMost(1.5),
                      "both: the same request, transfer from the stand-in on loopback and decoding; then ours reads "
-                     "the records, the reference only parses");
+                     "the records, the reference only parses; medians of 9 rounds a side, taking turns");
     // The CPU time of the requesting thread alone (the stand-in's thread left out) on both sides.
     reporter.PrintRatio("BM_GetInvoicesRoad", "BM_RequestAndBareParse");
     std::printf("of which: request, transfer and decoding %.3f ms | bare parse %.3f ms | reading into records %.3f ms\n",

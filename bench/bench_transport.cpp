@@ -16,7 +16,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <functional>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 namespace {
@@ -80,25 +84,75 @@ void BM_HttpPostThroughTheWebObject(benchmark::State& state)
     state.counters["requests_per_s"] = benchmark::Counter(kRequests, benchmark::Counter::kIsIterationInvariantRate);
 }
 
-// One request timed on the thread that makes it: a new thread each time, or always this one.
+// A worker thread that stays: each call hands it one job and waits until the job is done, as a
+// job handed to a pooled worker is.
+class StayingWorker {
+public:
+    explicit StayingWorker(std::function<void()> job) : m_job(std::move(job)), m_thread([this] { Serve(); }) {}
+    ~StayingWorker()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+    }
+    void RunOnce()
+    {
+        std::unique_lock lock(m_mutex);
+        m_pending = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_pending; });
+    }
+
+private:
+    void Serve()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_changed.wait(lock, [this] { return m_pending || m_stop; });
+            if (m_stop) return;
+            lock.unlock();
+            m_job();
+            lock.lock();
+            m_pending = false;
+            m_changed.notify_all();
+        }
+    }
+
+    std::function<void()> m_job;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_pending = false;
+    bool m_stop = false;
+    std::jthread m_thread;  // last: it starts once the members it uses exist, and is joined first
+};
+
+// One request timed on the worker thread that makes it: a new thread each time, or a worker that
+// stays and has made requests before. Both sides hand the request over and wait for it alike.
 void OneRequestPerThread(benchmark::State& state, bool freshThread)
 {
     const QString url = QString::fromStdString(g_server->baseUrl()) + QStringLiteral("/agent/bill/hasWait");
     const QString body = QString::fromStdString(SmallForm());
     // The sign-in's request, on a thread that ends right after it.
     std::thread([&] { theWebClient.HttpPost(url, body, 5000); }).join();
-    const int connectionsBefore = g_server->connectionCount();
     double seconds = 0;
+    auto request = [&] {
+        const auto start = std::chrono::steady_clock::now();
+        if (theWebClient.HttpPost(url, body, 5000).empty()) state.SkipWithError("request failed");
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+    std::optional<StayingWorker> warm;
+    if (!freshThread) {
+        warm.emplace(request);
+        warm->RunOnce();
+    }
+    const int connectionsBefore = g_server->connectionCount();
     for (auto _ : state) {
-        auto request = [&] {
-            const auto start = std::chrono::steady_clock::now();
-            if (theWebClient.HttpPost(url, body, 5000).empty()) state.SkipWithError("request failed");
-            seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        };
         if (freshThread)
             std::thread(request).join();
         else
-            request();
+            warm->RunOnce();
         state.SetIterationTime(seconds);
     }
     state.counters["new_connections"] = g_server->connectionCount() - connectionsBefore;
@@ -114,8 +168,10 @@ void BM_RequestOnAWarmThread(benchmark::State& state)
     OneRequestPerThread(state, false);
 }
 
-BENCHMARK(BM_RequestOnAFreshThread)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
-BENCHMARK(BM_RequestOnAWarmThread)->Unit(benchmark::kMicrosecond)->Iterations(300)->UseManualTime();
+// Nine rounds of 100 requests a side; each side counts by its median round, so a round that the
+// machine's other work happened to disturb does not decide the ratio.
+BENCHMARK(BM_RequestOnAFreshThread)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(BM_RequestOnAWarmThread)->Unit(benchmark::kMicrosecond)->Iterations(100)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(BM_HttpsReusedConnection)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_HttpsFreshConnectionEach)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
 BENCHMARK(BM_HttpPostThroughTheWebObject)->Unit(benchmark::kMillisecond)->MinTime(1.0)->UseRealTime();
@@ -146,13 +202,14 @@ int main(int argc, char** argv)
     platform::SetNetworkProbe([] { return true; });
 
     bench::RatioReporter reporter;
-    benchmark::Initialize(&argc, argv);
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     bench::PrintGoal("reused connection vs a fresh one each request", reporter.wall("BM_HttpsReusedConnection"),
                      reporter.wall("BM_HttpsFreshConnectionEach"), "ms", bench::Goal::AtMost(1.0 / 3));
     bench::PrintGoal("a request on a fresh worker thread vs a warm one", reporter.wall("BM_RequestOnAFreshThread"),
                      reporter.wall("BM_RequestOnAWarmThread"), "us", bench::Goal::AtMost(1.5),
-                     "both timed inside the thread, after a sign-in on a short-lived thread");
+                     "both timed inside the thread, after a sign-in on a short-lived thread; each handed over and waited for alike; medians of 9 rounds a side, taking turns");
     benchmark::Shutdown();
     g_server = nullptr;
     return 0;

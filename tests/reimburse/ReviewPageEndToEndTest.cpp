@@ -244,7 +244,7 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     const QRect reason = layout.at(CDlgExpenseManageInvoiceReject::ReasonEdit).translated(dialog.topLeft());
     const QPoint reject = layout.at(CDlgExpenseManageInvoiceReject::Reject).translated(dialog.topLeft()).center();
     clickAt(reason.right() - 20, reason.center().y());
-    QTest::qWait(500);  // the click activates the dialog
+    ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the click did not activate the review dialog";
     typeText(QStringLiteral("no stamp"));  // plain letters survive xdotool
     clickAt(reject.x(), reject.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads + 1; }, 10000))

@@ -264,20 +264,33 @@ protected:
                                         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         std::vector<QRect> dialogs;
         for (const QString& window : windows) {
-            const QString shell =
-                x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-            auto value = [&shell](const char* key) {
-                for (const QString& line : shell.split(QLatin1Char('\n'))) {
-                    if (line.startsWith(QLatin1String(key) + QLatin1Char('=')))
-                        return line.section(QLatin1Char('='), 1).toInt();
-                }
-                return 0;
-            };
-            const QRect geometry(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+            const QRect geometry = windowGeometry(window);
             if (!geometry.isEmpty() && geometry.size() != QSize(1920, 1080))
                 dialogs.push_back(geometry);
         }
         return dialogs;
+    }
+
+    // Where an X window stands on the screen; empty when it is unknown.
+    QRect windowGeometry(const QString& window)
+    {
+        const QString shell = x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+        auto value = [&shell](const char* key) {
+            for (const QString& line : shell.split(QLatin1Char('\n'))) {
+                if (line.startsWith(QLatin1String(key) + QLatin1Char('=')))
+                    return line.section(QLatin1Char('='), 1).toInt();
+            }
+            return 0;
+        };
+        return QRect(value("X"), value("Y"), value("WIDTH"), value("HEIGHT"));
+    }
+
+    // Waits until the keyboard goes to the window at that geometry (a dialog that a click has
+    // just activated); false when it did not within ten seconds.
+    bool waitForKeyboardOn(const QRect& geometry)
+    {
+        return QTest::qWaitFor(
+            [&] { return windowGeometry(x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})) == geometry; }, 10000);
     }
 
     // The geometry of an open dialog of the process; empty when there is none.

@@ -141,6 +141,17 @@ WriterChoice ChooseWriter(const QString& path, int depth, quint32 option)
     return choice;
 }
 
+// Writes a picture's encoded bytes into an opened file and keeps it; 1 kept, 0 not (no file is
+// then left).
+int KeepEncoded(OutputFile& file, const QByteArray& data)
+{
+    if (data.isEmpty() || file.write(data) != data.size()) {
+        file.cancelWriting();
+        return 0;
+    }
+    return file.commit() ? 1 : 0;
+}
+
 }  // namespace
 
 CDibRWQt::CDibRWQt()
@@ -290,12 +301,7 @@ int CDibRWQt::WriteImage(QImage view, const QString& path, quint32 option, int x
     if (!file.open())
         return 0;
     if (choice.format == "jpeg" && CJpegRowWriter::Supports(view)) {
-        const QByteArray data = CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY));
-        if (data.isEmpty() || file.write(data) != data.size()) {
-            file.cancelWriting();
-            return 0;
-        }
-        return file.commit() ? 1 : 0;
+        return KeepEncoded(file, CJpegRowWriter::Encode(view, choice.quality, DpiOf(dotsPerMetreX), DpiOf(dotsPerMetreY)));
     }
     if (xDpi > 0)
         view.setDotsPerMeterX(dotsPerMetreX);
@@ -336,11 +342,7 @@ int CDibRWQt::WriteImageInBands(QSize size, int bandRows, const BandSource& band
     if (data.isEmpty())
         return 0;
     OutputFile file(path);
-    if (!file.open() || file.write(data) != data.size()) {
-        file.cancelWriting();
-        return 0;
-    }
-    return file.commit() ? 1 : 0;
+    return file.open() ? KeepEncoded(file, data) : 0;
 }
 
 int CDibRWQt::GetImageInfo(const QString& path, DibImageInfo& info)

@@ -5,9 +5,9 @@
 //
 //   build/bench/bench_scan_refresh
 
-#include "reimburse/CListViewEX.h"
-#include "reimburse/ScanPageMatching.h"
-#include "reimburse/ScanRefreshTimerRule.h"
+#include "review/CListViewEX.h"
+#include "review/ScanPageMatching.h"
+#include "review/ScanRefreshTimerRule.h"
 #include "OffscreenWidgetBenchMain.h"
 
 #include <QApplication>

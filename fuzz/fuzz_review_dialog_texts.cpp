@@ -1,7 +1,7 @@
 // The texts of the invoice review dialog made from the service's words: a check message reshaped
 // into three lines, and the detail text of an invoice whose field values (goods and flight lists
 // among them) come from the service.
-#include "reimburse/ReviewDialogTexts.h"
+#include "review/ReviewDialogTexts.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // read from a bill's errorInfo, a reason written into errorInfo and read back, and the goods text
 // of a review list cell.
 #include "invoiceface/GoodsSummaryText.h"
-#include "reimburse/ReviewDecisionTexts.h"
+#include "review/ReviewDecisionTexts.h"
 #include "reimburse/ReviewFeedbackText.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Arbitrary bill cards and scanned pages through the opening and the refresh pairing: every card
 // takes at most one page, every page lands exactly once (on a card or in "未匹配发票"), both
 // layouts keep the same shape and the bill cards keep their invoice ids.
-#include "reimburse/ScanPageMatching.h"
+#include "review/ScanPageMatching.h"
 
 #include <cstdint>
 #include <cstdlib>

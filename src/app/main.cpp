@@ -5,6 +5,7 @@
 #include "invoicecapture/InvoiceCapturePages.h"
 #include "invoicemanage/InvoiceManagePages.h"
 #include "reimburse/ReimbursePages.h"
+#include "review/ReviewPages.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/LiveShellServices.h"
 #include "uikit/ChineseQtTexts.h"
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     invoicemanage::RegisterInvoiceManagePages();
     invoicecapture::RegisterInvoiceCapturePages();
     reimburse::RegisterReimbursePages();
+    review::RegisterReviewPages();
 
     LiveShellServices services;
     CParvaneSysAgentApp theApp(services);

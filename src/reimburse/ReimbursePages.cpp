@@ -1,6 +1,5 @@
 #include "reimburse/ReimbursePages.h"
 
-#include "reimburse/CDlgExpenseMgrWorkArea.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "shell/PageRegistry.h"
 
@@ -13,10 +12,6 @@ void RegisterReimbursePages()
     // "我的报销单" builds itself at its first showing, at the size the switcher gave it.
     PageRegistry::Instance().add(PageMyReimburse, [](const PageContext& context) -> QWidget* {
         return new CDlgExpenseWorkArea(QRect(), context.document, context.parent);
-    });
-    // "报销单审核" likewise.
-    PageRegistry::Instance().add(PageReimburseReview, [](const PageContext& context) -> QWidget* {
-        return new CDlgExpenseMgrWorkArea(QRect(), context.document, context.parent);
     });
 }
 

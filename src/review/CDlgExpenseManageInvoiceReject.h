@@ -9,7 +9,7 @@
 // freezes the window; the quarter turns and the release of a warning are requests of their own.
 
 #include "foundation/InvoiceInfo.h"
-#include "reimburse/InvoiceReviewDialog.h"
+#include "review/InvoiceReviewDialog.h"
 
 #include <QDialog>
 #include <QRect>

@@ -1,6 +1,6 @@
-#include "reimburse/CDlgExpenseManageInvoiceReject.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
 
-#include "reimburse/ReviewInvoiceFiles.h"
+#include "review/ReviewInvoiceFiles.h"
 
 // 另存为 and 打印 of the shown invoice's files; attachments only in the browse review.
 

@@ -1,13 +1,13 @@
 // The scan-and-compare dialog: controls, layout, labels, opening, counters, decision and closing.
-#include "reimburse/CDlgExpenseManageScanCheck.h"
+#include "review/CDlgExpenseManageScanCheck.h"
 
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "platform/MessageBox.h"
-#include "reimburse/CListViewEX.h"
-#include "reimburse/CardGridLayout.h"
-#include "reimburse/ScanBillCard.h"
-#include "reimburse/ScanPageMatching.h"
+#include "review/CListViewEX.h"
+#include "review/CardGridLayout.h"
+#include "review/ScanBillCard.h"
+#include "review/ScanPageMatching.h"
 #include "shell/RequestPoller.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"

@@ -16,8 +16,8 @@
 #include "foundation/ScanPara.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/ImageViewState.h"
-#include "reimburse/ScanRefreshTimerRule.h"
-#include "reimburse/ScanSideCount.h"
+#include "review/ScanRefreshTimerRule.h"
+#include "review/ScanSideCount.h"
 
 #include <QColor>
 #include <QDialog>

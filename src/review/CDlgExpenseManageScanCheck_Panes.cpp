@@ -1,11 +1,11 @@
 // The scan-and-compare dialog's two linked panes: clicks, scrolling, folding, pairing by hand,
 // deleting scans, and the images of the invoice and of the page selected.
-#include "reimburse/CDlgExpenseManageScanCheck.h"
+#include "review/CDlgExpenseManageScanCheck.h"
 
 #include "foundation/AnswerFailureText.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "platform/MessageBox.h"
-#include "reimburse/CListViewEX.h"
+#include "review/CListViewEX.h"
 #include "shell/RunWithoutFreezing.h"
 #include "webservice/CWebServiceClient.h"
 

@@ -1,9 +1,9 @@
 // The scan-and-compare dialog's refresh: timers 1 and 2 fetch the pages again off the GUI thread,
 // one request at a time; the pages are matched and counted on the GUI thread.
-#include "reimburse/CDlgExpenseManageScanCheck.h"
+#include "review/CDlgExpenseManageScanCheck.h"
 
-#include "reimburse/CListViewEX.h"
-#include "reimburse/ScanPageMatching.h"
+#include "review/CListViewEX.h"
+#include "review/ScanPageMatching.h"
 #include "shell/RequestPoller.h"
 #include "webservice/CWebServiceClient.h"
 

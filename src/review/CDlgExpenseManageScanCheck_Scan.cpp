@@ -1,6 +1,6 @@
 // The scan-and-compare dialog's scan runs: the button, the worker that scans and uploads page
 // after page, and the batch numbers of the uploads.
-#include "reimburse/CDlgExpenseManageScanCheck.h"
+#include "review/CDlgExpenseManageScanCheck.h"
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"

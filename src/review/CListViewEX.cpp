@@ -1,10 +1,10 @@
-#include "reimburse/CListViewEX.h"
+#include "review/CListViewEX.h"
 
 #include "invoiceface/LeadingNumber.h"
-#include "reimburse/CardAutoScroll.h"
-#include "reimburse/CardDragImage.h"
-#include "reimburse/CardDragPicture.h"
-#include "reimburse/DragKeyCancelFilter.h"
+#include "review/CardAutoScroll.h"
+#include "review/CardDragImage.h"
+#include "review/CardDragPicture.h"
+#include "review/DragKeyCancelFilter.h"
 #include "uikit/ProgramResource.h"
 
 #include <QMenu>

@@ -9,8 +9,8 @@
 
 #include "foundation/ListViewExDispInfo.h"
 #include "foundation/ScanCardInfo.h"
-#include "reimburse/CardGridLayout.h"
-#include "reimburse/CardGridPainter.h"
+#include "review/CardGridLayout.h"
+#include "review/CardGridPainter.h"
 
 #include <QAbstractScrollArea>
 #include <QImage>

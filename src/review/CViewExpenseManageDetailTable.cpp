@@ -1,4 +1,4 @@
-#include "reimburse/CViewExpenseManageDetailTable.h"
+#include "review/CViewExpenseManageDetailTable.h"
 
 #include "reimburse/CPageBillinputReimDetail.h"
 

@@ -2,7 +2,7 @@
 // The detail table of the bill under review, bottom right pane of the bill layout of
 // "报销单审核": it hosts the detail table page.
 
-#include "reimburse/ReviewSheetHost.h"
+#include "review/ReviewSheetHost.h"
 
 class CPageBillinputReimDetail;
 

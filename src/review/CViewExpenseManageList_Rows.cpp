@@ -1,6 +1,6 @@
 // The columns of the invoice list under review (the dictionary's choice for view 4), the text
 // and colours of its rows, and the column choice of its header.
-#include "reimburse/CViewExpenseManageList.h"
+#include "review/CViewExpenseManageList.h"
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"

@@ -1,4 +1,4 @@
-#include "reimburse/CViewExpenseManageMainTable.h"
+#include "review/CViewExpenseManageMainTable.h"
 
 #include "reimburse/CPageBillinputReimMain.h"
 

@@ -2,7 +2,7 @@
 // The reimbursement form of the bill under review, top right pane of the bill layout of
 // "报销单审核": it hosts the form page.
 
-#include "reimburse/ReviewSheetHost.h"
+#include "review/ReviewSheetHost.h"
 
 class CPageBillinputReimMain;
 

@@ -1,8 +1,8 @@
-#include "reimburse/CViewExpenseManageTitle.h"
+#include "review/CViewExpenseManageTitle.h"
 
 #include "reimburse/BillPrintCommand.h"
-#include "reimburse/CDlgExpenseMgrWorkArea.h"
-#include "reimburse/CViewExpenseManageList.h"
+#include "review/CDlgExpenseMgrWorkArea.h"
+#include "review/CViewExpenseManageList.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 

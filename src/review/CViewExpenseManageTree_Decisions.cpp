@@ -1,5 +1,5 @@
 // How the review navigator follows a decision taken in the bill layout's panes.
-#include "reimburse/CViewExpenseManageTree.h"
+#include "review/CViewExpenseManageTree.h"
 
 #include "foundation/UserInfo.h"
 #include "webservice/CWebServiceClient.h"

@@ -1,4 +1,4 @@
-#include "reimburse/CardDragImage.h"
+#include "review/CardDragImage.h"
 
 #include <QPainter>
 

@@ -1,6 +1,6 @@
-#include "reimburse/CardDragPicture.h"
+#include "review/CardDragPicture.h"
 
-#include "reimburse/CardGridPainter.h"
+#include "review/CardGridPainter.h"
 #include "uikit/CellHeightFont.h"
 
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "reimburse/CardGridLayout.h"
+#include "review/CardGridLayout.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "reimburse/CardGridPainter.h"
+#include "review/CardGridPainter.h"
 
 #include "uikit/CellHeightFont.h"
 

@@ -3,7 +3,7 @@
 // computes nothing that outlives the painting.
 
 #include "foundation/ScanCardInfo.h"
-#include "reimburse/CardGridLayout.h"
+#include "review/CardGridLayout.h"
 
 #include <QFont>
 #include <QImage>

@@ -1,4 +1,4 @@
-#include "reimburse/DragKeyCancelFilter.h"
+#include "review/DragKeyCancelFilter.h"
 
 #include <QCoreApplication>
 #include <QEvent>

@@ -1,4 +1,4 @@
-#include "reimburse/ReviewDecisionTexts.h"
+#include "review/ReviewDecisionTexts.h"
 
 #include "webservice/OrderedJsonWriter.h"
 

@@ -1,4 +1,4 @@
-#include "reimburse/ReviewDialogTexts.h"
+#include "review/ReviewDialogTexts.h"
 
 #include "foundation/ProfileIni.h"
 

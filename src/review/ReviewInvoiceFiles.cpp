@@ -1,4 +1,4 @@
-#include "reimburse/ReviewInvoiceFiles.h"
+#include "review/ReviewInvoiceFiles.h"
 
 #include "export/InvoiceFilesPrint.h"
 #include "export/InvoiceFilesSaveAs.h"
@@ -6,7 +6,7 @@
 #include "imaging/CRawImage.h"
 #include "invoiceface/FindGoodsText.h"
 #include "invoiceface/InvoiceImageMaker.h"
-#include "reimburse/CDlgExpenseManageInvoiceReject.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
 #include "uikit/DetailDialogOperations.h"
 
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "reimburse/ReviewSheetHost.h"
+#include "review/ReviewSheetHost.h"
 
-#include "reimburse/CDlgExpenseMgrWorkArea.h"
+#include "review/CDlgExpenseMgrWorkArea.h"
 #include "reimburse/ReimbSheetPage.h"
 
 ReviewSheetHost::ReviewSheetHost(QWidget* parent) : QWidget(parent)

@@ -1,4 +1,4 @@
-#include "reimburse/ScanBillCard.h"
+#include "review/ScanBillCard.h"
 
 namespace {
 

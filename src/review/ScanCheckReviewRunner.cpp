@@ -1,6 +1,6 @@
-#include "reimburse/ScanCheckReviewRunner.h"
+#include "review/ScanCheckReviewRunner.h"
 
-#include "reimburse/CDlgExpenseManageScanCheck.h"
+#include "review/CDlgExpenseManageScanCheck.h"
 
 #include <QPointer>
 

@@ -2,7 +2,7 @@
 // The scan review as the invoice list under review runs it: the scan-and-compare dialog over the
 // bill, modal, and its decision read back.
 
-#include "reimburse/ScanReviewRunner.h"
+#include "review/ScanReviewRunner.h"
 
 class CParvaneSysAgentDoc;
 

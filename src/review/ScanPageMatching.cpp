@@ -1,4 +1,4 @@
-#include "reimburse/ScanPageMatching.h"
+#include "review/ScanPageMatching.h"
 
 #include "invoiceface/LeadingNumber.h"
 

@@ -1,4 +1,4 @@
-#include "reimburse/ScanRefreshTimerRule.h"
+#include "review/ScanRefreshTimerRule.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "reimburse/ScanSideCount.h"
+#include "review/ScanSideCount.h"
 
 namespace {
 

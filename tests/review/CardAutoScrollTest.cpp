@@ -1,4 +1,4 @@
-#include "reimburse/CardAutoScroll.h"
+#include "review/CardAutoScroll.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "reimburse/CListViewEX.h"
-#include "reimburse/CardDragImage.h"
+#include "review/CListViewEX.h"
+#include "review/CardDragImage.h"
 
 #include "TextRecorder.h"
 

@@ -4,8 +4,8 @@
 
 #include "admin/SignedInFixture.h"
 
-#include "reimburse/CDlgExpenseManageInvoiceReject.h"
-#include "reimburse/CViewExpenseManageList.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
+#include "review/CViewExpenseManageList.h"
 #include "standin/model/Bills.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ServiceModel.h"

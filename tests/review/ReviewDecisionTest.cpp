@@ -3,15 +3,15 @@
 // decision (what 驳回, 通过 and 反审 send, the refusals before them, Ctrl+Enter, the navigator
 // showing the bill again afterwards).
 
-#include "ExpenseListFixture.h"
+#include "reimburse/ExpenseListFixture.h"
 #include "ReviewColumns.h"
 #include "ReviewDoubles.h"
 #include "ReviewWorkAreaFixture.h"
 
-#include "reimburse/CDlgExpenseManageInvoiceReject.h"
-#include "reimburse/CViewExpenseManageCheckResult.h"
-#include "reimburse/CViewExpenseManageList.h"
-#include "reimburse/CViewExpenseManageTitle.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
+#include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageList.h"
+#include "review/CViewExpenseManageTitle.h"
 #include "support/ScopedResponders.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"

@@ -1,7 +1,7 @@
 // The texts a bill's decision sends: the decided invoices, the bill's rejection and the review
 // mode; and the earlier reason read back from errorInfo.
 
-#include "reimburse/ReviewDecisionTexts.h"
+#include "review/ReviewDecisionTexts.h"
 #include "reimburse/ReviewFeedbackText.h"
 
 #include <QJsonDocument>

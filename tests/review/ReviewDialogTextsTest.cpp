@@ -1,7 +1,7 @@
 // The texts of the invoice review dialog: the detail text in both forms with its goods and flight
 // rows, and the three-line warning.
 
-#include "reimburse/ReviewDialogTexts.h"
+#include "review/ReviewDialogTexts.h"
 
 #include <gtest/gtest.h>
 

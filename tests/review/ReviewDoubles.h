@@ -1,8 +1,8 @@
 #pragma once
 // Recording doubles of the two review dialogs the invoice list under review drives.
 
-#include "reimburse/InvoiceReviewDialog.h"
-#include "reimburse/ScanReviewRunner.h"
+#include "review/InvoiceReviewDialog.h"
+#include "review/ScanReviewRunner.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
-#include "reimburse/ReviewInvoiceFiles.h"
+#include "review/ReviewInvoiceFiles.h"
 
 #include "foundation/CGlobalConfig.h"
-#include "reimburse/CDlgExpenseManageInvoiceReject.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "platform/Clock.h"
 #include "support/FileBytes.h"

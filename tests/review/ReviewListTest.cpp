@@ -2,12 +2,12 @@
 // column key, the invoice review dialog it drives (a recording double) and the column choice of
 // view 4 of the dictionary.
 
-#include "ReimburseTestBills.h"
+#include "reimburse/ReimburseTestBills.h"
 #include "ReviewColumns.h"
 #include "ReviewDoubles.h"
 
 #include "foundation/CGlobalConfig.h"
-#include "reimburse/CViewExpenseManageList.h"
+#include "review/CViewExpenseManageList.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListModel.h"
 

@@ -10,7 +10,7 @@
 #include "ReviewScreenPlaces.h"
 #include "shell/DemoUserEndToEnd.h"
 
-#include "reimburse/CDlgExpenseManageInvoiceReject.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
 
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"

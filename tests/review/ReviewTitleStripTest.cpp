@@ -1,13 +1,13 @@
 // The title strip of "报销单审核" (fonts, the round text and the print label, the state stamp's place,
 // the print hand-over) and a form host's in-place save reloading the navigator's bill.
 
-#include "PrintChoiceAnswer.h"
+#include "reimburse/PrintChoiceAnswer.h"
 #include "ReviewWorkAreaFixture.h"
 
 #include "reimburse/CDlgReimbursePrint.h"
 #include "reimburse/CPageBillinputReimMain.h"
-#include "reimburse/CViewExpenseManageMainTable.h"
-#include "reimburse/CViewExpenseManageTitle.h"
+#include "review/CViewExpenseManageMainTable.h"
+#include "review/CViewExpenseManageTitle.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "uikit/CGdipButton.h"

@@ -3,10 +3,10 @@
 // companies (B公司 with bills waiting for review), the months of the chosen one, and per month
 // the bills getBill answers. The work area is built as the switcher builds it, 1000 x 800.
 
-#include "ExpenseWorkAreaFixture.h"
+#include "reimburse/ExpenseWorkAreaFixture.h"
 
-#include "reimburse/CDlgExpenseMgrWorkArea.h"
-#include "reimburse/CViewExpenseManageTree.h"
+#include "review/CDlgExpenseMgrWorkArea.h"
+#include "review/CViewExpenseManageTree.h"
 
 namespace reimbtest {
 

@@ -6,7 +6,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
-#include "reimburse/ScanCheckReviewRunner.h"
+#include "review/ScanCheckReviewRunner.h"
 #include "standin/MinimalPdf.h"
 
 #include <QApplication>

@@ -5,8 +5,8 @@
 
 #include "admin/SignedInFixture.h"
 #include "foundation/ListViewExDispInfo.h"
-#include "reimburse/CDlgExpenseManageScanCheck.h"
-#include "reimburse/CListViewEX.h"
+#include "review/CDlgExpenseManageScanCheck.h"
+#include "review/CListViewEX.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "standin/model/Bills.h"

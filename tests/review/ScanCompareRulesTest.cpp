@@ -1,8 +1,8 @@
 // The scan-and-compare dialog's counters, batch numbers and bill cards.
 
-#include "reimburse/CDlgExpenseManageScanCheck.h"
-#include "reimburse/ScanBillCard.h"
-#include "reimburse/ScanSideCount.h"
+#include "review/CDlgExpenseManageScanCheck.h"
+#include "review/ScanBillCard.h"
+#include "review/ScanSideCount.h"
 
 #include <gtest/gtest.h>
 #include <set>

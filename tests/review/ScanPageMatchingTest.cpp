@@ -1,5 +1,5 @@
-#include "reimburse/ScanPageMatching.h"
-#include "reimburse/ScanRefreshTimerRule.h"
+#include "review/ScanPageMatching.h"
+#include "review/ScanRefreshTimerRule.h"
 
 #include <gtest/gtest.h>
 

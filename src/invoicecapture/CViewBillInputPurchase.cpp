@@ -9,11 +9,13 @@
 #include "shell/RequestPoller.h"
 #include "shell/WaitingDialogRun.h"
 #include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/WhiteReportPage.h"
 
 #include <QCheckBox>
@@ -91,26 +93,28 @@ void CViewBillInputPurchase::stopJobs()
 
 CGdipButton* CViewBillInputPurchase::addButton(Control id, const QString& caption)
 {
-    auto* button = new CGdipButton(this);
-    button->setObjectName(QStringLiteral("button%1").arg(id));
-    button->setText(caption);
-    button->setAccessibleName(caption);
-    m_controls[id] = button;
-    return button;
+    return m_controls.AddButton(id, caption);
 }
 
 QLabel* CViewBillInputPurchase::addLabel(Control id, const QString& text)
 {
-    auto* label = new QLabel(text, this);
-    label->setObjectName(QStringLiteral("static%1").arg(id));
-    m_controls[id] = label;
-    return label;
+    return m_controls.AddLabel(id, text);
 }
 
 QWidget* CViewBillInputPurchase::control(Control id) const
 {
-    const auto found = m_controls.find(id);
-    return found == m_controls.end() ? nullptr : found->second;
+    return m_controls.Find(id);
+}
+
+PagingStrip CViewBillInputPurchase::Paging() const
+{
+    return PagingStrip(m_btnFirst, m_btnPrev, m_btnNext, m_btnLast);
+}
+
+PagingStrip::Steps CViewBillInputPurchase::PagingSteps()
+{
+    return {[this] { OnBnClickedFirstPage(); }, [this] { OnBnClickedPrevPage(); }, [this] { OnBnClickedNextPage(); },
+            [this] { OnBnClickedLastPage(); }};
 }
 
 void CViewBillInputPurchase::CreateControls()
@@ -122,33 +126,30 @@ void CViewBillInputPurchase::CreateControls()
     m_btnImages = addButton(ButtonImages, QStringLiteral("图片录入"));
     m_editBarCode = new BarCodeEdit(this);
     m_editBarCode->setObjectName(QStringLiteral("edit1201"));
-    m_controls[EditBarCode] = m_editBarCode;
+    m_controls.Add(EditBarCode, m_editBarCode);
 
     m_checkAllPages = new QCheckBox(QStringLiteral("所有页全选"), this);
     m_checkAllPages->setObjectName(QStringLiteral("check1208"));
-    m_controls[CheckAllPages] = m_checkAllPages;
+    m_controls.Add(CheckAllPages, m_checkAllPages);
     m_staticExamineState = addLabel(StaticExamineState, QStringLiteral("审核状态:"));
     m_staticCollectionType = addLabel(StaticCollectionType, QStringLiteral("录入方式:"));
     m_comboExamineState = new QComboBox(this);
     m_comboExamineState->setObjectName(QStringLiteral("combo1158"));
-    m_controls[ComboExamineState] = m_comboExamineState;
+    m_controls.Add(ComboExamineState, m_comboExamineState);
     m_comboCollectionType = new QComboBox(this);
     m_comboCollectionType->setObjectName(QStringLiteral("combo1159"));
-    m_controls[ComboCollectionType] = m_comboCollectionType;
+    m_controls.Add(ComboCollectionType, m_comboCollectionType);
 
     m_listInvoice = new CListCtrlCl(this);
     m_listInvoice->setObjectName(QStringLiteral("list1157"));
     m_listInvoice->SetShowSelectionAlways(true);
-    m_controls[ListInvoices] = m_listInvoice;
+    m_controls.Add(ListInvoices, m_listInvoice);
 
     m_btnFirst = addButton(ButtonFirstPage, QStringLiteral("首页"));
     m_btnPrev = addButton(ButtonPrevPage, QStringLiteral("上一页"));
     m_btnNext = addButton(ButtonNextPage, QStringLiteral("下一页"));
     m_btnLast = addButton(ButtonLastPage, QStringLiteral("尾页"));
-    m_editPage = new QLineEdit(this);
-    m_editPage->setObjectName(QStringLiteral("edit1206"));
-    m_editPage->setAlignment(Qt::AlignCenter);
-    m_controls[EditPage] = m_editPage;
+    m_editPage = m_controls.AddPageBox(EditPage);
     m_staticPageText = addLabel(StaticPageText, QString());
 
     m_btnReverify = addButton(ButtonReverify, QStringLiteral("重审"));
@@ -158,7 +159,7 @@ void CViewBillInputPurchase::CreateControls()
 
     m_groupResults = new QGroupBox(QStringLiteral("自动审核结果"), this);
     m_groupResults->setObjectName(QStringLiteral("group1165"));
-    m_controls[GroupResults] = m_groupResults;
+    m_controls.Add(GroupResults, m_groupResults);
     m_staticResultText = addLabel(StaticResultText, QStringLiteral("Static"));
     m_staticResultText->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     QPalette red = m_staticResultText->palette();
@@ -169,7 +170,7 @@ void CViewBillInputPurchase::CreateControls()
     m_tab = new QTabWidget(this);
     m_tab->setObjectName(QStringLiteral("tab1164"));
     m_tab->setTabPosition(QTabWidget::South);
-    m_controls[TabPictures] = m_tab;
+    m_controls.Add(TabPictures, m_tab);
 }
 
 void CViewBillInputPurchase::ConnectControls()
@@ -184,30 +185,17 @@ void CViewBillInputPurchase::ConnectControls()
             m_progressTimer->stop();
     });
 
-    connect(m_btnFirst, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedFirstPage);
-    connect(m_btnPrev, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedPrevPage);
-    connect(m_btnNext, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedNextPage);
-    connect(m_btnLast, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedLastPage);
+    Paging().ConnectClicks(this, PagingSteps());
     connect(m_comboExamineState, &QComboBox::activated, this, &CViewBillInputPurchase::OnCbnSelchangeFilter);
     connect(m_comboCollectionType, &QComboBox::activated, this, &CViewBillInputPurchase::OnCbnSelchangeFilter);
 
-    // A box the user flipped with the mouse is followed at once by the row's click, which must
-    // not flip it again; one flipped with the space bar is followed by nothing.
-    connect(m_listInvoice, &CListCtrlCl::checkChanged, this, [this] {
-        m_listToggledCheck = true;
-        QTimer::singleShot(0, this, [this] { m_listToggledCheck = false; });
-        SyncCheckedInvoices();
-    });
-    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, &CViewBillInputPurchase::OnNMClickList);
-    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewBillInputPurchase::OnHdnItemclickList);
+    m_listClicks.Connect(*m_listInvoice, this,
+                         {[this] { SyncCheckedInvoices(); }, [this](int row, int column) { OnNMClickList(row, column); },
+                          [this](int row) { OnNMDblclkList(row); }, [this](int column) { OnHdnItemclickList(column); },
+                          [this](const QPoint& position) { OnHeaderRightClick(position); },
+                          [this] { OnColumnsReordered(); }});
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewBillInputPurchase::OnLvnItemchangedList);
     m_listInvoice->installEventFilter(this);
-    ColumnChooser::ConnectHeader(
-        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
-        [this] { OnColumnsReordered(); });
-
-    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this,
-            [this](int row, int) { OnNMDblclkList(row); });
     connect(m_btnIgnoreWarning, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedIgnoreWarning);
     connect(m_btnAutoBind, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedAutoBind);
     connect(m_btnReverify, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedReverify);
@@ -227,16 +215,9 @@ void CViewBillInputPurchase::InstallKeys()
     // The capture keys (Enter to the bar-code reader, Ctrl+Enter relayed, Ctrl+N swallowed) and
     // the page's own.
     m_keys = &m_capture->InstallKeys(this);
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_PageDown), [this] { OnBnClickedLastPage(); });
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp), [this] { OnBnClickedFirstPage(); });
-    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown), [this] { OnBnClickedNextPage(); });
-    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp), [this] { OnBnClickedPrevPage(); });
+    PagingStrip::InstallKeys(*m_keys, PagingSteps());
     m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Delete), [this] { m_btnDelete->click(); });
-    // Ctrl+A flips 所有页全选 as a click would, then the list takes the focus.
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_A), [this] {
-        m_checkAllPages->click();
-        m_listInvoice->setFocus();
-    });
+    uikit::InstallAllPagesKey(*m_keys, *m_checkAllPages, *m_listInvoice);
     // The paging keys with Shift held page nowhere, and go nowhere else either.
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ShiftModifier),
                                                   Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {
@@ -254,10 +235,7 @@ void CViewBillInputPurchase::OnInitialUpdate()
     m_btnIgnoreWarning->hide();
     m_staticResultText->clear();
 
-    m_btnFirst->setToolTip(QStringLiteral("Ctrl + PageUp"));
-    m_btnLast->setToolTip(QStringLiteral("Ctrl + PageDown"));
-    m_btnPrev->setToolTip(QStringLiteral("PageUp"));
-    m_btnNext->setToolTip(QStringLiteral("PageDown"));
+    Paging().SetKeyTips();
     m_checkAllPages->setToolTip(QStringLiteral("Ctrl + A"));
     m_btnDelete->setToolTip(QStringLiteral("Delete"));
     m_btnPutIn->setToolTip(QStringLiteral("Ctrl + Enter"));
@@ -267,9 +245,7 @@ void CViewBillInputPurchase::OnInitialUpdate()
     InitFilterCombos();
     InitListColumns();
     LoadButtonImages();
-    m_listInvoice->SetImageMode(1);
-    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
-    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+    uikit::LoadAttachmentPictures(*m_listInvoice);
     m_nPageSize = m_listInvoice->GetVisibleRowCount();
 
     const PurchasePageRead::Answer answer = ReadCurrentPage();
@@ -333,12 +309,12 @@ void CViewBillInputPurchase::paintEvent(QPaintEvent* event)
 void CViewBillInputPurchase::LoadButtonImages()
 {
     const std::pair<CGdipButton*, unsigned> pictures[] = {
-        {m_btnScanner, 414}, {m_btnBarCode, 415}, {m_btnExcel, 416},  {m_btnManual, 417},   {m_btnImages, 413},
-        {m_btnReverify, 431}, {m_btnFirst, 424},  {m_btnPrev, 422},   {m_btnNext, 423},     {m_btnLast, 421},
-        {m_btnDelete, 404},   {m_btnPutIn, 403},  {m_btnIgnoreWarning, 548}, {m_btnAutoBind, 545},
+        {m_btnScanner, 414}, {m_btnBarCode, 415}, {m_btnExcel, 416},          {m_btnManual, 417},   {m_btnImages, 413},
+        {m_btnReverify, 431}, {m_btnDelete, 404},  {m_btnPutIn, 403}, {m_btnIgnoreWarning, 548}, {m_btnAutoBind, 545},
     };
     for (const auto& [button, picture] : pictures)
         button->LoadNormalImage(picture, QStringLiteral("PNG"));
+    Paging().LoadPictures();
 }
 
 // ---- timers ----

@@ -15,7 +15,10 @@
 #include "invoicecapture/PurchasePageRead.h"
 #include "shell/PageRequestWait.h"
 #include "shell/WorkPage.h"
+#include "uikit/CheckedListClicks.h"
 #include "uikit/ColumnChooser.h"
+#include "uikit/NumberedControls.h"
+#include "uikit/PagingStrip.h"
 
 #include <QWidget>
 
@@ -212,6 +215,8 @@ private:
     void CreatePicturePages();
     CGdipButton* addButton(Control id, const QString& caption);
     QLabel* addLabel(Control id, const QString& text);
+    PagingStrip Paging() const;
+    PagingStrip::Steps PagingSteps();
 
     // The request of the shown page with the current filters.
     PurchasePageRead::Query CurrentQuery() const;
@@ -265,14 +270,13 @@ private:
     ColumnChooser m_columnChooser;
     // The check results the panel shows now, shown again when the page is laid out anew.
     std::vector<CheckInfo> m_shownChecks;
-    // Set while a click on a row's own check box was already counted by the list.
-    bool m_listToggledCheck = false;
+    CheckedListClicks m_listClicks;
     // Page reads started by the user and not yet answered: poll answers wait for them.
     int m_nForegroundReads = 0;
     bool m_initialised = false;
 
     // ---- controls ----
-    std::map<Control, QWidget*> m_controls;
+    NumberedControls m_controls{*this};
     CGdipButton* m_btnScanner = nullptr;
     CGdipButton* m_btnBarCode = nullptr;
     CGdipButton* m_btnExcel = nullptr;

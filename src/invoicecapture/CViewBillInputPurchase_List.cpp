@@ -8,6 +8,7 @@
 #include "shell/PageRequestWait.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QCheckBox>
@@ -25,8 +26,6 @@ const QColor kAttachmentColour(255, 100, 0);
 const QColor kFailedColour(255, 0, 0);
 const QColor kSuspectedColour(237, 175, 31);
 constexpr int kFirstDataColumn = 2;
-constexpr int kAttachmentPicture = 1;
-constexpr int kSelectedAttachmentPicture = 2;
 
 struct FilterItem
 {
@@ -167,7 +166,7 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
         return row;
 
     if (!invoice.annexid.isEmpty() && invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode) {
-        m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
+        uikit::MarkAttachment(*m_listInvoice, row, 1);
         m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
     }
     if (FindByPurId(m_vecChecked, invoice.invId))
@@ -231,13 +230,8 @@ void CViewBillInputPurchase::OnNMClickList(int row, int column)
 {
     // The list flips a row's box itself when its box was hit; a click anywhere else in the
     // first column flips it here, so one click flips it exactly once.
-    const bool flippedByList = m_listToggledCheck;
-    m_listToggledCheck = false;
-    if (row < 0 || column != 0)
-        return;
-    if (!flippedByList)
-        m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
-    SyncCheckedInvoices();
+    if (m_listClicks.FlipOnFirstColumnClick(*m_listInvoice, row, column, std::numeric_limits<int>::max()))
+        SyncCheckedInvoices();
 }
 
 void CViewBillInputPurchase::OnHdnItemclickList(int column)
@@ -357,12 +351,7 @@ void CViewBillInputPurchase::InitListColumns()
     uikit::ResetCheckedInvoiceList(*m_listInvoice, m_dScale);
     m_listInvoice->SetHeaderCheck(false);
     LoadColumnSet();
-    m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, int(24 * m_dScale));
-    m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, int(24 * m_dScale));
-    for (size_t j = 0; j < m_vecColumns.size(); ++j) {
-        if (m_vecColumns[j].bShow != 0)
-            m_listInvoice->InsertColumn(int(j) + kFirstDataColumn, m_vecColumns[j].FieldNameCN, CListCtrlCl::kFormatLeft, 100);
-    }
+    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, m_vecColumns, int(24 * m_dScale), int(24 * m_dScale));
     AutoSizeColumns();
 }
 
@@ -373,7 +362,7 @@ void CViewBillInputPurchase::AutoSizeColumns()
 
 void CViewBillInputPurchase::OnHeaderRightClick(const QPoint& position)
 {
-    if (const int command = m_columnChooser.ExecMenu(this, m_listInvoice->horizontalHeader()->mapToGlobal(position)))
+    if (const int command = m_columnChooser.ExecHeaderMenu(this, *m_listInvoice, position))
         OnColumnCommand(command);
 }
 
@@ -389,6 +378,5 @@ void CViewBillInputPurchase::OnColumnCommand(int commandId)
 
 void CViewBillInputPurchase::OnColumnsReordered()
 {
-    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
-                                     [this](int column) { return m_listInvoice->GetColumnTitle(column); });
+    m_columnChooser.StoreListOrder(*m_listInvoice);
 }

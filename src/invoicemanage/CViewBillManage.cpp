@@ -6,12 +6,14 @@
 #include "shell/RequestPoller.h"
 #include "shell/PageRequestWait.h"
 #include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/WhiteReportPage.h"
@@ -81,24 +83,28 @@ Restrict_Edit* CViewBillManage::addEdit(Control id)
 {
     auto* edit = new Restrict_Edit(this);
     edit->setObjectName(QStringLiteral("edit%1").arg(id));
-    m_controls[id] = edit;
-    return edit;
+    return m_controls.Add(id, edit);
 }
 
 CGdipButton* CViewBillManage::addButton(Control id, const QString& caption)
 {
-    auto* button = new CGdipButton(this);
-    button->setObjectName(QStringLiteral("button%1").arg(id));
-    button->setText(caption);
-    button->setAccessibleName(caption);
-    m_controls[id] = button;
-    return button;
+    return m_controls.AddButton(id, caption);
 }
 
 QWidget* CViewBillManage::control(Control id) const
 {
-    const auto found = m_controls.find(id);
-    return found == m_controls.end() ? nullptr : found->second;
+    return m_controls.Find(id);
+}
+
+PagingStrip CViewBillManage::Paging() const
+{
+    return PagingStrip(m_btnFirst, m_btnPrev, m_btnNext, m_btnLast);
+}
+
+PagingStrip::Steps CViewBillManage::PagingSteps()
+{
+    return {[this] { OnBnClickedFirstPage(); }, [this] { OnBnClickedPrevPage(); }, [this] { OnBnClickedNextPage(); },
+            [this] { OnBnClickedLastPage(); }};
 }
 
 void CViewBillManage::CreateControls()
@@ -109,12 +115,12 @@ void CViewBillManage::CreateControls()
     m_editInvoiceNumber = addEdit(EditInvoiceNumber);
     addLabel(1319, QStringLiteral("录入方式:"));
     m_comboCollectionType = new QComboBox(this);
-    m_controls[ComboCollectionType] = m_comboCollectionType;
+    m_controls.Add(ComboCollectionType, m_comboCollectionType);
     addLabel(1320, QStringLiteral("录 入 人:"));
     m_editInputer = addEdit(EditInputer);
     addLabel(1321, QStringLiteral("发票类型:"));
     m_comboInvoiceType = new CCheckCombox(this);
-    m_controls[ComboInvoiceType] = m_comboInvoiceType;
+    m_controls.Add(ComboInvoiceType, m_comboInvoiceType);
     addLabel(1322, QStringLiteral("报 销 人:"));
     m_editUserName = addEdit(EditUserName);
     addLabel(1323, QStringLiteral("销方名称:"));
@@ -125,17 +131,17 @@ void CViewBillManage::CreateControls()
     m_editCommodityName = addEdit(EditCommodityName);
     addLabel(1350, QStringLiteral("重    审:"));
     m_comboRecheck = new QComboBox(this);
-    m_controls[ComboRecheck] = m_comboRecheck;
+    m_controls.Add(ComboRecheck, m_comboRecheck);
     addLabel(1326, QStringLiteral("金    额:"));
     m_editAmountFrom = addEdit(EditAmountFrom);
     addLabel(1327, QStringLiteral("—"))->setAlignment(Qt::AlignCenter);
     m_editAmountTo = addEdit(EditAmountTo);
     addLabel(1324, QStringLiteral("开票日期:"));
     m_dateFrom = new CDateTimeCtrlEX(this);
-    m_controls[DateBillingFrom] = m_dateFrom;
+    m_controls.Add(DateBillingFrom, m_dateFrom);
     addLabel(1328, QStringLiteral("—"))->setAlignment(Qt::AlignCenter);
     m_dateTo = new CDateTimeCtrlEX(this);
-    m_controls[DateBillingTo] = m_dateTo;
+    m_controls.Add(DateBillingTo, m_dateTo);
     for (QComboBox* combo : {static_cast<QComboBox*>(m_comboCollectionType), static_cast<QComboBox*>(m_comboInvoiceType),
                              m_comboRecheck})
         combo->setObjectName(QStringLiteral("combo%1").arg(combo == m_comboCollectionType ? 1238
@@ -148,13 +154,13 @@ void CViewBillManage::CreateControls()
 
     m_editCompanySearch = new QLineEdit(this);
     m_editCompanySearch->setObjectName(QStringLiteral("edit1745"));
-    m_controls[EditCompanySearch] = m_editCompanySearch;
+    m_controls.Add(EditCompanySearch, m_editCompanySearch);
     m_treeCompany = new QTreeWidget(this);
     m_treeCompany->setObjectName(QStringLiteral("tree1744"));
-    m_controls[TreeCompany] = m_treeCompany;
+    m_controls.Add(TreeCompany, m_treeCompany);
     m_treeTime = new QTreeWidget(this);
     m_treeTime->setObjectName(QStringLiteral("tree1237"));
-    m_controls[TreeTime] = m_treeTime;
+    m_controls.Add(TreeTime, m_treeTime);
     for (QTreeWidget* tree : {m_treeCompany, m_treeTime}) {
         tree->setHeaderHidden(true);
         tree->setRootIsDecorated(true);
@@ -165,11 +171,11 @@ void CViewBillManage::CreateControls()
 
     m_listInvoice = new CListCtrlCl(this);
     m_listInvoice->setObjectName(QStringLiteral("list1229"));
-    m_controls[ListInvoices] = m_listInvoice;
+    m_controls.Add(ListInvoices, m_listInvoice);
 
     m_checkAllPages = new QCheckBox(QStringLiteral("所有页全选"), this);
     m_checkAllPages->setObjectName(QStringLiteral("check1250"));
-    m_controls[CheckAllPages] = m_checkAllPages;
+    m_controls.Add(CheckAllPages, m_checkAllPages);
     m_btnReverify = addButton(ButtonReverify, QStringLiteral("重新审核"));
     m_btnExport = addButton(ButtonExport, QStringLiteral("导   出"));
     m_btnPrint = addButton(ButtonPrint, QStringLiteral("打   印"));
@@ -177,29 +183,23 @@ void CViewBillManage::CreateControls()
     m_btnDelete->hide();
     m_staticBandText = new QLabel(this);
     m_staticBandText->setObjectName(QStringLiteral("static1329"));
-    m_controls[StaticBandText] = m_staticBandText;
+    m_controls.Add(StaticBandText, m_staticBandText);
     m_btnFirst = addButton(ButtonFirstPage, QStringLiteral("首  页"));
     m_btnPrev = addButton(ButtonPrevPage, QStringLiteral("上一页"));
     m_btnNext = addButton(ButtonNextPage, QStringLiteral("下一页"));
     m_btnLast = addButton(ButtonLastPage, QStringLiteral("尾 页"));
-    m_editPage = new QLineEdit(this);
-    m_editPage->setObjectName(QStringLiteral("edit1244"));
-    m_editPage->setAlignment(Qt::AlignCenter);
-    m_controls[EditPage] = m_editPage;
+    m_editPage = m_controls.AddPageBox(EditPage);
     m_staticPageSummary = new QLabel(this);
     m_staticPageSummary->setObjectName(QStringLiteral("static1239"));
     m_staticPageSummary->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_controls[StaticPageSummary] = m_staticPageSummary;
+    m_controls.Add(StaticPageSummary, m_staticPageSummary);
 }
 
 void CViewBillManage::ConnectControls()
 {
     connect(m_btnQuery, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedQuery);
     connect(m_btnReset, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReset);
-    connect(m_btnFirst, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedFirstPage);
-    connect(m_btnPrev, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedPrevPage);
-    connect(m_btnNext, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedNextPage);
-    connect(m_btnLast, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedLastPage);
+    Paging().ConnectClicks(this, PagingSteps());
     connect(m_btnExport, &QAbstractButton::clicked, this, &CViewBillManage::ExportInvoices);
     connect(m_btnPrint, &QAbstractButton::clicked, this, &CViewBillManage::PrintInvoices);
     connect(m_btnReverify, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReverify);
@@ -224,37 +224,21 @@ void CViewBillManage::ConnectControls()
     connect(m_treeTime, &QTreeWidget::itemSelectionChanged, this, &CViewBillManage::OnTvnSelchangedTimeTree);
     connect(m_treeTime, &QWidget::customContextMenuRequested, this, &CViewBillManage::OnNMRClickTimeTree);
 
-    // A box the user flipped with the mouse is followed at once by the row's click, which must
-    // not flip it again; one flipped with the space bar is followed by nothing.
-    connect(m_listInvoice, &CListCtrlCl::checkChanged, this, [this] {
-        m_listToggledCheck = true;
-        QTimer::singleShot(0, this, [this] { m_listToggledCheck = false; });
-        SyncCheckedInvoices();
-    });
-    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, &CViewBillManage::OnNMClickList);
-    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this,
-            [this](int row, int) { OnNMDblclkList(row); });
-    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewBillManage::OnHdnItemclickList);
-    ColumnChooser::ConnectHeader(
-        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
-        [this] { OnColumnsReordered(); });
+    m_listClicks.Connect(*m_listInvoice, this,
+                         {[this] { SyncCheckedInvoices(); }, [this](int row, int column) { OnNMClickList(row, column); },
+                          [this](int row) { OnNMDblclkList(row); }, [this](int column) { OnHdnItemclickList(column); },
+                          [this](const QPoint& position) { OnHeaderRightClick(position); },
+                          [this] { OnColumnsReordered(); }});
 }
 
 void CViewBillManage::InstallKeys()
 {
     m_keys = new AcceleratorKeyFilter(this);
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_PageDown), [this] { OnBnClickedLastPage(); });
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_PageUp), [this] { OnBnClickedFirstPage(); });
-    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageDown), [this] { OnBnClickedNextPage(); });
-    m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_PageUp), [this] { OnBnClickedPrevPage(); });
+    PagingStrip::InstallKeys(*m_keys, PagingSteps());
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { ExportInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { PrintInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), [this] { OnBnClickedDelete(); });
-    // Ctrl+A flips 所有页全选 as a click would, then the list takes the focus.
-    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_A), [this] {
-        m_checkAllPages->click();
-        m_listInvoice->setFocus();
-    });
+    uikit::InstallAllPagesKey(*m_keys, *m_checkAllPages, *m_listInvoice);
 }
 
 void CViewBillManage::OnInitialUpdate()
@@ -266,20 +250,15 @@ void CViewBillManage::OnInitialUpdate()
     m_btnExport->setToolTip(QStringLiteral("Ctrl + E"));
     m_btnDelete->setToolTip(QStringLiteral("Shift + Delete"));
     m_btnPrint->setToolTip(QStringLiteral("Ctrl + P"));
-    m_btnPrev->setToolTip(QStringLiteral("PageUp"));
-    m_btnNext->setToolTip(QStringLiteral("PageDown"));
-    m_btnFirst->setToolTip(QStringLiteral("Ctrl + PageUp"));
-    m_btnLast->setToolTip(QStringLiteral("Ctrl + PageDown"));
+    Paging().SetKeyTips();
     m_checkAllPages->setToolTip(QStringLiteral("Ctrl + A"));
     m_editCompanySearch->setPlaceholderText(QStringLiteral("查询公司"));
 
     LayoutControls();
     InitListColumns();
     InitFilterCombos();
-    m_listInvoice->SetImageMode(1);
+    uikit::LoadAttachmentPictures(*m_listInvoice);
     LoadButtonImages();
-    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
-    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
     m_strPageSize = QString::number(m_listInvoice->GetVisibleRowCount());
     UpdatePageText();
     m_dateFrom->SetFormat(QStringLiteral(" "));
@@ -317,11 +296,12 @@ void CViewBillManage::resizeEvent(QResizeEvent* event)
 void CViewBillManage::LoadButtonImages()
 {
     const std::pair<CGdipButton*, unsigned> pictures[] = {
-        {m_btnExport, 426}, {m_btnPrint, 425}, {m_btnFirst, 424}, {m_btnPrev, 422},     {m_btnNext, 423},
-        {m_btnLast, 421},   {m_btnQuery, 433}, {m_btnReset, 432}, {m_btnReverify, 431}, {m_btnDelete, 404},
+        {m_btnExport, 426}, {m_btnPrint, 425},    {m_btnQuery, 433},
+        {m_btnReset, 432},  {m_btnReverify, 431}, {m_btnDelete, 404},
     };
     for (const auto& [button, picture] : pictures)
         button->LoadNormalImage(picture, QStringLiteral("PNG"));
+    Paging().LoadPictures();
 }
 
 void CViewBillManage::AutoSizeColumns()

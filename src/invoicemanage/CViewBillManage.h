@@ -12,7 +12,10 @@
 #include "invoicemanage/InvoiceQueryFields.h"
 #include "shell/WaitingDialogRun.h"
 #include "shell/WorkPage.h"
+#include "uikit/CheckedListClicks.h"
 #include "uikit/ColumnChooser.h"
+#include "uikit/NumberedControls.h"
+#include "uikit/PagingStrip.h"
 #include "uikit/ProgressJobRunner.h"
 
 #include <QColor>
@@ -224,6 +227,8 @@ private:
     QLabel* addLabel(int id, const QString& text);
     Restrict_Edit* addEdit(Control id);
     CGdipButton* addButton(Control id, const QString& caption);
+    PagingStrip Paging() const;
+    PagingStrip::Steps PagingSteps();
     // Loads the periods of the company and rebuilds the time tree.
     void LoadTimeNodes(int orgId);
     std::vector<CompanyInfo> LoadCompanies();
@@ -291,15 +296,14 @@ private:
     int m_nTypeClicked = 0;
     int m_nOrgId = 0;
     ColumnChooser m_columnChooser;
-    // Set while a click on a row's own check box was already counted by the list.
-    bool m_listToggledCheck = false;
+    CheckedListClicks m_listClicks;
     QIcon m_folderIcon;   // time tree: closed, open while selected
     QIcon m_companyIcon;  // company tree: office building, lighter while selected
 
     // ---- controls ----
     AcceleratorKeyFilter* m_keys = nullptr;
     std::map<int, QLabel*> m_labels;
-    std::map<Control, QWidget*> m_controls;
+    NumberedControls m_controls{*this};
     Restrict_Edit* m_editInvoiceCode = nullptr;
     Restrict_Edit* m_editInvoiceNumber = nullptr;
     QComboBox* m_comboCollectionType = nullptr;

@@ -8,6 +8,7 @@
 #include "uikit/AllPagesSelection.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QCheckBox>
@@ -20,8 +21,6 @@ namespace {
 const QColor kAttachmentColour(255, 100, 0);
 const QColor kRecheckColour(255, 0, 0);
 constexpr int kFirstDataColumn = 2;
-constexpr int kAttachmentPicture = 1;
-constexpr int kSelectedAttachmentPicture = 2;
 
 bool IsInSelection(const std::vector<InvoiceInfo>& selection, int invId)
 {
@@ -60,19 +59,14 @@ void CViewBillManage::InitListColumns()
     const double scale = theCommonTool.GetDpiScale();
     uikit::ResetCheckedInvoiceList(*m_listInvoice, scale);
     LoadColumnSet();
-    m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft,
-                                static_cast<int>(uikit::ScaledListMeasure(scale, 24)));
-    m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, static_cast<int>(24 * scale));
-    for (const TitleFieldInfo& column : m_vecColumns) {
-        if (column.bShow != 0)
-            m_listInvoice->InsertColumn(m_listInvoice->GetColumnCount(), column.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
-    }
+    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, m_vecColumns, static_cast<int>(uikit::ScaledListMeasure(scale, 24)),
+                                       static_cast<int>(24 * scale));
     AutoSizeColumns();
 }
 
 void CViewBillManage::OnHeaderRightClick(const QPoint& position)
 {
-    if (const int command = m_columnChooser.ExecMenu(this, m_listInvoice->horizontalHeader()->mapToGlobal(position)))
+    if (const int command = m_columnChooser.ExecHeaderMenu(this, *m_listInvoice, position))
         OnColumnCommand(command);
 }
 
@@ -86,8 +80,7 @@ void CViewBillManage::OnColumnCommand(int commandId)
 
 void CViewBillManage::OnColumnsReordered()
 {
-    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
-                                     [this](int column) { return m_listInvoice->GetColumnTitle(column); });
+    m_columnChooser.StoreListOrder(*m_listInvoice);
 }
 
 // ---- rows ----
@@ -116,7 +109,7 @@ void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)
     if (row < 0)
         return;
     if (!invoice.annexid.isEmpty()) {
-        m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
+        uikit::MarkAttachment(*m_listInvoice, row, 1);
         m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
     }
     const bool underRecheck = invoice.veragainStateCode == 2 || invoice.veragainStateCode == 3;
@@ -167,11 +160,6 @@ void CViewBillManage::OnNMClickList(int row, int column)
 {
     // The list flips a row's box itself when its box was hit; a click anywhere else in the
     // first column flips it here, so one click flips it exactly once.
-    const bool flippedByList = m_listToggledCheck;
-    m_listToggledCheck = false;
-    if (row < 0 || column != 0 || row >= static_cast<int>(m_vecPageInvoices.size()))
-        return;
-    if (!flippedByList)
-        m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
-    SyncCheckedInvoices();
+    if (m_listClicks.FlipOnFirstColumnClick(*m_listInvoice, row, column, static_cast<int>(m_vecPageInvoices.size())))
+        SyncCheckedInvoices();
 }

@@ -149,19 +149,13 @@ void CViewExpenseList::ConnectControls()
         m_capture->OnBnClickedImageFiles();
     });
 
-    connect(m_listInvoice, &CListCtrlCl::checkChanged, this, [this] {
-        // A click on the box itself: the list flipped it, the click that follows must not.
-        m_listToggledCheck = true;
-        QTimer::singleShot(0, this, [this] { m_listToggledCheck = false; });
-    });
-    connect(m_listInvoice, &CListCtrlCl::itemClicked, this, &CViewExpenseList::OnListClick);
-    connect(m_listInvoice, &CListCtrlCl::columnClicked, this, &CViewExpenseList::OnColumnClick);
-    connect(m_listInvoice, &CListCtrlCl::itemDoubleClicked, this, [this](int row, int) { OpenInvoiceDialog(row); });
+    m_listClicks.Connect(*m_listInvoice, this,
+                         {{}, [this](int row, int column) { OnListClick(row, column); },
+                          [this](int row) { OpenInvoiceDialog(row); }, [this](int column) { OnColumnClick(column); },
+                          [this](const QPoint& position) { OnHeaderRightClick(position); },
+                          [this] { OnColumnsReordered(); }});
     connect(m_btnRecheck, &QAbstractButton::clicked, this, &CViewExpenseList::RecheckInvoices);
     connect(m_btnDelete, &QAbstractButton::clicked, this, &CViewExpenseList::DeleteInvoices);
-    ColumnChooser::ConnectHeader(
-        *m_listInvoice->horizontalHeader(), this, [this](const QPoint& position) { OnHeaderRightClick(position); },
-        [this] { OnColumnsReordered(); });
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewExpenseList::OnSelectedItemChanged);
     connect(m_checkSelectAll, &QCheckBox::clicked, this, &CViewExpenseList::OnSelectAll);
     connect(m_comboStateFilter, qOverload<int>(&QComboBox::activated), this, &CViewExpenseList::OnStateFilterChange);
@@ -388,8 +382,7 @@ void CViewExpenseList::SyncHeaderCheck()
 
 void CViewExpenseList::OnListClick(int row, int column)
 {
-    const bool flippedByList = m_listToggledCheck;
-    m_listToggledCheck = false;
+    const bool flippedByList = m_listClicks.TakeFlippedByList();
     if (row >= 0 && column == 0 && !flippedByList)
         m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
     SyncHeaderCheck();

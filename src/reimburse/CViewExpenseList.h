@@ -23,6 +23,7 @@
 #include "foundation/ReimbBillInfo.h"
 #include "foundation/TitleFieldInfo.h"
 #include "invoicecapture/CaptureHost.h"
+#include "uikit/CheckedListClicks.h"
 #include "uikit/ColumnChooser.h"
 #include "webservice/AutoBindPolling.h"
 
@@ -280,7 +281,7 @@ private:
     QPointer<CViewExpenseShowTable> m_formView;
     ReimbBillInfo m_bill;
     int m_nStateFilter = 0;
-    bool m_listToggledCheck = false;
+    CheckedListClicks m_listClicks;
     bool m_bClosing = false;
     int m_nBusyDepth = 0;
 

@@ -45,8 +45,7 @@ void CViewExpenseList::OnColumnClick(int column)
 
 void CViewExpenseList::OnHeaderRightClick(const QPoint& position)
 {
-    const QPoint global = m_listInvoice->horizontalHeader()->mapToGlobal(position);
-    if (const int command = m_columnChooser.ExecMenu(this, global))
+    if (const int command = m_columnChooser.ExecHeaderMenu(this, *m_listInvoice, position))
         OnColumnCommand(command);
 }
 

@@ -6,6 +6,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
 
 #include <algorithm>
@@ -13,8 +14,6 @@
 namespace {
 
 constexpr int kFirstDataColumn = 2;
-constexpr int kAttachmentPicture = 1;
-constexpr int kSelectedAttachmentPicture = 2;
 const QColor kAttachmentColour(255, 100, 0);
 const QColor kRed(255, 0, 0);
 const QColor kSuspectColour(237, 175, 31);
@@ -40,14 +39,8 @@ void CViewExpenseList::SetupColumns()
     const double scale = theCommonTool.GetDpiScale();
     uikit::ResetCheckedInvoiceList(*m_listInvoice, scale);
     LoadVisibleColumns();
-    m_listInvoice->InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, static_cast<int>(24 * scale));
-    m_listInvoice->InsertImageColumn(1, kSelectedAttachmentPicture, static_cast<int>(24 * scale));
-    // Hidden entries leave gaps in i + 2, which append: the shown columns follow in order.
-    for (size_t i = 0; i < m_vecColumns.size(); ++i) {
-        if (m_vecColumns[i].bShow != 0)
-            m_listInvoice->InsertColumn(static_cast<int>(i) + kFirstDataColumn, m_vecColumns[i].FieldNameCN,
-                                        CListCtrlCl::kFormatLeft, 100);
-    }
+    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, m_vecColumns, static_cast<int>(24 * scale),
+                                       static_cast<int>(24 * scale));
     AutoSizeColumns();
 }
 
@@ -65,7 +58,7 @@ int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)
     const bool anotherInvoice = !bAppend && m_listInvoice->GetItemData(row) != tag;
     m_listInvoice->SetItemData(row, tag);
     if (!inv.annexid.isEmpty() && !IsAttachment(inv))
-        m_listInvoice->SetItemImage(row, 1, kAttachmentPicture, kSelectedAttachmentPicture);
+        uikit::MarkAttachment(*m_listInvoice, row, 1);
     else
         m_listInvoice->SetItemText(row, 1, QString());
     m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);

@@ -13,6 +13,7 @@
 #include "review/ScanReviewRunner.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
@@ -54,9 +55,7 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent)
     layout->addWidget(m_listInvoice);
 
     BuildColumns();
-    m_listInvoice->SetImageMode(1);
-    m_listInvoice->AddImage(546, QStringLiteral("PNG"));
-    m_listInvoice->AddImage(547, QStringLiteral("PNG"));
+    uikit::LoadAttachmentPictures(*m_listInvoice);
 
     connect(m_listInvoice, &CListCtrlCl::itemClicked, this, [this](int, int) {
         if (m_bReviewDlgShown)

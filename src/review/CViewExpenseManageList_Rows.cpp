@@ -6,6 +6,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QHeaderView>
@@ -14,8 +15,6 @@
 
 namespace {
 
-constexpr int kAttachmentPicture = 1;
-constexpr int kSelectedAttachmentPicture = 2;
 constexpr int kSuspectCheckState = 5;
 const QColor kRed(255, 0, 0);
 const QColor kSuspectColour(237, 175, 31);
@@ -38,7 +37,7 @@ void CViewExpenseManageList::BuildColumns()
     while (m_listInvoice->GetColumnCount() > 0)
         m_listInvoice->DeleteColumn(0);
     m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxShownOrder);
-    m_listInvoice->InsertImageColumn(0, kSelectedAttachmentPicture, static_cast<int>(24 * scale));
+    m_listInvoice->InsertImageColumn(0, uikit::kSelectedAttachmentPicture, static_cast<int>(24 * scale));
     for (const TitleFieldInfo& entry : m_vecColumns) {
         if (entry.bShow != 0)
             m_listInvoice->InsertColumn(m_listInvoice->GetColumnCount(), entry.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
@@ -58,7 +57,7 @@ int CViewExpenseManageList::FillRow(InvoiceInfo record, bool insert, int row)
     if (IsAttachmentType(record) && !record.annexid.isEmpty())
         return row;
     if (!record.annexid.isEmpty())
-        m_listInvoice->SetItemImage(row, 0, kAttachmentPicture, kSelectedAttachmentPicture);
+        uikit::MarkAttachment(*m_listInvoice, row, 0);
     else
         m_listInvoice->SetItemText(row, 0, QString());
 
@@ -113,7 +112,7 @@ QString CViewExpenseManageList::CellText(const InvoiceInfo& record, const QStrin
 
 void CViewExpenseManageList::OnHeaderRightClick(const QPoint& position)
 {
-    if (const int command = m_columnChooser.ExecMenu(this, m_listInvoice->horizontalHeader()->mapToGlobal(position)))
+    if (const int command = m_columnChooser.ExecHeaderMenu(this, *m_listInvoice, position))
         OnColumnCommand(command);
 }
 
@@ -128,6 +127,5 @@ void CViewExpenseManageList::OnColumnCommand(int commandId)
 
 void CViewExpenseManageList::OnColumnsReordered()
 {
-    m_columnChooser.StoreHeaderOrder(*m_listInvoice->horizontalHeader(),
-                                     [this](int column) { return m_listInvoice->GetColumnTitle(column); });
+    m_columnChooser.StoreListOrder(*m_listInvoice);
 }

@@ -1,6 +1,7 @@
 #include "uikit/AllPagesSelection.h"
 
 #include "platform/MessageBox.h"
+#include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CListCtrlCl.h"
 
 #include <QCheckBox>
@@ -53,6 +54,14 @@ void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>
             chosen.erase(entry);
         }
     }
+}
+
+void InstallAllPagesKey(AcceleratorKeyFilter& keys, QCheckBox& box, CListCtrlCl& list)
+{
+    keys.SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_A), [&box, &list] {
+        box.click();
+        list.setFocus();
+    });
 }
 
 }  // namespace uikit

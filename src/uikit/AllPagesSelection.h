@@ -6,6 +6,7 @@
 
 #include <vector>
 
+class AcceleratorKeyFilter;
 class CListCtrlCl;
 class QCheckBox;
 
@@ -30,5 +31,8 @@ void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoi
 // invoice leaves (the first entry with its invId).
 void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
                          std::vector<InvoiceInfo>& chosen);
+
+// Ctrl+A flips the box as a click would, then the list takes the focus.
+void InstallAllPagesKey(AcceleratorKeyFilter& keys, QCheckBox& box, CListCtrlCl& list);
 
 }  // namespace uikit

@@ -1,6 +1,7 @@
 #include "uikit/ColumnChooser.h"
 
 #include "foundation/CGlobalConfig.h"
+#include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
 #include <QMenu>
@@ -71,6 +72,11 @@ int ColumnChooser::ExecMenu(QWidget* parent, const QPoint& globalPosition)
     }
     menu->exec(globalPosition);
     return chosen;
+}
+
+int ColumnChooser::ExecHeaderMenu(QWidget* parent, const CListCtrlCl& list, const QPoint& position)
+{
+    return ExecMenu(parent, list.horizontalHeader()->mapToGlobal(position));
 }
 
 bool ColumnChooser::ApplyCommand(int commandId, int maxOrder)
@@ -153,4 +159,9 @@ QString ColumnChooser::WithViewOrder(QString orderIndex, int view, int order)
     const QString digits = QStringLiteral("%1%2%3").arg(order / 100 % 10).arg(order % 100 / 10).arg(order % 10);
     orderIndex.replace(at, kDigitsPerView, digits);
     return orderIndex;
+}
+
+void ColumnChooser::StoreListOrder(const CListCtrlCl& list)
+{
+    StoreHeaderOrder(*list.horizontalHeader(), [&list](int column) { return list.GetColumnTitle(column); });
 }

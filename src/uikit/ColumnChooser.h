@@ -17,6 +17,7 @@
 #include <memory>
 #include <vector>
 
+class CListCtrlCl;
 class QHeaderView;
 class QMenu;
 class QObject;
@@ -61,6 +62,8 @@ public:
     // Builds the menu, runs it at the screen position and returns the command id of the item
     // chosen, 0 when the menu closed without a choice.
     int ExecMenu(QWidget* parent, const QPoint& globalPosition);
+    // ExecMenu for a right click at position (header coordinates) on the list's header.
+    int ExecHeaderMenu(QWidget* parent, const CListCtrlCl& list, const QPoint& position);
     // The groups of the last menu, in menu order.
     const std::vector<std::vector<TitleFieldInfo>>& MenuGroups() const { return m_menuGroups; }
 
@@ -78,6 +81,8 @@ public:
     // Stores the order the header shows: each column displayed at a position gets that number in
     // every dictionary entry carrying its title (titleOf gives the title of a logical column).
     void StoreHeaderOrder(const QHeaderView& header, const std::function<QString(int logicalColumn)>& titleOf);
+    // StoreHeaderOrder for the list's header, each column known by its title.
+    void StoreListOrder(const CListCtrlCl& list);
 
     // The three digits of the view in an order text, "999" where the text is too short.
     static QString ViewOrder(const QString& orderIndex, int view);

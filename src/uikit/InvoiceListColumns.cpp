@@ -1,0 +1,30 @@
+#include "uikit/InvoiceListColumns.h"
+
+#include "uikit/CListCtrlCl.h"
+
+namespace uikit {
+
+void LoadAttachmentPictures(CListCtrlCl& list)
+{
+    list.SetImageMode(1);
+    list.AddImage(546, QStringLiteral("PNG"));
+    list.AddImage(547, QStringLiteral("PNG"));
+}
+
+void InsertCheckedInvoiceColumns(CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, int checkWidth,
+                                 int attachmentWidth)
+{
+    list.InsertColumn(0, QString(), CListCtrlCl::kFormatLeft, checkWidth);
+    list.InsertImageColumn(1, kSelectedAttachmentPicture, attachmentWidth);
+    for (const TitleFieldInfo& column : columns) {
+        if (column.bShow != 0)
+            list.InsertColumn(list.GetColumnCount(), column.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
+    }
+}
+
+void MarkAttachment(CListCtrlCl& list, int row, int column)
+{
+    list.SetItemImage(row, column, kAttachmentPicture, kSelectedAttachmentPicture);
+}
+
+}  // namespace uikit

@@ -1,0 +1,26 @@
+#pragma once
+// What the invoice report lists share around their columns: the check-box column, the
+// attachment column with its clip picture, and the shown columns of the column dictionary.
+
+#include "foundation/TitleFieldInfo.h"
+
+#include <vector>
+
+class CListCtrlCl;
+
+namespace uikit {
+
+// The list's pictures: the clip (1) and the clip of a selected row (2).
+inline constexpr int kAttachmentPicture = 1;
+inline constexpr int kSelectedAttachmentPicture = 2;
+
+// Loads pictures 546 and 547 as the list's clip pictures.
+void LoadAttachmentPictures(CListCtrlCl& list);
+// The check-box column 0 (checkWidth wide), the attachment column 1 (attachmentWidth wide) and
+// after them every shown column of the set by its title, left-aligned and 100 wide.
+void InsertCheckedInvoiceColumns(CListCtrlCl& list, const std::vector<TitleFieldInfo>& columns, int checkWidth,
+                                 int attachmentWidth);
+// The clip in the row's cell of the attachment column.
+void MarkAttachment(CListCtrlCl& list, int row, int column);
+
+}  // namespace uikit

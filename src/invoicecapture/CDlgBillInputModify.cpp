@@ -7,6 +7,7 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CorrectedInvoiceSave.h"
+#include "invoicemanage/InvoicePictureTabs.h"
 #include "invoicemanage/InvoicePictureTurn.h"
 #include "invoicemanage/InvoiceWarningRelease.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
@@ -30,9 +31,9 @@
 
 namespace {
 
-const QString kImageTab = QStringLiteral("原始图片");
-const QString kFaceTab = QStringLiteral("虚拟图片");
-const QString kVoucherTab = QStringLiteral("查验凭证");
+const QString& kImageTab = InvoicePictureTabs::kImageTab;
+const QString& kFaceTab = InvoicePictureTabs::kFaceTab;
+const QString& kVoucherTab = InvoicePictureTabs::kVoucherTab;
 const QString kAddAttachmentTab = QStringLiteral("添加附件");
 
 using C = CDlgBillInputModify;
@@ -75,6 +76,8 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
     m_pageVirtual = new CPageBillInputShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
+    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *m_pageImage, InvoicePictureTabs::FailedPicture::Empty,
+                                                      [this](const QString& caption) { emit pictureShown(caption); });
     m_pageAddAttachment = new QWidget(this);
     m_pageAddAttachment->hide();
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
@@ -124,7 +127,7 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
         m_pageImage->SetImage(result.path, result.ok ? m_invoice.angle : 0, 0, 0, 1.0);
         m_pageImage->FitToWindow();
         ImageFetcher::Discard(result);
-        m_pendingPictures.erase(kImageTab);
+        m_pictures->Arrived(kImageTab);
         // Without its picture the invoice is shown by its face.
         if (!result.ok && m_tab->currentIndex() == 0) ShowFace(true);
         emit pictureShown(kImageTab);
@@ -144,7 +147,7 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
 CDlgBillInputModify::~CDlgBillInputModify()
 {
     // The pages' fetchers stop and wait for their workers as the pages go.
-    m_mapPages.clear();
+    m_pictures.reset();
 }
 
 // ---- placement and layout ------------------------------------------------------------------------
@@ -257,12 +260,12 @@ void CDlgBillInputModify::FetchInvoiceImage()
 {
     if (m_invoice.imgPath.isEmpty()) {
         m_imageFetcher->Cancel();
-        m_pendingPictures.erase(kImageTab);
+        m_pictures->Arrived(kImageTab);
         m_pageImage->SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0);
         m_pageImage->FitToWindow();
         return;
     }
-    m_pendingPictures.insert(kImageTab);
+    m_pictures->Expect(kImageTab);
     m_imageFetcher->Request(m_invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
 }
 
@@ -271,9 +274,7 @@ void CDlgBillInputModify::FetchInvoiceImage()
 void CDlgBillInputModify::ReloadAttachmentTabs()
 {
     const QSignalBlocker quiet(m_tab);
-    for (const auto& [caption, page] : m_mapPages) m_pendingPictures.erase(caption);
-    m_mapPages.clear();  // their tabs go with them
-    while (m_tab->count() > 2) m_tab->removeTab(m_tab->count() - 1);
+    m_pictures->ClearExtraTabs();
     BuildAttachmentTabs();
     AppendAddAttachmentTab();
     SelectStartingTab();
@@ -312,15 +313,8 @@ std::vector<QString> CDlgBillInputModify::AttachmentPaths(const std::vector<QStr
 
 void CDlgBillInputModify::BuildAttachmentTabs()
 {
-    auto addPage = [this](const QString& caption, int index) {
-        auto page = std::make_unique<CPageBillInputShowImage>();
-        CPageBillInputShowImage* raw = page.get();
-        m_tab->insertTab(index, raw, caption);
-        m_mapPages[caption] = std::move(page);
-        return raw;
-    };
     if (!m_invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1)
-        FetchIntoPage(addPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
+        m_pictures->FetchInto(m_pictures->AddPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
     if (m_invoice.annexid.isEmpty()) return;
     const std::vector<QString> ids = theCommonTool.SplitString(QStringLiteral(","), m_invoice.annexid);
     const std::vector<QString> paths = AttachmentPaths(ids);
@@ -333,24 +327,8 @@ void CDlgBillInputModify::BuildAttachmentTabs()
                     break;
                 }
         const QString caption = QStringLiteral("附件%1").arg(i + 1);
-        FetchIntoPage(addPage(caption, int(i) + 3), caption, paths[i], true, angle);
+        m_pictures->FetchInto(m_pictures->AddPage(caption, int(i) + 3), caption, paths[i], true, angle);
     }
-}
-
-void CDlgBillInputModify::FetchIntoPage(CPageBillInputShowImage* page, const QString& caption,
-                                        const QString& serverPath, bool ofdPair, int angle)
-{
-    auto* fetcher = new ImageFetcher(page);  // ends with its page
-    connect(fetcher, &ImageFetcher::fetched, page, [this, page, caption, angle](quint64, const ImageFetcher::Result& result) {
-        // A voucher or attachment that could not be had leaves its page empty.
-        page->SetImage(result.ok ? result.path : QString(), angle, 0, 0, 1.0);
-        page->FitToWindow();
-        ImageFetcher::Discard(result);
-        m_pendingPictures.erase(caption);
-        emit pictureShown(caption);
-    });
-    m_pendingPictures.insert(caption);
-    fetcher->Request(serverPath, ofdPair ? ImageFetcher::NameRule::CutOfdPair : ImageFetcher::NameRule::Whole);
 }
 
 void CDlgBillInputModify::AppendAddAttachmentTab()
@@ -385,16 +363,7 @@ void CDlgBillInputModify::OnTcnSelchangeTab()
 
 QString CDlgBillInputModify::SelectedTabText() const
 {
-    QString caption;
-    DetailDialogOperations::GetCurTabText(*m_tab, caption);
-    return caption;
-}
-
-CPageBillInputShowImage* CDlgBillInputModify::SelectedPicturePage() const
-{
-    const QString caption = SelectedTabText();
-    if (caption == kImageTab) return m_pageImage;
-    return AnnexPage(caption);
+    return m_pictures->SelectedCaption();
 }
 
 // ---- buttons ---------------------------------------------------------------------------------------
@@ -504,9 +473,7 @@ void CDlgBillInputModify::done(int result)
 {
     // No picture arrives for a closed dialog.
     m_imageFetcher->Cancel();
-    for (const auto& [caption, page] : m_mapPages)
-        for (ImageFetcher* fetcher : page->findChildren<ImageFetcher*>()) fetcher->Cancel();
-    m_pendingPictures.clear();
+    m_pictures->CancelFetches();
     QDialog::done(result);
 }
 
@@ -543,11 +510,7 @@ void CDlgBillInputModify::OnBnClickedNext()
 
 void CDlgBillInputModify::Rotate(bool left)
 {
-    const QString caption = SelectedTabText();
-    if (caption != kImageTab) {
-        if (CPageBillInputShowImage* page = AnnexPage(caption)) left ? page->RotateLeft() : page->RotateRight();
-        return;
-    }
+    if (m_pictures->TurnSelectedPage(left)) return;
     const QString inputType = m_nMode == PurchasePage ? QStringLiteral("1") : QStringLiteral("2");
     const std::optional<int> turned = StoreQuarterTurn(*this, m_invoice.invId, m_invoice.angle, left, inputType);
     if (!turned) return;
@@ -572,25 +535,29 @@ void CDlgBillInputModify::OnBnClickedRotateLeft()
 
 void CDlgBillInputModify::OnBnClickedZoomIn()
 {
-    if (CPageBillInputShowImage* page = SelectedPicturePage()) page->ZoomIn();
+    m_pictures->ZoomIn();
 }
 
 void CDlgBillInputModify::OnBnClickedZoomOut()
 {
-    if (CPageBillInputShowImage* page = SelectedPicturePage()) page->ZoomOut();
+    m_pictures->ZoomOut();
 }
 
 void CDlgBillInputModify::OnBnClickedReset()
 {
-    if (CPageBillInputShowImage* page = SelectedPicturePage()) page->ResetView();
+    m_pictures->ResetView();
 }
 
 // ---- looking inside --------------------------------------------------------------------------------
 
 CPageBillInputShowImage* CDlgBillInputModify::AnnexPage(const QString& caption) const
 {
-    const auto page = m_mapPages.find(caption);
-    return page == m_mapPages.end() ? nullptr : page->second.get();
+    return m_pictures->Page(caption);
+}
+
+int CDlgBillInputModify::PendingPictures() const
+{
+    return m_pictures->Pending();
 }
 
 QAbstractButton* CDlgBillInputModify::Button(int controlId) const

@@ -31,6 +31,7 @@ class CPageBillInputShowVirtualImage;
 class CParvaneSysAgentDoc;
 class CheckResultPanel;
 class ImageFetcher;
+class InvoicePictureTabs;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -128,7 +129,7 @@ public:
     QString ReasonShown() const;
     const CheckResultPanel& CheckPanel() const { return *m_checkPanel; }
     // Picture fetches still under way (the invoice's own and its tabs').
-    int PendingPictures() const { return int(m_pendingPictures.size()); }
+    int PendingPictures() const;
 
 signals:
     // A picture the dialog fetched reached its page (or failed).
@@ -147,8 +148,6 @@ private:
     void FetchInvoiceImage();
     void BuildAttachmentTabs();
     std::vector<QString> AttachmentPaths(const std::vector<QString>& ids) const;
-    void FetchIntoPage(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath,
-                       bool ofdPair, int angle);
     void AppendAddAttachmentTab();
     void SelectStartingTab();
     void ShowFace(bool face);
@@ -161,7 +160,6 @@ private:
     void Step(int step);
     void Rotate(bool left);
     QString SelectedTabText() const;
-    CPageBillInputShowImage* SelectedPicturePage() const;
     CParvaneSysAgentDoc* Document() const;
     void ReadRecordsAgain();
 
@@ -170,14 +168,13 @@ private:
     CPageBillInputShowVirtualImage* m_pageVirtual = nullptr;
     CPageBillInputShowImage* m_pageImage = nullptr;
     QWidget* m_pageAddAttachment = nullptr;  // the empty page of the "添加附件" tab
-    std::map<QString, std::unique_ptr<CPageBillInputShowImage>> m_mapPages;
+    std::unique_ptr<InvoicePictureTabs> m_pictures;
     std::map<int, QAbstractButton*> m_buttons;
     QGroupBox* m_groupCheck = nullptr;
     QLabel* m_staticReason = nullptr;
     CDlgBillInputModifyEdit* m_dlgEdit = nullptr;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
     ImageFetcher* m_imageFetcher = nullptr;
-    std::set<QString> m_pendingPictures;  // captions whose picture is on its way
     bool m_initialised = false;
     bool m_addingAttachment = false;
 };

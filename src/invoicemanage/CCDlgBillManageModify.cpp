@@ -1,4 +1,5 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "invoicemanage/InvoicePictureTabs.h"
 #include "invoicemanage/InvoicePictureTurn.h"
 #include "invoicemanage/InvoiceWarningRelease.h"
 
@@ -30,9 +31,9 @@
 
 namespace {
 
-const QString kImageTab = QStringLiteral("原始图片");
-const QString kFaceTab = QStringLiteral("虚拟图片");
-const QString kVoucherTab = QStringLiteral("查验凭证");
+const QString& kImageTab = InvoicePictureTabs::kImageTab;
+const QString& kFaceTab = InvoicePictureTabs::kFaceTab;
+const QString& kVoucherTab = InvoicePictureTabs::kVoucherTab;
 const QString kLineBreak = QStringLiteral("\r\n");
 
 enum Control {
@@ -92,6 +93,8 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_pageVirtual = new CPageBillManageShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
+    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *m_pageImage, InvoicePictureTabs::FailedPicture::FailurePicture,
+                                                      [this](const QString& caption) { emit pictureShown(caption); });
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
 
     m_groupCheck = new QGroupBox(QStringLiteral("审核状态"), this);
@@ -132,7 +135,7 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
         m_pageImage->SetImage(result.path, result.ok ? m_invoice.angle : 0);
         m_pageImage->FitToWindow();
         ImageFetcher::Discard(result);
-        m_pendingPictures.erase(kImageTab);
+        m_pictures->Arrived(kImageTab);
         emit pictureShown(kImageTab);
     });
 
@@ -150,7 +153,7 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
 CCDlgBillManageModify::~CCDlgBillManageModify()
 {
     // The pages' fetchers stop and wait for their workers as the pages go.
-    m_mapPages.clear();
+    m_pictures.reset();
 }
 
 // ---- placement, layout and texts ---------------------------------------------------------------
@@ -371,12 +374,12 @@ void CCDlgBillManageModify::FetchInvoiceImage()
 {
     if (m_invoice.imgPath.isEmpty()) {
         m_imageFetcher->Cancel();
-        m_pendingPictures.erase(kImageTab);
+        m_pictures->Arrived(kImageTab);
         m_pageImage->SetImage(ImageFetcher::FailurePicture(), 0);
         m_pageImage->FitToWindow();
         return;
     }
-    m_pendingPictures.insert(kImageTab);
+    m_pictures->Expect(kImageTab);
     m_imageFetcher->Request(m_invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
 }
 
@@ -408,39 +411,14 @@ void CCDlgBillManageModify::InitAnnexTabs()
 
 void CCDlgBillManageModify::BuildAnnexTabs(const std::vector<QString>& annexPaths)
 {
-    for (const auto& [caption, page] : m_mapPages) m_pendingPictures.erase(caption);
-    m_mapPages.clear();  // their tabs go with them
-    while (m_tab->count() > 2) m_tab->removeTab(m_tab->count() - 1);
-
-    auto addPage = [this](const QString& caption, int index) {
-        auto page = std::make_unique<CPageBillInputShowImage>();
-        CPageBillInputShowImage* raw = page.get();
-        m_tab->insertTab(index, raw, caption);
-        m_mapPages[caption] = std::move(page);
-        return raw;
-    };
+    m_pictures->ClearExtraTabs();
     const QSignalBlocker quiet(m_tab);
     if (!m_invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1)
-        FetchIntoAnnexPage(addPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
+        m_pictures->FetchInto(m_pictures->AddPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
     for (size_t i = 0; i < annexPaths.size(); ++i) {
         const QString caption = QStringLiteral("附件%1").arg(i + 1);
-        FetchIntoAnnexPage(addPage(caption, int(i) + 3), caption, annexPaths[i], true, m_invoice.angle);
+        m_pictures->FetchInto(m_pictures->AddPage(caption, int(i) + 3), caption, annexPaths[i], true, m_invoice.angle);
     }
-}
-
-void CCDlgBillManageModify::FetchIntoAnnexPage(CPageBillInputShowImage* page, const QString& caption,
-                                               const QString& serverPath, bool ofdPair, int angle)
-{
-    auto* fetcher = new ImageFetcher(page);  // ends with its page
-    connect(fetcher, &ImageFetcher::fetched, page, [this, page, caption, angle](quint64, const ImageFetcher::Result& result) {
-        page->SetImage(result.path, result.ok ? angle : 0, 0, 0, 1.0);
-        page->FitToWindow();
-        ImageFetcher::Discard(result);
-        m_pendingPictures.erase(caption);
-        emit pictureShown(caption);
-    });
-    m_pendingPictures.insert(caption);
-    fetcher->Request(serverPath, ofdPair ? ImageFetcher::NameRule::CutOfdPair : ImageFetcher::NameRule::Whole);
 }
 
 void CCDlgBillManageModify::SelectStartingTab(bool onFace)
@@ -502,19 +480,12 @@ void CCDlgBillManageModify::OnBnClickedNextPage()
 
 QString CCDlgBillManageModify::SelectedTabText() const
 {
-    QString caption;
-    DetailDialogOperations::GetCurTabText(*m_tab, caption);
-    return caption;
+    return m_pictures->SelectedCaption();
 }
 
 void CCDlgBillManageModify::Rotate(bool left)
 {
-    QString caption;
-    if (DetailDialogOperations::GetCurTabText(*m_tab, caption) != 0) return;
-    if (caption != kImageTab) {
-        if (CPageBillInputShowImage* page = AnnexPage(caption)) left ? page->RotateLeft() : page->RotateRight();
-        return;
-    }
+    if (m_pictures->TurnSelectedPage(left)) return;
     const QString inputType = m_nMode == DrawingHost ? QStringLiteral("1")
                               : m_nMode == BillInvoiceList ? QStringLiteral("2")
                                                            : QStringLiteral("0");
@@ -537,26 +508,19 @@ void CCDlgBillManageModify::OnBnClickedRotateRight()
     Rotate(false);
 }
 
-CImageViewerPage* CCDlgBillManageModify::SelectedPicturePage() const
-{
-    const QString caption = SelectedTabText();
-    if (caption == kImageTab) return m_pageImage;
-    return AnnexPage(caption);
-}
-
 void CCDlgBillManageModify::OnBnClickedZoomIn()
 {
-    if (CImageViewerPage* page = SelectedPicturePage()) page->ZoomIn();
+    m_pictures->ZoomIn();
 }
 
 void CCDlgBillManageModify::OnBnClickedZoomOut()
 {
-    if (CImageViewerPage* page = SelectedPicturePage()) page->ZoomOut();
+    m_pictures->ZoomOut();
 }
 
 void CCDlgBillManageModify::OnBnClickedReset()
 {
-    if (CImageViewerPage* page = SelectedPicturePage()) page->ResetView();
+    m_pictures->ResetView();
 }
 
 void CCDlgBillManageModify::OnTcnSelchangeTab()
@@ -616,8 +580,12 @@ bool CCDlgBillManageModify::SaveInvoiceFaceImage(const QString& path, InvoiceInf
 
 CPageBillInputShowImage* CCDlgBillManageModify::AnnexPage(const QString& caption) const
 {
-    const auto page = m_mapPages.find(caption);
-    return page == m_mapPages.end() ? nullptr : page->second.get();
+    return m_pictures->Page(caption);
+}
+
+int CCDlgBillManageModify::PendingPictures() const
+{
+    return m_pictures->Pending();
 }
 
 CGdipButton* CCDlgBillManageModify::Button(int controlId) const

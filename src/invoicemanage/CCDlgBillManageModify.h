@@ -27,6 +27,7 @@ class CPageBillInputShowImage;
 class CPageBillManageShowImage;
 class CPageBillManageShowVirtualImage;
 class ImageFetcher;
+class InvoicePictureTabs;
 class QGroupBox;
 class QLabel;
 class QPainter;
@@ -110,7 +111,7 @@ public:
     const CheckResultPanel& CheckPanel() const { return *m_checkPanel; }
     const std::vector<std::vector<InvFieldInfo>>& DrawRows() const { return m_vecDrawRows; }
     // Picture fetches still under way (the invoice's own and its tabs').
-    int PendingPictures() const { return int(m_pendingPictures.size()); }
+    int PendingPictures() const;
 
 signals:
     void saveAsRequested();
@@ -138,24 +139,19 @@ private:
     void EnableButton(CGdipButton* button, bool enabled);
     void Rotate(bool left);
     void FetchInvoiceImage();
-    void FetchIntoAnnexPage(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath,
-                            bool ofdPair, int angle);
     // Whether a save-as or print takes the invoice's attachments (the lists that have them).
     bool TakesAttachments() const;
     bool IsFirstShown() const;
     bool IsLastShown() const;
     void Page(int step);
     QString SelectedTabText() const;
-    // The picture page of the selected tab: the invoice's own or one of m_mapPages; nullptr for
-    // the face.
-    CImageViewerPage* SelectedPicturePage() const;
     void StyleColouredLines();
 
     AcceleratorKeyFilter* m_keys = nullptr;
     QTabWidget* m_tab = nullptr;
     CPageBillManageShowVirtualImage* m_pageVirtual = nullptr;
     CPageBillManageShowImage* m_pageImage = nullptr;
-    std::map<QString, std::unique_ptr<CPageBillInputShowImage>> m_mapPages;
+    std::unique_ptr<InvoicePictureTabs> m_pictures;
     std::map<int, CGdipButton*> m_buttons;
     QGroupBox* m_groupCheck = nullptr;
     QLabel* m_staticReason = nullptr;
@@ -168,6 +164,5 @@ private:
     InvoiceInfo m_invDraw;
     std::vector<std::vector<InvFieldInfo>> m_vecDrawRows;
     bool m_initialised = false;
-    std::set<QString> m_pendingPictures;  // captions whose picture is on its way
     std::unique_ptr<CRawImage> m_pPrintImage;  // the picture of the page being printed
 };

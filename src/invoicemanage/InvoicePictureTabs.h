@@ -1,0 +1,74 @@
+#pragma once
+// The picture tabs of the invoice dialogs: the invoice's own picture ("原始图片", tab 0) and its
+// face drawn from its fields ("虚拟图片", tab 1) stay; after them come the pictures of the
+// invoice's verification voucher ("查验凭证") and attachments ("附件1", "附件2" …), each fetched
+// into a page of its own. Zoom, reset and the turns of a voucher or attachment act on the picture
+// of the selected tab; the turn of the invoice's own picture is the dialog's, as the service
+// keeps it. The fetches under way are counted by caption, the dialog's own included.
+
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+
+class CImageViewerPage;
+class CPageBillInputShowImage;
+class QTabWidget;
+
+class InvoicePictureTabs {
+public:
+    static inline const QString kImageTab = QStringLiteral("原始图片");
+    static inline const QString kFaceTab = QStringLiteral("虚拟图片");
+    static inline const QString kVoucherTab = QStringLiteral("查验凭证");
+
+    // What a voucher or attachment page shows when its picture could not be had.
+    enum class FailedPicture { Empty, FailurePicture };
+
+    // tabs holds the invoice's own page (tab 0) and the face (tab 1); shown runs once a picture
+    // reached its page (or failed).
+    InvoicePictureTabs(QTabWidget& tabs, CImageViewerPage& invoicePage, FailedPicture failed,
+                       std::function<void(const QString& caption)> shown);
+    ~InvoicePictureTabs();
+    InvoicePictureTabs(const InvoicePictureTabs&) = delete;
+    InvoicePictureTabs& operator=(const InvoicePictureTabs&) = delete;
+
+    // Drops the voucher and attachment pages with their fetches, and every tab after the first
+    // two.
+    void ClearExtraTabs();
+    // A voucher or attachment page under that caption, inserted as tab index.
+    CPageBillInputShowImage* AddPage(const QString& caption, int index);
+    // Fetches the picture of serverPath into the page, turned by angle once it arrived.
+    void FetchInto(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath, bool ofdPair,
+                   int angle);
+    CPageBillInputShowImage* Page(const QString& caption) const;
+
+    // The caption of the selected tab; empty when none is selected.
+    QString SelectedCaption() const;
+    // The picture page of the selected tab: the invoice's own or a voucher or attachment page;
+    // nullptr for the face and other tabs.
+    CImageViewerPage* SelectedPicturePage() const;
+    void ZoomIn() const;
+    void ZoomOut() const;
+    void ResetView() const;
+    // Turns the selected voucher or attachment page a quarter. False, and nothing turned, when the
+    // selected tab is the invoice's own picture.
+    bool TurnSelectedPage(bool left) const;
+
+    // Cancels the fetches of the voucher and attachment pages and forgets every pending one.
+    void CancelFetches();
+
+    // The dialog's own fetches count in the pending ones too.
+    void Expect(const QString& caption) { m_pending.insert(caption); }
+    void Arrived(const QString& caption) { m_pending.erase(caption); }
+    int Pending() const { return int(m_pending.size()); }
+
+private:
+    QTabWidget& m_tabs;
+    CImageViewerPage& m_invoicePage;
+    FailedPicture m_failed;
+    std::function<void(const QString&)> m_shown;
+    std::set<QString> m_pending;  // captions whose picture is on its way
+    std::map<QString, std::unique_ptr<CPageBillInputShowImage>> m_pages;
+};

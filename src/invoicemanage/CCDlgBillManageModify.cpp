@@ -18,7 +18,6 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
-#include "uikit/DetailDialogOperations.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QGroupBox>

@@ -118,6 +118,8 @@ void CViewExpenseTree::OnInitialUpdate()
     m_btnDelete->LoadNormalImage(kDeleteImage);
     m_editCompanySearch->setPlaceholderText(QStringLiteral("查询公司"));
     m_editBillSearch->setPlaceholderText(QStringLiteral("查询报销单"));
+    // Placed again now that the buttons know their pictures' size.
+    LayoutControls();
     RefreshNavigator();
 }
 
@@ -175,8 +177,12 @@ void CViewExpenseTree::LayoutControls()
     const QRect rc = rect().adjusted(5, 5, -5, -5);
     const int W = rc.width();
     m_nLineHeight = static_cast<int>(1.2 * fontMetrics().boundingRect(QStringLiteral("-N")).height());
-    const int bh = static_cast<int>(1.2 * m_nLineHeight);
-    const int bw = static_cast<int>(m_nLineHeight * 80 * 1.2 / 35);
+    // The buttons' pictures (80 x 35) and the edits' cue texts are never squeezed below their
+    // own size: the line unit gives the places, the contents the least room.
+    const QSize picture = m_btnNew->sizeHint();
+    const int bh = qMax(static_cast<int>(1.2 * m_nLineHeight), picture.height());
+    const int bw = qMax(static_cast<int>(m_nLineHeight * 80 * 1.2 / 35), picture.width());
+    const int editHeight = qMax(m_nLineHeight, m_editCompanySearch->sizeHint().height());
     const int leftWidth = static_cast<int>(0.48 * W);
     const int rightX = rc.left() + static_cast<int>(0.51 * W);
 
@@ -189,8 +195,8 @@ void CViewExpenseTree::LayoutControls()
         x += bw + 5;
     }
     const int editTop = rc.top() + bh + 10;
-    m_editCompanySearch->setGeometry(rc.left(), editTop, leftWidth, m_nLineHeight);
-    m_editBillSearch->setGeometry(rightX, editTop, leftWidth, m_nLineHeight);
+    m_editCompanySearch->setGeometry(rc.left(), editTop, leftWidth, editHeight);
+    m_editBillSearch->setGeometry(rightX, editTop, leftWidth, editHeight);
     const int treeTop = editTop + bh + 10;
     const int treeHeight = qMax(0, rc.bottom() + 1 - editTop - bh - 10);
     m_treeCompany->setGeometry(rc.left(), treeTop, leftWidth, treeHeight);

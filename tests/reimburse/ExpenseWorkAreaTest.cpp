@@ -12,6 +12,7 @@
 #include "shell/PageSwitcher.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/WidgetPixels.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -430,3 +431,51 @@ TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserD
 }
 
 }  // namespace
+
+TEST_F(ExpenseWorkAreaTest, BillsShowTheirStateDiscAndTheNavigatorsControlsShowWhole)
+{
+    setBills("2024-6", "[" + BillJson(41, "w", 1) + "," + BillJson(42, "x", 2) + "," + BillJson(43, "y", 3) + "," +
+                           BillJson(44, "z", 4) + "]");
+    open();
+    QTreeWidget* bills = nav()->m_treeBill;
+    bills->expandItem(month("2024-6"));
+    QApplication::processEvents();
+
+    // Each bill's row shows the disc of its state, with the white sign, and no other state's colour.
+    struct Disc
+    {
+        const char* bill;
+        QColor colour;
+    };
+    const Disc discs[] = {{"w", QColor(0x8e, 0x95, 0x9e)}, {"x", QColor(0xf2, 0xb0, 0x1e)},
+                          {"y", QColor(0xd9, 0x34, 0x2b)}, {"z", QColor(0x2e, 0xa4, 0x4f)}};
+    const QImage shot = widgetpixels::Grab(*bills->viewport());
+    for (const Disc& disc : discs) {
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < month("2024-6")->childCount(); ++i) {
+            if (month("2024-6")->child(i)->text(0) == QString::fromUtf8(disc.bill)) item = month("2024-6")->child(i);
+        }
+        ASSERT_NE(item, nullptr) << disc.bill;
+        // The icon lies left of the text, within the row.
+        QRect row = bills->visualItemRect(item);
+        row.setLeft(0);
+        EXPECT_GT(widgetpixels::CountNear(shot, row, disc.colour, 24), 150) << disc.bill;
+        for (const Disc& other : discs) {
+            if (&other == &disc) continue;
+            EXPECT_LT(widgetpixels::CountNear(shot, row, other.colour, 24), 10) << disc.bill << " has " << other.bill;
+        }
+    }
+
+    // The search cues have the height of their edits' text, the command pictures their own size.
+    for (QLineEdit* edit : {nav()->CompanySearchEdit(), nav()->BillSearchEdit()}) {
+        EXPECT_GE(edit->height(), edit->sizeHint().height()) << edit->placeholderText().toStdString();
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), edit->contentsRect().width());
+    }
+    const QList<CGdipButton*> buttons = nav()->findChildren<CGdipButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 3);
+    for (const CGdipButton* button : buttons) EXPECT_EQ(button->size(), QSize(80, 35)) << button->text().toStdString();
+    EXPECT_EQ(buttons[0]->sizeHint(), QSize(80, 35));
+    // Nothing of the search row lies under the buttons or over the trees.
+    EXPECT_GE(nav()->BillSearchEdit()->y(), nav()->NewButton()->geometry().bottom());
+    EXPECT_GT(bills->y(), nav()->BillSearchEdit()->geometry().bottom());
+}

@@ -516,3 +516,20 @@ TEST_F(InvoiceReviewDialogTest, SaveAsTakesTheShownInvoiceWithItsAttachmentsInTh
     EXPECT_TRUE(saved.contains(QFileInfo(saved.front()).completeBaseName() + QStringLiteral("_附件_单据.jpg")));
     EXPECT_TRUE(dialog->isEnabled());
 }
+
+TEST_F(InvoiceReviewDialogTest, TheReasonCaptionsEndWhereTheirEditsBegin)
+{
+    open({Record(1, "/img/a.jpg")});
+    for (const auto& [label, edit] : {std::pair{Dialog::EarlierReasonLabel, Dialog::EarlierReasonEdit},
+                                      std::pair{Dialog::ReasonLabel, Dialog::ReasonEdit}}) {
+        const auto* caption = qobject_cast<QLabel*>(dialog->Widget(label));
+        ASSERT_NE(caption, nullptr);
+        const QRect box = dialog->Widget(edit)->geometry();
+        // The caption's text, left-aligned in its label, stays left of the edit drawn over it.
+        const int textEnd = caption->geometry().left() + caption->contentsRect().left() +
+                            caption->fontMetrics().horizontalAdvance(caption->text());
+        EXPECT_LE(textEnd, box.left()) << caption->text().toStdString();
+        EXPECT_LE(caption->fontMetrics().horizontalAdvance(caption->text()), caption->contentsRect().width());
+        EXPECT_GE(caption->contentsRect().height(), caption->fontMetrics().height());
+    }
+}

@@ -177,11 +177,17 @@ void CViewExpenseTree::LayoutControls()
     const QRect rc = rect().adjusted(5, 5, -5, -5);
     const int W = rc.width();
     m_nLineHeight = static_cast<int>(1.2 * fontMetrics().boundingRect(QStringLiteral("-N")).height());
-    // The buttons' pictures (80 x 35) and the edits' cue texts are never squeezed below their
-    // own size: the line unit gives the places, the contents the least room.
+    // The line unit gives the places; the contents get the room they need. The buttons show their
+    // pictures (80 x 35) at their own size, or smaller in the same proportion where the three would
+    // not fit the right column; the edits are tall enough for their cue texts.
+    int bh = static_cast<int>(1.2 * m_nLineHeight);
+    int bw = static_cast<int>(m_nLineHeight * 80 * 1.2 / 35);
     const QSize picture = m_btnNew->sizeHint();
-    const int bh = qMax(static_cast<int>(1.2 * m_nLineHeight), picture.height());
-    const int bw = qMax(static_cast<int>(m_nLineHeight * 80 * 1.2 / 35), picture.width());
+    if (!picture.isEmpty()) {
+        const int room = (static_cast<int>(0.49 * W) - 2 * 5) / 3;
+        bw = qMax(bw, qMin(picture.width(), room));
+        bh = qMax(bh, bw * picture.height() / picture.width());
+    }
     const int editHeight = qMax(m_nLineHeight, m_editCompanySearch->sizeHint().height());
     const int leftWidth = static_cast<int>(0.48 * W);
     const int rightX = rc.left() + static_cast<int>(0.51 * W);

@@ -466,16 +466,30 @@ TEST_F(ExpenseWorkAreaTest, BillsShowTheirStateDiscAndTheNavigatorsControlsShowW
         }
     }
 
-    // The search cues have the height of their edits' text, the command pictures their own size.
+    // The search cues have the height of their edits' text.
     for (QLineEdit* edit : {nav()->CompanySearchEdit(), nav()->BillSearchEdit()}) {
         EXPECT_GE(edit->height(), edit->sizeHint().height()) << edit->placeholderText().toStdString();
         EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), edit->contentsRect().width());
     }
+    // The command pictures (80 x 35) at their own size where the column has room, else smaller in
+    // their own proportion, and all three inside the navigator.
     const QList<CGdipButton*> buttons = nav()->findChildren<CGdipButton*>(QString(), Qt::FindDirectChildrenOnly);
     ASSERT_EQ(buttons.size(), 3);
-    for (const CGdipButton* button : buttons) EXPECT_EQ(button->size(), QSize(80, 35)) << button->text().toStdString();
     EXPECT_EQ(buttons[0]->sizeHint(), QSize(80, 35));
-    // Nothing of the search row lies under the buttons or over the trees.
-    EXPECT_GE(nav()->BillSearchEdit()->y(), nav()->NewButton()->geometry().bottom());
-    EXPECT_GT(bills->y(), nav()->BillSearchEdit()->geometry().bottom());
+    for (int width : {1600, 700, 500}) {
+        nav()->resize(width, nav()->height());
+        for (const CGdipButton* button : buttons) {
+            const QSize size = button->size();
+            if (width >= 700)
+                EXPECT_EQ(size, QSize(80, 35)) << width;
+            else
+                EXPECT_LT(size.width(), 80) << width;
+            EXPECT_NEAR(size.width() * 35.0 / 80.0, size.height(), 1.0) << width;
+            EXPECT_GE(size.width(), 60) << width;
+            EXPECT_LE(button->geometry().right(), nav()->width() - 5) << width;
+        }
+        // Nothing of the search row lies under the buttons or over the trees.
+        EXPECT_GE(nav()->BillSearchEdit()->y(), nav()->NewButton()->geometry().bottom());
+        EXPECT_GT(bills->y(), nav()->BillSearchEdit()->geometry().bottom());
+    }
 }

@@ -74,6 +74,7 @@ void CViewExpenseList::OnInitialUpdate()
     LockCommandButtons(true);
     m_editCell->hide();
     m_comboFeeType->hide();
+    m_listInvoice->SetImageMode(1);
     m_listInvoice->AddImage(546, QStringLiteral("PNG"));
     m_listInvoice->AddImage(547, QStringLiteral("PNG"));
     // The editor gets the names once they arrived; a failed fetch leaves it empty.
@@ -423,9 +424,9 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
         m_comboFeeType->setGeometry(cell.x(), cell.y(), cell.width(), cell.height() * kEditorRowHeights);
         // The drop-down list opens below the box; the box itself keeps the cell's height.
         m_comboFeeType->resize(cell.width(), cell.height());
-        const int found = m_comboFeeType->findText(text, Qt::MatchExactly);
-        if (found >= 0)
-            m_comboFeeType->setCurrentIndex(found);
+        // A cell whose fee type is not in the list opens with no entry chosen, so that leaving it
+        // untouched saves nothing.
+        m_comboFeeType->setCurrentIndex(m_comboFeeType->findText(text, Qt::MatchExactly));
         m_comboFeeType->show();
         m_comboFeeType->setFocus(Qt::MouseFocusReason);
         m_comboFeeType->raise();
@@ -477,7 +478,8 @@ void CViewExpenseList::OnProgressTimer()
 
 void CViewExpenseList::RefreshList(ListRefreshSteps steps)
 {
-    if (!steps.testFlag(ListRefreshStep::ResetCheckFilter) || m_bClosing)
+    // An unfiltered list already shows every invoice: nothing to read again.
+    if (!steps.testFlag(ListRefreshStep::ResetCheckFilter) || m_nStateFilter == 0 || m_bClosing)
         return;
     m_comboStateFilter->setCurrentIndex(0);
     OnStateFilterChange();

@@ -325,7 +325,8 @@ void CViewExpenseList::CommitFeeType()
     bool unchanged = false;
     if (title == kFeeTypeTitle) {
         values.feeType = m_comboFeeType->currentText();
-        unchanged = values.feeType == invoice.costType;
+        // No entry chosen is no choice, whatever the cell held.
+        unchanged = m_comboFeeType->currentIndex() < 0 || values.feeType == invoice.costType;
     } else if (title == kCauseTitle) {
         values.cause = m_editCell->text();
         unchanged = values.cause == invoice.cause;

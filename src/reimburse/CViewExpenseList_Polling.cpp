@@ -125,18 +125,25 @@ bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)
     for (int row = m_listInvoice->GetItemCount() - 1; row >= freshCount; --row)
         m_listInvoice->DeleteItem(row);
     bool inCheck = false;
+    bool written = false;
     for (int i = 0; i < freshCount; ++i) {
         const InvoiceInfo& invoice = fresh[static_cast<size_t>(i)];
         if (invoice.examineStateCode == kInCheck)
             inCheck = true;
         if (static_cast<size_t>(i) >= old.size()) {
             FillInvoiceRow(invoice, true, 0);
+            written = true;
             continue;
         }
         const InvoiceInfo& before = old[static_cast<size_t>(i)];
-        if (before.invId != invoice.invId || before.examineStateCode != invoice.examineStateCode)
+        if (before.invId != invoice.invId || before.examineStateCode != invoice.examineStateCode) {
             FillInvoiceRow(invoice, false, i);
+            written = true;
+        }
     }
+    // Captured invoices and their check results bring new texts: the columns follow them at once.
+    if (written)
+        AutoSizeColumns();
     return inCheck;
 }
 
@@ -158,6 +165,8 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
     const int rows = m_listInvoice->GetItemCount();
     for (int i = 0; i < count; ++i)
         FillInvoiceRow(m_bill.invoices[static_cast<size_t>(i)], i >= rows, i);
+    if (count > rows)
+        AutoSizeColumns();
     RefreshFormView();
     if (!answer.bindAsked) {
         StartBinding(m_nBindInterval);

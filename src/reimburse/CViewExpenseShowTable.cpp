@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTextLayout>
 
 namespace {
@@ -88,6 +89,10 @@ int WrappedLineCount(const QPlainTextEdit& edit, const QString& text)
 CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent), m_document(document)
 {
+    // The font of the view's template: its tabs and captions are sized for it.
+    QFont templateFont(QStringLiteral("宋体"));
+    templateFont.setPointSize(9);
+    setFont(templateFont);
     m_pageImage = new CPageBillInputShowImage(this);
     m_tabCtrl = new QTabWidget(this);
     m_pageMain = new CPageBillinputReimMain;
@@ -115,8 +120,12 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
         label->setFont(controlFont);
         label->resize(label->sizeHint());
     }
+    // The reviewer's name is one line in a box of one and a half: no scroll bar, and a margin small
+    // enough for the line to show whole.
     m_editReviewer = new QPlainTextEdit(this);
     m_editReviewer->setEnabled(false);
+    m_editReviewer->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_editReviewer->document()->setDocumentMargin(1);
     m_editFeedback = new QPlainTextEdit(this);
     m_editFeedback->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     for (QPlainTextEdit* edit : {m_editReviewer, m_editFeedback}) {
@@ -236,7 +245,9 @@ void CViewExpenseShowTable::LayoutControls()
     const int H = bottom - top;
 
     m_tabCtrl->setGeometry(left, top, W, static_cast<int>(0.6 * H));
-    m_tabCtrl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; height: %2px; }").arg(cx).arg(cy));
+    // The tab item's size is the text's whole room: no padding of the style eats into it.
+    m_tabCtrl->tabBar()->setStyleSheet(
+        QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }").arg(cx).arg(cy));
     m_btnSubmit->setGeometry(right - 2 * cx - 10, top, cx, cy);
     m_btnPrint->setGeometry(right - cx, top, cx, cy);
 

@@ -118,6 +118,8 @@ void CViewExpenseTree::OnInitialUpdate()
     m_btnDelete->LoadNormalImage(kDeleteImage);
     m_editCompanySearch->setPlaceholderText(QStringLiteral("查询公司"));
     m_editBillSearch->setPlaceholderText(QStringLiteral("查询报销单"));
+    // Placed again now that the buttons know their pictures' size.
+    LayoutControls();
     RefreshNavigator();
 }
 
@@ -175,8 +177,18 @@ void CViewExpenseTree::LayoutControls()
     const QRect rc = rect().adjusted(5, 5, -5, -5);
     const int W = rc.width();
     m_nLineHeight = static_cast<int>(1.2 * fontMetrics().boundingRect(QStringLiteral("-N")).height());
-    const int bh = static_cast<int>(1.2 * m_nLineHeight);
-    const int bw = static_cast<int>(m_nLineHeight * 80 * 1.2 / 35);
+    // The line unit gives the places; the contents get the room they need. The buttons show their
+    // pictures (80 x 35) at their own size, or smaller in the same proportion where the three would
+    // not fit the right column; the edits are tall enough for their cue texts.
+    int bh = static_cast<int>(1.2 * m_nLineHeight);
+    int bw = static_cast<int>(m_nLineHeight * 80 * 1.2 / 35);
+    const QSize picture = m_btnNew->sizeHint();
+    if (!picture.isEmpty()) {
+        const int room = (static_cast<int>(0.49 * W) - 2 * 5) / 3;
+        bw = qMax(bw, qMin(picture.width(), room));
+        bh = qMax(bh, bw * picture.height() / picture.width());
+    }
+    const int editHeight = qMax(m_nLineHeight, m_editCompanySearch->sizeHint().height());
     const int leftWidth = static_cast<int>(0.48 * W);
     const int rightX = rc.left() + static_cast<int>(0.51 * W);
 
@@ -189,8 +201,8 @@ void CViewExpenseTree::LayoutControls()
         x += bw + 5;
     }
     const int editTop = rc.top() + bh + 10;
-    m_editCompanySearch->setGeometry(rc.left(), editTop, leftWidth, m_nLineHeight);
-    m_editBillSearch->setGeometry(rightX, editTop, leftWidth, m_nLineHeight);
+    m_editCompanySearch->setGeometry(rc.left(), editTop, leftWidth, editHeight);
+    m_editBillSearch->setGeometry(rightX, editTop, leftWidth, editHeight);
     const int treeTop = editTop + bh + 10;
     const int treeHeight = qMax(0, rc.bottom() + 1 - editTop - bh - 10);
     m_treeCompany->setGeometry(rc.left(), treeTop, leftWidth, treeHeight);

@@ -26,6 +26,8 @@
 namespace {
 
 const QSize kStepButtonSize(24, 48);
+// How far the reason edits reach back over their captions' extent.
+constexpr int kReasonEditOverlap = 10;
 
 void SetTextColour(QWidget* widget, const QColor& colour)
 {
@@ -258,17 +260,20 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     const int th = labelExtent.height();
     const int editWidth = right - left - tw;
     c[EarlierReasonLabel] = QRect(left, top + (b - th) / 2, tw, th);
-    c[EarlierReasonEdit] = QRect(left + tw - 10, top + (b - h) / 2, editWidth, h);
+    c[EarlierReasonEdit] = QRect(left + tw - kReasonEditOverlap, top + (b - h) / 2, editWidth, h);
     c[ReasonLabel] = QRect(left, top + h + (b - th) / 2 + 10, tw, th);
-    c[ReasonEdit] = QRect(left + tw - 10, top + h + (b - h) / 2 + 10, editWidth, h);
+    c[ReasonEdit] = QRect(left + tw - kReasonEditOverlap, top + h + (b - h) / 2 + 10, editWidth, h);
     return layout;
 }
 
 void CDlgExpenseManageInvoiceReject::ApplyLayout()
 {
     const double scale = theCommonTool.GetDpiScale();
-    const QSize text = fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
-    m_layout = ComputeLayout(size(), scale, QSize(int(text.width() * scale), int(text.height() * scale)), kStepButtonSize);
+    // The edits start 10 pixels before the labels' extent ends; the extent takes those 10 in, so
+    // the captions end where their edits begin instead of lying under them.
+    const QSize text = Widget(EarlierReasonLabel)->fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
+    m_layout = ComputeLayout(size(), scale, QSize(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale)),
+                             kStepButtonSize);
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }

@@ -73,7 +73,9 @@ void CViewExpenseManageCheckResult::LayoutControls()
     const QRect rc = rect().adjusted(10, 10, -10, -10);
     const QScreen* shown = screen();
     const double s = shown ? shown->logicalDotsPerInchY() / 96.0 : 1.0;
-    const QSize text = fontMetrics().size(Qt::TextSingleLine, QStringLiteral("历史报销单驳回:"));
+    // The label's own text, with its full-width colon, in the label's font: an ASCII colon is
+    // narrower and would cut it.
+    const QSize text = m_labelEarlier->fontMetrics().size(Qt::TextSingleLine, m_labelEarlier->text());
     const int cx = static_cast<int>(text.width() * s);
     const int cy = static_cast<int>(text.height() * 1.1 * s);
     const int w = static_cast<int>(cy * 1.5 * 16 / 7);

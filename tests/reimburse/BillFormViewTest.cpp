@@ -12,10 +12,14 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyleOptionTab>
+#include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTest>
 
 using namespace reimbtest;
@@ -225,4 +229,38 @@ TEST_F(ViewTest, KeysButtonsAndRelaysReachTheCommands)
     QTest::keyClick(view.FeedbackEdit(), Qt::Key_F, Qt::ControlModifier);  // not the view's: goes on up
     EXPECT_EQ(reachedView.count, 1);
     view.removeEventFilter(&reachedView);
+}
+
+TEST_F(ViewTest, TabsCaptionsAndTheReviewerShowWhole)
+{
+    view.SetBill(ShownBill(3), {}, true);
+    view.ShowReviewInfo(QString(), QStringLiteral("王审核"));
+    QApplication::processEvents();
+
+    // The view's template font, and tabs wide enough for their captions in it.
+    EXPECT_EQ(view.font().family(), QStringLiteral("宋体"));
+    EXPECT_EQ(view.font().pointSize(), 9);
+    const QTabBar* bar = view.Tabs()->tabBar();
+    ASSERT_EQ(bar->count(), 2);
+    for (int i = 0; i < bar->count(); ++i) {
+        QStyleOptionTab option;
+        option.initFrom(bar);
+        option.rect = bar->tabRect(i);
+        option.text = bar->tabText(i);
+        option.shape = bar->shape();
+        const QRect textRect = bar->style()->subElementRect(QStyle::SE_TabBarTabText, &option, bar);
+        EXPECT_LE(bar->fontMetrics().horizontalAdvance(bar->tabText(i)), textRect.width()) << bar->tabText(i).toStdString();
+    }
+
+    // The captions of the review area fit their labels.
+    for (const QLabel* label : view.findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly)) {
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+    }
+
+    // The one-line reviewer box shows its name without a scroll bar, the line whole.
+    const QPlainTextEdit* reviewer = view.ReviewerEdit();
+    EXPECT_FALSE(reviewer->verticalScrollBar()->isVisible());
+    EXPECT_GE(reviewer->viewport()->height(),
+              reviewer->fontMetrics().height() + 2 * static_cast<int>(reviewer->document()->documentMargin()));
 }

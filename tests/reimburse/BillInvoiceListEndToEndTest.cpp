@@ -122,4 +122,51 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     closeProgram(program);
 }
 
+// The first invoice of the draft gets an attachment: its row shows the paper clip (the white one
+// of a selected row) and the clip column's header its own clip. Screenshot
+// "my-reimburse-list-attachment.png".
+TEST_F(BillInvoiceListEndToEndTest, AnInvoiceWithAnAttachmentShowsItsPaperClip)
+{
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    const int bid = openBill(0);
+    ASSERT_NE(bid, 0);
+    const auto invoices = invoicesOf(bid);
+    ASSERT_FALSE(invoices.empty());
+    service.context().model.write([&](standin::model::ModelData& data) {
+        const standin::model::Invoice& owner = *data.invoices.find(invoices.front().invId);
+        standin::model::Invoice attachment;
+        attachment.orgId = owner.orgId;
+        attachment.uid = owner.uid;
+        attachment.bid = owner.bid;
+        attachment.invoiceType = standin::model::kAttachmentType;
+        attachment.examineState = owner.examineState;
+        attachment.origFileName = "合同扫描件.jpg";
+        attachment.imgPath = owner.imgPath;
+        const int id = data.invoices.add(attachment);
+        data.invoices.appendAttachment(owner.invId, id);
+    });
+    ASSERT_NE(openBill(1), 0);  // another bill, then the draft again, read afresh
+    ASSERT_EQ(openBill(0), bid);
+
+    // The selected first row's clip cell and the clip column's header: white clip pixels.
+    const QRect firstRowClip(514, 272, 24, 22);
+    const QRect headerClip(514, 249, 24, 20);
+    const auto whitePixels = [](const QImage& screen, const QRect& area) {
+        int white = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QColor c = screen.pixelColor(x, y);
+                white += c.red() > 225 && c.green() > 225 && c.blue() > 225;
+            }
+        return white;
+    };
+    QImage screen;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return whitePixels(screen = grabScreen(), firstRowClip) > 15; }, 5000))
+        << "no paper clip in the first row";
+    EXPECT_GT(whitePixels(screen, headerClip), 15) << "no paper clip in the header";
+    screenshot(QStringLiteral("my-reimburse-list-attachment.png"));
+    closeProgram(program);
+}
+
 }  // namespace

@@ -12,7 +12,7 @@ namespace {
 using namespace e2etest;
 
 // 导出发票 of the tree's menu on the first bill.
-const QPoint kExportMenuEntry(420, 243);
+const QPoint kExportMenuEntry(420, 273);
 // Places in the export save dialog and in the choice dialog that follows, from their corners.
 const QPoint kFileNameBox(300, 289);
 const QPoint kFileTypeBox(300, 319);

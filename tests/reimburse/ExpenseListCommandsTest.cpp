@@ -537,6 +537,36 @@ TEST_F(ExpenseListCommands, TheFeeTypeGoesOutAloneAndARefusalShowsItsBoxAndKeeps
     EXPECT_EQ(sent(kFeeType, "setId"), "42");
 }
 
+TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
+{
+    // Invoice 1 has no fee type yet; invoice 2 one that is not among the names offered.
+    std::string answer = ReimAnswer({Listed(1), Listed(2)});
+    const std::string office = R"("costType":"办公费")";
+    answer.replace(answer.find(office), office.size(), R"("costType":"")");
+    answer.replace(answer.find(office), office.size(), R"("costType":"会议费")");
+    server.setAnswer(kReim, ScriptedAnswer::Json(answer));
+    showBill();
+    server.clearRequests();
+
+    for (int row : {0, 1}) {
+        click(row, "费用类型");
+        ASSERT_TRUE(view->m_comboFeeType->isVisible()) << row;
+        EXPECT_EQ(view->m_comboFeeType->currentText(), QString()) << row;
+        list().setFocus();
+        EXPECT_FALSE(view->m_comboFeeType->isVisible()) << row;
+    }
+    EXPECT_EQ(requests(kUpdate), 0u);
+    EXPECT_EQ(cell(0, "费用类型"), QString());
+    EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("会议费"));
+
+    // A name chosen there is saved.
+    click(0, "费用类型");
+    view->m_comboFeeType->setCurrentIndex(0);
+    list().setFocus();
+    EXPECT_EQ(requests(kUpdate), 1u);
+    EXPECT_EQ(sent(kUpdate, "costtype"), view->m_comboFeeType->itemText(0).toStdString());
+}
+
 // ---- double click ----
 
 TEST_F(ExpenseListCommands, ADoubleClickOpensTheCorrectionOrTheDetailDialogAndRereadsAfterwards)

@@ -268,6 +268,34 @@ TEST_F(ExpenseListPolling, TheImageRoadShowsEveryInvoiceBeforeItsFileDialog)
     EXPECT_EQ(view->StateFilter(), 0);
     EXPECT_EQ(view->m_comboStateFilter->currentIndex(), 0);
     EXPECT_EQ(list().GetItemCount(), 2);
+
+    // Unfiltered, the list already shows every invoice: the dialog opens without a read.
+    picker.queueOpen({});
+    server.clearRequests();
+    view->m_btnImage->click();
+    EXPECT_EQ(picker.openRequests().size(), 2u);
+    EXPECT_EQ(requests(kReim), 0u);
+    EXPECT_EQ(list().GetItemCount(), 2);
+}
+
+TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)
+{
+    answerReim({Listed(1, 2)});
+    showBill();
+    const int reasonColumn = column(QStringLiteral("驳回原因"));
+    const int before = list().GetColumnWidth(reasonColumn);
+
+    // A captured invoice arrives with a long text: its column takes it in without reopening the bill.
+    const QString longReason = QStringLiteral("发票抬头与报销单位名称不一致，请重新开具后再提交");
+    answerReim({Listed(1, 2), Listed(2, 4, 1, {}, 1, "/img/a.jpg", ",\"rejectInfo\":\"" + longReason.toStdString() + "\"")});
+    view->SetTimer(CViewExpenseList::kReadTimer, 20);
+    ASSERT_TRUE(Until([&] { return list().GetItemCount() == 2; }));
+    const int polled = list().GetColumnWidth(reasonColumn);
+    EXPECT_GT(polled, before);
+    // As wide as opening the bill again makes it.
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(polled, list().GetColumnWidth(reasonColumn));
 }
 
 }  // namespace

@@ -3,7 +3,11 @@
 #include "ExpenseListFixture.h"
 
 #include "uikit/CGdipButton.h"
+#include "uikit/CHeaderCtrlCl.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/WidgetPixels.h"
+
+#include <QApplication>
 
 #include <QComboBox>
 #include <QLabel>
@@ -70,6 +74,28 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     invoice.invoiceTypeCode = kAttachmentInvoiceTypeCode;
     view->FillInvoiceRow(invoice, false, 0);
     EXPECT_EQ(cell(0, "销方名称"), QString());
+}
+
+TEST_F(ExpenseListTest, AnInvoiceWithAttachmentsShowsItsClipAndTheClipColumnsHeaderNoDigits)
+{
+    // Row 0 is selected once the bill shows; row 1 holds the invoice with attachments.
+    answerReim({Listed(1, 2), Listed(2, 2, 1, "9")});
+    showBill();
+    QApplication::processEvents();
+    const QColor grey(0x8c, 0x8c, 0x8c);
+
+    // The grey clip in the attachment column of the invoice with attachments, none in the other row.
+    QImage shot = widgetpixels::Grab(*list().viewport());
+    EXPECT_GT(widgetpixels::CountNear(shot, list().GetSubItemRect(1, 1), grey, 12), 30);
+    EXPECT_EQ(widgetpixels::CountNear(shot, list().GetSubItemRect(0, 1), grey, 12), 0);
+    EXPECT_EQ(widgetpixels::CountNear(shot, list().GetSubItemRect(0, 1), Qt::white, 8), 0);
+
+    // The header shows the white clip, not the digits that only hold the column's width.
+    CHeaderCtrlCl& header = *list().GetHeaderCtrl();
+    const QImage top = widgetpixels::Grab(*header.viewport());
+    const QRect section(header.sectionViewportPosition(1), 0, header.sectionSize(1), header.height());
+    EXPECT_GT(widgetpixels::CountNear(top, section, Qt::white, 8), 20);
+    EXPECT_EQ(widgetpixels::CountNear(top, section, Qt::black, 60), 0);
 }
 
 TEST_F(ExpenseListTest, RowColoursFollowCheckStateAndRejectedReimbursementByColumnOrder)

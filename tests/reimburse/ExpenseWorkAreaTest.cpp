@@ -12,6 +12,7 @@
 #include "shell/PageSwitcher.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/WidgetPixels.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -430,3 +431,65 @@ TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserD
 }
 
 }  // namespace
+
+TEST_F(ExpenseWorkAreaTest, BillsShowTheirStateDiscAndTheNavigatorsControlsShowWhole)
+{
+    setBills("2024-6", "[" + BillJson(41, "w", 1) + "," + BillJson(42, "x", 2) + "," + BillJson(43, "y", 3) + "," +
+                           BillJson(44, "z", 4) + "]");
+    open();
+    QTreeWidget* bills = nav()->m_treeBill;
+    bills->expandItem(month("2024-6"));
+    QApplication::processEvents();
+
+    // Each bill's row shows the disc of its state, with the white sign, and no other state's colour.
+    struct Disc
+    {
+        const char* bill;
+        QColor colour;
+    };
+    const Disc discs[] = {{"w", QColor(0x8e, 0x95, 0x9e)}, {"x", QColor(0xf2, 0xb0, 0x1e)},
+                          {"y", QColor(0xd9, 0x34, 0x2b)}, {"z", QColor(0x2e, 0xa4, 0x4f)}};
+    const QImage shot = widgetpixels::Grab(*bills->viewport());
+    for (const Disc& disc : discs) {
+        QTreeWidgetItem* item = nullptr;
+        for (int i = 0; i < month("2024-6")->childCount(); ++i) {
+            if (month("2024-6")->child(i)->text(0) == QString::fromUtf8(disc.bill)) item = month("2024-6")->child(i);
+        }
+        ASSERT_NE(item, nullptr) << disc.bill;
+        // The icon lies left of the text, within the row.
+        QRect row = bills->visualItemRect(item);
+        row.setLeft(0);
+        EXPECT_GT(widgetpixels::CountNear(shot, row, disc.colour, 24), 150) << disc.bill;
+        for (const Disc& other : discs) {
+            if (&other == &disc) continue;
+            EXPECT_LT(widgetpixels::CountNear(shot, row, other.colour, 24), 10) << disc.bill << " has " << other.bill;
+        }
+    }
+
+    // The search cues have the height of their edits' text.
+    for (QLineEdit* edit : {nav()->CompanySearchEdit(), nav()->BillSearchEdit()}) {
+        EXPECT_GE(edit->height(), edit->sizeHint().height()) << edit->placeholderText().toStdString();
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->placeholderText()), edit->contentsRect().width());
+    }
+    // The command pictures (80 x 35) at their own size where the column has room, else smaller in
+    // their own proportion, and all three inside the navigator.
+    const QList<CGdipButton*> buttons = nav()->findChildren<CGdipButton*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(buttons[0]->sizeHint(), QSize(80, 35));
+    for (int width : {1600, 700, 500}) {
+        nav()->resize(width, nav()->height());
+        for (const CGdipButton* button : buttons) {
+            const QSize size = button->size();
+            if (width >= 700)
+                EXPECT_EQ(size, QSize(80, 35)) << width;
+            else
+                EXPECT_LT(size.width(), 80) << width;
+            EXPECT_NEAR(size.width() * 35.0 / 80.0, size.height(), 1.0) << width;
+            EXPECT_GE(size.width(), 60) << width;
+            EXPECT_LE(button->geometry().right(), nav()->width() - 5) << width;
+        }
+        // Nothing of the search row lies under the buttons or over the trees.
+        EXPECT_GE(nav()->BillSearchEdit()->y(), nav()->NewButton()->geometry().bottom());
+        EXPECT_GT(bills->y(), nav()->BillSearchEdit()->geometry().bottom());
+    }
+}

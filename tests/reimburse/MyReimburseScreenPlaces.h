@@ -6,9 +6,9 @@
 
 namespace e2etest {
 
-inline const QPoint kSecondCompany(132, 232);
-inline const QPoint kFirstMonthExpander(254, 206);
-inline const QPoint kFirstBill(370, 232);
+inline const QPoint kSecondCompany(132, 262);
+inline const QPoint kFirstMonthExpander(254, 236);
+inline const QPoint kFirstBill(370, 262);
 inline constexpr int kBillRowHeight = 26;
 // The id of the second company in the demo set.
 inline constexpr int kSecondCompanyId = 103;

@@ -474,12 +474,24 @@ TEST_F(InvoiceReviewDialogTest, PassingASuspectedInvoiceReleasesItsWarningFirst)
     EXPECT_EQ(dialog->CurrentInvoice().invId, 2);
 }
 
-TEST_F(InvoiceReviewDialogTest, TheDetailTextSwitchesBetweenItsTwoForms)
+TEST_F(InvoiceReviewDialogTest, TheReasonCaptionsShowWholeAndTheDetailTextSwitchesBetweenItsTwoForms)
 {
     InvoiceInfo first = Record(1, "/img/a.jpg");
     first.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2024-05-01");
     first.invoiceTypeText = QStringLiteral("增值税普通发票");
     open({first, Record(2, "/img/b.jpg")});
+    // The reason captions show whole and end where their edits begin.
+    for (const auto& [label, edit] : {std::pair{Dialog::EarlierReasonLabel, Dialog::EarlierReasonEdit},
+                                      std::pair{Dialog::ReasonLabel, Dialog::ReasonEdit}}) {
+        const auto* caption = qobject_cast<QLabel*>(dialog->Widget(label));
+        ASSERT_NE(caption, nullptr);
+        const int textWidth = caption->fontMetrics().horizontalAdvance(caption->text());
+        EXPECT_LE(caption->geometry().left() + caption->contentsRect().left() + textWidth,
+                  dialog->Widget(edit)->geometry().left())
+            << caption->text().toStdString();
+        EXPECT_LE(textWidth, caption->contentsRect().width());
+        EXPECT_GE(caption->contentsRect().height(), caption->fontMetrics().height());
+    }
     EXPECT_EQ(text(Dialog::DetailEdit), QStringLiteral("开票日期: 2024-05-01\n\n实报金额: \n\n票面金额: \n\n事由: 事由1"));
     EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("更多信息"));
     const int shortHeight = dialog->Widget(Dialog::DetailEdit)->height();

@@ -15,10 +15,12 @@
 #include "support/ScopedResponders.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
 
 using namespace reimbtest;
@@ -353,6 +355,65 @@ TEST_F(ReviewDecisionTest, ReasonsButtonsAndCtrlEnter)
     check()->SetBill(ReimbBillInfo());
     EXPECT_FALSE(check()->PassButton()->isVisible());
     EXPECT_FALSE(check()->ReasonEdit()->isVisible());
+}
+
+TEST_F(ReviewDecisionTest, ThePassButtonDrawsTheFaceItsBillGivesAndTheReasonCaptionsFit)
+{
+    openWaitingBill({Listed(1, 2, 1, {}, 4)});
+    QApplication::processEvents();
+    // Picture 450 (通过) is green, 520 (反审) orange; the disabled look greys the standard picture.
+    enum Face { Pass, Withdraw, Greyed };
+    const auto faceOf = [](QRgb pixel) {
+        const int r = qRed(pixel), g = qGreen(pixel), b = qBlue(pixel);
+        if (g > r + 40 && g > b + 40) return Pass;
+        if (r > g + 30 && g > b + 40) return Withdraw;
+        if (std::abs(r - g) < 16 && std::abs(g - b) < 16 && r > 60 && r < 200) return Greyed;
+        return Face(-1);
+    };
+    struct Case
+    {
+        int billState;
+        int invoiceState;
+        Face shown;
+        const char* what;
+    };
+    const Case cases[] = {
+        {2, 4, Pass, "a waiting bill: 通过"},
+        {4, 4, Withdraw, "a passed bill: 反审"},
+        {3, 4, Withdraw, "a rejected bill without a rejected invoice: 反审, usable"},
+        {3, 3, Greyed, "a rejected invoice keeps the button off: the grey standard picture"},
+    };
+    ReimbBillInfo bill = check()->Bill();
+    for (const Case& c : cases) {
+        bill.reimbursementStateCode = c.billState;
+        bill.invoices[0].reimbursementStateCode = c.invoiceState;
+        check()->SetBill(bill);
+        check()->SetReadOnly(c.billState != 2);
+        const QImage face = widgetpixels::Grab(*check()->PassButton());
+        int counts[3] = {0, 0, 0};
+        for (int y = 0; y < face.height(); ++y) {
+            for (int x = 0; x < face.width(); ++x) {
+                const int found = faceOf(face.pixel(x, y));
+                if (found >= 0) ++counts[found];
+            }
+        }
+        const int area = face.width() * face.height();
+        for (int f = Pass; f <= Greyed; ++f) {
+            if (f == c.shown)
+                EXPECT_GT(counts[f], area / 3) << c.what;
+            else
+                EXPECT_LT(counts[f], area / 50) << c.what << " shows face " << f;
+        }
+    }
+
+    // Both captions show whole, the full-width colon included, before their edits.
+    for (QLabel* label : check()->findChildren<QLabel*>()) {
+        if (!label->isVisible()) continue;
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+            << label->text().toStdString();
+        EXPECT_LE(label->geometry().right(), check()->ReasonEdit()->geometry().left()) << label->text().toStdString();
+    }
+    EXPECT_EQ(check()->findChildren<QLabel*>().size(), 2);
 }
 
 }  // namespace

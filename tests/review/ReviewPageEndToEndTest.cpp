@@ -22,8 +22,8 @@ namespace {
 using namespace e2etest;
 
 // Places on the finance user's 1920x1080 main window.
-const QPoint kSecondCompany(132, 232);
-const QPoint kSecondMonth(300, 232);
+const QPoint kSecondCompany(132, 262);
+const QPoint kSecondMonth(300, 262);
 // The check results pane under the bill's invoice list, and the state stamp over the title strip.
 const QPoint kReasonEdit(910, 990);
 const QPoint kRejectButton(1146, 1038);

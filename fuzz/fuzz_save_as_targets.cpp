@@ -5,9 +5,11 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 
 namespace {
 
@@ -49,12 +51,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     invoice.imgPath = text[0];
     invoice.annexTexts[AnnexText::origFileName] = text[1];
     invoice.annexTexts[AnnexText::inputTime] = text[2];
-    const SaveAsTargetBuilder targets(folder);
+    SaveAsTargetBuilder targets(folder);
     const QString invoiceTarget = targets.InvoiceTarget(invoice, QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7, 45)));
-    MustBeInside(folder, invoiceTarget);
-    MustBeInside(folder, targets.VoucherTarget(invoiceTarget, text[3]));
-    MustBeInside(folder, targets.AttachmentTarget(invoiceTarget, 0, text[0], text[3]));
-    MustBeInside(folder, targets.AttachmentTarget(invoiceTarget, 9999, text[3], QString()));
+    const QString chosen[] = {invoiceTarget, targets.VoucherTarget(invoiceTarget, text[3]),
+                              targets.AttachmentTarget(invoiceTarget, 0, text[0], text[3]),
+                              targets.AttachmentTarget(invoiceTarget, 9999, text[3], QString())};
+    // The files of one save never share a name.
+    QSet<QString> distinct;
+    for (const QString& target : chosen) {
+        MustBeInside(folder, target);
+        distinct.insert(target);
+    }
+    if (distinct.size() != int(std::size(chosen))) std::abort();
     if (!targets.IsInsideFolder(invoiceTarget)) std::abort();
     SaveAsTargetBuilder::InvoiceServerName(invoice);
     return 0;

@@ -98,8 +98,17 @@ bool DataFolder::load(std::string* error)
 bool DataFolder::save(std::string* error)
 {
     std::lock_guard lock(m_saveMutex);
-    const QJsonObject snapshot = m_context.model.read([](const model::ModelData& data) { return model::Snapshot(data); });
-    const QByteArray state = QJsonDocument(snapshot).toJson(QJsonDocument::Indented);
+    // Read before the files are listed: a file stored meanwhile counts as not yet saved.
+    const unsigned long long fileChanges = m_context.files.changeCount();
+    unsigned long long modelWrites = 0;
+    const QJsonObject snapshot = m_context.model.readCounted([&](const model::ModelData& data, unsigned long long writes) {
+        modelWrites = writes;
+        return m_savedCounts && m_savedCounts->modelWrites == writes ? QJsonObject() : model::Snapshot(data);
+    });
+    if (m_savedCounts && m_savedCounts->modelWrites == modelWrites && m_savedCounts->fileChanges == fileChanges)
+        return true;  // nothing changed since everything was saved
+    const QByteArray state =
+        snapshot.isEmpty() ? m_lastState : QJsonDocument(snapshot).toJson(QJsonDocument::Indented);
     const QString root = QString::fromStdString(m_folder);
     std::vector<std::string> failures;
     std::string failure;
@@ -133,6 +142,10 @@ bool DataFolder::save(std::string* error)
         *error = failures.front();
         if (failures.size() > 1) *error += " (and " + std::to_string(failures.size() - 1) + " more)";
     }
+    if (failures.empty())
+        m_savedCounts = SavedCounts{modelWrites, fileChanges};
+    else
+        m_savedCounts.reset();
     return failures.empty();
 }
 

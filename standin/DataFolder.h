@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the stand-in's state in a folder across restarts (--data DIR): the business data in
 // "state.json", every stored file under "files/" by a name made from its server path, and the
-// list of stored files in "files.json", each written atomically. A saver thread
-// writes whatever changed every period and once more when it stops.
+// list of stored files in "files.json", each written atomically. The server saves before it
+// answers a request (so an acknowledged change is in the files, and survives a kill of the
+// process, once its answer leaves); a saver thread also writes whatever changed every period
+// and once more when it stops.
 
 #include "standin/ServiceContext.h"
 
@@ -12,6 +14,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <map>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -28,8 +31,8 @@ public:
     bool hasState() const;
     // Reads the saved state and files into the context; false with a message when they are unreadable.
     bool load(std::string* error);
-    // Writes what changed since the last save. A file that cannot be written never stops the
-    // others; false with a message when any could not be.
+    // Writes what changed since the last save; returns at once when nothing did. A file that
+    // cannot be written never stops the others; false with a message when any could not be.
     bool save(std::string* error);
 
     void startAutosave(std::chrono::milliseconds period);
@@ -45,6 +48,13 @@ private:
     QByteArray m_lastState;
     std::map<std::string, bool> m_savedFiles;   // server path -> travels scrambled
     bool m_indexOutdated = false;               // "files.json" lacks some of m_savedFiles
+    // The model's write count and the file store's change count that the last wholly
+    // successful save wrote; none before the first (or after a failed) save.
+    struct SavedCounts {
+        unsigned long long modelWrites = 0;
+        unsigned long long fileChanges = 0;
+    };
+    std::optional<SavedCounts> m_savedCounts;
     std::mutex m_saveMutex;
 
     std::thread m_saver;

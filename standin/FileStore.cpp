@@ -7,12 +7,14 @@ namespace standin {
 void FileStore::put(const std::string& serverPath, std::string bytes, bool scrambledOnWire)
 {
     std::lock_guard lock(m_mutex);
+    ++m_changes;
     m_files[serverPath] = StoredFile{std::move(bytes), scrambledOnWire};
 }
 
 void FileStore::remove(const std::string& serverPath)
 {
     std::lock_guard lock(m_mutex);
+    ++m_changes;
     m_files.erase(serverPath);
 }
 
@@ -41,6 +43,12 @@ std::vector<std::string> FileStore::paths() const
     list.reserve(m_files.size());
     for (const auto& [path, file] : m_files) list.push_back(path);
     return list;
+}
+
+unsigned long long FileStore::changeCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_changes;
 }
 
 }  // namespace standin

@@ -23,10 +23,13 @@ public:
     std::optional<std::string> wireBytes(const std::string& serverPath) const;
     // Every stored server path, in order.
     std::vector<std::string> paths() const;
+    // How many puts and removes there were so far.
+    unsigned long long changeCount() const;
 
 private:
     mutable std::mutex m_mutex;
     std::map<std::string, StoredFile> m_files;
+    unsigned long long m_changes = 0;
 };
 
 }  // namespace standin

@@ -46,6 +46,7 @@ public:
     ServiceContext context;
     Router router;
     std::mutex routerMutex;
+    KeepChanges keepChanges;  // set before start
 
     asio::io_context io;
     std::unique_ptr<asio::ssl::context> tls;
@@ -292,11 +293,16 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         if (const Handler* found = router.find(path)) handler = *found;
     }
     if (!handler) return Reply::Status(404, "no handler for " + path);
+    Reply reply;
     try {
-        return handler(request, context);
+        reply = handler(request, context);
     } catch (const std::exception& e) {
-        return Reply::Status(500, e.what());
+        reply = Reply::Status(500, e.what());
     }
+    // This is where a change is acknowledged: it is kept before its answer leaves.
+    std::string notKept;
+    if (keepChanges && !keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
+    return reply;
 }
 
 StandinServer::StandinServer(StandinConfig config) : d(std::make_unique<Impl>(std::move(config))) {}
@@ -329,6 +335,11 @@ std::string StandinServer::baseUrl() const
 ServiceContext& StandinServer::context()
 {
     return d->context;
+}
+
+void StandinServer::setKeepChanges(KeepChanges keep)
+{
+    d->keepChanges = std::move(keep);
 }
 
 void StandinServer::addHandler(const std::string& path, Handler handler)

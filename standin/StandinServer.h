@@ -13,6 +13,7 @@
 #include "standin/StandinConfig.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,10 @@ public:
     // "http://127.0.0.1:<port>/" (https with TLS); ends with a slash as the program's base address does.
     std::string baseUrl() const;
     ServiceContext& context();
+    // Makes the changes a handler made durable before its answer is sent; false with a reason
+    // answers the request 500 instead. Set before start().
+    using KeepChanges = std::function<bool(std::string* reason)>;
+    void setKeepChanges(KeepChanges keep);
     // Adds or replaces a handler while running.
     void addHandler(const std::string& path, Handler handler);
     // The handler now answering the path (empty when none), so a test can wrap it.

@@ -100,7 +100,16 @@ int main(int argc, char** argv)
         std::cerr << "talvorium-standin: " << error << "\n";
         return 1;
     }
-    if (dataFolder) dataFolder->startAutosave(std::chrono::milliseconds(500));
+    if (dataFolder) {
+        // Everything is in the folder before the first request can change it, and each change
+        // is kept before it is answered.
+        if (!dataFolder->save(&error)) {
+            std::cerr << "talvorium-standin: " << error << "\n";
+            return 1;
+        }
+        server.setKeepChanges([folder = dataFolder.get()](std::string* reason) { return folder->save(reason); });
+        dataFolder->startAutosave(std::chrono::milliseconds(500));
+    }
     if (!server.start(&error)) {
         std::cerr << "talvorium-standin: " << error << "\n";
         return 1;

@@ -6,6 +6,7 @@
 #include "admin/ConfiguredCompanies.h"
 #include "admin/UserManageRoles.h"
 #include "foundation/CCommonTool.h"
+#include "foundation/PageWalk.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -33,25 +34,48 @@ const QStringList kUserTitles = {QStringLiteral("公司名称"), QStringLiteral(
 const QStringList kCompanyTitles = {QString(), QStringLiteral("公司名称"), QStringLiteral("纳税人识别号"),
                                     QStringLiteral("审核人"), QStringLiteral("备注")};
 
+// A super administrator's list, every company of the agency, fits in far fewer pages.
+constexpr int kMostUserPages = 200;
+
 struct UsersAnswer
 {
     int code = -1;
     std::vector<UserInfo> users;
+    int refusedPageCount = 0;  // the absurd page count the service named; 0 when none
 };
 
-// Every page of the user list: the service names its page count with each answer.
+// Every page of the user list, as far as the first answer's page count goes. A count beyond
+// the ceiling fails the list; a repeated page ends it.
 UsersAnswer FetchAllUsers(const QString& orgIds, const QString& name)
 {
     UsersAnswer answer;
-    int pageCount = 1;
-    for (int page = 1; page <= pageCount; ++page) {
-        int reported = 0;
-        answer.code = theWebClient.GetUsers(orgIds, page, kUsersPerRequest, QString(), name, answer.users, &reported);
+    int pageCount = 0;
+    answer.code = theWebClient.GetUsers(orgIds, 1, kUsersPerRequest, QString(), name, answer.users, &pageCount);
+    if (answer.code != 0) {
+        answer.users.clear();
+        return answer;
+    }
+    PageWalk walk(pageCount, kMostUserPages);
+    if (!walk.CountAccepted()) {
+        answer.users.clear();
+        answer.refusedPageCount = pageCount;
+        return answer;
+    }
+    walk.TakePage(PageWalk::IdsOf(answer.users, &UserInfo::uid));
+    for (int page = 2; page <= walk.LastPage(); ++page) {
+        std::vector<UserInfo> users;
+        int ignoredCount = 0;
+        answer.code = theWebClient.GetUsers(orgIds, page, kUsersPerRequest, QString(), name, users, &ignoredCount);
         if (answer.code != 0) {
             answer.users.clear();
             return answer;
         }
-        pageCount = reported;
+        // The web object leaves employees and administrators out, so a page may come back empty
+        // with more to follow; only a repeated page ends the walk early.
+        if (!users.empty() && !walk.TakePage(PageWalk::IdsOf(users, &UserInfo::uid)))
+            break;
+        answer.users.insert(answer.users.end(), std::make_move_iterator(users.begin()),
+                            std::make_move_iterator(users.end()));
     }
     return answer;
 }
@@ -403,7 +427,9 @@ void CViewUserManage::LoadUserList(const QString& nameFilter)
         return;
     UsersAnswer answer =
         CallService<UsersAnswer>(this, [orgIds, nameFilter] { return FetchAllUsers(orgIds, nameFilter); });
-    if (answer.code != 0)
+    if (answer.refusedPageCount != 0)
+        platform::ShowMessage(PageWalk::RefusedCountText(answer.refusedPageCount), platform::MsgOk | platform::MsgIconError);
+    if (answer.code != 0 || answer.refusedPageCount != 0)
         return;
     m_users = std::move(answer.users);
     for (UserInfo& user : m_users) {

@@ -41,7 +41,7 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
     const QString folder = platform::CurrentFilePicker().folder(request);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
 
-    const SaveAsTargetBuilder targets(folder);
+    SaveAsTargetBuilder targets(folder);
     const QString invoiceTarget = targets.InvoiceTarget(invoice, platform::Now());
     const bool withVoucher = choice->TakesVoucher(invoice);
     const QString voucherTarget = withVoucher ? targets.VoucherTarget(invoiceTarget, invoice.voucherPath) : QString();

@@ -19,6 +19,8 @@
 namespace {
 
 const QString kBillCaption = QStringLiteral("报销单表");
+// A bill's PDF longer than this is no bill a person means to print whole without being asked.
+constexpr int kBillPagesPrintedWithoutAsking = 200;
 
 // The bill's PDF as the service renders it, empty when it cannot be had: a refused request
 // says why at once, a failed download is listed.
@@ -39,8 +41,9 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReport
     return pdf;
 }
 
-// The pages of the bill's PDF to print, in order.
-std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, FailureReporter& failures)
+// The pages of the bill's PDF to print, in order. A PDF of very many pages is printed only when
+// the user says so; declined tells that the user did not.
+std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, FailureReporter& failures, bool& declined)
 {
     if (pdf.isEmpty())
         return {};
@@ -51,6 +54,13 @@ std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, Failu
     if (pageCount < 1) {
         failures.Add(kBillCaption, QStringLiteral("无法读取报销单PDF"));
         return {};
+    }
+    if (job.detailTable && pageCount > kBillPagesPrintedWithoutAsking) {
+        const QString question = QStringLiteral("报销单PDF共%1页,页数过多,是否继续打印?").arg(pageCount);
+        if (platform::ShowMessage(question, platform::MsgYesNo | platform::MsgIconQuestion) != platform::AnswerYes) {
+            declined = true;
+            return {};
+        }
     }
     std::vector<int> pages;
     if (job.billTable)
@@ -93,7 +103,10 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
     const ExportFileFetcher fetcher(document);
     StartExportProgress(progress, int(job.rows.size()) + 1, QStringLiteral("打印:"));
     const QByteArray pdf = job.billTable || job.detailTable ? FetchBillPdf(job.bid, fetcher, failures) : QByteArray();
-    const std::vector<int> billPages = BillPages(job, pdf, failures);
+    bool declined = false;
+    const std::vector<int> billPages = BillPages(job, pdf, failures, declined);
+    if (declined)
+        return JobOutcome::Stopped;
     const int count = int(billPages.size() + job.rows.size());
     StartExportProgress(progress, count, QStringLiteral("打印:"));
 

@@ -27,6 +27,14 @@ QString StemOf(const QString& path)
     return dot > 0 ? name.left(dot) : name;
 }
 
+// "<stem><tail>" within the name budget: a long name loses the end of its stem, never the tail
+// that tells the companions apart ("_凭证.png", "_附件_合同.docx").
+QString StemAndTail(const QString& stem, const QString& tail)
+{
+    const int tailBytes = int(tail.toUtf8().size());
+    return SafeBaseName(stem, QStringLiteral("发票"), kNameBytes - tailBytes) + tail;
+}
+
 }  // namespace
 
 SaveAsTargetBuilder::SaveAsTargetBuilder(const QString& folder) : m_folder(QDir(folder).absolutePath()) {}
@@ -38,34 +46,40 @@ QString SaveAsTargetBuilder::InFolder(const QString& fileName, const QString& fa
     return IsInsideFolder(path) ? path : m_folder + QLatin1Char('/') + SafeBaseName(fallback);
 }
 
-QString SaveAsTargetBuilder::FreeName(const QString& path)
+QString SaveAsTargetBuilder::Claim(const QString& path)
 {
-    return QFileInfo::exists(path) ? FileNameConflictResolver::NewNameFor(path) : path;
+    const auto claimed = [this](const QString& candidate) { return m_claimed.contains(candidate); };
+    const QString free = QFileInfo::exists(path) || claimed(path) ? FileNameConflictResolver::NewNameFor(path, claimed)
+                                                                   : path;
+    m_claimed.insert(free);
+    return free;
 }
 
-QString SaveAsTargetBuilder::InvoiceTarget(const InvoiceInfo& invoice, const QDateTime& now) const
+QString SaveAsTargetBuilder::InvoiceTarget(const InvoiceInfo& invoice, const QDateTime& now)
 {
     const QString timeName = CScanFileNamer::NameFor(now, QLatin1Char('.') + EndingOf(invoice.imgPath));
     const QString& uploadName = invoice.annexTexts[AnnexText::origFileName];
     const QString name = uploadName.isEmpty() ? timeName : uploadName;
-    return FreeName(InFolder(name, timeName));
+    return Claim(InFolder(name, timeName));
 }
 
-QString SaveAsTargetBuilder::VoucherTarget(const QString& invoiceTarget, const QString& voucherServerName) const
+QString SaveAsTargetBuilder::VoucherTarget(const QString& invoiceTarget, const QString& voucherServerName)
 {
-    const QString name = StemOf(invoiceTarget) + QStringLiteral("_凭证.") + EndingOf(voucherServerName);
-    return FreeName(InFolder(name, QStringLiteral("凭证.") + EndingOf(voucherServerName)));
+    const QString name = StemAndTail(StemOf(invoiceTarget), QStringLiteral("_凭证.") + EndingOf(voucherServerName));
+    return Claim(InFolder(name, QStringLiteral("凭证.") + EndingOf(voucherServerName)));
 }
 
 QString SaveAsTargetBuilder::AttachmentTarget(const QString& invoiceTarget, int index, const QString& serverName,
-                                              const QString& fileName) const
+                                              const QString& fileName)
 {
-    const QString numbered = StemOf(invoiceTarget) + QStringLiteral("_附件_") +
-                             QStringLiteral("%1").arg(index + 1, 4, 10, QLatin1Char('0')) + QLatin1Char('.') +
-                             EndingOf(serverName);
-    const QString safeName = SafeBaseName(fileName, QString(), kNameBytes);
-    const QString name = safeName.isEmpty() ? numbered : StemOf(invoiceTarget) + QStringLiteral("_附件_") + safeName;
-    return FreeName(InFolder(name, SafeBaseName(numbered, QStringLiteral("附件"), kNameBytes)));
+    const QString numberTail = QStringLiteral("_附件_") + QStringLiteral("%1").arg(index + 1, 4, 10, QLatin1Char('0')) +
+                               QLatin1Char('.') + EndingOf(serverName);
+    const QString numbered = StemAndTail(StemOf(invoiceTarget), numberTail);
+    // The attachment's own name keeps at most half the budget, its ending included.
+    const QString safeName = SafeBaseName(fileName, QString(), kNameBytes / 2);
+    const QString name =
+        safeName.isEmpty() ? numbered : StemAndTail(StemOf(invoiceTarget), QStringLiteral("_附件_") + safeName);
+    return Claim(InFolder(name, SafeBaseName(numbered, QStringLiteral("附件"), kNameBytes)));
 }
 
 QString SaveAsTargetBuilder::OfdFilePart(const QString& serverName)

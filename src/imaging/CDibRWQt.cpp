@@ -169,8 +169,14 @@ int CDibRWQt::Read(CDib& image, const QString& path, int frame)
 {
     Q_UNUSED(frame);   // the first frame is always read
     image.Free();
-    if (ReadJpegInOnePass(image, path))
+    switch (ReadJpegInOnePass(image, path)) {
+    case CJpegLoader::Verdict::Decoded:
         return 1;
+    case CJpegLoader::Verdict::Damaged:
+        return 0;  // Qt's decoder would make the missing rows up in grey
+    case CJpegLoader::Verdict::NotTaken:
+        break;
+    }
     QImageReader reader(path);
     reader.setAutoTransform(false);
     const bool tiffName = path.endsWith(QLatin1String("tif"), Qt::CaseInsensitive);
@@ -190,30 +196,32 @@ int CDibRWQt::Read(CDib& image, const QString& path, int frame)
     return 1;
 }
 
-bool CDibRWQt::ReadJpegInOnePass(CDib& image, const QString& path)
+CJpegLoader::Verdict CDibRWQt::ReadJpegInOnePass(CDib& image, const QString& path)
 {
     // A scan is mostly a JPEG: decoded straight into the image's rows from the file's bytes,
     // which also give its resolution, instead of Qt's decode, a conversion, a copy and a second
     // open for the resolution. Anything this road does not take (other kinds, files named like
-    // TIFF files, CMYK, damaged data) is read as before.
+    // TIFF files, CMYK) is read as before; damaged data are read by no one.
+    using Verdict = CJpegLoader::Verdict;
     if (path.endsWith(QLatin1String("tif"), Qt::CaseInsensitive))
-        return false;
+        return Verdict::NotTaken;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly) || file.size() < 3)
-        return false;
+        return Verdict::NotTaken;
     const uchar* bytes = file.map(0, file.size());
     if (!bytes || bytes[0] != 0xFF || bytes[1] != 0xD8 || bytes[2] != 0xFF)
-        return false;
+        return Verdict::NotTaken;
     const size_t size = size_t(file.size());
-    if (!CJpegLoader::DecodeInMemory(image, bytes, size))
-        return false;
+    const Verdict verdict = CJpegLoader::DecodeInMemory(image, bytes, size);
+    if (verdict != Verdict::Decoded)
+        return verdict;
     const ImageResolution resolution = CImageResolutionReader::FromBytes(bytes, qint64(size));
     if (resolution.declared)
         image.SetDpi(resolution.xDpi, resolution.yDpi);
     else
         image.SetDpi(CImageResolutionReader::kDefaultDpi, CImageResolutionReader::kDefaultDpi);
     image.SetResolutionKnown(resolution.declared);
-    return true;
+    return Verdict::Decoded;
 }
 
 int CDibRWQt::ReadTiffNamedJpeg(CDib& image, const QString& path)

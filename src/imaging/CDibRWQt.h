@@ -6,6 +6,7 @@
 // JPEG data in a file named like a TIFF file are read by CJpegLoader, without a resolution.
 
 #include "imaging/CDibReaderWriter.h"
+#include "imaging/CJpegLoader.h"
 
 #include <QImage>
 #include <QSize>
@@ -45,7 +46,7 @@ private:
     // A file named "….tif" that the readers cannot open is tried as JPEG data; its resolution
     // is then unknown (0). 1 read, 0 failed.
     static int ReadTiffNamedJpeg(CDib& image, const QString& path);
-    // A JPEG file decoded in one pass from its bytes, resolution included; false when the file
-    // is no JPEG this road takes, the image then empty.
-    static bool ReadJpegInOnePass(CDib& image, const QString& path);
+    // A JPEG file decoded in one pass from its bytes, resolution included; otherwise the image is
+    // empty and the verdict says whether another reader may try (NotTaken) or not (Damaged).
+    static CJpegLoader::Verdict ReadJpegInOnePass(CDib& image, const QString& path);
 };

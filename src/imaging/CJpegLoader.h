@@ -15,14 +15,21 @@ public:
     virtual ~CJpegLoader() = default;
 
     // 1 when the file was decoded into image. 0 when it cannot be opened, holds no JPEG data,
-    // ends before its last row, has a channel count other than 1 or 3 or is too large; the
-    // image is then empty. The option is not used.
+    // ends before its last row or breaks off (also when an end marker follows the cut), has a
+    // channel count other than 1 or 3 or is too large; the image is then empty. The option is
+    // not used.
     int Load(CDib& image, const QString& path, int option);
 
+    enum class Verdict {
+        Decoded,
+        Damaged,   // the data end before the last row or are corrupt: no decoder may take it
+        NotTaken,  // not JPEG data, CMYK or YCCK, too large: another decoder may try
+    };
     // Decodes JPEG bytes in memory as the image reader keeps them: grey data as 8-bit grey,
-    // colour data as 24-bit blue, green, red; the resolution is left to the caller. False on the
-    // same faults as Load (the image is then empty).
-    static bool DecodeInMemory(CDib& image, const uchar* data, size_t size);
+    // colour data as 24-bit blue, green, red; the resolution is left to the caller. On the same
+    // faults as Load the image is empty; the data of a CMYK file are read through to tell
+    // Damaged from NotTaken.
+    static Verdict DecodeInMemory(CDib& image, const uchar* data, size_t size);
 
     static constexpr int kDpi = 300;
 };

@@ -159,11 +159,12 @@ public:
     // page under the progress dialog, then exported as the chosen invoices are.
     void ExportTreeNode();
     // The fetch of a node export: pages of 300 from page 1 into nodeInvoices while the dialog
-    // shows how far it got. Completed once every page arrived (none when the service found
-    // nothing), Stopped on a cancel, Failed with the refused answer's code in failedCode; an
-    // incomplete node is never handed on.
+    // shows how far it got, as far as the first answer's page count goes. Completed once every
+    // page arrived (none when the service found nothing; an empty or repeated page ends the
+    // node), Stopped on a cancel, Failed with the text to show in failureText (a refused answer,
+    // an absurd page count); an incomplete node is never handed on.
     static JobOutcome ExportTreeNodeThreadProc(InvoiceQueryFields fields, std::vector<InvoiceInfo>& nodeInvoices,
-                                               int& failedCode, std::stop_token stop, CDlgProgress& progress);
+                                               QString& failureText, std::stop_token stop, CDlgProgress& progress);
     // Replaces the dialogs an export asks with (tests).
     void SetExportQuestions(std::unique_ptr<ExportQuestions> questions);
 

@@ -7,6 +7,7 @@
 #include "export/ExportQuestions.h"
 #include "export/InvoiceExportCommand.h"
 #include "foundation/AnswerFailureText.h"
+#include "foundation/PageWalk.h"
 #include "invoicemanage/TimeNodePeriod.h"
 #include "platform/MessageBox.h"
 #include "shell/ReverifyCount.h"
@@ -83,13 +84,13 @@ void CViewBillManage::ExportTreeNode()
     fields.sortType = m_strSortType;
 
     std::vector<InvoiceInfo> nodeInvoices;
-    int failedCode = 0;
+    QString failureText;
     const JobOutcome fetched = m_progressJobs->Run(
-        [&fields, &nodeInvoices, &failedCode](std::stop_token stop, CDlgProgress& progress) {
-            return ExportTreeNodeThreadProc(fields, nodeInvoices, failedCode, stop, progress);
+        [&fields, &nodeInvoices, &failureText](std::stop_token stop, CDlgProgress& progress) {
+            return ExportTreeNodeThreadProc(fields, nodeInvoices, failureText, stop, progress);
         });
-    if (fetched == JobOutcome::Failed && failedCode != 0) {
-        platform::ShowMessage(AnswerFailureText(failedCode, QString()), platform::MsgOk | platform::MsgIconError);
+    if (fetched == JobOutcome::Failed && !failureText.isEmpty()) {
+        platform::ShowMessage(failureText, platform::MsgOk | platform::MsgIconError);
         return;
     }
     if (fetched != JobOutcome::Completed)
@@ -98,7 +99,8 @@ void CViewBillManage::ExportTreeNode()
 }
 
 JobOutcome CViewBillManage::ExportTreeNodeThreadProc(InvoiceQueryFields fields, std::vector<InvoiceInfo>& nodeInvoices,
-                                                     int& failedCode, std::stop_token stop, CDlgProgress& progress)
+                                                     QString& failureText, std::stop_token stop,
+                                                     CDlgProgress& progress)
 {
     const webservice::TransferStopScope lent(stop);
     progress.SetTitleText(kNodeFetchTitle);
@@ -110,33 +112,42 @@ JobOutcome CViewBillManage::ExportTreeNodeThreadProc(InvoiceQueryFields fields, 
         return JobOutcome::Stopped;
     // Nothing found is an empty node; any other refusal leaves the node unknown.
     if (answer.code != 0 && answer.code != kNothingFound) {
-        failedCode = answer.code;
+        failureText = AnswerFailureText(answer.code, QString());
         return JobOutcome::Failed;
     }
+    // Later answers cannot stretch the node beyond what the first one named.
+    PageWalk walk(answer.code == 0 ? answer.pageCount : 0);
+    if (!walk.CountAccepted()) {
+        failureText = PageWalk::RefusedCountText(walk.NamedCount());
+        return JobOutcome::Failed;
+    }
+    walk.TakePage(PageWalk::IdsOf(answer.invoices, &InvoiceInfo::invId));
     nodeInvoices = std::move(answer.invoices);
-    progress.SetRange(answer.page, answer.pageCount);
+    const int lastPage = answer.code == 0 ? walk.LastPage() : 0;
+    progress.SetRange(answer.page, lastPage);
     progress.ShowProgress(true);
     progress.SetTitleText(kNodeFetchTitle);
-    progress.SetDetailText(FetchedShare(answer.page, answer.pageCount));
+    progress.SetDetailText(FetchedShare(answer.page, lastPage));
     progress.SetPos(answer.page);
-    // The latest answer's page count decides whether there is another page.
-    for (int page = 2; page <= answer.pageCount; ++page) {
+    for (int page = 2; page <= lastPage; ++page) {
         if (stop.stop_requested())
             return JobOutcome::Stopped;
         fields.page = QString::number(page);
         InvoicePageAnswer next = RequestInvoicePage(fields, InvoicePageAnswer());
         if (stop.stop_requested())
             return JobOutcome::Stopped;
+        if (next.code == kNothingFound)
+            break;
         if (next.code != 0) {
-            failedCode = next.code;
+            failureText = AnswerFailureText(next.code, QString());
             return JobOutcome::Failed;
         }
+        if (!walk.TakePage(PageWalk::IdsOf(next.invoices, &InvoiceInfo::invId)))
+            break;
         nodeInvoices.insert(nodeInvoices.end(), std::make_move_iterator(next.invoices.begin()),
                             std::make_move_iterator(next.invoices.end()));
-        answer.page = next.page;
-        answer.pageCount = next.pageCount;
-        progress.SetPos(answer.page);
-        progress.SetDetailText(FetchedShare(answer.page, answer.pageCount));
+        progress.SetPos(page);
+        progress.SetDetailText(FetchedShare(page, lastPage));
     }
     return JobOutcome::Completed;
 }

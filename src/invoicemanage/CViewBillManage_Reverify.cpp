@@ -5,6 +5,7 @@
 // thread, which alone changes the page.
 #include "invoicemanage/CViewBillManage.h"
 
+#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "shell/CMainFrame.h"
@@ -192,20 +193,21 @@ std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryF
         return selection;
     fields.page = QStringLiteral("1");
     fields.length = kSelectAllPageSize;
-    // The page count starts at 0: a failed first request fetches nothing more.
+    // The page count starts at 0: a failed first request fetches nothing more. Later answers
+    // cannot stretch the walk beyond the first one's count; an absurd count reads no further.
     InvoicePageAnswer first;
     first.pageCount = 0;
     first = RequestInvoicePage(fields, std::move(first));
+    PageWalk walk(first.pageCount);
+    walk.TakePage(PageWalk::IdsOf(first.invoices, &InvoiceInfo::invId));
     selection = std::move(first.invoices);
-    int pageCount = first.pageCount;
-    for (int page = 2; page <= pageCount; ++page) {
+    for (int page = 2; page <= walk.LastPage(); ++page) {
         if (waiting.GetWaitResult() == 0)
             break;
         fields.page = QString::number(page);
-        InvoicePageAnswer kept;
-        kept.pageCount = pageCount;
-        InvoicePageAnswer answer = RequestInvoicePage(fields, std::move(kept));
-        pageCount = answer.pageCount;
+        InvoicePageAnswer answer = RequestInvoicePage(fields, InvoicePageAnswer());
+        if (!walk.TakePage(PageWalk::IdsOf(answer.invoices, &InvoiceInfo::invId)))
+            break;
         for (InvoiceInfo& invoice : answer.invoices) {
             if (waiting.GetWaitResult() == 0)
                 break;

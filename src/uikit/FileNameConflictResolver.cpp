@@ -11,8 +11,10 @@ FileNameConflictResolver::FileNameConflictResolver(CDlgProgress* progress)
 {
 }
 
-QString FileNameConflictResolver::NewNameFor(const QString& targetPath)
+QString FileNameConflictResolver::NewNameFor(const QString& targetPath,
+                                            const std::function<bool(const QString&)>& isTaken)
 {
+    const auto taken = [&isTaken](const QString& path) { return QFileInfo::exists(path) || (isTaken && isTaken(path)); };
     // The extension is looked for in the file name only: a dot in a folder name is not one.
     const int slash = targetPath.lastIndexOf(QLatin1Char('/'));
     const int dot = targetPath.lastIndexOf(QLatin1Char('.'));
@@ -21,7 +23,7 @@ QString FileNameConflictResolver::NewNameFor(const QString& targetPath)
     const QString extension = hasExtension ? targetPath.mid(dot) : QString();
 
     QString candidate = QStringLiteral("%1(副)%2").arg(base, extension);
-    for (int number = 2; QFileInfo::exists(candidate); ++number)
+    for (int number = 2; taken(candidate); ++number)
         candidate = QStringLiteral("%1(副%2)%3").arg(base, QString::number(number), extension);
     return candidate;
 }

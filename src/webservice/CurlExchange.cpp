@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QUrl>
 #include <algorithm>
+#include <climits>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -252,6 +253,11 @@ HttpOutcome CurlExchange::Perform(const HttpRequestSpec& spec, const BodySink& s
     // An announced length over the limit fails before the first byte.
     curl_easy_setopt(curl, CURLOPT_MAXFILESIZE_LARGE,
                      static_cast<curl_off_t>(std::min<std::uint64_t>(spec.maxAnswerBytes, INT64_MAX)));
+    if (spec.slowBytesPerSecond > 0 && spec.slowTime.count() > 0) {
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT,
+                         static_cast<long>(std::min<std::uint64_t>(spec.slowBytesPerSecond, LONG_MAX)));
+        curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(spec.slowTime.count()));
+    }
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &OnBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &sinkState);
     curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errorBuffer);

@@ -44,6 +44,10 @@ struct HttpRequestSpec {
     std::chrono::milliseconds totalTimeout = CurrentTransferLimits().postTotal;
     // An answer body beyond this many bytes ends the exchange as failed.
     std::uint64_t maxAnswerBytes = CurrentTransferLimits().answerBytes;
+    // When both are set, the exchange fails once fewer than slowBytesPerSecond moved each second
+    // for slowTime on end (a trickle that the inactivity limit never catches).
+    std::uint64_t slowBytesPerSecond = 0;
+    std::chrono::seconds slowTime{0};
     bool reuseConnection = true;   // false: a fresh connection, closed afterwards
     // The job's own stop: once requested, the exchange ends within a fraction of a second, also
     // while no byte moves; requested before the start, nothing is sent. Without one, the stop of
@@ -56,6 +60,8 @@ struct HttpRequestSpec {
         const TransferLimits limits = CurrentTransferLimits();
         totalTimeout = limits.downloadTotal;
         maxAnswerBytes = limits.downloadBytes;
+        slowBytesPerSecond = limits.slowBytesPerSecond;
+        slowTime = limits.slowDownloadTime;
     }
     void boundAsUpload() { totalTimeout = CurrentTransferLimits().uploadTotal; }
 };

@@ -11,8 +11,13 @@ namespace webservice {
 struct TransferLimits {
     // A coded answer (and any answer kept in memory) larger than this ends the exchange as failed.
     std::uint64_t answerBytes = 64ULL * 1024 * 1024;
-    // A file download stops, as failed, beyond this size.
-    std::uint64_t downloadBytes = 1024ULL * 1024 * 1024;
+    // A file download (a picture, a PDF, a template or an export) stops, as failed, beyond this
+    // size; the setup program has its own bound from its announced size.
+    std::uint64_t downloadBytes = 256ULL * 1024 * 1024;
+    // A download that keeps the connection alive with a trickle fails once it has moved fewer
+    // than slowBytesPerSecond for slowDownloadTime on end.
+    std::uint64_t slowBytesPerSecond = 1024;
+    std::chrono::seconds slowDownloadTime{30};
     // The setup program may exceed its announced size by this share before its download stops.
     int setupMarginPercent = 10;
     // Whole-exchange limits, from the first connect to the last byte.

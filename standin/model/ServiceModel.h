@@ -54,7 +54,16 @@ public:
     decltype(auto) write(Work&& work)
     {
         std::lock_guard lock(m_mutex);
+        ++m_writes;
         return std::forward<Work>(work)(m_data);
+    }
+    // read(), also handed the count of write() calls so far: a saver tells a changed model from
+    // the one it saved last without comparing them.
+    template <class Work>
+    decltype(auto) readCounted(Work&& work) const
+    {
+        std::lock_guard lock(m_mutex);
+        return std::forward<Work>(work)(std::as_const(m_data), m_writes);
     }
 
     // "yyyy-MM-dd HH:mm:ss" of now, as the service stamps new records.
@@ -63,6 +72,7 @@ public:
 private:
     mutable std::mutex m_mutex;
     ModelData m_data;
+    unsigned long long m_writes = 0;
 };
 
 }  // namespace standin::model

@@ -8,6 +8,7 @@
 #include "admin/CDlgCompanySetCompanyAdd.h"
 #include "admin/CDlgUserManageUserAdd.h"
 #include "admin/CViewUserManage.h"
+#include "foundation/PageWalk.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "uikit/CGdipButton.h"
@@ -144,6 +145,26 @@ TEST_F(UsersPageTest, EveryPageOfAListBeyondFiveHundredUsersIsListed)
     EXPECT_EQ(sent("/users/getUsers", "page"), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(sent("/users/getUsers", "length"), (std::vector<std::string>{"500", "500"}));
     EXPECT_EQ(sent("/users/getUsers", "orgId").front(), "100,101,102,103,104,105,");
+}
+
+TEST_F(UsersPageTest, AnAbsurdPageCountIsRefusedOnceAndARepeatedPageEndsTheList)
+{
+    signIn(admintest::kAdmin);
+    const std::string users = R"("users":[{"uid":1002,"name":"李娜","mobile":"13900000002","orgId":100,"userRole":"财务权限"}])";
+    server.setAnswer("/users/getUsers",
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"totalPage":2147483647,)" + users + "}}"));
+    server.clearRequests();
+    const auto page = openPage();
+    EXPECT_EQ(server.requestsFor("/users/getUsers").size(), 1u);
+    EXPECT_EQ(page->userList()->GetItemCount(), 0);
+    EXPECT_EQ(messages.texts(), QStringList{PageWalk::RefusedCountText(2147483647)});
+
+    server.setAnswer("/users/getUsers", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"totalPage":9,)" + users + "}}"));
+    server.clearRequests();
+    page->LoadUsers();
+    EXPECT_EQ(sent("/users/getUsers", "page"), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(ColumnTexts(*page->userList(), kUserNameColumn), QStringList{QStringLiteral("李娜")});
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(UsersPageTest, UnknownCompaniesAndDepartmentsShowEmptyCellsAndNoCompaniesAsksForNobody)

@@ -186,3 +186,20 @@ TEST_F(BillPrint, AMissingBillPdfLeavesTheRowsToPrint)
     EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("1 项未能打印:")));
     EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("报销单表")));
 }
+
+TEST_F(BillPrint, ABillPdfOfVeryManyPagesIsPrintedOnlyWhenTheUserSaysSo)
+{
+    StorePlain("billpdf/9.pdf", ColourPagesPdf(std::vector<QColor>(201, Qt::green)));
+    BillPrintJob job;
+    job.bid = 9;
+    job.billTable = true;
+    job.detailTable = true;
+    job.rows = {Row(BillRowKind::Voucher, 0, QStringLiteral("voucher/v.jpg"))};
+    boxes.queueAnswer(platform::AnswerNo);
+    const std::vector<QImage> pages = Print(job);
+    EXPECT_EQ(outcome, JobOutcome::Stopped);
+    EXPECT_TRUE(pages.empty());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("报销单PDF共201页,页数过多,是否继续打印?")});
+    ASSERT_EQ(boxes.requests().size(), 1u);
+    EXPECT_EQ(boxes.requests()[0].flags, unsigned(platform::MsgYesNo | platform::MsgIconQuestion));
+}

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -28,7 +29,7 @@ const QDateTime kNow(QDate(2026, 12, 12), QTime(9, 5, 7, 45));
 TEST(SaveAsTargetBuilder, InvoiceFileTakesUploadOrTimeNameAndNeverAnExistingOne)
 {
     QTemporaryDir folder;
-    const SaveAsTargetBuilder targets(folder.path());
+    SaveAsTargetBuilder targets(folder.path());
     const InvoiceInfo uploaded = Uploaded(QStringLiteral("invoiceimg/a.jpg"), QStringLiteral("发票.pdf"));
     const QString first = targets.InvoiceTarget(uploaded, kNow);
     EXPECT_EQ(first, folder.filePath(QStringLiteral("发票.pdf")));
@@ -50,7 +51,7 @@ TEST(SaveAsTargetBuilder, InvoiceFileTakesUploadOrTimeNameAndNeverAnExistingOne)
 TEST(SaveAsTargetBuilder, ServiceNamesStayInsideTheFolder)
 {
     QTemporaryDir folder;
-    const SaveAsTargetBuilder targets(folder.path());
+    SaveAsTargetBuilder targets(folder.path());
     const struct {
         const char* uploadName;
         const char* expected;
@@ -78,7 +79,7 @@ TEST(SaveAsTargetBuilder, ServiceNamesStayInsideTheFolder)
 TEST(SaveAsTargetBuilder, CompanionsAreNamedAfterTheInvoiceFile)
 {
     QTemporaryDir folder;
-    const SaveAsTargetBuilder targets(folder.path());
+    SaveAsTargetBuilder targets(folder.path());
     const QString invoice = folder.filePath(QStringLiteral("发票(副).pdf"));
     EXPECT_EQ(targets.VoucherTarget(invoice, QStringLiteral("voucher/2026/v1.png")),
               folder.filePath(QStringLiteral("发票(副)_凭证.png")));
@@ -94,6 +95,40 @@ TEST(SaveAsTargetBuilder, CompanionsAreNamedAfterTheInvoiceFile)
     Touch(folder.filePath(QStringLiteral("发票(副)_凭证.png")));
     EXPECT_EQ(targets.VoucherTarget(invoice, QStringLiteral("voucher/2026/v1.png")),
               folder.filePath(QStringLiteral("发票(副)_凭证(副).png")));
+}
+
+TEST(SaveAsTargetBuilder, LongNamesKeepWhatTellsTheFilesOfOneSaveApart)
+{
+    QTemporaryDir folder;
+    for (const QString& stem : {QString(200, QLatin1Char('a')), QString(5000, QChar(0x7968))}) {
+        SCOPED_TRACE(stem.size());
+        SaveAsTargetBuilder targets(folder.path());
+        const QString invoice = targets.InvoiceTarget(Uploaded(QStringLiteral("invoiceimg/a.pdf"), stem + ".pdf"), kNow);
+        const QString voucher = targets.VoucherTarget(invoice, QStringLiteral("voucher/v.pdf"));
+        const QStringList files = {
+            invoice,
+            voucher,
+            targets.AttachmentTarget(invoice, 0, QStringLiteral("annex/a.pdf"), QString()),
+            targets.AttachmentTarget(invoice, 1, QStringLiteral("annex/b.pdf"), stem + ".pdf"),
+            targets.AttachmentTarget(invoice, 2, QStringLiteral("annex/c.pdf"), stem + ".pdf"),
+        };
+        EXPECT_EQ(QSet<QString>(files.begin(), files.end()).size(), files.size()) << files.join('\n').toStdString();
+        for (const QString& file : files) {
+            EXPECT_TRUE(targets.IsInsideFolder(file));
+            EXPECT_LE(QFileInfo(file).fileName().toUtf8().size(), 255);
+            EXPECT_TRUE(file.endsWith(QStringLiteral(".pdf"))) << file.toStdString();
+        }
+        EXPECT_TRUE(QFileInfo(voucher).fileName().endsWith(QStringLiteral("_凭证.pdf")));
+        EXPECT_TRUE(QFileInfo(files[2]).fileName().endsWith(QStringLiteral("_附件_0001.pdf")));
+        EXPECT_TRUE(QFileInfo(files[3]).fileName().contains(QStringLiteral("_附件_")));
+        // Another save into the same folder never gives the names of this one again.
+        SaveAsTargetBuilder next(folder.path());
+        for (const QString& file : files)
+            Touch(file);
+        const QString again = next.InvoiceTarget(Uploaded(QStringLiteral("invoiceimg/a.pdf"), stem + ".pdf"), kNow);
+        EXPECT_FALSE(files.contains(again));
+        EXPECT_FALSE(files.contains(next.VoucherTarget(again, QStringLiteral("voucher/v.pdf"))));
+    }
 }
 
 TEST(SaveAsTargetBuilder, ServerNameOfTheUploadedFile)

@@ -154,6 +154,7 @@ TEST(JpegLoader, RefusesWhatItCannotDecodeWhole)
         QByteArray data;
     };
     for (const Case& c : {Case{"truncated.jpg", whole.left(whole.size() / 2)},
+                          Case{"cut-end-marker-put-back.jpg", whole.left(whole.size() / 2) + QByteArray("\xFF\xD9", 2)},
                           Case{"header-only.jpg", whole.left(120)},
                           Case{"empty.jpg", QByteArray()},
                           Case{"text.jpg", QByteArray("not a picture")},
@@ -207,24 +208,31 @@ TEST(TiffNamedJpeg, LoadsThroughTheJpegLoaderWithoutAResolution)
 // Loading a JPEG reads its bytes once; what comes out is what Qt's decode and the resolution
 // reader made of the same file: bits, pixels, resolution. What the one pass does not take
 // (CMYK, damaged data, JPEG data under another name) reads as before.
-TEST(JpegLoad, OnePassGivesWhatQtsDecodeGave)
+TEST(JpegLoad, OnePassGivesWhatQtsDecodeGaveAndDamagedDataReadByNoOne)
 {
     const QString folder = testsupport::FreshFolder("jpeg-one-pass");
     QImage dense = NoisyPicture();
     dense.setDotsPerMeterX(7874);  // 200 dpi
     dense.setDotsPerMeterY(11811); // 300 dpi
     const QByteArray whole = ReadAll(SaveJpeg(NoisyPicture(), "noisy.jpg"));
+    const QByteArray endMarker("\xFF\xD9", 2);
+    const QByteArray cmyk = CmykJpeg();
     struct Case {
         const char* name;
         QByteArray data;
+        bool damaged = false;  // Qt's decode makes rows up; the file must not load at all
     };
     for (const Case& c : {Case{"colour.jpg", ReadAll(SaveJpeg(ColourPicture(), "c.jpg"))},
                           Case{"grey.jpg", ReadAll(SaveJpeg(GreyPicture(), "g.jpg"))},
                           Case{"dense.jpeg", ReadAll(SaveJpeg(dense, "d.jpg"))},
                           Case{"jpeg-named.png", whole},
-                          Case{"cmyk.jpg", CmykJpeg()},
-                          Case{"truncated.jpg", whole.left(whole.size() / 2)},
-                          Case{"no-end-marker.jpg", whole.left(whole.size() - 2)}}) {
+                          Case{"cmyk.jpg", cmyk},
+                          Case{"no-end-marker.jpg", whole.left(whole.size() - 2)},
+                          Case{"truncated.jpg", whole.left(whole.size() / 2), true},
+                          Case{"truncated-end-marker.jpg", whole.left(whole.size() / 2) + endMarker, true},
+                          Case{"truncated-named.png", whole.left(whole.size() / 2), true},
+                          Case{"cmyk-truncated.jpg", cmyk.left(cmyk.size() - 6), true},
+                          Case{"cmyk-truncated-end-marker.jpg", cmyk.left(cmyk.size() - 6) + endMarker, true}}) {
         SCOPED_TRACE(c.name);
         const QString path = folder + "/" + c.name;
         WriteAll(path, c.data);
@@ -232,16 +240,18 @@ TEST(JpegLoad, OnePassGivesWhatQtsDecodeGave)
         QImageReader reader(path);
         reader.setAutoTransform(false);
         const QImage decoded = reader.read();
-        if (!decoded.isNull()) {
-            ASSERT_EQ(CDibRWQt().ReadFromImage(expected, decoded), 1);
-            const ImageResolution resolution = CImageResolutionReader::FromFile(path);
-            expected.SetDpi(resolution.declared ? resolution.xDpi : 96, resolution.declared ? resolution.yDpi : 96);
-        }
+        ASSERT_FALSE(decoded.isNull());
         CRawImage loaded;
-        EXPECT_EQ(loaded.Load(path), decoded.isNull() ? 1 : 0);
-        ASSERT_EQ(loaded.IsEmpty(), expected.IsEmpty());
-        if (expected.IsEmpty())
+        if (c.damaged) {
+            EXPECT_EQ(loaded.Load(path), 1);
+            EXPECT_TRUE(loaded.IsEmpty());
             continue;
+        }
+        ASSERT_EQ(CDibRWQt().ReadFromImage(expected, decoded), 1);
+        const ImageResolution resolution = CImageResolutionReader::FromFile(path);
+        expected.SetDpi(resolution.declared ? resolution.xDpi : 96, resolution.declared ? resolution.yDpi : 96);
+        EXPECT_EQ(loaded.Load(path), 0);
+        ASSERT_FALSE(loaded.IsEmpty());
         EXPECT_EQ(loaded.GetBitCount(), expected.GetBitCount());
         EXPECT_EQ(loaded.GetXDpi(), expected.GetXDpi());
         EXPECT_EQ(loaded.GetYDpi(), expected.GetYDpi());

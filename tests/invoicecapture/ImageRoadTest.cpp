@@ -8,6 +8,7 @@
 #include "support/JpegBytes.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 #include <QTimer>
@@ -225,6 +226,23 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     controller->OnBnClickedImageFiles();
     EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png,发票上传失败！"));
     EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // A picture whose data end early, also with its end marker put back, is no picture to send:
+    // Qt's decoder would have made its missing rows up in grey.
+    QImage noisy(400, 300, QImage::Format_RGB32);
+    for (int y = 0; y < noisy.height(); ++y)
+        for (int x = 0; x < noisy.width(); ++x)
+            noisy.setPixel(x, y, qRgb((x * 37 + y * 11) % 256, (x * y) % 256, (x ^ y) % 256));
+    QByteArray whole;
+    QBuffer buffer(&whole);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noisy.save(&buffer, "JPEG", 95));
+    const QByteArray cut = whole.left(whole.size() / 2);
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({file(QStringLiteral("cut.jpg"), cut), file(QStringLiteral("cut-marked.jpg"), cut + QByteArray("\xFF\xD9", 2))});
+    controller->OnBnClickedImageFiles();
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("cut.jpg,cut-marked.jpg,发票上传失败！"));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

@@ -10,6 +10,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <set>
+#include <string>
+
 using standin::ScriptedAnswer;
 
 namespace {
@@ -83,6 +86,33 @@ TEST_F(DetailDialogSaveAs, UploadedInvoiceWithVoucherAndTickedAttachments)
     for (const auto& request : server.requestsFor("/download/downloadImg"))
         EXPECT_NE(request.field("fileName")->value, "annex/a2.jpg");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3 * 4 + 1);
+}
+
+TEST_F(DetailDialogSaveAs, AVeryLongUploadNameLosesNoFileOfTheSave)
+{
+    const QString longName = QString(5000, QChar(0x7968)) + QStringLiteral(".pdf");
+    server.context().files.put(("originalImgs/2026/12/20261212090000500_" + longName).toStdString(), "PDF-1", true);
+    server.context().files.put("voucher/v.pdf", "PDF-V", true);
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
+    dialog.m_invoice.annexTexts[AnnexText::origFileName] = longName;
+    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.pdf");
+    dialog.m_invoice.annexid = QStringLiteral("11,12,13");
+    pickers.queueFolder(folder.path());
+    ChooseFiles(true, std::vector<int>{0, 1, 2});
+    dialog.OnBnClickedSaveAs();
+    EXPECT_EQ(boxes.count(), 0);
+
+    std::multiset<std::string> contents;
+    const QStringList names = QDir(folder.path()).entryList(QDir::Files);
+    for (const QString& name : names) {
+        EXPECT_LE(name.toUtf8().size(), 255);
+        contents.insert(testsupport::ReadAll(QDir(folder.path()).filePath(name)).toStdString());
+    }
+    EXPECT_EQ(contents, (std::multiset<std::string>{"PDF-1", "PDF-V", "A1", "A2", "OFD3"}));
+    EXPECT_EQ(names.filter(QStringLiteral("_凭证.pdf")).size(), 1);
 }
 
 TEST_F(DetailDialogSaveAs, ScannedInvoiceTimeNamedAndFailuresReported)

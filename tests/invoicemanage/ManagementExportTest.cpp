@@ -5,6 +5,7 @@
 
 #include "export/ScriptedExportQuestions.h"
 #include "foundation/AnswerFailureText.h"
+#include "foundation/PageWalk.h"
 #include "platform/SpreadsheetReader.h"
 #include "shell/ReverifyCount.h"
 #include "support/ScopedResponders.h"
@@ -32,6 +33,14 @@ std::string OfType(int id)
     return "\"invoiceType\":{\"value\":" + std::to_string(id == 1 || id == 3 ? 14 : 20) + "}";
 }
 
+// The answer naming another page count.
+std::string ClaimingPages(std::string answer, int pages)
+{
+    const std::string key = "\"totalPage\":";
+    const size_t at = answer.find(key) + key.size();
+    return answer.replace(at, answer.find(',', at) - at, std::to_string(pages));
+}
+
 class ManagementExportTest : public ManagementPageTest
 {
 protected:
@@ -51,7 +60,11 @@ protected:
             if (pageNumber == failPage)
                 return standin::Reply::Coded(R"({"code":1004,"msg":""})");
             const std::lock_guard<std::mutex> lock(serviceMutex);
-            return standin::Reply::Coded(invoices.answer(pageNumber, std::atoi(request.text("length").value_or("0").c_str())));
+            const int answered = repeatFirstPage ? 1 : pageNumber;
+            std::string answer = invoices.answer(answered, std::atoi(request.text("length").value_or("0").c_str()));
+            if (const int claimed = pageNumber == 1 ? claimedFirstPages.load() : claimedLaterPages.load(); claimed != 0)
+                answer = ClaimingPages(answer, claimed);
+            return standin::Reply::Coded(answer);
         });
     }
     void TearDown() override
@@ -113,6 +126,10 @@ protected:
     std::atomic<bool> holdPageTwo{false};
     std::atomic<bool> pageTwoAsked{false};
     std::atomic<int> failPage{0};
+    // The page count the answers name instead of the true one (page 1's, the later pages').
+    std::atomic<int> claimedFirstPages{0};
+    std::atomic<int> claimedLaterPages{0};
+    std::atomic<bool> repeatFirstPage{false};  // every page answers with page 1's invoices
 };
 
 TEST_F(ManagementExportTest, RefusalsAndACancelledSaveLeaveTheLineAsItWas)
@@ -206,6 +223,34 @@ TEST_F(ManagementExportTest, ANodeThatCannotBeFetchedWholeExportsNothing)
     EXPECT_EQ(questions->saveAsked, 0);
     EXPECT_FALSE(page->progressDialog()->isVisible());
     EXPECT_EQ(checkedIds(), QStringList{"1"});
+}
+
+TEST_F(ManagementExportTest, ANodeGoesNoFurtherThanItsFirstAnswerSaidAndAnAbsurdCountIsRefusedOnce)
+{
+    openWith(301, "14,20");
+    claimedFirstPages = 2147483647;
+    page->ExportTreeNode();
+    EXPECT_EQ(nodePages(), std::vector<std::string>{"1"});
+    EXPECT_EQ(boxes.texts(), QStringList{PageWalk::RefusedCountText(2147483647)});
+    EXPECT_EQ(questions->saveAsked, 0);
+
+    // Later answers cannot stretch the node.
+    server.clearRequests();
+    claimedFirstPages = 0;
+    claimedLaterPages = 50;
+    page->ExportTreeNode();
+    EXPECT_EQ(nodePages(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 301 条数据！"));
+
+    // A page that repeats one already read ends the node.
+    server.clearRequests();
+    claimedLaterPages = 0;
+    claimedFirstPages = 5;
+    repeatFirstPage = true;
+    page->ExportTreeNode();
+    EXPECT_EQ(nodePages(), (std::vector<std::string>{"1", "2"}));
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 300 条数据！"));
+    EXPECT_EQ(boxes.count(), 1);
 }
 
 TEST_F(ManagementExportTest, ACancelledFetchExportsNothingAndTheNextNodeExportRuns)

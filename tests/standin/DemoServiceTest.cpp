@@ -22,8 +22,12 @@
 
 #include <gtest/gtest.h>
 #include <algorithm>
+#include <atomic>
+#include <iostream>
 #include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 
 using standin::StandinServer;
 using standintest::Code;
@@ -891,6 +895,82 @@ TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
     ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
     const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "6"}}));
     EXPECT_TRUE(std::any_of(bills.begin(), bills.end(), [&](const QJsonValue& b) { return b.toObject().value("bid").toInt() == bid; }));
+    process.terminate();
+    EXPECT_TRUE(process.waitForFinished(20000));
+}
+
+TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-kill"));
+    auto start = [&](QProcess& process, const QStringList& extra) {
+        process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
+#if defined(__SANITIZE_THREAD__)
+        constexpr int kDemoSetMs = 240000;
+#else
+        constexpr int kDemoSetMs = 60000;
+#endif
+        if (!process.waitForStarted(5000) || !process.waitForReadyRead(kDemoSetMs)) return std::string();
+        return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
+    };
+    std::mutex ackedMutex;
+    std::map<int, std::vector<int>> acked;  // bill -> uploads acknowledged into it
+    {
+        // Straight after the first start of a fresh demo folder, bills and uploads from two
+        // threads, then a kill at an arbitrary moment of the load.
+        QProcess process;
+        const std::string base = start(process, {"--demo"});
+        ASSERT_FALSE(base.empty());
+        DemoClient staff(base);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        std::atomic<bool> killed{false};
+        auto load = [&](int thread) {
+            for (int round = 0; !killed; ++round) {
+                const QJsonObject created = staff.call("/agent/bill/createdBill",
+                    {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "负载" + std::to_string(thread)},
+                     {"orgId", "101"}, {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""},
+                     {"business", ""}, {"year", "2026"}, {"month", "7"}});
+                if (Code(created) != 0) continue;
+                const int bid = created.value("data").toObject().value("bid").toInt();
+                {
+                    const std::lock_guard lock(ackedMutex);
+                    acked[bid];
+                }
+                const Fields intoBill{{"uid", std::to_string(staff.uid())}, {"bid", std::to_string(bid)}};
+                const QJsonObject uploaded = staff.upload("/agent/bill/invoice/uploadAnnex", "k.jpg", "picture", intoBill);
+                if (Code(uploaded) != 0) continue;
+                const std::lock_guard lock(ackedMutex);
+                acked[bid].push_back(round);
+            }
+        };
+        {
+            std::vector<std::jthread> threads;
+            for (int thread = 0; thread < 2; ++thread) threads.emplace_back(load, thread);
+            // The moment of the kill is the subject: any moment of the load must do.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            process.kill();
+            ASSERT_TRUE(process.waitForFinished(20000));
+            killed = true;
+        }
+    }
+    ASSERT_FALSE(acked.empty());
+    QProcess process;
+    const std::string base = start(process, {});
+    ASSERT_FALSE(base.empty());
+    DemoClient staff(base);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "7"}}));
+    std::set<int> kept;
+    for (const QJsonValue& bill : bills) kept.insert(bill.toObject().value("bid").toInt());
+    int uploads = 0, uploadsKept = 0;
+    for (const auto& [bid, rounds] : acked) {
+        EXPECT_TRUE(kept.count(bid)) << "bill " << bid << " was acknowledged and is gone";
+        const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
+        uploads += int(rounds.size());
+        uploadsKept += std::min(int(list.size()), int(rounds.size()));
+        EXPECT_EQ(list.size(), qsizetype(rounds.size())) << "bill " << bid;
+    }
+    std::cout << acked.size() << " bills and " << uploads << " uploads acknowledged before the kill; "
+              << kept.size() << " bills and " << uploadsKept << " uploads there after the restart\n";
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(20000));
 }

@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <chrono>
 #include <fstream>
+#include <iostream>
 #include <functional>
 #include <thread>
 
@@ -152,6 +153,39 @@ TEST_F(TransferBounds, ATricklingAnswerEndsAtTheWholeExchangeLimit)
         const auto took = std::chrono::steady_clock::now() - start;
         EXPECT_GE(took, 1400ms);
         EXPECT_LT(took, 5s);
+    }
+}
+
+TEST_F(TransferBounds, ADownloadThatOnlyTricklesFailsAfterTheSlowTime)
+{
+    // Five bytes a second keep the inactivity limits quiet; the whole-exchange limit stays at its
+    // minutes, so only the slow-download limit, shortened to two seconds here, can end them.
+    webservice::TransferLimits limits;
+    limits.slowDownloadTime = 2s;
+    const ScopedTransferLimits shrunk(limits);
+    const QString target = folder + QStringLiteral("/download");
+    const struct {
+        const char* name;
+        const char* path;
+        std::function<bool()> fails;
+    } downloads[] = {
+        {"image download", "/download/downloadImg",
+         [&] { return theWebClient.DownloadImg(target, QStringLiteral("a/b.jpg"), false) == -1 && !QFile::exists(target); }},
+        {"template download", "/download/invoiceTemplate",
+         [&] { return theWebClient.DownloadInvoiceTemplate(target) == -1 && !QFile::exists(target); }},
+        {"workbook download", "/download/excelTemplate",
+         [&] { return theWebClient.DownloadExcelTemplate(target) != 0 && !QFile::exists(target); }},
+    };
+    for (const auto& download : downloads) {
+        SCOPED_TRACE(download.name);
+        server.setAnswer(download.path, ScriptedAnswer::Trickle(200ms));
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(download.fails());
+        const auto took = std::chrono::steady_clock::now() - start;
+        std::cout << download.name << " trickling at 5 B/s ended after "
+                  << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
+        EXPECT_GE(took, 1900ms);
+        EXPECT_LT(took, kSanitizerFactor * 12s);
     }
 }
 

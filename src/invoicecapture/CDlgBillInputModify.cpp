@@ -91,6 +91,7 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
         if (spec.tip) button->setToolTip(QString::fromLatin1(spec.tip));
         m_buttons[spec.id] = button;
     }
+    static_cast<CGdipButton*>(m_buttons[Cancel])->SetCaption(QStringLiteral("取消"));  // face 480 carries no words
     auto* halfTurn = new QPushButton(QStringLiteral("顺时针180°"), this);
     halfTurn->setAutoDefault(false);
     halfTurn->hide();
@@ -342,6 +343,10 @@ void CDlgBillInputModify::FetchIntoPage(CPageBillInputShowImage* page, const QSt
 {
     auto* fetcher = new ImageFetcher(page);  // ends with its page
     connect(fetcher, &ImageFetcher::fetched, page, [this, page, caption, angle](quint64, const ImageFetcher::Result& result) {
+        // A page behind another tab has not been laid out yet: it takes the shown page's place
+        // first, so the picture is fitted and centred to the room it will be seen in.
+        if (QWidget* shown = m_tab->currentWidget(); shown && shown != page)
+            page->setGeometry(shown->geometry());
         // A voucher or attachment that could not be had leaves its page empty.
         page->SetImage(result.ok ? result.path : QString(), angle, 0, 0, 1.0);
         page->FitToWindow();

@@ -4,6 +4,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "uikit/QtFileDialogPicker.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -36,6 +37,8 @@ CCDlgBillManageExportDoc::CCDlgBillManageExportDoc(QWidget* parent) : QFileDialo
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters(kFilters);
+    // Where the user keeps files, not the folder the program was started in.
+    setDirectory(uikit::DocumentsFolder());
     BuildTemplateControls();
     FillTemplates();
     ProposeName(ExportSaveRules::InitialFileName(theConfig.m_vecExportMod, theExportModIndex, Today()));
@@ -57,16 +60,29 @@ void CCDlgBillManageExportDoc::BuildTemplateControls()
     excelLayout->addWidget(m_comboTemplate);
     rowLayout->addWidget(m_groupExcel);
 
-    auto* groupImages = new QGroupBox(QStringLiteral("图像文件"), row);
-    auto* imageLayout = new QHBoxLayout(groupImages);
-    m_radioMultiPage = new QRadioButton(QStringLiteral("多页文件"), groupImages);
-    m_radioSinglePage = new QRadioButton(QStringLiteral("单页文件"), groupImages);
-    auto* pdfChoice = new QButtonGroup(groupImages);
+    // The frame "图像文件" stays disabled for every file type while its two choices follow the
+    // type, so the choices lie over the frame as its siblings: a disabled QGroupBox would
+    // disable the widgets inside it.
+    auto* imageArea = new QWidget(row);
+    auto* imageStack = new QGridLayout(imageArea);
+    imageStack->setContentsMargins(0, 0, 0, 0);
+    auto* groupImages = new QGroupBox(QStringLiteral("图像文件"), imageArea);
+    groupImages->setObjectName(QStringLiteral("groupImages"));
+    groupImages->setEnabled(false);
+    auto* choices = new QWidget(imageArea);
+    auto* choiceLayout = new QHBoxLayout(choices);
+    choiceLayout->setContentsMargins(groupImages->fontMetrics().height(), groupImages->fontMetrics().height() + 4,
+                                     groupImages->fontMetrics().height(), 4);
+    m_radioMultiPage = new QRadioButton(QStringLiteral("多页文件"), choices);
+    m_radioSinglePage = new QRadioButton(QStringLiteral("单页文件"), choices);
+    auto* pdfChoice = new QButtonGroup(choices);
     pdfChoice->addButton(m_radioMultiPage);
     pdfChoice->addButton(m_radioSinglePage);
-    imageLayout->addWidget(m_radioMultiPage);
-    imageLayout->addWidget(m_radioSinglePage);
-    rowLayout->addWidget(groupImages);
+    choiceLayout->addWidget(m_radioMultiPage);
+    choiceLayout->addWidget(m_radioSinglePage);
+    imageStack->addWidget(groupImages, 0, 0);
+    imageStack->addWidget(choices, 0, 0);
+    rowLayout->addWidget(imageArea);
 
     m_checkOpenFile = new QCheckBox(QStringLiteral("打开导出文件"), row);
     rowLayout->addWidget(m_checkOpenFile);

@@ -6,8 +6,8 @@
 #include "export/ExportWorkbook.h"
 
 #include "export/ExportWriteFailure.h"
+#include "export/OpenExportedFile.h"
 
-#include "platform/FileOpener.h"
 
 ProgressJobRunner::Work ExportExcelThreadProc(const ExportJob& job, ExportWorkbook& book, FailureReporter& failures)
 {
@@ -39,6 +39,6 @@ JobOutcome CreateExportWorkbook(const ExportJob& job, const QString& strExcelPat
     if (!book.Save(strExcelPath))
         return ShowExportWriteFailure(book.errorString());
     if (job.m_bOpenAfterExport)
-        platform::CurrentFileOpener().open(strExcelPath);
+        OpenExportedFile(strExcelPath);
     return outcome;
 }

@@ -6,8 +6,8 @@
 #include "export/ExportPdfFiles.h"
 #include "export/ExportWriteFailure.h"
 #include "export/HaruDocument.h"
+#include "export/OpenExportedFile.h"
 
-#include "platform/FileOpener.h"
 #include "platform/MessageBox.h"
 
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
@@ -52,7 +52,7 @@ JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, 
     if (!pdf.SaveTo(job.m_strExportPdfPath, &reason))
         return ShowExportWriteFailure(reason);
     if (job.m_bOpenAfterExport)
-        platform::CurrentFileOpener().open(job.m_strExportPdfPath);
+        OpenExportedFile(job.m_strExportPdfPath);
     return outcome;
 }
 
@@ -65,7 +65,8 @@ JobOutcome CreateExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& docum
     const JobOutcome outcome = runner.Run(ExportPdfFilesThreadProc(job, document, failures, written));
     if (job.m_bOpenAfterExport)
         for (const QString& file : written)
-            platform::CurrentFileOpener().open(file);
+            if (!OpenExportedFile(file))
+                break;  // one box is enough: the next files are of the same kind
     return outcome;
 }
 
@@ -77,6 +78,6 @@ JobOutcome CreateExportImages(const ExportJob& job, CParvaneSysAgentDoc& documen
     QString first;
     const JobOutcome outcome = runner.Run(ExportImagesThreadProc(job, document, failures, first));
     if (job.m_bOpenAfterExport && outcome == JobOutcome::Completed && !first.isEmpty())
-        platform::CurrentFileOpener().open(first);
+        OpenExportedFile(first);
     return outcome;
 }

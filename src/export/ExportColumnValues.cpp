@@ -141,8 +141,11 @@ QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, const QString&
     found = true;
     if (key == QLatin1String("createTime"))
         return invoice.invoiceTexts[InvoiceText::createTime];
-    if (key == QLatin1String("inputType"))
-        return QString::number(invoice.inputType).left(2);
+    if (key == QLatin1String("inputType")) {
+        // The record carries the code only; its text is the tool object's name of that code.
+        const unsigned code = invoice.inputType < 0 ? ~0u : unsigned(invoice.inputType);
+        return theCommonTool.GetCollectionTypeName(code).left(2);
+    }
     if (key == QLatin1String("userName"))
         return invoice.userName;
     if (key == QLatin1String("operator"))

@@ -1,5 +1,7 @@
 #include "export/ExportWorkFile.h"
 
+#include "foundation/NewFilePermissions.h"
+
 #include <QFile>
 #include <QSaveFile>
 
@@ -44,6 +46,9 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason)
             *reason = QStringLiteral("没有文件");
         return false;
     }
+    // The work file is private to the user; the export gets what the file it replaces had, or
+    // what a new file of the user gets.
+    QFile::setPermissions(m_path, PermissionsToKeep(target));
     // rename() replaces the target atomically on one file system.
     if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0) {
         m_path.clear();

@@ -3,6 +3,7 @@
 #include "export/ExportTargetPath.h"
 #include "export/HaruErrorHandler.h"
 #include "foundation/GbkCodec.h"
+#include "foundation/NewFilePermissions.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -308,10 +309,7 @@ bool HaruDocument::SaveTo(const QString& path, QString* reason)
     }
     // A temporary file is private; the export gets the permissions of the file it replaces, or
     // those of a new file.
-    const QFileDevice::Permissions kept = QFile::exists(path) ? QFile::permissions(path)
-                                                              : QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                                    | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-    file.setPermissions(kept);
+    file.setPermissions(PermissionsToKeep(path));
     if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return fail(QString::fromLocal8Bit(std::strerror(errno)));
     file.setAutoRemove(false);

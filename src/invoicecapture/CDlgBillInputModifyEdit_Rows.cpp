@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
+
 namespace {
 
 const QString kFrameKey = QStringLiteral("XVQ_groupBox");
@@ -106,6 +108,8 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
 
     const bool flights = listField.CloudName == QLatin1String("flights");
     m_btnAddDetail->setText(QStringLiteral("添加%1").arg(flights ? QStringLiteral("航程") : listField.FieldName));
+    // The button keeps its place; a long field name widens it so the caption reads whole.
+    m_btnAddDetail->resize(std::max(m_btnAddDetail->width(), m_btnAddDetail->sizeHint().width()), m_btnAddDetail->height());
     m_btnAddDetail->move(rowLeft, y + int(0.1 * m_btnAddDetail->height()));
     m_btnAddDetail->raise();
     m_btnAddDetail->setEnabled(rowCount <= kMostDetailRowsToAddTo);

@@ -41,6 +41,10 @@ void InvoicePictureTabs::FetchInto(CPageBillInputShowImage* page, const QString&
 {
     auto* fetcher = new ImageFetcher(page);  // ends with its page
     QObject::connect(fetcher, &ImageFetcher::fetched, page, [this, page, caption, angle](quint64, const ImageFetcher::Result& result) {
+        // A page behind another tab has not been laid out yet: it takes the shown page's place
+        // first, so the picture is fitted and centred to the room it will be seen in.
+        if (QWidget* shown = m_tabs.currentWidget(); shown && shown != page)
+            page->setGeometry(shown->geometry());
         if (m_failed == FailedPicture::Empty)
             page->SetImage(result.ok ? result.path : QString(), angle, 0, 0, 1.0);
         else

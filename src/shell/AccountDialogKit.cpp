@@ -77,6 +77,7 @@ CGdipButton* AddConfirmCancelRow(QDialog* dialog, QBoxLayout* layout, const QStr
     auto* buttons = new QHBoxLayout;
     auto* confirm = MakePictureButton(dialog, confirmText, confirmId);
     auto* cancel = MakePictureButton(dialog, QStringLiteral("取消"), cancelId);
+    cancel->SetCaption(QStringLiteral("取消"));  // the cancelling faces carry no words
     buttons->addStretch(1);
     buttons->addWidget(confirm);
     buttons->addWidget(cancel);

@@ -433,6 +433,13 @@ bool CViewToolBar::eventFilter(QObject* watched, QEvent* event)
         event->accept();
         return true;
     }
+    if (watched == m_userName && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The press on the name is the menu's: passed on to the toolbar it would start a window
+        // move, and a window manager would then take the release and the next click.
+        event->accept();
+        return true;
+    }
     if (watched == m_userName && event->type() == QEvent::MouseButtonRelease
         && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         openUserMenu();

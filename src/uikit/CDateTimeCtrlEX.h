@@ -1,7 +1,7 @@
 #pragma once
 // The date picker of the editing screens: shows its date as "yyyy-MM-dd" with a drop-down
-// calendar. A screen may show it empty with SetFormat(" "); as soon as the user picks a date it
-// shows "yyyy-MM-dd" again.
+// calendar in Chinese. A screen may show it empty with SetFormat(" "); as soon as the user picks
+// or types a date it shows "yyyy-MM-dd" again. An empty picker's calendar opens on today.
 
 #include <QDateEdit>
 
@@ -19,9 +19,15 @@ public:
 
 protected:
     QString textFromDateTime(const QDateTime& dateTime) const override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     void OnDateChangedByUser();
+    // An empty field about to be edited: its date becomes today's, still unseen.
+    void StartFromToday();
+    // Whether the cursor stands right after a "-", at the start of a section.
+    bool AtStartOfWholeSection() const;
 
     bool m_shownEmpty = false;
     bool m_settingByProgram = false;

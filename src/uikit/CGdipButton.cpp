@@ -2,7 +2,10 @@
 
 #include "uikit/ColorMatrix.h"
 
+#include <QFontMetrics>
 #include <QPainter>
+
+#include <algorithm>
 
 namespace {
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
@@ -125,8 +128,28 @@ void CGdipButton::paintEvent(QPaintEvent*)
         return;
     ComposePictures();
     const QImage& picture = m_pictures[ChoosePicture()];
-    if (!picture.isNull())
-        painter.drawImage(0, 0, picture);
+    if (picture.isNull())
+        return;
+    painter.drawImage(0, 0, picture);
+    if (m_caption.isEmpty())
+        return;
+    // Half the face's height, smaller where the caption would not fit nine tenths of its width.
+    const QRect face(QPoint(0, 0), picture.size().boundedTo(size()));
+    QFont captionFont = font();
+    captionFont.setPixelSize(std::max(1, face.height() * 9 / 20));
+    const int advance = QFontMetrics(captionFont).horizontalAdvance(m_caption);
+    if (advance > face.width() * 9 / 10)
+        captionFont.setPixelSize(std::max(1, captionFont.pixelSize() * face.width() * 9 / 10 / advance));
+    painter.setFont(captionFont);
+    painter.setPen(Qt::white);
+    painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+}
+
+void CGdipButton::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    setAccessibleName(caption);
+    update();
 }
 
 void CGdipButton::enterEvent(QEnterEvent* event)

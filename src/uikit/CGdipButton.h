@@ -1,8 +1,9 @@
 #pragma once
-// The picture push button of almost every screen. It shows no text: its face is a PNG resource
-// drawn over the parent's pixels (transparent parts let the parent show through), with pressed,
-// hot and grey renderings derived from it. A second picture, the alternate face, marks a state or
-// forms the other half of an on/off toggle.
+// The picture push button of almost every screen. Its face is a PNG resource drawn over the
+// parent's pixels (transparent parts let the parent show through), with pressed, hot and grey
+// renderings derived from it; the words are part of the picture. A face that buttons of
+// different captions share carries no words: such a button writes its caption on it. A second
+// picture, the alternate face, marks a state or forms the other half of an on/off toggle.
 
 #include "uikit/CGdiPlusBitmapResource.h"
 
@@ -39,6 +40,10 @@ public:
     // FALSE draws the grey rendering and ignores press, hover and toggle. The window itself stays
     // enabled: a screen that wants the button to stop reacting disables it as well.
     void SetEnabledLook(bool enabled);
+    // The caption written in white across the middle of a face without words; empty writes
+    // nothing (the face's own words show).
+    void SetCaption(const QString& caption);
+    const QString& Caption() const { return m_caption; }
 
     QSize sizeHint() const override;
 
@@ -66,4 +71,5 @@ private:
     bool m_hovering = false;
     int m_faceSelector = 0;
     BkRasterOp m_bkRasterOp = BkRasterOp::SrcCopy;
+    QString m_caption;
 };

@@ -5,19 +5,43 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace uikit {
+QString DocumentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+}  // namespace uikit
+
+QString QtFileDialogPicker::StartFolder(const QString& requested) const
+{
+    if (!requested.isEmpty())
+        return requested;
+    if (!m_lastFolder.isEmpty() && QFileInfo(m_lastFolder).isDir())
+        return m_lastFolder;
+    return uikit::DocumentsFolder();
+}
 
 QStringList QtFileDialogPicker::Run(QFileDialog& dialog)
 {
     if (dialog.exec() != QDialog::Accepted)
         return {};
-    return dialog.selectedFiles();
+    const QStringList chosen = dialog.selectedFiles();
+    if (!chosen.isEmpty()) {
+        const QFileInfo first(chosen.front());
+        m_lastFolder = dialog.fileMode() == QFileDialog::Directory ? first.absoluteFilePath() : first.absolutePath();
+    }
+    return chosen;
 }
 
 QStringList QtFileDialogPicker::openFiles(const platform::OpenFileRequest& request)
 {
     QStringList files;
     uikit::CallOnGuiThread([&] {
-        QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory, request.filter);
+        QFileDialog dialog(QApplication::activeWindow(), request.caption, StartFolder(request.directory), request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         files = Run(dialog);
@@ -29,9 +53,8 @@ QString QtFileDialogPicker::saveFile(const platform::SaveFileRequest& request)
 {
     QString file;
     uikit::CallOnGuiThread([&] {
-        const QString start = request.proposedName.isEmpty()
-            ? request.directory
-            : QDir(request.directory).filePath(request.proposedName);
+        const QString folder = StartFolder(request.directory);
+        const QString start = request.proposedName.isEmpty() ? folder : QDir(folder).filePath(request.proposedName);
         QFileDialog dialog(QApplication::activeWindow(), request.caption, start, request.filter);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
@@ -46,7 +69,7 @@ QString QtFileDialogPicker::folder(const platform::FolderRequest& request)
 {
     QString chosen;
     uikit::CallOnGuiThread([&] {
-        QFileDialog dialog(QApplication::activeWindow(), request.caption, request.directory);
+        QFileDialog dialog(QApplication::activeWindow(), request.caption, StartFolder(request.directory));
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
         chosen = Run(dialog).value(0);

@@ -12,9 +12,20 @@ public:
     QString saveFile(const platform::SaveFileRequest& request) override;
     QString folder(const platform::FolderRequest& request) override;
 
+    // Where a picker opens when the caller names no folder: the folder of the last file or
+    // folder chosen, else the user's documents folder (the home folder when there is none).
+    QString StartFolder(const QString& requested) const;
+
 private:
-    static QStringList Run(QFileDialog& dialog);
+    QStringList Run(QFileDialog& dialog);
+
+    QString m_lastFolder;  // GUI thread only
 };
+
+namespace uikit {
+// The user's documents folder, or the home folder when there is none.
+QString DocumentsFolder();
+}
 
 namespace uikit {
 void InstallFilePicker();

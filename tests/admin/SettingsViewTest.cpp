@@ -6,6 +6,7 @@
 #include "admin/CPageSysManageScanSet.h"
 #include "admin/CViewSystemSetting.h"
 #include "shell/PageRegistry.h"
+#include "support/TextFit.h"
 
 #include <QCheckBox>
 #include <QRadioButton>
@@ -98,4 +99,19 @@ TEST_F(SettingsView, TheSwitcherBuildsTheViewFromTheRegistration)
     EXPECT_EQ(page->parentWidget(), &frame);
     page.reset();
     PageRegistry::Instance().remove(PageSystemSetting);
+}
+
+TEST_F(SettingsView, EveryTextOfEveryTabFitsItsControl)
+{
+    theCurrentUser.userRole = QStringLiteral("财务权限");
+    CViewSystemSetting view(nullptr);
+    view.resize(1600, 900);  // the room the main window gives a page
+    view.show();
+    for (int index = 0; index < view.tabs()->count(); ++index) {
+        view.tabs()->setCurrentIndex(index);
+        QCoreApplication::processEvents();
+        const QStringList cut = testsupport::CutTexts(&view);
+        EXPECT_TRUE(cut.isEmpty()) << view.tabs()->tabText(index).toStdString() << ":\n"
+                                   << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -379,7 +379,8 @@ TEST(ExcelExport, PageColumnsComeFromTheInvoice)
                                              Column("createTime", "创建时间"), Column("operator", "审核人"), Column("orgName", "公司")});
     const Result result = Export(job, Path(QStringLiteral("page.xlsx")));
     ASSERT_TRUE(result.read);
-    const QStringList expected{"附件", "合同", "2", "2024-03-01 10:00:00", "王五", "甲公司"};
+    // The input type reads as the first two characters of its name, never as its code.
+    const QStringList expected{"附件", "合同", "扫码", "2024-03-01 10:00:00", "王五", "甲公司"};
     for (int column = 0; column < expected.size(); ++column)
         EXPECT_EQ(Text(result.sheet, 1, column), expected[column]) << column;
 }

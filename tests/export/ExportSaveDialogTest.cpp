@@ -3,13 +3,16 @@
 #include "foundation/CGlobalConfig.h"
 #include "platform/Clock.h"
 #include "support/ScopedResponders.h"
+#include "support/TextFit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -134,6 +137,37 @@ TEST_F(ExportSaveDialog, FileTypeSwitchesThePdfChoice)
     dialog.OnTemplateChange();
     EXPECT_EQ(dialog.ProposedName(), QStringLiteral("季度_20261212"));
     EXPECT_EQ(dialog.Answer().m_ExportMod.name, QStringLiteral("季度"));
+}
+
+TEST_F(ExportSaveDialog, TheImageFrameStaysGreyWhileItsChoicesFollowTheType)
+{
+    CCDlgBillManageExportDoc dialog;
+    dialog.show();
+    auto* frame = dialog.findChild<QGroupBox*>(QStringLiteral("groupImages"));
+    ASSERT_NE(frame, nullptr);
+    EXPECT_EQ(frame->title(), QStringLiteral("图像文件"));
+    for (const int type : {ExportSaveAnswer::Pdf, ExportSaveAnswer::Jpg, ExportSaveAnswer::Excel}) {
+        dialog.OnTypeChange(type);
+        EXPECT_FALSE(frame->isEnabled()) << type;
+        EXPECT_EQ(dialog.SinglePageButton()->isEnabled(), type != ExportSaveAnswer::Excel) << type;
+        EXPECT_EQ(dialog.MultiPageButton()->isEnabled(), type == ExportSaveAnswer::Pdf) << type;
+        // The choices lie inside the frame as the user sees it.
+        const QRect frameArea(frame->mapTo(&dialog, QPoint(0, 0)), frame->size());
+        for (QRadioButton* choice : {dialog.SinglePageButton(), dialog.MultiPageButton()})
+            EXPECT_TRUE(frameArea.contains(QRect(choice->mapTo(&dialog, QPoint(0, 0)), choice->size()))) << type;
+    }
+}
+
+TEST_F(ExportSaveDialog, EveryTextOfTheDialogFitsItsControl)
+{
+    CCDlgBillManageExportDoc dialog;
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    for (const int type : {ExportSaveAnswer::Excel, ExportSaveAnswer::Pdf}) {
+        dialog.OnTypeChange(type);
+        const QStringList cut = testsupport::CutTexts(&dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_F(ExportSaveDialog, ReplacingAnExistingFileIsConsentNotDeletion)

@@ -72,7 +72,7 @@ ExportJob FileExportTest::Job(Kind kind, std::vector<InvoiceInfo> invoices, cons
 ExportRun FileExportTest::Export(Kind kind, const ExportJob& job, std::deque<ConflictAnswer> answers,
                            std::function<void(CDlgProgress&)> whileRunning)
 {
-    testsupport::ScopedFileOpener opener;
+    testsupport::ScopedFileOpener opener{desktopOpens};
     testsupport::ScopedMessageResponder boxes;
     FailureReporter failures;
     CDlgProgress dialog;

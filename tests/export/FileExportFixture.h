@@ -63,6 +63,8 @@ protected:
     ExportJob Job(Kind kind, std::vector<InvoiceInfo> invoices, const QString& chosen, bool invoice = true,
                   bool voucher = true, bool annex = true) const;
 
+    // Whether the desktop has a program for the exported files.
+    bool desktopOpens = true;
     standin::StandinServer server;
     testsupport::ScopedNetworkState network{true};
     FakeShellServices services;

@@ -2,8 +2,10 @@
 // conflicts, companions and what is opened, read back with Poppler and Qt.
 #include "FileExportFixture.h"
 
+#include "foundation/NewFilePermissions.h"
 #include "uikit/CDlgCopyFile.h"
 
+#include <QFile>
 #include <QDir>
 #include <QImage>
 #include <QPushButton>
@@ -144,6 +146,25 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     EXPECT_GT(QImage(In("pic0003.jpg")).width(), 2000) << "a hand-entered invoice is drawn";
     EXPECT_EQ(Downloaded(), (std::vector<std::string>{"inv/1.jpg", "vou/1.pdf", "ann/a.png", "ann/b.jpg", "ann/c.ofd", "vou/2.jpg"}));
     EXPECT_EQ(run.opened, QStringList{In("pic0001_查验凭证.jpg")});
+    // Every exported picture is the user's file like any other: readable by whom the umask allows.
+    for (const QString& name : Files())
+        EXPECT_EQ(QFile::permissions(In(name)), NewFilePermissions()) << name.toStdString();
+}
+
+TEST_F(PerInvoiceFiles, WithoutAProgramForTheFilesOneBoxNamesTheFile)
+{
+    const std::vector<InvoiceInfo> invoices = ThreeInvoices();
+    QueueAttachments({"ann/a.pdf", "ann/b.png"});
+    ExportJob job = Job(Kind::PdfFiles, invoices, QStringLiteral("inv"));
+    job.m_bOpenAfterExport = true;
+    desktopOpens = false;
+    const ExportRun run = Export(Kind::PdfFiles, job);
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_EQ(run.opened, QStringList{In("inv0001.pdf")});
+    ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join('|').toStdString();
+    EXPECT_TRUE(run.boxes[0].contains(In("inv0001.pdf"))) << run.boxes[0].toStdString();
+    for (const QString& name : Files())
+        EXPECT_EQ(QFile::permissions(In(name)), NewFilePermissions()) << name.toStdString();
 }
 
 TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStopsEveryKind)

@@ -4,6 +4,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "invoicecapture/CDlgEditAnnex.h"
+#include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 
@@ -324,4 +325,53 @@ TEST_F(CorrectionDialog, AddingAttachmentsReloadsTheTabsFromTheOpenersList)
         EXPECT_EQ(PictureWidth(dialog.AnnexPage("附件1")), 144);
         EXPECT_EQ(dialog.Tabs()->currentIndex(), 0);
     }
+}
+
+namespace {
+
+// Where the page shows the stand-in's dark cyan picture.
+QRect DrawnPicture(QWidget* page)
+{
+    const QImage shot = page->grab().toImage();
+    QRect drawn;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.red() < 40 && std::abs(c.green() - 128) < 30 && std::abs(c.blue() - 128) < 30)
+                drawn |= QRect(x, y, 1, 1);
+        }
+    return drawn;
+}
+
+}  // namespace
+
+TEST_F(CorrectionDialog, ButtonsReadTheirCaptionsAndAnAttachmentIsFittedAndCentred)
+{
+    const int annex = addAttachment("annex/wide.jpg", 400);
+    const int invoice = purchase(300, [&](Invoice& i) { i.annexid = std::to_string(annex); });
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(invoice);
+    dialog.m_vecInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+
+    EXPECT_EQ(static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::Cancel))->Caption(), QStringLiteral("取消"));
+    EXPECT_TRUE(static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::SaveAndVerify))->Caption().isEmpty())
+        << "保存并审核 is written on its own face";
+
+    dialog.Tabs()->setCurrentIndex(Captions(dialog).indexOf(QStringLiteral("附件1")));
+    CPageBillInputShowImage* page = dialog.AnnexPage(QStringLiteral("附件1"));
+    ASSERT_NE(page, nullptr);
+    ASSERT_TRUE(WaitFor([&] { return page->isVisible(); }));
+    const QRect drawn = DrawnPicture(page);
+    ASSERT_FALSE(drawn.isEmpty());
+    // A wide picture fills the page's width (within the page's frame) and sits in the middle
+    // of its height.
+    EXPECT_LE(drawn.left(), 6);
+    EXPECT_LE(std::abs(drawn.left() - (page->width() - 1 - drawn.right())), 3)
+        << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
+        << page->width() << "x" << page->height();
+    EXPECT_LE(std::abs(drawn.top() - (page->height() - 1 - drawn.bottom())), 4)
+        << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
+        << page->width() << "x" << page->height();
 }

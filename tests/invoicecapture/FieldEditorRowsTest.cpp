@@ -4,8 +4,10 @@
 #include "invoicecapture/FieldEditorDates.h"
 #include "invoicecapture/GoodsValueValidator.h"
 #include "platform/Clock.h"
+#include "support/TextFit.h"
 #include "uikit/CXPGroupBox.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -222,4 +224,19 @@ TEST(GoodsValues, SeparatorsCannotBeTypedIntoACell)
         const std::vector<KeyedTexts> rows{{{"k", text}, {"m", text}}, {{"k", text}}};
         EXPECT_EQ(SplitDetailRows(JoinDetailRows(rows)), rows) << c.text;
     }
+}
+
+TEST_F(FieldEditorRows, ALongListNameReadsWholeOnItsFrameAndButton)
+{
+    // The dictionary names the goods list as the VAT invoice's face does.
+    theConfig.m_vecInvType.front().vecField.back().FieldName = QStringLiteral("货物或应税劳务明细");
+    auto editor = MakeEditor();
+    editor->SetInvoice(VatInvoice(), 2, true, 2);
+    EXPECT_EQ(editor->AddDetailButton()->text(), QStringLiteral("添加货物或应税劳务明细"));
+    const QStringList cut = testsupport::CutTexts(editor.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    // The frame's bold title lies on its title band, inside the frame.
+    const CXPGroupBox* frame = editor->DetailGroup();
+    const int titleWidth = QFontMetrics(frame->TitleFont()).horizontalAdvance(frame->Caption());
+    EXPECT_LE(titleWidth + 4, frame->width());
 }

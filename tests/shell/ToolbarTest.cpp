@@ -7,6 +7,9 @@
 #include "shell/NewDocumentShortcutFilter.h"
 
 #include <QAbstractButton>
+#include <QMenu>
+#include <QTest>
+#include <QWindow>
 #include <QLabel>
 #include <QShortcut>
 #include <QSignalSpy>
@@ -152,6 +155,49 @@ TEST_F(ToolbarTest, CtrlNIsSwallowedEverywhereAndCtrlOOnTheToolbar)
     QTest::keyClick(bar->button(CViewToolBar::ButtonSettings), Qt::Key_O, Qt::ControlModifier);
     EXPECT_EQ(openFired, 1);
     qApp->removeEventFilter(&filter);
+}
+
+// Sees every press that reaches the toolbar itself (where a press starts a window move).
+class PressRecorder : public QObject {
+public:
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress)
+            ++presses;
+        return false;
+    }
+};
+
+TEST_F(ToolbarTest, TheUserNameOpensItsMenuOnTheFirstClickAndAClickElsewhereClosesIt)
+{
+    start();
+    QLabel* name = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>())
+        if (label->text() == theCurrentUser.name)
+            name = label;
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(name->isVisible());
+    PressRecorder toolbarPresses;
+    bar->installEventFilter(&toolbarPresses);
+
+    QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->userMenu()->isVisible(); }, 2000)) << "the first click opens the menu";
+    // The press stayed with the name: passed on, it would have started a window move that a
+    // window manager answers by taking the release and the next click.
+    EXPECT_EQ(toolbarPresses.presses, 0);
+    QStringList items;
+    for (QAction* action : bar->userMenu()->actions())
+        items << action->text().trimmed();
+    EXPECT_EQ(items, (QStringList{QStringLiteral("个人信息"), QStringLiteral("修改密码"), QStringLiteral("注销")}));
+
+    // A click elsewhere closes it.
+    QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, frame->rect().center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->userMenu()->isVisible(); }, 2000));
+    QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->userMenu()->isVisible(); }, 2000)) << "and opens again on the next click";
+    bar->userMenu()->close();
+    bar->removeEventFilter(&toolbarPresses);
 }
 
 }  // namespace

@@ -188,3 +188,36 @@ TEST_F(GdipButtonTest, MissingPictureFailsAndLeavesTheParentVisible)
 }
 
 }  // namespace
+
+namespace {
+
+// The white pixels of the button as the user sees it.
+int WhitePixels(CGdipButton& button)
+{
+    // Inside the face, clear of its rounded edge.
+    const QImage shot = button.grab().toImage();
+    int white = 0;
+    for (int y = 8; y < shot.height() - 8; ++y)
+        for (int x = 8; x < shot.width() - 8; ++x)
+            white += QColor(shot.pixel(x, y)).lightness() > 235;
+    return white;
+}
+
+}  // namespace
+
+TEST(GdipButtonCaption, AFaceWithoutWordsShowsTheCaptionItsButtonWrites)
+{
+    // 480 serves the correction dialog's "取消" and the detail dialog's "关闭".
+    CGdipButton button;
+    ASSERT_TRUE(button.LoadNormalImage(480));
+    button.resize(button.sizeHint());
+    button.show();
+    EXPECT_EQ(WhitePixels(button), 0) << "the face itself carries no words";
+    button.SetCaption(QStringLiteral("取消"));
+    const int cancel = WhitePixels(button);
+    EXPECT_GT(cancel, 40);
+    const QImage cancelShown = button.grab().toImage();
+    button.SetCaption(QStringLiteral("关闭"));
+    EXPECT_GT(WhitePixels(button), 40);
+    EXPECT_NE(button.grab().toImage(), cancelShown);
+}

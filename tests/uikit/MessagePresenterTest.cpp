@@ -6,7 +6,10 @@
 #include "ModalDriver.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileSystemModel>
+#include <QStandardPaths>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QFileDialog>
@@ -144,6 +147,49 @@ TEST_F(InstalledPresenters, FilePickerReturnsTheChosenFileOrNothing)
 
     modaldriver::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_TRUE(platform::CurrentFilePicker().folder({QStringLiteral("选择文件夹"), folder}).isEmpty());
+}
+
+TEST_F(InstalledPresenters, PickersStartInTheDocumentsThenTheLastFolderAndSpeakChinese)
+{
+    ASSERT_TRUE(uikit::InstallChineseQtTexts()) << "Qt's Chinese catalogue is not installed";
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    ASSERT_TRUE(QDir().mkpath(documents + QStringLiteral("/报销")));
+    const QString elsewhere = testsupport::FreshFolder(QStringLiteral("picker-last"));
+    const QString file = elsewhere + QStringLiteral("/发票.xlsx");
+
+    // What the first picker shows: its folder and the type column of the folder in it.
+    QString startFolder, folderKind, kindTitle;
+    modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        startFolder = dialog->directory().absolutePath();
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (model) {
+            const QString sub = documents + QStringLiteral("/报销");
+            EXPECT_TRUE(QTest::qWaitFor([&] { return model->index(sub).isValid(); }, 3000));
+            const QModelIndex row = model->index(sub);
+            folderKind = model->data(row.sibling(row.row(), 2)).toString();
+            kindTitle = model->headerData(2, Qt::Horizontal).toString();
+        }
+        dialog->setDirectory(elsewhere);
+        if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+            name->setText(QFileInfo(file).fileName());
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    platform::SaveFileRequest save;
+    save.proposedName = QStringLiteral("发票.xlsx");
+    save.filter = QStringLiteral("Excel Files (*.xlsx)");
+    const QString saved = platform::CurrentFilePicker().saveFile(save);
+    EXPECT_EQ(startFolder, QDir(documents).absolutePath()) << "not the folder the program was started in";
+    EXPECT_EQ(folderKind, QStringLiteral("文件夹"));
+    EXPECT_EQ(kindTitle, QStringLiteral("类型"));
+    EXPECT_EQ(saved, file);
+
+    // The next picker opens where the user went last.
+    modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        startFolder = dialog->directory().absolutePath();
+        dialog->reject();
+    });
+    EXPECT_TRUE(platform::CurrentFilePicker().folder({QStringLiteral("选择路径"), QString()}).isEmpty());
+    EXPECT_EQ(startFolder, QDir(elsewhere).absolutePath());
 }
 
 }  // namespace

@@ -1,10 +1,14 @@
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/Restrict_Edit.h"
 
+#include "platform/Clock.h"
+
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QClipboard>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 TEST(RestrictEdit, NumericFilterTakesDigitsAndOnePoint)
@@ -69,4 +73,62 @@ TEST(DateTimeCtrlEX, ShowsYearMonthDayAndComesBackFromEmptyWhenTheUserPicks)
     picker.SetFormat(QStringLiteral("yyyy/MM/dd"));
     QTest::keyClick(&picker, Qt::Key_Down);
     EXPECT_EQ(picker.text(), picker.date().toString(QStringLiteral("yyyy-MM-dd")));
+}
+
+TEST(DateTimeCtrlEX, ADateTypedIntoAnEmptyFieldStaysWhenTheFocusLeaves)
+{
+    platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0))};
+    QWidget window;
+    auto* picker = new CDateTimeCtrlEX(&window);
+    auto* other = new QLineEdit(&window);
+    other->move(0, 40);
+    picker->SetFormat(QStringLiteral(" "));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+
+    picker->setFocus();
+    QTest::keyClicks(picker, QStringLiteral("2024-03-15"));
+    other->setFocus();
+    EXPECT_EQ(picker->text(), QStringLiteral("2024-03-15"));
+    EXPECT_EQ(picker->GetTime(), QDate(2024, 3, 15));
+    EXPECT_FALSE(picker->IsShownEmpty());
+
+    // Only moving through the empty field leaves it empty.
+    picker->SetFormat(QStringLiteral(" "));
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Tab);
+    other->setFocus();
+    EXPECT_TRUE(picker->IsShownEmpty());
+    EXPECT_EQ(picker->text().trimmed(), QString());
+}
+
+TEST(DateTimeCtrlEX, TheCalendarOpensOnTheShownDateOrTodayInChinese)
+{
+    platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 0))};
+    CDateTimeCtrlEX picker;
+    picker.resize(160, 24);
+    picker.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&picker));
+    QCalendarWidget* calendar = picker.calendarWidget();
+    ASSERT_NE(calendar, nullptr);
+    auto monthShown = [&] {
+        const auto* button = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton"));
+        return button ? button->text() : QString();
+    };
+    struct Case {
+        bool empty;
+        QDate date;
+        QDate opensOn;
+    };
+    for (const Case& c : {Case{true, QDate(2000, 1, 1), QDate(2026, 12, 12)}, Case{false, QDate(2024, 3, 15), QDate(2024, 3, 15)}}) {
+        picker.SetTime(c.date);
+        picker.SetFormat(c.empty ? QStringLiteral(" ") : QStringLiteral("yyyy-MM-dd"));
+        QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker.width() - 8, picker.height() / 2));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000)) << c.empty;
+        EXPECT_EQ(calendar->yearShown(), c.opensOn.year()) << c.empty;
+        EXPECT_EQ(calendar->monthShown(), c.opensOn.month()) << c.empty;
+        EXPECT_EQ(monthShown(), QLocale(QLocale::Chinese, QLocale::China).standaloneMonthName(c.opensOn.month())) << c.empty;
+        EXPECT_EQ(calendar->locale().dayName(1, QLocale::ShortFormat), QStringLiteral("周一"));
+        calendar->window()->hide();
+    }
 }

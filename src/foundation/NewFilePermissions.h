@@ -1,0 +1,10 @@
+#pragma once
+// The permissions a file the user keeps gets when the program creates it: what the user's umask
+// leaves of read and write for everyone, as for any file a desktop program writes.
+
+#include <QFileDevice>
+
+QFileDevice::Permissions NewFilePermissions();
+// The permissions of the file at path when it exists, else NewFilePermissions(): a file written
+// to a private place and moved over path afterwards keeps what path had.
+QFileDevice::Permissions PermissionsToKeep(const QString& path);

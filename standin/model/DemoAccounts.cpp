@@ -9,6 +9,7 @@ namespace {
 constexpr int kAgency = 100;
 const char* const kDemoTime = "2026-01-05 09:00:00";
 
+// mobile: the company's telephone; the agency's is the mobile number the deletion SMS goes to.
 Company MakeCompany(int orgId, int parentId, int setId, const char* name, const char* dutyNo, const char* address,
                     const char* mobile)
 {
@@ -19,7 +20,7 @@ Company MakeCompany(int orgId, int parentId, int setId, const char* name, const 
     company.orgName = name;
     company.dutyNo = dutyNo;
     company.address = address;
-    company.mobile = mobile;  // also where the SMS for deleting invoices goes
+    company.mobile = mobile;  // an agency's is where the SMS for deleting invoices goes
     company.openingBank = "中国工商银行演示支行";
     company.accountNo = "6222" + std::to_string(orgId) + "000000001";
     company.createTime = kDemoTime;
@@ -119,11 +120,11 @@ void SeedDemoAccounts(ModelData& data)
     data.companies.add(MakeCompany(kAgency, 0, 300, "演示代理记账有限公司", "91330100MA2DEMO001", "杭州市西湖区文三路100号",
                                    "13900000100"));
     data.companies.add(MakeCompany(101, kAgency, 301, "杭州青禾贸易有限公司", "91330100MA2DEMO101",
-                                   "杭州市上城区解放路21号", "13900000101"));
+                                   "杭州市上城区解放路21号", "0571-88000101"));
     data.companies.add(MakeCompany(102, kAgency, 302, "苏州明远科技有限公司", "91320500MA1DEMO102",
-                                   "苏州市工业园区星湖街8号", "13900000102"));
+                                   "苏州市工业园区星湖街8号", "0512-66000102"));
     data.companies.add(MakeCompany(103, kAgency, 303, "南京嘉木餐饮管理有限公司", "91320100MA1DEMO103",
-                                   "南京市鼓楼区中山路66号", "13900000103"));
+                                   "南京市鼓楼区中山路66号", "025-83000103"));
 
     const int finance101 = data.companies.departmentNamed(101, "财务部", kDemoTime);
     data.companies.departmentNamed(101, "销售部", kDemoTime);

@@ -61,9 +61,10 @@ std::string Money(double value)
 void EnsureClientCompanies(ModelData& data)
 {
     const int agency = 100;
+    // phone: the client company's telephone, in the form its dialog takes.
     struct Extra { int orgId; const char* name; const char* dutyNo; const char* address; const char* phone; int operatorUid; };
-    const Extra extras[] = {{104, "成都锦程物流有限公司", "91510100MA6DEMO104", "成都市武侯区天府大道18号", "13900000104", 1002},
-                            {105, "武汉楚天建材有限公司", "91420100MA4DEMO105", "武汉市江汉区解放大道300号", "13900000105", 1005}};
+    const Extra extras[] = {{104, "成都锦程物流有限公司", "91510100MA6DEMO104", "成都市武侯区天府大道18号", "028-85000104", 1002},
+                            {105, "武汉楚天建材有限公司", "91420100MA4DEMO105", "武汉市江汉区解放大道300号", "027-85000105", 1005}};
     for (const Extra& extra : extras) {
         if (data.companies.find(extra.orgId)) continue;
         Company company;

@@ -726,9 +726,12 @@ TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
             }
         }
 
-        for (const Company* company : data.companies.all())
+        // An agency's number is where the deletion SMS goes.
+        for (const Company* company : data.companies.all()) {
+            if (company->parentId != 0) continue;
             EXPECT_TRUE(QRegularExpression("^1[3-9][0-9]{9}$").match(QString::fromStdString(company->mobile)).hasMatch())
                 << company->orgName << ": " << company->mobile;
+        }
         for (const User* user : data.users.all())
             EXPECT_TRUE(AccountInputRules::IsValidEmail(QString::fromStdString(user->email))) << user->email;
     });

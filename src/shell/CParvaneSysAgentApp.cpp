@@ -14,9 +14,12 @@
 #include "uikit/ProgramResource.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QIcon>
 #include <QScreen>
+
+#include <cstdio>
 
 CParvaneSysAgentApp::CParvaneSysAgentApp(ShellServices& services)
     : m_services(services)
@@ -33,9 +36,13 @@ CParvaneSysAgentApp::~CParvaneSysAgentApp()
 
 bool CParvaneSysAgentApp::InitInstance()
 {
-    // Another instance runs: end without a word and without touching the network.
-    if (!g_hAppMutex.tryAcquire())
+    // Another instance runs: end without a window and without touching the network; only the
+    // terminal that started this one learns why.
+    if (!g_hAppMutex.tryAcquire()) {
+        std::fprintf(stderr, "Talvorium already runs for this account (lock %s held by another process); this start ends.\n",
+                     qUtf8Printable(QDir::toNativeSeparators(SingleInstanceLock::LockFilePath())));
         return false;
+    }
     m_ownsInstance = true;
 
     // An address that would carry the password or the setup program in the clear ends the start

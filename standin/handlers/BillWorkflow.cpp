@@ -1,7 +1,7 @@
 // Bill workflow: create, change, submit, take back, delete, pass, reject, withdraw an approval,
 // and the bill as a PDF file.
 #include "standin/HandlerFamily.h"
-#include "standin/MinimalPdf.h"
+#include "standin/BillTablesPdf.h"
 #include "standin/handlers/BillingHelpers.h"
 #include "standin/model/Roles.h"
 
@@ -69,7 +69,7 @@ Reply CreateBill(const RecordedRequest& request, ServiceContext& context)
         bill.year = year;
         bill.month = month;
         bill.createTime = Now();
-        bill.billTime = bill.createTime.substr(0, 10);
+        bill.billTime = bill.timeNode();
         const int bid = data.bills.add(std::move(bill));
         return Success(QJsonObject{{"bid", bid}});
     });
@@ -96,6 +96,7 @@ Reply JumpBill(const RecordedRequest& request, ServiceContext& context)
         const int month = FieldInt(request, "month");
         if (year >= 2000 && year <= 2100) bill.year = year;
         if (month >= 1 && month <= 12) bill.month = month;
+        bill.billTime = bill.timeNode();
         if (FieldInt(request, "delflag") == 1) {
             for (int id : released) {
                 model::Invoice* invoice = data.invoices.find(id);
@@ -120,7 +121,7 @@ Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
         bill.otherInfo = FieldText(request, "otherInfo");
         bill.invSum = FieldInt(request, "invSum");
         bill.state = model::kWaiting;
-        bill.billTime = Now().substr(0, 10);
+        bill.billTime = bill.timeNode();
         return Success();
     });
 }
@@ -178,22 +179,14 @@ Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, 
     });
 }
 
-// A one-page PDF naming the bill; enough for the print road to fetch and show a file.
-// The bill table on the first page, then its detail table.
-std::string BillPdf(const Bill& bill)
-{
-    const std::string bid = std::to_string(bill.bid);
-    return MultiPagePdf({"Reimbursement bill " + bid + "  " + bill.timeNode() + "  total " + bill.totalAcount,
-                         "Detail table of bill " + bid});
-}
-
 Reply CreatePdf(const RecordedRequest& request, ServiceContext& context)
 {
     std::string path;
     std::string pdf;
-    Reply reply = OnBill(request, context, false, [&](ModelData&, Bill& bill, const model::User&) -> Reply {
+    Reply reply = OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User&) -> Reply {
+        pdf = BillTablesPdf(data, AnsweredBill(data, bill));
+        if (pdf.empty()) return Failure(kBadInput, "报销单PDF生成失败");
         path = "billpdf/" + std::to_string(bill.bid) + ".pdf";
-        pdf = BillPdf(bill);
         return Success(QJsonObject{{"pdfpath", Q(path)}});
     });
     // Unlike stored pictures, the rendered bill travels plain.

@@ -1,5 +1,6 @@
 #include "standin/handlers/BillingHelpers.h"
 
+#include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
 
 #include <QDateTime>
@@ -18,6 +19,17 @@ bool WorksOn(const model::ModelData& data, const model::User& user, int orgId)
 bool MaySeeBill(const model::ModelData& data, const model::User& user, const model::Bill& bill)
 {
     return bill.uid == user.uid || bill.subId == user.uid || WorksOn(data, user, bill.orgId);
+}
+
+model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill)
+{
+    model::Bill answered = bill;
+    if (bill.state == model::kNotSubmitted) {
+        const model::BillFigures figures = model::FiguresOfBill(data.invoices, bill.bid);
+        answered.invSum = figures.count;
+        answered.totalAcount = figures.total;
+    }
+    return answered;
 }
 
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice)

@@ -17,6 +17,8 @@ namespace standin {
 bool WorksOn(const model::ModelData& data, const model::User& user, int orgId);
 // Whether the user may see and change the bill: its owner, or someone working on its company.
 bool MaySeeBill(const model::ModelData& data, const model::User& user, const model::Bill& bill);
+// The bill as the queries answer it: one still being written counts the invoices it holds now.
+model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill);
 // The invoice object with the names of its capturer, company, department and bill filled in.
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice);
 // A list read of the invoice: a check under way moves on by one poll.

@@ -5,6 +5,7 @@
 #include "standin/handlers/BillingHelpers.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/InvoiceRecognition.h"
 
 #include <QJsonArray>
 #include <QDate>
@@ -90,8 +91,13 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
         setIfGiven(invoice->trueAmount, "trueAmount");
         setIfGiven(invoice->cause, "cause");
         setIfGiven(invoice->costType, "costtype");
+        // A verified kind's total with tax is the check's answer unless it was typed.
+        if (verify && !request.text("amountTax")) invoice->amountTax.clear();
         if (invoice->amountTax.empty()) invoice->amountTax = invoice->totalAmount;
         if (!val.empty()) invoice->val = val;
+        // The tax authority answers a verified kind's face from its key fields; what the user
+        // typed besides them stays.
+        if (verify) model::FillCheckedFields(data, *invoice, val.empty() ? std::string("{}") : val);
         if (!invId) invoice = data.invoices.find(data.invoices.add(fresh));
         // An unverified kind is stored as typed and goes to manual review at once.
         if (verify) {

@@ -38,6 +38,20 @@ bool PeriodMatches(const Invoice& invoice, const std::string& year, const std::s
     return true;
 }
 
+// A date filter: "from#to" with either end left open, or one day without "#". Dates compare as
+// their "yyyy-MM-dd" texts.
+bool InDateRange(const std::string& date, const std::string& range)
+{
+    if (range.empty()) return true;
+    const std::string day = date.substr(0, 10);
+    const size_t hash = range.find('#');
+    if (hash == std::string::npos) return day == range.substr(0, 10);
+    const std::string from = range.substr(0, hash).substr(0, 10);
+    const std::string to = range.substr(hash + 1).substr(0, 10);
+    if (day.size() != 10) return from.empty() && to.empty();
+    return (from.empty() || day >= from) && (to.empty() || day <= to);
+}
+
 double Amount(const std::string& text)
 {
     return text.empty() ? 0.0 : std::atof(text.c_str());
@@ -81,7 +95,7 @@ Reply ManagedInvoices(const RecordedRequest& request, ServiceContext& context)
             const std::string capturerName = capturer ? capturer->name : std::string();
             if (!PeriodMatches(*invoice, f("year"), f("month"), f("day"))) continue;
             if (!Contains(capturerName, f("name")) || !Contains(capturerName, f("userName"))) continue;
-            if (!f("billingDate").empty() && invoice->billingDate != f("billingDate")) continue;
+            if (!InDateRange(invoice->billingDate, f("billingDate"))) continue;
             if (!InCodeList(f("invoiceType"), invoice->invoiceType)) continue;
             if (!InCodeList(f("collectionType"), invoice->collectionType)) continue;
             if (!Contains(invoice->invoiceCode, f("invoiceCode")) || !Contains(invoice->invoiceNumber, f("invoiceNumber"))) continue;
@@ -90,7 +104,7 @@ Reply ManagedInvoices(const RecordedRequest& request, ServiceContext& context)
             if (!Contains(invoice->salesName, f("salesName")) || !Contains(invoice->purchaserName, f("purchaserName"))) continue;
             if (!Contains(invoice->commodityNames, f("commodityName"))) continue;
             if (!f("veragainState").empty() && std::to_string(invoice->veragainState) != f("veragainState")) continue;
-            if (!f("inputTime").empty() && invoice->inputDate() != f("inputTime").substr(0, 10)) continue;
+            if (!InDateRange(invoice->inputDate(), f("inputTime"))) continue;
             found.push_back(invoice);
         }
         const bool ascending = f("sortType") == "asc";
@@ -183,7 +197,7 @@ Reply UserBill(const RecordedRequest& request, ServiceContext& context)
             NoteListRead(data, *invoice);
             list.append(ListedInvoice(data, *invoice));
         }
-        return Success(QJsonObject{{"reimBill", model::UserBillObject(*current)}, {"reimbList", list}});
+        return Success(QJsonObject{{"reimBill", model::UserBillObject(AnsweredBill(data, *current))}, {"reimbList", list}});
     });
 }
 

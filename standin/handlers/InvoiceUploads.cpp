@@ -4,8 +4,8 @@
 #include "standin/HandlerFamily.h"
 #include "standin/handlers/BillingHelpers.h"
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/InvoiceRecognition.h"
 
-#include <QCryptographicHash>
 #include <QFileInfo>
 #include <algorithm>
 
@@ -25,28 +25,6 @@ std::string StoredPath(const std::string& folder, int orgId, int id, const std::
     if (suffix.isEmpty() || suffix.size() > 5 || !suffix.contains(QRegularExpression(QStringLiteral("^[a-z0-9]+$"))))
         suffix = QStringLiteral("jpg");
     return folder + "/" + std::to_string(orgId) + "/" + std::to_string(id) + "." + suffix.toStdString();
-}
-
-// What the recognition reads from the file: stable per file content, so a second upload of the
-// same file is a repeat entry.
-void Recognise(Invoice& invoice, const std::string& content)
-{
-    const QByteArray digest = QCryptographicHash::hash(QByteArray::fromStdString(content), QCryptographicHash::Sha1);
-    const unsigned seed = (static_cast<unsigned char>(digest[0]) << 16) | (static_cast<unsigned char>(digest[1]) << 8) |
-                          static_cast<unsigned char>(digest[2]);
-    invoice.invoiceType = 4;
-    invoice.invoiceCode = "0440019" + std::to_string(10000 + seed % 90000);
-    invoice.invoiceNumber = std::to_string(10000000 + seed % 90000000);
-    invoice.billingDate = invoice.inputTime.substr(0, 10);
-    const double total = 50 + seed % 5000;
-    invoice.totalAmount = QString::number(total, 'f', 2).toStdString();
-    invoice.amountTax = QString::number(total * 1.13, 'f', 2).toStdString();
-    invoice.checkCode = std::to_string(10000000000000000000ULL + seed).substr(0, 20);
-    invoice.salesName = "上海示例办公用品有限公司";
-    invoice.commodityNames = "办公用品";
-    const std::vector<model::GoodsLine> goods{{"办公用品", "批", "1", invoice.totalAmount, invoice.totalAmount, "13%",
-                                               QString::number(total * 0.13, 'f', 2).toStdString()}};
-    invoice.val = model::FaceFields(invoice, goods);
 }
 
 const UploadPart* FirstFile(const RecordedRequest& request)
@@ -85,7 +63,7 @@ Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool
         invoice.createTime = invoice.inputTime + ".0";
         invoice.examineState = model::kChecking;
         invoice.pendingPolls = kPollsUntilChecked;
-        Recognise(invoice, bytes);
+        model::RecogniseUpload(data, invoice, bytes);
         const int id = data.invoices.add(invoice);
         Invoice* stored = data.invoices.find(id);
         stored->imgPath = storedPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
@@ -120,7 +98,15 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             if (!MaySeeBill(data, me, *bill)) return NotAllowed();
             orgId = bill->orgId;
         }
-        for (const UploadPart* file : files) {
+        // The files' own names, in file order joined by "|": the parts carry the names of the
+        // program's temporary copies.
+        const QStringList names = Q(FieldText(request, "origFileName")).split(QLatin1Char('|'));
+        for (size_t index = 0; index < files.size(); ++index) {
+            const UploadPart* file = files[index];
+            QString given = index < size_t(names.size()) ? names[qsizetype(index)].trimmed() : QString();
+            if (given.isEmpty()) given = Q(file->fileName);
+            // The name becomes part of a stored path: only its last piece counts.
+            const QString ownName = given.mid(std::max(given.lastIndexOf('/'), given.lastIndexOf('\\')) + 1).trimmed();
             Invoice attachment;
             attachment.orgId = orgId;
             attachment.uid = me.uid;
@@ -129,10 +115,11 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             attachment.invoiceType = model::kAttachmentType;
             attachment.annexType = 3;
             attachment.examineState = model::kCheckPassed;
-            attachment.origFileName = file->fileName.empty() ? FieldText(request, "origFileName") : file->fileName;
+            attachment.origFileName = ownName.isEmpty() || ownName == ".." ? "附件" : ownName.toStdString();
             attachment.inputTime = Now();
             attachment.createTime = attachment.inputTime + ".0";
             attachment.inputer = me.name;
+            attachment.val = model::AttachmentFields(attachment, invoice ? *invoice : Invoice{});
             const int id = data.invoices.add(attachment);
             Invoice* record = data.invoices.find(id);
             record->imgPath = StoredPath("invoiceimg/annex", orgId, id, record->origFileName);

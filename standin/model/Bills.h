@@ -32,7 +32,7 @@ struct Bill {
     std::string subject;
     std::string business;
     std::string createTime;
-    std::string billTime;
+    std::string billTime;  // the bill's month, timeNode()
     std::string operatorName;
     std::string errorInfo;
     std::string invoInfo;
@@ -45,7 +45,7 @@ struct Bill {
     std::string totalAcountCn;
     std::string billInfo;  // JSON text; travel figures of a travel bill
 
-    // The month node "2021-6" the bill trees use.
+    // The bill's month "2021-6", as the bill trees name their month nodes and billTime reads.
     std::string timeNode() const { return std::to_string(year) + "-" + std::to_string(month); }
 };
 

@@ -9,8 +9,9 @@ namespace {
 constexpr int kAgency = 100;
 const char* const kDemoTime = "2026-01-05 09:00:00";
 
+// mobile: the company's telephone; the agency's is the mobile number the deletion SMS goes to.
 Company MakeCompany(int orgId, int parentId, int setId, const char* name, const char* dutyNo, const char* address,
-                    const char* phone)
+                    const char* mobile)
 {
     Company company;
     company.orgId = orgId;
@@ -19,7 +20,7 @@ Company MakeCompany(int orgId, int parentId, int setId, const char* name, const 
     company.orgName = name;
     company.dutyNo = dutyNo;
     company.address = address;
-    company.mobile = phone;
+    company.mobile = mobile;  // an agency's is where the SMS for deleting invoices goes
     company.openingBank = "中国工商银行演示支行";
     company.accountNo = "6222" + std::to_string(orgId) + "000000001";
     company.createTime = kDemoTime;
@@ -117,7 +118,7 @@ void SeedInactiveDemoUser(ModelData& data)
 void SeedDemoAccounts(ModelData& data)
 {
     data.companies.add(MakeCompany(kAgency, 0, 300, "演示代理记账有限公司", "91330100MA2DEMO001", "杭州市西湖区文三路100号",
-                                   "0571-88000001"));
+                                   "13900000100"));
     data.companies.add(MakeCompany(101, kAgency, 301, "杭州青禾贸易有限公司", "91330100MA2DEMO101",
                                    "杭州市上城区解放路21号", "0571-88000101"));
     data.companies.add(MakeCompany(102, kAgency, 302, "苏州明远科技有限公司", "91320500MA1DEMO102",

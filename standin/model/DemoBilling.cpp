@@ -1,5 +1,6 @@
 #include "standin/model/DemoBilling.h"
 
+#include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/InvoiceChecks.h"
@@ -60,9 +61,10 @@ std::string Money(double value)
 void EnsureClientCompanies(ModelData& data)
 {
     const int agency = 100;
+    // phone: the client company's telephone, in the form its dialog takes.
     struct Extra { int orgId; const char* name; const char* dutyNo; const char* address; const char* phone; int operatorUid; };
-    const Extra extras[] = {{104, "成都锦程物流有限公司", "91510100MA6DEMO104", "成都市武侯区天府大道18号", "13900000104", 1002},
-                            {105, "武汉楚天建材有限公司", "91420100MA4DEMO105", "武汉市江汉区解放大道300号", "13900000105", 1005}};
+    const Extra extras[] = {{104, "成都锦程物流有限公司", "91510100MA6DEMO104", "成都市武侯区天府大道18号", "028-85000104", 1002},
+                            {105, "武汉楚天建材有限公司", "91420100MA4DEMO105", "武汉市江汉区解放大道300号", "027-85000105", 1005}};
     for (const Extra& extra : extras) {
         if (data.companies.find(extra.orgId)) continue;
         Company company;
@@ -140,26 +142,6 @@ std::vector<int> DictionaryKinds(const ModelData& data)
         if (code > 0 && code != kAttachmentType) kinds.push_back(code);
     }
     return kinds.empty() ? InvoiceKindCodes() : kinds;
-}
-
-// Every plain field the dictionary names for the kind gets a value, so every face is filled even
-// when a kept dictionary names fields the face writer does not know. With emptyToo a field that
-// holds an empty text (a remark left blank) reads "无", as on an invoice ready to be submitted.
-void CompleteFaceFields(const ModelData& data, Invoice& invoice, bool emptyToo = false)
-{
-    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
-    for (const QJsonValue& type : data.reference.invoiceTypes) {
-        if (type.toObject().value("invoiceType").toInt() != invoice.invoiceType) continue;
-        for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
-            const QJsonObject entry = field.toObject();
-            const QString key = entry.value("field").toString();
-            if (!entry.value("parentField").toString().isEmpty()) continue;
-            const bool emptyText = val.value(key).isString() && val.value(key).toString().isEmpty();
-            if (val.contains(key) && !(emptyToo && emptyText)) continue;
-            val.insert(key, val.contains(key) ? QStringLiteral("无") : entry.value("fieldCn").toString());
-        }
-    }
-    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 
 // The goods lines of a VAT kind: freight on the freight invoice, tolls on the toll invoice, small
@@ -368,7 +350,7 @@ void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
             draft->billName = std::to_string(draft->year) + "年" + std::to_string(draft->month) + "月" +
                               (type == kTravelBill ? "差旅费报销" : "费用报销");
             draft->createTime = std::to_string(draft->year) + "-" + Two(draft->month) + "-" + Two(today.day()) + " 10:00:00";
-            draft->billTime = draft->createTime.substr(0, 10);
+            draft->billTime = draft->timeNode();
             // A draft the seeding left empty takes a few of its company's free invoices.
             bool holdsInvoices = false;
             for (const Invoice* invoice : data.invoices.all())
@@ -387,7 +369,7 @@ void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
                 if (invoice->bid != draft->bid || invoice->invoiceType == kAttachmentType) continue;
                 invoice->examineState = kCheckPassed;
                 invoice->rejectInfo.clear();
-                CompleteFaceFields(data, *invoice, true);
+                CompleteFaceFields(data.reference, *invoice);
             }
             break;
         }
@@ -500,14 +482,13 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
     bill.business = "演示业务";
     bill.department = "综合部";
     bill.createTime = std::to_string(bill.year) + "-" + Two(bill.month) + "-" + Two(today.day()) + " 09:00:00";
-    bill.billTime = bill.createTime.substr(0, 10);
+    bill.billTime = bill.timeNode();
     bill.payee = owner.name;
     bill.openingBank = "中国工商银行演示支行";
     bill.accountNo = "6222020000" + std::to_string(owner.uid);
     const int bid = data.bills.add(bill);
 
     const char* const costTypes[] = {"办公费", "交通费", "其他费"};
-    double sum = 0;
     for (const char* costType : costTypes) {
         std::vector<GoodsLine> goods;
         Invoice invoice = MakeInvoice(dice, kCompany, owner, bill.year, bill.month, today, {kVatElectronicType},
@@ -520,12 +501,10 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
         stored->imgPath = "invoiceimg/" + std::to_string(kCompany) + "/" + std::to_string(id) + ".jpg";
         stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
         stored->val = FaceFields(*stored, goods);
-        CompleteFaceFields(data, *stored, true);
+        CompleteFaceFields(data.reference, *stored);
         RunChecks(*stored, data.invoices, RulesFor(data, kCompany, today), today.year());
         SetChecks(*stored, kCheckPassed, {});
-        sum += std::atof(stored->amountTax.c_str());
     }
-    data.bills.find(bid)->totalAcount = Money(sum);
 }
 
 // An attachment record of the owner's, uploaded as fileName and stored with that ending (by
@@ -652,14 +631,13 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             jpgVoucherGiven = true;
         }
         stored->val = FaceFields(*stored, goods);
-        CompleteFaceFields(data, *stored);
+        CompleteFaceFields(data.reference, *stored);
         RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
         created.push_back(id);
     }
 
     // Bills of both types in every state; each takes a few of its company's invoices.
     const int states[] = {kNotSubmitted, kWaiting, kRejected, kPassed};
-    size_t next = 0;
     int rejections = 0;
     std::vector<Invoice*> pool;
     for (int id : created) pool.push_back(data.invoices.find(id));
@@ -697,7 +675,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             const bool thisMonth = bill.year == currentYear && bill.month == currentMonth;
             bill.createTime = std::to_string(bill.year) + "-" + Two(bill.month) + "-" +
                               Two(std::min(dice.between(1, 28), thisMonth ? today.day() : 28)) + " 10:00:00";
-            bill.billTime = bill.createTime.substr(0, 10);
+            bill.billTime = bill.timeNode();
             // Bills still being written in every other company have no payee data yet, so the
             // form shows the signed-in user's.
             if (bill.state != kNotSubmitted || orgId % 2 == 0) {
@@ -717,11 +695,9 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             }
             const int bid = data.bills.add(bill);
             std::vector<const Invoice*> mine;
-            double sum = 0;
             const int count = dice.between(2, 5);
-            for (int k = 0; k < count && next < pool.size(); ++next) {
-                Invoice* invoice = pool[next];
-                if (invoice->orgId != orgId || invoice->bid) continue;
+            int k = 0;
+            const auto take = [&](Invoice* invoice) {
                 invoice->bid = bid;
                 invoice->uid = owner->uid;
                 invoice->inputer = owner->name;
@@ -743,12 +719,37 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
                 }
                 if (bill.state == kRejected && k == 0) invoice->rejectInfo = "请补充行程说明";
                 mine.push_back(invoice);
-                sum += std::atof(invoice->amountTax.c_str());
                 ++k;
+            };
+            // A bill holds invoices billed in its month, else before it, never after.
+            const std::string month = std::to_string(bill.year) + "-" + Two(bill.month);
+            for (const bool sameMonth : {true, false}) {
+                for (Invoice* invoice : pool) {
+                    if (k == count) break;
+                    if (invoice->orgId != orgId || invoice->bid || invoice->billingDate.substr(0, 7) > month) continue;
+                    if (sameMonth != (invoice->billingDate.substr(0, 7) == month)) continue;
+                    take(invoice);
+                }
+            }
+            // A bill that went to review holds invoices: where the company captured none early
+            // enough, the bill's own are made, from dice of their own.
+            if (mine.empty() && bill.state != kNotSubmitted) {
+                Dice own(seed + unsigned(bid));
+                for (int made = 0; made < 2; ++made) {
+                    std::vector<GoodsLine> goods;
+                    Invoice invoice = MakeInvoice(own, orgId, *owner, bill.year, bill.month, today, kinds,
+                                                  ListedNamesOf(data, orgId), goods);
+                    invoice.purchaserName = data.companies.find(orgId)->orgName;
+                    Invoice* stored = data.invoices.find(data.invoices.add(invoice));
+                    stored->imgPath = "invoiceimg/" + std::to_string(orgId) + "/" + std::to_string(stored->invId) + ".jpg";
+                    stored->origFileName = "IMG_" + std::to_string(stored->invId) + ".jpg";
+                    stored->val = FaceFields(*stored, goods);
+                    CompleteFaceFields(data.reference, *stored);
+                    RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
+                    take(stored);
+                }
             }
             Bill* stored = data.bills.find(bid);
-            stored->totalAcount = Money(sum);
-            stored->totalAcountCn = "";
             if (stored->type == kTravelBill) {
                 // Every other company's bill still being written has no stored subsidy yet.
                 const bool storedSubsidy = stored->state != kNotSubmitted || orgId % 2 == 0;
@@ -799,13 +800,14 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
 
     AddBillAwaitingItsPaper(data, today);
 
-    // Every demo bill counts its invoices as the submission would have sent them: the records of
-    // its invoice list, where a bound attachment is no row of its own.
-    std::map<int, int> invoicesOfBill;
-    for (const Invoice* invoice : data.invoices.all()) {
-        if (invoice->invoiceType != kAttachmentType || invoice->annexid.empty()) ++invoicesOfBill[invoice->bid];
+    // Every demo bill counts and sums its invoices as the submission would have sent them.
+    for (const Bill* bill : data.bills.all()) {
+        Bill* stored = data.bills.find(bill->bid);
+        const BillFigures figures = FiguresOfBill(data.invoices, stored->bid);
+        stored->invSum = figures.count;
+        stored->totalAcount = figures.total;
+        stored->totalAcountCn = stored->state == kNotSubmitted ? "" : CapitalAmount(std::atof(figures.total.c_str()));
     }
-    for (const Bill* bill : data.bills.all()) data.bills.find(bill->bid)->invSum = invoicesOfBill[bill->bid];
 }
 
 }  // namespace standin::model

@@ -369,12 +369,11 @@ std::string AttachmentFields(const Invoice& attachment, const Invoice& owner)
                           {"amount", Q(owner.amountTax)}};
         break;
     }
-    default: {
-        const QString name = Q(attachment.origFileName);
-        val = QJsonObject{{"annexName", name.left(name.lastIndexOf('.'))}, {"remarks", QString()}};
-        break;
+    default: val = QJsonObject{{"remarks", QString()}}; break;
     }
-    }
+    // Every kind shows the file's own name.
+    const QString name = Q(attachment.origFileName);
+    val.insert("annexName", name.lastIndexOf('.') > 0 ? name.left(name.lastIndexOf('.')) : name);
     return QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -2,6 +2,8 @@
 
 #include "standin/model/InvoiceKinds.h"
 
+#include <QJsonDocument>
+
 #include <string>
 #include <utility>
 #include <vector>
@@ -92,6 +94,9 @@ const std::vector<FieldRow> kTaxiFields = {
     {"licensePlate", "车号"},   {"billingDate", "日期"},   {"timeGeton", "上车时间"}, {"timeGetoff", "下车时间"},
     {"mileage", "里程(公里)"},  {"amountTax", "金额"}};
 
+// What every attachment record shows, whatever its kind.
+const std::vector<FieldRow> kAttachmentFields = {{"annexType", "附件类型"}, {"annexName", "附件名称"}};
+
 // Kinds without a paper layout of their own show every field as a list.
 const std::vector<FieldRow> kGeneralFields = {
     {"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"}, {"invoiceNumber", "发票号码"}, {"billingDate", "开票日期"},
@@ -169,6 +174,23 @@ const std::vector<ColumnRow> kColumns = {
 
 }  // namespace
 
+void CompleteFaceFields(const ReferenceData& reference, Invoice& invoice)
+{
+    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
+    for (const QJsonValue& type : reference.invoiceTypes) {
+        if (type.toObject().value("invoiceType").toInt() != invoice.invoiceType) continue;
+        for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
+            const QJsonObject entry = field.toObject();
+            const QString key = entry.value("field").toString();
+            if (!entry.value("parentField").toString().isEmpty()) continue;
+            const bool blank = val.value(key).isString() && val.value(key).toString().isEmpty();
+            if (val.contains(key) && !blank) continue;
+            val.insert(key, val.contains(key) ? QStringLiteral("无") : entry.value("fieldCn").toString());
+        }
+    }
+    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+}
+
 ReferenceData ReferenceData::Defaults()
 {
     ReferenceData data;
@@ -187,8 +209,9 @@ ReferenceData ReferenceData::Defaults()
                                    InvoiceType(25, Fields(kTaxiFields)),
                                    InvoiceType(26, Fields(kGeneralFields)),
                                    InvoiceType(27, Fields(kAirFields, "flights", kFlightFields)),
-                                   // Attachment records take their fields from the attachment dictionary by their kind.
-                                   InvoiceType(kAttachmentType, {})};
+                                   // Attachment records take their kind's fields from the attachment
+                                   // dictionary; the lists of attachments show these columns.
+                                   InvoiceType(kAttachmentType, Fields(kAttachmentFields))};
     data.annexTypes = QJsonArray{
         AnnexType(1, Fields({{"contractName", "合同名称"}, {"contractNo", "合同编号"}, {"partyName", "对方单位"},
                              {"amount", "合同金额"}, {"signDate", "签订日期"}})),

@@ -2,6 +2,8 @@
 // The service's reference data: the invoice and attachment field dictionaries, the column list
 // of the invoice lists and the tax rates, each with its version; and the scanners reported.
 
+#include "standin/model/Invoices.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -17,7 +19,7 @@ struct ScanReport {
 
 struct ReferenceData {
     // A new version whenever the dictionaries change, so program copies that kept the old ones fetch them.
-    std::string invoiceFieldVersion = "IF-2026.02";
+    std::string invoiceFieldVersion = "IF-2026.12";
     std::string annexFieldVersion = "AF-2026.02";
     std::string columnVersion = "V1.0.3.0";
     QJsonArray invoiceTypes;   // {invoiceType, invoiceTypeCn, invoiceFields:[{field, fieldCn, isShow, imperSort, parentField}]}
@@ -30,5 +32,10 @@ struct ReferenceData {
     // The stand-in's own dictionaries, column list and rates.
     static ReferenceData Defaults();
 };
+
+// Every plain field the dictionary names for the invoice's kind gets a value, as on an invoice
+// ready to be submitted: a field the face writer does not know reads its caption, one left blank
+// (a remark) reads "无".
+void CompleteFaceFields(const ReferenceData& reference, Invoice& invoice);
 
 }  // namespace standin::model

@@ -90,10 +90,11 @@ protected:
         environment.insert(QStringLiteral("TALVORIUM_UPDATE_URL"), url);
     }
 
-    void startProgram(ChildProcess& child)
+    // keepErrors: the program's standard error is kept for the test to read instead of passed on.
+    void startProgram(ChildProcess& child, bool keepErrors = false)
     {
         child.process.setProcessEnvironment(environment);
-        child.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.process.setProcessChannelMode(keepErrors ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
         child.process.start(kBinDir + QStringLiteral("/talvorium"), {});
         ASSERT_TRUE(child.process.waitForStarted(5000));
     }

@@ -33,10 +33,13 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
     screenshot(QStringLiteral("sign-in.png"));
 
     ChildProcess second;
-    startProgram(second);
+    startProgram(second, true);
     ASSERT_TRUE(second.process.waitForFinished(15000)) << "the second instance kept running";
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0);
+    // No window, but one line on the terminal saying why.
+    const QString errors = QString::fromUtf8(second.process.readAllStandardError());
+    EXPECT_EQ(errors.count(QStringLiteral("Talvorium already runs for this account")), 1) << errors.toStdString();
     EXPECT_EQ(first.process.state(), QProcess::Running);
 
     clickAt(kSignInClose.x(), kSignInClose.y());

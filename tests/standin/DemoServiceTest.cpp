@@ -6,6 +6,8 @@
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
 #include "standin/UpdateOffer.h"
+#include "shell/AccountInputRules.h"
+#include "standin/model/BillFigures.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoBilling.h"
@@ -14,7 +16,9 @@
 #include "standin/model/ModelSnapshot.h"
 #include "support/TestEnvironment.h"
 
+#include <QDate>
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -676,6 +680,181 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
     const int attachment = invoices().back().invId;
     const QJsonObject offered = InvoiceById(DataArray(staff.call("/invoicepur/getAnnex", {{"uid", std::to_string(staff.uid())}})), attachment);
     EXPECT_EQ(offered.value("annexid").toString(), QString::number(purchase));
+}
+
+// The demo set holds together: every bill that went to review holds invoices billed within or
+// before its month and counts and sums them, billTime is the bill's month, every invoice carries
+// the fields its kind requires, deletion SMS go to mobile numbers and the users' addresses pass
+// the program's own check.
+TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
+{
+    using namespace standin::model;
+    server.context().model.read([&](const ModelData& data) {
+        for (const Bill* bill : data.bills.all()) {
+            SCOPED_TRACE("bill " + std::to_string(bill->bid));
+            int invoices = 0;
+            for (const Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                ++invoices;
+                const QDate billed = QDate::fromString(QString::fromStdString(invoice->billingDate), "yyyy-MM-dd");
+                ASSERT_TRUE(billed.isValid()) << invoice->billingDate;
+                EXPECT_LE(billed.year() * 100 + billed.month(), bill->year * 100 + bill->month)
+                    << "invoice " << invoice->invId << " of " << invoice->billingDate << " in a bill of " << bill->timeNode();
+            }
+            if (bill->state != kNotSubmitted) {
+                EXPECT_GT(invoices, 0);
+            }
+            const BillFigures figures = FiguresOfBill(data.invoices, bill->bid);
+            EXPECT_EQ(bill->invSum, figures.count);
+            EXPECT_EQ(bill->totalAcount, figures.total);
+            EXPECT_EQ(bill->billTime, bill->timeNode());
+        }
+
+        // Fields a kind requires are those its dictionary entry gives a position.
+        std::map<int, std::vector<std::string>> required;
+        for (const QJsonValue& type : data.reference.invoiceTypes) {
+            for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
+                const QJsonObject entry = field.toObject();
+                if (entry.value("imperSort").toInt() > 0 && entry.value("parentField").toString().isEmpty())
+                    required[type.toObject().value("invoiceType").toInt()].push_back(entry.value("field").toString().toStdString());
+            }
+        }
+        EXPECT_FALSE(required[kAttachmentType].empty()) << "the attachment lists have columns";
+        for (const Invoice* invoice : data.invoices.all()) {
+            const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
+            for (const std::string& field : required[invoice->invoiceType]) {
+                if (invoice->invoiceType == kAttachmentType && field == "annexType") continue;  // a record field, not a face field
+                const QJsonValue value = val.value(QString::fromStdString(field));
+                EXPECT_TRUE(value.isArray() ? !value.toArray().isEmpty() : !value.toVariant().toString().isEmpty())
+                    << "invoice " << invoice->invId << " of kind " << invoice->invoiceType << " lacks " << field;
+            }
+        }
+
+        // An agency's number is where the deletion SMS goes.
+        for (const Company* company : data.companies.all()) {
+            if (company->parentId != 0) continue;
+            EXPECT_TRUE(QRegularExpression("^1[3-9][0-9]{9}$").match(QString::fromStdString(company->mobile)).hasMatch())
+                << company->orgName << ": " << company->mobile;
+        }
+        for (const User* user : data.users.all())
+            EXPECT_TRUE(AccountInputRules::IsValidEmail(QString::fromStdString(user->email))) << user->email;
+    });
+}
+
+// Invoices captured into a new bill by picture and typed by hand come back from the check with
+// their faces filled, so the bill can be submitted; the draft counts them as they come; its
+// printed tables are Chinese.
+TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPrinted)
+{
+    DemoClient staff = signedIn(kStaff);
+    const QDate today = QDate::currentDate();
+    const QJsonObject created = staff.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "本月费用"}, {"orgId", "101"},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", "财务部"}, {"subject", "s"}, {"business", "b"},
+         {"year", std::to_string(today.year())}, {"month", std::to_string(today.month())}});
+    ASSERT_EQ(Code(created), 0);
+    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "scan_Mi.jpg", "a new picture",
+                                {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", bid},
+                                 {"origFileName", "票据.jpg"}, {"inputTime", ""}})), 0);
+    ASSERT_EQ(Code(staff.call("/agent/bill/invoice/verInvoiceReimb",
+                              {{"invId", "0"}, {"invoiceCode", "033001900111"}, {"invoiceNumber", "12345678"},
+                               {"billingDate", today.toString("yyyy-MM-dd").toStdString()}, {"totalAmount", "100.00"},
+                               {"checkCode", "123456"}, {"uid", std::to_string(staff.uid())}, {"invoiceType", "4"},
+                               {"collectionType", "3"}, {"trueAmount", "113.00"}, {"cause", ""}, {"bid", bid}})), 0);
+
+    QJsonArray listed;
+    for (int read = 0; read < 4; ++read) listed = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
+    ASSERT_EQ(listed.size(), 2);
+    for (const QJsonValue& value : listed) {
+        const QJsonObject invoice = value.toObject();
+        EXPECT_EQ(invoice.value("examineState").toObject().value("val").toInt(), 2);
+        const QJsonObject face = invoice.value("val").toObject();
+        for (const char* field : {"invoiceCode", "invoiceNumber", "purchaserName", "salesName", "remarks", "amountTax", "totalTax"})
+            EXPECT_FALSE(face.value(field).toString().isEmpty()) << field << " of " << invoice.value("invId").toInt();
+        EXPECT_EQ(face.value("purchaserName").toString(), QStringLiteral("杭州青禾贸易有限公司"));
+    }
+    EXPECT_EQ(InvoiceById(listed, invoices().back().invId).value("val").toObject().value("invoiceNumber").toString(),
+              QStringLiteral("12345678"));
+
+    const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())},
+                                                                            {"year", std::to_string(today.year())},
+                                                                            {"month", std::to_string(today.month())}}));
+    QJsonObject draft;
+    for (const QJsonValue& bill : bills)
+        if (std::to_string(bill.toObject().value("bid").toInt()) == bid) draft = bill.toObject();
+    EXPECT_EQ(draft.value("invSum").toInt(), 2);
+    EXPECT_NE(draft.value("totalAcount").toString(), QStringLiteral("0.00"));
+    EXPECT_EQ(draft.value("billTime").toString(), QStringLiteral("%1-%2").arg(today.year()).arg(today.month()));
+
+    const QJsonObject pdf = staff.call("/agent/bill/creatpdf", {{"bid", bid}});
+    ASSERT_EQ(Code(pdf), 0);
+    // The rendered bill travels plain, unlike the stored pictures the client unscrambles.
+    const auto stored = server.context().files.find(pdf.value("data").toObject().value("pdfpath").toString().toStdString());
+    ASSERT_TRUE(stored.has_value());
+    const std::string bytes = stored->bytes;
+    const QString file = testsupport::IsolatedRoot() + "/bill.pdf";
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(bytes.data(), qint64(bytes.size()));
+    out.close();
+    QProcess text;
+    text.start("pdftotext", {"-layout", file, "-"});
+    ASSERT_TRUE(text.waitForFinished(20000));
+    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("费用报销单")) && pages[0].contains(QStringLiteral("报销金额"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("报销明细表")) && pages[1].contains(QStringLiteral("增值税普通发票")))
+        << pages[1].toStdString();
+}
+
+// An attachment keeps the name the user's file had, not that of the copy the program uploads.
+TEST_F(DemoServiceTest, AnUploadedAttachmentKeepsItsOwnNameAndShowsItsFields)
+{
+    DemoClient staff = signedIn(kStaff);
+    const int bid = openBillOfStaff();
+    ASSERT_NE(bid, 0);
+    ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/uploadAnnex", "附件_20261213150318232_Mi.jpg", "picture",
+                                {{"uid", std::to_string(staff.uid())}, {"bid", std::to_string(bid)},
+                                 {"origFileName", "../差旅合同.jpg"}})), 0);
+    const standin::model::Invoice attachment = invoices().back();
+    EXPECT_EQ(attachment.origFileName, "差旅合同.jpg");
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(attachment.val)).object().value("annexName").toString(),
+              QStringLiteral("差旅合同"));
+}
+
+// 发票管理's 开票日期 and 录入时间 filters are ranges, either end open.
+TEST_F(DemoServiceTest, TheManagementListFiltersDatesAsRanges)
+{
+    DemoClient admin = signedIn(kAdmin);
+    const QDate today = QDate::currentDate();
+    const std::string monthStart = QDate(today.year(), today.month(), 1).toString("yyyy-MM-dd").toStdString();
+    const std::string monthEnd = QDate(today.year(), today.month(), today.daysInMonth()).toString("yyyy-MM-dd").toStdString();
+    const auto listed = [&](const char* field, const std::string& range) {
+        const QJsonObject answer = admin.call("/agent/invoice/getInvoices",
+                                              {{"orgId", "102"}, {field, range}, {"page", "1"}, {"length", "1000"}});
+        std::vector<std::string> dates;
+        for (const QJsonValue& value : answer.value("data").toObject().value("invoices").toArray())
+            dates.push_back(value.toObject().value(field).toString().left(10).toStdString());
+        return dates;
+    };
+    const auto expected = [&](bool byBillingDate, const std::string& from, const std::string& to) {
+        size_t count = 0;
+        for (const standin::model::Invoice& invoice : invoices()) {
+            if (invoice.orgId != 102 || invoice.invoiceType == standin::model::kAttachmentType || (invoice.purchase && !invoice.putIn))
+                continue;
+            const std::string date = byBillingDate ? invoice.billingDate : invoice.inputDate();
+            count += (from.empty() || date >= from) && (to.empty() || date <= to);
+        }
+        return count;
+    };
+    const std::vector<std::string> month = listed("billingDate", monthStart + "#" + monthEnd);
+    EXPECT_FALSE(month.empty());
+    EXPECT_EQ(month.size(), expected(true, monthStart, monthEnd));
+    for (const std::string& date : month) EXPECT_TRUE(date >= monthStart && date <= monthEnd) << date;
+    EXPECT_EQ(listed("billingDate", monthStart + "#").size(), expected(true, monthStart, ""));
+    EXPECT_EQ(listed("billingDate", "#" + monthStart).size(), expected(true, "", monthStart));
+    EXPECT_EQ(listed("inputTime", monthStart + "#" + monthEnd).size(), expected(false, monthStart, monthEnd));
 }
 
 TEST(UpdateOfferTest, OffersTheVersionAndASetupOfTheAnnouncedSize)

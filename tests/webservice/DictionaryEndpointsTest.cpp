@@ -210,7 +210,7 @@ TEST_F(DictionaryEndpoints, StartUpSequenceFromAnEmptyAndAFilledWorkFolder)
     sent = server.requests();
     EXPECT_EQ(second.localVersion, first.serviceVersion);
     EXPECT_EQ(sent[0].text("version").value_or(""), first.serviceVersion.toStdString());
-    EXPECT_EQ(sent[1].text("version").value_or(""), "IF-2026.02");
+    EXPECT_EQ(sent[1].text("version").value_or(""), "IF-2026.12");
     EXPECT_EQ(sent[2].text("version").value_or(""), "AF-2026.02");
     theCurrentUser = UserInfo{};
 }

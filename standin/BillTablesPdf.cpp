@@ -1,0 +1,309 @@
+#include "standin/BillTablesPdf.h"
+
+#include "standin/GbkText.h"
+#include "standin/model/BillingJson.h"
+#include "standin/model/CompanyCheckRules.h"
+#include "standin/model/InvoiceKinds.h"
+
+#include <hpdf.h>
+
+#include <QString>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace standin {
+
+namespace {
+
+constexpr HPDF_REAL kPageWidth = 595.276f;
+constexpr HPDF_REAL kPageHeight = 841.89f;
+constexpr HPDF_REAL kMargin = 40;
+constexpr HPDF_REAL kRowHeight = 22;
+constexpr HPDF_REAL kCellPadding = 4;
+constexpr HPDF_REAL kTextSize = 9;
+constexpr int kDetailRowsPerPage = 30;
+
+void RecordError(HPDF_STATUS, HPDF_STATUS, void* failed)
+{
+    *static_cast<bool*>(failed) = true;
+}
+
+// A text in runs: ASCII in Helvetica (the Chinese font draws a space as a box and spaces Latin
+// letters unevenly), everything else in SimSun as GBK.
+struct Run {
+    bool latin;
+    std::string bytes;
+};
+
+std::vector<Run> Runs(const std::string& utf8)
+{
+    std::vector<Run> runs;
+    const QString text = QString::fromStdString(utf8);
+    for (const QChar ch : text) {
+        if (ch.isHighSurrogate() || ch.isLowSurrogate()) continue;  // outside GBK in any case
+        const bool latin = ch.unicode() >= 0x20 && ch.unicode() < 0x7f;
+        if (!latin && ch.unicode() < 0x20) continue;
+        std::string bytes;
+        if (latin) {
+            bytes = char(ch.unicode());
+        } else {
+            bytes = Utf8ToGbk(QString(ch).toStdString()).value_or("\xA3\xBF");  // "？" for a character GBK lacks
+        }
+        if (runs.empty() || runs.back().latin != latin) runs.push_back(Run{latin, {}});
+        runs.back().bytes += bytes;
+    }
+    return runs;
+}
+
+class Canvas {
+public:
+    Canvas() : m_doc(HPDF_New(RecordError, &m_failed))
+    {
+        if (!m_doc) return;
+        HPDF_SetCompressionMode(m_doc, HPDF_COMP_ALL);
+        HPDF_UseCNSFonts(m_doc);
+        HPDF_UseCNSEncodings(m_doc);
+        m_chinese = HPDF_GetFont(m_doc, "SimSun", "GBK-EUC-H");
+        m_latin = HPDF_GetFont(m_doc, "Helvetica", nullptr);
+    }
+    ~Canvas()
+    {
+        if (m_doc) HPDF_Free(m_doc);
+    }
+    Canvas(const Canvas&) = delete;
+    Canvas& operator=(const Canvas&) = delete;
+
+    bool ok() const { return m_doc && !m_failed && m_chinese && m_latin; }
+
+    void newPage()
+    {
+        if (!ok()) return;
+        m_page = HPDF_AddPage(m_doc);
+        HPDF_Page_SetWidth(m_page, kPageWidth);
+        HPDF_Page_SetHeight(m_page, kPageHeight);
+        HPDF_Page_SetLineWidth(m_page, 0.6f);
+    }
+
+    HPDF_REAL width(const std::string& utf8, HPDF_REAL size)
+    {
+        HPDF_REAL total = 0;
+        for (const Run& run : Runs(utf8))
+            total += HPDF_Font_TextWidth(run.latin ? m_latin : m_chinese, reinterpret_cast<const HPDF_BYTE*>(run.bytes.data()),
+                                         HPDF_UINT(run.bytes.size())).width * size / 1000;
+        return total;
+    }
+
+    // Draws the text with its baseline at y from x on.
+    void text(HPDF_REAL x, HPDF_REAL y, const std::string& utf8, HPDF_REAL size)
+    {
+        if (!ok() || !m_page) return;
+        HPDF_Page_BeginText(m_page);
+        HPDF_Page_MoveTextPos(m_page, x, y);
+        for (const Run& run : Runs(utf8)) {
+            HPDF_Page_SetFontAndSize(m_page, run.latin ? m_latin : m_chinese, size);
+            HPDF_Page_ShowText(m_page, run.bytes.c_str());
+        }
+        HPDF_Page_EndText(m_page);
+    }
+
+    void centred(HPDF_REAL y, const std::string& utf8, HPDF_REAL size)
+    {
+        text((kPageWidth - width(utf8, size)) / 2, y, utf8, size);
+    }
+
+    // The text inside the cell whose top left corner is (x, top): smaller type where it would not
+    // fit, cut at the end where even that is too wide.
+    void cell(HPDF_REAL x, HPDF_REAL top, HPDF_REAL w, const std::string& utf8, bool centre = false)
+    {
+        if (!ok() || !m_page) return;
+        HPDF_Page_Rectangle(m_page, x, top - kRowHeight, w, kRowHeight);
+        HPDF_Page_Stroke(m_page);
+        const HPDF_REAL room = w - 2 * kCellPadding;
+        HPDF_REAL size = kTextSize;
+        while (size > 6 && width(utf8, size) > room) size -= 0.5f;
+        QString shown = QString::fromStdString(utf8);
+        while (!shown.isEmpty() && width(shown.toStdString(), size) > room) shown.chop(1);
+        const std::string line = shown.toStdString();
+        const HPDF_REAL left = centre ? x + (w - width(line, size)) / 2 : x + kCellPadding;
+        text(left, top - kRowHeight / 2 - size * 0.35f, line, size);
+    }
+
+    std::string bytes()
+    {
+        if (!ok() || HPDF_SaveToStream(m_doc) != HPDF_OK || m_failed) return {};
+        std::string out(HPDF_GetStreamSize(m_doc), '\0');
+        HPDF_UINT32 size = HPDF_UINT32(out.size());
+        if (HPDF_ReadFromStream(m_doc, reinterpret_cast<HPDF_BYTE*>(out.data()), &size) != HPDF_OK && size == 0) return {};
+        out.resize(size);
+        return m_failed ? std::string() : out;
+    }
+
+private:
+    bool m_failed = false;
+    HPDF_Doc m_doc = nullptr;
+    HPDF_Page m_page = nullptr;
+    HPDF_Font m_chinese = nullptr;
+    HPDF_Font m_latin = nullptr;
+};
+
+std::string MonthText(const model::Bill& bill)
+{
+    return std::to_string(bill.year) + "年" + std::to_string(bill.month) + "月";
+}
+
+std::string Money(double value)
+{
+    return QString::number(value, 'f', 2).toStdString();
+}
+
+std::string AmountOf(const model::Invoice& invoice)
+{
+    return invoice.trueAmount.empty() ? invoice.amountTax : invoice.trueAmount;
+}
+
+// The rows of the bill's invoice list: its invoices, and the attachments no invoice binds.
+std::vector<const model::Invoice*> InvoicesOf(const model::ModelData& data, int bid)
+{
+    std::vector<const model::Invoice*> rows;
+    for (const model::Invoice* invoice : data.invoices.all()) {
+        if (invoice->bid != bid) continue;
+        if (invoice->invoiceType == model::kAttachmentType && !invoice->annexid.empty()) continue;
+        rows.push_back(invoice);
+    }
+    return rows;
+}
+
+void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bill& bill,
+                   const std::vector<const model::Invoice*>& invoices)
+{
+    canvas.newPage();
+    const model::Company* company = data.companies.find(bill.orgId);
+    HPDF_REAL top = kPageHeight - kMargin;
+    canvas.centred(top - 20, bill.type == model::kTravelBill ? "差旅费报销单" : "费用报销单", 20);
+    top -= 40;
+    canvas.text(kMargin, top - 12, "报销单位：" + (company ? company->orgName : std::string()), 10);
+    const std::string right = "报销月份：" + MonthText(bill) + "    单号：" + std::to_string(bill.bid);
+    canvas.text(kPageWidth - kMargin - canvas.width(right, 10), top - 12, right, 10);
+    top -= 22;
+
+    const HPDF_REAL label = 80;
+    const HPDF_REAL value = (kPageWidth - 2 * kMargin - 2 * label) / 2;
+    const double total = std::atof(bill.totalAcount.c_str());
+    const auto pair = [&](const std::string& l1, const std::string& v1, const std::string& l2, const std::string& v2) {
+        HPDF_REAL x = kMargin;
+        canvas.cell(x, top, label, l1, true);
+        canvas.cell(x += label, top, value, v1);
+        canvas.cell(x += value, top, label, l2, true);
+        canvas.cell(x += label, top, value, v2);
+        top -= kRowHeight;
+    };
+    const auto wide = [&](const std::string& l, const std::string& v) {
+        canvas.cell(kMargin, top, label, l, true);
+        canvas.cell(kMargin + label, top, kPageWidth - 2 * kMargin - label, v);
+        top -= kRowHeight;
+    };
+    wide("报销单名称", bill.billName);
+    pair("报销人", bill.userName, "部门", bill.department);
+    pair("项目", bill.subject, "业务", bill.business);
+    if (bill.type == model::kTravelBill) wide("出差事由", bill.subsidy);
+    pair("发票张数", std::to_string(bill.invSum), "报销金额", Money(total));
+    wide("金额大写", model::CapitalAmount(total));
+    pair("收款人", bill.payee, "开户行", bill.openingBank);
+    wide("账号", bill.accountNo);
+    if (!bill.otherInfo.empty()) wide("其他信息", bill.otherInfo);
+    pair("报销状态", model::BillStateText(bill.state), "审核人", bill.operatorName);
+
+    // The fees by type, in the order the invoices first name them.
+    top -= kRowHeight / 2;
+    std::vector<std::string> order;
+    std::map<std::string, std::pair<int, double>> fees;
+    for (const model::Invoice* invoice : invoices) {
+        const std::string type = invoice->costType.empty() ? "其他费" : invoice->costType;
+        if (!fees.count(type)) order.push_back(type);
+        ++fees[type].first;
+        fees[type].second += std::atof(AmountOf(*invoice).c_str());
+    }
+    const HPDF_REAL third = (kPageWidth - 2 * kMargin) / 3;
+    const auto feeRow = [&](const std::string& a, const std::string& b, const std::string& c) {
+        canvas.cell(kMargin, top, third, a, true);
+        canvas.cell(kMargin + third, top, third, b, true);
+        canvas.cell(kMargin + 2 * third, top, third, c, true);
+        top -= kRowHeight;
+    };
+    feeRow("费用类型", "张数", "金额");
+    int feeCount = 0;
+    double feeSum = 0;
+    for (const std::string& type : order) {
+        feeRow(type, std::to_string(fees[type].first), Money(fees[type].second));
+        feeCount += fees[type].first;
+        feeSum += fees[type].second;
+    }
+    feeRow("合计", std::to_string(feeCount), Money(feeSum));
+
+    top -= 30;
+    canvas.text(kMargin, top, "报销人签字：", 10);
+    canvas.text(kMargin + 180, top, "审核：", 10);
+    canvas.text(kMargin + 330, top, "出纳：", 10);
+}
+
+void DrawDetailTable(Canvas& canvas, const model::ModelData& data, const model::Bill& bill,
+                     const std::vector<const model::Invoice*>& invoices)
+{
+    struct Column {
+        const char* title;
+        HPDF_REAL width;
+    };
+    const Column columns[] = {{"序号", 30},     {"开票日期", 62}, {"发票类型", 105}, {"发票号码", 66},
+                              {"费用类型", 62}, {"事由", 74},     {"发票金额", 58},  {"实报金额", 58}};
+    const int pages = std::max(1, int((invoices.size() + kDetailRowsPerPage - 1) / kDetailRowsPerPage));
+    double faceSum = 0;
+    double paidSum = 0;
+    for (int page = 0; page < pages; ++page) {
+        canvas.newPage();
+        HPDF_REAL top = kPageHeight - kMargin;
+        canvas.centred(top - 20, "报销明细表", 20);
+        top -= 40;
+        canvas.text(kMargin, top - 12, bill.billName + "    " + MonthText(bill) + "    报销人：" + bill.userName, 10);
+        const std::string pageText = "第" + std::to_string(page + 1) + "页/共" + std::to_string(pages) + "页";
+        canvas.text(kPageWidth - kMargin - canvas.width(pageText, 10), top - 12, pageText, 10);
+        top -= 22;
+        const auto row = [&](const std::vector<std::string>& texts) {
+            HPDF_REAL x = kMargin;
+            for (size_t i = 0; i < std::size(columns); ++i) {
+                canvas.cell(x, top, columns[i].width, texts[i], i == 0 || i >= 6);
+                x += columns[i].width;
+            }
+            top -= kRowHeight;
+        };
+        std::vector<std::string> titles;
+        for (const Column& column : columns) titles.push_back(column.title);
+        row(titles);
+        const size_t first = size_t(page) * kDetailRowsPerPage;
+        for (size_t i = first; i < std::min(invoices.size(), first + kDetailRowsPerPage); ++i) {
+            const model::Invoice& invoice = *invoices[i];
+            faceSum += std::atof(invoice.amountTax.c_str());
+            paidSum += std::atof(AmountOf(invoice).c_str());
+            row({std::to_string(i + 1), invoice.billingDate, model::KindName(data, invoice.invoiceType), invoice.invoiceNumber,
+                 invoice.costType, invoice.cause, invoice.amountTax, AmountOf(invoice)});
+        }
+        if (page == pages - 1) row({"", "合计", std::to_string(invoices.size()) + "张", "", "", "", Money(faceSum), Money(paidSum)});
+    }
+}
+
+}  // namespace
+
+std::string BillTablesPdf(const model::ModelData& data, const model::Bill& bill)
+{
+    Canvas canvas;
+    if (!canvas.ok()) return {};
+    const std::vector<const model::Invoice*> invoices = InvoicesOf(data, bill.bid);
+    DrawBillTable(canvas, data, bill, invoices);
+    DrawDetailTable(canvas, data, bill, invoices);
+    return canvas.bytes();
+}
+
+}  // namespace standin

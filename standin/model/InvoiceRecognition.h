@@ -1,0 +1,22 @@
+#pragma once
+// What the service learns of an invoice beyond what the user gave: the fields its recognition
+// reads from an uploaded file, and the face fields the tax authority's check answers for the
+// key fields the user typed.
+
+#include "standin/model/ServiceModel.h"
+
+#include <string>
+
+namespace standin::model {
+
+// Reads the invoice from the uploaded file: stable per file content, so a second upload of the
+// same file is a repeat entry. Needs the invoice's company and input time set.
+void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string& content);
+
+// Fills what the check answers for an invoice whose key fields (kind, code, number, date,
+// amount, check code) are set: the parties, the goods and every face field the dictionary names
+// for the kind. The values of typedVal (the face fields the user typed, a JSON object text)
+// that are not blank stay as typed.
+void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal = "{}");
+
+}  // namespace standin::model

@@ -1,0 +1,53 @@
+// The real program under Xvfb against the demo stand-in, with SANE's test scanner as scripts/run
+// lends it to a machine without a scanner: the cashier opens his draft of this month and 扫描仪
+// scans the feeder's pages into it; they show in the bill's invoice list. Screenshot
+// "my-reimburse-scanned.png".
+
+#include "CashierEndToEnd.h"
+
+#include "support/SaneTestBackend.h"
+
+namespace {
+
+using namespace e2etest;
+
+// The capture button 扫描仪 above the bill's invoice list.
+const QPoint kScannerButton(537, 219);
+
+class BillScannerEndToEndTest : public CashierEndToEndTest
+{
+protected:
+    void SetUp() override
+    {
+        // Before the harness copies the environment for the program.
+        testsupport::ConfigureSaneTestBackend(1, QStringLiteral("test-picture \"Color pattern\""));
+        CashierEndToEndTest::SetUp();
+    }
+};
+
+TEST_F(BillScannerEndToEndTest, TheScannerPutsItsPagesIntoTheDraft)
+{
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    const int bid = openBill(0);
+    ASSERT_NE(bid, 0);
+    ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
+    const size_t before = invoicesOf(bid).size();
+
+    clickAt(kScannerButton.x(), kScannerButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() > before; }, 60000)) << "no scanned page was uploaded";
+    // The feeder's ten pages arrive one by one; the list shows them once their check has run.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() == before + 10; }, 60000))
+        << invoicesOf(bid).size() - before << " pages uploaded";
+    const size_t reads = count("/agent/bill/invoice/getReim");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        for (const auto& invoice : invoicesOf(bid))
+            if (invoice.examineState == standin::model::kChecking) return false;
+        return count("/agent/bill/invoice/getReim") > reads;
+    }, 60000)) << "the scanned pages stayed in check";
+    QTest::qWait(1500);
+    screenshot(QStringLiteral("my-reimburse-scanned.png"));
+    closeProgram(program);
+}
+
+}  // namespace

@@ -142,9 +142,13 @@ QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, const QString&
     if (key == QLatin1String("createTime"))
         return invoice.invoiceTexts[InvoiceText::createTime];
     if (key == QLatin1String("inputType")) {
-        // The record carries the code only; its text is the tool object's name of that code.
-        const unsigned code = invoice.inputType < 0 ? ~0u : unsigned(invoice.inputType);
-        return theCommonTool.GetCollectionTypeName(code).left(2);
+        // The record carries the code only; its text is the name of the input it came through,
+        // as the input start page offers them: 采购发票录入 (1) and 报销发票录入 (2).
+        switch (invoice.inputType) {
+        case 1: return QStringLiteral("采购");
+        case 2: return QStringLiteral("报销");
+        default: return QString();
+        }
     }
     if (key == QLatin1String("userName"))
         return invoice.userName;

@@ -380,7 +380,7 @@ TEST(ExcelExport, PageColumnsComeFromTheInvoice)
     const Result result = Export(job, Path(QStringLiteral("page.xlsx")));
     ASSERT_TRUE(result.read);
     // The input type reads as the first two characters of its name, never as its code.
-    const QStringList expected{"附件", "合同", "扫码", "2024-03-01 10:00:00", "王五", "甲公司"};
+    const QStringList expected{"附件", "合同", "报销", "2024-03-01 10:00:00", "王五", "甲公司"};
     for (int column = 0; column < expected.size(); ++column)
         EXPECT_EQ(Text(result.sheet, 1, column), expected[column]) << column;
 }

@@ -43,10 +43,17 @@ function(talvorium_test)
   endif()
   set(target test_${ARG_NAME})
   add_executable(${target} ${sources})
+  # Nearly every source of a suite starts with gtest and the same Qt headers; a precompiled header
+  # per suite parses them once instead of once per source.
+  set(common_headers <gtest/gtest.h> <QTest> <QSignalSpy> <QCoreApplication> <QString> <QStringList>
+      <QByteArray> <QFile> <QDir> <QTemporaryDir> <memory> <string> <vector> <functional> <thread>)
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE talvorium_testmain_gui)
+    target_precompile_headers(${target} PRIVATE ${common_headers}
+      <QApplication> <QWidget> <QImage> <QPainter> <QLineEdit> <QPushButton> <QLabel>)
   else()
     target_link_libraries(${target} PRIVATE talvorium_testmain_core)
+    target_precompile_headers(${target} PRIVATE ${common_headers})
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   if(TALVORIUM_TSAN)
@@ -57,10 +64,21 @@ function(talvorium_test)
     add_dependencies(${target} talvorium_resources)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${folder})
-  target_compile_definitions(${target} PRIVATE
-    TALVORIUM_TEST_DATA_DIR="${folder}/data"
-    TALVORIUM_BIN_DIR="${TALVORIUM_RUNTIME_DIR}"
-    TALVORIUM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  talvorium_test_paths(${target} DATA_DIR ${folder}/data)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# talvorium_test_paths(<target> DATA_DIR <folder>)
+# Gives the target the folders of support/TestPaths.h through one generated source, the only one
+# whose text names this checkout's folder.
+function(talvorium_test_paths target)
+  cmake_parse_arguments(ARG "" "DATA_DIR" "" ${ARGN})
+  set(TEST_PATHS_DATA_DIR ${ARG_DATA_DIR})
+  set(TEST_PATHS_BIN_DIR ${TALVORIUM_RUNTIME_DIR})
+  set(TEST_PATHS_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_TestPaths.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/tests/support/TestPaths.cpp.in ${generated} @ONLY)
+  target_sources(${target} PRIVATE ${generated})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endfunction()

@@ -43,17 +43,10 @@ function(talvorium_test)
   endif()
   set(target test_${ARG_NAME})
   add_executable(${target} ${sources})
-  # Nearly every source of a suite starts with gtest and the same Qt headers; a precompiled header
-  # per suite parses them once instead of once per source.
-  set(common_headers <gtest/gtest.h> <QTest> <QSignalSpy> <QCoreApplication> <QString> <QStringList>
-      <QByteArray> <QFile> <QDir> <QTemporaryDir> <memory> <string> <vector> <functional> <thread>)
   if(ARG_GUI)
     target_link_libraries(${target} PRIVATE talvorium_testmain_gui)
-    target_precompile_headers(${target} PRIVATE ${common_headers}
-      <QApplication> <QWidget> <QImage> <QPainter> <QLineEdit> <QPushButton> <QLabel>)
   else()
     target_link_libraries(${target} PRIVATE talvorium_testmain_core)
-    target_precompile_headers(${target} PRIVATE ${common_headers})
   endif()
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   if(TALVORIUM_TSAN)

@@ -247,7 +247,7 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     std::multiset<std::string> askedCompanies;
     for (const auto& request : server.requestsFor("/users/getDepartments")) {
         askedCompanies.insert(request.text("orgId").value_or(""));
-        EXPECT_EQ(request.accessToken().value_or(""), "tok-1");
+        EXPECT_EQ(request.accessToken().value_or(""), "agent#tok-1");
     }
     EXPECT_EQ(askedCompanies, (std::multiset<std::string>{"3", "4"}));
     ASSERT_EQ(theConfig.m_vecCompany.size(), 2u);

@@ -57,10 +57,21 @@ function(talvorium_test)
     add_dependencies(${target} talvorium_resources)
   endif()
   target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests ${folder})
-  target_compile_definitions(${target} PRIVATE
-    TALVORIUM_TEST_DATA_DIR="${folder}/data"
-    TALVORIUM_BIN_DIR="${TALVORIUM_RUNTIME_DIR}"
-    TALVORIUM_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+  talvorium_test_paths(${target} DATA_DIR ${folder}/data)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# talvorium_test_paths(<target> DATA_DIR <folder>)
+# Gives the target the folders of support/TestPaths.h through one generated source, the only one
+# whose text names this checkout's folder.
+function(talvorium_test_paths target)
+  cmake_parse_arguments(ARG "" "DATA_DIR" "" ${ARGN})
+  set(TEST_PATHS_DATA_DIR ${ARG_DATA_DIR})
+  set(TEST_PATHS_BIN_DIR ${TALVORIUM_RUNTIME_DIR})
+  set(TEST_PATHS_SOURCE_DIR ${CMAKE_SOURCE_DIR})
+  set(generated ${CMAKE_CURRENT_BINARY_DIR}/${target}_TestPaths.cpp)
+  configure_file(${CMAKE_SOURCE_DIR}/tests/support/TestPaths.cpp.in ${generated} @ONLY)
+  target_sources(${target} PRIVATE ${generated})
+  target_include_directories(${target} PRIVATE ${CMAKE_SOURCE_DIR}/tests)
 endfunction()

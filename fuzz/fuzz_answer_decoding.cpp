@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -25,13 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     (void)installed;
     const std::string body(reinterpret_cast<const char*>(data), size);
 
-    const QString decoded = webservice::DecodeAnswerText(body);
+    // The transport decodes straight to UTF-8; that must be the text a QString detour gives.
+    const std::string decoded = webservice::DecodeAnswerUtf8(body);
+    if (decoded != webservice::DecodeAnswerText(body).toStdString()) std::abort();
     g_bSessionEndShown = false;
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::OncePerRun);
     webservice::HandleSessionEndingAnswer(decoded, webservice::SessionEndPolicy::RepeatSignOutCodes);
 
     // The form posters hand on the text; the uploads parse the raw bytes up to the first zero.
-    for (const std::string& answer : {decoded.toStdString(), webservice::DecodeAnswerBytes(body.substr(0, body.find('\0')))}) {
+    for (const std::string& answer : {decoded, webservice::DecodeAnswerBytes(body.substr(0, body.find('\0')))}) {
         CJsonParsing json;
         if (!json.Parse(answer)) continue;
         const int code = json.GetInt("code");

@@ -1,7 +1,4 @@
-# Sourced by the scripts that build: ccache keys its objects on paths relative to the checkout, so
-# a clone in another folder (a CI run after a session's build) hits the cache the first one filled.
-# Debug information then names the folder of whichever clone compiled first, which only moves
-# where a debugger looks for sources.
-export CCACHE_BASEDIR="$PWD"
-export CCACHE_NOHASHDIR=1
+# Sourced by the scripts that build. The keys that let a clone in another folder hit the cache the
+# first one filled (base folder, no hashed folder) are set by CMakeLists.txt on every compile, so
+# builds by hand get them too; here only the cache's size.
 export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-20G}"

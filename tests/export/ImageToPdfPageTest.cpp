@@ -3,6 +3,7 @@
 #include "export/HaruDocument.h"
 #include "export/ImageToPdfPage.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -106,7 +107,7 @@ TEST_F(ImageToPdfPageTest, NothingIsWrittenForWhatCannotBecomeAPage)
 TEST_F(ImageToPdfPageTest, DamagedPngDoesNotReachThePdfLibrary)
 {
     // Its rows end in a broken chunk; libharu's own PNG reader would abort the process on it.
-    const QByteArray damaged = ReadFile(QStringLiteral(TALVORIUM_TEST_DATA_DIR "/damaged.png"));
+    const QByteArray damaged = ReadFile(testpaths::DataDir() + QStringLiteral("/damaged.png"));
     ASSERT_FALSE(damaged.isEmpty());
     ASSERT_TRUE(WriteFile(Path(QStringLiteral("damaged.png")), damaged));
     const bool written = ImageToPdfPage(Path(QStringLiteral("damaged.png")), Path(QStringLiteral("damaged.pdf")), 1);

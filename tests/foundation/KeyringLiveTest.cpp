@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/PasswordVault.h"
+#include "support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -27,7 +28,7 @@ TEST(KeyringLive, PasswordRoundTripsThroughTheDesktopKeyring)
         environment.insert("DISPLAY", "");  // a prompt on a display would hang the keyring
         child.setProcessEnvironment(environment);
         child.setProcessChannelMode(QProcess::MergedChannels);
-        child.start("dbus-run-session", {"--", "sh", TALVORIUM_TEST_DATA_DIR "/with-keyring.sh", QCoreApplication::applicationFilePath(),
+        child.start("dbus-run-session", {"--", "sh", testpaths::DataDir() + QStringLiteral("/with-keyring.sh"), QCoreApplication::applicationFilePath(),
                                          "--gtest_filter=KeyringLive.*"});
         ASSERT_TRUE(child.waitForFinished(30000));
         const QByteArray output = child.readAll();

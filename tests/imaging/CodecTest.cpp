@@ -5,6 +5,7 @@
 #include "imaging/CImageResolutionReader.h"
 #include "imaging/CJ2kCodec.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QImage>
@@ -265,7 +266,7 @@ TEST(ImageResolutionReader, TiffUnitIsReadUnsignedAndUnknownUnitsDeclareNone)
 {
     // The file declares 200 x 200 per unit with a ResolutionUnit of 0xFFFFFFFF (a LONG);
     // the cases rewrite the unit entry's type and value (offsets 36 and 42).
-    const QString path = QStringLiteral(TALVORIUM_TEST_DATA_DIR "/resolution-unit-ffffffff.tif");
+    const QString path = testpaths::DataDir() + QStringLiteral("/resolution-unit-ffffffff.tif");
     EXPECT_FALSE(CImageResolutionReader::FromFile(path).declared);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

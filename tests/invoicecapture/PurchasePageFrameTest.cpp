@@ -13,6 +13,7 @@
 #include "shell/LiveShellServices.h"
 #include "shell/PageRegistry.h"
 #include "support/SaneTestBackend.h"
+#include "support/TestPaths.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 
@@ -69,7 +70,7 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == waiting + 10; }, 30000)) << page->total();
     QTest::qWait(500);
 
-    const QString folder = QDir(QStringLiteral(TALVORIUM_BIN_DIR)).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
+    const QString folder = QDir(testpaths::BinDir()).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
     QDir().mkpath(folder);
     EXPECT_TRUE(frame.grab().save(QDir(folder).absoluteFilePath(QStringLiteral("purchase-page.png"))));
 

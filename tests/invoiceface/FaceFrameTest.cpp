@@ -7,6 +7,7 @@
 #include "invoiceface/QPainterFaceCanvas.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QFile>
 #include <QPainter>
@@ -238,7 +239,7 @@ TEST(Watermark, MissingPictureGivesNullAndIsLoggedOnce)
 
 TEST(Watermark, ShippedPictureHasAnAlphaChannel)
 {
-    const QImage picture = WatermarkCache::Instance().image(QStringLiteral(TALVORIUM_BIN_DIR) +
+    const QImage picture = WatermarkCache::Instance().image(testpaths::BinDir() +
                                                             "/Images/MainFrame/WaterMark.png");
     ASSERT_FALSE(picture.isNull());
     EXPECT_TRUE(picture.hasAlphaChannel());

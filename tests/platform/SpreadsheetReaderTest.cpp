@@ -7,6 +7,7 @@
 #include "platform/XlsChildRead.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -241,7 +242,7 @@ TEST(SpreadsheetReader, CapsStopOversizedContent)
 TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
 {
     SpreadsheetReader reader;
-    const QString hostile = QStringLiteral(TALVORIUM_SOURCE_DIR "/fuzz/seeds/fuzz_xls_reader/freexl-string-underflow.xls");
+    const QString hostile = testpaths::SourceDir() + QStringLiteral("/fuzz/seeds/fuzz_xls_reader/freexl-string-underflow.xls");
     ASSERT_TRUE(QFile::exists(hostile));
     if (!reader.load(hostile, SpreadsheetFormat::Xls)) {
         EXPECT_FALSE(reader.errorString().isEmpty());

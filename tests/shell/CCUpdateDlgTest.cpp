@@ -12,6 +12,7 @@
 #include "standin/UpdateOffer.h"
 #include "shell/SingleInstanceLock.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QDir>
 #include <QFile>
@@ -79,7 +80,7 @@ TEST_F(CCUpdateDlgTest, ACompleteDownloadStartsTheServedInstallerSignsOutAndEnds
 {
     const QString marker = testsupport::FreshFolder(QStringLiteral("installer-marker")) + QStringLiteral("/started");
     qputenv("TALVORIUM_TEST_MARKER", marker.toLocal8Bit());
-    QByteArray installer = ReadFile(QStringLiteral(TALVORIUM_TEST_DATA_DIR "/write-marker-installer.sh"));
+    QByteArray installer = ReadFile(testpaths::DataDir() + QStringLiteral("/write-marker-installer.sh"));
     ASSERT_FALSE(installer.isEmpty());
     // Padded with a comment to the announced megabyte.
     installer += QByteArray(kMegabyte - installer.size() - 1, '#') + '\n';

@@ -8,6 +8,7 @@
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
 #include "support/PdfPrintout.h"
+#include "support/TestPaths.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -21,7 +22,7 @@
 
 namespace e2etest {
 
-const QString kBinDir = QStringLiteral(TALVORIUM_BIN_DIR);
+const QString kBinDir = testpaths::BinDir();
 // Where things are on the 1920x1080 screen: the sign-in dialog is 960x614 and centred, the main
 // window fills the screen with its close button in the toolbar's top right corner.
 const QPoint kAccountEdit(1193, 420);

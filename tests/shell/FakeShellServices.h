@@ -3,6 +3,7 @@
 // call in order, so the shell's screens can be driven without the service.
 
 #include "shell/ShellServices.h"
+#include "support/TestPaths.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -65,7 +66,7 @@ public:
         error = QStringLiteral("手机号格式不正确");
         return false;
     }
-    QString exePath() override { return QStringLiteral(TALVORIUM_BIN_DIR); }
+    QString exePath() override { return testpaths::BinDir(); }
     int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) override
     {
         record(QStringLiteral("login"));

@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <set>
 #include <thread>
 
 namespace {
@@ -215,11 +216,13 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     server.setAnswer("/setups/selOrgSetups",
                      standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":3,"setId":30,"orgName":"演示代理记账有限公司"},)"
                                                    R"({"orgId":4,"setId":40,"orgName":"杭州青禾贸易有限公司"}]})"));
-    server.queueAnswer("/users/getDepartments",
-                       standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":3,"depId":11,"department":"财务部"},)"
-                                                     R"({"orgId":3,"depId":12,"department":"记账一部"}]})"));
-    server.queueAnswer("/users/getDepartments",
-                       standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":[{"orgId":4,"depId":41,"department":"销售部"}]})"));
+    // The companies' department lists are asked side by side: each request gets its company's list.
+    server.addHandler("/users/getDepartments", [](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        if (request.text("orgId").value_or("") == "3")
+            return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[{"orgId":3,"depId":11,"department":"财务部"},)"
+                                         R"({"orgId":3,"depId":12,"department":"记账一部"}]})");
+        return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[{"orgId":4,"depId":41,"department":"销售部"}]})");
+    });
     LiveShellServices services;
     CParvaneSysAgentApp app(services);
     shelltest::WhenModalShows<CDlgLoginUser>([](CDlgLoginUser* dialog) {
@@ -234,15 +237,19 @@ TEST_F(LiveServicesTest, TheStartUpLoadAsksTheServiceInOrderAndNamesTheUsersComp
     const std::vector<std::string> paths = Paths(server);
     const std::vector<std::string> expected = {
         "//users/login",         "//common/gettitle",    "//common/getInvoiceField",  "//common/getAnnexField",
-        "//common/getTaxRate",   "//setups/getTemplate", "//setups/selInvoiceSetups", "//setups/selOrgSetups",
-        "//users/getDepartments", "//users/getDepartments"};
-    ASSERT_GE(paths.size(), expected.size() + 1);
+        "//common/getTaxRate",   "//setups/getTemplate", "//setups/selInvoiceSetups", "//setups/selOrgSetups"};
+    ASSERT_GE(paths.size(), expected.size() + 3);
     EXPECT_EQ(std::vector<std::string>(paths.begin(), paths.begin() + expected.size()), expected);
+    // The two department requests follow in either order: they are sent side by side.
+    EXPECT_EQ(std::vector<std::string>(paths.begin() + expected.size(), paths.begin() + expected.size() + 2),
+              std::vector<std::string>(2, "//users/getDepartments"));
     EXPECT_EQ(paths.back(), "//users/logout");
-    const auto departmentRequests = server.requestsFor("/users/getDepartments");
-    ASSERT_EQ(departmentRequests.size(), 2u);
-    EXPECT_EQ(departmentRequests[0].text("orgId").value_or(""), "3");
-    EXPECT_EQ(departmentRequests[1].text("orgId").value_or(""), "4");
+    std::multiset<std::string> askedCompanies;
+    for (const auto& request : server.requestsFor("/users/getDepartments")) {
+        askedCompanies.insert(request.text("orgId").value_or(""));
+        EXPECT_EQ(request.accessToken().value_or(""), "agent#tok-1");
+    }
+    EXPECT_EQ(askedCompanies, (std::multiset<std::string>{"3", "4"}));
     ASSERT_EQ(theConfig.m_vecCompany.size(), 2u);
     EXPECT_EQ(theConfig.m_vecDepartment.size(), 2u);
     EXPECT_EQ(theCurrentUser.orgName, QStringLiteral("演示代理记账有限公司"));

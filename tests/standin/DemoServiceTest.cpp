@@ -15,6 +15,7 @@
 #include "standin/model/Invoices.h"
 #include "standin/model/ModelSnapshot.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 
 #include <QDate>
 #include <QDir>
@@ -1039,7 +1040,7 @@ TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("standin-exe"));
     auto start = [&](QProcess& process, const QStringList& extra) {
-        process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
+        process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
         // A loaded machine or a sanitizer build can take many seconds to build the demo set;
         // ThreadSanitizer's build of it runs several times slower again.
 #if defined(__SANITIZE_THREAD__)

@@ -4,6 +4,7 @@
 #include "standin/StandinCodec.h"
 #include "standin/StandinServer.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "webservice/TransferScramble.h"
 
 #include <QProcess>
@@ -215,7 +216,7 @@ TEST(StandinTls, ServesHttpsWithAPrivateCa)
 TEST(StandinExecutable, PrintsItsPortAndServesUntilTerminated)
 {
     QProcess process;
-    process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), {"--port", "0", "--demo"});
+    process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), {"--port", "0", "--demo"});
     ASSERT_TRUE(process.waitForStarted(5000));
     // A loaded machine or a sanitizer build can take many seconds to build the demo set.
     ASSERT_TRUE(process.waitForReadyRead(60000));

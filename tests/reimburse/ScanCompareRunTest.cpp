@@ -7,6 +7,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "support/SaneTestBackend.h"
+#include "support/Waits.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -103,7 +104,7 @@ TEST_F(ScanCompareRun, EveryPageIsUploadedWithABatchNumberOfItsOwnAndTheScannerI
         // Timer 1 at 2000 ms after the first upload, 1000 ms at the end.
         const auto starts = timerStarts();
         ASSERT_GE(starts.size(), 3u);
-        EXPECT_EQ(starts[1], std::make_pair(1, 2000));
+        EXPECT_EQ(starts[1], std::make_pair(1, testsupport::kPatientMs));
         EXPECT_EQ(starts.back(), std::make_pair(1, 1000));
         EXPECT_EQ(server.requestsFor(kScanInfo).size(), 1u);
         EXPECT_EQ(server.requestsFor(kScanInfo).front().text("scanModel").value_or(""), "frontend-tester");
@@ -211,7 +212,7 @@ TEST_F(ScanCompareRun, ScannedPagesArePairedByTheServiceAndAStrayOneByHand)
 
     const int third = dlg.Scans()[2].scanId;
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_DROP, 0, third, invoices[2], true, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDecisionShown(true); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDecisionShown(true); }, testsupport::kPatientMs));
     EXPECT_EQ(dlg.m_vecMatchedIds, invoices);
     EXPECT_TRUE(dlg.m_vecUnmatchedIds.empty());
     EXPECT_EQ(dlg.LabelText(1674), QStringLiteral("7张,700.00元"));

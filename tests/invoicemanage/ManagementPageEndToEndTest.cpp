@@ -97,7 +97,9 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
     key(QStringLiteral("space"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobileCode").empty(); }, testsupport::kPatientMs))
         << "no code was asked for";
-    ASSERT_TRUE(waitForStill(dialog));
+    // The dialog waits for the answer disabled, then takes keys again; its right part counts
+    // the seconds down on 获取校验码 and never stands still.
+    ASSERT_TRUE(waitForStill(QRect(dialog.topLeft(), QSize(dialog.width() * 6 / 10, dialog.height()))));
     typeText(QString::fromStdString(standin::model::Sessions::kDemoSmsCode));
     screenshot(QStringLiteral("invoice-delete.png"));
     const size_t before = invoiceQueries();

@@ -385,6 +385,7 @@ protected:
 
 private:
     // The screen and the stand-in's requests at a test's first failure, beside the screenshots.
+    // Runs inside GoogleTest's failure report, so it asserts nothing.
     void keepEvidence(const std::string& testName)
     {
         const QString stem = ScreenshotFolder() + QLatin1Char('/') + QString::fromStdString(testName);

@@ -16,9 +16,11 @@ class FailureEvidence
 {
 public:
     // keep receives a name for the files: the test's suite and name, safe in a file name.
+    // Made while the test runs (its SetUp): GoogleTest holds its own lock while it reports a
+    // failure, so the test's name is taken here, not at the failure.
     explicit FailureEvidence(std::function<void(const std::string&)> keep)
     {
-        auto listener = std::make_unique<Listener>(std::move(keep));
+        auto listener = std::make_unique<Listener>(std::move(keep), CurrentTestName());
         listener_ = listener.get();
         ::testing::UnitTest::GetInstance()->listeners().Append(listener.release());
     }
@@ -47,19 +49,23 @@ private:
     class Listener : public ::testing::EmptyTestEventListener
     {
     public:
-        explicit Listener(std::function<void(const std::string&)> keep)
+        Listener(std::function<void(const std::string&)> keep, std::string testName)
             : keep_(std::move(keep))
+            , testName_(std::move(testName))
         {
         }
+        // Called under GoogleTest's lock: what keep does must not call GoogleTest (no assertion,
+        // no question about the running test).
         void OnTestPartResult(const ::testing::TestPartResult& result) override
         {
             if (!result.failed() || kept_) return;
-            kept_ = true;  // first, so a failure while keeping does not come back here
-            keep_(CurrentTestName());
+            kept_ = true;
+            keep_(testName_);
         }
 
     private:
         std::function<void(const std::string&)> keep_;
+        std::string testName_;
         bool kept_ = false;
     };
 

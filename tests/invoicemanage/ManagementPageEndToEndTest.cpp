@@ -99,9 +99,10 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
         << "no code was asked for";
     // The dialog waits for the answer disabled, then takes keys again; its right part counts
     // the seconds down on 获取校验码 and never stands still.
-    ASSERT_TRUE(waitForStill(QRect(dialog.topLeft(), QSize(dialog.width() * 6 / 10, dialog.height()))));
+    const QRect steadyPart(dialog.topLeft(), QSize(dialog.width() * 6 / 10, dialog.height()));
+    ASSERT_TRUE(waitForStill(steadyPart));
     typeText(QString::fromStdString(standin::model::Sessions::kDemoSmsCode));
-    screenshot(QStringLiteral("invoice-delete.png"));
+    screenshot(QStringLiteral("invoice-delete.png"), steadyPart);
     const size_t before = invoiceQueries();
     key(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/deleteInvoices").empty(); }, testsupport::kPatientMs))

@@ -104,7 +104,7 @@ TEST_F(ScanCompareRun, EveryPageIsUploadedWithABatchNumberOfItsOwnAndTheScannerI
         // Timer 1 at 2000 ms after the first upload, 1000 ms at the end.
         const auto starts = timerStarts();
         ASSERT_GE(starts.size(), 3u);
-        EXPECT_EQ(starts[1], std::make_pair(1, testsupport::kPatientMs));
+        EXPECT_EQ(starts[1], std::make_pair(1, 2000));
         EXPECT_EQ(starts.back(), std::make_pair(1, 1000));
         EXPECT_EQ(server.requestsFor(kScanInfo).size(), 1u);
         EXPECT_EQ(server.requestsFor(kScanInfo).front().text("scanModel").value_or(""), "frontend-tester");

@@ -189,13 +189,13 @@ protected:
         return QTest::qWaitFor([&] { return !visibleWindowSized(pid, QStringLiteral("1920x1080")).isEmpty(); }, testsupport::kPatientMs);
     }
 
-    // Keeps the screen once the program has finished drawing it.
-    void screenshot(const QString& name)
+    // Keeps the screen once the program has finished drawing it (in the area given, else
+    // everywhere; an area leaves out what moves on its own, such as a countdown).
+    void screenshot(const QString& name, const QRect& settledArea = {})
     {
-        QImage last;
-        EXPECT_TRUE(testsupport::WaitForStill([this] { return grabScreen(); }, {}, testsupport::kPatientMs, &last))
-            << "the screen kept changing before " << name.toStdString();
-        EXPECT_TRUE(last.save(ScreenshotFolder() + QLatin1Char('/') + name));
+        EXPECT_TRUE(waitForStill(settledArea)) << "the screen kept changing before " << name.toStdString();
+        const QImage screen = grabScreen();
+        EXPECT_TRUE(screen.save(ScreenshotFolder() + QLatin1Char('/') + name));
     }
 
     // Waits until the screen (or the area of it) has stopped changing: what the program was

@@ -23,16 +23,17 @@ protected:
         });
         startProgram(program);
         signIn(program, QStringLiteral("13900000002"), QStringLiteral("demo-finance"));
-        if (!waitForMainWindow(program))
+        if (!waitForMainWindow(program) || !waitForStill())
             return false;
-        QTest::qWait(1000);
+        const QImage before = grabScreen();
         clickAt(kSettingsButton.x(), kSettingsButton.y());
-        QTest::qWait(800);
-        return true;
+        return waitForRedrawn(before, kPageArea);
     }
 
     // The toolbar button 系统设置 on the finance user's 1920x1080 main window.
     static constexpr QPoint kSettingsButton{558, 78};
+    // The page below the toolbar.
+    static constexpr QRect kPageArea{0, 120, 1920, 960};
 };
 
 }  // namespace admintest

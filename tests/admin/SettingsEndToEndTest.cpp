@@ -28,10 +28,8 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
     ChildProcess program;
     ASSERT_TRUE(openSettingsAsFinanceUser(program)) << "no main window";
     screenshot(QStringLiteral("settings-scanner.png"));
-    clickAt(kCheckTab.x(), kCheckTab.y());
-    QTest::qWait(500);
-    clickAt(kRepeatEntryBox.x(), kRepeatEntryBox.y());
-    QTest::qWait(300);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kCheckTab, kPageArea)) << "the check tab did not show";
+    ASSERT_TRUE(clickAndWaitForRedrawn(kRepeatEntryBox)) << "the box was not ticked off";
     clickAt(kSaveButton.x(), kSaveButton.y());
 
     // The message box "更新已完成！" is the program's second visible window.
@@ -41,7 +39,7 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
             .size();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows() >= 2; }, 10000)) << "no message box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows() >= 2; }, testsupport::kPatientMs)) << "no message box";
     screenshot(QStringLiteral("settings-checks.png"));
     const auto saves = service.requestsFor("/setups/updVerInvoiceSetups");
     ASSERT_EQ(saves.size(), 1u);

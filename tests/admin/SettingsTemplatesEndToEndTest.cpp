@@ -27,22 +27,20 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
     ASSERT_TRUE(openSettingsAsFinanceUser(program)) << "no main window";
 
     // 导出设置: 新增, a name, one invoice type, two fields, 保存.
-    clickAt(kExportTab.x(), kExportTab.y());
-    QTest::qWait(500);
-    clickAt(kAddTemplateButton.x(), kAddTemplateButton.y());
-    QTest::qWait(300);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kExportTab, kPageArea)) << "the export tab did not show";
+    ASSERT_TRUE(clickAndWaitForRedrawn(kAddTemplateButton, kPageArea)) << "新增 did nothing";
     typeText(QStringLiteral("e2e template"));
-    clickAt(kFirstTypeBox.x(), kFirstTypeBox.y());
-    QTest::qWait(300);
-    doubleClickAt(kFirstCandidate);
-    QTest::qWait(300);
-    doubleClickAt(kSecondCandidate);
-    QTest::qWait(300);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kFirstTypeBox, kPageArea)) << "the invoice type was not ticked";
+    for (const QPoint& candidate : {kFirstCandidate, kSecondCandidate}) {
+        const QImage before = grabScreen();
+        doubleClickAt(candidate);
+        ASSERT_TRUE(waitForRedrawn(before, kPageArea)) << "the field was not taken";
+    }
     clickAt(kSaveTemplateButton.x(), kSaveTemplateButton.y());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, 10000)) << "no message box";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs)) << "no message box";
     screenshot(QStringLiteral("settings-templates.png"));
     key(QStringLiteral("Return"));
-    QTest::qWait(300);
+    ASSERT_TRUE(waitUntilClosed(program)) << "the message box stayed";
 
     const auto saves = service.requestsFor("/setups/updateExpTemplate");
     ASSERT_EQ(saves.size(), 1u);
@@ -56,16 +54,15 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
     EXPECT_EQ(stored.back().templateText, "collectionType#录入方式,inputType#业务类型");
 
     // 发票费用类型设置: 新增 and a name; the dialog's 确定 follows its edit in the tab order.
-    clickAt(kFeeTypeTab.x(), kFeeTypeTab.y());
-    QTest::qWait(500);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kFeeTypeTab, kPageArea)) << "the fee type tab did not show";
     clickAt(kAddFeeTypeButton.x(), kAddFeeTypeButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, 10000)) << "no name dialog";
-    QTest::qWait(300);
+    const QRect nameDialog = waitForDialog(program, "the name dialog");
+    ASSERT_FALSE(nameDialog.isEmpty());
+    ASSERT_TRUE(waitForKeyboardOn(nameDialog)) << "the name dialog did not take the keyboard";
     typeText(QStringLiteral("e2e-fee"));
     key(QStringLiteral("Tab"));
     key(QStringLiteral("space"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/setups/selInvoiceSetups").size() >= 2; }, 10000));
-    QTest::qWait(500);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/setups/selInvoiceSetups").size() >= 2; }, testsupport::kPatientMs));
     screenshot(QStringLiteral("settings-feetypes.png"));
     const auto lists = service.requestsFor("/setups/updfeeTypelist");
     ASSERT_EQ(lists.size(), 1u);

@@ -63,13 +63,13 @@ TEST_F(UsersPageEndToEndTest, TheSuperAdministratorAddsACompanyAndAUserWhoWorksO
     key(QStringLiteral("Tab"));
     typeText(QStringLiteral("E2E"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/agent/org/getOrgs").size() >= 4; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/agent/org/getOrgs").size() >= 4; }, testsupport::kPatientMs))
         << "the company search was not sent";
     // The one company found: its row lies under the rights list's header, whose top line has the
     // header's own blue; a click in the check column ticks it.
     QRect headerLine;
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !(headerLine = FindColourBounds(grabScreen(), kRightsHeader, userDialog)).isEmpty(); }, 10000));
+        [&] { return !(headerLine = FindColourBounds(grabScreen(), kRightsHeader, userDialog)).isEmpty(); }, testsupport::kPatientMs));
     clickAt(headerLine.left() + 10, headerLine.top() + 26 + 12);
     screenshot(QStringLiteral("users-dialog.png"));
     clickFace(kConfirmFace, userDialog, "确定");
@@ -86,7 +86,7 @@ TEST_F(UsersPageEndToEndTest, TheSuperAdministratorAddsACompanyAndAUserWhoWorksO
     const auto added = service.requestsFor("/users/addUser");
     ASSERT_EQ(added.size(), 1u);
     EXPECT_NE(added[0].text("obj").value_or("").find("\"name\":\"SunYue\""), std::string::npos);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/users/getUsers").size() >= 2; }, 10000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/users/getUsers").size() >= 2; }, testsupport::kPatientMs));
     const bool operatorOfCompany = service.context().model.read([orgId](const standin::model::ModelData& data) {
         const standin::model::Company* company = data.companies.find(orgId);
         const standin::model::User* user = data.users.findByMobile("13600000066");

@@ -4,6 +4,7 @@
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "webservice/WebServiceFixture.h"
+#include "support/Waits.h"
 
 #include <QBuffer>
 #include <QCoreApplication>
@@ -124,7 +125,7 @@ TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
     ImageFetcher fetcher;
     QSignalSpy arrived(&fetcher, &ImageFetcher::fetched);
     const quint64 first = fetcher.Request(QStringLiteral("/img/slow.jpg"), ImageFetcher::NameRule::CutOfdPair);
-    ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(testsupport::kPatientMs)));
     QElapsedTimer clock;
     clock.start();
     const quint64 second = fetcher.Request(QStringLiteral("/img/new.jpg"), ImageFetcher::NameRule::CutOfdPair);

@@ -276,7 +276,7 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     dialog->List()->SetSelectedItem(rowOf(*dialog, slow));
     dialog->List()->SetSelectedItem(rowOf(*dialog, ofd));
     ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
-    QTest::qWait(1000);
+    QTest::qWait(1000);  // time is the subject: the held-back picture (800 ms) comes and is not shown
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(previewWidth(*dialog), 77);
 

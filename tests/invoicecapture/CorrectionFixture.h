@@ -9,6 +9,7 @@
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "standin/model/ServiceModel.h"
 #include "support/JpegBytes.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -115,9 +116,9 @@ private:
 };
 
 // Lets queued work run until the condition holds.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 15000)
+inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = testsupport::kPatientMs)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return testsupport::WaitUntil(condition, timeoutMs);
 }
 
 }  // namespace correctiontest

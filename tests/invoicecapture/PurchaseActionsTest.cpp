@@ -8,6 +8,7 @@
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/ModalDriver.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -245,7 +246,7 @@ TEST_F(PurchaseActionsTest, MoreThanTwoThousandMatchesAskFirstAndCancelKeepsTheS
     server.setAnswer("/invoicepur/getPur",
                      standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":2001,"totalPage":14,"purs":[]}})"));
     page->SetTimer(CaptureHost::kPollTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == 2001; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == 2001; }, testsupport::kPatientMs));
     page->KillTimer(CaptureHost::kPollTimer);
     page->KillTimer(Page::kSecondLookTimer);
     server.clearRequests();

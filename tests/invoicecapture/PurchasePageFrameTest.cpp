@@ -14,6 +14,7 @@
 #include "shell/PageRegistry.h"
 #include "support/SaneTestBackend.h"
 #include "support/TestPaths.h"
+#include "support/Waits.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 
@@ -68,7 +69,7 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     page->capture().OnBnClickedScanner();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->capture().m_bScanning; }, 60000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == waiting + 10; }, 30000)) << page->total();
-    QTest::qWait(500);
+    ASSERT_TRUE(testsupport::WaitForStill([&] { return frame.grab().toImage(); })) << "the page kept changing";
 
     const QString folder = QDir(testpaths::BinDir()).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
     QDir().mkpath(folder);
@@ -92,7 +93,7 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     EXPECT_EQ(page->total(), before - 2);
     for (const InvoiceInfo& invoice : page->pageInvoices())
         EXPECT_EQ(std::count(stored.begin(), stored.end(), invoice.invId), 0);
-    QTest::qWait(200);
+    ASSERT_TRUE(testsupport::WaitForStill([&] { return frame.grab().toImage(); })) << "the page kept changing";
     EXPECT_TRUE(frame.grab().save(QDir(folder).absoluteFilePath(QStringLiteral("purchase-putin.png"))));
     page->stopJobs();
 }

@@ -9,6 +9,7 @@
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
@@ -235,9 +236,9 @@ TEST_F(PurchasePageTest, PollingRunsWhileAnInvoiceIsInCheckThenLooksOnceMore)
     EXPECT_GE(reads(), 2u);
     EXPECT_TRUE(page->IsTimerRunning(Page::kSecondLookTimer));
     const size_t byTimerOne = reads();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(Page::kSecondLookTimer); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(Page::kSecondLookTimer); }, testsupport::kPatientMs));
     EXPECT_EQ(reads(), byTimerOne + 1);
-    QTest::qWait(600);
+    QTest::qWait(600);  // time is the subject: a poll interval and more pass without another read
     EXPECT_EQ(reads(), byTimerOne + 1);
 }
 
@@ -254,7 +255,7 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     fresh.pendingPolls = 1000;
     const int captured = add(fresh);
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 3; }, testsupport::kPatientMs));
     EXPECT_EQ(page->list()->GetItemText(2, 4), QString::number(10000000 + captured));
     EXPECT_EQ(page->list()->GetItemText(0, 4), firstNumber);
     EXPECT_EQ(pageText(), QStringLiteral("共1页  3条"));
@@ -262,7 +263,7 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     // A failing read changes nothing and the polling goes on.
     server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"系统繁忙"})"));
     const size_t before = reads();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= before + 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= before + 3; }, testsupport::kPatientMs));
     EXPECT_EQ(page->list()->GetItemCount(), 3);
     EXPECT_EQ(page->total(), 3);
     EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
@@ -270,7 +271,7 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     // The service answers again without the first invoice: the rows move up, the last goes.
     server.clearAnswers();
     removeInvoice(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 2; }, testsupport::kPatientMs));
     EXPECT_EQ(page->list()->GetItemText(1, 4), QString::number(10000000 + captured));
     EXPECT_EQ(page->pageInvoices().size(), 2u);
 }
@@ -284,8 +285,8 @@ TEST_F(PurchasePageTest, ASlowAnswerIsNeverOverlappedByTheNextTick)
                        standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":1,"totalPage":1,"purs":[]}})")
                            .after(std::chrono::milliseconds(1500)));
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 1; }, 3000));
-    QTest::qWait(1000);  // twenty ticks' worth while the answer is out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 1; }, testsupport::kPatientMs));
+    QTest::qWait(1000);  // time is the subject: twenty ticks' worth while the answer is out
     EXPECT_EQ(reads(), 1u);
     page->stopJobs();
 }
@@ -423,7 +424,7 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
 
     // Manual entry: the drawn face, and it stays chosen for the next invoice.
     page->list()->SetSelectedItem(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->virtualTabChosen(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->virtualTabChosen(); }, testsupport::kPatientMs));
     EXPECT_EQ(tabs->currentWidget(), page->facePage());
 
     tabs->setCurrentIndex(0);
@@ -431,7 +432,7 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
 
     server.clearRequests();
     page->list()->SetSelectedItem(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/download/downloadImg").empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/download/downloadImg").empty(); }, testsupport::kPatientMs));
     EXPECT_EQ(sent("/download/downloadImg", "fileName").front(), "img/pair.jpg");
 
     page->list()->SetSelectedItem(3);
@@ -468,8 +469,8 @@ TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoi
     const QString firstShown = page->shownImagePath();
     page->list()->SetSelectedItem(1);
     page->list()->SetSelectedItem(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath() != firstShown; }, 10000));
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath() != firstShown; }, testsupport::kPatientMs));
+    QTest::qWait(500);  // time is the subject: the small picture, left before it came, does not follow
     EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/scan.PDF"));
     EXPECT_GT(shownWidth(), 400);
 }

@@ -60,14 +60,16 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
     tickFirstRows(3);
 
     clickAt(kExportButton.x(), kExportButton.y());
-    waitForDialog(program, "the save dialog");
-    QTest::qWait(800);
+    const QRect save = waitForDialog(program, "the save dialog");
+    ASSERT_FALSE(save.isEmpty());
+    ASSERT_TRUE(waitForKeyboardOn(save)) << "the save dialog did not take the keyboard";
+    ASSERT_TRUE(waitForStill(save));
     // The name box has the focus: the whole path replaces the proposed name.
     key(QStringLiteral("ctrl+a"));
     typeText(base);
     key(QStringLiteral("Return"));
     const QString workbook = base + QStringLiteral(".xlsx");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(workbook); }, 20000)) << "no workbook";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(workbook); }, testsupport::kPatientMs)) << "no workbook";
     ASSERT_TRUE(waitUntilClosed(program)) << "the progress dialog stayed";
     screenshot(QStringLiteral("export-excel.png"));
 

@@ -22,12 +22,10 @@ protected:
     {
         if (!signInAsDemoUser(program, QStringLiteral("13900000002"))) return false;
         clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
-        if (!QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) return false;
-        QTest::qWait(1000);
+        if (!QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, testsupport::kPatientMs) || !waitForStill()) return false;
         clickAt(kQueryButton.x(), kQueryButton.y());
-        if (!QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, 10000)) return false;
-        QTest::qWait(1000);
-        return true;
+        if (!QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, testsupport::kPatientMs)) return false;
+        return waitForStill();
     }
     void tickFirstRows(int rows)
     {

@@ -6,6 +6,7 @@
 #include "export/ScriptedExportQuestions.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/PageWalk.h"
+#include "support/Waits.h"
 #include "platform/SpreadsheetReader.h"
 #include "shell/ReverifyCount.h"
 #include "support/ScopedResponders.h"
@@ -187,11 +188,14 @@ TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
     holdPageTwo = true;
     QString shownWhilePageTwoWasAsked;
     modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, 10000));
-        QTest::qWait(150);  // the dialog shows what it was told every 50 ms
-        for (QLabel* label : dialog->findChildren<QLabel*>())
-            if (label->text().startsWith(QStringLiteral("数据准备已完成")))
-                shownWhilePageTwoWasAsked = label->text();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, testsupport::kPatientMs));
+        // The dialog shows what it was told on its own timer.
+        const auto shownPreparation = [dialog] {
+            for (QLabel* label : dialog->findChildren<QLabel*>())
+                if (label->text().startsWith(QStringLiteral("数据准备已完成"))) return label->text();
+            return QString();
+        };
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !(shownWhilePageTwoWasAsked = shownPreparation()).isEmpty(); }, testsupport::kPatientMs));
         holdPageTwo = false;
     });
     page->ExportTreeNode();

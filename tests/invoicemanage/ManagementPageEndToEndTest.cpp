@@ -31,7 +31,7 @@ protected:
         ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
         clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
         // The page loads the companies and the periods of the top one; its root asks for every period.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, 20000)) << "the page asked for no invoices";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, testsupport::kPatientMs)) << "the page asked for no invoices";
     }
 };
 
@@ -47,7 +47,7 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
     // The first period under the root.
     clickAt(kTimeTreeRoot.x(), kTimeTreeRoot.y());
     key(QStringLiteral("Down"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, 10000)) << "choosing a period asked nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, testsupport::kPatientMs)) << "choosing a period asked nothing";
     const auto period = service.requestsFor("/agent/invoice/getInvoices").back();
     EXPECT_EQ(period.text("year").value_or("").size(), 4u);
     EXPECT_FALSE(period.text("month").value_or("").empty());
@@ -57,19 +57,19 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
     // Back on the root every invoice of the company is listed, so the first row is there whatever
     // the demo month holds; a double click on it opens the detail dialog.
     key(QStringLiteral("Up"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 3; }, 10000)) << "the root asked nothing";
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 3; }, testsupport::kPatientMs)) << "the root asked nothing";
+    ASSERT_TRUE(waitForStill()) << "the list kept changing";
     doubleClickAt(kFirstListRow);
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, testsupport::kPatientMs))
         << "the detail dialog did not open";
-    QTest::qWait(1500);  // its pictures arrive from a worker
+    ASSERT_TRUE(waitForStill(dialog)) << "its pictures kept changing";  // they arrive from a worker
     screenshot(QStringLiteral("invoice-detail.png"));
     // Closed, the page reads the shown page again.
     const size_t before = invoiceQueries();
     key(QStringLiteral("Escape"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() > before; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() > before; }, testsupport::kPatientMs));
 
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-manage.png")));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-detail.png")));
@@ -83,38 +83,42 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
     openInvoiceManagement(program);
     if (HasFatalFailure())
         return;
-    QTest::qWait(1000);
+    ASSERT_TRUE(waitForStill()) << "the list kept changing";
     clickAt(kFirstRowCheckBox.x(), kFirstRowCheckBox.y());
     key(QStringLiteral("shift+Delete"));
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, testsupport::kPatientMs))
         << "the code dialog did not open";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobile").empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobile").empty(); }, testsupport::kPatientMs));
     // The code field has the focus: Tab reaches 获取校验码, which hands the focus back.
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the code dialog did not take the keyboard";
+    ASSERT_TRUE(waitForStill(dialog));
     key(QStringLiteral("Tab"));
     key(QStringLiteral("space"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobileCode").empty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobileCode").empty(); }, testsupport::kPatientMs))
         << "no code was asked for";
-    QTest::qWait(500);
+    // The dialog waits for the answer disabled, then takes keys again; its right part counts
+    // the seconds down on 获取校验码 and never stands still.
+    const QRect steadyPart(dialog.topLeft(), QSize(dialog.width() * 6 / 10, dialog.height()));
+    ASSERT_TRUE(waitForStill(steadyPart));
     typeText(QString::fromStdString(standin::model::Sessions::kDemoSmsCode));
-    screenshot(QStringLiteral("invoice-delete.png"));
+    screenshot(QStringLiteral("invoice-delete.png"), steadyPart);
     const size_t before = invoiceQueries();
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/deleteInvoices").empty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/deleteInvoices").empty(); }, testsupport::kPatientMs))
         << "nothing was deleted";
     const auto deletion = service.requestsFor("/invoices/deleteInvoices").front();
     EXPECT_EQ(deletion.text("mobileCode").value_or(""), standin::model::Sessions::kDemoSmsCode);
     const int invId = std::atoi(deletion.text("invIds").value_or("0").c_str());
     ASSERT_GT(invId, 0);
     // "删除完毕!" comes once the page has read its trees and list again; the invoice is gone.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty() && invoiceQueries() > before; }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty() && invoiceQueries() > before; }, testsupport::kPatientMs))
         << "no message after the deletion";
     EXPECT_TRUE(service.context().model.read([invId](const standin::model::ModelData& data) {
         return data.invoices.find(invId) == nullptr;
     }));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-delete.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);

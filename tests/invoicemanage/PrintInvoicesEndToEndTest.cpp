@@ -29,7 +29,7 @@ TEST_F(PrintInvoicesEndToEndTest, TwoTickedInvoicesPrintOnTwoPages)
     clickAt(kPrintButton.x(), kPrintButton.y());
     const QRect choice = waitForDialog(program, "the print choice");
     ASSERT_FALSE(choice.isEmpty());
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kChoicePrintButton.x(), kChoicePrintButton.y());
     EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-invoices.png")), 2);
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());

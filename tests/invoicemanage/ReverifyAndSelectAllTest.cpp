@@ -14,6 +14,7 @@
 #include "uikit/CDlgProgress.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/ModalDriver.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QKeyEvent>
@@ -229,14 +230,14 @@ TEST_F(ReverifyTest, TheStatusLineFollowsTheRecheckUntilNoShownInvoiceIsStillChe
     reverify();
     ASSERT_TRUE(page->reloadPoller()->IsActive());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("【发票管理】 重审中···"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("【发票管理】 重审中···"); }, testsupport::kPatientMs));
     // A failed reading empties the list and the timer tries again.
     setInvoices(3, 1004);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 0; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 0; }, testsupport::kPatientMs));
     EXPECT_TRUE(page->reloadPoller()->IsActive());
     setInvoices(3);
     checking = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("就绪"); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("就绪"); }, testsupport::kPatientMs));
     EXPECT_FALSE(page->reloadPoller()->IsActive());
     EXPECT_EQ(page->list()->GetItemCount(), 3);
     page.reset();

@@ -3,8 +3,7 @@
 // header's menu, enters an amount above the invoice's face and checks two invoices again.
 // Screenshots "my-reimburse-commands-*.png".
 
-#include "MyReimburseScreenPlaces.h"
-#include "shell/DemoUserEndToEnd.h"
+#include "CashierEndToEnd.h"
 
 #include "foundation/CGlobalConfig.h"
 #include "standin/model/Bills.h"
@@ -30,15 +29,9 @@ const QPoint kFirstTrueAmount(1210, 285);
 const QStringList kHideInvoiceCode{"Down", "Right", "Down", "Return"};
 const QStringList kShowTrueAmount{"Up", "Right", "Down", "Return"};
 
-class BillInvoiceCommandsEndToEndTest : public DemoUserEndToEndTest
+class BillInvoiceCommandsEndToEndTest : public CashierEndToEndTest
 {
 protected:
-    std::string lastSent(const std::string& path, const std::string& field) const
-    {
-        const auto requests = service.requestsFor(path);
-        return requests.empty() ? "<none>" : requests.back().text(field).value_or("<none>");
-    }
-    size_t count(const std::string& path) const { return service.requestsFor(path).size(); }
     // Whether the stand-in's bill with that id is not submitted and holds two invoices or more.
     bool isDraftWithInvoices(const std::string& bid)
     {
@@ -52,36 +45,30 @@ protected:
             return invoices >= 2;
         });
     }
-    std::string openBill(int row)
-    {
-        const size_t reads = count("/agent/bill/invoice/getReim");
-        clickAt(kFirstBill.x(), kFirstBill.y() + row * kBillRowHeight);
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
-            return {};
-        QTest::qWait(1500);
-        return lastSent("/agent/bill/invoice/getReim", "bid");
-    }
     // A right click on the list's header opens the column menu, which the keys walk.
     void chooseInColumnMenu(const ChildProcess& program, const QStringList& keys)
     {
         // No --sync: the pointer may already stand there, and a move that moves nothing never ends.
         x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kAmountHeader.x() - 80),
                                         QString::number(kAmountHeader.y()), QStringLiteral("click"), QStringLiteral("3")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, 10000)) << "no column menu";
-        QTest::qWait(300);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs))
+            << "no column menu";
+        ASSERT_TRUE(waitForStill());
+        // Each key moves the highlight, opens a submenu or ends the menu: drawn before the next.
         for (const QString& name : keys) {
+            const QImage before = grabScreen();
             key(name);
-            QTest::qWait(300);
+            ASSERT_TRUE(waitForRedrawn(before)) << name.toStdString() << " did nothing in the menu";
         }
-        ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 10000)) << "the menu stayed";
-        QTest::qWait(800);
+        ASSERT_TRUE(waitUntilClosed(program)) << "the menu stayed";
     }
     void clickRepeatedly(const QPoint& at, int times)
     {
+        const QImage before = grabScreen();
         x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()), QString::number(at.y()),
                                         QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(times),
                                         QStringLiteral("--delay"), QStringLiteral("300"), QStringLiteral("1")});
-        QTest::qWait(500);
+        ASSERT_TRUE(waitForRedrawn(before)) << "the list did not scroll";
     }
     // The face amount (价税合计) of the stand-in's invoice with that id.
     std::string faceAmountOf(const std::string& invId)
@@ -108,18 +95,11 @@ protected:
 TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADraftsInvoices)
 {
     ChildProcess program;
-    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000005"))) << "no main window";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000));
-    QTest::qWait(1500);
-    clickAt(kSecondCompany.x(), kSecondCompany.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == "103"; }, 10000));
-    QTest::qWait(1500);
-    clickAt(kFirstMonthExpander.x(), kFirstMonthExpander.y());
-    QTest::qWait(800);
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
     std::string bid;
     for (int row = 0; row < 8 && bid.empty(); ++row) {
-        const std::string shown = openBill(row);
-        if (!shown.empty() && isDraftWithInvoices(shown)) bid = shown;
+        const int shown = openBill(row);
+        if (shown != 0 && isDraftWithInvoices(std::to_string(shown))) bid = std::to_string(shown);
     }
     ASSERT_FALSE(bid.empty()) << "no draft with invoices";
     screenshot(QStringLiteral("my-reimburse-commands-bill.png"));
@@ -127,8 +107,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     // 金额 sorts the rows, descending, with the next reading tick.
     const size_t reads = count("/agent/bill/invoice/getReim");
     clickAt(kAmountHeader.x(), kAmountHeader.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000));
-    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-commands-sorted.png"));
 
     // 发票代码 leaves the list; 实报金额, offered but not shown, comes in as its last column.
@@ -139,12 +118,11 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     // An amount above the face is sent as the face amount, and the status bar says so in red.
     clickRepeatedly(kScrollBarRightEnd, 3);
     const size_t updates = count("/agent/bill/invoice/updateReimb");
-    clickAt(kFirstTrueAmount.x(), kFirstTrueAmount.y());
-    QTest::qWait(300);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kFirstTrueAmount)) << "the amount did not open for typing";
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("99999"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateReimb") > updates; }, 10000)) << "no amount sent";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateReimb") > updates; }, testsupport::kPatientMs)) << "no amount sent";
     screenshot(QStringLiteral("my-reimburse-commands-capped.png"));
     const std::string invId = lastSent("/agent/bill/invoice/updateReimb", "reimbId");
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "trueAmount"), faceAmountOf(invId));
@@ -154,12 +132,11 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     clickAt(kRowBox.x(), kRowBox.y());
     clickAt(kRowBox.x(), kRowBox.y() + 2 * kRowHeight);
     clickAt(kRecheckButton.x(), kRecheckButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/verInvoiceReimb") > 0; }, 10000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/verInvoiceReimb") > 0; }, testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-commands-rechecked.png"));
     EXPECT_EQ(lastSent("/agent/bill/invoice/verInvoiceReimb", "bid"), bid);
     key(QStringLiteral("Return"));
-    QTest::qWait(500);
+    ASSERT_TRUE(waitUntilClosed(program)) << "the message stayed";
     for (const char* name : {"bill", "sorted", "hidden", "capped", "rechecked"}) {
         EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/my-reimburse-commands-%1.png").arg(QLatin1String(name))))
             << name;

@@ -78,26 +78,29 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     ASSERT_EQ(openBill(0), firstBid);
     const size_t before = invoicesOf(firstBid).size();
     QImage screen;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(screen = grabScreen(), kListRows) > 50; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(screen = grabScreen(), kListRows) > 50; }, testsupport::kPatientMs))
         << "the failed invoice is not red";
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::InkBox(grabScreen().copy(kPreview)).isEmpty(); }, testsupport::kPatientMs))
+        << "no preview";
+    ASSERT_TRUE(waitForStill(kPreview)) << "the preview kept changing";
     screen = grabScreen();  // the preview drawn too
     const QImage firstPreview = screen.copy(kPreview);
     screenshot(QStringLiteral("my-reimburse-list-draft.png"));
 
     // Another row: the preview follows.
     clickAt(kSecondRow.x(), kSecondRow.y());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grabScreen().copy(kPreview) != firstPreview; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return grabScreen().copy(kPreview) != firstPreview; }, testsupport::kPatientMs))
         << "the preview stayed on the first invoice";
     screenshot(QStringLiteral("my-reimburse-list-second-row.png"));
 
     // 审核成功: the failed invoice leaves the list.
     const size_t reads = count("/agent/bill/invoice/getReim");
     clickAt(kStateFilter.x(), kStateFilter.y());
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForDialogCount(program, 1)) << "the filter's list did not drop down";
+    ASSERT_TRUE(waitForStill());
     clickAt(kPassedEntry.x(), kPassedEntry.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) < 10; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) < 10; }, testsupport::kPatientMs))
         << "the failed invoice is still listed";
     screenshot(QStringLiteral("my-reimburse-list-passed.png"));
 
@@ -105,7 +108,7 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     clickAt(kImageButton.x(), kImageButton.y());
     const QRect dialog = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) > 50; }, 5000)) << "the filter was not reset";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) > 50; }, testsupport::kPatientMs)) << "the filter was not reset";
     clickIn(dialog, kFileNameInDialog.x(), kFileNameInDialog.y());
     typeText(picture);
     key(QStringLiteral("Return"));
@@ -115,9 +118,8 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(captured) != standin::model::kChecking; }, 30000))
         << "the captured invoice stayed in check";
     const size_t afterCheck = count("/agent/bill/invoice/getReim");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }, 10000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }, testsupport::kPatientMs))
         << "the list did not read the finished check";
-    QTest::qWait(1000);
     screenshot(QStringLiteral("my-reimburse-list-captured.png"));
     closeProgram(program);
 }

@@ -41,36 +41,37 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     ASSERT_GE(invoices, 2u);
 
     clickAt(kFirstBill.x(), kFirstBill.y());
-    QTest::qWait(300);
+    ASSERT_TRUE(waitForStill());
     x11(QStringLiteral("xdotool"), {QStringLiteral("click"), QStringLiteral("3")});
-    QTest::qWait(600);
+    ASSERT_TRUE(waitForDialogCount(program, 1)) << "no menu on the bill";
+    ASSERT_TRUE(waitForStill());
     clickAt(kExportMenuEntry.x(), kExportMenuEntry.y());
     const QRect save = waitForDialog(program, "the save dialog");
     ASSERT_FALSE(save.isEmpty());
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForStill(save));
     // PDF File(*.pdf) is the last kind; 多页文件 is its default.
     // The keys go to the kinds' list only once it opened, else Return would save at once.
     const int windows = visibleWindows(program);
     clickIn(save, kFileTypeBox.x(), kFileTypeBox.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) > windows; }, 10000)) << "the kinds did not open";
-    QTest::qWait(300);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) > windows; }, testsupport::kPatientMs)) << "the kinds did not open";
+    ASSERT_TRUE(waitForStill());
     key(QStringLiteral("End"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) == windows; }, 10000)) << "the kinds stayed open";
-    QTest::qWait(500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) == windows; }, testsupport::kPatientMs)) << "the kinds stayed open";
+    ASSERT_TRUE(waitForStill(save));
     clickIn(save, kFileNameBox.x(), kFileNameBox.y());
     key(QStringLiteral("ctrl+a"));
     typeText(base);
     key(QStringLiteral("Return"));
     // The choice of what to export, the invoices ticked: a small dialog (the file dialog's
     // completer list may still show a moment).
-    QTest::qWait(800);
     QRect choice;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = dialogWindow(program.process)).isValid() && choice.width() < 300; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = dialogWindow(program.process)).isValid() && choice.width() < 300; },
+                                testsupport::kPatientMs))
         << "no choice dialog";
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kExportButton.x(), kExportButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process) != choice; }, 10000)) << "导出 was not taken";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process) != choice; }, testsupport::kPatientMs)) << "导出 was not taken";
 
     const QString pdf = base + QStringLiteral(".pdf");
     if (!QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 60000)) {
@@ -79,7 +80,6 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 60000))
         << "the progress dialog stayed";
-    QTest::qWait(1000);
     screenshot(QStringLiteral("export-bill-pdf.png"));
     EXPECT_EQ(testsupport::RenderedPages(pdf, 10).size(), invoices);
     EXPECT_FALSE(QFileInfo::exists(pdf + QStringLiteral(".pdf")));

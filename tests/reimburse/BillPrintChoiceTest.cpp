@@ -11,6 +11,7 @@
 #include "reimburse/CDlgReimbursePrint.h"
 #include "standin/MinimalPdf.h"
 #include "support/JpegBytes.h"
+#include "support/Waits.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListDelegate.h"
 #include "uikit/ReportListModel.h"
@@ -335,20 +336,20 @@ TEST_F(PrintChoiceTest, ASlowPictureOvertakenByANewerSelectionNeverShowsAndClosi
     open({Record(7, 1, QStringLiteral("img/slow.jpg")), Record(1, 1, QStringLiteral("img/1.jpg")),
           Record(6, 1, QStringLiteral("img/6.jpg"))});
     QSignalSpy shown(dialog.get(), &CDlgReimbursePrint::previewShown);
-    ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(testsupport::kPatientMs)));
     list()->SetSelectedItem(1);
     EXPECT_EQ(previewedSize(shown), QSize(40, 30));
-    QTest::qWait(200);
+    QTest::qWait(200);  // time is the subject: the overtaken slow picture (20 s) does not follow
     EXPECT_EQ(shown.size(), 1);
 
     // Closing while a download runs: the fetch stops at once and nothing reaches the dialog.
     server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(20)));
     shown.clear();
     list()->SetSelectedItem(2);
-    ASSERT_TRUE(server.waitForRequests(3, std::chrono::seconds(5)));
+    ASSERT_TRUE(server.waitForRequests(3, std::chrono::milliseconds(testsupport::kPatientMs)));
     dialog->reject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Fetcher()->RunningWorkers() == 0; }, 10000));
-    QTest::qWait(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Fetcher()->RunningWorkers() == 0; }, testsupport::kPatientMs));
+    QTest::qWait(100);  // time is the subject: nothing of the stopped fetch arrives afterwards
     EXPECT_TRUE(shown.isEmpty());
     dialog.reset();
 }

@@ -14,6 +14,7 @@ using namespace e2etest;
 // box and 确定.
 const QPoint kDetailTableBox(120, 34);
 const QPoint kFirstRowBox(32, 124);
+const QRect kFirstRow(20, 114, 400, 20);
 const QPoint kConfirmButton(1394, 739);
 
 class BillPrintEndToEndTest : public CashierEndToEndTest
@@ -30,11 +31,14 @@ TEST_F(BillPrintEndToEndTest, TheBillTableAndOneInvoicePrintOnTwoPages)
 
     clickAt(kPrintButton.x(), kPrintButton.y());
     const QRect choice = waitForDialog(program, "the print choice");
-    ASSERT_FALSE(choice.isEmpty());
-    QTest::qWait(1500);  // the rows and the preview
-    clickIn(choice, kDetailTableBox.x(), kDetailTableBox.y());
-    clickIn(choice, kFirstRowBox.x(), kFirstRowBox.y());
-    QTest::qWait(300);
+    ASSERT_EQ(choice, QRect(192, 162, 1536, 756)) << "the places below are those of the dialog centred at 80 % by 70 % of the screen";
+    // The rows listed and the preview drawn; each box then shows its click before the next.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::InkBox(grabScreen().copy(kFirstRow.translated(choice.topLeft()))).isEmpty(); },
+                                testsupport::kPatientMs))
+        << "no row listed";
+    ASSERT_TRUE(waitForStill(choice));
+    ASSERT_TRUE(clickAndWaitForRedrawn(choice.topLeft() + kDetailTableBox)) << "报销单明细表 was not ticked off";
+    ASSERT_TRUE(clickAndWaitForRedrawn(choice.topLeft() + kFirstRowBox)) << "the first row was not ticked";
     clickIn(choice, kConfirmButton.x(), kConfirmButton.y());
     EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-bill.png")), 2);
     EXPECT_EQ(lastSent("/agent/bill/creatpdf", "bid"), lastSent("/agent/bill/invoice/getReim", "bid"));

@@ -2,11 +2,8 @@
 // in the current month of his second company, and each shows its state stamp floating over the
 // title strip. Screenshots "my-reimburse-stamp-<state>.png".
 
-#include "MyReimburseScreenPlaces.h"
-#include "shell/DemoUserEndToEnd.h"
+#include "CashierEndToEnd.h"
 
-#include "standin/model/Bills.h"
-#include "standin/model/ServiceModel.h"
 #include "standin/model/Users.h"
 
 #include <set>
@@ -34,10 +31,9 @@ std::pair<int, int> InkPixels(const QImage& screen, const QRect& area)
     return {red, green};
 }
 
-class BillStampEndToEndTest : public DemoUserEndToEndTest
+class BillStampEndToEndTest : public CashierEndToEndTest
 {
 protected:
-    size_t count(const std::string& path) const { return service.requestsFor(path).size(); }
     int stateOf(int bid)
     {
         return service.context().model.read([&](const standin::model::ModelData& data) {
@@ -90,26 +86,12 @@ TEST_F(BillStampEndToEndTest, EveryBillStateShowsItsStampOverTheTitle)
     const int bills = billsOfEveryStateThisMonth();
     ASSERT_GE(bills, 4);
     ChildProcess program;
-    ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000005"))) << "no main window";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000));
-    clickAt(kSecondCompany.x(), kSecondCompany.y());
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto asked = service.requestsFor("/agent/bill/getBill");
-            return !asked.empty() && asked.back().text("orgId").value_or("") == std::to_string(kSecondCompanyId);
-        },
-        10000));
-    QTest::qWait(1500);
-    clickAt(kFirstMonthExpander.x(), kFirstMonthExpander.y());
-    QTest::qWait(800);
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
 
     std::set<int> seen;
     for (int row = 0; row < bills && seen.size() < 4; ++row) {
-        const size_t reads = count("/agent/bill/invoice/getReim");
-        clickAt(kFirstBill.x(), kFirstBill.y() + row * kBillRowHeight);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000)) << "row " << row;
-        QTest::qWait(1500);
-        const int bid = std::atoi(service.requestsFor("/agent/bill/invoice/getReim").back().text("bid").value_or("0").c_str());
+        const int bid = openBill(row);
+        ASSERT_NE(bid, 0) << "row " << row;
         const int state = stateOf(bid);
         if (state < 1 || state > 4 || seen.count(state)) continue;
         seen.insert(state);

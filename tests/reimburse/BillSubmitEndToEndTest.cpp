@@ -21,16 +21,18 @@ const QPoint kBankCell(1543, 580);
 const QPoint kAccountCell(1722, 580);
 const QPoint kPayeeCell(1635, 597);
 const QPoint kFormBlank(1582, 680);
+const QRect kAccountCells(1450, 560, 420, 60);
 
 class BillSubmitEndToEndTest : public CashierEndToEndTest
 {
 protected:
+    // Clicks the cell, waits for its editor and types.
     void typeInto(const QPoint& place, const QString& text)
     {
-        clickAt(place.x(), place.y());
-        QTest::qWait(400);
+        ASSERT_TRUE(clickAndWaitForRedrawn(place)) << "the cell did not open for typing";
         typeText(text);
     }
+    size_t userReads() const { return count("/agent/users/getDepartAndUsers"); }
 };
 
 TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisDraft)
@@ -43,15 +45,20 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     clickAt(kNewBillButton.x(), kNewBillButton.y());
     const QRect dialog = waitForDialog(program, "the bill dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the bill dialog did not take the keyboard";
+    ASSERT_TRUE(waitForStill(dialog));
+    const size_t usersRead = userReads();
     clickIn(dialog, kCompanyBox.x(), kCompanyBox.y());
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForDialogCount(program, 2)) << "the company list did not drop down";
     key(QStringLiteral("Up"));  // the agency stands above the second company
     key(QStringLiteral("Return"));
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitForDialogCount(program, 1)) << "the company list stayed";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userReads() > usersRead; }, testsupport::kPatientMs)) << "the agency's users were not read";
+    ASSERT_TRUE(waitForStill(dialog));
     clickIn(dialog, kReimburserArrow.x(), kReimburserArrow.y());
-    QTest::qWait(500);
+    ASSERT_TRUE(waitForDialogCount(program, 2)) << "the reimbursers did not drop down";
     key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitForDialogCount(program, 1)) << "the reimbursers stayed";
     for (const auto& [place, text] : {std::pair{kBillNameBox, QStringLiteral("E2E bill")}, std::pair{kProjectBox, QStringLiteral("demo")},
                                       std::pair{kBusinessBox, QStringLiteral("demo")}}) {
         clickIn(dialog, place.x(), place.y());
@@ -59,7 +66,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     }
     screenshot(QStringLiteral("my-reimburse-submit-new-bill.png"));
     clickIn(dialog, kConfirmButton.x(), kConfirmButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/createdBill") > 0; }, 10000)) << "no bill was created";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/createdBill") > 0; }, testsupport::kPatientMs)) << "no bill was created";
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "billName"), "E2Ebill");
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "uid"), "1001");  // 周敏
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "reimbursementType"), "2");
@@ -72,32 +79,29 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
             const int bid = std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
             return bill(bid).billName == "E2Ebill";
         },
-        10000));
-    QTest::qWait(1000);
+        testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-submit-created.png"));
 
     // The draft of the second company: its account data typed into the form, then 提交.
     clickAt(kSecondCompany.x(), kSecondCompany.y());
-    QTest::qWait(1500);
-    clickAt(kFirstMonthExpander.x(), kFirstMonthExpander.y());
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); },
+                                testsupport::kPatientMs));
+    ASSERT_TRUE(openFirstMonth()) << "the month did not open";
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
     typeInto(kBankCell, QStringLiteral("ICBC"));
     typeInto(kAccountCell, QStringLiteral("6222000011112222"));
     typeInto(kPayeeCell, QStringLiteral("Zhao"));
-    clickAt(kFormBlank.x(), kFormBlank.y());
-    QTest::qWait(1000);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kFormBlank, kAccountCells)) << "the last cell stayed open";
     const size_t monthReads = count("/agent/bill/getBill");
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
         << "the draft was not submitted";
     // The navigator reads the month again and shows the submitted bill.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, testsupport::kPatientMs));
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "bid"), std::to_string(bid));
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "Zhao");
-    QTest::qWait(2000);
     screenshot(QStringLiteral("my-reimburse-submit-submitted.png"));
 
     // 编辑 takes it back.
@@ -105,13 +109,11 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     // The pointer leaves the button first: xdotool's synchronous move to where the pointer already
     // rests waits for a motion that never comes, and the click would be lost.
     x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1700"), QStringLiteral("300")});
-    QTest::qWait(300);
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kNotSubmitted; }, 15000))
         << "the bill was not taken back";
     EXPECT_EQ(lastSent("/agent/bill/rollbackReimb", "bid"), std::to_string(bid));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > submittedReads; }, 10000));
-    QTest::qWait(2000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > submittedReads; }, testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-submit-withdrawn.png"));
     closeProgram(program);
 }

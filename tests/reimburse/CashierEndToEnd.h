@@ -50,23 +50,25 @@ protected:
     bool openCashiersMonth(ChildProcess& program)
     {
         if (!signInAsDemoUser(program, QStringLiteral("13900000005"))) return false;
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000)) return false;
+        if (!QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, testsupport::kPatientMs)) return false;
         clickAt(kSecondCompany.x(), kSecondCompany.y());
         if (!QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); },
-                             10000))
+                             testsupport::kPatientMs))
             return false;
-        QTest::qWait(1500);
-        clickAt(kFirstMonthExpander.x(), kFirstMonthExpander.y());
-        QTest::qWait(800);
-        return true;
+        return openFirstMonth();
+    }
+    // Once the company's months are listed: opens the first one and waits for its bills.
+    bool openFirstMonth()
+    {
+        return waitForStill() && clickAndWaitForRedrawn(kFirstMonthExpander, kBillsUnderFirstMonth);
     }
     // Clicks the bill in that row under the opened month; its id once it was loaded, else 0.
     int openBill(int row)
     {
         const size_t reads = count("/agent/bill/invoice/getReim");
         clickAt(kFirstBill.x(), kFirstBill.y() + row * kBillRowHeight);
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000)) return 0;
-        QTest::qWait(1500);  // the form and the preview are drawn
+        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs)) return 0;
+        if (!waitForStill()) return 0;  // the form and the preview are drawn
         return std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
     }
     void closeProgram(ChildProcess& program)

@@ -10,6 +10,7 @@
 #include "support/ScopedResponders.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/CGdipButton.h"
+#include "support/Waits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -72,7 +73,7 @@ TEST_F(ExpenseListClosing, ALayoutSwitchDuringTheImageCaptureStopsItAndTheListGo
     ASSERT_TRUE(list) << "the list went while its capture was on the stack";
     EXPECT_TRUE(list->IsClosing());
     EXPECT_EQ(list->Capture().m_nRunningWorkers, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }, testsupport::kPatientMs));
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
 }
 

@@ -13,6 +13,7 @@
 #include "uikit/Restrict_Edit.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -83,7 +84,7 @@ protected:
         for (const std::string& path : {kVerify, kDelete, kUpdate, kLegs})
             server.setAnswer(path, ScriptedAnswer::Json(kDone));
         // Fee types come in with the first set-up.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return view->FeeTypes().size() == 3; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return view->FeeTypes().size() == 3; }, testsupport::kPatientMs));
     }
     void TearDown() override
     {
@@ -163,12 +164,12 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
     EXPECT_EQ(view->ReadInterval(), CViewExpenseList::kReadIntervalMs);
     EXPECT_EQ(causes(), (QStringList{"事由2", "事由1", "事由3"}));
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }, testsupport::kPatientMs));
 
     clickHeader("实报金额");
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"trueAmount", 1}}));
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }, testsupport::kPatientMs));
 
     // Another column sorts alone; the check column has no key and flips the row checks too.
     clickHeader("事由");
@@ -367,7 +368,7 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
     EXPECT_TRUE(view->IsReading());
 
     // The last invoice gone: the picture and the review texts go.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return previewShown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([this] { return previewShown(); }, testsupport::kPatientMs));
     form->ReviewerEdit()->setPlainText(QStringLiteral("审核人"));
     answerReim({});
     check({0});
@@ -424,7 +425,7 @@ TEST_F(ExpenseListCommands, AnAmountIsCappedAtWhatTheInvoiceAllowsAndTheStatusSa
     EXPECT_EQ(requests(kLegs), 0u);
 
     // The red text gives way to "就绪" after 3 s.
-    ASSERT_TRUE(status.wait(4000));
+    ASSERT_TRUE(status.wait(testsupport::kPatientMs));
     EXPECT_EQ(status.back().at(0).toString(), QStringLiteral("就绪"));
 }
 
@@ -533,7 +534,7 @@ TEST_F(ExpenseListCommands, TheFeeTypeGoesOutAloneAndARefusalShowsItsBoxAndKeeps
     // Another settings set: its own fee types.
     theConfig.m_InvoiceSetups.setId = 42;
     CViewExpenseList other(&document);
-    ASSERT_TRUE(QTest::qWaitFor([&other] { return !other.FeeTypes().empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&other] { return !other.FeeTypes().empty(); }, testsupport::kPatientMs));
     EXPECT_EQ(sent(kFeeType, "setId"), "42");
 }
 

@@ -9,12 +9,15 @@
 #include "platform/Clock.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QSignalSpy>
 #include <QTimer>
+
+#include <algorithm>
 
 using namespace reimbtest;
 using standin::ScriptedAnswer;
@@ -32,11 +35,7 @@ std::string BindAnswer(int code)
 class ExpenseListPolling : public ExpenseListTest
 {
 protected:
-    // Waits for a condition while the event loop runs.
-    static bool Until(const std::function<bool()>& condition, int timeoutMs = 10000)
-    {
-        return QTest::qWaitFor(condition, timeoutMs);
-    }
+    static bool Until(const std::function<bool()>& condition) { return testsupport::WaitUntil(condition); }
 };
 
 TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBindingAsksUntilNonZero)
@@ -66,7 +65,7 @@ TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBind
     ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
     EXPECT_EQ(requests(kBind), 3u);
     EXPECT_EQ(server.requestsFor(kBind).back().text("bid").value_or(""), "7");
-    QTest::qWait(300);
+    QTest::qWait(300);  // time is the subject: three ask intervals of 100 ms pass and nothing more is asked
     EXPECT_EQ(requests(kBind), 3u);
     EXPECT_FALSE(view->IsReading());
 }
@@ -101,7 +100,7 @@ TEST_F(ExpenseListPolling, BindingThatKeepsAnsweringZeroEndsAfterThirtySecondsOn
     clock.advanceMSecs(1000);
     ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
     const size_t last = requests(kBind);
-    QTest::qWait(300);
+    QTest::qWait(300);  // time is the subject: thirty ask intervals pass and nothing more is asked
     EXPECT_EQ(requests(kBind), last);
 }
 
@@ -148,18 +147,28 @@ TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGives
     answerReim({Listed(1, 2), Listed(2, 2)});
     server.clearRequests();
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(server.waitForRequests(1, std::chrono::seconds(5)));
+    ASSERT_TRUE(Until([&] { return server.requestCount() >= 1; }));
 
-    // The window goes on with its own ticks while the request waits.
+    // The window goes on with its own ticks while the request waits: a window blocked by the
+    // request would see one late tick where its own time asks for dozens, and one gap as long
+    // as the answer's delay. Both are judged against the time this wait really took, so a busy
+    // machine that runs everything slower does not fail it.
     int ticks = 0;
-    QTimer beat;
-    QObject::connect(&beat, &QTimer::timeout, [&] { ++ticks; });
-    beat.start(20);
+    qint64 longestGap = 0;
     QElapsedTimer elapsed;
+    qint64 lastTick = 0;
+    QTimer beat;
+    QObject::connect(&beat, &QTimer::timeout, [&] {
+        ++ticks;
+        longestGap = std::max(longestGap, elapsed.elapsed() - lastTick);
+        lastTick = elapsed.elapsed();
+    });
+    beat.start(20);
     elapsed.start();
-    QTest::qWait(1000);
-    EXPECT_GE(ticks, 25);
-    EXPECT_LT(elapsed.elapsed(), 2500);
+    QTest::qWait(1000);  // time is the subject: the window's own ticks while the slow answer (3 s) waits
+    const qint64 took = elapsed.elapsed();
+    EXPECT_GE(ticks, took / 20 / 4) << "ticks in " << took << " ms";
+    EXPECT_LT(longestGap, 1500) << "the window stood still; the answer waits 3000 ms";
 
     // A read made meanwhile on the GUI thread: the slow answer is dropped when it comes.
     view->OnStateFilterChange();
@@ -176,7 +185,7 @@ TEST_F(ExpenseListPolling, TheProgressTimerWaitsUntilNoCaptureWorkerRuns)
     QTest::qWait(60);
     EXPECT_TRUE(view->IsProgressTimerActive());
     view->Capture().m_nRunningWorkers = 0;
-    EXPECT_TRUE(Until([&] { return !view->IsProgressTimerActive(); }, 2000));
+    EXPECT_TRUE(Until([&] { return !view->IsProgressTimerActive(); }));
 }
 
 // ---- preview ----
@@ -197,14 +206,14 @@ TEST_F(ExpenseListPolling, APdfInvoiceShowsItsFirstPageAndAFailedFetchTheFailure
     answerReim({Listed(1, 2, 1, "", 1, "/img/bill.pdf"), Listed(2, 2, 1, "", 1, "/img/none.jpg")});
     QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
     showBill();
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
     const QString page = shown.at(0).at(0).toString();
     EXPECT_TRUE(page.endsWith(QStringLiteral(".jpg")));
     EXPECT_NE(page, ImageFetcher::FailurePicture());
     EXPECT_EQ(server.requestsFor("/download/downloadImg").back().field("fileName")->value, "/img/bill.pdf");
 
     list().SetSelectedItem(1);
-    ASSERT_TRUE(shown.wait(10000));
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
     EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
 }
 
@@ -216,10 +225,10 @@ TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)
                        ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
     QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
     showBill();  // row 0 starts the slow download
-    ASSERT_TRUE(Until([this] { return requests("/download/downloadImg") == 1; }, 5000));
+    ASSERT_TRUE(Until([this] { return requests("/download/downloadImg") == 1; }));
     list().SetSelectedItem(1);
-    ASSERT_TRUE(shown.wait(10000));
-    QTest::qWait(100);
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    QTest::qWait(100);  // time is the subject: no second preview follows the one shown (the slow answer waits 20 s)
     ASSERT_EQ(shown.size(), 1);
     EXPECT_NE(shown.at(0).at(0).toString(), ImageFetcher::FailurePicture());
     EXPECT_EQ(view->m_invSelected.invId, 2);

@@ -13,6 +13,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/WidgetPixels.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -284,7 +285,7 @@ TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 1);
     delayBills(0);
     nav()->RefreshNavigator();
-    QTest::qWait(400);
+    QTest::qWait(400);  // time is the subject: the first reload's answer, 300 ms late, comes in meanwhile
     waitForMonthLoads();
     settled(QStringLiteral("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
@@ -294,11 +295,11 @@ TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
     nav()->m_treeBill->setCurrentItem(month("2024-6"));
     const size_t sentBefore = requests("/agent/bill/getBill");
     nav()->LoadSelection(false);  // the worker only: its answer is 400 ms away
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/getBill") > sentBefore; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/getBill") > sentBefore; }, testsupport::kPatientMs));
     delayBills(0);
     setBills("2024-6", "[" + BillJson(41, "B的账单", 1, 12) + "]");
     Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(1));
-    QTest::qWait(600);
+    QTest::qWait(600);  // time is the subject: the dropped answer, 400 ms late, comes in meanwhile
     waitForMonthLoads();
     settled(QStringLiteral("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")), QStringList{"B的账单"});
@@ -360,7 +361,7 @@ TEST_F(ExpenseWorkAreaTest, ADoubleClickInTheQueryListShowsThatBillOfTheMonth)
     CListCtrlCl* rows = area->QueryList()->List();
     ASSERT_EQ(rows->GetItemCount(), 3);
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->GetSubItemRect(2, 0).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, testsupport::kPatientMs));
     EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("c"));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), 33);
 }

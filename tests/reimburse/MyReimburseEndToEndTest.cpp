@@ -2,11 +2,7 @@
 // 我的报销单, picks a company, its current month, a general bill (both tabs) and the travel bill
 // still being written, and edits its 出差事由. Screenshots "my-reimburse-navigator-*.png".
 
-#include "MyReimburseScreenPlaces.h"
-#include "shell/DemoUserEndToEnd.h"
-
-#include "standin/model/Bills.h"
-#include "standin/model/ServiceModel.h"
+#include "CashierEndToEnd.h"
 
 namespace {
 
@@ -18,16 +14,12 @@ const QPoint kDetailTab(1354, 212);
 // The cell 出差事由 of the travel form, and a blank place of the form below it.
 const QPoint kTravelReasonCell(1517, 299);
 const QPoint kFormBlank(1582, 680);
+// The bill form view below its tabs.
+const QRect kFormArea(1260, 225, 660, 855);
 
-class MyReimburseEndToEndTest : public DemoUserEndToEndTest
+class MyReimburseEndToEndTest : public CashierEndToEndTest
 {
 protected:
-    std::string lastSent(const std::string& path, const std::string& field) const
-    {
-        const auto requests = service.requestsFor(path);
-        return requests.empty() ? "<none>" : requests.back().text(field).value_or("<none>");
-    }
-    size_t count(const std::string& path) const { return service.requestsFor(path).size(); }
     // Type and state of the stand-in's bill with that id.
     std::pair<int, int> billKind(const std::string& bid)
     {
@@ -48,15 +40,12 @@ protected:
             return found;
         });
     }
-    // Clicks the bill in that row under the first month; the bill's id once it was loaded.
-    std::string openBill(int row)
+    // Clicks the bill in that row under the first month; the bill's id once it was loaded, else
+    // an empty text.
+    std::string openBillRow(int row)
     {
-        const size_t reads = count("/agent/bill/invoice/getReim");
-        clickAt(kFirstBill.x(), kFirstBill.y() + row * kBillRowHeight);
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
-            return {};
-        QTest::qWait(1500);  // the form is drawn
-        return lastSent("/agent/bill/invoice/getReim", "bid");
+        const int bid = openBill(row);
+        return bid == 0 ? std::string() : std::to_string(bid);
     }
 };
 
@@ -64,18 +53,15 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
 {
     ChildProcess program;
     ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000005"))) << "no main window";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000)) << "the page asked for no bills";
-    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, testsupport::kPatientMs)) << "the page asked for no bills";
     screenshot(QStringLiteral("my-reimburse-navigator-start.png"));
 
     // The second company: its months, the current one chosen and loaded, then opened.
     clickAt(kSecondCompany.x(), kSecondCompany.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBillTimeNode", "orgId") == "103"; }, 10000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == "103"; }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBillTimeNode", "orgId") == "103"; }, testsupport::kPatientMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == "103"; }, testsupport::kPatientMs));
     EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), std::to_string(QDate::currentDate().month()));
-    QTest::qWait(1500);
-    clickAt(kFirstMonthExpander.x(), kFirstMonthExpander.y());
-    QTest::qWait(800);
+    ASSERT_TRUE(openFirstMonth()) << "the month did not open";
     screenshot(QStringLiteral("my-reimburse-navigator-month.png"));
 
     // The month's bills in the tree's order, until a general bill and the travel draft were seen.
@@ -84,15 +70,14 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
     int shownRow = -1;
     std::string travelBid;
     for (int row = 0; row < monthBills() && (!sawGeneral || travelRow < 0); ++row) {
-        const std::string bid = openBill(row);
+        const std::string bid = openBillRow(row);
         ASSERT_FALSE(bid.empty()) << "row " << row << " loaded no bill";
         shownRow = row;
         const auto [type, state] = billKind(bid);
         if (type == standin::model::kGeneralBill && !sawGeneral) {
             sawGeneral = true;
             screenshot(QStringLiteral("my-reimburse-navigator-general.png"));
-            clickAt(kDetailTab.x(), kDetailTab.y());
-            QTest::qWait(800);
+            ASSERT_TRUE(clickAndWaitForRedrawn(kDetailTab, kFormArea)) << "the detail tab did not show";
             screenshot(QStringLiteral("my-reimburse-navigator-general-detail.png"));
             clickAt(kFormTab.x(), kFormTab.y());
         } else if (type == standin::model::kTravelBill && state == standin::model::kNotSubmitted && travelRow < 0) {
@@ -107,21 +92,19 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
     // navigator then reads the bill's month again.
     // A click on the bill shown would not load it again.
     if (travelRow != shownRow) {
-        ASSERT_EQ(openBill(travelRow), travelBid);
+        ASSERT_EQ(openBillRow(travelRow), travelBid);
     }
     screenshot(QStringLiteral("my-reimburse-navigator-travel.png"));
     const size_t monthReads = count("/agent/bill/getBill");
-    clickAt(kTravelReasonCell.x(), kTravelReasonCell.y());
-    QTest::qWait(500);
+    ASSERT_TRUE(clickAndWaitForRedrawn(kTravelReasonCell)) << "the cell did not open for typing";
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("visit"));
     clickAt(kFormBlank.x(), kFormBlank.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateSubsidy") > 0; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateSubsidy") > 0; }, testsupport::kPatientMs))
         << "the edit was not saved";
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "bid"), travelBid);
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "subsidy"), "visit");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, 10000));
-    QTest::qWait(1000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-navigator-travel-edited.png"));
     for (const char* name : {"start", "month", "general", "general-detail", "travel", "travel-edited"}) {
         EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/my-reimburse-navigator-%1.png").arg(QLatin1String(name))))

@@ -2,6 +2,7 @@
 #include "review/CardDragImage.h"
 
 #include "TextRecorder.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -505,7 +506,7 @@ TEST_F(CardGridTest, DragNearTheEdgesScrollsByAFifthOfTheDistance)
     // 37 pixels above the view's top edge: (0.06 height + 37) / 5, truncated, per tick.
     m_notes.clear();
     MoveHeld(QPoint(60, -37));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty() && m_notes.back().hdr.code == LVEXN_SCROLL; }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty() && m_notes.back().hdr.code == LVEXN_SCROLL; }, testsupport::kPatientMs));
     const ListViewExDispInfo firstUp = *std::find_if(m_notes.begin(), m_notes.end(),
                                                      [](const ListViewExDispInfo& n) { return n.hdr.code == LVEXN_SCROLL; });
     EXPECT_EQ(firstUp.nState, -1);
@@ -523,7 +524,7 @@ TEST_F(CardGridTest, DragNearTheEdgesScrollsByAFifthOfTheDistance)
     MoveHeld(QPoint(60, height + 23));
     ASSERT_TRUE(QTest::qWaitFor([&] {
         return std::any_of(m_notes.begin(), m_notes.end(), [](const ListViewExDispInfo& n) { return n.hdr.code == LVEXN_SCROLL; });
-    }, 2000));
+    }, testsupport::kPatientMs));
     const ListViewExDispInfo firstDown = *std::find_if(m_notes.begin(), m_notes.end(),
                                                        [](const ListViewExDispInfo& n) { return n.hdr.code == LVEXN_SCROLL; });
     EXPECT_EQ(firstDown.nValue1, resting + 4);

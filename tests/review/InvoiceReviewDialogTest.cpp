@@ -16,6 +16,7 @@
 #include "review/CViewExpenseManageList.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CImageButton.h"
 #include "uikit/CListCtrlCl.h"
@@ -272,12 +273,12 @@ TEST_F(InvoiceReviewDialogTest, ASlowImageOvertakenByTheNextInvoiceNeverShows)
                        ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(20)));
     const size_t before = server.requestsFor("/download/downloadImg").size();
     dialog->OnBnClickedNextInvoice();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsFor("/download/downloadImg").size() > before; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsFor("/download/downloadImg").size() > before; }, testsupport::kPatientMs));
     dialog->OnBnClickedNextInvoice();
     waitForImage();
     EXPECT_EQ(dialog->CurrentInvoice().invId, 3);
     EXPECT_EQ(shownSize(), QSize(50, 80));
-    QTest::qWait(100);
+    QTest::qWait(100);  // time is the subject: the slow picture (20 s) never replaces the shown one
     EXPECT_EQ(shownSize(), QSize(50, 80));
 }
 

@@ -71,15 +71,15 @@ protected:
     void openSecondCompany()
     {
         clickAt(kReviewButton.x(), kReviewButton.y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, 20000)) << "the page asked for no bills";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, testsupport::kPatientMs)) << "the page asked for no bills";
         EXPECT_EQ(lastSent("/agent/bill/getBill", "review"), "review");
-        QTest::qWait(1500);
+        ASSERT_TRUE(waitForStill());
         const size_t monthsAsked = count("/agent/bill/getBillTimeNode");
         clickAt(kSecondCompany.x(), kSecondCompany.y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBillTimeNode") > monthsAsked; }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBillTimeNode") > monthsAsked; }, testsupport::kPatientMs));
         const std::string orgId = lastSent("/agent/bill/getBillTimeNode", "orgId");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }, 10000));
-        QTest::qWait(1500);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }, testsupport::kPatientMs));
+        ASSERT_TRUE(waitForStill());
     }
 
     // Double-clicks the query list's first bill and waits until its invoices were read; the bill's id.
@@ -87,9 +87,9 @@ protected:
     {
         const size_t reads = count("/agent/bill/invoice/getReim");
         doubleClickAt(kFirstQueryRow);
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
+        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs))
             return 0;
-        QTest::qWait(2000);
+        if (!waitForStill()) return 0;  // the form drawn
         return std::stoi(lastSent("/agent/bill/invoice/getReim", "bid"));
     }
 
@@ -118,9 +118,8 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
     // Its second month (every month listed holds bills).
     const size_t billsAsked = count("/agent/bill/getBill");
     clickAt(kSecondMonth.x(), kSecondMonth.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") >= billsAsked + 2; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") >= billsAsked + 2; }, testsupport::kPatientMs))
         << "the month's bills were not asked for";
-    QTest::qWait(1000);
     screenshot(QStringLiteral("review-query.png"));
 
     // A double click on the list's first bill shows it: its invoices are read and the form drawn.
@@ -146,7 +145,7 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     typeText(QStringLiteral("NoReceipt1+1"));  // xdotool types Chinese unreliably
     const size_t reads = count("/agent/bill/invoice/getReim");
     clickAt(kRejectButton.x(), kRejectButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doReject") > 0; }, 10000)) << "驳回 sent nothing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doReject") > 0; }, testsupport::kPatientMs)) << "驳回 sent nothing";
     EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), std::to_string(bid));
     EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"NoReceipt1+1"})");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), "") << "no invoice was decided one by one";
@@ -154,14 +153,14 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     EXPECT_EQ(storedBill(bid).state, standin::model::kRejected);
 
     // The navigator shows the same bill again: rejected, its stamp changed, the reason now the earlier one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs))
         << "the navigator did not show the bill again";
     EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), std::to_string(bid));
     QImage rejected;
     EXPECT_TRUE(QTest::qWaitFor([&] {
         rejected = grabScreen();
         return !testsupport::InkBox(rejected.copy(kEarlierReasonBox)).isEmpty();
-    }, 10000)) << "no earlier reason shown";
+    }, testsupport::kPatientMs)) << "no earlier reason shown";
     EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
     screenshot(QStringLiteral("review-decision.png"));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
@@ -184,8 +183,8 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
     clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
     const QRect review = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(review.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, 10000)) << "no image fetched";
-    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, testsupport::kPatientMs)) << "no image fetched";
+    ASSERT_TRUE(waitForStill(review)) << "the invoice was not drawn";
 
     // 另存为: the invoice is ticked in the choice, then the folder is typed into the folder dialog.
     clickIn(review, kSaveAsButton.x(), kSaveAsButton.y());
@@ -195,23 +194,23 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
         return QRect();
     };
     QRect choice;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(choice = another({review})).isEmpty(); }, 10000)) << "no choice dialog";
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(choice = another({review})).isEmpty(); }, testsupport::kPatientMs)) << "no choice dialog";
+    ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kChoiceOk.x(), kChoiceOk.y());
     QRect folderDialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(folderDialog = another({review, choice})).isEmpty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(folderDialog = another({review, choice})).isEmpty(); }, testsupport::kPatientMs))
         << "no folder dialog";
-    QTest::qWait(800);
+    ASSERT_TRUE(waitForStill(folderDialog));
     clickIn(folderDialog, kFolderNameBox.x(), folderDialog.height() + kFolderNameBox.y());
+    ASSERT_TRUE(waitForKeyboardOn(folderDialog)) << "the folder dialog did not take the keyboard";
     key(QStringLiteral("ctrl+a"));
     typeText(folder);
     key(QStringLiteral("Return"));
 
     QStringList saved;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }, testsupport::kPatientMs))
         << "nothing saved";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindows(program.process).size() == 1; }, 10000)) << "a dialog stayed";
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindows(program.process).size() == 1; }, testsupport::kPatientMs)) << "a dialog stayed";
     screenshot(QStringLiteral("review-save-as.png"));
     EXPECT_EQ(saved.size(), 1) << saved.join(',').toStdString();
     EXPECT_GT(QFileInfo(QDir(folder).filePath(saved.front())).size(), 0);
@@ -233,9 +232,9 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
     const QRect dialog = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, 10000)) << "no dialog showed an image";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, testsupport::kPatientMs)) << "no dialog showed an image";
     const std::string firstImage = lastSent("/download/downloadImg", "fileName");
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitForStill(dialog)) << "the invoice was not drawn";
     const QSize size = CDlgExpenseManageInvoiceReject::WindowSize(1920, 1.0);
     EXPECT_EQ(dialog, QRect(QPoint((1920 - size.width()) / 2, (1080 - size.height()) / 2), size));
 
@@ -247,17 +246,16 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the click did not activate the review dialog";
     typeText(QStringLiteral("no stamp"));  // plain letters survive xdotool
     clickAt(reject.x(), reject.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads + 1; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads + 1; }, testsupport::kPatientMs))
         << "the dialog did not move to the next invoice";
     EXPECT_NE(lastSent("/download/downloadImg", "fileName"), firstImage);
-    QTest::qWait(1500);
     screenshot(QStringLiteral("review-dialog.png"));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-dialog.png")));
     EXPECT_EQ(storedBill(bid).state, standin::model::kWaiting) << "a single invoice's decision sent the bill's";
 
     // Escape closes the dialog; the rejected invoice's row shows the reason in red.
     x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedPixels(grabScreen().copy(kFirstInvoiceRow)) > 20; }, 5000))
+    EXPECT_TRUE(QTest::qWaitFor([&] { return RedPixels(grabScreen().copy(kFirstInvoiceRow)) > 20; }, testsupport::kPatientMs))
         << "no red reason in the first row";
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);

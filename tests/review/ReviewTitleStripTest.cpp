@@ -11,6 +11,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "uikit/CGdipButton.h"
+#include "support/Waits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -149,7 +150,7 @@ TEST_F(ReviewWorkAreaTest, AnInPlaceSaveOfTheHostedFormShowsTheSelectedBillAgain
     const size_t reims = requests("/agent/bill/invoice/getReim");
     QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     ASSERT_GE(requests("/agent/bill/invoice/updateSubsidy"), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/invoice/getReim") > reims; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/invoice/getReim") > reims; }, testsupport::kPatientMs));
     EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "71");
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
 }

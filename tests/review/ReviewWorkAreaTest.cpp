@@ -20,6 +20,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "webservice/InvoiceSortRules.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -394,7 +395,7 @@ TEST_F(ReviewWorkAreaTest, ADoubleClickInTheQueryListShowsThatBillWithItsMonthOp
     EXPECT_EQ(review->QueryList()->StateColor(3), QColor(207, 26, 3));
     EXPECT_EQ(review->QueryList()->StateColor(4), QColor(14, 147, 46));
     review->QueryList()->OnNMDblclkList(3);  // d
-    ASSERT_TRUE(QTest::qWaitFor([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }, testsupport::kPatientMs));
     EXPECT_EQ(rnav()->m_treeBill->currentItem()->text(0), QStringLiteral("d"));
     EXPECT_TRUE(rmonth("2024-5")->isExpanded());
     EXPECT_EQ(review->Title()->TitleText(), QStringLiteral("d"));
@@ -420,7 +421,7 @@ TEST_F(ReviewWorkAreaTest, LateMonthAnswersNeverPutABillUnderTheWrongCompany)
             rnav()->LoadSelection(false);
         }
     }
-    QTest::qWait(200);
+    QTest::qWait(200);  // time is the subject: the late answers (40 ms each) come in after the last choice
     waitForReviewLoads();
     ASSERT_EQ(companies->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), 13);
     for (const char* text : {"2024-5", "2024-6"})

@@ -7,7 +7,9 @@
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "review/ScanCheckReviewRunner.h"
+#include "shell/RequestPoller.h"
 #include "standin/MinimalPdf.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -60,12 +62,14 @@ protected:
         const auto requests = server.requestsFor(path);
         return index < requests.size() ? requests[index].text(field).value_or("<none>") : "<no request>";
     }
-    // Lets the next refresh tick run and apply its answer.
+    // Lets the next refresh tick run and apply its answer: its request reached the service and
+    // the dialog's poller no longer waits for the answer (taken in as it stops waiting).
     bool waitForTick()
     {
         const size_t before = server.requestsFor(kList).size();
-        return QTest::qWaitFor([&] { return server.requestsFor(kList).size() > before; }, 5000) &&
-               (QTest::qWait(150), true);
+        const RequestPoller* poller = dialog->findChild<RequestPoller*>();
+        return poller && QTest::qWaitFor([&] { return server.requestsFor(kList).size() > before && !poller->IsWaiting(); },
+                                         testsupport::kPatientMs);
     }
 };
 
@@ -148,7 +152,7 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
     ASSERT_TRUE(card);
     Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 1, vat, 0, false, false, card->rcItem.center()));
     EXPECT_EQ(dlg.PaperPane()->GetSelectedCard(), page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 2; }, testsupport::kPatientMs));
     EXPECT_TRUE(QFileInfo(dlg.BillImagePath()).suffix() == QStringLiteral("jpg"));
     EXPECT_NE(dlg.BillImagePath(), ImageFetcher::FailurePicture());
     EXPECT_NE(dlg.PaperImagePath(), ImageFetcher::FailurePicture());
@@ -164,7 +168,7 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_CARDCLICK, 1, train, 0, false, false, slot->rcItem.center()));
     EXPECT_TRUE(dlg.PaperImagePath().isEmpty());
     EXPECT_EQ(dlg.BillPane()->GetSelectedCard(), train);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 2; }, testsupport::kPatientMs));
     EXPECT_FALSE(dlg.BillImagePath().isEmpty());
 }
 
@@ -187,7 +191,7 @@ TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageAndTheFailurePicture)
         SCOPED_TRACE(cases[i].imgPath);
         QSignalSpy shown(&dlg, &CDlgExpenseManageScanCheck::imageShown);
         Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 0, ids[i]));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() == 1; }, testsupport::kPatientMs));
         EXPECT_EQ(dlg.BillImagePath() == ImageFetcher::FailurePicture(), cases[i].failed);
         EXPECT_TRUE(dlg.BillImagePath().endsWith(QStringLiteral(".jpg")));
         EXPECT_TRUE(dlg.BillViewer()->GetImage());

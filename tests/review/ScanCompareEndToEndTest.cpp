@@ -125,7 +125,8 @@ protected:
         constexpr int kSteps = 8;
         for (int step = 1; step <= kSteps; ++step)
             move(from + (to - from) * step / kSteps);
-        QTest::qWait(300);
+        // The drop place shows the page over it before the button is let go.
+        EXPECT_TRUE(waitForStill()) << "the drag kept moving";
         x11(QStringLiteral("xdotool"), {QStringLiteral("mouseup"), QStringLiteral("1")});
     }
 
@@ -147,20 +148,20 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
             return asked("/agent/bill/getBill", {{"orgId", std::to_string(bill.orgId)}, {"year", std::to_string(bill.year)},
                                                  {"month", std::to_string(bill.month)}});
         },
-        20000))
+        testsupport::kPatientMs))
         << "the review page did not list the bill's month";
-    QTest::qWait(1500);
+    ASSERT_TRUE(waitForStill());
     doubleClickAt(kFirstQueryRow + QPoint(0, queryRow() * kQueryRowHeight));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked("/agent/bill/invoice/getReim", {{"bid", std::to_string(bill.bid)}}); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked("/agent/bill/invoice/getReim", {{"bid", std::to_string(bill.bid)}}); }, testsupport::kPatientMs))
         << "the bill was not opened";
-    QTest::qWait(2000);
+    ASSERT_TRUE(waitForStill());
 
     const size_t scanLists = count("/agent/invoiceScan/getInvoiceScan");
     clickAt(kScanReviewButton.x(), kScanReviewButton.y());
     const QRect dialog = waitForDialog(program, "the scan-and-compare dialog");
     ASSERT_EQ(dialog.size(), QSize(1536, 864)) << "the places below are those of the dialog at 80 % of the screen";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > scanLists; }, 10000));
-    QTest::qWait(1000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > scanLists; }, testsupport::kPatientMs));
+    ASSERT_TRUE(waitForStill(dialog));
 
     clickIn(dialog, kScanCompareButton.x(), kScanCompareButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return count(kUpload) == kFeederPages; }, 60000))
@@ -176,8 +177,8 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
         30000))
         << "the pages were not recognised";
     const size_t listsAfter = count("/agent/invoiceScan/getInvoiceScan");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > listsAfter; }, 10000));
-    QTest::qWait(1500);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > listsAfter; }, testsupport::kPatientMs));
+    ASSERT_TRUE(waitForStill(dialog));
 
     // The third page, the first of the stray ones, dragged onto the slot beside the third invoice.
     std::vector<standin::model::ScanPage> scanned = pages();
@@ -192,25 +193,24 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     };
     EXPECT_FALSE(matchOffered()) << "一致 offered with an invoice unmatched";
     dragFromTo(dialog.topLeft() + kFirstStrayPage, dialog.topLeft() + kThirdInvoiceSlot);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(kPairing) > 0; }, 10000)) << "the drop sent no pairing";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count(kPairing) > 0; }, testsupport::kPatientMs)) << "the drop sent no pairing";
     const auto pairing = service.requestsFor(kPairing).front();
     EXPECT_EQ(pairing.text("scanId").value_or(""), std::to_string(scanned[2].scanId));
     EXPECT_EQ(pairing.text("reimbId").value_or(""), std::to_string(invoices[2]));
     EXPECT_EQ(pairing.text("manual").value_or(""), "1");
     // The pairing is read back and the green 一致 takes the place of the orange 不一致.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return matchOffered(); }, 10000)) << "一致 was not offered";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return matchOffered(); }, testsupport::kPatientMs)) << "一致 was not offered";
     screenshot(QStringLiteral("scan-compare-dialog.png"));
 
     clickIn(dialog, kMatchButton.x(), kMatchButton.y());
     ASSERT_TRUE(waitUntilClosed(program)) << "一致 did not end the dialog";
-    QTest::qWait(1500);
     screenshot(QStringLiteral("scan-compare.png"));
 
     // 通过 asks first while an invoice of the list still waits for review ("存在待审核发票！") and
     // refuses a rejected one; with every invoice 审核通过 it goes straight to the service, marked
     // as a scan review.
     clickAt(kPassButton.x(), kPassButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doPass") > 0; }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doPass") > 0; }, testsupport::kPatientMs))
         << "通过 sent nothing" << (dialogWindow(program.process).isEmpty() ? "" : " and asked first");
     const auto pass = service.requestsFor("/agent/bill/doPass").front();
     EXPECT_EQ(pass.text("bid").value_or(""), std::to_string(bill.bid));

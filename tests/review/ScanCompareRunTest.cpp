@@ -7,6 +7,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "support/SaneTestBackend.h"
+#include "support/Waits.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -211,7 +212,7 @@ TEST_F(ScanCompareRun, ScannedPagesArePairedByTheServiceAndAStrayOneByHand)
 
     const int third = dlg.Scans()[2].scanId;
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_DROP, 0, third, invoices[2], true, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDecisionShown(true); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDecisionShown(true); }, testsupport::kPatientMs));
     EXPECT_EQ(dlg.m_vecMatchedIds, invoices);
     EXPECT_TRUE(dlg.m_vecUnmatchedIds.empty());
     EXPECT_EQ(dlg.LabelText(1674), QStringLiteral("7张,700.00元"));

@@ -45,14 +45,14 @@ protected:
     {
         signIn(pid, kFinance, password);
         ASSERT_TRUE(waitForMainWindow(pid)) << "no main window";
-        QTest::qWait(800);
+        ASSERT_TRUE(waitForStill()) << "the main window kept changing";
     }
 
     // Chooses an entry of the toolbar's user menu by the keys that reach it.
     void chooseFromUserMenu(const QStringList& keys)
     {
-        clickAt(kUserName.x(), kUserName.y());
-        QTest::qWait(400);
+        // The menu drops down below the name, at the screen's right edge.
+        ASSERT_TRUE(clickAndWaitForRedrawn(kUserName, QRect(1500, 40, 420, 400))) << "the user menu did not open";
         for (const QString& name : keys)
             key(name);
     }
@@ -74,7 +74,7 @@ protected:
                 }
                 return found != 0;
             },
-            20000);
+            testsupport::kPatientMs);
         return found;
     }
 
@@ -116,7 +116,7 @@ TEST_F(AccountRoadsEndToEndTest, APasswordChangeRestartsAndTheNewPasswordSignsIn
 
     chooseFromUserMenu({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});  // 修改密码
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(first.process)).isEmpty(); }, 10000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(first.process)).isEmpty(); }, testsupport::kPatientMs))
         << "no password dialog";
     clickAt(dialog.center().x(), dialog.top() + 5);  // the dialog takes the keys
     // The focus starts on the read-only account; the three passwords follow in tab order.
@@ -147,7 +147,7 @@ TEST_F(AccountRoadsEndToEndTest, AForcedUpdateEndsWithoutAnErrorBox)
     ChildProcess program;
     startProgram(program);
     QString box;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(box = visibleWindowOf(program.process)).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(box = visibleWindowOf(program.process)).isEmpty(); }, testsupport::kPatientMs))
         << "no update message";
     screenshot(QStringLiteral("forced-update-message.png"));
     x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});

@@ -13,6 +13,7 @@
 #include "shell/SingleInstanceLock.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -96,10 +97,9 @@ TEST_F(CCUpdateDlgTest, ACompleteDownloadStartsTheServedInstallerSignsOutAndEnds
     EXPECT_EQ(record.startedPrograms(), QStringList{folder + QStringLiteral("setupV2.0.5.0_1.exe")});
     EXPECT_EQ(dialog.setupFilePath(), folder + QStringLiteral("setupV2.0.5.0_1.exe"));
     // The installer ran, in the temporary work folder.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFile::exists(marker); }, 10000));
-    QTest::qWait(50);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QString::fromLocal8Bit(ReadFile(marker)).trimmed().isEmpty(); }, testsupport::kPatientMs));
     EXPECT_EQ(QDir(QString::fromLocal8Bit(ReadFile(marker)).trimmed()), QDir(folder));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressPosition() == 100; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressPosition() == 100; }, testsupport::kPatientMs));
     qunsetenv("TALVORIUM_TEST_MARKER");
 }
 
@@ -272,7 +272,7 @@ TEST_F(CCUpdateDlgTest, ClosingTheDialogStopsItsDownloadAndTheNextDownloadRunsTo
     {
         CCUpdateDlg dialog(record.finishing());
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty(); }, 5000));
+            [&] { return !server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty(); }, testsupport::kPatientMs));
         dialog.reject();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }  // waits for the download thread

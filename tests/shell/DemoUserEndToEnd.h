@@ -29,8 +29,7 @@ protected:
         signIn(program, mobile, password);
         if (::testing::Test::HasFatalFailure() || !waitForMainWindow(program))
             return false;
-        QTest::qWait(1000);
-        return true;
+        return waitForStill();
     }
 };
 

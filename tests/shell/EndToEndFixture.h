@@ -1,14 +1,19 @@
 #pragma once
 // The real program under Xvfb against a stand-in on loopback: starts Xvfb and the stand-in,
 // runs the program on that display, and drives it with xdotool. Screenshots go to the build
-// folder ("e2e-screenshots"). A test is skipped when Xvfb, xdotool, import or the program is
-// missing.
+// folder ("e2e-screenshots"); a failing test leaves there the screen at its first failure
+// ("<suite>.<test>.failed.png") and the requests the stand-in received until then
+// ("<suite>.<test>.requests.txt"). A test is skipped when Xvfb, xdotool, import or the program
+// is missing.
 
 #include "StartupAnswers.h"
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
+#include "support/FailureEvidence.h"
+#include "support/FileBytes.h"
 #include "support/PdfPrintout.h"
 #include "support/TestPaths.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -16,9 +21,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace e2etest {
 
@@ -75,7 +83,7 @@ protected:
                                                     QStringLiteral("%1x%2x24").arg(screenSize.width()).arg(screenSize.height()),
                                                     QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
         ASSERT_TRUE(xvfb.process.waitForStarted(5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return xvfb.process.canReadLine(); }, 10000)) << "Xvfb gave no display";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return xvfb.process.canReadLine(); }, testsupport::kPatientMs)) << "Xvfb gave no display";
         display = QStringLiteral(":") + QString::fromLatin1(xvfb.process.readLine()).trimmed();
 
         environment = QProcessEnvironment::systemEnvironment();
@@ -89,7 +97,10 @@ protected:
         const QString url = QString::fromStdString(service.baseUrl());
         environment.insert(QStringLiteral("TALVORIUM_SERVICE_URL"), url);
         environment.insert(QStringLiteral("TALVORIUM_UPDATE_URL"), url);
+        evidence = std::make_unique<testsupport::FailureEvidence>([this](const std::string& name) { keepEvidence(name); });
     }
+
+    void TearDown() override { evidence.reset(); }
 
     // keepErrors: the program's standard error is kept for the test to read instead of passed on.
     void startProgram(ChildProcess& child, bool keepErrors = false)
@@ -162,7 +173,7 @@ protected:
     void signIn(qint64 pid, const QString& account, const QString& password)
     {
         QString window;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(pid)).isEmpty(); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(pid)).isEmpty(); }, testsupport::kPatientMs))
             << "no sign-in window";
         x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         clickAt(kAccountEdit.x(), kAccountEdit.y());
@@ -177,13 +188,45 @@ protected:
 
     bool waitForMainWindow(qint64 pid)
     {
-        return QTest::qWaitFor([&] { return !visibleWindowSized(pid, QStringLiteral("1920x1080")).isEmpty(); }, 20000);
+        return QTest::qWaitFor([&] { return !visibleWindowSized(pid, QStringLiteral("1920x1080")).isEmpty(); }, testsupport::kPatientMs);
     }
 
-    void screenshot(const QString& name)
+    // Keeps the screen once the program has finished drawing it (in the area given, else
+    // everywhere; an area leaves out what moves on its own, such as a countdown).
+    void screenshot(const QString& name, const QRect& settledArea = {})
     {
-        QTest::qWait(300);  // let the program finish painting
-        x11(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), ScreenshotFolder() + QLatin1Char('/') + name});
+        EXPECT_TRUE(waitForStill(settledArea)) << "the screen kept changing before " << name.toStdString();
+        const QImage screen = grabScreen();
+        EXPECT_TRUE(screen.save(ScreenshotFolder() + QLatin1Char('/') + name));
+    }
+
+    // Waits until the screen (or the area of it) has stopped changing: what the program was
+    // drawing there is drawn.
+    bool waitForStill(const QRect& area = {})
+    {
+        return testsupport::WaitForStill([this] { return grabScreen(); }, area);
+    }
+
+    // Waits until the area (the whole screen when empty) shows something else than before and
+    // has stopped changing.
+    bool waitForRedrawn(const QImage& before, const QRect& area = {})
+    {
+        return testsupport::WaitForRedrawn([this] { return grabScreen(); }, before, area);
+    }
+
+    // Clicks the place and waits until the area around it (or the area given) was drawn anew.
+    bool clickAndWaitForRedrawn(const QPoint& place, const QRect& area = {})
+    {
+        const QImage before = grabScreen();
+        clickAt(place.x(), place.y());
+        return waitForRedrawn(before, area.isEmpty() ? QRect(place - QPoint(60, 20), QSize(120, 40)) : area);
+    }
+
+    // Waits until the process shows that many windows besides its main window (a dialog, a menu,
+    // a drop-down list); false when it did not.
+    bool waitForDialogCount(const ChildProcess& program, size_t count)
+    {
+        return QTest::qWaitFor([&] { return dialogWindows(program.process).size() == count; }, testsupport::kPatientMs);
     }
 
     // A screenshot with a picture (a printed page) beside it, scaled to the screen's height.
@@ -208,7 +251,9 @@ protected:
     {
         if (!QTest::qWaitFor([&] { return QFileInfo::exists(pdf) && dialogWindow(program.process).isEmpty(); }, 30000))
             return 0;
-        QTest::qWait(1000);
+        // The printer writes the file's trailer last.
+        if (!QTest::qWaitFor([&] { return testsupport::ReadAll(pdf).trimmed().endsWith("%%EOF"); }, testsupport::kPatientMs))
+            return 0;
         const auto pages = testsupport::RenderedPages(pdf, 40);
         if (pages.empty()) return 0;
         EXPECT_FALSE(testsupport::InkBox(pages.front()).isEmpty()) << "the first printed page is blank";
@@ -288,11 +333,12 @@ protected:
     }
 
     // Waits until the keyboard goes to the window at that geometry (a dialog that a click has
-    // just activated); false when it did not within ten seconds.
+    // just activated); false when it did not.
     bool waitForKeyboardOn(const QRect& geometry)
     {
         return QTest::qWaitFor(
-            [&] { return windowGeometry(x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})) == geometry; }, 10000);
+            [&] { return windowGeometry(x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowfocus")})) == geometry; },
+            testsupport::kPatientMs);
     }
 
     // The geometry of an open dialog of the process; empty when there is none.
@@ -306,23 +352,31 @@ protected:
     void clickFace(QRgb face, const QRect& area, const char* what)
     {
         QPoint point;
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !(point = FindColour(grabScreen(), face, area)).isNull(); }, 20000))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !(point = FindColour(grabScreen(), face, area)).isNull(); }, testsupport::kPatientMs))
             << what << " not on the screen";
         clickAt(point.x(), point.y());
     }
 
-    // Waits for a dialog of the program; its geometry (empty, with a failure, when none came).
+    // Waits for a dialog of the program standing at its place (a dialog may be placed once it
+    // shows); its geometry (empty, with a failure, when none came).
     QRect waitForDialog(const ChildProcess& program, const char* what)
     {
         QRect dialog;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+        QRect seen;
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                dialog = seen;
+                seen = dialogWindow(program.process);
+                return !seen.isEmpty() && seen == dialog;
+            },
+            testsupport::kPatientMs))
             << what << " did not open";
         return dialog;
     }
 
     bool waitUntilClosed(const ChildProcess& program)
     {
-        return QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 20000);
+        return QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs);
     }
 
     ChildProcess xvfb;
@@ -332,6 +386,32 @@ protected:
     QProcessEnvironment environment;
 
 private:
+    // The screen and the stand-in's requests at a test's first failure, beside the screenshots.
+    // Runs inside GoogleTest's failure report, so it asserts nothing.
+    void keepEvidence(const std::string& testName)
+    {
+        const QString stem = ScreenshotFolder() + QLatin1Char('/') + QString::fromStdString(testName);
+        const QImage screen = grabScreen();
+        if (!screen.isNull())
+            screen.save(stem + QStringLiteral(".failed.png"));
+        QSaveFile requests(stem + QStringLiteral(".requests.txt"));
+        if (!requests.open(QIODevice::WriteOnly | QIODevice::Text))
+            return;
+        for (const standin::RecordedRequest& request : service.requests()) {
+            std::string line = request.method + " " + request.target;
+            for (const standin::FormField& field : request.fields)
+                line += "\n    " + field.name + "=" + request.text(field.name).value_or(field.value);
+            for (const standin::UploadPart* file : request.files())
+                line += "\n    " + file->name + ": file \"" + file->fileName + "\", " + std::to_string(file->content.size()) + " bytes";
+            line += "\n";
+            requests.write(line.data(), qint64(line.size()));
+        }
+        requests.commit();
+    }
+
+    // Declared last: it goes first, while what it keeps still stands.
+    std::unique_ptr<testsupport::FailureEvidence> evidence;
+
     static standin::StandinConfig Config(bool withDemoData)
     {
         standin::StandinConfig config;

@@ -19,7 +19,7 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
     ChildProcess first;
     startProgram(first);
     QString window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(first.process)).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(first.process)).isEmpty(); }, testsupport::kPatientMs))
         << "no sign-in window";
     const QString geometry = x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 960x614"))) << geometry.toStdString();
@@ -99,7 +99,7 @@ TEST_F(SmallScreenEndToEndTest, TheSignInFitsA1366x768ScreenWithReadableLinks)
     ChildProcess program;
     startProgram(program);
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, 20000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, testsupport::kPatientMs))
         << "no sign-in window";
     EXPECT_EQ(dialog.size(), QSize(683, 437));
     EXPECT_TRUE(QRect(QPoint(0, 0), screenSize).contains(dialog)) << dialog.x() << "," << dialog.y();

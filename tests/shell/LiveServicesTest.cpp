@@ -19,6 +19,7 @@
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/SessionEnding.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>
@@ -85,7 +86,7 @@ TEST_F(LiveServicesTest, AnAnswerThatEndsTheSignInClosesTheMainWindow)
     server.setAnswer("/agent/bill/getBills", standin::ScriptedAnswer::Json(R"({"code":-90016,"msg":"x"})"));
     std::thread worker([] { theWebClient.PostForm("/agent/bill/getBills", CWebServiceClient::FormBody({})); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, 5000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, testsupport::kPatientMs));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("账号已在其他地方登陆")});
 }
 
@@ -272,13 +273,13 @@ TEST_F(LiveServicesTest, TheReviewBadgeFollowsTheServicesWaitingBills)
     CViewToolBar* bar = frame.toolbar();
     QSignalSpy applied(bar, &CViewToolBar::waitingStateApplied);
     frame.OnInitialUpdate();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_TRUE(bar->isWaiting());
     EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), (std::pair<unsigned, unsigned>(452, 453)));
 
     server.setAnswer("/agent/bill/hasWait", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"count":0}})"));
     bar->onWaitingPollTick();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_FALSE(bar->isWaiting());
 
     // The settings page asks for the settings set every time it is shown.

@@ -9,6 +9,7 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/WorkPage.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -117,7 +118,7 @@ TEST_F(MainFrameTest, TheRoleDecidesThePageButtonsTheFirstPageAndTheReviewPoll)
         EXPECT_EQ(bar->isWaitingPollRunning(), c.polls);
         EXPECT_TRUE(bar->isOnlineProbeRunning());
         if (c.polls) {
-            EXPECT_TRUE(waitingApplied.wait(5000));
+            EXPECT_TRUE(waitingApplied.wait(testsupport::kPatientMs));
         }
         QTest::qWait(50);
         EXPECT_EQ(fresh.count(QStringLiteral("hasWait")), c.polls ? 1 : 0);
@@ -185,7 +186,7 @@ TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)
     EXPECT_EQ(frame->document(), nullptr);
     // Pages go once control is back in the event loop.
     EXPECT_EQ(frame->page(PageUserManage), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return firstPage.isNull(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return firstPage.isNull(); }, testsupport::kPatientMs));
     EXPECT_FALSE(g_hAppMutex.isHeld());
     frame.reset();
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
@@ -216,7 +217,7 @@ TEST_F(MainFrameTest, ASessionEndingAnswerOnAWorkerClosesTheMainWindow)
     std::thread worker([this] { services.sessionEndHandler(QStringLiteral("账号已登录过期，请重新登录")); });
     worker.join();
     EXPECT_TRUE(frame->isVisible());  // queued to the GUI thread
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, testsupport::kPatientMs));
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
     frame.reset();
     EXPECT_FALSE(services.sessionEndHandler);
@@ -234,7 +235,7 @@ TEST_F(MainFrameTest, ARestoredWindowComesBackWhollyOnTheWorkArea)
     frame->showMinimized();
     QTest::qWait(20);
     frame->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea.contains(frame->frameGeometry()); }, 2000))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea.contains(frame->frameGeometry()); }, testsupport::kPatientMs))
         << "restored at " << frame->frameGeometry().x() << "," << frame->frameGeometry().y();
     EXPECT_FALSE(frame->isMinimized());
 }

@@ -5,6 +5,7 @@
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
+#include "support/Waits.h"
 
 #include <QCoreApplication>
 #include <QTest>
@@ -109,13 +110,13 @@ TEST_F(RequestPollerTest, StopDropsTheAnswerStillOutAndStartTakesOver)
             [&taken](int tag) { taken.push_back(tag); });
     };
     start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return poller.IsWaiting(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return poller.IsWaiting(); }, testsupport::kPatientMs));
     poller.Stop();
     EXPECT_FALSE(poller.IsActive());
     EXPECT_TRUE(poller.IsWaiting());
     // The new start waits for the old request before it asks anything.
     start(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !taken.empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !taken.empty(); }, testsupport::kPatientMs));
     poller.Stop();
     EXPECT_EQ(taken, std::vector<int>{2});
     const auto requests = server.requestsFor("/agent/invoice/getTimeNode");

@@ -14,6 +14,7 @@
 #include "shell/WorkPage.h"
 #include "webservice/WebServiceFixture.h"
 #include "uikit/GuiThreadCall.h"
+#include "support/Waits.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -165,8 +166,8 @@ TEST_F(SessionEndTest, WhileAPageDialogIsOpenTheDialogIsAnsweredBeforeThePageGoe
     QTimer::singleShot(0, busyPage, [page = busyPage] { page->openDialog(); });
     shelltest::WhenModalShows<QDialog>([](QDialog*) { ExpiredAnswerOnAWorker(); });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return busyPage.isNull(); }, 2000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busyPage.isNull(); }, testsupport::kPatientMs));
     EXPECT_EQ(messages.texts(), QStringList{kExpiredText});
     EXPECT_EQ(journal.all(), (QStringList{QStringLiteral("dialog returned 0 on busy page"),
                                           QStringLiteral("page stops its jobs"), QStringLiteral("page deleted")}));
@@ -187,7 +188,7 @@ TEST_F(SessionEndTest, WhileAPageWaitsForASlowRequestTheRequestStopsAndTheBoxSho
     });
     QTimer::singleShot(0, busyPage, [page = busyPage] { page->waitForSlowRequest(); });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return busyPage.isNull(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return busyPage.isNull(); }, testsupport::kPatientMs));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(messages.texts(), QStringList{kExpiredText});
     EXPECT_EQ(journal.all(), (QStringList{QStringLiteral("request returned nothing after < 5000 ms on busy page"),
@@ -203,7 +204,7 @@ TEST_F(SessionEndTest, AToolbarPollRunningWhileTheWindowClosesEndsPromptly)
     server.setAnswer("/bill/hasWait", ScriptedAnswer::Json(R"({"code":-90017,"msg":"x"})"));
     auto frame = makeFrame(services);
     frame->toolbar()->RefreshHasWait();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/slow").empty(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/slow").empty(); }, testsupport::kPatientMs));
 
     const auto start = std::chrono::steady_clock::now();
     frame->close();

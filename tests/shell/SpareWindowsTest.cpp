@@ -1,5 +1,6 @@
 #include "shell/CRichMineSplitter.h"
 #include "shell/CTabCtrlEx.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QTest>
@@ -75,9 +76,9 @@ TEST(SpareWindows, TheSkinnedFrameHitTestsItsCaptionButtonsAndActsOnThem)
     QTest::mouseMove(&frame, QPoint(356, 20));
     EXPECT_EQ(frame.hotButton(), CSkinFrameWnd::MaximizeButton);
     QTest::mouseClick(&frame, Qt::LeftButton, {}, QPoint(356, 20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isMaximized(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isMaximized(); }, testsupport::kPatientMs));
     QTest::mouseDClick(&frame, Qt::LeftButton, {}, QPoint(100, 10));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isMaximized(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isMaximized(); }, testsupport::kPatientMs));
     const QRect close = frame.buttonRect(CSkinFrameWnd::CloseButton);
     QTest::mouseClick(&frame, Qt::LeftButton, {}, close.center());
     EXPECT_FALSE(frame.isVisible());

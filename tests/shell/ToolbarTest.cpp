@@ -5,6 +5,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/NewDocumentShortcutFilter.h"
+#include "support/Waits.h"
 
 #include <QAbstractButton>
 #include <QMenu>
@@ -32,7 +33,7 @@ protected:
         QSignalSpy firstPoll(bar, &CViewToolBar::waitingStateApplied);
         badgeSpy = std::make_unique<QSignalSpy>(bar, &CViewToolBar::versionBadgeApplied);
         frame->OnInitialUpdate();
-        ASSERT_TRUE(firstPoll.wait(5000));
+        ASSERT_TRUE(firstPoll.wait(testsupport::kPatientMs));
     }
 
     FakeShellServices services;
@@ -50,13 +51,13 @@ TEST_F(ToolbarTest, TheTitleFollowsTheNetworkProbe)
 
     services.online = false;
     bar->onOnlineProbeTick();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_EQ(bar->titleText(), QStringLiteral("Talvorium-网络异常"));
     EXPECT_EQ(bar->titleColor(), QColor(255, 0, 0));
 
     services.online = true;
     bar->onOnlineProbeTick();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_EQ(bar->titleText(), QStringLiteral("Talvorium"));
     EXPECT_EQ(bar->titleColor(), QColor(255, 255, 255));
 }
@@ -71,7 +72,7 @@ TEST_F(ToolbarTest, TheReviewButtonFollowsTheWaitingBillsAndKeepsItsSelectedLook
 
     services.hasWaitAnswer = true;
     bar->onWaitingPollTick();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_TRUE(bar->isWaiting());
     EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), Images(452, 453));
     EXPECT_FALSE(bar->isMarked(CViewToolBar::ButtonReview));
@@ -79,7 +80,7 @@ TEST_F(ToolbarTest, TheReviewButtonFollowsTheWaitingBillsAndKeepsItsSelectedLook
     // Opening the review page asks again; the new state keeps the selected look.
     services.hasWaitAnswer = false;
     review->click();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_EQ(bar->currentPage(), 4);
     EXPECT_FALSE(bar->isWaiting());
     EXPECT_EQ(bar->buttonImages(CViewToolBar::ButtonReview), Images(444, 445));
@@ -90,7 +91,7 @@ TEST_F(ToolbarTest, TheReviewButtonFollowsTheWaitingBillsAndKeepsItsSelectedLook
     services.hasWaitAnswer = true;
     const int asked = services.count(QStringLiteral("hasWait"));
     review->click();
-    ASSERT_TRUE(applied.wait(5000));
+    ASSERT_TRUE(applied.wait(testsupport::kPatientMs));
     EXPECT_EQ(services.count(QStringLiteral("hasWait")), asked + 1);
     EXPECT_FALSE(bar->isWaiting());
 }

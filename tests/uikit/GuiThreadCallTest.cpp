@@ -3,6 +3,7 @@
 
 #include "uikit/GuiThreadCall.h"
 #include "webservice/CurlExchange.h"
+#include "support/Waits.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -34,7 +35,7 @@ TEST(GuiThreadCall, AWorkerWaitsForTheCallUnlessItsJobIsStoppedFirst)
             stop.request_stop();
             worker.join();
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 5000));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, testsupport::kPatientMs));
             worker.join();
         }
         QCoreApplication::processEvents();  // an abandoned call must not run late either

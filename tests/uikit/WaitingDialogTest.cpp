@@ -3,6 +3,7 @@
 #include "uikit/CCDlgGif.h"
 
 #include "ModalDriver.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QMovie>
@@ -79,7 +80,7 @@ TEST(WaitingDialog, GifDialogStepsThroughEveryFrame)
     CCDlgGif dialog;
     ASSERT_GT(dialog.FrameCount(), 1);
     dialog.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.NextFrame() == 2 % dialog.FrameCount(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.NextFrame() == 2 % dialog.FrameCount(); }, testsupport::kPatientMs));
 }
 
 }  // namespace

@@ -145,7 +145,8 @@ QStringList PdftoppmArguments(const QString& pdf, const QString& picture)
 }
 
 // The wall time of pdftoppm's start: its median over runs on a one-point page, which it opens
-// and renders in no time.
+// and renders in no time. The page draws one letter in the invoice's font, so the start includes
+// finding that font on the system, which our process has done before its rounds.
 double PdftoppmStartSeconds()
 {
     const QString pdf = g_service->folder.filePath(QStringLiteral("point.pdf"));
@@ -155,6 +156,10 @@ double PdftoppmStartSeconds()
         HPDF_Page page = HPDF_AddPage(doc);
         HPDF_Page_SetWidth(page, 1);
         HPDF_Page_SetHeight(page, 1);
+        HPDF_Page_BeginText(page);
+        HPDF_Page_SetFontAndSize(page, HPDF_GetFont(doc, "Helvetica", nullptr), 1);
+        HPDF_Page_TextOut(page, 0, 0, "V");
+        HPDF_Page_EndText(page);
         const std::string bytes = testsupport::SavedPdf(doc);
         if (file.open(QIODevice::WriteOnly))
             file.write(bytes.data(), qint64(bytes.size()));
@@ -184,11 +189,13 @@ void CurlAndPdftoppm(benchmark::State& state, const char* name)
         curl << "-o" << pdfs.back() << "--data" << QStringLiteral("fileName=/bench/plain-%1.pdf").arg(QLatin1String(name)) << url;
     }
     const QString picture = g_service->folder.filePath(QStringLiteral("reference"));
+    double curlSeconds = 0;
     const double start = bench::TreeCpuSeconds();
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         bool done = RunTool("curl", curl);
+        curlSeconds += double(timer.nsecsElapsed()) / 1e9;
         for (const QString& pdf : pdfs)
             done = done && RunTool("pdftoppm", PdftoppmArguments(pdf, picture));
         const double seconds = double(timer.nsecsElapsed()) / 1e9 - kFetchesPerRound * g_pdftoppmStart;
@@ -200,6 +207,7 @@ void CurlAndPdftoppm(benchmark::State& state, const char* name)
         QFile::remove(picture + ".jpg");
     }
     bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
+    state.counters["curl_ms"] = curlSeconds * 1e3 / double(state.iterations());
 }
 
 void OursInvoice(benchmark::State& state) { Ours(state, "invoice"); }

@@ -3,11 +3,13 @@
 // starts), reported per iteration as "cpu_ms" beside the wall time, and a console reporter that
 // keeps both so the ratio of our road to its reference can be printed after the table.
 
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QStringList>
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -52,7 +54,7 @@ inline void PrintGoalLine(const std::string& name, const char* firstLabel, doubl
     const double ratio = second > 0 ? first / second : 0.0;
     std::printf("GOAL %s | %s %.3f %s | %s %.3f %s | ratio %.2f | goal %s %.2f | %s%s%s\n", name.c_str(), firstLabel,
                 first, unit, secondLabel, second, unit, ratio, goal.bound == Goal::Bound::AtMost ? "<=" : ">=",
-                goal.limit, second > 0 && goal.met(ratio) ? "met" : "not met", how ? " | " : "", how ? how : "");
+                goal.limit, first > 0 && second > 0 && goal.met(ratio) ? "met" : "not met", how ? " | " : "", how ? how : "");
     std::fflush(stdout);
 }
 
@@ -61,6 +63,27 @@ inline void PrintGoal(const std::string& name, double ours, double reference, co
                       const char* how = nullptr)
 {
     PrintGoalLine(name, "ours", ours, "reference", reference, unit, goal, how);
+}
+
+// The GOAL line of an absolute bound on how much longer ours takes than the reference, where a
+// ratio of two small figures would say little:
+//   GOAL <name> | ours <t> | reference <t> | over by <d> | goal <= <limit> over | met
+inline void PrintExcessGoal(const std::string& name, double ours, double reference, const char* unit, double limit,
+                            const char* how = nullptr)
+{
+    const double over = ours - reference;
+    std::printf("GOAL %s | ours %.3f %s | reference %.3f %s | over by %.3f %s | goal <= %.3f %s over | %s%s%s\n", name.c_str(), ours,
+                unit, reference, unit, over, unit, limit, unit, reference > 0 && over <= limit ? "met" : "not met", how ? " | " : "",
+                how ? how : "");
+    std::fflush(stdout);
+}
+
+// The GOAL line of a figure against a fixed budget (a frame time against 16 ms): the ratio is
+// figure / budget, and the goal holds it at most 1.
+inline void PrintBudgetGoal(const std::string& name, const char* label, double figure, double budget, const char* unit,
+                            const char* how = nullptr)
+{
+    PrintGoalLine(name, label, figure, "budget", budget, unit, Goal::AtMost(1.0), how);
 }
 
 // CPU seconds (user and system) of RUSAGE_SELF or RUSAGE_CHILDREN.
@@ -94,6 +117,55 @@ inline void RunTool(benchmark::State& state, const QString& program, const QStri
             state.SkipWithError("tool failed");
     }
     ReportCpu(state, CpuSeconds(RUSAGE_CHILDREN) - start);
+}
+
+// Runs a command-line tool once, its output thrown away; its wall seconds. ok says whether it ran
+// to a zero exit.
+inline double TimeTool(const QString& program, const QStringList& arguments, bool* ok = nullptr)
+{
+    QElapsedTimer timer;
+    timer.start();
+    QProcess tool;
+    tool.setStandardOutputFile(QProcess::nullDevice());
+    tool.start(program, arguments);
+    const bool done = tool.waitForFinished(300000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+    if (ok) *ok = done;
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The median wall seconds of a tool's start: runs on an input that costs it next to nothing.
+inline double ToolStartSeconds(const QString& program, const QStringList& arguments, int runs = 11)
+{
+    std::vector<double> seconds;
+    for (int run = 0; run < runs; ++run)
+        seconds.push_back(TimeTool(program, arguments));
+    std::sort(seconds.begin(), seconds.end());
+    return seconds[seconds.size() / 2];
+}
+
+// One run of the tool per iteration, timed by hand (UseManualTime) less its start, so the tool is
+// timed on the work alone, as our in-process road is.
+inline void RunToolLessStart(benchmark::State& state, const QString& program, const QStringList& arguments, double startSeconds)
+{
+    for (auto _ : state) {
+        bool ok = false;
+        const double seconds = TimeTool(program, arguments, &ok) - startSeconds;
+        state.SetIterationTime(seconds > 1e-6 ? seconds : 1e-6);
+        if (!ok)
+            state.SkipWithError("tool failed");
+    }
+}
+
+// The body once per iteration, timed by hand (UseManualTime), as RunToolLessStart's side is.
+template <typename Body>
+void TimeEachRound(benchmark::State& state, Body body)
+{
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        body();
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+    }
 }
 
 class RatioReporter : public benchmark::ConsoleReporter {

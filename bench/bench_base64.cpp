@@ -1,11 +1,17 @@
-// Base64Encode / Base64Decode over 64 MB against GNU coreutils `base64` on the same bytes, in
-// one run. Goal: our codec at least as fast as coreutils in both directions.
-// coreutils reads a file from the page cache and writes to /dev/null; ours works in memory.
+// Base64Encode / Base64Decode, the codec of the service's coded fields and picture uploads, over
+// 64 MB in memory, against GNU coreutils `base64` on the same bytes (a file in the page cache,
+// written to /dev/null); coreutils' start (through the shell, on an empty file) is timed apart and
+// subtracted from its runs. Seven rounds a side, taking turns; each side counts by its median.
+// Goal: our codec at least as fast as coreutils in both directions.
+#include "BenchRatios.h"
 #include "foundation/Base64.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <vector>
 #include <cstring>
 #include <cstdlib>
 #include <fstream>
@@ -64,25 +70,55 @@ const BenchFiles& Files()
     return files;
 }
 
+double SecondsOf(const std::string& command, bool* ok = nullptr)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = std::system(command.c_str()) == 0;
+    if (ok) *ok = done;
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The median wall time of the shell and coreutils starting on an empty input.
+double CoreutilsStartSeconds()
+{
+    static const double seconds = [] {
+        std::vector<double> runs;
+        for (int run = 0; run < 15; ++run)
+            runs.push_back(SecondsOf("base64 -w 0 /dev/null > /dev/null"));
+        std::sort(runs.begin(), runs.end());
+        return runs[runs.size() / 2];
+    }();
+    return seconds;
+}
+
 void RunOrFail(benchmark::State& state, const std::string& command)
 {
-    if (std::system(command.c_str()) != 0)
+    bool ok = false;
+    const double seconds = SecondsOf(command, &ok) - CoreutilsStartSeconds();
+    state.SetIterationTime(std::max(seconds, 1e-6));
+    if (!ok)
         state.SkipWithError(("failed: " + command).c_str());
 }
 
 void BM_OurEncode(benchmark::State& state)
 {
     const std::string& bytes = RawBytes();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(Base64Encode(bytes));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes.size()));
 }
 
 void BM_OurDecode(benchmark::State& state)
 {
     const std::string& text = EncodedText();
-    for (auto _ : state)
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
         benchmark::DoNotOptimize(Base64Decode(text));
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * RawBytes().size()));
 }
 
@@ -104,9 +140,28 @@ void BM_CoreutilsDecode(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_OurEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CoreutilsEncode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_OurDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_CoreutilsDecode)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OurEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(BM_CoreutilsEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(BM_OurDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(BM_CoreutilsDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Inputs and both sides warmed before any round: one untimed pass each.
+    Files();
+    CoreutilsStartSeconds();
+    benchmark::DoNotOptimize(Base64Decode(Base64Encode(RawBytes())));
+    SecondsOf("base64 -w 0 '" + Files().raw + "' > /dev/null");
+    SecondsOf("base64 -d '" + Files().encoded + "' > /dev/null");
+    bench::RatioReporter reporter;
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* how = "coreutils' start subtracted; medians of 7 rounds a side, taking turns";
+    bench::PrintGoal("Base64Encode of 64 MB vs coreutils base64", reporter.wall("BM_OurEncode"), reporter.wall("BM_CoreutilsEncode"), "ms",
+                     bench::Goal::AtMost(1.0), how);
+    bench::PrintGoal("Base64Decode of 64 MB vs coreutils base64 -d", reporter.wall("BM_OurDecode"), reporter.wall("BM_CoreutilsDecode"), "ms",
+                     bench::Goal::AtMost(1.0), how);
+    benchmark::Shutdown();
+    return 0;
+}

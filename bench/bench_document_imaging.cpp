@@ -1,17 +1,17 @@
-// Document imaging against the reference tools on the same files, in one run:
-//   PdfPageToImage of a text-heavy A4 page against `pdftoppm -r 300 -jpeg -jpegopt quality=60`
-//   (goal: within 1.25x), and ScaleImageToA4 of a 4000 x 3000 JPEG against
-//   `convert -limit thread 1 -filter Triangle -resize 3302x2476!` (goal: no slower).
+// CA4Scaler::ScaleImageToA4, which the capture and export pages call to bring a photographed
+// invoice to an A4 page at 300 dpi (into the private temporary folder, as they do), on a 4000 x
+// 3000 JPEG, against `convert -limit thread 1 -filter Triangle -resize 3302x2476!` on the same
+// file, its start (on a 1 x 1 picture) subtracted. Five rounds a side, taking turns, medians.
+// Goal: no slower. (A PDF page to a JPEG is bench_pdf_pages' work.)
+#include "BenchRatios.h"
+
+#include "foundation/PrivateFolder.h"
 #include "imaging/CA4Scaler.h"
-#include "imaging/CPdfPageRenderer.h"
-#include "imaging/CRawImage.h"
-#include "support/InvoiceTextPdf.h"
 
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
-#include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -20,18 +20,11 @@
 namespace {
 
 struct Inputs {
-    QTemporaryDir folder;
-    QString pdf;
+    QTemporaryDir folder{PrivateTemporaryRoot() + "/bench-document-imaging-XXXXXX"};
     QString photo;
 
     Inputs()
     {
-        pdf = folder.path() + "/invoice.pdf";
-        testsupport::WriteInvoiceTextPdf(pdf, 1, [](int, int line) {
-            return QString("%1 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 %2 Invoice line text")
-                .arg(line, 3)
-                .arg(line * 1234.56, 0, 'f', 2);
-        });
         photo = folder.path() + "/photo.jpg";
         QImage image(4000, 3000, QImage::Format_RGB888);
         QRandomGenerator random(11);
@@ -50,78 +43,57 @@ Inputs& TheInputs()
     return inputs;
 }
 
-void Run(benchmark::State& state, const QString& program, const QStringList& arguments)
+double g_convertStart = 0;
+
+QStringList ConvertArguments(const QString& in, const QString& out)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(120000) || process.exitCode() != 0)
-        state.SkipWithError(qPrintable(program + " failed"));
+    return {"-limit", "thread", "1", in, "-filter", "Triangle", "-resize", "3302x2476!", "-quality", "75", out};
 }
 
-void OursPdfPage(benchmark::State& state)
+void ScaleOnce()
 {
-    const QString out = TheInputs().folder.path() + "/ours-page.jpg";
-    for (auto _ : state) {
-        int count = 0;
-        CPdfPageRenderer::PdfPageToImage(TheInputs().pdf, out, count, 1);
-    }
-}
-
-// The rendering alone, without reading the file or writing the JPEG: shows where the time goes.
-void OursPdfRenderOnly(benchmark::State& state)
-{
-    QFile file(TheInputs().pdf);
-    file.open(QIODevice::ReadOnly);
-    const QByteArray pdf = file.readAll();
-    for (auto _ : state) {
-        CRawImage picture;
-        int count = 0;
-        CPdfPageRenderer::RenderPage(pdf, 1, CPdfPageRenderer::kDpi, picture, count);
-    }
-}
-
-void PdftoppmPage(benchmark::State& state)
-{
-    const QString out = TheInputs().folder.path() + "/pdftoppm-page";
-    for (auto _ : state)
-        Run(state, "pdftoppm", {"-r", "300", "-jpeg", "-jpegopt", "quality=60", "-f", "1", "-l", "1", "-singlefile", TheInputs().pdf, out});
+    const QString work = TheInputs().folder.path() + "/work";
+    QDir().mkpath(work);
+    QString made;
+    CA4Scaler::ScaleImageToA4(TheInputs().photo, made, work);
+    QFile::remove(made);
 }
 
 void OursScaleToA4(benchmark::State& state)
 {
-    const QString work = TheInputs().folder.path() + "/work";
-    QDir().mkpath(work);
-    for (auto _ : state) {
-        QString made;
-        CA4Scaler::ScaleImageToA4(TheInputs().photo, made, work);
-        state.PauseTiming();
-        QFile::remove(made);
-        state.ResumeTiming();
-    }
+    bench::TimeEachRound(state, ScaleOnce);
 }
 
 void ImageMagickScaleToA4(benchmark::State& state)
 {
-    const QString out = TheInputs().folder.path() + "/im-scaled.jpg";
-    for (auto _ : state)
-        Run(state, "convert", {"-limit", "thread", "1", TheInputs().photo, "-filter", "Triangle", "-resize", "3302x2476!", "-quality", "75", out});
+    bench::RunToolLessStart(state, "convert", ConvertArguments(TheInputs().photo, TheInputs().folder.path() + "/im-scaled.jpg"),
+                            g_convertStart);
 }
 
 }  // namespace
 
-BENCHMARK(OursPdfPage)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(OursPdfRenderOnly)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(PdftoppmPage)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(OursScaleToA4)->Unit(benchmark::kMillisecond)->Iterations(5);
-BENCHMARK(ImageMagickScaleToA4)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(OursScaleToA4)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(ImageMagickScaleToA4)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     TheInputs();
-    benchmark::RunSpecifiedBenchmarks();
+    const QString dot = TheInputs().folder.path() + "/dot.jpg";
+    QImage(1, 1, QImage::Format_RGB888).save(dot);
+    g_convertStart = bench::ToolStartSeconds("convert", ConvertArguments(dot, TheInputs().folder.path() + "/dot-out.jpg"));
+    std::printf("convert's start, subtracted from each of its runs: %.1f ms\n", g_convertStart * 1e3);
+    // Both sides warmed alike: one untimed run each.
+    ScaleOnce();
+    bench::TimeTool("convert", ConvertArguments(TheInputs().photo, TheInputs().folder.path() + "/im-scaled.jpg"));
+    bench::RatioReporter reporter;
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintGoal("a 4000 x 3000 photo scaled to an A4 page vs convert -resize", reporter.wall("OursScaleToA4"),
+                     reporter.wall("ImageMagickScaleToA4"), "ms", bench::Goal::AtMost(1.0),
+                     "convert -limit thread 1, its start subtracted; medians of 5 rounds a side, taking turns");
     benchmark::Shutdown();
     return 0;
 }

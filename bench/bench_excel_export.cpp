@@ -1,9 +1,10 @@
 // The Excel export of 10,000 invoices (20 fields, 5 goods lines each, 25 sheet columns) through
-// each worker, against libxlsxwriter's own constant-memory loop writing the same cells (read
-// back from our file beforehand) in the same run. Goal: at most 1.2× the library's time, with
-// memory that does not grow with the rows. Each road runs in a child process of its own so its
-// peak resident memory can be told apart; the increase over the child's start is reported
-// ("grown_MB"), the ratios at the end.
+// ExportExcel and ExportExcelByRules into an ExportWorkbook, as the export job runs them, against
+// libxlsxwriter's own constant-memory loop writing the same cells (read back from our file
+// beforehand; its texts made UTF-8 before its timer starts, as our job's records are made before
+// ours). Each round runs in a child process of its own, so its peak resident memory can be told
+// apart ("grown_MB", the increase over the child's start). Five rounds a side, taking turns;
+// medians. Goal: at most 1.2x the library's time.
 #include "BenchRatios.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
@@ -28,6 +29,8 @@
 #include <cstdio>
 #include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -40,6 +43,7 @@ struct Inputs {
     ExportJob job;  // built in the process that exports it
     std::unique_ptr<CDlgProgress> progress;
     std::map<bool, platform::SpreadsheetSheet> cells;  // what our road wrote, by byGoods
+    std::vector<std::string> utf8Texts;                // the texts of the library's sheet, row by row
 };
 
 Inputs* g_inputs = nullptr;
@@ -114,10 +118,23 @@ bool ExportOurs(bool byGoods, const QString& path)
     return outcome == JobOutcome::Completed && book.Save(path) && failures.Count() == 0;
 }
 
+// The library's texts as it takes them (UTF-8), made in the child before its timer starts, as
+// our job's records are.
+void PrepareLibrary(bool byGoods)
+{
+    const platform::SpreadsheetSheet& sheet = g_inputs->cells[byGoods];
+    g_inputs->utf8Texts.clear();
+    for (int row = 0; row <= sheet.lastRow(); ++row)
+        for (int column = 0; column <= sheet.lastColumn(); ++column)
+            if (sheet.cell(row, column).kind == platform::CellKind::Text)
+                g_inputs->utf8Texts.push_back(sheet.cell(row, column).text.toStdString());
+}
+
 // The library alone, constant memory, the same cells in the same order.
 bool ExportWithTheLibrary(bool byGoods, const QString& path)
 {
     const platform::SpreadsheetSheet& sheet = g_inputs->cells[byGoods];
+    std::size_t nextText = 0;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     const QByteArray folder = QFile::encodeName(g_inputs->folder.path());
@@ -130,7 +147,7 @@ bool ExportWithTheLibrary(bool byGoods, const QString& path)
         for (int column = 0; column <= sheet.lastColumn(); ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(row, column);
             if (cell.kind == platform::CellKind::Text)
-                worksheet_write_string(worksheet, lxw_row_t(row), lxw_col_t(column), cell.text.toUtf8().constData(), nullptr);
+                worksheet_write_string(worksheet, lxw_row_t(row), lxw_col_t(column), g_inputs->utf8Texts[nextText++].c_str(), nullptr);
             else if (cell.kind == platform::CellKind::Number)
                 worksheet_write_number(worksheet, lxw_row_t(row), lxw_col_t(column), cell.number,
                                        cell.numberFormatId == 9 ? percent : nullptr);
@@ -152,7 +169,6 @@ long ResidentKb()
 
 // Runs one road in a child process; its time (seconds) and the growth of its resident memory
 // over its start (kB, from the peak) come back through a pipe.
-void NothingToPrepare(bool) {}
 
 void RunInChild(benchmark::State& state, void (*prepare)(bool), bool (*road)(bool, const QString&), bool byGoods)
 {
@@ -194,9 +210,9 @@ void RunInChild(benchmark::State& state, void (*prepare)(bool), bool (*road)(boo
 }
 
 void InvoiceRowsOurs(benchmark::State& state) { RunInChild(state, PrepareOurs, ExportOurs, false); }
-void InvoiceRowsLibrary(benchmark::State& state) { RunInChild(state, NothingToPrepare, ExportWithTheLibrary, false); }
+void InvoiceRowsLibrary(benchmark::State& state) { RunInChild(state, PrepareLibrary, ExportWithTheLibrary, false); }
 void GoodsRowsOurs(benchmark::State& state) { RunInChild(state, PrepareOurs, ExportOurs, true); }
-void GoodsRowsLibrary(benchmark::State& state) { RunInChild(state, NothingToPrepare, ExportWithTheLibrary, true); }
+void GoodsRowsLibrary(benchmark::State& state) { RunInChild(state, PrepareLibrary, ExportWithTheLibrary, true); }
 
 void PrepareInputs()
 {
@@ -219,10 +235,10 @@ void PrepareInputs()
 
 }  // namespace
 
-BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
-BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(3)->UseManualTime();
+BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -230,7 +246,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     PrepareInputs();
-    benchmark::Initialize(&argc, argv);
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();

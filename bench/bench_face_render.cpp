@@ -1,9 +1,11 @@
-// Invoice faces at their paper sizes (300 dpi) through RenderImage, then JPEG at quality 80, as
-// the exports make them: drawing alone, encoding alone, and both on one thread and on one
-// thread per core. Goals: drawing a face costs at most its JPEG encoding; the threads reach
-// 0.75 × cores the single thread's throughput.
+// Invoice faces at their paper sizes (300 dpi) through InvoiceFaceRenderer::RenderImage, as the
+// exports' MakeInvoiceImage draws them one after another on the export's worker thread, against
+// the JPEG encoding (quality 80) of the same faces, the other half of that road, on the same
+// thread. The exports draw faces on one thread only, so no goal is set on threads. 1,000 faces a
+// round, five rounds a side, taking turns; medians. Goal: drawing a face costs at most its encoding.
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_face_render
+#include "BenchRatios.h"
 #include "invoiceface/FacePaperSize.h"
 #include "invoiceface/InvoiceFaceRenderer.h"
 #include "uikit/FontSetup.h"
@@ -11,11 +13,7 @@
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImageWriter>
-#include <atomic>
-#include <chrono>
-#include <ctime>
 #include <benchmark/benchmark.h>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -96,54 +94,22 @@ void BM_EncodeFaces(benchmark::State& state)
     state.SetItemsProcessed(state.iterations());
 }
 
-// kFaces faces drawn and encoded by `threads` workers, each with its own renderer.
-void BM_DrawAndEncode(benchmark::State& state)
-{
-    const int threads = static_cast<int>(state.range(0));
-    // Busy cores = process CPU time / wall time: well under the thread count means waiting.
-    const std::clock_t cpuStart = std::clock();
-    const auto wallStart = std::chrono::steady_clock::now();
-    for (auto _ : state) {
-        std::atomic<int> next{0};
-        std::vector<std::jthread> workers;
-        for (int t = 0; t < threads; ++t)
-            workers.emplace_back([&next, &state] {
-                InvoiceFaceRenderer renderer;
-                UseProgramWatermark(renderer);
-                for (int i = next++; i < kFaces; i = next++) {
-                    if (state.range(1) == 1)
-                        benchmark::DoNotOptimize(Draw(renderer, i));
-                    else
-                        benchmark::DoNotOptimize(EncodeJpeg(Draw(renderer, i)));
-                }
-            });
-    }
-    state.SetItemsProcessed(state.iterations() * kFaces);
-    const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    state.counters["busy_cores"] = (static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC) / wall;
-}
-
 }  // namespace
 
-BENCHMARK(BM_DrawFaces)->Iterations(kFaces)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EncodeFaces)->Iterations(kFaces)->Unit(benchmark::kMillisecond);
-// Arguments: threads, and 0 to draw and encode or 1 to draw only.
-BENCHMARK(BM_DrawAndEncode)
-    ->Args({1, 0})
-    ->Args({static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 0})
-    ->Args({1, 1})
-    ->Args({static_cast<int>(std::max(1u, std::thread::hardware_concurrency())), 1})
-    ->Iterations(1)
-    ->UseRealTime()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DrawFaces)->Iterations(kFaces)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EncodeFaces)->Iterations(kFaces)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication app(argc, argv);
     uikit::InstallFontSubstitutions();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bench::PrintGoal("drawing a face vs encoding it as JPEG", reporter.wall("BM_DrawFaces"), reporter.wall("BM_EncodeFaces"), "ms",
+                     bench::Goal::AtMost(1.0), "one thread, per face; medians of 5 rounds a side, taking turns");
     benchmark::Shutdown();
     return 0;
 }

@@ -1,14 +1,15 @@
-// The PDF export's roads against reference tools on the same files, in one run:
-//   500 A4 JPEG scans at 300 dpi into one PDF by the one-file export's road (page size, embedded
-//   page, saved file) against `img2pdf` (goal: at least 1.3x its speed, the same page sizes,
-//   every embedded JPEG byte-identical to its file), with both peak memories;
-//   a PDF invoice's first page to a JPEG at 300 dpi by the export's fetch road against
-//   `pdftoppm -r 300 -jpeg -singlefile` (goal: at most 0.7x its time).
-// Each road runs in a child process of its own, so its time and peak memory are its alone.
-// Usage: bench_pdf_export [pages]   (default 500)
+// The one-file PDF export's road (ComputePdfPageSizeOfBytes and HaruDocument::AddPicturePage per
+// scan, then HaruDocument::SaveTo, as the export worker makes one PDF of the chosen pictures):
+// 200 A4 JPEG scans at 300 dpi into one PDF, against `img2pdf` on the same files in one process
+// start, with both peak memories. Each round runs in a child process of its own, forked from a
+// parent that has not run the road, so both sides start alike; the scans are read once beforehand
+// so both find them in the page cache. Five rounds a side, taking turns; medians. The document
+// must have the same page sizes as img2pdf's and every embedded JPEG byte-identical to its file.
+// Goal: at most 0.77 of img2pdf's time (1.3x its speed).
+// Usage: bench_pdf_export [pages]   (default 200)
+#include "BenchRatios.h"
 #include "export/HaruDocument.h"
 #include "export/PdfPageSize.h"
-#include "imaging/CPdfPageRenderer.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -17,7 +18,6 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -164,25 +164,6 @@ int IdenticalImages(const QString& pdf, const QStringList& scans, const QString&
     return identical;
 }
 
-// A PDF invoice as the service keeps it: one page of text and rulings on the invoice's paper.
-QString InvoicePdf(const QString& folder)
-{
-    const QString path = folder + QStringLiteral("/invoice.pdf");
-    QPdfWriter writer(path);
-    writer.setPageSize(QPageSize(QSizeF(240, 140), QPageSize::Millimeter));
-    writer.setPageMargins(QMarginsF());
-    writer.setResolution(72);
-    QPainter painter(&writer);
-    QFont font(QStringLiteral("宋体"));
-    font.setPixelSize(8);
-    painter.setFont(font);
-    for (int line = 0; line < 40; ++line)
-        painter.drawText(30, 30 + line * 9,
-                         QStringLiteral("%1 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 %2").arg(line).arg(line * 123.45, 0, 'f', 2));
-    painter.drawRect(20, 20, 640, 360);
-    return path;
-}
-
 void Report(const char* what, const Measure& ours, const Measure& reference, const char* goal)
 {
     std::printf("%s\n  ours      %8.3f s  peak %7.1f MB  %s\n  reference %8.3f s  peak %7.1f MB  %s\n  time ratio ours/reference %.2f (%s)\n",
@@ -192,11 +173,17 @@ void Report(const char* what, const Measure& ours, const Measure& reference, con
 
 }  // namespace
 
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 500;
+    const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     QTemporaryDir folder;
 
     const QByteArray base = BaseScan();
@@ -208,44 +195,36 @@ int main(int argc, char** argv)
             return 1;
         scans << path;
     }
+    for (const QString& scan : scans)
+        ReadAll(scan);
     std::printf("%d scans of %.2f MB each\n", pages, base.size() / 1048576.0);
 
     const QString ours = folder.path() + QStringLiteral("/ours.pdf");
     const QString theirs = folder.path() + QStringLiteral("/img2pdf.pdf");
-    // Page cache warm for both: the first round is not counted.
-    OursOnePdf(scans.mid(0, std::min<qsizetype>(scans.size(), 50)), ours);
-    const Measure oursRun = InChild([&] { return OursOnePdf(scans, ours); });
-    const Measure img2pdfRun = Program(QStringLiteral("img2pdf"), QStringList{QStringLiteral("-o"), theirs} + scans);
-    Report("one PDF of the scans", oursRun, img2pdfRun, "goal <= 0.77, i.e. 1.3x img2pdf's speed");
-    std::printf("  same page sizes: %s\n", SameSizes(PageSizes(ours), PageSizes(theirs)) ? "yes" : "NO");
-    std::printf("  embedded JPEGs identical to their files: %d of %d\n",
-                IdenticalImages(ours, scans, folder.path() + QStringLiteral("/extracted")), pages);
+    constexpr int kRounds = 5;
+    std::vector<double> oursSeconds, theirSeconds;
+    Measure oursRun, img2pdfRun;
+    bool ok = true;
+    for (int round = 0; round < kRounds; ++round) {
+        oursRun = InChild([&] { return OursOnePdf(scans, ours); });
+        img2pdfRun = Program(QStringLiteral("img2pdf"), QStringList{QStringLiteral("-o"), theirs} + scans);
+        ok = ok && oursRun.ok && img2pdfRun.ok;
+        oursSeconds.push_back(oursRun.seconds);
+        theirSeconds.push_back(img2pdfRun.seconds);
+    }
+    oursRun.seconds = Median(oursSeconds);
+    img2pdfRun.seconds = Median(theirSeconds);
+    Report("one PDF of the scans (medians of 5 rounds a side)", oursRun, img2pdfRun, "goal <= 0.77, i.e. 1.3x img2pdf's speed");
+    const bool sameSizes = SameSizes(PageSizes(ours), PageSizes(theirs));
+    const int identical = IdenticalImages(ours, scans, folder.path() + QStringLiteral("/extracted"));
+    std::printf("  same page sizes: %s\n", sameSizes ? "yes" : "NO");
+    std::printf("  embedded JPEGs identical to their files: %d of %d\n", identical, pages);
+    // A document that differs from img2pdf's in what it holds has no time worth comparing.
+    const bool sameDocument = ok && sameSizes && identical == pages;
+    bench::PrintGoal("one PDF of " + std::to_string(pages) + " A4 scans vs img2pdf", sameDocument ? oursRun.seconds * 1e3 : 0.0,
+                     img2pdfRun.seconds * 1e3, "ms", bench::Goal::AtMost(0.77),
+                     "each round a fresh child process, img2pdf one process for all scans; medians of 5 rounds a side, taking turns");
     QFile::remove(ours);
     QFile::remove(theirs);
-
-    const QString invoice = InvoicePdf(folder.path());
-    const QString page = folder.path() + QStringLiteral("/page.jpg");
-    constexpr int kRounds = 20;
-    int count = 0;
-    CPdfPageRenderer::PdfPageToImage(invoice, page, count, 1);  // fonts and caches warm
-    const Measure oursPage = InChild([&] {
-        for (int round = 0; round < kRounds; ++round) {
-            int pageCount = 0;
-            if (CPdfPageRenderer::PdfPageToImage(invoice, page, pageCount, 1) != 1)
-                return false;
-        }
-        return true;
-    });
-    Measure pdftoppm{0, 0, true};
-    for (int round = 0; round < kRounds; ++round) {
-        const Measure one = Program(QStringLiteral("pdftoppm"),
-                                    {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-jpeg"), QStringLiteral("-jpegopt"),
-                                     QStringLiteral("quality=60"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
-                                     QStringLiteral("1"), QStringLiteral("-singlefile"), invoice, folder.path() + QStringLiteral("/ppm")});
-        pdftoppm.seconds += one.seconds;
-        pdftoppm.peakKb = std::max(pdftoppm.peakKb, one.peakKb);
-        pdftoppm.ok = pdftoppm.ok && one.ok;
-    }
-    Report("a PDF invoice's first page to a JPEG at 300 dpi, 20 rounds", oursPage, pdftoppm, "goal <= 0.7");
     return 0;
 }

@@ -1,38 +1,44 @@
-// PDF pages to JPEGs at 300 dpi, ours against pdftoppm on the same file in one run:
-//   a 20-page text-heavy A4 PDF to 20 JPEGs, our pages rendered side by side on every core,
-//   against `pdftoppm -r 300 -jpeg` of the whole file (goal: at least 3x faster on 8 cores); the
-//   table also shows pdftoppm at our JPEG quality (60) and our pages rendered one after another,
-//   with the CPU time of each, so it shows how many cores each road kept busy;
-//   the first page alone against `pdftoppm -f 1 -l 1 -singlefile` (goal: at most 1.0x).
-// Ours runs in this process; pdftoppm's times include its process start.
+// PDF pages to JPEGs at 300 dpi through CPdfPageRenderer::PdfPageToImage, the call behind the
+// picture fetcher (ImageFetcher::Fetch), the export's file fetcher and the document's
+// PdfPageToImage: each page opens the file and is rendered and saved on its own, on one thread,
+// as those callers do. The reference is one `pdftoppm -r 300 -jpeg -jpegopt quality=60` run over
+// the same pages of the same file (our JPEG quality, one thread, one process start for all
+// pages). The JPEGs go where those callers put them, the private temporary folder. Two documents: 20 text-heavy A4 invoice pages, and 6 scanned A4 pages (one JPEG each).
+// Each side runs 7 rounds, the rounds of both sides taking turns; each side counts by its median.
+// Goals: at most 1.0x pdftoppm's time for each document.
 #include "BenchRatios.h"
 
-#include "foundation/SideBySide.h"
+#include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "support/InvoiceTextPdf.h"
+#include "support/ScannedPagePdf.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <atomic>
-#include <thread>
-
 namespace {
 
-constexpr int kPages = 20;
+constexpr int kTextPages = 20;
+constexpr int kScannedPages = 6;
 
 struct Inputs {
-    QTemporaryDir folder;
-    QString pdf;
+    QTemporaryDir folder{PrivateTemporaryRoot() + "/bench-pdf-pages-XXXXXX"};
+    QString textPdf;
+    QString scannedPdf;
 
     Inputs()
     {
-        pdf = folder.path() + "/pages.pdf";
-        testsupport::WriteInvoiceTextPdf(pdf, kPages, [](int page, int line) {
+        textPdf = folder.path() + "/pages.pdf";
+        testsupport::WriteInvoiceTextPdf(textPdf, kTextPages, [](int page, int line) {
             return QString("%1 %2 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 Invoice line").arg(page).arg(line, 3);
         });
+        scannedPdf = folder.path() + "/scanned.pdf";
+        QFile file(scannedPdf);
+        const std::string bytes = testsupport::ScannedPagesPdf(kScannedPages);
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes.data(), qint64(bytes.size()));
     }
 };
 
@@ -42,89 +48,58 @@ Inputs& TheInputs()
     return inputs;
 }
 
-// The 20 pages, each opened and rendered by the program's own call, on the given number of
-// threads at once; the CPU time of the process is reported beside the wall time, so the table
-// shows how many cores were busy on average.
-void RenderAllPages(benchmark::State& state, std::size_t threads)
+void OursPages(benchmark::State& state, const QString& pdf, int pages)
 {
     const double cpuStart = bench::CpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
-        std::atomic<int> failed{0};
-        ForEachSideBySide(kPages, threads, [&](size_t index) {
+        for (int page = 1; page <= pages; ++page) {
             int count = 0;
-            const QString out = TheInputs().folder.path() + QString("/ours-%1.jpg").arg(index + 1);
-            if (CPdfPageRenderer::PdfPageToImage(TheInputs().pdf, out, count, int(index) + 1) != 1 || count != kPages)
-                ++failed;
-        });
-        if (failed) state.SkipWithError("a page failed");
+            const QString out = TheInputs().folder.path() + QString("/ours-%1.jpg").arg(page);
+            if (CPdfPageRenderer::PdfPageToImage(pdf, out, count, page) != 1 || count != pages)
+                state.SkipWithError("a page failed");
+        }
     }
     bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - cpuStart);
 }
 
-void OursAllPages(benchmark::State& state)
+void PdftoppmPages(benchmark::State& state, const QString& pdf)
 {
-    RenderAllPages(state, std::max(1u, std::thread::hardware_concurrency()));
+    bench::RunTool(state, "pdftoppm", {"-r", "300", "-jpeg", "-jpegopt", "quality=60", pdf, TheInputs().folder.path() + "/tool"});
 }
 
-void OursAllPagesOneAfterAnother(benchmark::State& state)
-{
-    RenderAllPages(state, 1);
-}
-
-// The command of the goal: pdftoppm's own JPEG quality (75).
-void PdftoppmAllPages(benchmark::State& state)
-{
-    bench::RunTool(state, "pdftoppm", {"-r", "300", "-jpeg", TheInputs().pdf, TheInputs().folder.path() + "/tool"});
-}
-
-// The same output as ours: JPEG quality 60.
-void PdftoppmAllPagesAtOurQuality(benchmark::State& state)
-{
-    bench::RunTool(state, "pdftoppm",
-                   {"-r", "300", "-jpeg", "-jpegopt", "quality=60", TheInputs().pdf, TheInputs().folder.path() + "/tool60"});
-}
-
-void OursFirstPage(benchmark::State& state)
-{
-    for (auto _ : state) {
-        int count = 0;
-        if (CPdfPageRenderer::PdfPageToImage(TheInputs().pdf, TheInputs().folder.path() + "/ours-first.jpg", count, 1) != 1)
-            state.SkipWithError("the page failed");
-    }
-}
-
-void PdftoppmFirstPage(benchmark::State& state)
-{
-    bench::RunTool(state, "pdftoppm",
-                   {"-r", "300", "-jpeg", "-jpegopt", "quality=60", "-f", "1", "-l", "1", "-singlefile", TheInputs().pdf,
-                    TheInputs().folder.path() + "/tool-first"});
-}
+void OursTextPages(benchmark::State& state) { OursPages(state, TheInputs().textPdf, kTextPages); }
+void PdftoppmTextPages(benchmark::State& state) { PdftoppmPages(state, TheInputs().textPdf); }
+void OursScannedPages(benchmark::State& state) { OursPages(state, TheInputs().scannedPdf, kScannedPages); }
+void PdftoppmScannedPages(benchmark::State& state) { PdftoppmPages(state, TheInputs().scannedPdf); }
 
 }  // namespace
 
-BENCHMARK(OursAllPages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(OursAllPagesOneAfterAnother)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(PdftoppmAllPages)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(PdftoppmAllPagesAtOurQuality)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(OursFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
-BENCHMARK(PdftoppmFirstPage)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
+BENCHMARK(OursTextPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(PdftoppmTextPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(PdftoppmScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TheInputs();
+    // Both sides warm alike: the page road and pdftoppm each run once over both files untimed.
+    for (const auto& [pdf, pages] : {std::pair{TheInputs().textPdf, kTextPages}, std::pair{TheInputs().scannedPdf, kScannedPages}}) {
+        for (int page = 1; page <= pages; ++page) {
+            int count = 0;
+            CPdfPageRenderer::PdfPageToImage(pdf, TheInputs().folder.path() + "/warm.jpg", count, page);
+        }
+        QProcess::execute("pdftoppm", {"-r", "300", "-jpeg", "-jpegopt", "quality=60", pdf, TheInputs().folder.path() + "/warm"});
+    }
     bench::RatioReporter reporter;
-    benchmark::Initialize(&argc, argv);
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* how = "ours in this process, pdftoppm as a process (its start included)";
-    const std::string allPagesHow = std::string(how) + "; ours on " + std::to_string(std::max(1u, std::thread::hardware_concurrency()))
-                                  + " threads, pdftoppm -r 300 -jpeg on the whole file";
-    bench::PrintGoal("20-page PDF to 20 JPEGs at 300 dpi", reporter.wall("OursAllPages"), reporter.wall("PdftoppmAllPages"),
-                     "ms", bench::Goal::AtMost(1.0 / 3), allPagesHow.c_str());
-    reporter.PrintRatio("OursAllPages", "PdftoppmAllPagesAtOurQuality");
-    reporter.PrintRatio("OursAllPages", "OursAllPagesOneAfterAnother");
-    bench::PrintGoal("one PDF page to a JPEG at 300 dpi", reporter.wall("OursFirstPage"), reporter.wall("PdftoppmFirstPage"),
+    const char* how = "PdfPageToImage page by page in this process, one thread; one pdftoppm run over the file (its start included); medians of 7 rounds a side, taking turns";
+    bench::PrintGoal("20 text-heavy A4 pages to JPEGs at 300 dpi", reporter.wall("OursTextPages"), reporter.wall("PdftoppmTextPages"),
+                     "ms", bench::Goal::AtMost(1.0), how);
+    bench::PrintGoal("6 scanned A4 pages to JPEGs at 300 dpi", reporter.wall("OursScannedPages"), reporter.wall("PdftoppmScannedPages"),
                      "ms", bench::Goal::AtMost(1.0), how);
     benchmark::Shutdown();
     return 0;

@@ -6,6 +6,7 @@
 //
 // Run: QT_QPA_PLATFORM=offscreen build/bench/bench_reimbursement_form
 
+#include "BenchRatios.h"
 #include "invoiceface/FaceFontResolver.h"
 #include "platform/NetworkProbe.h"
 #include "invoiceface/QPainterFaceCanvas.h"
@@ -169,7 +170,9 @@ int main(int argc, char** argv)
     std::printf("  form, plain text drawing: median %.3f ms, worst %.2f ms\n", plainForm.median(), plainForm.worst());
     std::printf("  form:          median %.3f ms, worst %.2f ms\n", form.median(), form.worst());
     std::printf("  QTextDocument: median %.3f ms, worst %.2f ms\n", reference.median(), reference.worst());
-    std::printf("  ratio (document / form): %.2fx   goal >= 3x, worst form frame <= 16 ms: %s\n", ratio,
-                ratio >= 3 && form.worst() <= 16 ? "met" : "NOT met");
+    std::printf("  ratio (document / form): %.2fx\n", ratio);
+    bench::PrintGoalLine("travel form frame vs a QTextDocument table", "document", reference.median(), "form", form.median(), "ms",
+                         bench::Goal::AtLeast(3.0), "median frames; the ratio is the document's time over the form's");
+    bench::PrintBudgetGoal("worst travel form frame", "worst", form.worst(), 16.0, "ms");
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "review/CListViewEX.h"
 #include "review/ScanPageMatching.h"
 #include "review/ScanRefreshTimerRule.h"
+#include "BenchRatios.h"
 #include "OffscreenWidgetBenchMain.h"
 
 #include <QApplication>
@@ -120,6 +121,8 @@ struct Dialog
     ScanRefreshTimerRule rule;
 };
 
+double g_meanTickMs = 0;
+
 void BM_RefreshTick(benchmark::State& state)
 {
     Dialog dialog;
@@ -139,6 +142,7 @@ void BM_RefreshTick(benchmark::State& state)
     state.counters["worst_ms"] = worstMs;
     state.counters["share_of_period"] = totalMs / ticks / kTimerPeriodMs;
     state.counters["worst_share"] = worstMs / kTimerPeriodMs;
+    g_meanTickMs = totalMs / ticks;
 }
 
 // The parts of a tick on their own, to see where its time goes.
@@ -167,5 +171,16 @@ BENCHMARK(BM_RepaintBothPanes)->Iterations(20)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
-    return RunOffscreenWidgetBenchmarks(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    uikit::InstallFontSubstitutions();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    // The budget is a tenth of the timer's period: the ratio below is the tick's mean time
+    // against it, so "at most 1" is a tick under a tenth of the period.
+    bench::PrintBudgetGoal("refresh tick, 1,000 cards and 1,000 pages, vs a tenth of the 1,000 ms period", "mean tick", g_meanTickMs,
+                           kTimerPeriodMs / 10, "ms", "mean of 20 ticks");
+    benchmark::Shutdown();
+    return 0;
 }

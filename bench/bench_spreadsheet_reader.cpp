@@ -1,7 +1,9 @@
-// Reading a 50,000 × 5 import workbook, ours against the command-line converters on the same
-// files in one run: our .xlsx reader against xlsx2csv, our .xls reader (freexl) against catdoc's
-// xls2csv. Goals: at least 5× faster than xlsx2csv, at least as fast as xls2csv. The ratios
-// (reference time / our time) are printed at the end.
+// Reading a 50,000 x 5 import workbook with platform::SpreadsheetReader::load, as the import
+// dialogs read one, against the command-line converters on the same files: our .xlsx reader
+// against xlsx2csv, our .xls reader (freexl, in its helper process, as the program runs it)
+// against catdoc's xls2csv. Each converter's start (on a one-cell workbook) is subtracted from its
+// runs. Five rounds a side, taking turns; medians. Goals: at least 5x faster than xlsx2csv, at
+// least as fast as xls2csv (the ratios are reference time / our time).
 #include "BenchRatios.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
@@ -21,11 +23,21 @@ struct Workbooks {
     QTemporaryDir folder;
     QString xlsx;
     QString xls;
+    QString tinyXlsx;
+    QString tinyXls;
 
     Workbooks()
     {
         xlsx = folder.filePath("import.xlsx");
         xls = folder.filePath("import.xls");
+        tinyXlsx = folder.filePath("tiny.xlsx");
+        tinyXls = folder.filePath("tiny.xls");
+        for (platform::SpreadsheetFormat format : {platform::SpreadsheetFormat::Xlsx, platform::SpreadsheetFormat::Xls}) {
+            platform::SpreadsheetWriter writer(format);
+            writer.addSheet(QStringLiteral("Sheet1"));
+            writer.writeText(0, 0, QStringLiteral("说明"));
+            writer.save(format == platform::SpreadsheetFormat::Xlsx ? tinyXlsx : tinyXls);
+        }
         for (platform::SpreadsheetFormat format : {platform::SpreadsheetFormat::Xlsx, platform::SpreadsheetFormat::Xls}) {
             platform::SpreadsheetWriter writer(format);
             writer.addSheet(QStringLiteral("Sheet1"));
@@ -56,32 +68,46 @@ Workbooks& Files()
 void ReadOurs(benchmark::State& state, const QString& path)
 {
     const double start = bench::TreeCpuSeconds();
-    for (auto _ : state) {
+    bench::TimeEachRound(state, [&] {
         platform::SpreadsheetReader reader;
         if (!reader.load(path) || reader.sheet().lastRow() != kRows + 1)
             state.SkipWithError("read failed");
         benchmark::DoNotOptimize(reader.sheet().cellCount());
-    }
+    });
     bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
 }
 
 void OursXlsx(benchmark::State& state) { ReadOurs(state, Files().xlsx); }
-void Xlsx2Csv(benchmark::State& state) { bench::RunTool(state, "xlsx2csv", {Files().xlsx}); }
+double g_xlsx2csvStart = 0;
+double g_xls2csvStart = 0;
+
+void Xlsx2Csv(benchmark::State& state) { bench::RunToolLessStart(state, "xlsx2csv", {Files().xlsx}, g_xlsx2csvStart); }
 void OursXls(benchmark::State& state) { ReadOurs(state, Files().xls); }
-void Xls2Csv(benchmark::State& state) { bench::RunTool(state, "xls2csv", {"-d", "utf-8", Files().xls}); }
+void Xls2Csv(benchmark::State& state) { bench::RunToolLessStart(state, "xls2csv", {"-d", "utf-8", Files().xls}, g_xls2csvStart); }
 
 }  // namespace
 
-BENCHMARK(OursXlsx)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(Xlsx2Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
-BENCHMARK(OursXls)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(Xls2Csv)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK(OursXlsx)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(Xlsx2Csv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursXls)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(Xls2Csv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     Files();
+    g_xlsx2csvStart = bench::ToolStartSeconds("xlsx2csv", {Files().tinyXlsx});
+    g_xls2csvStart = bench::ToolStartSeconds("xls2csv", {"-d", "utf-8", Files().tinyXls});
+    std::printf("starts subtracted: xlsx2csv %.1f ms, xls2csv %.1f ms\n", g_xlsx2csvStart * 1e3, g_xls2csvStart * 1e3);
+    // Both sides warmed alike: one untimed read each.
+    for (const QString& path : {Files().xlsx, Files().xls}) {
+        platform::SpreadsheetReader reader;
+        reader.load(path);
+    }
+    bench::TimeTool("xlsx2csv", {Files().xlsx});
+    bench::TimeTool("xls2csv", {"-d", "utf-8", Files().xls});
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Xlsx2Csv", "OursXlsx", "at least 5");

@@ -1,7 +1,8 @@
 // Dragging a 2480 x 3508 colour scan across a 1000 x 800 viewer, 200 steps, each a mouse move
-// and a synchronous repaint: our viewer page against a QGraphicsView showing the same picture as
-// a smooth-transformed QGraphicsPixmapItem, on the offscreen platform in one run.
-// Goal: ours at least as fast per frame, and no frame over 16 ms ("max_frame_ms").
+// and a synchronous repaint: CPageBillInputShowImage, the viewer of the capture and management
+// pages, against a QGraphicsView showing the same picture as a smooth-transformed
+// QGraphicsPixmapItem, on the offscreen platform. Five rounds a side, taking turns, medians of
+// the mean frame. Goals: ours at least as fast per frame, and no frame of ours over 16 ms.
 #include "imaging/CPageBillInputShowImage.h"
 
 #include <QApplication>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
+#include "BenchRatios.h"
 #include "OffscreenWidgetBenchMain.h"
 
 #include <benchmark/benchmark.h>
@@ -73,6 +75,8 @@ void SendMouse(QWidget& target, QEvent::Type type, QPoint at, Qt::MouseButtons b
     QApplication::sendEvent(&target, &event);
 }
 
+double g_worstFrameMs = 0;  // of our viewer, over every round
+
 void Report(benchmark::State& state, double worstMs)
 {
     state.counters["max_frame_ms"] = worstMs;
@@ -99,6 +103,7 @@ void OurViewerDrag(benchmark::State& state)
         state.SetIterationTime(ms / 1000.0);
     }
     SendMouse(page, QEvent::MouseButtonRelease, StepPosition(step), Qt::NoButton);
+    g_worstFrameMs = std::max(g_worstFrameMs, worst);
     Report(state, worst);
 }
 
@@ -139,16 +144,22 @@ void GraphicsViewDrag(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(OurViewerDrag)->UseManualTime()->Iterations(kSteps)->Unit(benchmark::kMillisecond);
-BENCHMARK(GraphicsViewDrag)->UseManualTime()->Iterations(kSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(OurViewerDrag)->UseManualTime()->Iterations(kSteps)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(GraphicsViewDrag)->UseManualTime()->Iterations(kSteps)->Repetitions(5)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
     TheScan();
-    benchmark::RunSpecifiedBenchmarks();
+    bench::RatioReporter reporter;
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* how = "mean frame of each round; medians of 5 rounds a side, taking turns";
+    bench::PrintGoal("drag frame vs a QGraphicsView", reporter.wall("OurViewerDrag"), reporter.wall("GraphicsViewDrag"), "ms",
+                     bench::Goal::AtMost(1.0), how);
+    bench::PrintBudgetGoal("worst drag frame of the viewer", "worst", g_worstFrameMs, 16.0, "ms", "over all rounds");
     benchmark::Shutdown();
     return 0;
 }

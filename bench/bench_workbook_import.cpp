@@ -1,10 +1,10 @@
-// The company import of the users page on a 20,000-row workbook: reading and checking every row
-// and writing the failed rows (one in ten) to their workbook, against xlsx2csv converting the
-// same file, in one run. Goal: at least 3× faster. The ratios (reference time / our time) are
-// printed at the end.
+// The company import of the users page on a 20,000-row workbook: CompanyWorkbookImport::Read,
+// which reads every row and checks it (one row in ten fails its check), against xlsx2csv
+// converting the same file, its start (on a one-row workbook) subtracted; the same work, reading
+// every cell of the sheet. Writing the failed rows back is not part of the comparison. Five
+// rounds a side, taking turns; medians. Goal: at least 3x faster (reference time / our time).
 #include "BenchRatios.h"
 #include "admin/CompanyWorkbookImport.h"
-#include "admin/FailedRowsWorkbook.h"
 #include "admin/ImportWorkbookLayout.h"
 #include "platform/SpreadsheetWriter.h"
 
@@ -22,10 +22,18 @@ constexpr int kFailedEvery = 10;
 struct Workbook {
     QTemporaryDir folder;
     QString path;
+    QString tiny;
 
     Workbook()
     {
         using namespace ImportWorkbookLayout;
+        tiny = folder.filePath(QStringLiteral("tiny.xlsx"));
+        {
+            platform::SpreadsheetWriter writer(platform::SpreadsheetFormat::Xlsx);
+            writer.addSheet(QStringLiteral("Sheet1"));
+            writer.writeText(0, 0, CompanyDescription());
+            writer.save(tiny);
+        }
         path = folder.filePath(QStringLiteral("companies.xlsx"));
         platform::SpreadsheetWriter writer(platform::SpreadsheetFormat::Xlsx);
         writer.addSheet(QStringLiteral("Sheet1"));
@@ -52,42 +60,35 @@ Workbook& File()
 
 void OursImport(benchmark::State& state)
 {
-    const QString failedPath = File().folder.filePath(QStringLiteral("failed.xlsx"));
     const double start = bench::CpuSeconds(RUSAGE_SELF);
-    for (auto _ : state) {
+    bench::TimeEachRound(state, [&] {
         const auto rows = CompanyWorkbookImport::Read(File().path);
-        if (!rows || rows->failed.size() != kRows / kFailedEvery) {
+        if (!rows || rows->failed.size() != kRows / kFailedEvery)
             state.SkipWithError("read failed");
-            break;
-        }
-        std::vector<QStringList> failed;
-        failed.reserve(rows->failed.size());
-        for (size_t i = 0; i < rows->failed.size(); ++i) {
-            const CompanyInfo& company = rows->failed[i];
-            failed.push_back({company.orgName, company.dutyNo, company.address, company.mobile, company.openingBank,
-                              company.accountNo, rows->reasons[i]});
-        }
-        QString error;
-        if (!FailedRowsWorkbook::Write(failedPath, ImportWorkbookLayout::CompanyDescription(),
-                                       ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle(),
-                                       failed, &error))
-            state.SkipWithError("write failed");
-    }
+    });
     bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - start);
 }
 
-void Xlsx2Csv(benchmark::State& state) { bench::RunTool(state, "xlsx2csv", {File().path}); }
+double g_xlsx2csvStart = 0;
+
+void Xlsx2Csv(benchmark::State& state) { bench::RunToolLessStart(state, "xlsx2csv", {File().path}, g_xlsx2csvStart); }
 
 }  // namespace
 
-BENCHMARK(OursImport)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
-BENCHMARK(Xlsx2Csv)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(OursImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(Xlsx2Csv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
     File();
+    g_xlsx2csvStart = bench::ToolStartSeconds("xlsx2csv", {File().tiny});
+    std::printf("xlsx2csv's start, subtracted from each of its runs: %.1f ms\n", g_xlsx2csvStart * 1e3);
+    // Both sides warmed alike: one untimed run each.
+    CompanyWorkbookImport::Read(File().path);
+    bench::TimeTool("xlsx2csv", {File().path});
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     reporter.PrintRatio("Xlsx2Csv", "OursImport", "at least 3");

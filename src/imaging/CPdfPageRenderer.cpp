@@ -1,6 +1,8 @@
 #include "imaging/CPdfPageRenderer.h"
 
+#include "foundation/OutputFile.h"
 #include "imaging/CDibRWQt.h"
+#include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CRawImage.h"
 
 #include <QImage>
@@ -8,6 +10,12 @@
 #include <QSize>
 
 #include <poppler-qt6.h>
+
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <SplashOutputDev.h>
+#include <splash/SplashBitmap.h>
 
 #include <cstring>
 #include <memory>
@@ -40,6 +48,13 @@ QImage OntoWhite(const QImage& rendered)
     return paper;
 }
 
+// A page picture this size can be held: a downloaded PDF must not exhaust memory.
+bool FitsInMemory(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= CPdfPageRenderer::kMaxSide && size.height() <= CPdfPageRenderer::kMaxSide
+        && qint64(size.width()) * size.height() * 4 <= CPdfPageRenderer::kMaxBitmapBytes;
+}
+
 // A page of an open document, checked and ready to render at a resolution.
 struct PageToRender {
     CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::NoPage;
@@ -64,9 +79,7 @@ PageToRender OpenPage(Poppler::Document* document, int page, double dpi)
         return found;
     const QSizeF points = found.page->pageSizeF();
     const QSize size = CPdfPageRenderer::PixelSize(points.width(), points.height(), dpi);
-    if (size.width() <= 0 || size.height() <= 0 || size.width() > CPdfPageRenderer::kMaxSide
-        || size.height() > CPdfPageRenderer::kMaxSide
-        || qint64(size.width()) * size.height() * 4 > CPdfPageRenderer::kMaxBitmapBytes)
+    if (!FitsInMemory(size))
         return found;
     document->setPaperColor(Qt::white);
     document->setRenderHint(Poppler::Document::Antialiasing, true);
@@ -88,26 +101,46 @@ QImage RenderRows(const PageToRender& found, double dpi, int top, int rows)
     return rendered;
 }
 
-// Poppler gives every render a fresh 32-bit bitmap. The C library hands a freed block back for
-// the next one only up to 32 MB; a larger one (an A4 page at 300 dpi is 35 MB) is new memory
-// every time, and touching it first costs more than drawing a text page. Such a page is drawn in
-// bands that stay below that size, each drawn alone from the page's content. That is cheap where
-// the content is mostly text, and a page that uses fonts is taken to be such a page; a page
-// without fonts is mostly a scanned picture, which would be decoded and scaled again for every
-// band, so it is drawn whole.
-constexpr qint64 kReusedBlockBytes = qint64(32) << 20;
-constexpr qint64 kBandBytes = qint64(24) << 20;
+void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 
-int BandRowsFor(Poppler::Document& document, const PageToRender& found, int page)
+// A scanned page that is one JPEG of the rendered size is saved as that JPEG: rendering would
+// decode it and encode it again to the same pixels, less sharp, at many times the cost.
+bool KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
-    const qint64 rowBytes = qint64(found.size.width()) * 4;
-    if (rowBytes * found.size.height() <= kReusedBlockBytes)
-        return 0;
-    const std::unique_ptr<Poppler::FontIterator> fonts = document.newFontIterator(page - 1);
-    if (!fonts || !fonts->hasNext() || fonts->next().isEmpty())
-        return 0;
-    const qint64 bands = (rowBytes * found.size.height() + kBandBytes - 1) / kBandBytes;
-    return int((found.size.height() + bands - 1) / bands);
+    const QByteArray jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
+    if (jpeg.isEmpty())
+        return false;
+    OutputFile file(imagePath);
+    if (!file.open())
+        return false;
+    if (file.write(jpeg) != jpeg.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+// The page drawn by Poppler's own renderer straight into 24-bit RGB rows on white, as the
+// Qt binding draws it (anti-aliased text and lines, no hinting), without the binding's 32-bit
+// picture: an A4 page at 300 dpi stays below the size the C library hands back for the next
+// page, and the rows go to the JPEG encoder as they are. Empty when rendering failed.
+bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
+{
+    SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
+    SplashOutputDev output(splashModeRGB8, 4, false, white);
+    output.setFontAntialias(true);
+    output.setVectorAntialias(true);
+    output.setFreeTypeHinting(false, false);
+    output.startDoc(&document);
+    document.displayPageSlice(&output, page, CPdfPageRenderer::kDpi, CPdfPageRenderer::kDpi, 0, false, true, false, 0, 0,
+                              size.width(), size.height());
+    SplashBitmap* bitmap = output.getBitmap();
+    if (!bitmap || bitmap->getWidth() < size.width() || bitmap->getHeight() < size.height() || !bitmap->getDataPtr())
+        return false;
+    const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
+    // Written as CDib::Save writes a 24-bit picture.
+    CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi));
+    return true;
 }
 
 }  // namespace
@@ -123,32 +156,32 @@ QSize CPdfPageRenderer::PixelSize(double widthPoints, double heightPoints, doubl
 
 int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page)
 {
-    SilencePoppler();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
-    const PageToRender found = OpenPage(document.get(), page, kDpi);
-    if (found.outcome == Outcome::Failed)
-        return 0;
-    if (found.outcome == Outcome::Rendered) {
-        // Written as CDib::Save writes a 24-bit picture, straight from the rendered rows.
-        const int bandRows = CDibRWQt::WritesInBands(imagePath) ? BandRowsFor(*document, found, page) : 0;
-        if (bandRows > 0) {
-            bool renderFailed = false;
-            const auto band = [&](int top, int rows) {
-                QImage rendered = RenderRows(found, kDpi, top, rows);
-                renderFailed = rendered.isNull();
-                return rendered;
-            };
-            CDibRWQt().WriteImageInBands(found.size, bandRows, band, imagePath, kJpegQuality60, int(kDpi), int(kDpi));
-            if (renderFailed)
-                return 0;
-        } else {
-            const QImage rendered = RenderRows(found, kDpi, 0, found.size.height());
-            if (rendered.isNull())
-                return 0;
-            CDibRWQt().WriteImage(rendered, imagePath, kJpegQuality60, int(kDpi), int(kDpi));
-        }
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
+    // Not a PDF, damaged or locked: read to the end, no pages.
+    if (!document.isOk()) {
+        pageCount = 0;
+        return 1;
     }
-    pageCount = found.pageCount;
+    const int count = document.getNumPages();
+    if (page < 1 || page > count) {
+        pageCount = count;
+        return 1;
+    }
+    Page* found = document.getPage(page);
+    if (!found)
+        return 0;
+    const bool turned = found->getRotate() % 180 != 0;
+    const double width = turned ? found->getCropHeight() : found->getCropWidth();
+    const double height = turned ? found->getCropWidth() : found->getCropHeight();
+    const QSize size = PixelSize(width, height, kDpi);
+    if (!FitsInMemory(size))
+        return 0;
+    if (!CDibRWQt::WritesInBands(imagePath) || !KeepScannedJpeg(document, page, size, imagePath)) {
+        if (!RenderAndSave(document, page, size, imagePath))
+            return 0;
+    }
+    pageCount = count;
     return 1;
 }
 

@@ -1,8 +1,10 @@
 #include "imaging/CDibRWQt.h"
+#include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "support/FileBytes.h"
 #include "support/InvoiceTextPdf.h"
+#include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -189,9 +191,10 @@ TEST(PdfPageToImage, FourThreadsAtOnce)
     }
 }
 
-// A4 pages at 300 dpi are drawn in bands when they use fonts; the file must be the one the whole
-// page makes, on a text page and on one whose text lies over a picture covering the page.
-TEST(PdfPageToImage, PagesDrawnInBandsMatchTheWholePage)
+// The page road draws 24-bit rows with Poppler's own renderer; the file must be the one the
+// picture of RenderPage makes, on a text page and on one whose text lies over a picture covering
+// the page.
+TEST(PdfPageToImage, PageFileMatchesTheRenderedPicture)
 {
     const QString folder = testsupport::FreshFolder("pdf-bands");
     const QString pdf = folder + "/pages.pdf";
@@ -217,4 +220,76 @@ TEST(PdfPageToImage, PagesDrawnInBandsMatchTheWholePage)
         ASSERT_EQ(CDibRWQt().WriteImage(whole.ImageView(), reference, 0x0200003C, 300, 300), 1);
         EXPECT_EQ(testsupport::ReadAll(banded), testsupport::ReadAll(reference)) << page;
     }
+}
+
+namespace {
+
+// One page of the given size in points holding a scan of the given pixels over the whole page,
+// with a stroke drawn over it when marked.
+QByteArray ScanPagePdf(float widthPoints, float heightPoints, const QByteArray& jpeg, bool marked)
+{
+    HPDF_Doc doc = HPDF_New(HpdfError, nullptr);
+    HPDF_Image image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()), HPDF_UINT(jpeg.size()));
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(page, widthPoints);
+    HPDF_Page_SetHeight(page, heightPoints);
+    HPDF_Page_DrawImage(page, image, 0, 0, widthPoints, heightPoints);
+    if (marked) {
+        HPDF_Page_MoveTo(page, 10, 10);
+        HPDF_Page_LineTo(page, 100, 100);
+        HPDF_Page_Stroke(page);
+    }
+    const std::string bytes = testsupport::SavedPdf(doc);
+    return QByteArray(bytes.data(), qsizetype(bytes.size()));
+}
+
+}  // namespace
+
+TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
+{
+    const QString folder = testsupport::FreshFolder("pdf-scan");
+    const QByteArray exact = testsupport::ScanJpeg(2479, 3508, 0);
+    const QByteArray larger = testsupport::ScanJpeg(2480, 3508, 0);
+    struct Case { const char* name; float width, height; QByteArray jpeg; bool marked; bool kept; QSize size; };
+    const Case cases[] = {
+        {"exact", 595, 842, exact, false, true, {2479, 3508}},
+        {"marked", 595, 842, exact, true, false, {2479, 3508}},
+        // A scan at 300 dpi on a page of fractional points: the page is one pixel narrower.
+        {"fractional", 595.2f, 842, larger, false, false, {2479, 3508}},
+    };
+    for (const Case& c : cases) {
+        const QString pdf = WriteFile(folder + "/" + c.name + ".pdf", ScanPagePdf(c.width, c.height, c.jpeg, c.marked));
+        const QString out = folder + "/" + c.name + ".jpg";
+        int count = 0;
+        ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 1) << c.name;
+        EXPECT_EQ(count, 1) << c.name;
+        const QByteArray written = testsupport::ReadAll(out);
+        EXPECT_EQ(written == CEmbeddedPageJpeg::WithDensity(c.jpeg, c.size, 300), c.kept) << c.name;
+        CRawImage image;
+        ASSERT_EQ(image.Load(out), 0) << c.name;
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), c.size) << c.name;
+        EXPECT_EQ(image.GetBitCount(), 24) << c.name;
+        EXPECT_EQ(image.GetXDpi(), 300) << c.name;
+    }
+}
+
+TEST(PdfPageToImage, JpegDensityIsWrittenOrAdded)
+{
+    const QByteArray jpeg = testsupport::ScanJpeg(64, 32, 0);
+    const QByteArray dense = CEmbeddedPageJpeg::WithDensity(jpeg, {64, 32}, 300);
+    ASSERT_FALSE(dense.isEmpty());
+    EXPECT_EQ(dense.size(), jpeg.size());
+    EXPECT_EQ(dense.mid(6, 5), QByteArray("JFIF", 5));
+    EXPECT_EQ(dense.mid(13, 5), QByteArray("\x01\x01\x2c\x01\x2c", 5));
+    // Without a JFIF marker one is added after the start of the picture.
+    QByteArray bare = jpeg;
+    const int app0Length = (uchar(jpeg[4]) << 8) | uchar(jpeg[5]);
+    bare.remove(2, 2 + app0Length);
+    const QByteArray added = CEmbeddedPageJpeg::WithDensity(bare, {64, 32}, 300);
+    ASSERT_EQ(added.size(), bare.size() + 18);
+    EXPECT_EQ(added.mid(6, 5), QByteArray("JFIF", 5));
+    EXPECT_EQ(added.mid(13, 5), QByteArray("\x01\x01\x2c\x01\x2c", 5));
+    // Another size, or not a JPEG at all: nothing.
+    EXPECT_TRUE(CEmbeddedPageJpeg::WithDensity(jpeg, {65, 32}, 300).isEmpty());
+    EXPECT_TRUE(CEmbeddedPageJpeg::WithDensity("not a picture", {64, 32}, 300).isEmpty());
 }

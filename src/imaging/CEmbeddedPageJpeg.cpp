@@ -1,0 +1,217 @@
+#include "imaging/CEmbeddedPageJpeg.h"
+
+#include <GfxState.h>
+#include <GlobalParams.h>
+#include <OutputDev.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+
+#include <cmath>
+#include <memory>
+
+namespace {
+
+void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
+
+constexpr double kPointsPerInch = 72.0;
+// How far, in points, the picture's edges may lie from the page's: a tenth of a pixel at 300 dpi.
+constexpr double kEdgeTolerance = 0.024;
+
+// Goes through a page's content as a renderer would, drawing nothing: it keeps the data of the
+// first JPEG drawn, checks that it covers the page, and gives up at anything else that would
+// leave a mark on the paper.
+class SingleJpegFinder : public OutputDev {
+public:
+    SingleJpegFinder(double pageWidth, double pageHeight) : m_width(pageWidth), m_height(pageHeight) {}
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return false; }
+
+    // The JPEG data when the page held that one picture and nothing else; empty otherwise.
+    QByteArray jpeg() const { return m_otherContent ? QByteArray() : m_jpeg; }
+    static bool StopWhenSpoilt(void* finder) { return static_cast<SingleJpegFinder*>(finder)->m_otherContent; }
+
+    void stroke(GfxState*) override { spoil(); }
+    void fill(GfxState*) override { spoil(); }
+    void eoFill(GfxState*) override { spoil(); }
+    void clipToStrokePath(GfxState*) override { spoil(); }
+    void drawString(GfxState*, const GooString*) override { spoil(); }
+    void drawChar(GfxState* state, double, double, double, double, double, double, CharCode, int, const Unicode*, int) override
+    {
+        // Render mode 3 writes no ink: the text layer that recognition lays over a scan.
+        if (state->getRender() != 3)
+            spoil();
+    }
+    bool beginType3Char(GfxState*, double, double, double, double, CharCode, const Unicode*, int) override
+    {
+        spoil();
+        return true;
+    }
+    void drawImageMask(GfxState*, Object*, Stream*, int, int, bool, bool, bool) override { spoil(); }
+    void setSoftMaskFromImageMask(GfxState*, Object*, Stream*, int, int, bool, bool, double*) override { spoil(); }
+    void drawMaskedImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*, bool, Stream*, int, int, bool, bool) override
+    {
+        spoil();
+    }
+    void drawSoftMaskedImage(GfxState*, Object*, Stream*, int, int, GfxImageColorMap*, bool, Stream*, int, int, GfxImageColorMap*,
+                             bool) override
+    {
+        spoil();
+    }
+    void beginTransparencyGroup(GfxState*, const double*, GfxColorSpace*, bool, bool, bool) override { spoil(); }
+    void setSoftMask(GfxState*, const double*, bool, Function*, GfxColor*) override { spoil(); }
+
+    void drawImage(GfxState* state, Object*, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, const int* maskColors,
+                   bool inlineImg) override
+    {
+        if (!m_jpeg.isEmpty() || inlineImg || maskColors || !str || str->getKind() != strDCT || !colorMap
+            || colorMap->getBits() != 8 || !colorMap->getColorSpace() || colorMap->getColorSpace()->getMode() != csDeviceRGB
+            || !coversPage(*state) || !plainImageDictionary(str->getDict())) {
+            spoil();
+            return;
+        }
+        // The DCT filter's input is the JPEG as stored when it is the stream's only filter.
+        Stream* stored = str->getNextStream();
+        if (!stored || (stored->getKind() != strFile && stored->getKind() != strCachedFile && stored->getKind() != strWeird)
+            || stored != str->getBaseStream()) {
+            spoil();
+            return;
+        }
+        stored->reset();
+        const std::vector<unsigned char> bytes = stored->toUnsignedChars(1 << 20, 1 << 20);
+        stored->close();
+        if (bytes.empty()) {
+            spoil();
+            return;
+        }
+        m_jpeg = QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
+        m_imageSize = QSize(width, height);
+    }
+
+    QSize imageSize() const { return m_imageSize; }
+
+private:
+    void spoil() { m_otherContent = true; }
+
+    // The picture's unit square lands on the whole page, upright, fully opaque and not clipped.
+    bool coversPage(const GfxState& state) const
+    {
+        const double* ctm = state.getCTM();
+        const auto near = [](double value, double wanted) { return std::abs(value - wanted) <= kEdgeTolerance; };
+        if (!near(ctm[0], m_width) || !near(ctm[1], 0) || !near(ctm[2], 0) || !near(ctm[3], -m_height) || !near(ctm[4], 0)
+            || !near(ctm[5], m_height))
+            return false;
+        if (state.getFillOpacity() != 1.0 || state.getBlendMode() != gfxBlendNormal)
+            return false;
+        double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+        state.getClipBBox(&xMin, &yMin, &xMax, &yMax);
+        return xMin <= kEdgeTolerance && yMin <= kEdgeTolerance && xMax >= m_width - kEdgeTolerance && yMax >= m_height - kEdgeTolerance;
+    }
+
+    // No decode array or filter parameters that would make the renderer read the data otherwise.
+    static bool plainImageDictionary(Dict* dict)
+    {
+        if (!dict)
+            return false;
+        for (const char* key : {"Decode", "D", "DecodeParms", "DP", "Mask", "SMask", "SMaskInData"}) {
+            if (!dict->lookup(key).isNull())
+                return false;
+        }
+        return true;
+    }
+
+    double m_width;
+    double m_height;
+    bool m_otherContent = false;
+    QByteArray m_jpeg;
+    QSize m_imageSize;
+};
+
+int Word(const QByteArray& data, qsizetype at)
+{
+    return (uchar(data[at]) << 8) | uchar(data[at + 1]);
+}
+
+void PutWord(QByteArray& data, qsizetype at, int value)
+{
+    data[at] = char((value >> 8) & 0xff);
+    data[at + 1] = char(value & 0xff);
+}
+
+}  // namespace
+
+QByteArray CEmbeddedPageJpeg::WithDensity(const QByteArray& jpeg, QSize pixelSize, int dpi)
+{
+    if (jpeg.size() < 4 || uchar(jpeg[0]) != 0xFF || uchar(jpeg[1]) != 0xD8 || dpi <= 0 || dpi > 0xFFFF)
+        return {};
+    qsizetype jfif = -1;
+    bool adobe = false;
+    qsizetype at = 2;
+    for (;;) {
+        if (at + 4 > jpeg.size() || uchar(jpeg[at]) != 0xFF)
+            return {};
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xFF) {   // fill byte
+            ++at;
+            continue;
+        }
+        const int length = Word(jpeg, at + 2);
+        if (length < 2 || at + 2 + length > jpeg.size())
+            return {};
+        if (marker == 0xE0 && length >= 16 && jpeg.mid(at + 4, 5) == QByteArray("JFIF", 5))
+            jfif = at;
+        if (marker == 0xEE && length >= 12 && jpeg.mid(at + 4, 5) == "Adobe")
+            adobe = true;
+        // Baseline, extended and progressive Huffman frames; anything else, or data before a
+        // frame, is left to the renderer.
+        if (marker == 0xC0 || marker == 0xC1 || marker == 0xC2) {
+            if (length < 8 || uchar(jpeg[at + 4]) != 8 || uchar(jpeg[at + 9]) != 3
+                || QSize(Word(jpeg, at + 7), Word(jpeg, at + 5)) != pixelSize)
+                return {};
+            break;
+        }
+        if ((marker >= 0xC3 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC) || marker == 0xDA
+            || marker == 0xD9)
+            return {};
+        at += 2 + length;
+    }
+    QByteArray result = jpeg;
+    if (jfif < 0) {
+        if (adobe)
+            return {};
+        static const char kJfif[] = {'\xFF', '\xE0', 0, 16, 'J', 'F', 'I', 'F', 0, 1, 1, 0, 0, 0, 0, 0, 0, 0};
+        result.insert(2, kJfif, sizeof kJfif);
+        jfif = 2;
+    }
+    result[jfif + 11] = 1;   // dots per inch
+    PutWord(result, jfif + 12, dpi);
+    PutWord(result, jfif + 14, dpi);
+    return result;
+}
+
+QByteArray CEmbeddedPageJpeg::Find(const QString& pdfPath, int page, QSize pixelSize, int dpi)
+{
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
+    return Find(document, page, pixelSize, dpi);
+}
+
+QByteArray CEmbeddedPageJpeg::Find(PDFDoc& document, int page, QSize pixelSize, int dpi)
+{
+    if (!document.isOk() || document.isEncrypted() || page < 1 || page > document.getNumPages())
+        return {};
+    Page* found = document.getPage(page);
+    if (!found || found->getRotate() % 360 != 0)
+        return {};
+    const double width = found->getCropWidth(), height = found->getCropHeight();
+    if (!(width > 0) || !(height > 0))
+        return {};
+    SingleJpegFinder finder(width, height);
+    document.displayPage(&finder, page, kPointsPerInch, kPointsPerInch, 0, false, true, false, SingleJpegFinder::StopWhenSpoilt,
+                         &finder);
+    if (finder.imageSize() != pixelSize)
+        return {};
+    return WithDensity(finder.jpeg(), pixelSize, dpi);
+}

@@ -1083,7 +1083,7 @@ TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("standin-kill"));
     auto start = [&](QProcess& process, const QStringList& extra) {
-        process.start(QStringLiteral(TALVORIUM_BIN_DIR "/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
+        process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
 #if defined(__SANITIZE_THREAD__)
         constexpr int kDemoSetMs = 240000;
 #else

@@ -30,8 +30,8 @@ constexpr int kNothingFound = -90003;
 
 std::string OfType(int id)
 {
-    // Invoices 1 and 3 are of type 14, the rest of type 20.
-    return "\"invoiceType\":{\"value\":" + std::to_string(id == 1 || id == 3 ? 14 : 20) + "}";
+    // Invoices 1 and 3 are of type 14, the rest of type 20; all came in as purchase invoices.
+    return "\"invoiceType\":{\"value\":" + std::to_string(id == 1 || id == 3 ? 14 : 20) + "},\"inputType\":{\"value\":1}";
 }
 
 // The answer naming another page count.

@@ -1036,21 +1036,26 @@ TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
     }
 }
 
+// Starts the stand-in executable on a free port with its state in folder; gives its base address,
+// or an empty text when it did not come up.
+static std::string StartStandin(QProcess& process, const QString& folder, const QStringList& extra)
+{
+    process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
+    // A loaded machine or a sanitizer build can take many seconds to build the demo set;
+    // ThreadSanitizer's build of it runs several times slower again.
+#if defined(__SANITIZE_THREAD__)
+    constexpr int kDemoSetMs = 240000;
+#else
+    constexpr int kDemoSetMs = 60000;
+#endif
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(kDemoSetMs)) return std::string();
+    return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
+}
+
 TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("standin-exe"));
-    auto start = [&](QProcess& process, const QStringList& extra) {
-        process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
-        // A loaded machine or a sanitizer build can take many seconds to build the demo set;
-        // ThreadSanitizer's build of it runs several times slower again.
-#if defined(__SANITIZE_THREAD__)
-        constexpr int kDemoSetMs = 240000;
-#else
-        constexpr int kDemoSetMs = 60000;
-#endif
-        if (!process.waitForStarted(5000) || !process.waitForReadyRead(kDemoSetMs)) return std::string();
-        return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
-    };
+    auto start = [&](QProcess& process, const QStringList& extra) { return StartStandin(process, folder, extra); };
     int bid = 0;
     {
         QProcess process;
@@ -1082,16 +1087,7 @@ TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
 TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("standin-kill"));
-    auto start = [&](QProcess& process, const QStringList& extra) {
-        process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
-#if defined(__SANITIZE_THREAD__)
-        constexpr int kDemoSetMs = 240000;
-#else
-        constexpr int kDemoSetMs = 60000;
-#endif
-        if (!process.waitForStarted(5000) || !process.waitForReadyRead(kDemoSetMs)) return std::string();
-        return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
-    };
+    auto start = [&](QProcess& process, const QStringList& extra) { return StartStandin(process, folder, extra); };
     std::mutex ackedMutex;
     std::map<int, std::vector<int>> acked;  // bill -> uploads acknowledged into it
     {

@@ -146,7 +146,9 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
 
 CDlgBillInputModify::~CDlgBillInputModify()
 {
-    // The pages' fetchers stop and wait for their workers as the pages go.
+    // Pages leaving the tabs change the selected tab: that must no longer reach this half-gone
+    // dialog. The pages' fetchers stop and wait for their workers as the pages go.
+    m_tab->disconnect(this);
     m_pictures.reset();
 }
 

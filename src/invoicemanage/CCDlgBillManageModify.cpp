@@ -152,7 +152,9 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
 
 CCDlgBillManageModify::~CCDlgBillManageModify()
 {
-    // The pages' fetchers stop and wait for their workers as the pages go.
+    // Pages leaving the tabs change the selected tab: that must no longer reach this half-gone
+    // dialog. The pages' fetchers stop and wait for their workers as the pages go.
+    m_tab->disconnect(this);
     m_pictures.reset();
 }
 

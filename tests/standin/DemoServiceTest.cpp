@@ -28,6 +28,7 @@
 #include <gtest/gtest.h>
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <iostream>
 #include <map>
 #include <mutex>
@@ -1121,8 +1122,16 @@ TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)
         {
             std::vector<std::jthread> threads;
             for (int thread = 0; thread < 2; ++thread) threads.emplace_back(load, thread);
-            // The moment of the kill is the subject: any moment of the load must do.
-            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+            // Some work is acknowledged first (a loaded or sanitizer build takes its time over the
+            // first save); after that the moment of the kill is the subject: any moment must do.
+            const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(3);
+            auto anythingAcked = [&] {
+                const std::lock_guard lock(ackedMutex);
+                return !acked.empty();
+            };
+            while (!anythingAcked() && std::chrono::steady_clock::now() < patience)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::this_thread::sleep_for(std::chrono::milliseconds(500));
             process.kill();
             ASSERT_TRUE(process.waitForFinished(20000));
             killed = true;

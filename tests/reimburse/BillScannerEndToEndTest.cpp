@@ -45,7 +45,11 @@ TEST_F(BillScannerEndToEndTest, TheScannerPutsItsPagesIntoTheDraft)
             if (invoice.examineState == standin::model::kChecking) return false;
         return count("/agent/bill/invoice/getReim") > reads;
     }, 60000)) << "the scanned pages stayed in check";
-    QTest::qWait(1500);
+    // One more read of the bill after every check had ended: the list then holds the checked rows,
+    // and the screenshot waits for the screen to stand still.
+    const size_t checkedReads = count("/agent/bill/invoice/getReim");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > checkedReads; }, 60000))
+        << "the list did not read the checked pages";
     screenshot(QStringLiteral("my-reimburse-scanned.png"));
     closeProgram(program);
 }

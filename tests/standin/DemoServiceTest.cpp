@@ -1152,7 +1152,10 @@ TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)
         const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
         uploads += int(rounds.size());
         uploadsKept += std::min(int(list.size()), int(rounds.size()));
-        EXPECT_EQ(list.size(), qsizetype(rounds.size())) << "bill " << bid;
+        // An upload stored but killed before its answer reached the client may be there too:
+        // at most the one each bill had in flight.
+        EXPECT_GE(list.size(), qsizetype(rounds.size())) << "bill " << bid;
+        EXPECT_LE(list.size(), qsizetype(rounds.size()) + 1) << "bill " << bid;
     }
     std::cout << acked.size() << " bills and " << uploads << " uploads acknowledged before the kill; "
               << kept.size() << " bills and " << uploadsKept << " uploads there after the restart\n";

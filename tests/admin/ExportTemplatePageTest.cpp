@@ -13,6 +13,8 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTest>
+#include <QWindow>
 
 namespace {
 
@@ -304,6 +306,29 @@ TEST_F(ExportTemplatePage, AddingSendsTheExactTextsSelectsTheNewTemplateAndRefus
     page.OnSave();
     EXPECT_EQ(boxes.texts().back(), "模版已存在!");
     EXPECT_EQ(server.requestsFor("/setups/updateExpTemplate").size(), 1u);
+}
+
+TEST_F(ExportTemplatePage, KeysTypedRightAfterAddingArriveWholeInTheNewName)
+{
+    // The click and the keys go in through the window, as a person's do, with no pause between:
+    // whatever 新增 does to the name box must be done before the first key, and nothing after
+    // it may take a typed character away.
+    CPageSysManageFieldExportSet page;
+    page.resize(1200, 700);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&page));
+    QWindow* window = page.windowHandle();
+    const QPoint add = page.addButton()->mapTo(&page, page.addButton()->rect().center());
+    QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, add);
+    for (const QChar c : QStringLiteral("测试ab模板"))
+        QTest::sendKeyEvent(QTest::Click, window, c.isLetter() && c.unicode() < 128 ? Qt::Key(c.toUpper().unicode()) : Qt::Key_unknown,
+                            QString(c), Qt::NoModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(page.nameBox()->currentText(), "测试ab模板");
+
+    Tick(page, "1");
+    page.OnSave();
+    EXPECT_EQ(Sent("/setups/updateExpTemplate", "name"), "测试ab模板");
 }
 
 TEST_F(ExportTemplatePage, ChangingSendsTheIdAndARefusalLeavesThePageButRebuildsTheWorkingList)

@@ -114,6 +114,14 @@ TEST_F(GdipButtonTest, AlternateFaceAndItsRenderings)
     ExpectNear(Shown(), Scaled(alternate, 0.9, 0));
     button->setDown(false);
     Hover(false);
+    // A disabled window keeps drawing the face it is set to; the grey look is always the
+    // standard picture's, whichever face is selected.
+    button->setEnabled(false);
+    ExpectNear(Shown(), QColor(alternate));
+    button->SetEnabledLook(false);
+    ExpectNear(Shown(), Grey(SourcePixel(479)));
+    button->SetEnabledLook(true);
+    button->setEnabled(true);
     button->ShowAlternateImage(0);
     ExpectNear(Shown(), QColor(SourcePixel(479)));
 }

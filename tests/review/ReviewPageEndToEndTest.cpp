@@ -28,6 +28,7 @@ const QPoint kSecondMonth(300, 262);
 const QPoint kReasonEdit(910, 990);
 const QPoint kRejectButton(1146, 1038);
 const QRect kEarlierReasonBox(590, 1007, 640, 12);
+const QRect kPassButton(1178, 1024, 64, 29);
 const QRect kStampArea(1400, 95, 160, 150);
 // 浏览审核 in the title strip; 另存为 in the review dialog, the choice's 确定 and the folder
 // dialog's name box, from the dialogs' corners (the name box from the folder dialog's bottom).
@@ -46,6 +47,18 @@ int RedPixels(const QImage& area)
         for (int x = 0; x < area.width(); ++x) {
             const QColor colour = area.pixelColor(x, y);
             count += colour.red() > 200 && colour.green() < 80 && colour.blue() < 80;
+        }
+    return count;
+}
+
+// Pixels of the orange face 反审 (picture 520).
+int WithdrawFacePixels(const QImage& area)
+{
+    int count = 0;
+    for (int y = 0; y < area.height(); ++y)
+        for (int x = 0; x < area.width(); ++x) {
+            const QColor colour = area.pixelColor(x, y);
+            count += colour.red() > colour.green() + 30 && colour.green() > colour.blue() + 40;
         }
     return count;
 }
@@ -140,6 +153,7 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     const QImage waiting = grabScreen();
     ASSERT_FALSE(waiting.isNull());
     EXPECT_TRUE(testsupport::InkBox(waiting.copy(kEarlierReasonBox)).isEmpty()) << "a waiting bill showed an earlier reason";
+    EXPECT_LT(WithdrawFacePixels(waiting.copy(kPassButton)), kPassButton.width() * kPassButton.height() / 50) << "反审 on a waiting bill";
 
     clickAt(kReasonEdit.x(), kReasonEdit.y());
     typeText(QStringLiteral("NoReceipt1+1"));  // xdotool types Chinese unreliably
@@ -163,6 +177,9 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     }, testsupport::kPatientMs)) << "no earlier reason shown";
     EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
     screenshot(QStringLiteral("review-decision.png"));
+    // Rejected as a whole, its invoices passed: 通过 stays usable and shows its face 反审.
+    EXPECT_GT(WithdrawFacePixels(grabScreen().copy(kPassButton)), kPassButton.width() * kPassButton.height() / 2)
+        << "the decision button does not show 反审";
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);

@@ -4,7 +4,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
-#include "imaging/ImageFetcher.h"
+#include "imaging/PicturePane.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CorrectedInvoiceSave.h"
 #include "invoicemanage/InvoicePictureTabs.h"
@@ -75,8 +75,14 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
     m_pageVirtual = new CPageBillInputShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
-    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *m_pageImage, InvoicePictureTabs::FailedPicture::Empty,
-                                                      [this](const QString& caption) { emit pictureShown(caption); });
+    // Without its picture the invoice is shown by its face.
+    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PicturePane(*m_pageImage),
+                                                      InvoicePictureTabs::FailedPicture::Empty,
+                                                      [this](const QString& caption, bool ok) {
+                                                          if (caption == kImageTab && !ok && m_tab->currentIndex() == 0)
+                                                              ShowFace(true);
+                                                          emit pictureShown(caption);
+                                                      });
     m_pageAddAttachment = new QWidget(this);
     m_pageAddAttachment->hide();
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
@@ -122,16 +128,6 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupCheck, m_staticReason, m_buttons[IgnoreWarning],
                                                       CheckResultPanel::Rules{});
 
-    m_imageFetcher = new ImageFetcher(this);
-    connect(m_imageFetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
-        m_pageImage->SetImage(result.path, result.ok ? m_invoice.angle : 0, 0, 0, 1.0);
-        m_pageImage->FitToWindow();
-        ImageFetcher::Discard(result);
-        m_pictures->Arrived(kImageTab);
-        // Without its picture the invoice is shown by its face.
-        if (!result.ok && m_tab->currentIndex() == 0) ShowFace(true);
-        emit pictureShown(kImageTab);
-    });
 
     m_keys = new AcceleratorKeyFilter(this);
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_S), [this] { OnBnClickedSaveAs(); });
@@ -260,15 +256,7 @@ void CDlgBillInputModify::ShowInvoice(bool loadPicture)
 
 void CDlgBillInputModify::FetchInvoiceImage()
 {
-    if (m_invoice.imgPath.isEmpty()) {
-        m_imageFetcher->Cancel();
-        m_pictures->Arrived(kImageTab);
-        m_pageImage->SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0);
-        m_pageImage->FitToWindow();
-        return;
-    }
-    m_pictures->Expect(kImageTab);
-    m_imageFetcher->Request(m_invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
+    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle);
 }
 
 // ---- tabs ------------------------------------------------------------------------------------------
@@ -474,7 +462,6 @@ void CDlgBillInputModify::OnHotKeyRelay(QKeyCombination key)
 void CDlgBillInputModify::done(int result)
 {
     // No picture arrives for a closed dialog.
-    m_imageFetcher->Cancel();
     m_pictures->CancelFetches();
     QDialog::done(result);
 }
@@ -522,7 +509,7 @@ void CDlgBillInputModify::Rotate(bool left)
     for (auto* list : {&m_vecInvoices, &m_vecListInvoices})
         for (InvoiceInfo& record : *list)
             if (record.invId == m_invoice.invId) record.angle = angle;
-    left ? m_pageImage->RotateLeft() : m_pageImage->RotateRight();
+    m_pictures->TurnInvoicePicture(left, angle);
 }
 
 void CDlgBillInputModify::OnBnClickedRotateRight()

@@ -30,7 +30,6 @@ class CPageBillInputShowImage;
 class CPageBillInputShowVirtualImage;
 class CParvaneSysAgentDoc;
 class CheckResultPanel;
-class ImageFetcher;
 class InvoicePictureTabs;
 class QGroupBox;
 class QLabel;
@@ -174,7 +173,6 @@ private:
     QLabel* m_staticReason = nullptr;
     CDlgBillInputModifyEdit* m_dlgEdit = nullptr;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
-    ImageFetcher* m_imageFetcher = nullptr;
     bool m_initialised = false;
     bool m_addingAttachment = false;
 };

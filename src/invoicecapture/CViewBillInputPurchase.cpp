@@ -54,15 +54,13 @@ CheckResultPanel::Rules PurchasePanelRules()
 
 CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent)
+    , InvoiceListFrame(*this, PurchaseColumns())
     , m_document(document)
-    , m_columnChooser(PurchaseColumns())
 {
     setObjectName(QStringLiteral("CViewBillInputPurchase"));
     uikit::ApplyWhiteReportPage(*this);
     CreateControls();
-    m_dlgProgress = new CDlgProgress(this);
-    m_dlgWaiting = new CDlgWaitingImg(this);
-    m_selectAllRun = std::make_unique<WaitingDialogRun>(*m_dlgWaiting);
+    CreateWaitDialogs();
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupResults, m_staticResultText, m_btnIgnoreWarning,
                                                       PurchasePanelRules());
     m_capture = new CaptureController(*this, this);
@@ -104,17 +102,6 @@ QLabel* CViewBillInputPurchase::addLabel(Control id, const QString& text)
 QWidget* CViewBillInputPurchase::control(Control id) const
 {
     return m_controls.Find(id);
-}
-
-PagingStrip CViewBillInputPurchase::Paging() const
-{
-    return PagingStrip(m_btnFirst, m_btnPrev, m_btnNext, m_btnLast);
-}
-
-PagingStrip::Steps CViewBillInputPurchase::PagingSteps()
-{
-    return {[this] { OnBnClickedFirstPage(); }, [this] { OnBnClickedPrevPage(); }, [this] { OnBnClickedNextPage(); },
-            [this] { OnBnClickedLastPage(); }};
 }
 
 void CViewBillInputPurchase::CreateControls()
@@ -185,15 +172,10 @@ void CViewBillInputPurchase::ConnectControls()
             m_progressTimer->stop();
     });
 
-    Paging().ConnectClicks(this, PagingSteps());
+    ConnectListControls();
     connect(m_comboExamineState, &QComboBox::activated, this, &CViewBillInputPurchase::OnCbnSelchangeFilter);
     connect(m_comboCollectionType, &QComboBox::activated, this, &CViewBillInputPurchase::OnCbnSelchangeFilter);
 
-    m_listClicks.Connect(*m_listInvoice, this,
-                         {[this] { SyncCheckedInvoices(); }, [this](int row, int column) { OnNMClickList(row, column); },
-                          [this](int row) { OnNMDblclkList(row); }, [this](int column) { OnHdnItemclickList(column); },
-                          [this](const QPoint& position) { OnHeaderRightClick(position); },
-                          [this] { OnColumnsReordered(); }});
     connect(m_listInvoice, &CListCtrlCl::selectedItemChanged, this, &CViewBillInputPurchase::OnLvnItemchangedList);
     m_listInvoice->installEventFilter(this);
     connect(m_btnIgnoreWarning, &QAbstractButton::clicked, this, &CViewBillInputPurchase::OnBnClickedIgnoreWarning);
@@ -215,9 +197,8 @@ void CViewBillInputPurchase::InstallKeys()
     // The capture keys (Enter to the bar-code reader, Ctrl+Enter relayed, Ctrl+N swallowed) and
     // the page's own.
     m_keys = &m_capture->InstallKeys(this);
-    PagingStrip::InstallKeys(*m_keys, PagingSteps());
+    InstallListKeys();
     m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Delete), [this] { m_btnDelete->click(); });
-    uikit::InstallAllPagesKey(*m_keys, *m_checkAllPages, *m_listInvoice);
     // The paging keys with Shift held page nowhere, and go nowhere else either.
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ShiftModifier),
                                                   Qt::KeyboardModifiers(Qt::ShiftModifier | Qt::ControlModifier)}) {

@@ -9,16 +9,12 @@
 // still being checked, then once more a little later.
 
 #include "foundation/InvoiceInfo.h"
-#include "foundation/TitleFieldInfo.h"
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureHost.h"
 #include "invoicecapture/PurchasePageRead.h"
+#include "shell/InvoiceListFrame.h"
 #include "shell/PageRequestWait.h"
 #include "shell/WorkPage.h"
-#include "uikit/CheckedListClicks.h"
-#include "uikit/ColumnChooser.h"
-#include "uikit/NumberedControls.h"
-#include "uikit/PagingStrip.h"
 
 #include <QWidget>
 
@@ -47,7 +43,7 @@ class QTimer;
 class RequestPoller;
 class WaitingDialogRun;
 
-class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost
+class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost, public InvoiceListFrame
 {
     Q_OBJECT
 public:
@@ -106,16 +102,16 @@ public:
     int FillInvoiceRow(InvoiceInfo invoice, bool insert, int index);
     void UpdatePageText();
     // The selection follows the rows' ticks; the header box and 所有页全选 follow the selection.
-    void SyncCheckedInvoices();
-    void OnBnClickedFirstPage();
-    void OnBnClickedPrevPage();
-    void OnBnClickedNextPage();
-    void OnBnClickedLastPage();
+    void SyncCheckedInvoices() override;
+    void OnBnClickedFirstPage() override;
+    void OnBnClickedPrevPage() override;
+    void OnBnClickedNextPage() override;
+    void OnBnClickedLastPage() override;
     // Enter in the page edit.
     void OnPageEditEnter();
     void OnCbnSelchangeFilter();
-    void OnNMClickList(int row, int column);
-    void OnHdnItemclickList(int column);
+    void OnNMClickList(int row, int column) override;
+    void OnHdnItemclickList(int column) override;
     // The filter values of a combo item; empty for "全部" and unknown items.
     static QString ExamineStateFilter(int index);
     static QString CollectionTypeFilter(int index);
@@ -124,9 +120,9 @@ public:
     void LoadColumnSet();
     void InitListColumns();
     void AutoSizeColumns();
-    void OnHeaderRightClick(const QPoint& position);
+    void OnHeaderRightClick(const QPoint& position) override;
     void OnColumnCommand(int commandId);
-    void OnColumnsReordered();
+    void OnColumnsReordered() override;
 
     // ---- check results, selection and preview ----
     void ShowCheckResults(std::vector<CheckInfo> checks);
@@ -148,7 +144,7 @@ public:
     // 所有页全选 (Ctrl+A): every invoice of every page ticked, or none.
     void OnBnClickedAllPages();
     // A double click on a row: the correction dialog over the page's invoices.
-    void OnNMDblclkList(int row);
+    void OnNMDblclkList(int row) override;
     // The worker of 所有页全选: every page of the query read in pages of 150, the dialog's wait
     // result looked at between pages and between records. Nothing when the wait had already
     // ended before the first read.
@@ -180,23 +176,14 @@ public:
 
     // ---- for the tests that look inside ----
     QWidget* control(Control id) const;
-    CListCtrlCl* list() const { return m_listInvoice; }
     CaptureController& capture() const { return *m_capture; }
     CheckResultPanel& checkPanel() const { return *m_checkPanel; }
-    ColumnChooser& columnChooser() { return m_columnChooser; }
     CPageBillInputShowImage* imagePage() const { return m_pageImage; }
     CPageBillInputShowVirtualImage* facePage() const { return m_pageVirtual; }
-    const std::vector<InvoiceInfo>& pageInvoices() const { return m_vecPageInvoices; }
-    const std::vector<InvoiceInfo>& checkedInvoices() const { return m_vecChecked; }
-    const std::vector<TitleFieldInfo>& columns() const { return m_vecColumns; }
     const InvoiceInfo& currentInvoice() const { return m_curInvoice; }
     const QString& shownImagePath() const { return m_strImagePath; }
-    int currentPage() const { return m_nCurPage; }
-    int pageCount() const { return m_nPageCount; }
-    int total() const { return m_nTotal; }
     int pageSize() const { return m_nPageSize; }
     bool virtualTabChosen() const { return m_bVirtualTab; }
-    CDlgWaitingImg* waitingDialog() const { return m_dlgWaiting; }
     // Tests shorten the intervals; they apply from the next start of a timer.
     void SetPollIntervals(int pollMs, int secondLookMs);
 
@@ -215,8 +202,6 @@ private:
     void CreatePicturePages();
     CGdipButton* addButton(Control id, const QString& caption);
     QLabel* addLabel(Control id, const QString& text);
-    PagingStrip Paging() const;
-    PagingStrip::Steps PagingSteps();
 
     // The request of the shown page with the current filters.
     PurchasePageRead::Query CurrentQuery() const;
@@ -250,16 +235,9 @@ private:
 
     // ---- the page's state ----
     int m_nLastFocusRow = -1;
-    int m_nCurPage = 1;
-    int m_nTotal = 0;
     int m_nPageSize = 35;
-    int m_nPageCount = 0;
     QString m_strExamineState;
     QString m_strCollectionType;
-    std::vector<TitleFieldInfo> m_vecColumns;
-    std::vector<InvoiceInfo> m_vecPageInvoices;
-    std::vector<InvoiceInfo> m_vecChecked;
-    int m_nMaxColumnOrder = 0;
     QString m_strImagePath;
     InvoiceInfo m_curInvoice;
     int m_nDownloadResult = 0;
@@ -267,38 +245,26 @@ private:
     double m_dScale = 1.0;
     int m_nPollInterval = kDefaultPollInterval;
     int m_nSecondLookInterval = kSecondLookInterval;
-    ColumnChooser m_columnChooser;
     // The check results the panel shows now, shown again when the page is laid out anew.
     std::vector<CheckInfo> m_shownChecks;
-    CheckedListClicks m_listClicks;
     // Page reads started by the user and not yet answered: poll answers wait for them.
     int m_nForegroundReads = 0;
     bool m_initialised = false;
 
     // ---- controls ----
-    NumberedControls m_controls{*this};
     CGdipButton* m_btnScanner = nullptr;
     CGdipButton* m_btnBarCode = nullptr;
     CGdipButton* m_btnExcel = nullptr;
     CGdipButton* m_btnManual = nullptr;
     CGdipButton* m_btnImages = nullptr;
-    CGdipButton* m_btnReverify = nullptr;
-    CGdipButton* m_btnFirst = nullptr;
-    CGdipButton* m_btnPrev = nullptr;
-    CGdipButton* m_btnNext = nullptr;
-    CGdipButton* m_btnLast = nullptr;
-    CGdipButton* m_btnDelete = nullptr;
     CGdipButton* m_btnPutIn = nullptr;
     CGdipButton* m_btnIgnoreWarning = nullptr;
     CGdipButton* m_btnAutoBind = nullptr;
     BarCodeEdit* m_editBarCode = nullptr;
-    QCheckBox* m_checkAllPages = nullptr;
     QLabel* m_staticExamineState = nullptr;
     QLabel* m_staticCollectionType = nullptr;
     QComboBox* m_comboExamineState = nullptr;
     QComboBox* m_comboCollectionType = nullptr;
-    CListCtrlCl* m_listInvoice = nullptr;
-    QLineEdit* m_editPage = nullptr;
     QLabel* m_staticPageText = nullptr;
     QGroupBox* m_groupResults = nullptr;
     QLabel* m_staticResultText = nullptr;
@@ -307,12 +273,8 @@ private:
     CPageBillInputShowVirtualImage* m_pageVirtual = nullptr;
 
     // ---- helpers and long runs ----
-    CDlgProgress* m_dlgProgress = nullptr;
-    CDlgWaitingImg* m_dlgWaiting = nullptr;
-    std::unique_ptr<WaitingDialogRun> m_selectAllRun;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
     CaptureController* m_capture = nullptr;
-    AcceleratorKeyFilter* m_keys = nullptr;
     RequestPoller* m_pollTimer = nullptr;        // timer 1
     RequestPoller* m_secondLookTimer = nullptr;  // timer 2
     QTimer* m_progressTimer = nullptr;           // timer 4 of the image road

@@ -5,7 +5,6 @@
 #include "invoicecapture/CViewBillInputPurchase.h"
 
 #include "foundation/AnswerFailureText.h"
-#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"
@@ -286,23 +285,13 @@ std::optional<std::vector<InvoiceInfo>> CViewBillInputPurchase::SelectAllPagesTh
     query.page = 1;
     query.length = kSelectAllPageLength;
     PurchasePageRead::Answer first = PurchasePageRead::Read(query);
-    // The first answer's count bounds the walk; an absurd count reads no further, an empty or
-    // repeated page ends it.
-    PageWalk walk(first.pageCount);
-    walk.TakePage(PageWalk::IdsOf(first.invoices, &InvoiceInfo::invId));
-    std::vector<InvoiceInfo> selection = std::move(first.invoices);
-    for (int page = 2; page <= walk.LastPage() && waiting.GetWaitResult() != 0; ++page) {
-        query.page = page;
-        PurchasePageRead::Answer answer = PurchasePageRead::Read(query);
-        if (!walk.TakePage(PageWalk::IdsOf(answer.invoices, &InvoiceInfo::invId)))
-            break;
-        for (InvoiceInfo& invoice : answer.invoices) {
-            if (waiting.GetWaitResult() == 0)
-                break;
-            selection.push_back(std::move(invoice));
-        }
-    }
-    return selection;
+    return uikit::GatherAllPages(
+        std::move(first.invoices), first.pageCount,
+        [&query](int page) {
+            query.page = page;
+            return PurchasePageRead::Read(query).invoices;
+        },
+        waiting);
 }
 
 // ---- the correction dialog ----

@@ -9,7 +9,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
-#include "imaging/ImageFetcher.h"
+#include "imaging/PicturePane.h"
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "invoiceface/InvoiceImageMaker.h"
@@ -92,8 +92,9 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_pageVirtual = new CPageBillManageShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
-    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *m_pageImage, InvoicePictureTabs::FailedPicture::FailurePicture,
-                                                      [this](const QString& caption) { emit pictureShown(caption); });
+    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PicturePane(*m_pageImage),
+                                                      InvoicePictureTabs::FailedPicture::FailurePicture,
+                                                      [this](const QString& caption, bool) { emit pictureShown(caption); });
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
 
     m_groupCheck = new QGroupBox(QStringLiteral("审核状态"), this);
@@ -130,14 +131,6 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupCheck, m_staticReason, m_buttons[IgnoreWarning],
                                                       CheckResultPanel::Rules{});
 
-    m_imageFetcher = new ImageFetcher(this);
-    connect(m_imageFetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
-        m_pageImage->SetImage(result.path, result.ok ? m_invoice.angle : 0);
-        m_pageImage->FitToWindow();
-        ImageFetcher::Discard(result);
-        m_pictures->Arrived(kImageTab);
-        emit pictureShown(kImageTab);
-    });
 
     m_keys = new AcceleratorKeyFilter(this);
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_S), [this] { OnBnClickedSaveAs(); });
@@ -374,15 +367,7 @@ void CCDlgBillManageModify::ShowInvoiceDetail(InvoiceInfo invoice)
 
 void CCDlgBillManageModify::FetchInvoiceImage()
 {
-    if (m_invoice.imgPath.isEmpty()) {
-        m_imageFetcher->Cancel();
-        m_pictures->Arrived(kImageTab);
-        m_pageImage->SetImage(ImageFetcher::FailurePicture(), 0);
-        m_pageImage->FitToWindow();
-        return;
-    }
-    m_pictures->Expect(kImageTab);
-    m_imageFetcher->Request(m_invoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
+    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle);
 }
 
 void CCDlgBillManageModify::ShowCurrentInvoice()
@@ -497,7 +482,7 @@ void CCDlgBillManageModify::Rotate(bool left)
     m_invoice.angle = angle;
     for (InvoiceInfo& entry : m_vecNavInvoices)
         if (entry.invId == m_invoice.invId) entry.angle = angle;
-    left ? m_pageImage->RotateLeft() : m_pageImage->RotateRight();
+    m_pictures->TurnInvoicePicture(left, angle);
 }
 
 void CCDlgBillManageModify::OnBnClickedRotateLeft()

@@ -26,7 +26,6 @@ class CImageViewerPage;
 class CPageBillInputShowImage;
 class CPageBillManageShowImage;
 class CPageBillManageShowVirtualImage;
-class ImageFetcher;
 class InvoicePictureTabs;
 class QGroupBox;
 class QLabel;
@@ -160,7 +159,6 @@ private:
     QLabel* m_staticRecheck = nullptr;
     QLabel* m_staticBill = nullptr;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
-    ImageFetcher* m_imageFetcher = nullptr;
     InvoiceInfo m_invDraw;
     std::vector<std::vector<InvFieldInfo>> m_vecDrawRows;
     bool m_initialised = false;

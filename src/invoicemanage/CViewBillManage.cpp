@@ -47,15 +47,13 @@ ColumnChooser::Options ManagementColumns()
 
 CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent)
+    , InvoiceListFrame(*this, ManagementColumns())
     , m_document(document)
-    , m_columnChooser(ManagementColumns())
 {
     setObjectName(QStringLiteral("CViewBillManage"));
     uikit::ApplyWhiteReportPage(*this);
     CreateControls();
-    m_dlgProgress = new CDlgProgress(this);
-    m_dlgWaiting = new CDlgWaitingImg(this);
-    m_selectAllRun = std::make_unique<WaitingDialogRun>(*m_dlgWaiting);
+    CreateWaitDialogs();
     m_progressJobs = new ProgressJobRunner(*m_dlgProgress, this);
     m_reloadPoller = new RequestPoller(this);
     m_exportQuestions = std::make_unique<ExportDialogQuestions>();
@@ -94,17 +92,6 @@ CGdipButton* CViewBillManage::addButton(Control id, const QString& caption)
 QWidget* CViewBillManage::control(Control id) const
 {
     return m_controls.Find(id);
-}
-
-PagingStrip CViewBillManage::Paging() const
-{
-    return PagingStrip(m_btnFirst, m_btnPrev, m_btnNext, m_btnLast);
-}
-
-PagingStrip::Steps CViewBillManage::PagingSteps()
-{
-    return {[this] { OnBnClickedFirstPage(); }, [this] { OnBnClickedPrevPage(); }, [this] { OnBnClickedNextPage(); },
-            [this] { OnBnClickedLastPage(); }};
 }
 
 void CViewBillManage::CreateControls()
@@ -199,7 +186,7 @@ void CViewBillManage::ConnectControls()
 {
     connect(m_btnQuery, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedQuery);
     connect(m_btnReset, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReset);
-    Paging().ConnectClicks(this, PagingSteps());
+    ConnectListControls();
     connect(m_btnExport, &QAbstractButton::clicked, this, &CViewBillManage::ExportInvoices);
     connect(m_btnPrint, &QAbstractButton::clicked, this, &CViewBillManage::PrintInvoices);
     connect(m_btnReverify, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReverify);
@@ -223,22 +210,15 @@ void CViewBillManage::ConnectControls()
     m_treeCompany->installEventFilter(this);
     connect(m_treeTime, &QTreeWidget::itemSelectionChanged, this, &CViewBillManage::OnTvnSelchangedTimeTree);
     connect(m_treeTime, &QWidget::customContextMenuRequested, this, &CViewBillManage::OnNMRClickTimeTree);
-
-    m_listClicks.Connect(*m_listInvoice, this,
-                         {[this] { SyncCheckedInvoices(); }, [this](int row, int column) { OnNMClickList(row, column); },
-                          [this](int row) { OnNMDblclkList(row); }, [this](int column) { OnHdnItemclickList(column); },
-                          [this](const QPoint& position) { OnHeaderRightClick(position); },
-                          [this] { OnColumnsReordered(); }});
 }
 
 void CViewBillManage::InstallKeys()
 {
     m_keys = new AcceleratorKeyFilter(this);
-    PagingStrip::InstallKeys(*m_keys, PagingSteps());
+    InstallListKeys();
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { ExportInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { PrintInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), [this] { OnBnClickedDelete(); });
-    uikit::InstallAllPagesKey(*m_keys, *m_checkAllPages, *m_listInvoice);
 }
 
 void CViewBillManage::OnInitialUpdate()

@@ -8,14 +8,10 @@
 
 #include "foundation/CompanyInfo.h"
 #include "foundation/InvoiceInfo.h"
-#include "foundation/TitleFieldInfo.h"
 #include "invoicemanage/InvoiceQueryFields.h"
+#include "shell/InvoiceListFrame.h"
 #include "shell/WaitingDialogRun.h"
 #include "shell/WorkPage.h"
-#include "uikit/CheckedListClicks.h"
-#include "uikit/ColumnChooser.h"
-#include "uikit/NumberedControls.h"
-#include "uikit/PagingStrip.h"
 #include "uikit/ProgressJobRunner.h"
 
 #include <QColor>
@@ -48,7 +44,7 @@ class QTreeWidgetItem;
 class RequestPoller;
 class Restrict_Edit;
 
-class CViewBillManage : public QWidget, public WorkPage
+class CViewBillManage : public QWidget, public WorkPage, public InvoiceListFrame
 {
     Q_OBJECT
 public:
@@ -127,29 +123,29 @@ public:
     void FillInvoiceList();
     void InsertInvoiceRow(InvoiceInfo invoice, int row);
     void UpdatePageText();
-    void SyncCheckedInvoices();
+    void SyncCheckedInvoices() override;
     void InitFilterCombos();
     void OnBnClickedQuery();
     void OnBnClickedReset();
-    void OnBnClickedFirstPage();
-    void OnBnClickedPrevPage();
-    void OnBnClickedNextPage();
-    void OnBnClickedLastPage();
+    void OnBnClickedFirstPage() override;
+    void OnBnClickedPrevPage() override;
+    void OnBnClickedNextPage() override;
+    void OnBnClickedLastPage() override;
     void OnPageBoxEnter();
     void OnFilterEditEnter();
     void OnCbnSelchangeInputMethod();
     void OnCbnSelchangeInvoiceType();
     void OnCbnSelchangeRecheck();
-    void OnNMClickList(int row, int column);
-    void OnNMDblclkList(int row);
-    void OnHdnItemclickList(int column);
+    void OnNMClickList(int row, int column) override;
+    void OnNMDblclkList(int row) override;
+    void OnHdnItemclickList(int column) override;
 
     // ---- columns ----
     void LoadColumnSet();
     void InitListColumns();
-    void OnHeaderRightClick(const QPoint& position);
+    void OnHeaderRightClick(const QPoint& position) override;
     void OnColumnCommand(int commandId);
-    void OnColumnsReordered();
+    void OnColumnsReordered() override;
 
     // ---- commands of the bottom band and the time tree's menu ----
     // Exports the chosen invoices (button 1263, Ctrl+E); the end text goes into line 1329.
@@ -196,19 +192,11 @@ public:
 
     // ---- for the tests that look inside ----
     QWidget* control(Control id) const;
-    CListCtrlCl* list() const { return m_listInvoice; }
     QTreeWidget* companyTree() const { return m_treeCompany; }
     QTreeWidget* timeTree() const { return m_treeTime; }
-    const std::vector<InvoiceInfo>& pageInvoices() const { return m_vecPageInvoices; }
-    const std::vector<InvoiceInfo>& checkedInvoices() const { return m_vecChecked; }
-    const std::vector<TitleFieldInfo>& columns() const { return m_vecColumns; }
     int orgId() const { return m_nOrgId; }
-    int currentPage() const { return m_nCurPage; }
-    int pageCount() const { return m_nPageCount; }
-    int total() const { return m_nTotal; }
     const QString& pageSize() const { return m_strPageSize; }
     CDlgProgress* progressDialog() const { return m_dlgProgress; }
-    CDlgWaitingImg* waitingDialog() const { return m_dlgWaiting; }
     const RequestPoller* reloadPoller() const { return m_reloadPoller; }
     // Tests shorten the re-reading interval; it applies from the next start.
     void SetReloadInterval(std::chrono::milliseconds interval) { m_reloadInterval = interval; }
@@ -228,8 +216,6 @@ private:
     QLabel* addLabel(int id, const QString& text);
     Restrict_Edit* addEdit(Control id);
     CGdipButton* addButton(Control id, const QString& caption);
-    PagingStrip Paging() const;
-    PagingStrip::Steps PagingSteps();
     // Loads the periods of the company and rebuilds the time tree.
     void LoadTimeNodes(int orgId);
     std::vector<CompanyInfo> LoadCompanies();
@@ -264,13 +250,7 @@ private:
     CParvaneSysAgentDoc* m_document = nullptr;
 
     // ---- the page's state ----
-    std::vector<InvoiceInfo> m_vecChecked;
-    std::vector<TitleFieldInfo> m_vecColumns;
-    std::vector<InvoiceInfo> m_vecPageInvoices;
     std::vector<QString> m_vecTimeNodes;
-    int m_nTotal = 0;
-    int m_nPageCount = 0;
-    int m_nCurPage = 1;
     QString m_strPageSize = QStringLiteral("35");
     QString m_strYear;
     QString m_strMonth;
@@ -293,18 +273,13 @@ private:
     QString m_strVeragainState;
     QString m_strCompanyFilter;
     int m_nCheckedOnPage = 0;
-    int m_nMaxColumnOrder = 0;
     int m_nTypeClicked = 0;
     int m_nOrgId = 0;
-    ColumnChooser m_columnChooser;
-    CheckedListClicks m_listClicks;
     QIcon m_folderIcon;   // time tree: closed, open while selected
     QIcon m_companyIcon;  // company tree: office building, lighter while selected
 
     // ---- controls ----
-    AcceleratorKeyFilter* m_keys = nullptr;
     std::map<int, QLabel*> m_labels;
-    NumberedControls m_controls{*this};
     Restrict_Edit* m_editInvoiceCode = nullptr;
     Restrict_Edit* m_editInvoiceNumber = nullptr;
     QComboBox* m_comboCollectionType = nullptr;
@@ -324,29 +299,16 @@ private:
     QLineEdit* m_editCompanySearch = nullptr;
     QTreeWidget* m_treeCompany = nullptr;
     QTreeWidget* m_treeTime = nullptr;
-    CListCtrlCl* m_listInvoice = nullptr;
-    QCheckBox* m_checkAllPages = nullptr;
-    CGdipButton* m_btnReverify = nullptr;
     CGdipButton* m_btnExport = nullptr;
     CGdipButton* m_btnPrint = nullptr;
-    CGdipButton* m_btnDelete = nullptr;
     QLabel* m_staticBandText = nullptr;
-    CGdipButton* m_btnFirst = nullptr;
-    CGdipButton* m_btnPrev = nullptr;
-    CGdipButton* m_btnNext = nullptr;
-    CGdipButton* m_btnLast = nullptr;
-    QLineEdit* m_editPage = nullptr;
     QLabel* m_staticPageSummary = nullptr;
 
     // ---- the page's long runs ----
-    CDlgProgress* m_dlgProgress = nullptr;
-    CDlgWaitingImg* m_dlgWaiting = nullptr;
     // Runs the page's jobs under m_dlgProgress, one at a time.
     ProgressJobRunner* m_progressJobs = nullptr;
     RequestPoller* m_reloadPoller = nullptr;
     std::chrono::milliseconds m_reloadInterval = kReloadInterval;
     QTimer* m_deleteRightTimer = nullptr;
     std::unique_ptr<ExportQuestions> m_exportQuestions;
-    // The select-all worker under m_dlgWaiting.
-    std::unique_ptr<WaitingDialogRun> m_selectAllRun;
 };

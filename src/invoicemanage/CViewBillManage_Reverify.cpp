@@ -5,7 +5,6 @@
 // thread, which alone changes the page.
 #include "invoicemanage/CViewBillManage.h"
 
-#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "shell/CMainFrame.h"
@@ -188,9 +187,8 @@ std::vector<InvoiceInfo> CViewBillManage::RunSelectAllPages(const InvoiceQueryFi
 std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields,
                                                                    const CDlgWaitingImg& waiting)
 {
-    std::vector<InvoiceInfo> selection;
     if (waiting.GetWaitResult() == 0)
-        return selection;
+        return {};
     fields.page = QStringLiteral("1");
     fields.length = kSelectAllPageSize;
     // The page count starts at 0: a failed first request fetches nothing more. Later answers
@@ -198,23 +196,13 @@ std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryF
     InvoicePageAnswer first;
     first.pageCount = 0;
     first = RequestInvoicePage(fields, std::move(first));
-    PageWalk walk(first.pageCount);
-    walk.TakePage(PageWalk::IdsOf(first.invoices, &InvoiceInfo::invId));
-    selection = std::move(first.invoices);
-    for (int page = 2; page <= walk.LastPage(); ++page) {
-        if (waiting.GetWaitResult() == 0)
-            break;
-        fields.page = QString::number(page);
-        InvoicePageAnswer answer = RequestInvoicePage(fields, InvoicePageAnswer());
-        if (!walk.TakePage(PageWalk::IdsOf(answer.invoices, &InvoiceInfo::invId)))
-            break;
-        for (InvoiceInfo& invoice : answer.invoices) {
-            if (waiting.GetWaitResult() == 0)
-                break;
-            selection.push_back(std::move(invoice));
-        }
-    }
-    return selection;
+    return uikit::GatherAllPages(
+        std::move(first.invoices), first.pageCount,
+        [&fields](int page) {
+            fields.page = QString::number(page);
+            return RequestInvoicePage(fields, InvoicePageAnswer()).invoices;
+        },
+        waiting);
 }
 
 // ---- the page's jobs ----

@@ -2,9 +2,11 @@
 // The picture tabs of the invoice dialogs: the invoice's own picture ("原始图片", tab 0) and its
 // face drawn from its fields ("虚拟图片", tab 1) stay; after them come the pictures of the
 // invoice's verification voucher ("查验凭证") and attachments ("附件1", "附件2" …), each fetched
-// into a page of its own. Zoom, reset and the turns of a voucher or attachment act on the picture
-// of the selected tab; the turn of the invoice's own picture is the dialog's, as the service
-// keeps it. The fetches under way are counted by caption, the dialog's own included.
+// into a picture pane of its own. Zoom, reset and the turns of a voucher or attachment act on the
+// picture of the selected tab; the turn of the invoice's own picture is the dialog's, as the
+// service keeps it. The fetches under way are counted by caption, the dialog's own included.
+
+#include "imaging/PicturePane.h"
 
 #include <QString>
 
@@ -24,15 +26,21 @@ public:
     static inline const QString kVoucherTab = QStringLiteral("查验凭证");
 
     // What a voucher or attachment page shows when its picture could not be had.
-    enum class FailedPicture { Empty, FailurePicture };
+    using FailedPicture = PicturePane::Failed;
 
-    // tabs holds the invoice's own page (tab 0) and the face (tab 1); shown runs once a picture
-    // reached its page (or failed).
-    InvoicePictureTabs(QTabWidget& tabs, CImageViewerPage& invoicePage, FailedPicture failed,
-                       std::function<void(const QString& caption)> shown);
+    // tabs holds the invoice's own page (tab 0), fed by invoicePane, and the face (tab 1); shown
+    // runs once a fetched picture reached its page (ok false: the fetch failed).
+    InvoicePictureTabs(QTabWidget& tabs, PicturePane& invoicePane, FailedPicture failed,
+                       std::function<void(const QString& caption, bool ok)> shown);
     ~InvoicePictureTabs();
     InvoicePictureTabs(const InvoicePictureTabs&) = delete;
     InvoicePictureTabs& operator=(const InvoicePictureTabs&) = delete;
+
+    // Fetches the invoice's own picture into tab 0, turned by angle. A picture that cannot be
+    // had shows the failure picture; for an empty path at once, and shown does not run.
+    void FetchInvoicePicture(const QString& serverPath, int angle);
+    // A quarter turn of the invoice's own picture, whose stored angle is now angle.
+    void TurnInvoicePicture(bool left, int angle);
 
     // Drops the voucher and attachment pages with their fetches, and every tab after the first
     // two.
@@ -56,19 +64,17 @@ public:
     // selected tab is the invoice's own picture.
     bool TurnSelectedPage(bool left) const;
 
-    // Cancels the fetches of the voucher and attachment pages and forgets every pending one.
+    // Cancels every fetch, the invoice's own included, and forgets every pending one.
     void CancelFetches();
 
-    // The dialog's own fetches count in the pending ones too.
-    void Expect(const QString& caption) { m_pending.insert(caption); }
-    void Arrived(const QString& caption) { m_pending.erase(caption); }
     int Pending() const { return int(m_pending.size()); }
 
 private:
     QTabWidget& m_tabs;
-    CImageViewerPage& m_invoicePage;
+    PicturePane& m_invoicePane;
     FailedPicture m_failed;
-    std::function<void(const QString&)> m_shown;
+    std::function<void(const QString&, bool)> m_shown;
     std::set<QString> m_pending;  // captions whose picture is on its way
     std::map<QString, std::unique_ptr<CPageBillInputShowImage>> m_pages;
+    std::map<QString, PicturePane*> m_panes;  // children of their pages
 };

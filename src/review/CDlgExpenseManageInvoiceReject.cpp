@@ -80,7 +80,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     AddImageButton(Print, 484, nullptr);
     AddImageButton(Exit, 464, "ESC");
 
-    m_viewer = new CPageBillInputShowImage(this);
+    m_picture = new PicturePane(*new CPageBillInputShowImage(this));
     for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
         button->setAutoDefault(false);
@@ -120,11 +120,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     rules.oneResultPerRow = true;
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_checkGroup, nullptr, nullptr, std::move(rules));
 
-    m_fetcher = new ImageFetcher(this);
-    connect(m_fetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
-        ShowFetched(result.path, result.ok);
-        ImageFetcher::Discard(result);
-    });
+    connect(m_picture, &PicturePane::shown, this, &CDlgExpenseManageInvoiceReject::imageShown);
 
     connect(Button(RotateLeft), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
     connect(Button(RotateRight), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
@@ -277,7 +273,7 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }
-    m_viewer->setGeometry(m_layout.controls.at(ImageArea));
+    m_picture->Page().setGeometry(m_layout.controls.at(ImageArea));
     // The paging arrows lie over the viewer.
     Widget(PrevImage)->raise();
     Widget(NextImage)->raise();
@@ -344,8 +340,7 @@ void CDlgExpenseManageInvoiceReject::ShowOnTop()
 void CDlgExpenseManageInvoiceReject::HideDialog()
 {
     // A hidden dialog takes no picture any more.
-    m_fetcher->Cancel();
-    m_fetchPending = false;
+    m_picture->Cancel();
     hide();
 }
 
@@ -397,31 +392,18 @@ void CDlgExpenseManageInvoiceReject::ShowInvoice(const InvoiceInfo& record, int 
 
 // ---- images --------------------------------------------------------------------------------------
 
-void CDlgExpenseManageInvoiceReject::FetchImage(int index, bool stepped)
+CPageBillInputShowImage* CDlgExpenseManageInvoiceReject::Viewer() const
 {
-    const InvoiceInfo& record = m_vecImages[size_t(index)];
-    m_nFetchIndex = index;
-    m_fetchStepped = stepped;
-    if (record.imgPath.isEmpty()) {
-        m_fetcher->Cancel();
-        ShowFetched(QString(), false);
-        return;
-    }
-    m_fetchPending = true;
-    m_fetcher->Request(record.imgPath, ImageFetcher::NameRule::CutOfdPair);
+    // The pane feeds the viewer the dialog made for it.
+    return static_cast<CPageBillInputShowImage*>(&m_picture->Page());
 }
 
-void CDlgExpenseManageInvoiceReject::ShowFetched(const QString& path, bool ok)
+void CDlgExpenseManageInvoiceReject::FetchImage(int index, bool stepped)
 {
-    m_fetchPending = false;
-    if (ok) {
-        m_viewer->SetImage(path, m_vecImages[size_t(m_nFetchIndex)].angle, 0, 0, 1.0);
-    } else if (m_fetchStepped) {
-        m_viewer->SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0);
-    } else {
-        m_viewer->SetImage(QString(), 0, 0, 0, 1.0);
-    }
-    emit imageShown();
+    // A picture that cannot be had shows the failure picture after a step, else nothing.
+    const InvoiceInfo& record = m_vecImages[size_t(index)];
+    m_picture->Fetch(record.imgPath, ImageFetcher::NameRule::CutOfdPair, record.angle,
+                     stepped ? PicturePane::Failed::FailurePicture : PicturePane::Failed::Empty);
 }
 
 void CDlgExpenseManageInvoiceReject::StepImage(int step)
@@ -463,17 +445,17 @@ void CDlgExpenseManageInvoiceReject::SetImageButtons()
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedZoomIn()
 {
-    m_viewer->ZoomIn();
+    m_picture->ZoomIn();
 }
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedZoomOut()
 {
-    m_viewer->ZoomOut();
+    m_picture->ZoomOut();
 }
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedReset()
 {
-    m_viewer->ResetView();
+    m_picture->ResetView();
 }
 
 // ---- invoices ------------------------------------------------------------------------------------

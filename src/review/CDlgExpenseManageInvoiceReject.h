@@ -5,10 +5,12 @@
 // earlier and the present rejection reason, and decides the invoice with 驳回 and 通过. The
 // decision goes into the list's records only; the check results pane sends the bill's decision.
 //
-// Images arrive from a worker (the newest request only), so stepping through the invoices never
-// freezes the window; the quarter turns and the release of a warning are requests of their own.
+// Images arrive through the dialog's picture pane (the newest request only), so stepping through
+// the invoices never freezes the window; the quarter turns and the release of a warning are
+// requests of their own.
 
 #include "foundation/InvoiceInfo.h"
+#include "imaging/PicturePane.h"
 #include "review/InvoiceReviewDialog.h"
 
 #include <QDialog>
@@ -23,7 +25,6 @@ class CGdipButton;
 class CPageBillInputShowImage;
 class CViewExpenseManageList;
 class CheckResultPanel;
-class ImageFetcher;
 class QGroupBox;
 class QLabel;
 class QLineEdit;
@@ -121,12 +122,12 @@ public:
     int ReviewMode() const { return m_nReviewMode; }
     bool IsChanged() const { return m_bChanged; }
     int Expanded() const { return m_nExpanded; }
-    CPageBillInputShowImage* Viewer() const { return m_viewer; }
+    CPageBillInputShowImage* Viewer() const;
     CGdipButton* Button(int control) const;
     QWidget* Widget(int control) const;
     const CheckResultPanel& CheckPanel() const { return *m_checkPanel; }
     // Whether an image is still on its way.
-    bool IsFetching() const { return m_fetchPending; }
+    bool IsFetching() const { return m_picture->IsFetching(); }
 
 signals:
     // The image asked for reached the viewer (or the fetch failed and the viewer shows that).
@@ -145,8 +146,6 @@ private:
     void CentreOnScreen();
     // Fetches the image of the group entry.
     void FetchImage(int index, bool stepped);
-    // Shows the fetched picture; a failed fetch shows the failure picture after a step, else nothing.
-    void ShowFetched(const QString& path, bool ok);
     void StepImage(int step);
     void StepInvoice(int step);
     void SetImageButtons();
@@ -162,7 +161,7 @@ private:
     void Decide(int state, const char* stateText, const QString& reason);
 
     CViewExpenseManageList* m_list;
-    CPageBillInputShowImage* m_viewer = nullptr;
+    PicturePane* m_picture = nullptr;  // with the viewer it feeds
     std::map<int, QWidget*> m_controls;
     QLabel* m_countLabel = nullptr;
     QPlainTextEdit* m_detailEdit = nullptr;
@@ -174,14 +173,10 @@ private:
     QLineEdit* m_reason = nullptr;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
     AcceleratorKeyFilter* m_keys = nullptr;
-    ImageFetcher* m_fetcher = nullptr;
 
     InvoiceInfo m_invoice;
     std::vector<InvoiceInfo> m_vecImages;
     int m_nCurImage = 0;
-    int m_nFetchIndex = 0;  // group entry of the image on its way
-    bool m_fetchPending = false;
-    bool m_fetchStepped = false;  // the image on its way was asked for with 《 or 》
     Layout m_layout;
     int m_nExpanded = 0;
     int m_nReviewMode = 0;

@@ -158,7 +158,9 @@ void CDlgExpenseManageInvoiceReject::Rotate(bool left)
     if (!alive) return;
     setEnabled(true);
     if (code != 0) return;
-    left ? m_viewer->RotateLeft() : m_viewer->RotateRight();
+    m_picture->Turn(left);
+    // The invoice's picture still on its way arrives turned too.
+    m_picture->SetPendingAngle(turned);
     m_invoice.angle = turned;
     // The invoice shows turned when it comes back: in this group and from the list's record.
     m_vecImages.front().angle = turned;

@@ -1,7 +1,9 @@
 #include "uikit/AllPagesSelection.h"
 
+#include "foundation/PageWalk.h"
 #include "platform/MessageBox.h"
 #include "uikit/AcceleratorKeyFilter.h"
+#include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
 
 #include <QCheckBox>
@@ -9,6 +11,26 @@
 #include <algorithm>
 
 namespace uikit {
+
+std::vector<InvoiceInfo> GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
+                                        const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
+                                        const CDlgWaitingImg& waiting)
+{
+    PageWalk walk(pageCount);
+    walk.TakePage(PageWalk::IdsOf(firstPage, &InvoiceInfo::invId));
+    std::vector<InvoiceInfo> selection = std::move(firstPage);
+    for (int page = 2; page <= walk.LastPage() && waiting.GetWaitResult() != 0; ++page) {
+        std::vector<InvoiceInfo> invoices = readPage(page);
+        if (!walk.TakePage(PageWalk::IdsOf(invoices, &InvoiceInfo::invId)))
+            break;
+        for (InvoiceInfo& invoice : invoices) {
+            if (waiting.GetWaitResult() == 0)
+                break;
+            selection.push_back(std::move(invoice));
+        }
+    }
+    return selection;
+}
 
 bool BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total, std::vector<InvoiceInfo>& chosen)
 {

@@ -4,9 +4,11 @@
 
 #include "foundation/InvoiceInfo.h"
 
+#include <functional>
 #include <vector>
 
 class AcceleratorKeyFilter;
+class CDlgWaitingImg;
 class CListCtrlCl;
 class QCheckBox;
 
@@ -31,6 +33,14 @@ void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoi
 // invoice leaves (the first entry with its invId).
 void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
                          std::vector<InvoiceInfo>& chosen);
+
+// The worker's walk through every page of the query, page 1 read already: as far as its page
+// count goes (an absurd count reads no further, an empty or repeated page ends the walk), each
+// further page read by readPage, every invoice kept until the dialog's wait ended (looked at
+// between pages and between invoices). Returns what was read by then.
+std::vector<InvoiceInfo> GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
+                                        const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
+                                        const CDlgWaitingImg& waiting);
 
 // Ctrl+A flips the box as a click would, then the list takes the focus.
 void InstallAllPagesKey(AcceleratorKeyFilter& keys, QCheckBox& box, CListCtrlCl& list);

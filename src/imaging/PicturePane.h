@@ -1,0 +1,66 @@
+#pragma once
+// One picture page fed from the service: the picture of a server name is fetched off the GUI
+// thread and shown at the page's fit, turned by its stored angle; only the newest fetch is shown.
+// Zoom, reset and the quarter turns act on the page. The invoice dialogs show every picture of an
+// invoice through one of these, whether in a tab or in a viewer of its own.
+
+#include "imaging/ImageFetcher.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class CImageViewerPage;
+class CPageBillInputShowImage;
+class CPageBillManageShowImage;
+
+class PicturePane : public QObject {
+    Q_OBJECT
+public:
+    // What the page shows when there is no picture to be had.
+    enum class Failed { Empty, FailurePicture };
+
+    // A child of page: it ends with the page, and its fetch with it.
+    explicit PicturePane(CPageBillInputShowImage& page);
+    explicit PicturePane(CPageBillManageShowImage& page);
+
+    CImageViewerPage& Page() const { return m_page; }
+
+    // Fetches the picture of serverPath and shows it turned by angle; when the fetch fails, or
+    // serverPath is empty (shown at once), the page shows what failed says. shown() follows.
+    void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed);
+    // The angle the picture on its way takes when it arrives (a turn while it was fetched).
+    void SetPendingAngle(int angle) { m_angle = angle; }
+    // Stops the fetch on its way; nothing is shown for it.
+    void Cancel();
+    // Stops the fetch on its way and shows what failed says at once, without shown().
+    void ShowNothing(Failed failed);
+    bool IsFetching() const { return m_fetching; }
+
+    void ZoomIn() const;
+    void ZoomOut() const;
+    void ResetView() const;
+    // A quarter turn of the picture shown, to the left or the right.
+    void Turn(bool left) const;
+
+signals:
+    // The fetched picture is about to be drawn: the page may still be placed first.
+    void arriving();
+    // The picture asked for reached the page, or the page shows the failure.
+    void shown(bool ok);
+
+private:
+    // Loads a picture file into the page, at zoom 1.0 and turned by an angle.
+    using Loader = std::function<void(const QString& path, int angle)>;
+    PicturePane(CImageViewerPage& page, Loader load);
+    void Show(const ImageFetcher::Result& result);
+    void Draw(const QString& path, int angle);
+
+    CImageViewerPage& m_page;
+    Loader m_load;
+    ImageFetcher* m_fetcher;
+    int m_angle = 0;
+    Failed m_failed = Failed::Empty;
+    bool m_fetching = false;
+};

@@ -189,13 +189,15 @@ TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
     QString shownWhilePageTwoWasAsked;
     modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* dialog) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, testsupport::kPatientMs));
-        // The dialog shows what it was told on its own timer.
+        // The dialog shows what it was told on its own timer, so an earlier figure may still stand
+        // for a while; page two stays held until the first page's share is shown.
         const auto shownPreparation = [dialog] {
             for (QLabel* label : dialog->findChildren<QLabel*>())
                 if (label->text().startsWith(QStringLiteral("数据准备已完成"))) return label->text();
             return QString();
         };
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !(shownWhilePageTwoWasAsked = shownPreparation()).isEmpty(); }, testsupport::kPatientMs));
+        QTest::qWaitFor([&] { return (shownWhilePageTwoWasAsked = shownPreparation()) == QStringLiteral("数据准备已完成 50.00%"); },
+                        testsupport::kPatientMs);
         holdPageTwo = false;
     });
     page->ExportTreeNode();

@@ -744,8 +744,9 @@ TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
 }
 
 // Invoices captured into a new bill by picture and typed by hand come back from the check with
-// their faces filled, so the bill can be submitted; the draft counts them as they come; its
-// printed tables are Chinese.
+// their faces filled and their total as the amount to reimburse (the program sends none), so the
+// bill can be submitted with its sum; the draft counts them as they come; its printed tables are
+// Chinese.
 TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPrinted)
 {
     DemoClient staff = signedIn(kStaff);
@@ -763,7 +764,7 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
                               {{"invId", "0"}, {"invoiceCode", "033001900111"}, {"invoiceNumber", "12345678"},
                                {"billingDate", today.toString("yyyy-MM-dd").toStdString()}, {"totalAmount", "100.00"},
                                {"checkCode", "123456"}, {"uid", std::to_string(staff.uid())}, {"invoiceType", "4"},
-                               {"collectionType", "3"}, {"trueAmount", "113.00"}, {"cause", ""}, {"bid", bid}})), 0);
+                               {"collectionType", "3"}, {"trueAmount", ""}, {"cause", ""}, {"bid", bid}})), 0);
 
     QJsonArray listed;
     for (int read = 0; read < 4; ++read) listed = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
@@ -775,6 +776,8 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
         for (const char* field : {"invoiceCode", "invoiceNumber", "purchaserName", "salesName", "remarks", "amountTax", "totalTax"})
             EXPECT_FALSE(face.value(field).toString().isEmpty()) << field << " of " << invoice.value("invId").toInt();
         EXPECT_EQ(face.value("purchaserName").toString(), QStringLiteral("杭州青禾贸易有限公司"));
+        EXPECT_EQ(invoice.value("trueAmount").toString(), invoice.value("amountTax").toString());
+        EXPECT_NE(invoice.value("trueAmount").toString(), QString());
     }
     EXPECT_EQ(InvoiceById(listed, invoices().back().invId).value("val").toObject().value("invoiceNumber").toString(),
               QStringLiteral("12345678"));

@@ -41,6 +41,13 @@ CheckRules RulesFor(const ModelData& data, int orgId, const QDate& today)
     return rules;
 }
 
+bool CarriesPayeeData(const ModelData& data, int orgId)
+{
+    const Company* company = data.companies.find(orgId);
+    const SettingsSet* set = company && company->setId ? data.settingsSets.find(company->setId) : nullptr;
+    return set && Switch(*set, "payeeSwitch") != 0;
+}
+
 std::string KindName(const ModelData& data, int code)
 {
     for (const QJsonValue& type : data.reference.invoiceTypes) {

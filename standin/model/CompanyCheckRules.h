@@ -11,6 +11,10 @@ namespace standin::model {
 // The company's rules on the given day; the service-wide demo rules when it has no settings set.
 CheckRules RulesFor(const ModelData& data, int orgId, const QDate& today);
 
+// Whether the company's bills carry the payee's bank data (its settings set's payeeSwitch); a
+// bill keeps what this was when it was submitted.
+bool CarriesPayeeData(const ModelData& data, int orgId);
+
 // The name of an invoice kind as the field dictionary calls it; the built-in name otherwise.
 std::string KindName(const ModelData& data, int code);
 

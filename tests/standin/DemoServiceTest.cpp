@@ -497,6 +497,7 @@ TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
     EXPECT_EQ(mine.value("errorInfo").toString(), QStringLiteral("缺少发票"));
     EXPECT_EQ(mine.value("examineCount").toInt(), 3);
     EXPECT_EQ(mine.value("invSum").toInt(), 2);  // the count it was submitted with
+    EXPECT_TRUE(mine.value("payeeSwitch").toBool()) << "company 101's bills carry the payee's bank data";
 
     // A change must name a known reimburser; a rejected bill goes back to its author.
     const Fields change{{"bid", bid}, {"uid", "-1"}, {"userName", "外人"}, {"billName", "三月费用"}, {"reimbursementType", "2"}};
@@ -685,7 +686,8 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
 }
 
 // The demo set holds together: every bill that went to review holds invoices billed within or
-// before its month and counts and sums them, billTime is the bill's month, every invoice carries
+// before its month, counts and sums them and keeps its company's payee setting with the payee
+// data it was submitted with, billTime is the bill's month, every invoice carries
 // the fields its kind requires, deletion SMS go to mobile numbers and the users' addresses pass
 // the program's own check.
 TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
@@ -705,6 +707,11 @@ TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
             }
             if (bill->state != kNotSubmitted) {
                 EXPECT_GT(invoices, 0);
+                // Its forms show the payee data it was submitted with.
+                EXPECT_EQ(bill->payeeSwitch, CarriesPayeeData(data, bill->orgId));
+                if (bill->payeeSwitch) {
+                    EXPECT_FALSE(bill->payee.empty() || bill->accountNo.empty());
+                }
             }
             const BillFigures figures = FiguresOfBill(data.invoices, bill->bid);
             EXPECT_EQ(bill->invSum, figures.count);

@@ -14,6 +14,7 @@
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ModelSnapshot.h"
+#include "support/PdfPrintout.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
@@ -810,10 +811,7 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes.data(), qint64(bytes.size()));
     out.close();
-    QProcess text;
-    text.start("pdftotext", {"-layout", file, "-"});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = testsupport::PdfPagesText(file);
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("费用报销单")) && pages[0].contains(QStringLiteral("报销金额"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("报销明细表")) && pages[1].contains(QStringLiteral("增值税普通发票")))

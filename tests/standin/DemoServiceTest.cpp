@@ -816,6 +816,38 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
     EXPECT_TRUE(pages[0].contains(QStringLiteral("费用报销单")) && pages[0].contains(QStringLiteral("报销金额"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("报销明细表")) && pages[1].contains(QStringLiteral("增值税普通发票")))
         << pages[1].toStdString();
+    // Both tables sort the VAT invoices into the company's fee type for them, as the program's form.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("办公费")) && !pages[0].contains(QStringLiteral("其他费"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("办公费"))) << pages[1].toStdString();
+}
+
+// An invoice counts under the fee type it was given, else under the first fee type of its
+// company's settings set whose rule it meets, else under 其他费.
+TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)
+{
+    struct Case {
+        const char* costType;
+        int kind;
+        const char* goods;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"差旅补贴", 4, "", "差旅补贴"},  // given by the user
+        {"", 4, "办公用品", "办公费"},    // 发票类型 1#4#10
+        {"", 92, "", "交通费"},           // 发票类型 92
+        {"", 2, "住宿服务*房费", "住宿费"}, // goods name holding 房费
+        {"", 25, "出租车", "其他费"},     // no rule met
+    };
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const Case& c : cases) {
+            standin::model::Invoice invoice;
+            invoice.orgId = 101;
+            invoice.invoiceType = c.kind;
+            invoice.costType = c.costType;
+            invoice.commodityNames = c.goods;
+            EXPECT_EQ(standin::model::FeeTypeOf(data, invoice), c.expected) << "kind " << c.kind << " " << c.goods;
+        }
+    });
 }
 
 // An attachment keeps the name the user's file had, not that of the copy the program uploads.

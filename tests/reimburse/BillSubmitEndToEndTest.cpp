@@ -7,6 +7,7 @@
 #include "CashierEndToEnd.h"
 
 #include "standin/model/BillFigures.h"
+#include "support/FileBytes.h"
 #include "support/PdfPrintout.h"
 #include "support/TestEnvironment.h"
 
@@ -229,6 +230,11 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     ASSERT_FALSE(choice.isEmpty());
     ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kPrintChoiceConfirm.x(), kPrintChoiceConfirm.y());
+    // Two pages at 600 dpi take a while on a busy machine: the file is whole and the progress
+    // dialog gone once both are out.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::ReadAll(pdf).trimmed().endsWith("%%EOF") && dialogWindow(program.process).isEmpty(); }, 180000))
+        << "the printing did not end";
     EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-new-bill.png")), 2);
     ASSERT_EQ(lastSent("/agent/bill/creatpdf", "bid"), std::to_string(bid));
 

@@ -222,7 +222,7 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
     std::vector<std::string> order;
     std::map<std::string, std::pair<int, double>> fees;
     for (const model::Invoice* invoice : invoices) {
-        const std::string type = invoice->costType.empty() ? "其他费" : invoice->costType;
+        const std::string type = model::FeeTypeOf(data, *invoice);
         if (!fees.count(type)) order.push_back(type);
         ++fees[type].first;
         fees[type].second += std::atof(AmountOf(*invoice).c_str());
@@ -288,7 +288,7 @@ void DrawDetailTable(Canvas& canvas, const model::ModelData& data, const model::
             faceSum += std::atof(invoice.amountTax.c_str());
             paidSum += std::atof(AmountOf(invoice).c_str());
             row({std::to_string(i + 1), invoice.billingDate, model::KindName(data, invoice.invoiceType), invoice.invoiceNumber,
-                 invoice.costType, invoice.cause, invoice.amountTax, AmountOf(invoice)});
+                 model::FeeTypeOf(data, invoice), invoice.cause, invoice.amountTax, AmountOf(invoice)});
         }
         if (page == pages - 1) row({"", "合计", std::to_string(invoices.size()) + "张", "", "", "", Money(faceSum), Money(paidSum)});
     }

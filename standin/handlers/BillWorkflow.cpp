@@ -3,6 +3,7 @@
 #include "standin/HandlerFamily.h"
 #include "standin/BillTablesPdf.h"
 #include "standin/handlers/BillingHelpers.h"
+#include "standin/model/CompanyCheckRules.h"
 #include "standin/model/Roles.h"
 
 #include <QDate>
@@ -109,7 +110,7 @@ Reply JumpBill(const RecordedRequest& request, ServiceContext& context)
 
 Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
 {
-    return OnBill(request, context, false, [&](ModelData&, Bill& bill, const model::User&) -> Reply {
+    return OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User&) -> Reply {
         if (!Editable(bill)) return Failure(kWrongState, "报销单已提交");
         bill.billInfo = FieldText(request, "billInfo");
         bill.totalAcount = FieldText(request, "totalAcount");
@@ -120,6 +121,8 @@ Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
         bill.payee = FieldText(request, "payee");
         bill.otherInfo = FieldText(request, "otherInfo");
         bill.invSum = FieldInt(request, "invSum");
+        // The forms of a submitted bill show the payee's bank data as the company's setting was then.
+        bill.payeeSwitch = model::CarriesPayeeData(data, bill.orgId);
         bill.state = model::kWaiting;
         bill.billTime = bill.timeNode();
         return Success();

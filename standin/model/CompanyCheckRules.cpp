@@ -2,6 +2,9 @@
 
 #include "standin/model/InvoiceKinds.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +42,45 @@ CheckRules RulesFor(const ModelData& data, int orgId, const QDate& today)
                                            QStringLiteral("yyyy-MM-dd"));
     rules.crossYear = cutOff.isValid() && today > cutOff;
     return rules;
+}
+
+bool CarriesPayeeData(const ModelData& data, int orgId)
+{
+    const Company* company = data.companies.find(orgId);
+    const SettingsSet* set = company && company->setId ? data.settingsSets.find(company->setId) : nullptr;
+    return set && Switch(*set, "payeeSwitch") != 0;
+}
+
+namespace {
+
+bool MeetsFeeRule(const Invoice& invoice, const QJsonObject& face, const QJsonObject& rule)
+{
+    const bool byKind = rule.value("name").toString() == QStringLiteral("发票类型");
+    const QString key = rule.value("fieldKey").toString();
+    QString text = face.value(key).toString();
+    if (key == QStringLiteral("commodityName")) text += QString::fromStdString(invoice.commodityNames);
+    for (const QString& wanted : rule.value("fieldValue").toString().split('#', Qt::SkipEmptyParts)) {
+        if (byKind ? wanted.toInt() == invoice.invoiceType : text.contains(wanted)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::string FeeTypeOf(const ModelData& data, const Invoice& invoice)
+{
+    if (!invoice.costType.empty()) return invoice.costType;
+    const Company* company = data.companies.find(invoice.orgId);
+    const SettingsSet* set = company && company->setId ? data.settingsSets.find(company->setId) : nullptr;
+    if (set) {
+        const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
+        for (const QJsonValue& feeType : QJsonDocument::fromJson(QByteArray::fromStdString(set->feeTypelist)).array()) {
+            for (const QJsonValue& rule : feeType.toObject().value("value").toArray()) {
+                if (MeetsFeeRule(invoice, face, rule.toObject())) return feeType.toObject().value("key").toString().toStdString();
+            }
+        }
+    }
+    return "其他费";
 }
 
 std::string KindName(const ModelData& data, int code)

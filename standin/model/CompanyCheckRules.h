@@ -11,6 +11,15 @@ namespace standin::model {
 // The company's rules on the given day; the service-wide demo rules when it has no settings set.
 CheckRules RulesFor(const ModelData& data, int orgId, const QDate& today);
 
+// Whether the company's bills carry the payee's bank data (its settings set's payeeSwitch); a
+// bill keeps what this was when it was submitted.
+bool CarriesPayeeData(const ModelData& data, int orgId);
+
+// The fee type an invoice of a bill counts under: its own, else the first fee type of its
+// company's settings set with a rule the invoice meets (a kind code of "发票类型", or a text
+// within the face field the rule names), else "其他费", as the program's forms sort it.
+std::string FeeTypeOf(const ModelData& data, const Invoice& invoice);
+
 // The name of an invoice kind as the field dictionary calls it; the built-in name otherwise.
 std::string KindName(const ModelData& data, int code);
 

@@ -800,9 +800,11 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
 
     AddBillAwaitingItsPaper(data, today);
 
-    // Every demo bill counts and sums its invoices as the submission would have sent them.
+    // Every demo bill counts and sums its invoices as the submission would have sent them, and one
+    // that was submitted keeps its company's payee setting.
     for (const Bill* bill : data.bills.all()) {
         Bill* stored = data.bills.find(bill->bid);
+        stored->payeeSwitch = stored->state != kNotSubmitted && CarriesPayeeData(data, stored->orgId);
         const BillFigures figures = FiguresOfBill(data.invoices, stored->bid);
         stored->invSum = figures.count;
         stored->totalAcount = figures.total;

@@ -64,6 +64,8 @@ void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::strin
         const std::string name = invoice.commodityNames.substr(0, invoice.commodityNames.find(','));
         goods.push_back(GoodsLine{name, "批", "1", Money(net), Money(net), "13%", Money(Q(invoice.amountTax).toDouble() - net)});
     }
+    // Until the user enters another amount, a bill reimburses what its invoice totals with tax.
+    if (invoice.bid != 0 && invoice.trueAmount.empty()) invoice.trueAmount = invoice.amountTax;
     QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(FaceFields(invoice, goods))).object();
     const QJsonObject typed = QJsonDocument::fromJson(QByteArray::fromStdString(typedVal)).object();
     for (auto field = typed.begin(); field != typed.end(); ++field) {

@@ -16,7 +16,8 @@ void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string&
 // Fills what the check answers for an invoice whose key fields (kind, code, number, date,
 // amount, check code) are set: the parties, the goods and every face field the dictionary names
 // for the kind. The values of typedVal (the face fields the user typed, a JSON object text)
-// that are not blank stay as typed.
+// that are not blank stay as typed. An invoice of a bill that has no reimbursed amount yet gets
+// its total with tax as that amount.
 void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal = "{}");
 
 }  // namespace standin::model

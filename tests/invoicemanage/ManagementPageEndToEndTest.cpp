@@ -1,30 +1,40 @@
 // The real program under Xvfb against the demo stand-in: the finance user opens 发票管理, picks a
-// period of the selected company, and opens an invoice of the list in the detail dialog; then
-// deletes a ticked invoice with the SMS code. Screenshots "invoice-manage.png",
-// "invoice-detail.png" and "invoice-delete.png".
+// period of the selected company, and opens an invoice of the list in the detail dialog; deletes
+// a ticked invoice with the SMS code; and lists the invoices billed this month through the
+// 开票日期 range. Screenshots "invoice-manage.png", "invoice-detail.png", "invoice-delete.png"
+// and "invoice-manage-billing-month.png".
 
-#include "shell/DemoUserEndToEnd.h"
+#include "FinanceUserEndToEnd.h"
 
 #include "standin/model/ServiceModel.h"
 #include "standin/model/Sessions.h"
+
+#include <QDate>
 
 namespace {
 
 using namespace e2etest;
 
-// Places on the 1920x1080 screen of the finance user's main window.
-const QPoint kInvoiceManageButton(312, 78);
 // The time tree's root row, and the list's first row below its header.
 const QPoint kTimeTreeRoot(300, 262);
 const QPoint kFirstListRow(900, 275);
-// The first row's cell in the list's check-box column.
-const QPoint kFirstRowCheckBox(492, 275);
+// The two date fields of 开票日期.
+const QPoint kBillingDateFrom(1474, 203);
+const QPoint kBillingDateTo(1635, 203);
 
-class ManagementPageEndToEndTest : public DemoUserEndToEndTest
+// Whether the list's row of that index shows text.
+bool RowShowsText(const QImage& screen, int row)
+{
+    const QRect band(560, kFirstListRow.y() - 8 + row * kInvoiceRowHeight, 1330, 16);
+    int dark = 0;
+    for (int y = band.top(); y <= band.bottom(); ++y)
+        for (int x = band.left(); x <= band.right(); ++x) dark += qGray(screen.pixel(x, y)) < 128;
+    return dark > 20;
+}
+
+class ManagementPageEndToEndTest : public FinanceUserEndToEndTest
 {
 protected:
-    size_t invoiceQueries() const { return service.requestsFor("/agent/invoice/getInvoices").size(); }
-
     // Signs the finance user in and opens 发票管理 on the top company's periods.
     void openInvoiceManagement(ChildProcess& program)
     {
@@ -120,6 +130,55 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
     key(QStringLiteral("Return"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-delete.png")));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(10000);
+}
+
+// A 开票日期 range over this month lists the company's invoices billed in it, and no others.
+TEST_F(ManagementPageEndToEndTest, ABillingDateRangeOfThisMonthListsThatMonthsInvoices)
+{
+    ChildProcess program;
+    openInvoiceManagement(program);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForStill()) << "the list kept changing";
+    const QDate today = QDate::currentDate();
+    const QDate first(today.year(), today.month(), 1);
+    const QDate last = first.addMonths(1).addDays(-1);
+    clickAt(kBillingDateFrom.x(), kBillingDateFrom.y());
+    typeText(first.toString(QStringLiteral("yyyy-MM-dd")));
+    clickAt(kBillingDateTo.x(), kBillingDateTo.y());
+    typeText(last.toString(QStringLiteral("yyyy-MM-dd")));
+    const size_t before = invoiceQueries();
+    clickAt(kQueryButton.x(), kQueryButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() > before; }, testsupport::kPatientMs)) << "查询 asked nothing";
+    const auto query = service.requestsFor("/agent/invoice/getInvoices").back();
+    EXPECT_EQ(query.text("billingDate").value_or(""),
+              (first.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#') + last.toString(QStringLiteral("yyyy-MM-dd"))).toStdString());
+    EXPECT_EQ(query.text("year").value_or("?"), "");  // every period of the company
+
+    // What the company holds of this month, as the page lists it (attachments and purchase
+    // invoices not yet put in stay out).
+    const int orgId = std::atoi(query.text("orgId").value_or("0").c_str());
+    const std::string month = first.toString(QStringLiteral("yyyy-MM")).toStdString();
+    const int expected = service.context().model.read([&](const standin::model::ModelData& data) {
+        int found = 0;
+        for (const standin::model::Invoice* invoice : data.invoices.all())
+            found += invoice->orgId == orgId && invoice->invoiceType != standin::model::kAttachmentType &&
+                     !(invoice->purchase && !invoice->putIn) && invoice->billingDate.starts_with(month);
+        return found;
+    });
+    ASSERT_GT(expected, 0) << "the demo company has no invoice billed this month";
+    ASSERT_LT(expected, 20) << "more rows than the list shows at once";
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage screen = grabScreen();
+            return RowShowsText(screen, expected - 1) && !RowShowsText(screen, expected);
+        },
+        testsupport::kPatientMs))
+        << "the list does not show the month's " << expected << " invoices";
+    ASSERT_TRUE(waitForStill());
+    screenshot(QStringLiteral("invoice-manage-billing-month.png"));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(10000);
 }

@@ -15,12 +15,9 @@ using namespace e2etest;
 const QRect kListRows(490, 270, 750, 110);
 const QPoint kSecondRow(633, 308);
 const QRect kPreview(1465, 725, 440, 325);
-// The state filter's box and its entry 审核成功 in the opened list; the capture button 图片.
+// The state filter's box and its entry 审核成功 in the opened list.
 const QPoint kStateFilter(941, 220);
 const QPoint kPassedEntry(950, 267);
-const QPoint kImageButton(745, 220);
-// The file name box of the file dialog, from the dialog's corner.
-const QPoint kFileNameInDialog(299, 357);
 
 // Pixels of a row's red text (a failed check) in the area.
 int RedTextPixels(const QImage& screen, const QRect& area)

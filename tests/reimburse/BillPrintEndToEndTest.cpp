@@ -10,12 +10,10 @@ namespace {
 
 using namespace e2etest;
 
-// Places in the print choice dialog, from its corner: the box 报销单明细表, the first row's
-// box and 确定.
+// Places in the print choice dialog, from its corner: the box 报销单明细表 and the first row's box.
 const QPoint kDetailTableBox(120, 34);
 const QPoint kFirstRowBox(32, 124);
 const QRect kFirstRow(20, 114, 400, 20);
-const QPoint kConfirmButton(1394, 739);
 
 class BillPrintEndToEndTest : public CashierEndToEndTest
 {
@@ -39,7 +37,7 @@ TEST_F(BillPrintEndToEndTest, TheBillTableAndOneInvoicePrintOnTwoPages)
     ASSERT_TRUE(waitForStill(choice));
     ASSERT_TRUE(clickAndWaitForRedrawn(choice.topLeft() + kDetailTableBox)) << "报销单明细表 was not ticked off";
     ASSERT_TRUE(clickAndWaitForRedrawn(choice.topLeft() + kFirstRowBox)) << "the first row was not ticked";
-    clickIn(choice, kConfirmButton.x(), kConfirmButton.y());
+    clickIn(choice, kPrintChoiceConfirm.x(), kPrintChoiceConfirm.y());
     EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-bill.png")), 2);
     EXPECT_EQ(lastSent("/agent/bill/creatpdf", "bid"), lastSent("/agent/bill/invoice/getReim", "bid"));
     closeProgram(program);

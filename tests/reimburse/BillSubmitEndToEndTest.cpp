@@ -1,8 +1,17 @@
 // The real program under Xvfb against the demo stand-in: the cashier creates a general bill
 // through 新建, then fills his account data into his draft's form, submits it and takes it back
-// with 编辑. Screenshots "my-reimburse-submit-*.png".
+// with 编辑; and into a new bill he captures a picture and types an invoice by hand, submits it
+// and prints it into a PDF file (TALVORIUM_PRINT_TO_PDF). Screenshots
+// "my-reimburse-submit-*.png" and "print-new-bill.png".
 
 #include "CashierEndToEnd.h"
+
+#include "standin/model/BillFigures.h"
+#include "support/FileBytes.h"
+#include "support/PdfPrintout.h"
+#include "support/TestEnvironment.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -22,6 +31,13 @@ const QPoint kAccountCell(1722, 580);
 const QPoint kPayeeCell(1635, 597);
 const QPoint kFormBlank(1582, 680);
 const QRect kAccountCells(1450, 560, 420, 60);
+// Places in the manual entry dialog of a 增值税专用发票, from its corner: 发票代码, 发票号码,
+// 合计金额, 确定 and 退出.
+const QPoint kManualCodeBox(259, 68);
+const QPoint kManualNumberBox(259, 92);
+const QPoint kManualAmountBox(259, 380);
+const QPoint kManualConfirm(230, 602);
+const QPoint kManualQuit(343, 602);
 
 class BillSubmitEndToEndTest : public CashierEndToEndTest
 {
@@ -33,6 +49,55 @@ protected:
         typeText(text);
     }
     size_t userReads() const { return count("/agent/users/getDepartAndUsers"); }
+
+    // 新建 with the demo agency's 周敏 as reimburser (the second company has no users): the new
+    // bill of this month is created and loaded; its id goes to *bid. Blanks in the name are dropped.
+    void createAgencyBill(const ChildProcess& program, const QString& name, int* bid)
+    {
+        clickAt(kNewBillButton.x(), kNewBillButton.y());
+        const QRect dialog = waitForDialog(program, "the bill dialog");
+        ASSERT_FALSE(dialog.isEmpty());
+        ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the bill dialog did not take the keyboard";
+        ASSERT_TRUE(waitForStill(dialog));
+        const size_t usersRead = userReads();
+        clickIn(dialog, kCompanyBox.x(), kCompanyBox.y());
+        ASSERT_TRUE(waitForDialogCount(program, 2)) << "the company list did not drop down";
+        key(QStringLiteral("Up"));  // the agency stands above the second company
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(waitForDialogCount(program, 1)) << "the company list stayed";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return userReads() > usersRead; }, testsupport::kPatientMs)) << "the agency's users were not read";
+        ASSERT_TRUE(waitForStill(dialog));
+        clickIn(dialog, kReimburserArrow.x(), kReimburserArrow.y());
+        ASSERT_TRUE(waitForDialogCount(program, 2)) << "the reimbursers did not drop down";
+        key(QStringLiteral("Return"));
+        ASSERT_TRUE(waitForDialogCount(program, 1)) << "the reimbursers stayed";
+        for (const auto& [place, text] : {std::pair{kBillNameBox, name}, std::pair{kProjectBox, QStringLiteral("demo")},
+                                          std::pair{kBusinessBox, QStringLiteral("demo")}}) {
+            clickIn(dialog, place.x(), place.y());
+            typeText(text);
+        }
+        screenshot(QStringLiteral("my-reimburse-submit-new-bill.png"));
+        const size_t created = count("/agent/bill/createdBill");
+        clickIn(dialog, kConfirmButton.x(), kConfirmButton.y());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/createdBill") > created; }, testsupport::kPatientMs)) << "no bill was created";
+        ASSERT_TRUE(waitUntilClosed(program));
+        const std::string storedName = QString(name).remove(QLatin1Char(' ')).toStdString();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                *bid = std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
+                return bill(*bid).billName == storedName;
+            },
+            testsupport::kPatientMs))
+            << "the new bill was not loaded";
+    }
+    // Types the payee's bank, account number and name into the draft's form.
+    void typeAccountData()
+    {
+        typeInto(kBankCell, QStringLiteral("ICBC"));
+        typeInto(kAccountCell, QStringLiteral("6222000011112222"));
+        typeInto(kPayeeCell, QStringLiteral("Zhao"));
+        ASSERT_TRUE(clickAndWaitForRedrawn(kFormBlank, kAccountCells)) << "the last cell stayed open";
+    }
 };
 
 TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisDraft)
@@ -40,46 +105,14 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     ChildProcess program;
     ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
 
-    // 新建: the demo agency's 周敏 as reimburser (the second company has no users); blanks in the
-    // name are dropped.
-    clickAt(kNewBillButton.x(), kNewBillButton.y());
-    const QRect dialog = waitForDialog(program, "the bill dialog");
-    ASSERT_FALSE(dialog.isEmpty());
-    ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the bill dialog did not take the keyboard";
-    ASSERT_TRUE(waitForStill(dialog));
-    const size_t usersRead = userReads();
-    clickIn(dialog, kCompanyBox.x(), kCompanyBox.y());
-    ASSERT_TRUE(waitForDialogCount(program, 2)) << "the company list did not drop down";
-    key(QStringLiteral("Up"));  // the agency stands above the second company
-    key(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForDialogCount(program, 1)) << "the company list stayed";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return userReads() > usersRead; }, testsupport::kPatientMs)) << "the agency's users were not read";
-    ASSERT_TRUE(waitForStill(dialog));
-    clickIn(dialog, kReimburserArrow.x(), kReimburserArrow.y());
-    ASSERT_TRUE(waitForDialogCount(program, 2)) << "the reimbursers did not drop down";
-    key(QStringLiteral("Return"));
-    ASSERT_TRUE(waitForDialogCount(program, 1)) << "the reimbursers stayed";
-    for (const auto& [place, text] : {std::pair{kBillNameBox, QStringLiteral("E2E bill")}, std::pair{kProjectBox, QStringLiteral("demo")},
-                                      std::pair{kBusinessBox, QStringLiteral("demo")}}) {
-        clickIn(dialog, place.x(), place.y());
-        typeText(text);
-    }
-    screenshot(QStringLiteral("my-reimburse-submit-new-bill.png"));
-    clickIn(dialog, kConfirmButton.x(), kConfirmButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/createdBill") > 0; }, testsupport::kPatientMs)) << "no bill was created";
+    int created = 0;
+    createAgencyBill(program, QStringLiteral("E2E bill"), &created);
+    if (HasFatalFailure()) return;
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "billName"), "E2Ebill");
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "uid"), "1001");  // 周敏
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "reimbursementType"), "2");
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "year"), std::to_string(QDate::currentDate().year()));
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "month"), std::to_string(QDate::currentDate().month()));
-    ASSERT_TRUE(waitUntilClosed(program));
-    // The new bill is loaded.
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const int bid = std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
-            return bill(bid).billName == "E2Ebill";
-        },
-        testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-submit-created.png"));
 
     // The draft of the second company: its account data typed into the form, then 提交.
@@ -90,10 +123,8 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
-    typeInto(kBankCell, QStringLiteral("ICBC"));
-    typeInto(kAccountCell, QStringLiteral("6222000011112222"));
-    typeInto(kPayeeCell, QStringLiteral("Zhao"));
-    ASSERT_TRUE(clickAndWaitForRedrawn(kFormBlank, kAccountCells)) << "the last cell stayed open";
+    typeAccountData();
+    if (HasFatalFailure()) return;
     const size_t monthReads = count("/agent/bill/getBill");
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
@@ -115,6 +146,112 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     EXPECT_EQ(lastSent("/agent/bill/rollbackReimb", "bid"), std::to_string(bid));
     EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > submittedReads; }, testsupport::kPatientMs));
     screenshot(QStringLiteral("my-reimburse-submit-withdrawn.png"));
+    closeProgram(program);
+}
+
+// A new bill of a picture and an invoice typed by hand: both come back checked with their amounts,
+// so 提交 sends their sum; 打印 prints the service's 报销单表 and 报销明细表, whose text is Chinese.
+TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoANewBillThenSubmitsAndPrintsIt)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("e2e-new-bill"));
+    const QString picture = folder + QStringLiteral("/invoice.jpg");
+    QImage face(900, 560, QImage::Format_RGB32);
+    face.fill(Qt::white);
+    QPainter(&face).drawText(40, 60, QStringLiteral("Invoice 04400123 No 12345678"));
+    ASSERT_TRUE(face.save(picture));
+    const QString pdf = folder + QStringLiteral("/printed.pdf");
+    environment.insert(QStringLiteral("TALVORIUM_PRINT_TO_PDF"), pdf);
+
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    int bid = 0;
+    createAgencyBill(program, QStringLiteral("Trial bill"), &bid);
+    if (HasFatalFailure()) return;
+
+    // 图片: the picture file.
+    clickAt(kImageButton.x(), kImageButton.y());
+    const QRect files = waitForDialog(program, "the file dialog");
+    ASSERT_FALSE(files.isEmpty());
+    clickIn(files, kFileNameInDialog.x(), kFileNameInDialog.y());
+    typeText(picture);
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() == 1; }, 30000)) << "the picture was not uploaded";
+    ASSERT_TRUE(waitUntilClosed(program));
+
+    // 手动: a 增值税专用发票 of today by its key fields; the dialog stays for the next one until 退出.
+    clickAt(kManualButton.x(), kManualButton.y());
+    const QRect manual = waitForDialog(program, "the manual entry dialog");
+    ASSERT_FALSE(manual.isEmpty());
+    ASSERT_TRUE(waitForStill(manual));
+    for (const auto& [place, text] : {std::pair{kManualCodeBox, QStringLiteral("3300201130")},
+                                      std::pair{kManualNumberBox, QStringLiteral("07654321")},
+                                      std::pair{kManualAmountBox, QStringLiteral("500.00")}}) {
+        clickIn(manual, place.x(), place.y());
+        typeText(text);
+    }
+    screenshot(QStringLiteral("my-reimburse-submit-manual.png"));
+    clickIn(manual, kManualConfirm.x(), kManualConfirm.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() == 2; }, 30000)) << "the typed invoice was not stored";
+    EXPECT_EQ(lastSent("/agent/bill/invoice/verInvoiceReimb", "invoiceNumber"), "07654321");
+    clickIn(manual, kManualQuit.x(), kManualQuit.y());
+    ASSERT_TRUE(waitUntilClosed(program));
+
+    // Both leave their check; the list reads them once more.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const auto invoices = invoicesOf(bid);
+            return std::none_of(invoices.begin(), invoices.end(),
+                                [](const standin::model::Invoice& i) { return i.examineState == standin::model::kChecking; });
+        },
+        30000))
+        << "an invoice stayed in check";
+    const size_t afterCheck = count("/agent/bill/invoice/getReim");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }, testsupport::kPatientMs));
+    ASSERT_TRUE(waitForStill());
+    for (const standin::model::Invoice& invoice : invoicesOf(bid))
+        EXPECT_EQ(invoice.examineState, standin::model::kCheckPassed) << "invoice " << invoice.invId;
+
+    typeAccountData();
+    if (HasFatalFailure()) return;
+    clickAt(kSubmitButton.x(), kSubmitButton.y());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
+        << "the new bill was not submitted";
+    const std::string total = service.context().model.read(
+        [&](const standin::model::ModelData& data) { return standin::model::FiguresOfBill(data.invoices, bid).total; });
+    EXPECT_NE(total, "0.00");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "invSum"), "2");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "totalAcount"), total) << "the form's sum is not that of the invoices";
+    ASSERT_TRUE(waitForStill());
+    screenshot(QStringLiteral("my-reimburse-submit-new-bill-submitted.png"));
+
+    // 打印 with the choice's defaults, 报销单表 and 报销明细表.
+    clickAt(kPrintButton.x(), kPrintButton.y());
+    const QRect choice = waitForDialog(program, "the print choice");
+    ASSERT_FALSE(choice.isEmpty());
+    ASSERT_TRUE(waitForStill(choice));
+    clickIn(choice, kPrintChoiceConfirm.x(), kPrintChoiceConfirm.y());
+    // Two pages at 600 dpi take a while on a busy machine: the file is whole and the progress
+    // dialog gone once both are out.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::ReadAll(pdf).trimmed().endsWith("%%EOF") && dialogWindow(program.process).isEmpty(); }, 180000))
+        << "the printing did not end";
+    EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-new-bill.png")), 2);
+    ASSERT_EQ(lastSent("/agent/bill/creatpdf", "bid"), std::to_string(bid));
+
+    // The pages printed are those of the bill PDF the service made.
+    const auto served = service.context().files.find("billpdf/" + std::to_string(bid) + ".pdf");
+    ASSERT_TRUE(served.has_value());
+    const QString servedPdf = folder + QStringLiteral("/served.pdf");
+    QFile out(servedPdf);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(served->bytes.data(), qint64(served->bytes.size()));
+    out.close();
+    const QStringList pages = testsupport::PdfPagesText(servedPdf);
+    ASSERT_EQ(pages.size(), 2);
+    for (const QString& text : {QStringLiteral("费用报销单"), QStringLiteral("报销金额"), QString::fromStdString(total), QStringLiteral("周敏")})
+        EXPECT_TRUE(pages[0].contains(text)) << text.toStdString() << " missing in:\n" << pages[0].toStdString();
+    for (const QString& text : {QStringLiteral("报销明细表"), QStringLiteral("增值税普通发票"), QStringLiteral("增值税专用发票"), QStringLiteral("07654321")})
+        EXPECT_TRUE(pages[1].contains(text)) << text.toStdString() << " missing in:\n" << pages[1].toStdString();
     closeProgram(program);
 }
 

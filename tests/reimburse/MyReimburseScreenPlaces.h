@@ -1,6 +1,7 @@
 #pragma once
 // Places on the demo cashier's 1920x1080 main window showing 我的报销单: the second company, the
-// expander of the first month, the first bill under it and the height of a row of the bill tree.
+// expander of the first month, the first bill under it and the height of a row of the bill tree;
+// the capture buttons over a bill's invoice list and places in the dialogs they open.
 
 #include <QPoint>
 #include <QRect>
@@ -15,5 +16,13 @@ inline constexpr int kBillRowHeight = 26;
 inline const QRect kBillsUnderFirstMonth(kFirstMonthExpander.x() - 20, kFirstMonthExpander.y() + 13, 300, 4 * kBillRowHeight);
 // The id of the second company in the demo set.
 inline constexpr int kSecondCompanyId = 103;
+
+// The capture buttons 手动 and 图片 of a bill.
+inline const QPoint kManualButton(641, 220);
+inline const QPoint kImageButton(745, 220);
+// The file name box of the file dialog, from the dialog's corner.
+inline const QPoint kFileNameInDialog(299, 357);
+// 确定 of the bill print-choice dialog, from its corner.
+inline const QPoint kPrintChoiceConfirm(1394, 739);
 
 }  // namespace e2etest

@@ -14,6 +14,7 @@
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ModelSnapshot.h"
+#include "support/PdfPrintout.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
@@ -497,6 +498,7 @@ TEST_F(DemoServiceTest, BillsMoveThroughTheirWorkflowAndRefuseWrongSteps)
     EXPECT_EQ(mine.value("errorInfo").toString(), QStringLiteral("缺少发票"));
     EXPECT_EQ(mine.value("examineCount").toInt(), 3);
     EXPECT_EQ(mine.value("invSum").toInt(), 2);  // the count it was submitted with
+    EXPECT_TRUE(mine.value("payeeSwitch").toBool()) << "company 101's bills carry the payee's bank data";
 
     // A change must name a known reimburser; a rejected bill goes back to its author.
     const Fields change{{"bid", bid}, {"uid", "-1"}, {"userName", "外人"}, {"billName", "三月费用"}, {"reimbursementType", "2"}};
@@ -685,7 +687,8 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
 }
 
 // The demo set holds together: every bill that went to review holds invoices billed within or
-// before its month and counts and sums them, billTime is the bill's month, every invoice carries
+// before its month, counts and sums them and keeps its company's payee setting with the payee
+// data it was submitted with, billTime is the bill's month, every invoice carries
 // the fields its kind requires, deletion SMS go to mobile numbers and the users' addresses pass
 // the program's own check.
 TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
@@ -705,6 +708,11 @@ TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
             }
             if (bill->state != kNotSubmitted) {
                 EXPECT_GT(invoices, 0);
+                // Its forms show the payee data it was submitted with.
+                EXPECT_EQ(bill->payeeSwitch, CarriesPayeeData(data, bill->orgId));
+                if (bill->payeeSwitch) {
+                    EXPECT_FALSE(bill->payee.empty() || bill->accountNo.empty());
+                }
             }
             const BillFigures figures = FiguresOfBill(data.invoices, bill->bid);
             EXPECT_EQ(bill->invSum, figures.count);
@@ -744,8 +752,9 @@ TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
 }
 
 // Invoices captured into a new bill by picture and typed by hand come back from the check with
-// their faces filled, so the bill can be submitted; the draft counts them as they come; its
-// printed tables are Chinese.
+// their faces filled and their total as the amount to reimburse (the program sends none), so the
+// bill can be submitted with its sum; the draft counts them as they come; its printed tables are
+// Chinese.
 TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPrinted)
 {
     DemoClient staff = signedIn(kStaff);
@@ -763,7 +772,7 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
                               {{"invId", "0"}, {"invoiceCode", "033001900111"}, {"invoiceNumber", "12345678"},
                                {"billingDate", today.toString("yyyy-MM-dd").toStdString()}, {"totalAmount", "100.00"},
                                {"checkCode", "123456"}, {"uid", std::to_string(staff.uid())}, {"invoiceType", "4"},
-                               {"collectionType", "3"}, {"trueAmount", "113.00"}, {"cause", ""}, {"bid", bid}})), 0);
+                               {"collectionType", "3"}, {"trueAmount", ""}, {"cause", ""}, {"bid", bid}})), 0);
 
     QJsonArray listed;
     for (int read = 0; read < 4; ++read) listed = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
@@ -775,6 +784,8 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
         for (const char* field : {"invoiceCode", "invoiceNumber", "purchaserName", "salesName", "remarks", "amountTax", "totalTax"})
             EXPECT_FALSE(face.value(field).toString().isEmpty()) << field << " of " << invoice.value("invId").toInt();
         EXPECT_EQ(face.value("purchaserName").toString(), QStringLiteral("杭州青禾贸易有限公司"));
+        EXPECT_EQ(invoice.value("trueAmount").toString(), invoice.value("amountTax").toString());
+        EXPECT_NE(invoice.value("trueAmount").toString(), QString());
     }
     EXPECT_EQ(InvoiceById(listed, invoices().back().invId).value("val").toObject().value("invoiceNumber").toString(),
               QStringLiteral("12345678"));
@@ -800,14 +811,43 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
     ASSERT_TRUE(out.open(QIODevice::WriteOnly));
     out.write(bytes.data(), qint64(bytes.size()));
     out.close();
-    QProcess text;
-    text.start("pdftotext", {"-layout", file, "-"});
-    ASSERT_TRUE(text.waitForFinished(20000));
-    const QStringList pages = QString::fromUtf8(text.readAllStandardOutput()).split('\f', Qt::SkipEmptyParts);
+    const QStringList pages = testsupport::PdfPagesText(file);
     ASSERT_GE(pages.size(), 2);
     EXPECT_TRUE(pages[0].contains(QStringLiteral("费用报销单")) && pages[0].contains(QStringLiteral("报销金额"))) << pages[0].toStdString();
     EXPECT_TRUE(pages[1].contains(QStringLiteral("报销明细表")) && pages[1].contains(QStringLiteral("增值税普通发票")))
         << pages[1].toStdString();
+    // Both tables sort the VAT invoices into the company's fee type for them, as the program's form.
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("办公费")) && !pages[0].contains(QStringLiteral("其他费"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("办公费"))) << pages[1].toStdString();
+}
+
+// An invoice counts under the fee type it was given, else under the first fee type of its
+// company's settings set whose rule it meets, else under 其他费.
+TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)
+{
+    struct Case {
+        const char* costType;
+        int kind;
+        const char* goods;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"差旅补贴", 4, "", "差旅补贴"},  // given by the user
+        {"", 4, "办公用品", "办公费"},    // 发票类型 1#4#10
+        {"", 92, "", "交通费"},           // 发票类型 92
+        {"", 2, "住宿服务*房费", "住宿费"}, // goods name holding 房费
+        {"", 25, "出租车", "其他费"},     // no rule met
+    };
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const Case& c : cases) {
+            standin::model::Invoice invoice;
+            invoice.orgId = 101;
+            invoice.invoiceType = c.kind;
+            invoice.costType = c.costType;
+            invoice.commodityNames = c.goods;
+            EXPECT_EQ(standin::model::FeeTypeOf(data, invoice), c.expected) << "kind " << c.kind << " " << c.goods;
+        }
+    });
 }
 
 // An attachment keeps the name the user's file had, not that of the copy the program uploads.

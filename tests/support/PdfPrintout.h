@@ -11,6 +11,7 @@
 #include <QPageLayout>
 #include <QPrinter>
 #include <QProcess>
+#include <QStringList>
 
 #include <cstdlib>
 #include <string>
@@ -106,6 +107,15 @@ inline std::vector<QImage> RenderedPages(const QString& pdf, int dpi = 30)
     for (const QString& name : folder.entryList({prefix + QStringLiteral("-*.png")}, QDir::Files, QDir::Name))
         pages.emplace_back(folder.filePath(name));
     return pages;
+}
+
+// The text of each page of a PDF as pdftotext lays it out; empty when it cannot be read.
+inline QStringList PdfPagesText(const QString& pdf)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(30000) || pdftotext.exitCode() != 0) return {};
+    return QString::fromUtf8(pdftotext.readAllStandardOutput()).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
 }
 
 // The rectangle of the page's pixels that are not (nearly) white.

@@ -11,6 +11,7 @@
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -198,12 +199,22 @@ QString ExportColumnValues::NavigatorValue(const QString& key, bool& found) cons
     return m_bill->billName;
 }
 
+std::vector<int> ListedInvoiceTypes(const QString& invTypeList)
+{
+    std::vector<int> codes;
+    for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invTypeList))
+        codes.push_back(ProfileIni::LeadingInt(piece));
+    return codes;
+}
+
+bool InvoiceTypeListed(const std::vector<int>& listedTypes, int invoiceTypeCode)
+{
+    return std::find(listedTypes.begin(), listedTypes.end(), invoiceTypeCode) != listedTypes.end();
+}
+
 bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode)
 {
-    for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invTypeList))
-        if (ProfileIni::LeadingInt(piece) == invoiceTypeCode)
-            return true;
-    return false;
+    return InvoiceTypeListed(ListedInvoiceTypes(invTypeList), invoiceTypeCode);
 }
 
 QString ExportItemName(const InvoiceInfo& invoice, int index)
@@ -246,18 +257,30 @@ bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoice
     return false;
 }
 
-QString RatePercentText(QString rate)
+QString TwoDecimalsText(double value, bool percent)
 {
-    if (rate.contains(QLatin1Char('%')))
-        PercentToDecimal(rate);
-    return QString::asprintf("%.2f%%", LeadingNumber(rate) * 100.0);
+    // QString::asprintf's "%.2f" rounds the way QString::number does (not always printf's way),
+    // and number skips reading the format.
+    QString text = QString::number(value, 'f', 2);
+    if (percent)
+        text += QLatin1Char('%');
+    return text;
+}
+
+QString RatePercentText(QStringView rate)
+{
+    if (!rate.contains(QLatin1Char('%')))
+        return TwoDecimalsText(LeadingNumber(rate) * 100.0, true);
+    QString decimal = rate.toString();
+    PercentToDecimal(decimal);
+    return TwoDecimalsText(LeadingNumber(decimal) * 100.0, true);
 }
 
 QString EntryProportion(const TaxRateItem& rate, const QString& name)
 {
     if (name.isEmpty())
         return {};
-    return QString::asprintf("%.2f%%", LeadingNumber(rate.proportion) * 100.0);
+    return TwoDecimalsText(LeadingNumber(rate.proportion) * 100.0, true);
 }
 
 QString TicketDeductionTax(const InvoiceInfo& invoice, const TaxRateItem& rate, const QString& name)
@@ -266,11 +289,11 @@ QString TicketDeductionTax(const InvoiceInfo& invoice, const TaxRateItem& rate, 
         return {};
     const int type = invoice.invoiceTypeCode;
     if (type == 20 || type == 22 || type == 26)
-        return QString::asprintf("%.2f", rate.formulaResults * LastFieldNumber(invoice, QStringLiteral("amountTax")));
+        return TwoDecimalsText(rate.formulaResults * LastFieldNumber(invoice, QStringLiteral("amountTax")), false);
     if (type == 27) {
         const double fare = LastFieldNumber(invoice, QStringLiteral("totalAmount"))
             + LastFieldNumber(invoice, QStringLiteral("fuelSurcharge"));
-        return QString::asprintf("%.2f", fare * rate.formulaResults);
+        return TwoDecimalsText(fare * rate.formulaResults, false);
     }
     return {};
 }

@@ -6,6 +6,7 @@
 // the company names empty).
 
 #include "export/ExportJob.h"
+#include "export/GoodsLineTexts.h"
 
 #include "foundation/CompanyInfo.h"
 
@@ -60,7 +61,7 @@ void ForEachGoodsCell(QStringView goodsLine, Fn&& fn)
     };
     qsizetype start = 0;
     while (true) {
-        const qsizetype found = goodsLine.indexOf(separator, start);
+        const qsizetype found = FindGoodsSeparator(goodsLine, separator, start);
         if (found < 0) {
             if (start < goodsLine.size())
                 visit(goodsLine.mid(start));
@@ -73,6 +74,9 @@ void ForEachGoodsCell(QStringView goodsLine, Fn&& fn)
 
 // Whether the template's type list ("1,10,14") names the invoice type.
 bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode);
+// The type codes the list names, read once for a run over many invoices.
+std::vector<int> ListedInvoiceTypes(const QString& invTypeList);
+bool InvoiceTypeListed(const std::vector<int>& listedTypes, int invoiceTypeCode);
 // How reports name the invoice at index (from 0) of the export.
 QString ExportItemName(const InvoiceInfo& invoice, int index);
 
@@ -83,7 +87,9 @@ void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, cons
 // on a toll invoice (type 14), or one headed for toll invoices on any other.
 bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode);
 // A rate text ("0.13", "13%") as the percent text the deduction columns carry ("13.00%").
-QString RatePercentText(QString rate);
+QString RatePercentText(QStringView rate);
+// The number with two decimals as QString::asprintf's "%.2f" writes it, with "%" after it when percent.
+QString TwoDecimalsText(double value, bool percent);
 // Deduction figures from the invoice type's tax-rate entry, for an invoice whose "name" field is
 // set (empty otherwise): the entry's proportion as a percent text, and for the tickets (types
 // 20, 22, 26 and 27) the entry's factor times the ticket's amount (empty for other types).

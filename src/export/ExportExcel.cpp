@@ -19,7 +19,8 @@ bool HasGoodsRates(int typeCode)
 
 // The goods-line text with its keys in words: "commodityName:A&0_0&unit:个" becomes
 // "货物名称:A,单位:个", lines joined by ";". Only a cell's key is replaced, never its value.
-QString GoodsListCellText(const QString& goodsText)
+// Appended to text.
+void AppendGoodsListCellText(QStringView goodsText, QString& text)
 {
     struct KeyCaption {
         QLatin1String key;
@@ -35,27 +36,40 @@ QString GoodsListCellText(const QString& goodsText)
         {QLatin1String("taxRate"), u"税率"},
         {QLatin1String("tax"), u"税额"},
     }};
-    const QList<QStringView> lines = GoodsLineRows(goodsText);
-    QString text;
-    for (qsizetype row = 0; row < lines.size(); ++row) {
-        QStringList cells = lines[row].toString().split(QStringLiteral("&0_0&"));
-        for (QString& cell : cells) {
+    const QLatin1String cellSeparator("&0_0&");
+    text.reserve(text.size() + goodsText.size());
+    bool firstLine = true;
+    ForEachGoodsLine(goodsText, [&](QStringView line) {
+        if (!firstLine)
+            text += QLatin1Char(';');
+        firstLine = false;
+        qsizetype start = 0;
+        while (true) {
+            const qsizetype end = FindGoodsSeparator(line, cellSeparator, start);
+            const QStringView cell = line.mid(start, end < 0 ? -1 : end - start);
             const qsizetype colon = cell.indexOf(QLatin1Char(':'));
-            if (colon < 0)
-                continue;
-            const QStringView key = QStringView(cell).left(colon);
-            for (const KeyCaption& entry : kCaptions) {
-                if (key == entry.key) {
-                    cell.replace(0, colon, QString::fromUtf16(entry.caption));
-                    break;
+            const KeyCaption* caption = nullptr;
+            if (colon >= 0) {
+                const QStringView key = cell.left(colon);
+                for (const KeyCaption& entry : kCaptions) {
+                    if (key == entry.key) {
+                        caption = &entry;
+                        break;
+                    }
                 }
             }
+            if (caption) {
+                text += QStringView(caption->caption);
+                text += cell.mid(colon);
+            } else {
+                text += cell;
+            }
+            if (end < 0)
+                break;
+            text += QLatin1Char(',');
+            start = end + cellSeparator.size();
         }
-        text += cells.join(QLatin1Char(','));
-        if (row < lines.size() - 1)
-            text += QLatin1Char(';');
-    }
-    return text;
+    });
 }
 
 // The deduction proportion of the whole invoice: the last goods rate for the VAT kinds, the
@@ -74,14 +88,15 @@ QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& i
         return EntryProportion(*rate, values.FieldText(invoice, QStringLiteral("name")));
     QStringView lastRate;
     bool hasRate = false;
-    for (const QStringView line : GoodsLineRows(goodsText))
+    ForEachGoodsLine(goodsText, [&](QStringView line) {
         ForEachGoodsCell(line, [&](QStringView key, QStringView value, bool hasValue) {
             if (hasValue && key == QLatin1String("taxRate")) {
                 lastRate = value;
                 hasRate = true;
             }
         });
-    return hasRate ? RatePercentText(lastRate.toString()) : QString();
+    });
+    return hasRate ? RatePercentText(lastRate) : QString();
 }
 
 // The deductible tax of the whole invoice: the goods lines' taxes for the VAT kinds, the
@@ -94,12 +109,13 @@ QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo&
     if (!HasGoodsRates(invoice.invoiceTypeCode))
         return TicketDeductionTax(invoice, *rate, values.FieldText(invoice, QStringLiteral("name")));
     double taxes = 0;
-    for (const QStringView line : GoodsLineRows(goodsText))
+    ForEachGoodsLine(goodsText, [&](QStringView line) {
         ForEachGoodsCell(line, [&](QStringView key, QStringView value, bool hasValue) {
             if (hasValue && key == QLatin1String("tax"))
-                taxes += LeadingNumber(value.toString());
+                taxes += LeadingNumber(value);
         });
-    return QString::asprintf("%.2f", taxes);
+    });
+    return TwoDecimalsText(taxes, false);
 }
 
 }  // namespace
@@ -110,9 +126,10 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     const int count = int(job.m_vecExportInvoices.size());
     StartExportProgress(progress, count, QStringLiteral("excel导出:"));
     const ExportColumnValues values(job, stop, failures);
+    const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
-        if (!InvoiceTypeListed(job.m_ExportModInfo.invTypeList, invoice.invoiceTypeCode))
+        if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
             continue;
         const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
         int column = 0;
@@ -123,14 +140,13 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
                 if (goodsListWritten)
                     continue;  // one goods list per row
                 book.SetHeader(column, QStringLiteral("明细列表"));
-                book.AddText(column, GoodsListCellText(goodsText));
+                AppendGoodsListCellText(goodsText, book.AddTextCell(column));
                 goodsListWritten = true;
             } else if (IsInvoiceFieldKey(key) == 0) {
                 book.SetHeader(column, field.strOtherName);
-                QString value;
+                QString& value = book.AddTextCell(column);
                 if (!IsBlankedGoodsColumn(key, field.strOtherName, invoice.invoiceTypeCode))
-                    SplitGoodsRows(invoice, key, &value);
-                book.AddText(column, value);
+                    SplitGoodsRows(QStringView(goodsText), key, &value);
             } else {
                 book.SetHeader(column, field.strOtherName);
                 QString value;
@@ -144,7 +160,7 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
             }
             ++column;
         }
-        book.EndRow(ExportItemName(invoice, i));
+        book.EndRow([&invoice, i] { return ExportItemName(invoice, i); });
         if (stop.stop_requested())
             return JobOutcome::Stopped;
         StepExportProgress(progress, i + 1, count);

@@ -41,7 +41,7 @@ LineFigures ReadLineFigures(QStringView goodsLine)
             tax = value;
         }
     });
-    return {name.toString(), hasRate ? RatePercentText(rate.toString()) : QString(), tax.toString()};
+    return {name.toString(), hasRate ? RatePercentText(rate) : QString(), tax.toString()};
 }
 
 // A goods line matches when there are no rules or its name holds one (an empty rule is in
@@ -164,12 +164,13 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     const std::vector<QString> rules = theCommonTool.SplitString(QStringLiteral("#"), job.m_ExportModInfo.exportRules);
     StartExportProgress(progress, count, QStringLiteral("excel导出:"));
     const ExportColumnValues values(job, stop, failures);
+    const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     const GoodsLineDeductions deductions(values, rules);
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
-        if (!InvoiceTypeListed(job.m_ExportModInfo.invTypeList, invoice.invoiceTypeCode))
+        if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
             continue;
-        const QString itemName = ExportItemName(invoice, i);
+        const auto itemName = [&invoice, i] { return ExportItemName(invoice, i); };
         const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
         for (const QStringView goodsLine : GoodsLineRows(goodsText)) {
             const LineFigures figures = ReadLineFigures(goodsLine);

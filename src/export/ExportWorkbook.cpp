@@ -2,6 +2,8 @@
 
 #include "uikit/FailureReporter.h"
 
+#include <span>
+
 namespace {
 
 // The first kMaxTextLength UTF-16 units, never ending between the halves of a surrogate pair.
@@ -30,40 +32,63 @@ void ExportWorkbook::SetHeader(int column, const QString& text)
     m_headerCells.push_back({column, CellType::Text, 0, text});
 }
 
-void ExportWorkbook::AddText(int column, const QString& text)
+ExportWorkbook::Cell& ExportWorkbook::NextCell(int column, CellType type)
 {
-    m_row.push_back({column, CellType::Text, 0, text});
+    if (m_rowCells == m_row.size())
+        m_row.emplace_back();
+    Cell& cell = m_row[m_rowCells++];
+    cell.column = column;
+    cell.type = type;
+    cell.number = 0;
+    cell.text.resize(0);  // keeps the buffer when the text owns one
+    return cell;
+}
+
+void ExportWorkbook::AddText(int column, QStringView text)
+{
+    NextCell(column, CellType::Text).text.append(text);
+}
+
+QString& ExportWorkbook::AddTextCell(int column)
+{
+    return NextCell(column, CellType::Text).text;
 }
 
 void ExportWorkbook::AddNumber(int column, double value)
 {
-    m_row.push_back({column, CellType::Number, value, {}});
+    NextCell(column, CellType::Number).number = value;
 }
 
 void ExportWorkbook::AddPercent(int column, double value)
 {
-    m_row.push_back({column, CellType::Percent, value, {}});
+    NextCell(column, CellType::Percent).number = value;
 }
 
 void ExportWorkbook::EndRow(const QString& itemName)
+{
+    EndRow([&itemName] { return itemName; });
+}
+
+void ExportWorkbook::EndRow(const std::function<QString()>& itemName)
 {
     const int row = m_nextRow;
     if (row > m_writer.maxRow()) {
         Report(itemName, QStringLiteral("超出工作表的行数上限 %1 行, 未写入").arg(m_writer.maxRow() + 1));
     } else {
         if (!m_headerWritten)
-            WriteCells(0, m_headerCells, QStringLiteral("表头"));
-        WriteCells(row, m_row, itemName);
+            WriteCells(0, m_headerCells.data(), m_headerCells.size(), [] { return QStringLiteral("表头"); });
+        WriteCells(row, m_row.data(), m_rowCells, itemName);
         ++m_nextRow;
     }
     m_headerWritten = true;
     m_headerCells.clear();
-    m_row.clear();
+    m_rowCells = 0;
 }
 
-void ExportWorkbook::WriteCells(int row, const std::vector<Cell>& cells, const QString& itemName)
+void ExportWorkbook::WriteCells(int row, const Cell* cells, std::size_t count,
+                                const std::function<QString()>& itemName)
 {
-    for (const Cell& cell : cells) {
+    for (const Cell& cell : std::span(cells, count)) {
         bool written = true;
         switch (cell.type) {
         case CellType::Text:
@@ -88,8 +113,9 @@ void ExportWorkbook::WriteCells(int row, const std::vector<Cell>& cells, const Q
     }
 }
 
-void ExportWorkbook::Report(const QString& itemName, const QString& reason)
+void ExportWorkbook::Report(const std::function<QString()>& itemNameOf, const QString& reason)
 {
+    const QString itemName = itemNameOf();
     // A goods export writes several rows per invoice: each reason is listed once per invoice.
     if (itemName != m_reportedItem) {
         m_reportedItem = itemName;

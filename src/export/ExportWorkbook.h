@@ -10,6 +10,7 @@
 
 #include <QSet>
 #include <QString>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -34,13 +35,18 @@ public:
     bool IsHeaderWritten() const { return m_headerWritten; }
 
     // Cells of the data row under way. An empty text writes no cell.
-    void AddText(int column, const QString& text);
+    void AddText(int column, QStringView text);
+    // An empty text cell of the row under way for the caller to fill (it stays valid until
+    // the next cell is added); its buffer serves again in later rows.
+    QString& AddTextCell(int column);
     void AddNumber(int column, double value);
     // A number shown as a whole percent (0.13 shows 13%).
     void AddPercent(int column, double value);
     // Writes the row under way, preceded by the heading row the first time, and starts the next.
-    // itemName names the invoice in reports.
+    // itemName names the invoice in reports; the second form builds that name only when there
+    // is something to report.
     void EndRow(const QString& itemName);
+    void EndRow(const std::function<QString()>& itemName);
     // The data rows written so far.
     int RowsWritten() const { return m_nextRow - 1; }
 
@@ -56,8 +62,9 @@ private:
         QString text;
     };
 
-    void WriteCells(int row, const std::vector<Cell>& cells, const QString& itemName);
-    void Report(const QString& itemName, const QString& reason);
+    Cell& NextCell(int column, CellType type);
+    void WriteCells(int row, const Cell* cells, std::size_t count, const std::function<QString()>& itemName);
+    void Report(const std::function<QString()>& itemName, const QString& reason);
     QString ColumnName(int column) const;
 
     platform::SpreadsheetWriter m_writer;
@@ -67,7 +74,8 @@ private:
     int m_nextRow = 1;
     std::map<int, QString> m_header;
     std::vector<Cell> m_headerCells;
-    std::vector<Cell> m_row;
+    std::vector<Cell> m_row;  // the first m_rowCells are the row under way; the rest wait for reuse
+    std::size_t m_rowCells = 0;
     QString m_reportedItem;
     QSet<QString> m_reportedReasons;
 };

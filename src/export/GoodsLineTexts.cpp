@@ -56,23 +56,35 @@ QString GetMingXiRow(const QString& strMingXi, QString* pRest)
 
 QList<QStringView> GoodsLineRows(QStringView strMingXi)
 {
-    return strMingXi.split(kRowSeparator);
+    QList<QStringView> rows;
+    ForEachGoodsLine(strMingXi, [&rows](QStringView row) { rows.push_back(row); });
+    return rows;
 }
 
-QString SplitGoodsFields(QStringView row, const QString& strFieldName)
+namespace {
+
+// The value SplitGoodsFields gives, as a view into the row; a null view when no cell has the key.
+QStringView GoodsFieldView(QStringView row, QStringView fieldName)
 {
     qsizetype start = 0;
     while (true) {
-        const qsizetype end = row.indexOf(kCellSeparator, start);
+        const qsizetype end = FindGoodsSeparator(row, QLatin1String("&0_0&"), start);
         const QStringView cell = row.mid(start, end < 0 ? -1 : end - start);
         const qsizetype colon = cell.indexOf(QLatin1Char(':'));
         const QStringView key = colon < 0 ? QStringView() : cell.left(colon);
-        if (key == strFieldName)
-            return (colon < 0 ? cell : cell.mid(colon + 1)).toString();
+        if (key == fieldName)
+            return colon < 0 ? cell : cell.mid(colon + 1);
         if (end < 0)
             return {};
         start = end + kCellSeparator.size();
     }
+}
+
+}  // namespace
+
+QString SplitGoodsFields(QStringView row, const QString& strFieldName)
+{
+    return GoodsFieldView(row, strFieldName).toString();
 }
 
 int IsInvoiceFieldKey(const QString& strKey)
@@ -141,22 +153,39 @@ void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QSt
 {
     QString strMingXi;
     FormatExportValue(invoice.val, QStringLiteral("invoiceLists"), &strMingXi);
+    SplitGoodsRows(QStringView(strMingXi), strFieldName, pResult);
+}
+
+void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString* pResult)
+{
     const bool isTaxRate = strFieldName == QLatin1String("taxRate");
-    const QList<QStringView> lines = GoodsLineRows(strMingXi);
-    const int rows = int(lines.size());
-    for (int i = 0; i < rows; ++i) {
-        const QStringView row = lines[i];
-        QString value = SplitGoodsFields(row, strFieldName);
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = FindGoodsSeparator(strMingXi, QLatin1String("&&"), start);
+        const QStringView row = strMingXi.mid(start, end < 0 ? -1 : end - start);
+        const QStringView value = GoodsFieldView(row, strFieldName);
         if (isTaxRate) {
             if (!value.isEmpty()) {
-                if (value.contains(QLatin1Char('%')))
-                    PercentToDecimal(value);
-                *pResult += QString::number(WholePercent(LeadingNumber(value))) + QLatin1Char('%');
+                double rate = 0;
+                if (value.contains(QLatin1Char('%'))) {
+                    QString decimal = value.toString();
+                    PercentToDecimal(decimal);
+                    rate = LeadingNumber(decimal);
+                } else {
+                    rate = LeadingNumber(value);
+                }
+                char digits[16];
+                const auto written = std::to_chars(digits, digits + sizeof digits, WholePercent(rate));
+                pResult->append(QLatin1String(digits, written.ptr - digits));
+                pResult->append(QLatin1Char('%'));
             }
         } else {
-            *pResult += value;
+            pResult->append(value);
         }
-        if (i < rows - 1 && !value.isEmpty())
+        if (end < 0)
+            break;
+        if (!value.isEmpty())
             *pResult += QLatin1Char(',');
+        start = end + kRowSeparator.size();
     }
 }

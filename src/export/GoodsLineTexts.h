@@ -23,6 +23,42 @@ QString GetMingXiRow(const QString& strMingXi, QString* pRest);
 // GetMingXiCount counts. The views point into strMingXi.
 QList<QStringView> GoodsLineRows(QStringView strMingXi);
 
+// Where separator, which starts with "&" ("&&", "&0_0&"), first occurs in text at or after from;
+// -1 when it does not. The same as QStringView::indexOf, without its general search: a goods
+// text is read several times per invoice in an export.
+inline qsizetype FindGoodsSeparator(QStringView text, QLatin1String separator, qsizetype from)
+{
+    const char16_t* chars = text.utf16();
+    const char* wanted = separator.data();
+    const qsizetype length = separator.size();
+    const qsizetype last = text.size() - length;
+    for (qsizetype at = from < 0 ? 0 : from; at <= last; ++at) {
+        if (chars[at] != u'&')
+            continue;
+        qsizetype matched = 1;
+        while (matched < length && chars[at + matched] == char16_t(uchar(wanted[matched])))
+            ++matched;
+        if (matched == length)
+            return at;
+    }
+    return -1;
+}
+
+// Calls fn(row) for each row GoodsLineRows gives, without building the list.
+template <class Fn>
+void ForEachGoodsLine(QStringView strMingXi, Fn&& fn)
+{
+    const QLatin1String separator("&&");
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = FindGoodsSeparator(strMingXi, separator, start);
+        fn(strMingXi.mid(start, end < 0 ? -1 : end - start));
+        if (end < 0)
+            return;
+        start = end + separator.size();
+    }
+}
+
 // The value of the first cell of the row whose key equals strFieldName (case counts): all that
 // follows the cell's first ":". A cell without ":" has an empty key and is all value. Empty text
 // when no cell has that key.
@@ -49,3 +85,5 @@ void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString
 // non-empty value followed by "," unless it is on the last row. Tax rates ("taxRate") are
 // written as whole percents: "13%", "0.13" and "0.129999999999" give "13%".
 void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QString* pResult);
+// The same over the invoice's goods-line text (its "invoiceLists" export text).
+void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString* pResult);

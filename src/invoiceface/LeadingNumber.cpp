@@ -17,7 +17,7 @@ bool IsBlank(QChar c)
 
 }  // namespace
 
-double LeadingNumber(const QString& text)
+double LeadingNumber(QStringView text)
 {
     const qsizetype n = text.size();
     qsizetype i = 0;
@@ -55,6 +55,15 @@ double LeadingNumber(const QString& text)
     // Only a plain decimal number is left, so the C library may finish the job
     // (rounding and overflow as the C run-time has them), in the C locale.
     static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
-    const QByteArray ascii = QStringView(text).mid(start, end - start).toLatin1();
+    const QStringView number = text.mid(start, end - start);
+    char small[64];
+    if (number.size() < qsizetype(sizeof small)) {
+        // Every character left is ASCII.
+        for (qsizetype k = 0; k < number.size(); ++k)
+            small[k] = char(number[k].unicode());
+        small[number.size()] = '\0';
+        return strtod_l(small, nullptr, cLocale);
+    }
+    const QByteArray ascii = number.toLatin1();
     return strtod_l(ascii.constData(), nullptr, cLocale);
 }

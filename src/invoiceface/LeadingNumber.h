@@ -7,4 +7,4 @@
 // digits with an optional fraction and an optional exponent; whatever cannot
 // continue the number ends it. Hexadecimal, infinity and NaN are not numbers
 // here. Gives 0 when nothing can be read. Independent of the user's locale.
-double LeadingNumber(const QString& text);
+double LeadingNumber(QStringView text);

@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 bool IsSpace(QChar c)
@@ -21,6 +23,16 @@ bool IsXmlChar(char32_t code)
 {
     return code == 0x9 || code == 0xA || code == 0xD || (code >= 0x20 && code <= 0xD7FF) || (code >= 0xE000 && code <= 0xFFFD)
            || (code >= 0x10000 && code <= 0x10FFFF);
+}
+
+// Where the first ':' of a name is, -1 without one; names are short, so a plain loop.
+qsizetype ColonIn(QStringView qualified)
+{
+    const char16_t* chars = qualified.utf16();
+    for (qsizetype i = 0; i < qualified.size(); ++i)
+        if (chars[i] == u':')
+            return i;
+    return -1;
 }
 
 bool IsNamespaceDeclaration(QStringView qualified)
@@ -58,13 +70,13 @@ void PlainXmlReader::skipSpace()
 
 QStringView PlainXmlReader::LocalName(QStringView qualified)
 {
-    const qsizetype colon = qualified.indexOf(u':');
+    const qsizetype colon = ColonIn(qualified);
     return colon < 0 ? qualified : qualified.mid(colon + 1);
 }
 
 bool PlainXmlReader::prefixDeclared(QStringView qualified) const
 {
-    const qsizetype colon = qualified.indexOf(u':');
+    const qsizetype colon = ColonIn(qualified);
     if (colon < 0)
         return true;
     const QStringView prefix = qualified.left(colon);
@@ -199,8 +211,12 @@ bool PlainXmlReader::readDeclaration()
         R"(^<\?xml[ \t\n]+version[ \t\n]*=[ \t\n]*(["'])1\.0\1)"
         R"(([ \t\n]+encoding[ \t\n]*=[ \t\n]*(["'])[Uu][Tt][Ff]-8\3)?)"
         R"(([ \t\n]+standalone[ \t\n]*=[ \t\n]*(["'])(yes|no)\5)?[ \t\n]*\?>)"));
-    const auto match = declaration.match(QStringView(m_at, m_end), 0, QRegularExpression::NormalMatch,
-                                              QRegularExpression::AnchorAtOffsetMatchOption);
+    // Only the document's head is handed over: the expression library checks all of its subject
+    // first. A declaration longer than that is left to the full reader.
+    constexpr qsizetype kLongestDeclaration = 512;
+    const QStringView head(m_at, std::min<qsizetype>(m_end - m_at, kLongestDeclaration));
+    const auto match = declaration.match(head, 0, QRegularExpression::NormalMatch,
+                                         QRegularExpression::AnchorAtOffsetMatchOption);
     if (!match.hasMatch())
         return false;
     m_at += match.capturedLength(0);
@@ -213,11 +229,8 @@ PlainXmlReader::Token PlainXmlReader::readTag()
     QStringView qualified;
     if (!readName(qualified))
         return giveUp();
-    struct Raw {
-        QStringView name;
-        QStringView value;
-    };
-    std::vector<Raw> raw;
+    std::vector<RawAttribute>& raw = m_rawAttributes;
+    raw.clear();  // keeps its capacity for the next tag
     for (;;) {
         const QChar* before = m_at;
         skipSpace();
@@ -236,7 +249,7 @@ PlainXmlReader::Token PlainXmlReader::readTag()
         }
         if (m_at == before)
             return giveUp();  // attributes are set apart by white space
-        Raw attribute;
+        RawAttribute attribute;
         if (!readName(attribute.name))
             return giveUp();
         skipSpace();
@@ -246,14 +259,14 @@ PlainXmlReader::Token PlainXmlReader::readTag()
         skipSpace();
         if (!readAttributeValue(attribute.value))
             return giveUp();
-        for (const Raw& earlier : raw) {
+        for (const RawAttribute& earlier : raw) {
             if (LocalName(earlier.name) == LocalName(attribute.name))
                 return giveUp();
         }
         raw.push_back(attribute);
     }
     const bool root = !m_rootSeen;
-    for (const Raw& attribute : raw) {
+    for (const RawAttribute& attribute : raw) {
         if (!attribute.name.startsWith(u"xmlns:"))
             continue;
         if (!root)
@@ -262,7 +275,7 @@ PlainXmlReader::Token PlainXmlReader::readTag()
     }
     if (!prefixDeclared(qualified) || qualified.startsWith(u"xml"))
         return giveUp();
-    for (const Raw& attribute : raw) {
+    for (const RawAttribute& attribute : raw) {
         if (IsNamespaceDeclaration(attribute.name))
             continue;
         if (!prefixDeclared(attribute.name))
@@ -294,12 +307,14 @@ PlainXmlReader::Token PlainXmlReader::readCharacters()
 {
     const QChar* start = m_at;
     bool references = false;
+    bool brackets = false;
     while (m_at != m_end && *m_at != u'<') {
         references = references || *m_at == u'&';
+        brackets = brackets || *m_at == u']';
         ++m_at;
     }
     const QStringView raw(start, m_at);
-    if (raw.contains(u"]]>"))
+    if (brackets && raw.contains(u"]]>"))
         return giveUp();
     if (references) {
         m_text = resolved(start, m_at);

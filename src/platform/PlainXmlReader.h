@@ -62,6 +62,11 @@ private:
     QStringView m_name;
     QStringView m_text;
     std::vector<Attribute> m_attributes;
+    struct RawAttribute {
+        QStringView name;  // qualified
+        QStringView value;
+    };
+    std::vector<RawAttribute> m_rawAttributes;  // the tag under way's, before their checks
     std::vector<QStringView> m_open;       // qualified names of the open elements
     std::vector<QString> m_rootPrefixes;   // prefixes the root declares
     std::vector<QString> m_resolved;       // this token's texts with references, resolved

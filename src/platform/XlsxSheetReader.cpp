@@ -144,6 +144,20 @@ bool IsDateFormatCode(QStringView code)
 
 std::optional<int> ParseNonNegative(QStringView text)
 {
+    // Indexes and row numbers are mostly plain digits: read those directly.
+    if (text.size() > 0 && text.size() <= 9) {
+        int value = 0;
+        bool digits = true;
+        for (const QChar c : text) {
+            if (c < u'0' || c > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c.unicode() - u'0');
+        }
+        if (digits)
+            return value;
+    }
     bool ok = false;
     const int value = text.toInt(&ok);
     return ok && value >= 0 ? std::optional<int>(value) : std::nullopt;

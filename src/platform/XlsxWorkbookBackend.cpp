@@ -1,26 +1,96 @@
 #include "platform/XlsxWorkbookBackend.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <xlsxwriter.h>
 
 namespace platform {
 namespace {
 constexpr qint64 kCopyChunk = 256 * 1024;
 
+bool IsHexDigit(char16_t c)
+{
+    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
+}
+
+// "_" that starts "_xHHHH_", the form readers decode.
+bool StartsEscapeLookalike(QStringView text, qsizetype at)
+{
+    if (at + 7 > text.size())
+        return false;
+    const char16_t* c = text.utf16() + at;
+    return c[1] == u'x' && IsHexDigit(c[2]) && IsHexDigit(c[3]) && IsHexDigit(c[4])
+        && IsHexDigit(c[5]) && c[6] == u'_';
+}
+
+bool NeedsEscape(QStringView text, qsizetype at)
+{
+    const char16_t c = text.utf16()[at];
+    return c == 0xFFFE || c == 0xFFFF || (c == u'_' && StartsEscapeLookalike(text, at));
+}
+
+// UTF-8 of a text without lone surrogates, appended to out; false (out then incomplete) on a
+// lone surrogate, which QString::toUtf8 has its own way of writing.
+bool AppendPlainUtf8(std::string& out, QStringView text)
+{
+    const std::size_t start = out.size();
+    out.resize(start + std::size_t(text.size()) * 3);  // at most 3 bytes per UTF-16 unit
+    char* to = out.data() + start;
+    const char16_t* c = text.utf16();
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char32_t u = c[i];
+        if (u < 0x80) {
+            *to++ = char(u);
+        } else if (u < 0x800) {
+            *to++ = char(0xC0 | (u >> 6));
+            *to++ = char(0x80 | (u & 0x3F));
+        } else if (u < 0xD800 || u > 0xDFFF) {
+            *to++ = char(0xE0 | (u >> 12));
+            *to++ = char(0x80 | ((u >> 6) & 0x3F));
+            *to++ = char(0x80 | (u & 0x3F));
+        } else if (u < 0xDC00 && i + 1 < size && c[i + 1] >= 0xDC00 && c[i + 1] <= 0xDFFF) {
+            const char32_t full = 0x10000 + ((u - 0xD800) << 10) + (c[++i] - 0xDC00);
+            *to++ = char(0xF0 | (full >> 18));
+            *to++ = char(0x80 | ((full >> 12) & 0x3F));
+            *to++ = char(0x80 | ((full >> 6) & 0x3F));
+            *to++ = char(0x80 | (full & 0x3F));
+        } else {
+            return false;
+        }
+    }
+    out.resize(std::size_t(to - out.data()));
+    return true;
+}
+
 // The library escapes control characters as "_xHHHH_" but writes a literal "_xHHHH_" as it
 // stands, which every reader would decode: "_x005F" in front keeps it literal. U+FFFE and U+FFFF
-// are not allowed in XML at all, so they travel escaped the same way.
-QByteArray XmlSafeText(const QString& text)
+// are not allowed in XML at all, so they travel escaped the same way. The UTF-8 goes to out,
+// whose buffer serves cell after cell: most texts need no escape and go across as they are.
+void XmlSafeText(const QString& text, std::string& out)
 {
-    QString safe = text;
-    if (safe.contains(QLatin1String("_x"), Qt::CaseInsensitive)) {
-        static const QRegularExpression lookalike(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
-        safe.replace(lookalike, QStringLiteral("_x005F_"));
+    out.clear();
+    const qsizetype size = text.size();
+    qsizetype first = 0;
+    while (first < size && !NeedsEscape(text, first))
+        ++first;
+    if (first == size && AppendPlainUtf8(out, text))
+        return;
+    QString safe;
+    safe.reserve(size + 16);
+    safe.append(QStringView(text).left(first));
+    for (qsizetype i = first; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.unicode() == 0xFFFE)
+            safe.append(QLatin1String("_xFFFE_"));
+        else if (c.unicode() == 0xFFFF)
+            safe.append(QLatin1String("_xFFFF_"));
+        else if (c == u'_' && StartsEscapeLookalike(text, i))
+            safe.append(QLatin1String("_x005F_"));
+        else
+            safe.append(c);
     }
-    safe.replace(QChar(0xFFFE), QStringLiteral("_xFFFE_"));
-    safe.replace(QChar(0xFFFF), QStringLiteral("_xFFFF_"));
-    return safe.toUtf8();
+    const QByteArray utf8 = safe.toUtf8();
+    out.assign(utf8.constData(), std::size_t(utf8.size()));
 }
 
 QString LibraryError(lxw_error code)
@@ -75,8 +145,9 @@ bool XlsxWorkbookBackend::writeText(int row, int column, const QString& text, bo
 {
     if (!writable(error))
         return false;
-    const lxw_error result = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column),
-                                                    XmlSafeText(text).constData(), wrapped ? wrapFormat() : nullptr);
+    XmlSafeText(text, m_utf8);
+    const lxw_error result = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.c_str(),
+                                                    wrapped ? wrapFormat() : nullptr);
     if (result != LXW_NO_ERROR) {
         error = LibraryError(result);
         return false;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QTemporaryDir>
+#include <string>
 #include <vector>
 
 struct lxw_workbook;
@@ -44,6 +45,7 @@ private:
     lxw_worksheet* m_sheet = nullptr;
     QHash<quint16, lxw_format*> m_numberFormats;  // owned by the workbook
     lxw_format* m_wrapFormat = nullptr;           // owned by the workbook
+    std::string m_utf8;  // the cell text under way, its buffer kept from cell to cell
     bool m_closed = false;
     QString m_closeError;
 };

@@ -6,6 +6,8 @@
 #include <QXmlStreamReader>
 #include <zip.h>
 
+#include <algorithm>
+
 namespace platform {
 namespace {
 constexpr qint64 kChunkBytes = 64 * 1024;
@@ -112,17 +114,26 @@ bool ZipArchive::readXml(const QString& member, const std::function<bool(PlainXm
         ZipMemberFile file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
         if (!file.get())
             return fullReader();
-        QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+        // Room for the size the archive states (within what may be read at all), so the bytes
+        // arrive in place rather than through a growing copy.
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            bytes.reserve(qsizetype(std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::clamp<qint64>(m_budget, 0, kPlainBytes)))) + 1);
         for (;;) {
-            const zip_int64_t read = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+            const qsizetype had = bytes.size();
+            if (bytes.capacity() - had < kChunkBytes)
+                bytes.reserve(std::max<qsizetype>(bytes.capacity() * 2, had + kChunkBytes));
+            bytes.resize(had + kChunkBytes);
+            const zip_int64_t read = zip_fread(file.get(), bytes.data() + had, zip_uint64_t(kChunkBytes));
+            bytes.resize(had + std::max<qsizetype>(qsizetype(read), 0));
             if (read < 0)
                 return fullReader();
             if (read == 0)
                 break;
             m_budget -= read;
-            if (m_budget < 0 || bytes.size() + read > kPlainBytes)
+            if (m_budget < 0 || bytes.size() > kPlainBytes)
                 return fullReader();
-            bytes.append(chunk.constData(), qsizetype(read));
         }
     }
     PlainXmlReader plain(bytes);

@@ -1,17 +1,36 @@
 #include "reimburse/StaticTextFaceCanvas.h"
 
+QHash<QString, QStaticText>& StaticTextCache::TextsOf(const QFont& font)
+{
+    if (m_lastFont < m_fonts.size() && m_fonts[m_lastFont].font == font)
+        return m_fonts[m_lastFont].texts;
+    for (std::size_t i = 0; i < m_fonts.size(); ++i) {
+        if (m_fonts[i].font == font) {
+            m_lastFont = i;
+            return m_fonts[i].texts;
+        }
+    }
+    m_fonts.push_back({font, {}});
+    m_lastFont = m_fonts.size() - 1;
+    return m_fonts.back().texts;
+}
+
 const QStaticText& StaticTextCache::Prepared(const QFont& font, const QString& text)
 {
-    const QString key = font.key() + QChar(0x1f) + text;
-    if (auto found = m_texts.constFind(key); found != m_texts.constEnd())
+    QHash<QString, QStaticText>* texts = &TextsOf(font);
+    if (auto found = texts->constFind(text); found != texts->constEnd())
         return found.value();
-    if (m_texts.size() >= kLimit)
-        m_texts.clear();
+    if (m_count >= kLimit) {
+        m_fonts.clear();
+        m_count = 0;
+        texts = &TextsOf(font);
+    }
     QStaticText prepared(text);
     prepared.setTextFormat(Qt::PlainText);
     prepared.setPerformanceHint(QStaticText::AggressiveCaching);
     prepared.prepare(QTransform(), font);
-    return m_texts.insert(key, prepared).value();
+    ++m_count;
+    return texts->insert(text, prepared).value();
 }
 
 void StaticTextFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment, const QString& text)

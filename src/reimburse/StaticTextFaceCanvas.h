@@ -9,6 +9,8 @@
 #include <QHash>
 #include <QStaticText>
 
+#include <vector>
+
 class StaticTextCache
 {
 public:
@@ -18,7 +20,17 @@ public:
     static constexpr int kLimit = 4000;
 
 private:
-    QHash<QString, QStaticText> m_texts;
+    // The texts of one font. A form draws in a handful of fonts, so they are told apart by
+    // comparing fonts, which is cheaper than spelling out a font's key for every text.
+    struct FontTexts {
+        QFont font;
+        QHash<QString, QStaticText> texts;
+    };
+    QHash<QString, QStaticText>& TextsOf(const QFont& font);
+
+    std::vector<FontTexts> m_fonts;
+    std::size_t m_lastFont = 0;  // where the previous look-up found its font
+    int m_count = 0;             // texts held over all fonts
 };
 
 class StaticTextFaceCanvas : public QPainterFaceCanvas

@@ -1,0 +1,24 @@
+#include "uikit/PictureReadAhead.h"
+
+#include "uikit/ProgramResource.h"
+
+#include <QImageReader>
+
+namespace uikit {
+
+PictureReadAhead::PictureReadAhead(unsigned resourceId)
+    // The path is found here, on the constructing thread: it asks the application object.
+    : m_reader([this, path = ResourceImagePath(resourceId)] { m_picture = QImageReader(path).read(); })
+{
+}
+
+PictureReadAhead::~PictureReadAhead() = default;
+
+const QImage& PictureReadAhead::picture()
+{
+    if (m_reader.joinable())
+        m_reader.join();
+    return m_picture;
+}
+
+}  // namespace uikit

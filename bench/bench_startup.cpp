@@ -415,6 +415,9 @@ int main(int argc, char** argv)
     const std::vector<std::string> ours{program.toStdString()};
     const std::vector<std::string> bare{reference.toStdString(), referencePicture.toStdString()};
 
+    std::printf("ours: %s (%.1f MB), reference: %s with a %dx%d picture, screen %s\n", qPrintable(program),
+                double(QFileInfo(program).size()) / 1e6, qPrintable(reference), picture.width(), picture.height(),
+                display.display().c_str());
     std::vector<double> oursWall, oursCpu, bareWall, bareCpu;
     for (int round = -kWarmUps; round < rounds; ++round) {
         const bool oursFirst = round % 2 == 0;

@@ -18,7 +18,8 @@
 // was mapped (a DAMAGE report), which is the dialog's whole first frame, as Qt flushes a painted
 // frame at once. The process is then ended. The CPU time of each process (until it was ended) is
 // printed beside the wall times. Goal: ours at most 1.5x the reference (medians).
-// usage: bench_startup [rounds]      (9 rounds a side unless given, at least 5)
+// usage: bench_startup [rounds [program]]   (15 rounds a side unless given, at least 5; the program
+//        is bin/talvorium unless given, e.g. another build of it placed beside it to compare)
 #include "BenchRatios.h"
 
 #include <QCoreApplication>
@@ -353,10 +354,11 @@ private:
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 9;
+    const int rounds = argc > 1 ? std::max(5, std::atoi(argv[1])) : 15;
     const QString benchFolder = QCoreApplication::applicationDirPath();
     const QString binFolder = QDir::cleanPath(benchFolder + QStringLiteral("/../bin"));
-    const QString program = binFolder + QStringLiteral("/talvorium");
+    const QString program = argc > 2 ? QFileInfo(QString::fromLocal8Bit(argv[2])).absoluteFilePath()
+                                     : binFolder + QStringLiteral("/talvorium");
     const QString reference = benchFolder + QStringLiteral("/startup_reference_dialog");
     const QString background = binFolder + QStringLiteral("/Images/Resources/460.png");
     for (const QString& file : {program, reference, background, binFolder + QStringLiteral("/talvorium-standin")}) {

@@ -44,7 +44,7 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("CDlgLoginUser"));
     setWindowTitle(QStringLiteral("Talvorium"));
-    setWindowIcon(QIcon(uikit::ResourceImagePath(128u)));
+    setWindowIcon(uikit::LoadResourceIcon(128u));
 
     // Created in the tab order of the dialog, so it opens with the focus on 登录.
     m_signInButton = addPictureButton(QStringLiteral("登录"), 459);

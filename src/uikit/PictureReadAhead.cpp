@@ -2,13 +2,12 @@
 
 #include "uikit/ProgramResource.h"
 
-#include <QImageReader>
 
 namespace uikit {
 
 PictureReadAhead::PictureReadAhead(unsigned resourceId)
     // The path is found here, on the constructing thread: it asks the application object.
-    : m_reader([this, path = ResourceImagePath(resourceId)] { m_picture = QImageReader(path).read(); })
+    : m_reader([this, path = ResourceImagePath(resourceId)] { m_picture = ReadShippedPng(path); })
 {
 }
 

@@ -40,11 +40,11 @@ struct LoginResult
 CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::FramelessWindowHint)
     , m_services(services)
-    , m_background(460)
 {
     setObjectName(QStringLiteral("CDlgLoginUser"));
     setWindowTitle(QStringLiteral("Talvorium"));
     setWindowIcon(uikit::LoadResourceIcon(128u));
+    m_background = uikit::LoadResourceImage(460);
 
     // Created in the tab order of the dialog, so it opens with the focus on 登录.
     m_signInButton = addPictureButton(QStringLiteral("登录"), 459);
@@ -239,9 +239,8 @@ void CDlgLoginUser::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QImage& background = m_background.picture();
-    if (!background.isNull())
-        painter.drawImage(rect(), background);
+    if (!m_background.isNull())
+        painter.drawImage(rect(), m_background);
     else
         painter.fillRect(rect(), QColor(236, 240, 248));
 }

@@ -4,9 +4,8 @@
 // signed-in user, refuses the roles that may not use this program, remembers the account as the
 // user chose and ends the dialog with OK.
 
-#include "uikit/PictureReadAhead.h"
-
 #include <QDialog>
+#include <QImage>
 
 class QCheckBox;
 class QLabel;
@@ -44,8 +43,7 @@ private:
     void onRememberPasswordToggled(bool checked);
 
     ShellServices& m_services;
-    // Decoded while the controls are built and the dialog shows, in time for its first paint.
-    uikit::PictureReadAhead m_background;
+    QImage m_background;
     QLabel* m_status = nullptr;
     QLabel* m_accountLabel = nullptr;
     QLabel* m_passwordLabel = nullptr;

@@ -19,7 +19,7 @@ CAboutDlg::CAboutDlg(ShellServices& services, QWidget* parent)
     setObjectName(QStringLiteral("CAboutDlg"));
     setWindowTitle(QStringLiteral("关于Talvorium"));
     auto* icon = new QLabel(this);
-    icon->setPixmap(QIcon(uikit::ResourceImagePath(128u)).pixmap(48, 48));
+    icon->setPixmap(uikit::LoadResourceIcon(128u).pixmap(48, 48));
     auto* title = new QLabel(QStringLiteral("Talvorium"), this);
     auto* description = new QLabel(QStringLiteral("代理记账发票采集与报销管理"), this);
     m_version = new QLabel(QStringLiteral("版本号: %1").arg(services.currentVersion()), this);

@@ -43,7 +43,7 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
 {
     setObjectName(QStringLiteral("CDlgLoginUser"));
     setWindowTitle(QStringLiteral("Talvorium"));
-    setWindowIcon(QIcon(uikit::ResourceImagePath(128u)));
+    setWindowIcon(uikit::LoadResourceIcon(128u));
     m_background = uikit::LoadResourceImage(460);
 
     // Created in the tab order of the dialog, so it opens with the focus on 登录.

@@ -26,7 +26,7 @@ CParvaneSysAgentApp::CParvaneSysAgentApp(ShellServices& services)
 {
     QApplication::instance()->installEventFilter(&m_shortcutFilter);
     // Every window of the program, dialogs and message boxes included, carries its icon.
-    QApplication::setWindowIcon(QIcon(uikit::ResourceImagePath(128u)));
+    QApplication::setWindowIcon(uikit::LoadResourceIcon(128u));
 }
 
 CParvaneSysAgentApp::~CParvaneSysAgentApp()

@@ -3,7 +3,6 @@
 #include "uikit/ProgramResource.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 bool CGdiPlusBitmapResource::Load(unsigned resourceId, const QString& resourceType)
 {
@@ -26,7 +25,6 @@ bool CGdiPlusBitmapResource::LoadFile(const QString& path, const QString& resour
     // Only PNG pictures are shipped as resources.
     if (resourceType.compare(QStringLiteral("PNG"), Qt::CaseInsensitive) != 0)
         return false;
-    QImageReader reader(path, "png");
-    m_bitmap = reader.read();
+    m_bitmap = uikit::ReadShippedPng(path);
     return !m_bitmap.isNull();
 }

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QImageReader>
+#include <QPixmap>
 
 namespace uikit {
 
@@ -24,8 +25,20 @@ QImage LoadResourceImage(unsigned resourceId, const QString& resourceType)
 {
     if (resourceType.compare(QStringLiteral("PNG"), Qt::CaseInsensitive) != 0)
         return {};
-    QImageReader reader(ResourceImagePath(resourceId));
+    return ReadShippedPng(ResourceImagePath(resourceId));
+}
+
+QImage ReadShippedPng(const QString& path)
+{
+    QImageReader reader(path, "png");
+    reader.setAutoDetectImageFormat(false);
     return reader.read();
+}
+
+QIcon LoadResourceIcon(unsigned resourceId)
+{
+    const QImage picture = LoadResourceImage(resourceId);
+    return picture.isNull() ? QIcon() : QIcon(QPixmap::fromImage(picture));
 }
 
 }  // namespace uikit

@@ -268,18 +268,25 @@ void CViewBillInputPurchase::OnBnClickedAllPages()
 {
     if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
         return;
-    std::optional<std::vector<InvoiceInfo>> fetched = m_selectAllRun->Run<std::optional<std::vector<InvoiceInfo>>>(
+    std::optional<uikit::AllPagesFetch> fetched = m_selectAllRun->Run<std::optional<uikit::AllPagesFetch>>(
         [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
     if (!fetched)
         return;
+    if (fetched->refusedPageCount != 0) {
+        // The selection stays as it was; the box follows it.
+        platform::ShowMessage(PageWalk::RefusedCountText(fetched->refusedPageCount),
+                              platform::MsgOk | platform::MsgIconError);
+        SyncCheckedInvoices();
+        return;
+    }
     // Whatever was read until an ESC stays chosen.
-    m_vecChecked = std::move(*fetched);
+    m_vecChecked = std::move(fetched->invoices);
     uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SyncCheckedInvoices();
 }
 
-std::optional<std::vector<InvoiceInfo>> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
-                                                                                         const CDlgWaitingImg& waiting)
+std::optional<uikit::AllPagesFetch> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
+                                                                                     const CDlgWaitingImg& waiting)
 {
     if (waiting.GetWaitResult() == 0)
         return std::nullopt;
@@ -289,8 +296,13 @@ std::optional<std::vector<InvoiceInfo>> CViewBillInputPurchase::SelectAllPagesTh
     // The first answer's count bounds the walk; an absurd count reads no further, an empty or
     // repeated page ends it.
     PageWalk walk(first.pageCount);
+    uikit::AllPagesFetch fetched;
+    if (!walk.CountAccepted()) {
+        fetched.refusedPageCount = walk.NamedCount();
+        return fetched;
+    }
     walk.TakePage(PageWalk::IdsOf(first.invoices, &InvoiceInfo::invId));
-    std::vector<InvoiceInfo> selection = std::move(first.invoices);
+    fetched.invoices = std::move(first.invoices);
     for (int page = 2; page <= walk.LastPage() && waiting.GetWaitResult() != 0; ++page) {
         query.page = page;
         PurchasePageRead::Answer answer = PurchasePageRead::Read(query);
@@ -299,10 +311,10 @@ std::optional<std::vector<InvoiceInfo>> CViewBillInputPurchase::SelectAllPagesTh
         for (InvoiceInfo& invoice : answer.invoices) {
             if (waiting.GetWaitResult() == 0)
                 break;
-            selection.push_back(std::move(invoice));
+            fetched.invoices.push_back(std::move(invoice));
         }
     }
-    return selection;
+    return fetched;
 }
 
 // ---- the correction dialog ----

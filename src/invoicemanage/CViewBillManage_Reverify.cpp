@@ -171,26 +171,30 @@ void CViewBillManage::OnBnClickedSelectAllPages()
 {
     if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
         return;
-    m_vecChecked.clear();
-    std::vector<InvoiceInfo> fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
-    m_vecChecked.insert(m_vecChecked.end(), std::make_move_iterator(fetched.begin()),
-                        std::make_move_iterator(fetched.end()));
+    uikit::AllPagesFetch fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
+    if (fetched.refusedPageCount != 0) {
+        // The selection stays as it was; the box follows it.
+        platform::ShowMessage(PageWalk::RefusedCountText(fetched.refusedPageCount),
+                              platform::MsgOk | platform::MsgIconError);
+        SyncCheckedInvoices();
+        return;
+    }
+    m_vecChecked = std::move(fetched.invoices);
     uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SyncCheckedInvoices();
 }
 
-std::vector<InvoiceInfo> CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
+uikit::AllPagesFetch CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
 {
-    return m_selectAllRun->Run<std::vector<InvoiceInfo>>(
+    return m_selectAllRun->Run<uikit::AllPagesFetch>(
         [fields](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(fields, waiting); });
 }
 
-std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields,
-                                                                   const CDlgWaitingImg& waiting)
+uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting)
 {
-    std::vector<InvoiceInfo> selection;
+    uikit::AllPagesFetch fetched;
     if (waiting.GetWaitResult() == 0)
-        return selection;
+        return fetched;
     fields.page = QStringLiteral("1");
     fields.length = kSelectAllPageSize;
     // The page count starts at 0: a failed first request fetches nothing more. Later answers
@@ -199,8 +203,12 @@ std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryF
     first.pageCount = 0;
     first = RequestInvoicePage(fields, std::move(first));
     PageWalk walk(first.pageCount);
+    if (!walk.CountAccepted()) {
+        fetched.refusedPageCount = walk.NamedCount();
+        return fetched;
+    }
     walk.TakePage(PageWalk::IdsOf(first.invoices, &InvoiceInfo::invId));
-    selection = std::move(first.invoices);
+    fetched.invoices = std::move(first.invoices);
     for (int page = 2; page <= walk.LastPage(); ++page) {
         if (waiting.GetWaitResult() == 0)
             break;
@@ -211,10 +219,10 @@ std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryF
         for (InvoiceInfo& invoice : answer.invoices) {
             if (waiting.GetWaitResult() == 0)
                 break;
-            selection.push_back(std::move(invoice));
+            fetched.invoices.push_back(std::move(invoice));
         }
     }
-    return selection;
+    return fetched;
 }
 
 // ---- the page's jobs ----

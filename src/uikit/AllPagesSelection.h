@@ -21,6 +21,15 @@ inline constexpr int kAllPagesWarningTotal = 2000;
 // empties the chosen invoices.
 bool BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total, std::vector<InvoiceInfo>& chosen);
 
+// What a worker gathering every page hands back to its page.
+struct AllPagesFetch
+{
+    std::vector<InvoiceInfo> invoices;
+    // The page count the first answer named when the walk refused it (nothing was gathered
+    // then); 0 when none was refused.
+    int refusedPageCount = 0;
+};
+
 // Once every page was selected: ticks each row of the shown page (row i shows pageInvoices[i])
 // whose invoice is among the chosen ones, matched by invId.
 void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,

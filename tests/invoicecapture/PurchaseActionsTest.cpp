@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 
@@ -296,13 +297,16 @@ TEST_F(PurchaseActionsTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsThe
     const std::string absurd = listAnswer({chosen, other}, 2147483647);
     std::promise<void> waitingShown;
     std::shared_future<void> shown = waitingShown.get_future().share();
-    server.addHandler("/invoicepur/getPur", [absurd, shown](const standin::RecordedRequest&, standin::ServiceContext&) {
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    server.addHandler("/invoicepur/getPur", [absurd, shown, asked](const standin::RecordedRequest&, standin::ServiceContext&) {
+        *asked = true;
         shown.wait_for(std::chrono::milliseconds(testsupport::kPatientMs));
         return standin::Reply::Coded(absurd);
     });
     bool liveWhileAsked = false;
     modaldriver::WhenShown<CDlgWaitingImg>([&](CDlgWaitingImg* dialog) {
-        liveWhileAsked = reads() == 1 && dialog->isVisible();
+        // The window keeps running its events while the request is held.
+        liveWhileAsked = QTest::qWaitFor([&] { return asked->load(); }, testsupport::kPatientMs) && dialog->isVisible();
         waitingShown.set_value();
     });
     allPagesBox()->click();

@@ -349,7 +349,9 @@ TEST_F(ReverifyTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelecti
     // which only a live window shows.
     std::promise<void> waitingShown;
     std::shared_future<void> shown = waitingShown.get_future().share();
-    server.addHandler("/agent/invoice/getInvoices", [this, shown](const standin::RecordedRequest& request, standin::ServiceContext&) {
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    server.addHandler("/agent/invoice/getInvoices", [this, shown, asked](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        *asked = true;
         shown.wait_for(std::chrono::milliseconds(testsupport::kPatientMs));
         const std::lock_guard<std::mutex> lock(serviceMutex);
         return standin::Reply::Coded(invoices.answer(std::max(1, std::atoi(request.text("page").value_or("1").c_str())),
@@ -362,7 +364,8 @@ TEST_F(ReverifyTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelecti
     const size_t before = queries();
     bool liveWhileAsked = false;
     modaldriver::WhenShown<CDlgWaitingImg>([&](CDlgWaitingImg* dialog) {
-        liveWhileAsked = queries() == before + 1 && dialog->isVisible();
+        // The window keeps running its events while the request is held.
+        liveWhileAsked = QTest::qWaitFor([&] { return asked->load(); }, testsupport::kPatientMs) && dialog->isVisible();
         waitingShown.set_value();
     });
     selectAllPages();

@@ -15,6 +15,7 @@
 #include "shell/InvoiceListFrame.h"
 #include "shell/PageRequestWait.h"
 #include "shell/WorkPage.h"
+#include "uikit/AllPagesSelection.h"
 
 #include <QWidget>
 
@@ -147,9 +148,10 @@ public:
     void OnNMDblclkList(int row) override;
     // The worker of 所有页全选: every page of the query read in pages of 150, the dialog's wait
     // result looked at between pages and between records. Nothing when the wait had already
-    // ended before the first read.
-    static std::optional<std::vector<InvoiceInfo>> SelectAllPagesThreadProc(PurchasePageRead::Query query,
-                                                                             const CDlgWaitingImg& waiting);
+    // ended before the first read; a page count the first answer named beyond reason is handed
+    // back refused, with nothing gathered.
+    static std::optional<uikit::AllPagesFetch> SelectAllPagesThreadProc(PurchasePageRead::Query query,
+                                                                         const CDlgWaitingImg& waiting);
     // The invoice types 重审 sends for verification.
     static bool IsReverifiedType(int invoiceTypeCode);
     // The ids the service takes: each invoice's id, joined by ",".

@@ -267,18 +267,25 @@ void CViewBillInputPurchase::OnBnClickedAllPages()
 {
     if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
         return;
-    std::optional<std::vector<InvoiceInfo>> fetched = m_selectAllRun->Run<std::optional<std::vector<InvoiceInfo>>>(
+    std::optional<uikit::AllPagesFetch> fetched = m_selectAllRun->Run<std::optional<uikit::AllPagesFetch>>(
         [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
     if (!fetched)
         return;
+    if (fetched->refusedPageCount != 0) {
+        // The selection stays as it was; the box follows it.
+        platform::ShowMessage(PageWalk::RefusedCountText(fetched->refusedPageCount),
+                              platform::MsgOk | platform::MsgIconError);
+        SyncCheckedInvoices();
+        return;
+    }
     // Whatever was read until an ESC stays chosen.
-    m_vecChecked = std::move(*fetched);
+    m_vecChecked = std::move(fetched->invoices);
     uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SyncCheckedInvoices();
 }
 
-std::optional<std::vector<InvoiceInfo>> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
-                                                                                         const CDlgWaitingImg& waiting)
+std::optional<uikit::AllPagesFetch> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
+                                                                                     const CDlgWaitingImg& waiting)
 {
     if (waiting.GetWaitResult() == 0)
         return std::nullopt;

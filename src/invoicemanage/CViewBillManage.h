@@ -12,6 +12,7 @@
 #include "shell/InvoiceListFrame.h"
 #include "shell/WaitingDialogRun.h"
 #include "shell/WorkPage.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/ProgressJobRunner.h"
 
 #include <QColor>
@@ -179,8 +180,9 @@ public:
     // 所有页全选 (and Ctrl+A): ticked, gathers every page of the current query into the
     // selection; cleared, empties the selection.
     void OnBnClickedSelectAllPages();
-    // The worker: pages of 200 from page 1 while the waiting dialog waits; returns what it got.
-    static std::vector<InvoiceInfo> SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting);
+    // The worker: pages of 200 from page 1 while the waiting dialog waits; returns what it got,
+    // or nothing with the page count the first answer named when that count is beyond reason.
+    static uikit::AllPagesFetch SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting);
 
     // ---- deletion ----
     // Shift+Delete: deletes the selection on the service under the deletion right.
@@ -243,7 +245,7 @@ private:
     // Timer 2: counts the deletion right down.
     void OnDeleteRightTimer();
     void ShowStatusText(const QString& text, const QColor& colour);
-    std::vector<InvoiceInfo> RunSelectAllPages(const InvoiceQueryFields& fields);
+    uikit::AllPagesFetch RunSelectAllPages(const InvoiceQueryFields& fields);
     // The export of these invoices, refused while a re-verification runs.
     void RunExport(std::vector<InvoiceInfo> invoices);
 

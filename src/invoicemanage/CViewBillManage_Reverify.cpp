@@ -170,22 +170,26 @@ void CViewBillManage::OnBnClickedSelectAllPages()
 {
     if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
         return;
-    m_vecChecked.clear();
-    std::vector<InvoiceInfo> fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
-    m_vecChecked.insert(m_vecChecked.end(), std::make_move_iterator(fetched.begin()),
-                        std::make_move_iterator(fetched.end()));
+    uikit::AllPagesFetch fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
+    if (fetched.refusedPageCount != 0) {
+        // The selection stays as it was; the box follows it.
+        platform::ShowMessage(PageWalk::RefusedCountText(fetched.refusedPageCount),
+                              platform::MsgOk | platform::MsgIconError);
+        SyncCheckedInvoices();
+        return;
+    }
+    m_vecChecked = std::move(fetched.invoices);
     uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
     SyncCheckedInvoices();
 }
 
-std::vector<InvoiceInfo> CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
+uikit::AllPagesFetch CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
 {
-    return m_selectAllRun->Run<std::vector<InvoiceInfo>>(
+    return m_selectAllRun->Run<uikit::AllPagesFetch>(
         [fields](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(fields, waiting); });
 }
 
-std::vector<InvoiceInfo> CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields,
-                                                                   const CDlgWaitingImg& waiting)
+uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting)
 {
     if (waiting.GetWaitResult() == 0)
         return {};

@@ -12,13 +12,18 @@
 
 namespace uikit {
 
-std::vector<InvoiceInfo> GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
-                                        const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
-                                        const CDlgWaitingImg& waiting)
+AllPagesFetch GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
+                             const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
+                             const CDlgWaitingImg& waiting)
 {
     PageWalk walk(pageCount);
+    AllPagesFetch fetched;
+    if (!walk.CountAccepted()) {
+        fetched.refusedPageCount = walk.NamedCount();
+        return fetched;
+    }
     walk.TakePage(PageWalk::IdsOf(firstPage, &InvoiceInfo::invId));
-    std::vector<InvoiceInfo> selection = std::move(firstPage);
+    fetched.invoices = std::move(firstPage);
     for (int page = 2; page <= walk.LastPage() && waiting.GetWaitResult() != 0; ++page) {
         std::vector<InvoiceInfo> invoices = readPage(page);
         if (!walk.TakePage(PageWalk::IdsOf(invoices, &InvoiceInfo::invId)))
@@ -26,10 +31,10 @@ std::vector<InvoiceInfo> GatherAllPages(std::vector<InvoiceInfo> firstPage, int 
         for (InvoiceInfo& invoice : invoices) {
             if (waiting.GetWaitResult() == 0)
                 break;
-            selection.push_back(std::move(invoice));
+            fetched.invoices.push_back(std::move(invoice));
         }
     }
-    return selection;
+    return fetched;
 }
 
 bool BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total, std::vector<InvoiceInfo>& chosen)

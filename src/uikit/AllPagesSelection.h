@@ -23,6 +23,15 @@ inline constexpr int kAllPagesWarningTotal = 2000;
 // empties the chosen invoices.
 bool BeginAllPagesSelection(QCheckBox& box, CListCtrlCl& list, int total, std::vector<InvoiceInfo>& chosen);
 
+// What a worker gathering every page hands back to its page.
+struct AllPagesFetch
+{
+    std::vector<InvoiceInfo> invoices;
+    // The page count the first answer named when the walk refused it (nothing was gathered
+    // then); 0 when none was refused.
+    int refusedPageCount = 0;
+};
+
 // Once every page was selected: ticks each row of the shown page (row i shows pageInvoices[i])
 // whose invoice is among the chosen ones, matched by invId.
 void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
@@ -37,10 +46,11 @@ void TakeTicksIntoChoice(const CListCtrlCl& list, const std::vector<InvoiceInfo>
 // The worker's walk through every page of the query, page 1 read already: as far as its page
 // count goes (an absurd count reads no further, an empty or repeated page ends the walk), each
 // further page read by readPage, every invoice kept until the dialog's wait ended (looked at
-// between pages and between invoices). Returns what was read by then.
-std::vector<InvoiceInfo> GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
-                                        const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
-                                        const CDlgWaitingImg& waiting);
+// between pages and between invoices). Returns what was read by then, or, when the first answer
+// named a page count beyond reason, that count refused and nothing gathered.
+AllPagesFetch GatherAllPages(std::vector<InvoiceInfo> firstPage, int pageCount,
+                             const std::function<std::vector<InvoiceInfo>(int page)>& readPage,
+                             const CDlgWaitingImg& waiting);
 
 // Ctrl+A flips the box as a click would, then the list takes the focus.
 void InstallAllPagesKey(AcceleratorKeyFilter& keys, QCheckBox& box, CListCtrlCl& list);

@@ -3,6 +3,7 @@
 
 #include "PurchasePageFixture.h"
 
+#include "foundation/PageWalk.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"
 #include "uikit/CDlgWaitingImg.h"
@@ -14,7 +15,9 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 
 using namespace purchasetest;
 using Page = CViewBillInputPurchase;
@@ -281,6 +284,39 @@ TEST_F(PurchaseActionsTest, EscKeepsThePagesReadSoFar)
     EXPECT_EQ(page->checkedInvoices().size(), 300u);
     for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_TRUE(page->list()->GetCheck(row)) << row;
     EXPECT_FALSE(allPagesBox()->isChecked());
+}
+
+TEST_F(PurchaseActionsTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelection)
+{
+    const int chosen = add(Purchase{});
+    const int other = add(Purchase{});
+    open();
+    tick({chosen});
+    // The service names 2147483647 pages and holds its answer until the waiting animation came up,
+    // which only a live window shows.
+    const std::string absurd = listAnswer({chosen, other}, 2147483647);
+    std::promise<void> waitingShown;
+    std::shared_future<void> shown = waitingShown.get_future().share();
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    server.addHandler("/invoicepur/getPur", [absurd, shown, asked](const standin::RecordedRequest&, standin::ServiceContext&) {
+        *asked = true;
+        shown.wait_for(std::chrono::milliseconds(testsupport::kPatientMs));
+        return standin::Reply::Coded(absurd);
+    });
+    bool liveWhileAsked = false;
+    modaldriver::WhenShown<CDlgWaitingImg>([&](CDlgWaitingImg* dialog) {
+        // The window keeps running its events while the request is held.
+        liveWhileAsked = QTest::qWaitFor([&] { return asked->load(); }, testsupport::kPatientMs) && dialog->isVisible();
+        waitingShown.set_value();
+    });
+    allPagesBox()->click();
+    EXPECT_TRUE(liveWhileAsked);
+    EXPECT_EQ(reads(), 1u);
+    EXPECT_EQ(messages.texts(), QStringList{PageWalk::RefusedCountText(2147483647)});
+    EXPECT_EQ(messages.requests().back().flags, unsigned(platform::MsgOk | platform::MsgIconError));
+    EXPECT_EQ(chosenIds(), std::vector<int>{chosen});
+    EXPECT_FALSE(allPagesBox()->isChecked());
+    EXPECT_FALSE(page->waitingDialog()->isVisible());
 }
 
 // ---- 自动关联 and 忽略本警告 ----

@@ -127,8 +127,9 @@ protected:
         server.context().model.write([&](standin::model::ModelData& data) { return data.invoices.remove(id); });
     }
 
-    // The next page read is answered with these invoices of the model, as the service lists them.
-    void answerNextReadWith(const std::vector<int>& ids)
+    // A page read's answer listing these invoices of the model, as the service lists them, under
+    // the page count given.
+    std::string listAnswer(const std::vector<int>& ids, int totalPage = 1)
     {
         const QJsonArray list = server.context().model.read([&](const standin::model::ModelData& data) {
             QJsonArray purs;
@@ -136,9 +137,13 @@ protected:
             return purs;
         });
         const QJsonObject answer{{"code", 0}, {"msg", "成功"},
-                                 {"data", QJsonObject{{"total", int(ids.size())}, {"totalPage", 1}, {"purs", list}}}};
-        server.queueAnswer("/invoicepur/getPur",
-                           standin::ScriptedAnswer::Json(QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString()));
+                                 {"data", QJsonObject{{"total", int(ids.size())}, {"totalPage", totalPage}, {"purs", list}}}};
+        return QJsonDocument(answer).toJson(QJsonDocument::Compact).toStdString();
+    }
+    // The next page read is answered with these invoices of the model, as the service lists them.
+    void answerNextReadWith(const std::vector<int>& ids)
+    {
+        server.queueAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(listAnswer(ids)));
     }
 
     // Builds and starts the page as the switcher does: sized, shown, set up.

@@ -31,6 +31,8 @@ struct InvoiceService
     int failCode = 0;
     // The answer's page number when set (the service may name another page than asked).
     int answeredPage = 0;
+    // The page count the answer names when set (a broken service may name any).
+    int claimedPages = 0;
     // Further JSON members of an invoice, by its id.
     std::function<std::string(int)> members;
 
@@ -43,7 +45,7 @@ struct InvoiceService
         for (int id = (page - 1) * length + 1; id <= std::min(total, page * length); ++id)
             list += (list.empty() ? "" : ",") + InvoiceJson(id, members ? members(id) : std::string());
         return "{\"code\":0,\"msg\":\"成功\",\"data\":{\"total\":" + std::to_string(total) +
-               ",\"totalPage\":" + std::to_string(pages) + ",\"page\":" +
+               ",\"totalPage\":" + std::to_string(claimedPages ? claimedPages : pages) + ",\"page\":" +
                std::to_string(answeredPage ? answeredPage : page) + ",\"invoices\":[" + list + "]}}";
     }
 };

@@ -6,6 +6,7 @@
 
 #include "shell/FakeShellServices.h"
 
+#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace managetest;
@@ -334,6 +336,45 @@ TEST_F(ReverifyTest, EscapeKeepsThePagesFetchedSoFar)
     selectAllPages();
     EXPECT_EQ(page->checkedInvoices().size(), 400u);
     for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_TRUE(page->list()->GetCheck(row)) << row;
+    EXPECT_FALSE(static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages))->isChecked());
+}
+
+TEST_F(ReverifyTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelection)
+{
+    open(450);
+    page->list()->SetCheck(0, true);
+    page->SyncCheckedInvoices();
+    ASSERT_EQ(checkedIds(), QStringList{"1"});
+    // The service names 2147483647 pages and holds its answer until the waiting animation came up,
+    // which only a live window shows.
+    std::promise<void> waitingShown;
+    std::shared_future<void> shown = waitingShown.get_future().share();
+    auto asked = std::make_shared<std::atomic<bool>>(false);
+    server.addHandler("/agent/invoice/getInvoices", [this, shown, asked](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        *asked = true;
+        shown.wait_for(std::chrono::milliseconds(testsupport::kPatientMs));
+        const std::lock_guard<std::mutex> lock(serviceMutex);
+        return standin::Reply::Coded(invoices.answer(std::max(1, std::atoi(request.text("page").value_or("1").c_str())),
+                                                     std::atoi(request.text("length").value_or("0").c_str())));
+    });
+    {
+        const std::lock_guard<std::mutex> lock(serviceMutex);
+        invoices.claimedPages = 2147483647;
+    }
+    const size_t before = queries();
+    bool liveWhileAsked = false;
+    modaldriver::WhenShown<CDlgWaitingImg>([&](CDlgWaitingImg* dialog) {
+        // The window keeps running its events while the request is held.
+        liveWhileAsked = QTest::qWaitFor([&] { return asked->load(); }, testsupport::kPatientMs) && dialog->isVisible();
+        waitingShown.set_value();
+    });
+    selectAllPages();
+    EXPECT_TRUE(liveWhileAsked);
+    EXPECT_EQ(queries(), before + 1);
+    EXPECT_EQ(boxes.texts(), QStringList{PageWalk::RefusedCountText(2147483647)});
+    EXPECT_EQ(checkedIds(), QStringList{"1"});
+    EXPECT_TRUE(page->list()->GetCheck(0));
+    EXPECT_FALSE(page->list()->GetCheck(1));
     EXPECT_FALSE(static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages))->isChecked());
 }
 

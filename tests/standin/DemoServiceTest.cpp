@@ -2,6 +2,7 @@
 // access and bad input, the check of uploads, the bill workflow, deletion by SMS code, paging,
 // the update offer and the data folder.
 #include "DemoClient.h"
+#include "DemoStartWait.h"
 #include "standin/DataFolder.h"
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
@@ -1082,14 +1083,7 @@ TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
 static std::string StartStandin(QProcess& process, const QString& folder, const QStringList& extra)
 {
     process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
-    // A loaded machine or a sanitizer build can take many seconds to build the demo set;
-    // ThreadSanitizer's build of it runs several times slower again.
-#if defined(__SANITIZE_THREAD__)
-    constexpr int kDemoSetMs = 240000;
-#else
-    constexpr int kDemoSetMs = 60000;
-#endif
-    if (!process.waitForStarted(5000) || !process.waitForReadyRead(kDemoSetMs)) return std::string();
+    if (!process.waitForStarted(5000) || !process.waitForReadyRead(standintest::kDemoSetMs)) return std::string();
     return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
 }
 

@@ -1,3 +1,4 @@
+#include "DemoStartWait.h"
 #include "PlainCurl.h"
 #include "standin/GbkText.h"
 #include "standin/LoopbackCertificates.h"
@@ -218,8 +219,7 @@ TEST(StandinExecutable, PrintsItsPortAndServesUntilTerminated)
     QProcess process;
     process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), {"--port", "0", "--demo"});
     ASSERT_TRUE(process.waitForStarted(5000));
-    // A loaded machine or a sanitizer build can take many seconds to build the demo set.
-    ASSERT_TRUE(process.waitForReadyRead(60000));
+    ASSERT_TRUE(process.waitForReadyRead(standintest::kDemoSetMs));
     const int port = QString::fromUtf8(process.readLine()).trimmed().toInt();
     ASSERT_GT(port, 0);
     const CurlAnswer answer = standintest::PostForm("http://127.0.0.1:" + std::to_string(port) +

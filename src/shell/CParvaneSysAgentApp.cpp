@@ -103,6 +103,9 @@ int CParvaneSysAgentApp::ExitInstance()
     if (!m_ownsInstance)
         return 0;
     m_ownsInstance = false;
+    // The window's own requests (the toolbar's badge poll and probe, the pages' workers) end with
+    // it, before the session does, so none reaches the service after the sign-out.
+    m_frame.reset();
     // The sign-out at exit reports nothing, not even an answer that would end the session (a
     // run that never signed in has no session to end).
     const platform::MessagePresenter presenter =

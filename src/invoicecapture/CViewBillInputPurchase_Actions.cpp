@@ -5,6 +5,7 @@
 #include "invoicecapture/CViewBillInputPurchase.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"

@@ -5,6 +5,7 @@
 // thread, which alone changes the page.
 #include "invoicemanage/CViewBillManage.h"
 
+#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "shell/CMainFrame.h"

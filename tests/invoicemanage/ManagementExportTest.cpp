@@ -196,8 +196,8 @@ TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
                 if (label->text().startsWith(QStringLiteral("数据准备已完成"))) return label->text();
             return QString();
         };
-        QTest::qWaitFor([&] { return (shownWhilePageTwoWasAsked = shownPreparation()) == QStringLiteral("数据准备已完成 50.00%"); },
-                        testsupport::kPatientMs);
+        static_cast<void>(QTest::qWaitFor([&] { return (shownWhilePageTwoWasAsked = shownPreparation()) == QStringLiteral("数据准备已完成 50.00%"); },
+                                          testsupport::kPatientMs));
         holdPageTwo = false;
     });
     page->ExportTreeNode();

@@ -2,9 +2,11 @@
 // ExportExcel and ExportExcelByRules into an ExportWorkbook, as the export job runs them, against
 // libxlsxwriter's own constant-memory loop writing the same cells (read back from our file
 // beforehand; its texts made UTF-8 before its timer starts, as our job's records are made before
-// ours). Each round runs in a child process of its own, so its peak resident memory can be told
-// apart ("grown_MB", the increase over the child's start). Five rounds a side, taking turns;
-// medians. Goal: at most 1.2x the library's time.
+// ours). Each round is a new process of this bench (started with --round), so both sides start
+// from a heap of their own, as the program's export does, and its peak resident memory can be
+// told apart ("grown_MB", the increase over the round's start). Every round runs on the core the
+// bench started on, as the cores of a shared machine can differ in speed for minutes at a time.
+// Seven rounds a side, taking turns; medians. Goal: at most 1.2x the library's time.
 #include "BenchRatios.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -27,7 +30,8 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
+#include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,15 +42,24 @@ constexpr int kInvoices = 10000;
 constexpr int kFields = 20;
 constexpr int kGoodsLines = 5;
 
+// What one round's process holds: the folder its file goes to, and what its side prepared.
 struct Inputs {
-    QTemporaryDir folder;
-    ExportJob job;  // built in the process that exports it
+    QString folder;
+    ExportJob job;  // ours
     std::unique_ptr<CDlgProgress> progress;
-    std::map<bool, platform::SpreadsheetSheet> cells;  // what our road wrote, by byGoods
-    std::vector<std::string> utf8Texts;                // the texts of the library's sheet, row by row
+    platform::SpreadsheetSheet cells;    // the library's: what our road wrote
+    std::vector<std::string> utf8Texts;  // the library's texts, row by row
 };
 
 Inputs* g_inputs = nullptr;
+
+// The folder the rounds write to and the cells files are kept in, made by the parent.
+QTemporaryDir* g_folder = nullptr;
+
+QString CellsPath(const QString& folder, bool byGoods)
+{
+    return folder + (byGoods ? QStringLiteral("/cells-goods.xlsx") : QStringLiteral("/cells-invoices.xlsx"));
+}
 
 InvFieldInfo Column(const QString& key, const QString& caption)
 {
@@ -100,8 +113,6 @@ ExportJob MakeJob(bool byGoods)
     return job;
 }
 
-// Builds the job where it is exported: a forked child that copied its parent's strings would
-// pay a page fault for each string's first copy.
 void PrepareOurs(bool byGoods)
 {
     g_inputs->job = MakeJob(byGoods);
@@ -118,26 +129,30 @@ bool ExportOurs(bool byGoods, const QString& path)
     return outcome == JobOutcome::Completed && book.Save(path) && failures.Count() == 0;
 }
 
-// The library's texts as it takes them (UTF-8), made in the child before its timer starts, as
-// our job's records are.
-void PrepareLibrary(bool byGoods)
+// The library's cells, read back from our file, and its texts as it takes them (UTF-8), made in
+// the round before its timer starts, as our job's records are.
+bool PrepareLibrary(bool byGoods)
 {
-    const platform::SpreadsheetSheet& sheet = g_inputs->cells[byGoods];
-    g_inputs->utf8Texts.clear();
+    platform::SpreadsheetReader reader;
+    if (!reader.load(CellsPath(g_inputs->folder, byGoods)))
+        return false;
+    g_inputs->cells = reader.sheet();
+    const platform::SpreadsheetSheet& sheet = g_inputs->cells;
     for (int row = 0; row <= sheet.lastRow(); ++row)
         for (int column = 0; column <= sheet.lastColumn(); ++column)
             if (sheet.cell(row, column).kind == platform::CellKind::Text)
                 g_inputs->utf8Texts.push_back(sheet.cell(row, column).text.toStdString());
+    return true;
 }
 
 // The library alone, constant memory, the same cells in the same order.
 bool ExportWithTheLibrary(bool byGoods, const QString& path)
 {
-    const platform::SpreadsheetSheet& sheet = g_inputs->cells[byGoods];
+    const platform::SpreadsheetSheet& sheet = g_inputs->cells;
     std::size_t nextText = 0;
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    const QByteArray folder = QFile::encodeName(g_inputs->folder.path());
+    const QByteArray folder = QFile::encodeName(g_inputs->folder);
     options.tmpdir = const_cast<char*>(folder.constData());
     lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
     lxw_worksheet* worksheet = workbook_add_worksheet(workbook, byGoods ? "货物明细" : "发票明细");
@@ -167,12 +182,37 @@ long ResidentKb()
     return 0;
 }
 
-// Runs one road in a child process; its time (seconds) and the growth of its resident memory
-// over its start (kB, from the peak) come back through a pipe.
-
-void RunInChild(benchmark::State& state, void (*prepare)(bool), bool (*road)(bool, const QString&), bool byGoods)
+// One round, in a process of its own: prepares its side untimed, runs it timed, and writes
+// success, seconds and the growth of its resident memory over the timed start (kB, from the
+// peak) to the pipe the bench handed it.
+int RunRound(const char* side, bool byGoods, int pipeEnd, const QString& folder)
 {
-    const QString path = g_inputs->folder.filePath(QStringLiteral("bench.xlsx"));
+    Inputs inputs;
+    g_inputs = &inputs;
+    inputs.folder = folder;
+    inputs.progress = std::make_unique<CDlgProgress>();
+    const bool ours = std::strcmp(side, "ours") == 0;
+    bool ok = true;
+    if (ours)
+        PrepareOurs(byGoods);
+    else
+        ok = PrepareLibrary(byGoods);
+    const long startKb = ResidentKb();
+    const auto start = std::chrono::steady_clock::now();
+    ok = ok && (ours ? ExportOurs(byGoods, folder + QStringLiteral("/bench.xlsx"))
+                     : ExportWithTheLibrary(byGoods, folder + QStringLiteral("/bench.xlsx")));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const double figures[3] = {ok ? 1.0 : 0.0, seconds, double(usage.ru_maxrss - startKb)};
+    const bool written = write(pipeEnd, figures, sizeof figures) == sizeof figures;
+    g_inputs = nullptr;
+    return written ? 0 : 1;
+}
+
+// Starts one round as a new process of this bench and takes its figures from the pipe.
+void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods)
+{
     double grownMb = 0;
     for (auto _ : state) {
         int pipeEnds[2];
@@ -180,25 +220,22 @@ void RunInChild(benchmark::State& state, void (*prepare)(bool), bool (*road)(boo
             state.SkipWithError("no pipe");
             return;
         }
+        const std::string pipeEnd = std::to_string(pipeEnds[1]);
+        const QByteArray folder = QFile::encodeName(g_folder->path());
         const pid_t child = fork();
         if (child == 0) {
             close(pipeEnds[0]);
-            prepare(byGoods);
-            const long startKb = ResidentKb();
-            const auto start = std::chrono::steady_clock::now();
-            const bool ok = road(byGoods, path);
-            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            rusage usage{};
-            getrusage(RUSAGE_SELF, &usage);
-            const double figures[3] = {ok ? 1.0 : 0.0, seconds, double(usage.ru_maxrss - startKb)};
-            (void)!write(pipeEnds[1], figures, sizeof figures);
-            _exit(0);
+            const char* arguments[] = {"bench_excel_export", "--round", side, byGoods ? "goods" : "invoices",
+                                       pipeEnd.c_str(), folder.constData(), nullptr};
+            execv("/proc/self/exe", const_cast<char* const*>(arguments));
+            _exit(127);
         }
         close(pipeEnds[1]);
         double figures[3] = {0, 0, 0};
-        const bool read = ::read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
+        const bool read = child > 0 && ::read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
         close(pipeEnds[0]);
-        waitpid(child, nullptr, 0);
+        if (child > 0)
+            waitpid(child, nullptr, 0);
         if (!read || figures[0] != 1.0) {
             state.SkipWithError("the export failed");
             return;
@@ -209,43 +246,57 @@ void RunInChild(benchmark::State& state, void (*prepare)(bool), bool (*road)(boo
     state.counters["grown_MB"] = grownMb;
 }
 
-void InvoiceRowsOurs(benchmark::State& state) { RunInChild(state, PrepareOurs, ExportOurs, false); }
-void InvoiceRowsLibrary(benchmark::State& state) { RunInChild(state, PrepareLibrary, ExportWithTheLibrary, false); }
-void GoodsRowsOurs(benchmark::State& state) { RunInChild(state, PrepareOurs, ExportOurs, true); }
-void GoodsRowsLibrary(benchmark::State& state) { RunInChild(state, PrepareLibrary, ExportWithTheLibrary, true); }
+void InvoiceRowsOurs(benchmark::State& state) { RunInNewProcess(state, "ours", false); }
+void InvoiceRowsLibrary(benchmark::State& state) { RunInNewProcess(state, "library", false); }
+void GoodsRowsOurs(benchmark::State& state) { RunInNewProcess(state, "ours", true); }
+void GoodsRowsLibrary(benchmark::State& state) { RunInNewProcess(state, "library", true); }
 
-void PrepareInputs()
+// Writes, with our road, the cells files the library's rounds read back.
+bool WriteCellsFiles(const QString& folder)
 {
-    g_inputs = new Inputs;
-    g_inputs->progress = std::make_unique<CDlgProgress>();
+    Inputs inputs;
+    g_inputs = &inputs;
+    inputs.folder = folder;
+    inputs.progress = std::make_unique<CDlgProgress>();
+    bool ok = true;
     for (const bool byGoods : {false, true}) {
-        const QString path = g_inputs->folder.filePath(QStringLiteral("cells.xlsx"));
         platform::SpreadsheetReader reader;
         PrepareOurs(byGoods);
-        if (!ExportOurs(byGoods, path) || !reader.load(path)) {
-            std::fprintf(stderr, "could not prepare the cells\n");
-            std::exit(1);
+        if (!ExportOurs(byGoods, CellsPath(folder, byGoods)) || !reader.load(CellsPath(folder, byGoods))) {
+            ok = false;
+            break;
         }
-        g_inputs->cells[byGoods] = reader.sheet();
-        g_inputs->job = {};
         std::printf("%s: %d rows x %d columns\n", byGoods ? "goods rows" : "invoice rows", reader.sheet().lastRow() + 1,
                     reader.sheet().lastColumn() + 1);
     }
+    g_inputs = nullptr;
+    return ok;
 }
 
 }  // namespace
 
-BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    PrepareInputs();
+    if (argc == 6 && std::strcmp(argv[1], "--round") == 0)
+        return RunRound(argv[2], std::strcmp(argv[3], "goods") == 0, std::atoi(argv[4]), QFile::decodeName(argv[5]));
+    cpu_set_t core;
+    CPU_ZERO(&core);
+    CPU_SET(sched_getcpu(), &core);
+    sched_setaffinity(0, sizeof core, &core);
+    QTemporaryDir folder;
+    g_folder = &folder;
+    if (!folder.isValid() || !WriteCellsFiles(folder.path())) {
+        std::fprintf(stderr, "could not prepare the cells\n");
+        return 1;
+    }
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     bench::RatioReporter reporter;

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -104,45 +105,98 @@ QString ExportColumnValues::FieldText(const InvoiceInfo& invoice, const QString&
     return text;
 }
 
+InvoiceColumnKey::InvoiceColumnKey(const QString& key) : m_key(key)
+{
+    using enum Source;
+    static const std::array<std::pair<QLatin1String, Source>, 18> kSources{{
+        {QLatin1String("name"), Name},
+        {QLatin1String("collectionType"), CollectionType},
+        {QLatin1String("costType"), CostType},
+        {QLatin1String("checkCode"), CheckCode},
+        {QLatin1String("inputer"), Inputer},
+        {QLatin1String("cause"), Cause},
+        {QLatin1String("trueAmount"), TrueAmount},
+        {QLatin1String("inputTime"), InputTime},
+        {QLatin1String("createTime"), CreateTime},
+        {QLatin1String("inputType"), InputType},
+        {QLatin1String("userName"), UserName},
+        {QLatin1String("operator"), Operator},
+        {QLatin1String("orgName"), OrgName},
+        {QLatin1String("department"), Department},
+        {QLatin1String("billTime"), BillTime},
+        {QLatin1String("billName"), BillName},
+        {QLatin1String("invoiceType"), InvoiceType},
+        {QLatin1String("annexType"), AnnexType},
+    }};
+    for (const auto& [name, source] : kSources) {
+        if (key == name) {
+            m_source = source;
+            break;
+        }
+    }
+    if (IsMoneyKey(key))
+        m_cell = Cell::Money;
+    else if (key == QLatin1String("proportion"))
+        m_cell = Cell::Proportion;
+}
+
 QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const
 {
-    if (key == QLatin1String("name"))
-        return IsTicketType(invoice.invoiceTypeCode) ? FieldText(invoice, key) : QString();
-    if (key == QLatin1String("collectionType"))
+    return InvoiceValue(invoice, InvoiceColumnKey(key), attachmentTexts);
+}
+
+QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const InvoiceColumnKey& key,
+                                         bool attachmentTexts) const
+{
+    using enum InvoiceColumnKey::Source;
+    switch (key.From()) {
+    case Name:
+        return IsTicketType(invoice.invoiceTypeCode) ? FieldText(invoice, key.Key()) : QString();
+    case CollectionType:
         return invoice.collectionTypeText;
-    if (key == QLatin1String("costType"))
+    case CostType:
         return invoice.costType;
-    if (key == QLatin1String("checkCode"))
+    case CheckCode:
         return invoice.invoiceTexts[InvoiceText::checkCode];
-    if (key == QLatin1String("inputer"))
+    case Inputer:
         return invoice.invoiceTexts[InvoiceText::inputer];
-    if (key == QLatin1String("cause"))
+    case Cause:
         return invoice.cause;
-    if (key == QLatin1String("trueAmount"))
+    case TrueAmount:
         return invoice.trueAmount;
-    if (key == QLatin1String("inputTime"))
+    case InputTime:
         return invoice.annexTexts[AnnexText::inputTime];
-    bool found = false;
-    const QString value = m_job.source == ExportSource::ManagementPage ? PageValue(invoice, key, found)
-                                                                      : NavigatorValue(key, found);
-    if (found)
-        return value;
-    QString text = FieldText(invoice, key);
+    case CreateTime:
+    case InputType:
+    case UserName:
+    case Operator:
+    case OrgName:
+    case Department:
+    case BillTime:
+    case BillName:
+        return m_job.source == ExportSource::ManagementPage ? PageValue(invoice, key.From()) : NavigatorValue(key.From());
+    case InvoiceType:
+    case AnnexType:
+    case Field:
+        break;
+    }
+    QString text = FieldText(invoice, key.Key());
     if (attachmentTexts && invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) {
-        if (key == QLatin1String("invoiceType"))
+        if (key.From() == InvoiceType)
             text = invoice.invoiceTypeText;
-        else if (key == QLatin1String("annexType"))
+        else if (key.From() == AnnexType)
             text = invoice.annexTexts[AnnexText::annexTypeText];
     }
     return text;
 }
 
-QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, const QString& key, bool& found) const
+QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, InvoiceColumnKey::Source source) const
 {
-    found = true;
-    if (key == QLatin1String("createTime"))
+    using enum InvoiceColumnKey::Source;
+    switch (source) {
+    case CreateTime:
         return invoice.invoiceTexts[InvoiceText::createTime];
-    if (key == QLatin1String("inputType")) {
+    case InputType:
         // The record carries the code only; its text is the name of the input it came through,
         // as the input start page offers them: 采购发票录入 (1) and 报销发票录入 (2).
         switch (invoice.inputType) {
@@ -150,53 +204,47 @@ QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, const QString&
         case 2: return QStringLiteral("报销");
         default: return QString();
         }
-    }
-    if (key == QLatin1String("userName"))
+    case UserName:
         return invoice.userName;
-    if (key == QLatin1String("operator"))
+    case Operator:
         return invoice.operatorName;
-    if (key == QLatin1String("orgName"))
+    case OrgName:
         return invoice.annexTexts[AnnexText::orgName];
-    if (key == QLatin1String("department"))
+    case Department:
         return invoice.annexTexts[AnnexText::department];
-    if (key == QLatin1String("billTime"))
+    case BillTime:
         return invoice.annexTexts[AnnexText::billTime];
-    if (key == QLatin1String("billName"))
+    default:
         return invoice.annexTexts[AnnexText::billName];
-    found = false;
-    return {};
+    }
 }
 
-QString ExportColumnValues::NavigatorValue(const QString& key, bool& found) const
+QString ExportColumnValues::NavigatorValue(InvoiceColumnKey::Source source) const
 {
-    found = true;
-    if (key == QLatin1String("inputType"))
+    using enum InvoiceColumnKey::Source;
+    if (source == InputType)
         return QStringLiteral("报销");
-    if (key == QLatin1String("orgName"))
+    if (source == OrgName)
         return m_orgName;
-    const bool isBillKey = key == QLatin1String("createTime") || key == QLatin1String("userName")
-        || key == QLatin1String("operator") || key == QLatin1String("department")
-        || key == QLatin1String("billTime") || key == QLatin1String("billName");
-    if (!isBillKey) {
-        found = false;
-        return {};
-    }
     if (!m_bill)
         return {};
     const bool approved = m_bill->reimbursementStateCode == kApprovedBillState;
+    switch (source) {
     // An approved bill's time of approval has no field the service fills: the record's spare
     // text after its creation time stands for it and stays empty.
-    if (key == QLatin1String("createTime"))
+    case CreateTime:
         return approved ? m_bill->spareText : QString();
-    if (key == QLatin1String("operator"))
+    case Operator:
         return approved ? m_bill->operatorName : QString();
-    if (key == QLatin1String("userName"))
+    case UserName:
         return m_bill->userName;
-    if (key == QLatin1String("department"))
+    case Department:
         return m_bill->department;
-    if (key == QLatin1String("billTime"))
+    case BillTime:
         return m_bill->billTime;
-    return m_bill->billName;
+    default:
+        return m_bill->billName;
+    }
 }
 
 std::vector<int> ListedInvoiceTypes(const QString& invTypeList)
@@ -226,14 +274,23 @@ QString ExportItemName(const InvoiceInfo& invoice, int index)
 
 void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value)
 {
-    if (IsMoneyKey(key)) {
+    WriteInvoiceCell(book, column, InvoiceColumnKey(key), value);
+}
+
+void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, const QString& value)
+{
+    switch (key.Written()) {
+    case InvoiceColumnKey::Cell::Money:
         if (!value.isEmpty())
             book.AddNumber(column, LeadingNumber(value));
-    } else if (key == QLatin1String("proportion")) {
+        break;
+    case InvoiceColumnKey::Cell::Proportion:
         if (!value.isEmpty())
             book.AddPercent(column, theCommonTool.TextToDouble(value) / 100.0);
-    } else {
+        break;
+    case InvoiceColumnKey::Cell::Text:
         book.AddText(column, value);
+        break;
     }
 }
 

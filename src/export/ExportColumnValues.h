@@ -17,6 +17,29 @@
 class ExportWorkbook;
 class FailureReporter;
 
+// An invoice column's key read once for a run over many invoices: which text of the record,
+// the page, the bill or the invoice's fields it shows, and how its cell is written.
+class InvoiceColumnKey {
+public:
+    enum class Source {
+        Name, CollectionType, CostType, CheckCode, Inputer, Cause, TrueAmount, InputTime,
+        CreateTime, InputType, UserName, Operator, OrgName, Department, BillTime, BillName,
+        InvoiceType, AnnexType, Field
+    };
+    enum class Cell { Text, Money, Proportion };
+
+    explicit InvoiceColumnKey(const QString& key);
+
+    const QString& Key() const { return m_key; }
+    Source From() const { return m_source; }
+    Cell Written() const { return m_cell; }
+
+private:
+    QString m_key;
+    Source m_source = Source::Field;
+    Cell m_cell = Cell::Text;
+};
+
 class ExportColumnValues {
 public:
     // Worker thread: a navigator's run asks the service for the company list here.
@@ -26,14 +49,15 @@ public:
     // attachmentTexts an attachment record (type 101) shows its own type and attachment-type
     // texts under "invoiceType" and "annexType".
     QString InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const;
+    QString InvoiceValue(const InvoiceInfo& invoice, const InvoiceColumnKey& key, bool attachmentTexts) const;
     // The export text of an invoice field (FormatExportValue with the job's invoice types).
     QString FieldText(const InvoiceInfo& invoice, const QString& key) const;
 
     const ExportJob& Job() const { return m_job; }
 
 private:
-    QString PageValue(const InvoiceInfo& invoice, const QString& key, bool& found) const;
-    QString NavigatorValue(const QString& key, bool& found) const;
+    QString PageValue(const InvoiceInfo& invoice, InvoiceColumnKey::Source source) const;
+    QString NavigatorValue(InvoiceColumnKey::Source source) const;
     void ResolveBill(const std::vector<CompanyInfo>& companies);
 
     const ExportJob& m_job;
@@ -41,34 +65,41 @@ private:
     QString m_orgName;                      // that bill's company, by the navigator's tie-break
 };
 
-// Calls fn(key, value, hasValue) for each cell of a goods line read the deduction figures'
-// way: the line split at every "&0_0&", the cell at every ":" (empty pieces kept, a trailing
-// one dropped); the key is the first piece, the value the second (so a value stops at its own
-// first ":"), and hasValue is false when the cell has no second piece.
-template <class Fn>
-void ForEachGoodsCell(QStringView goodsLine, Fn&& fn)
+// A goods cell read the deduction figures' way: split at every ":" (empty pieces kept, a
+// trailing one dropped), the key is the first piece and the value the second (so a value stops
+// at its own first ":"); hasValue is false when the cell has no second piece.
+inline QStringView GoodsCellValue(const GoodsLineCells::Cell& cell, bool& hasValue)
 {
-    const QLatin1String separator("&0_0&");
-    auto visit = [&fn](QStringView cell) {
-        const qsizetype colon = cell.indexOf(QLatin1Char(':'));
-        if (colon < 0) {
-            fn(cell, QStringView(), false);
-            return;
-        }
-        const qsizetype next = cell.indexOf(QLatin1Char(':'), colon + 1);
-        const QStringView value = cell.mid(colon + 1, next < 0 ? -1 : next - colon - 1);
-        fn(cell.left(colon), value, next >= 0 || !value.isEmpty());
-    };
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype found = FindGoodsSeparator(goodsLine, separator, start);
-        if (found < 0) {
-            if (start < goodsLine.size())
-                visit(goodsLine.mid(start));
-            return;
-        }
-        visit(goodsLine.mid(start, found - start));
-        start = found + separator.size();
+    if (cell.colon < 0) {
+        hasValue = false;
+        return {};
+    }
+    const qsizetype next = cell.text.indexOf(QLatin1Char(':'), cell.colon + 1);
+    const QStringView value = cell.text.mid(cell.colon + 1, next < 0 ? -1 : next - cell.colon - 1);
+    hasValue = next >= 0 || !value.isEmpty();
+    return value;
+}
+
+// The cells of a goods line the deduction figures read: all but an empty last one.
+inline std::span<const GoodsLineCells::Cell> DeductionCells(std::span<const GoodsLineCells::Cell> goodsLine)
+{
+    if (!goodsLine.empty() && goodsLine.back().text.isEmpty())
+        return goodsLine.first(goodsLine.size() - 1);
+    return goodsLine;
+}
+
+// Calls fn(value, hasValue) for each of those cells whose key is key, in order; a cell without
+// ":" is all key.
+template <class Fn>
+void ForEachGoodsValue(std::span<const GoodsLineCells::Cell> goodsLine, QLatin1String key, Fn&& fn)
+{
+    for (const GoodsLineCells::Cell& cell : DeductionCells(goodsLine)) {
+        const QStringView cellKey = cell.colon < 0 ? cell.text : cell.text.left(cell.colon);
+        if (cellKey.size() != key.size() || cellKey != key)
+            continue;
+        bool hasValue = false;
+        const QStringView value = GoodsCellValue(cell, hasValue);
+        fn(value, hasValue);
     }
 }
 
@@ -83,6 +114,7 @@ QString ExportItemName(const InvoiceInfo& invoice, int index);
 // Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a
 // whole percent, each only when the value is not empty; every other key as text.
 void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value);
+void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, const QString& value);
 // Whether a goods column is left empty for the invoice: a column headed for ordinary invoices
 // on a toll invoice (type 14), or one headed for toll invoices on any other.
 bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode);

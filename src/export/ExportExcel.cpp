@@ -8,6 +8,7 @@
 
 #include "invoiceface/LeadingNumber.h"
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -20,12 +21,14 @@ bool HasGoodsRates(int typeCode)
 // The goods-line text with its keys in words: "commodityName:A&0_0&unit:个" becomes
 // "货物名称:A,单位:个", lines joined by ";". Only a cell's key is replaced, never its value.
 // Appended to text.
-void AppendGoodsListCellText(QStringView goodsText, QString& text)
+void AppendGoodsListCellText(QStringView goodsText, const GoodsLineCells& goods, QString& text)
 {
     struct KeyCaption {
         QLatin1String key;
-        const char16_t* caption;
+        QStringView caption;
     };
+    // Every caption is shorter than its key, and ";" and "," are shorter than the separators
+    // they stand for, so the result is never longer than the goods text.
     static const std::array<KeyCaption, 8> kCaptions{{
         {QLatin1String("commodityName"), u"货物名称"},
         {QLatin1String("specificationModel"), u"规格型号"},
@@ -36,46 +39,44 @@ void AppendGoodsListCellText(QStringView goodsText, QString& text)
         {QLatin1String("taxRate"), u"税率"},
         {QLatin1String("tax"), u"税额"},
     }};
-    const QLatin1String cellSeparator("&0_0&");
-    text.reserve(text.size() + goodsText.size());
-    bool firstLine = true;
-    ForEachGoodsLine(goodsText, [&](QStringView line) {
-        if (!firstLine)
-            text += QLatin1Char(';');
-        firstLine = false;
-        qsizetype start = 0;
-        while (true) {
-            const qsizetype end = FindGoodsSeparator(line, cellSeparator, start);
-            const QStringView cell = line.mid(start, end < 0 ? -1 : end - start);
-            const qsizetype colon = cell.indexOf(QLatin1Char(':'));
+    const qsizetype start = text.size();
+    text.resize(start + goodsText.size());
+    char16_t* const begin = reinterpret_cast<char16_t*>(text.data()) + start;
+    char16_t* out = begin;
+    const auto put = [&out](QStringView piece) { out = std::copy_n(piece.utf16(), piece.size(), out); };
+    for (qsizetype row = 0; row < goods.RowCount(); ++row) {
+        if (row > 0)
+            *out++ = u';';
+        bool firstCell = true;
+        for (const GoodsLineCells::Cell& cell : goods.Row(row)) {
+            if (!firstCell)
+                *out++ = u',';
+            firstCell = false;
             const KeyCaption* caption = nullptr;
-            if (colon >= 0) {
-                const QStringView key = cell.left(colon);
+            if (cell.colon >= 0) {
+                const QStringView key = cell.text.left(cell.colon);
                 for (const KeyCaption& entry : kCaptions) {
-                    if (key == entry.key) {
+                    if (key.size() == entry.key.size() && key == entry.key) {
                         caption = &entry;
                         break;
                     }
                 }
             }
             if (caption) {
-                text += QStringView(caption->caption);
-                text += cell.mid(colon);
+                put(caption->caption);
+                put(cell.text.mid(cell.colon));
             } else {
-                text += cell;
+                put(cell.text);
             }
-            if (end < 0)
-                break;
-            text += QLatin1Char(',');
-            start = end + cellSeparator.size();
         }
-    });
+    }
+    text.resize(start + (out - begin));
 }
 
 // The deduction proportion of the whole invoice: the last goods rate for the VAT kinds, the
 // tax-rate entry's proportion for the others. Needs an entry of the invoice's type, or for
 // type 1 any entry at all.
-QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& invoice, const QString& goodsText)
+QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& invoice, const GoodsLineCells& goods)
 {
     const std::vector<TaxRateItem>& rates = values.Job().m_vecTaxRate;
     const int type = invoice.invoiceTypeCode;
@@ -88,20 +89,20 @@ QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& i
         return EntryProportion(*rate, values.FieldText(invoice, QStringLiteral("name")));
     QStringView lastRate;
     bool hasRate = false;
-    ForEachGoodsLine(goodsText, [&](QStringView line) {
-        ForEachGoodsCell(line, [&](QStringView key, QStringView value, bool hasValue) {
-            if (hasValue && key == QLatin1String("taxRate")) {
+    for (qsizetype row = 0; row < goods.RowCount(); ++row) {
+        ForEachGoodsValue(goods.Row(row), QLatin1String("taxRate"), [&](QStringView value, bool hasValue) {
+            if (hasValue) {
                 lastRate = value;
                 hasRate = true;
             }
         });
-    });
+    }
     return hasRate ? RatePercentText(lastRate) : QString();
 }
 
 // The deductible tax of the whole invoice: the goods lines' taxes for the VAT kinds, the
 // ticket's figure for the tickets.
-QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo& invoice, const QString& goodsText)
+QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo& invoice, const GoodsLineCells& goods)
 {
     const TaxRateItem* rate = LastTaxRate(values.Job().m_vecTaxRate, invoice.invoiceTypeCode);
     if (!rate)
@@ -109,13 +110,47 @@ QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo&
     if (!HasGoodsRates(invoice.invoiceTypeCode))
         return TicketDeductionTax(invoice, *rate, values.FieldText(invoice, QStringLiteral("name")));
     double taxes = 0;
-    ForEachGoodsLine(goodsText, [&](QStringView line) {
-        ForEachGoodsCell(line, [&](QStringView key, QStringView value, bool hasValue) {
-            if (hasValue && key == QLatin1String("tax"))
+    for (qsizetype row = 0; row < goods.RowCount(); ++row) {
+        ForEachGoodsValue(goods.Row(row), QLatin1String("tax"), [&](QStringView value, bool hasValue) {
+            if (hasValue)
                 taxes += LeadingNumber(value);
         });
-    });
+    }
     return TwoDecimalsText(taxes, false);
+}
+
+// What a template column holds in every row, read once for the run.
+struct RowColumn {
+    enum class Kind { GoodsList, GoodsField, Proportion, DeductionTax, Invoice };
+    Kind kind;
+    const InvFieldInfo* field;
+    InvoiceColumnKey key;
+};
+
+// The row's columns in template order; a second goods-list column gets none (one goods list
+// per row).
+std::vector<RowColumn> RowColumns(const std::vector<InvFieldInfo>& fields)
+{
+    std::vector<RowColumn> columns;
+    bool goodsList = false;
+    for (const InvFieldInfo& field : fields) {
+        const QString& key = field.CloudName;
+        RowColumn::Kind kind = RowColumn::Kind::Invoice;
+        if (key == QLatin1String("invoiceLists")) {
+            if (goodsList)
+                continue;
+            goodsList = true;
+            kind = RowColumn::Kind::GoodsList;
+        } else if (IsInvoiceFieldKey(key) == 0) {
+            kind = RowColumn::Kind::GoodsField;
+        } else if (key == QLatin1String("proportion")) {
+            kind = RowColumn::Kind::Proportion;
+        } else if (key == QLatin1String("deductionTax")) {
+            kind = RowColumn::Kind::DeductionTax;
+        }
+        columns.push_back({kind, &field, InvoiceColumnKey(key)});
+    }
+    return columns;
 }
 
 }  // namespace
@@ -127,36 +162,37 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     StartExportProgress(progress, count, QStringLiteral("excel导出:"));
     const ExportColumnValues values(job, stop, failures);
     const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
+    const std::vector<RowColumn> columns = RowColumns(job.m_vecExportField);
+    GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
         if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
             continue;
         const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
+        goods.Read(goodsText);
         int column = 0;
-        bool goodsListWritten = false;
-        for (const InvFieldInfo& field : job.m_vecExportField) {
-            const QString& key = field.CloudName;
-            if (key == QLatin1String("invoiceLists")) {
-                if (goodsListWritten)
-                    continue;  // one goods list per row
-                book.SetHeader(column, QStringLiteral("明细列表"));
-                AppendGoodsListCellText(goodsText, book.AddTextCell(column));
-                goodsListWritten = true;
-            } else if (IsInvoiceFieldKey(key) == 0) {
-                book.SetHeader(column, field.strOtherName);
+        for (const RowColumn& planned : columns) {
+            const InvFieldInfo& field = *planned.field;
+            book.SetHeader(column, planned.kind == RowColumn::Kind::GoodsList ? QStringLiteral("明细列表") : field.strOtherName);
+            switch (planned.kind) {
+            case RowColumn::Kind::GoodsList:
+                AppendGoodsListCellText(goodsText, goods, book.AddTextCell(column));
+                break;
+            case RowColumn::Kind::GoodsField: {
                 QString& value = book.AddTextCell(column);
-                if (!IsBlankedGoodsColumn(key, field.strOtherName, invoice.invoiceTypeCode))
-                    SplitGoodsRows(QStringView(goodsText), key, &value);
-            } else {
-                book.SetHeader(column, field.strOtherName);
-                QString value;
-                if (key == QLatin1String("proportion"))
-                    value = InvoiceProportion(values, invoice, goodsText);
-                else if (key == QLatin1String("deductionTax"))
-                    value = InvoiceDeductionTax(values, invoice, goodsText);
-                else
-                    value = values.InvoiceValue(invoice, key, true);
-                WriteInvoiceCell(book, column, key, value);
+                if (!IsBlankedGoodsColumn(field.CloudName, field.strOtherName, invoice.invoiceTypeCode))
+                    SplitGoodsRows(goods, field.CloudName, &value);
+                break;
+            }
+            case RowColumn::Kind::Proportion:
+                WriteInvoiceCell(book, column, planned.key, InvoiceProportion(values, invoice, goods));
+                break;
+            case RowColumn::Kind::DeductionTax:
+                WriteInvoiceCell(book, column, planned.key, InvoiceDeductionTax(values, invoice, goods));
+                break;
+            case RowColumn::Kind::Invoice:
+                WriteInvoiceCell(book, column, planned.key, values.InvoiceValue(invoice, planned.key, true));
+                break;
             }
             ++column;
         }

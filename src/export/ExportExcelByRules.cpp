@@ -25,22 +25,18 @@ struct LineFigures {
     QString tax;
 };
 
-LineFigures ReadLineFigures(QStringView goodsLine)
+LineFigures ReadLineFigures(std::span<const GoodsLineCells::Cell> goodsLine)
 {
     QStringView name;
     QStringView rate;
     QStringView tax;
     bool hasRate = false;
-    ForEachGoodsCell(goodsLine, [&](QStringView key, QStringView value, bool) {
-        if (key == QLatin1String("commodityName")) {
-            name = value;
-        } else if (key == QLatin1String("taxRate")) {
-            rate = value;
-            hasRate = true;
-        } else if (key == QLatin1String("tax")) {
-            tax = value;
-        }
+    ForEachGoodsValue(goodsLine, QLatin1String("commodityName"), [&](QStringView value, bool) { name = value; });
+    ForEachGoodsValue(goodsLine, QLatin1String("taxRate"), [&](QStringView value, bool) {
+        rate = value;
+        hasRate = true;
     });
+    ForEachGoodsValue(goodsLine, QLatin1String("tax"), [&](QStringView value, bool) { tax = value; });
     return {name.toString(), hasRate ? RatePercentText(rate) : QString(), tax.toString()};
 }
 
@@ -166,13 +162,16 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     const ExportColumnValues values(job, stop, failures);
     const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     const GoodsLineDeductions deductions(values, rules);
+    GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
         if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
             continue;
         const auto itemName = [&invoice, i] { return ExportItemName(invoice, i); };
         const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
-        for (const QStringView goodsLine : GoodsLineRows(goodsText)) {
+        goods.Read(goodsText);
+        for (qsizetype row = 0; row < goods.RowCount(); ++row) {
+            const std::span<const GoodsLineCells::Cell> goodsLine = goods.Row(row);
             const LineFigures figures = ReadLineFigures(goodsLine);
             int column = 0;
             for (const InvFieldInfo& field : job.m_vecExportField) {
@@ -180,7 +179,7 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
                 if (key == QLatin1String("invoiceLists")) {
                     for (const InvFieldDetail& detail : field.vecDetail) {
                         book.SetHeader(column, detail.FieldName);
-                        WriteGoodsListCell(book, column, detail.CloudName, SplitGoodsFields(goodsLine, detail.CloudName));
+                        WriteGoodsListCell(book, column, detail.CloudName, GoodsFieldView(goodsLine, detail.CloudName).toString());
                         ++column;
                     }
                     continue;
@@ -188,7 +187,7 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
                 book.SetHeader(column, field.strOtherName);
                 if (IsInvoiceFieldKey(key) == 0) {
                     WriteGoodsCell(book, column, key, field.strOtherName, invoice.invoiceTypeCode,
-                                   SplitGoodsFields(goodsLine, key));
+                                   GoodsFieldView(goodsLine, key).toString());
                 } else {
                     QString value;
                     if (key == QLatin1String("proportion"))

@@ -12,5 +12,7 @@ void StartExportProgress(CDlgProgress& progress, int invoiceCount, const QString
 void StepExportProgress(CDlgProgress& progress, int done, int invoiceCount)
 {
     progress.SetPos(done);
-    progress.SetDetailText(QStringLiteral("已处理 %1 张,共有 %2 张").arg(done).arg(invoiceCount));
+    // Once per invoice: put together without reading a format.
+    progress.SetDetailText(QStringLiteral("已处理 ") + QString::number(done) + QStringLiteral(" 张,共有 ")
+                           + QString::number(invoiceCount) + QStringLiteral(" 张"));
 }

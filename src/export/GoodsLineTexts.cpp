@@ -14,7 +14,6 @@
 namespace {
 
 const QString kRowSeparator = QStringLiteral("&&");
-const QString kCellSeparator = QStringLiteral("&0_0&");
 
 // value × 100 as a whole percent, truncated toward zero once the product's floating-point
 // noise is rounded away (0.29 × 100 is 28.999999999999996).
@@ -61,30 +60,78 @@ QList<QStringView> GoodsLineRows(QStringView strMingXi)
     return rows;
 }
 
-namespace {
-
-// The value SplitGoodsFields gives, as a view into the row; a null view when no cell has the key.
-QStringView GoodsFieldView(QStringView row, QStringView fieldName)
+void GoodsLineCells::Read(QStringView goodsText)
 {
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = FindGoodsSeparator(row, QLatin1String("&0_0&"), start);
-        const QStringView cell = row.mid(start, end < 0 ? -1 : end - start);
-        const qsizetype colon = cell.indexOf(QLatin1Char(':'));
-        const QStringView key = colon < 0 ? QStringView() : cell.left(colon);
-        if (key == fieldName)
-            return colon < 0 ? cell : cell.mid(colon + 1);
-        if (end < 0)
-            return {};
-        start = end + kCellSeparator.size();
-    }
+    Parse(goodsText, true);
 }
 
-}  // namespace
+void GoodsLineCells::ReadRow(QStringView row)
+{
+    Parse(row, false);
+}
+
+// One pass over the text that splits it as the row search and then the cell search would: a
+// row ends at each "&&" (searching on after it), a cell at each "&0_0&" that ends before the
+// row does, so not at one whose last "&" starts a "&&".
+void GoodsLineCells::Parse(QStringView text, bool splitRows)
+{
+    m_cells.clear();
+    m_rowEnds.clear();
+    const char16_t* c = text.utf16();
+    const qsizetype size = text.size();
+    qsizetype cellStart = 0;
+    qsizetype colon = -1;
+    const auto endCell = [&](qsizetype end, qsizetype next) {
+        m_cells.push_back({text.mid(cellStart, end - cellStart), colon < 0 ? -1 : colon - cellStart});
+        cellStart = next;
+        colon = -1;
+    };
+    qsizetype i = 0;
+    while (i < size) {
+        const char16_t ch = c[i];
+        if (ch == u':' && colon < 0)
+            colon = i;
+        if (ch != u'&') {
+            ++i;
+            continue;
+        }
+        if (splitRows && i + 1 < size && c[i + 1] == u'&') {
+            endCell(i, i + 2);
+            m_rowEnds.push_back(m_cells.size());
+            i += 2;
+        } else if (i + 4 < size && c[i + 1] == u'0' && c[i + 2] == u'_' && c[i + 3] == u'0' && c[i + 4] == u'&'
+                   && !(splitRows && i + 5 < size && c[i + 5] == u'&')) {
+            endCell(i, i + 5);
+            i += 5;
+        } else {
+            ++i;
+        }
+    }
+    endCell(size, size);
+    m_rowEnds.push_back(m_cells.size());
+}
+
+std::span<const GoodsLineCells::Cell> GoodsLineCells::Row(qsizetype row) const
+{
+    const std::size_t begin = row == 0 ? 0 : m_rowEnds[std::size_t(row - 1)];
+    return std::span(m_cells).subspan(begin, m_rowEnds[std::size_t(row)] - begin);
+}
+
+QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringView fieldName)
+{
+    for (const GoodsLineCells::Cell& cell : row) {
+        const QStringView key = cell.colon < 0 ? QStringView() : cell.text.left(cell.colon);
+        if (key == fieldName)
+            return cell.colon < 0 ? cell.text : cell.text.mid(cell.colon + 1);
+    }
+    return {};
+}
 
 QString SplitGoodsFields(QStringView row, const QString& strFieldName)
 {
-    return GoodsFieldView(row, strFieldName).toString();
+    GoodsLineCells cells;
+    cells.ReadRow(row);
+    return GoodsFieldView(cells.Row(0), strFieldName).toString();
 }
 
 int IsInvoiceFieldKey(const QString& strKey)
@@ -158,12 +205,14 @@ void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QSt
 
 void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString* pResult)
 {
+    SplitGoodsRows(GoodsLineCells(strMingXi), strFieldName, pResult);
+}
+
+void SplitGoodsRows(const GoodsLineCells& goods, QStringView strFieldName, QString* pResult)
+{
     const bool isTaxRate = strFieldName == QLatin1String("taxRate");
-    qsizetype start = 0;
-    while (true) {
-        const qsizetype end = FindGoodsSeparator(strMingXi, QLatin1String("&&"), start);
-        const QStringView row = strMingXi.mid(start, end < 0 ? -1 : end - start);
-        const QStringView value = GoodsFieldView(row, strFieldName);
+    for (qsizetype row = 0; row < goods.RowCount(); ++row) {
+        const QStringView value = GoodsFieldView(goods.Row(row), strFieldName);
         if (isTaxRate) {
             if (!value.isEmpty()) {
                 double rate = 0;
@@ -182,10 +231,7 @@ void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString*
         } else {
             pResult->append(value);
         }
-        if (end < 0)
-            break;
-        if (!value.isEmpty())
+        if (row + 1 < goods.RowCount() && !value.isEmpty())
             *pResult += QLatin1Char(',');
-        start = end + kRowSeparator.size();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <span>
 #include <vector>
 
 // Number of rows of a goods-line text, at least 1: one more than the "&&" separators found
@@ -59,10 +60,39 @@ void ForEachGoodsLine(QStringView strMingXi, Fn&& fn)
     }
 }
 
+// A goods-line text split once into the rows ForEachGoodsLine gives and, in each row, its cells
+// at every "&0_0&" (an empty last cell kept), for an export that reads several fields of each
+// invoice. The cells are views into the text, which must outlive them; Read reuses the buffers,
+// so one instance serves invoice after invoice.
+class GoodsLineCells {
+public:
+    struct Cell {
+        QStringView text;
+        qsizetype colon = -1;  // where the first ":" is, -1 without one
+    };
+
+    GoodsLineCells() = default;
+    explicit GoodsLineCells(QStringView goodsText) { Read(goodsText); }
+    void Read(QStringView goodsText);
+    // One row as it stands, without looking for row separators.
+    void ReadRow(QStringView row);
+
+    qsizetype RowCount() const { return qsizetype(m_rowEnds.size()); }
+    std::span<const Cell> Row(qsizetype row) const;
+
+private:
+    void Parse(QStringView text, bool splitRows);
+
+    std::vector<Cell> m_cells;
+    std::vector<std::size_t> m_rowEnds;  // one past each row's last cell in m_cells
+};
+
 // The value of the first cell of the row whose key equals strFieldName (case counts): all that
 // follows the cell's first ":". A cell without ":" has an empty key and is all value. Empty text
 // when no cell has that key.
 QString SplitGoodsFields(QStringView strRow, const QString& strFieldName);
+// The same as a view into the row's text; a null view when no cell has that key.
+QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringView fieldName);
 
 // 0 when the column key is one of the eight goods-field keys (commodityName,
 // specificationModel, unit, quantity, unitPrice, amount, taxRate, tax; case counts),
@@ -87,3 +117,5 @@ void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString
 void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QString* pResult);
 // The same over the invoice's goods-line text (its "invoiceLists" export text).
 void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString* pResult);
+// The same over that text once split.
+void SplitGoodsRows(const GoodsLineCells& goods, QStringView strFieldName, QString* pResult);

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 
+#include <charconv>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
@@ -62,6 +63,14 @@ double LeadingNumber(QStringView text)
         for (qsizetype k = 0; k < number.size(); ++k)
             small[k] = char(number[k].unicode());
         small[number.size()] = '\0';
+        // from_chars rounds as strtod does and is several times faster; it refuses a leading
+        // "+" and leaves overflow and underflow to the C library.
+        const char* first = small[0] == '+' ? small + 1 : small;
+        const char* last = small + number.size();
+        double value = 0;
+        const auto [end, error] = std::from_chars(first, last, value);
+        if (error == std::errc() && end == last)
+            return value;
         return strtod_l(small, nullptr, cLocale);
     }
     const QByteArray ascii = number.toLatin1();

@@ -28,8 +28,9 @@ bool NeedsEscape(QStringView text, qsizetype at)
     return c == 0xFFFE || c == 0xFFFF || (c == u'_' && StartsEscapeLookalike(text, at));
 }
 
-// UTF-8 of a text without lone surrogates, appended to out; false (out then incomplete) on a
-// lone surrogate, which QString::toUtf8 has its own way of writing.
+// UTF-8 of a text that needs no escape and has no lone surrogate, appended to out; false (out
+// then incomplete) on a character to escape or a lone surrogate, which QString::toUtf8 has its
+// own way of writing.
 bool AppendPlainUtf8(std::string& out, QStringView text)
 {
     const std::size_t start = out.size();
@@ -40,11 +41,13 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
     for (qsizetype i = 0; i < size; ++i) {
         const char32_t u = c[i];
         if (u < 0x80) {
+            if (u == u'_' && StartsEscapeLookalike(text, i))
+                return false;
             *to++ = char(u);
         } else if (u < 0x800) {
             *to++ = char(0xC0 | (u >> 6));
             *to++ = char(0x80 | (u & 0x3F));
-        } else if (u < 0xD800 || u > 0xDFFF) {
+        } else if (u < 0xD800 || (u > 0xDFFF && u < 0xFFFE)) {
             *to++ = char(0xE0 | (u >> 12));
             *to++ = char(0x80 | ((u >> 6) & 0x3F));
             *to++ = char(0x80 | (u & 0x3F));
@@ -69,12 +72,12 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
 void XmlSafeText(const QString& text, std::string& out)
 {
     out.clear();
+    if (AppendPlainUtf8(out, text))
+        return;
     const qsizetype size = text.size();
     qsizetype first = 0;
     while (first < size && !NeedsEscape(text, first))
         ++first;
-    if (first == size && AppendPlainUtf8(out, text))
-        return;
     QString safe;
     safe.reserve(size + 16);
     safe.append(QStringView(text).left(first));

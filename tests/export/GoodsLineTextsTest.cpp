@@ -1,8 +1,12 @@
+#include "export/ExportColumnValues.h"
 #include "export/GoodsLineTexts.h"
 #include "foundation/CGlobalConfig.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
+
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -77,6 +81,81 @@ TEST(GoodsLineTexts, RowAndRest)
         EXPECT_EQ(rest, c.rest) << c.text.toStdString();
     }
     EXPECT_EQ(GetMingXiRow(QStringLiteral("a&&b"), nullptr), QStringLiteral("a"));
+}
+
+// The cells of one row as the cell search walks it: "cell|colon" each.
+QStringList SearchedCells(QStringView row)
+{
+    QStringList cells;
+    qsizetype start = 0;
+    while (true) {
+        const qsizetype end = FindGoodsSeparator(row, QLatin1String("&0_0&"), start);
+        const QStringView cell = row.mid(start, end < 0 ? -1 : end - start);
+        cells << cell.toString() + QLatin1Char('|') + QString::number(cell.indexOf(QLatin1Char(':')));
+        if (end < 0)
+            return cells;
+        start = end + 5;
+    }
+}
+
+QStringList SplitCells(std::span<const GoodsLineCells::Cell> row)
+{
+    QStringList cells;
+    for (const GoodsLineCells::Cell& cell : row)
+        cells << cell.text.toString() + QLatin1Char('|') + QString::number(cell.colon);
+    return cells;
+}
+
+// The one-pass split agrees with the row search followed by the cell search on every text of
+// separator pieces, however they overlap ("&0_0&&", "&&&", "&0_0&0_0&").
+TEST(GoodsLineTexts, OnePassSplitAgreesWithTheSearches)
+{
+    std::mt19937 random(20261213);
+    const char16_t pieces[] = {u'&', u'&', u'0', u'_', u':', u'a'};
+    GoodsLineCells cells;
+    for (int round = 0; round < 20000; ++round) {
+        QString text;
+        const int length = int(random() % 24);
+        for (int i = 0; i < length; ++i)
+            text += QChar(pieces[random() % std::size(pieces)]);
+        cells.Read(text);
+        QList<QStringList> expected;
+        ForEachGoodsLine(text, [&](QStringView row) { expected << SearchedCells(row); });
+        QList<QStringList> split;
+        for (qsizetype row = 0; row < cells.RowCount(); ++row)
+            split << SplitCells(cells.Row(row));
+        ASSERT_EQ(split, expected) << text.toStdString();
+        cells.ReadRow(text);
+        ASSERT_EQ(cells.RowCount(), 1);
+        ASSERT_EQ(SplitCells(cells.Row(0)), SearchedCells(text)) << text.toStdString();
+    }
+}
+
+// The deduction figures read a key's cells in order, each value up to its own next ":", a
+// cell without ":" as all key and no value, and no empty last cell.
+TEST(GoodsLineTexts, DeductionValuesByKey)
+{
+    const struct
+    {
+        QString line;
+        QStringList values;  // "value|hasValue" in the order met
+    } cases[] = {
+        {"tax:1&0_0&unit:个&0_0&tax:2", {"1|1", "2|1"}},
+        {"tax&0_0&tax:", {"|0", "|0"}},
+        {"tax:1:2&0_0&tax::", {"1|1", "|1"}},
+        {"tax:5&0_0&", {"5|1"}},
+        {"taxRate:0.13&0_0&ta:1&0_0&:tax", {}},
+        {"", {}},
+    };
+    GoodsLineCells cells;
+    for (const auto& c : cases) {
+        cells.ReadRow(c.line);
+        QStringList values;
+        ForEachGoodsValue(cells.Row(0), QLatin1String("tax"), [&](QStringView value, bool hasValue) {
+            values << value.toString() + (hasValue ? QStringLiteral("|1") : QStringLiteral("|0"));
+        });
+        EXPECT_EQ(values, c.values) << c.line.toStdString();
+    }
 }
 
 TEST(GoodsLineTexts, CellValueByKey)

@@ -9,6 +9,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/RequestPoller.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
@@ -125,25 +126,29 @@ bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)
     for (int row = m_listInvoice->GetItemCount() - 1; row >= freshCount; --row)
         m_listInvoice->DeleteItem(row);
     bool inCheck = false;
-    bool written = false;
+    bool appended = false;
+    std::vector<int> rewritten;
     for (int i = 0; i < freshCount; ++i) {
         const InvoiceInfo& invoice = fresh[static_cast<size_t>(i)];
         if (invoice.examineStateCode == kInCheck)
             inCheck = true;
         if (static_cast<size_t>(i) >= old.size()) {
             FillInvoiceRow(invoice, true, 0);
-            written = true;
+            appended = true;
             continue;
         }
         const InvoiceInfo& before = old[static_cast<size_t>(i)];
         if (before.invId != invoice.invId || before.examineStateCode != invoice.examineStateCode) {
             FillInvoiceRow(invoice, false, i);
-            written = true;
+            rewritten.push_back(i);
         }
     }
     // Captured invoices and their check results bring new texts: the columns follow them at once.
-    if (written)
+    // A tick rewrites a row or two of a long list, so only those are measured then.
+    if (appended)
         AutoSizeColumns();
+    else if (!rewritten.empty())
+        uikit::WidenColumnsToRows(*m_listInvoice, rewritten, 1);
     return inCheck;
 }
 

@@ -296,6 +296,21 @@ bool CListCtrlCl::SetColumnWidth(int column, int width)
     return true;
 }
 
+void CListCtrlCl::WidenColumnToRows(int column, std::span<const int> rows)
+{
+    if (column < 0 || column >= GetColumnCount())
+        return;
+    const QFontMetrics metrics(m_appearance.cellFont);
+    int widest = 0;
+    for (const int row : rows)
+        widest = std::max(widest, metrics.horizontalAdvance(m_model->Text(row, column)));
+    const int needed = widest + 10;
+    int& textFit = m_textFitWidths[static_cast<size_t>(column)];
+    textFit = std::max(textFit, needed);
+    if (needed > GetColumnWidth(column))
+        m_header->resizeSection(column, needed);
+}
+
 int CListCtrlCl::GetColumnWidth(int column) const
 {
     return column >= 0 && column < GetColumnCount() ? m_header->sectionSize(column) : 0;

@@ -18,6 +18,7 @@
 #include <QColor>
 #include <QTableView>
 
+#include <span>
 #include <vector>
 
 class CHeaderCtrlCl;
@@ -81,6 +82,9 @@ public:
     // is set as given, except that the last column is stretched to the right edge when the
     // fitted widths of all columns leave room.
     virtual bool SetColumnWidth(int column, int width);
+    // Widens the column, never narrowing it, so that the texts of the given rows fit it as
+    // SetColumnWidth(column, -1) fits every row's: a few rewritten rows are measured, not all.
+    void WidenColumnToRows(int column, std::span<const int> rows);
     int GetColumnWidth(int column) const;
     QString GetColumnTitle(int column) const;
     int GetColumnCount() const;

@@ -1,6 +1,7 @@
 #include "uikit/ProgramResource.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 
@@ -30,7 +31,10 @@ QImage LoadResourceImage(unsigned resourceId, const QString& resourceType)
 
 QImage ReadShippedPng(const QString& path)
 {
-    QImageReader reader(path, "png");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, "png");
     reader.setAutoDetectImageFormat(false);
     return reader.read();
 }

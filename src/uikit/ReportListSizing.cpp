@@ -47,4 +47,10 @@ void FitColumnsToTextAndTitle(CListCtrlCl& list, int firstColumn)
     list.SetRedraw(true);
 }
 
+void WidenColumnsToRows(CListCtrlCl& list, std::span<const int> rows, int firstColumn)
+{
+    for (int column = firstColumn; column < list.GetColumnCount(); ++column)
+        list.WidenColumnToRows(column, rows);
+}
+
 }  // namespace uikit

@@ -1,6 +1,8 @@
 #pragma once
 // Sizing the report-list screens share.
 
+#include <span>
+
 class CListCtrlCl;
 
 namespace uikit {
@@ -18,5 +20,7 @@ void ResetCheckedInvoiceList(CListCtrlCl& list, double scale);
 void FitColumnToTextAndTitle(CListCtrlCl& list, int column);
 // Fits every column from firstColumn to the last that way, with the list's redrawing suspended.
 void FitColumnsToTextAndTitle(CListCtrlCl& list, int firstColumn);
+// Widens every column from firstColumn on where a text of the given rows would not fit it.
+void WidenColumnsToRows(CListCtrlCl& list, std::span<const int> rows, int firstColumn);
 
 }  // namespace uikit

@@ -305,6 +305,16 @@ TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)
     showBill();
     ASSERT_EQ(list().GetItemCount(), 2);
     EXPECT_EQ(polled, list().GetColumnWidth(reasonColumn));
+
+    // A check result rewrites a row with a longer text still: the column widens to show it whole.
+    const QString longerReason = longReason + QStringLiteral("（第二次驳回，附件不清晰）");
+    answerReim({Listed(1, 2), Listed(2, 3, 1, {}, 1, "/img/a.jpg", ",\"rejectInfo\":\"" + longerReason.toStdString() + "\"")});
+    view->SetTimer(CViewExpenseList::kReadTimer, 20);
+    ASSERT_TRUE(Until([&] { return cell(1, "驳回原因") == longerReason; }));
+    const int widened = list().GetColumnWidth(reasonColumn);
+    EXPECT_GE(widened, QFontMetrics(list().viewport()->font()).horizontalAdvance(longerReason));
+    showBill();
+    EXPECT_EQ(widened, list().GetColumnWidth(reasonColumn));
 }
 
 }  // namespace

@@ -134,10 +134,38 @@ InvoiceColumnKey::InvoiceColumnKey(const QString& key) : m_key(key)
             break;
         }
     }
+    m_plainField = m_source == Source::Field && key != QLatin1String("state") && key != QLatin1String("isCheck")
+        && key != QLatin1String("uses");
     if (IsMoneyKey(key))
         m_cell = Cell::Money;
     else if (key == QLatin1String("proportion"))
         m_cell = Cell::Proportion;
+}
+
+std::vector<TemplateColumn> TemplateColumns(const std::vector<InvFieldInfo>& fields)
+{
+    std::vector<TemplateColumn> columns;
+    columns.reserve(fields.size());
+    for (const InvFieldInfo& field : fields) {
+        const QString& key = field.CloudName;
+        TemplateColumn::Kind kind = TemplateColumn::Kind::Invoice;
+        if (key == QLatin1String("invoiceLists"))
+            kind = TemplateColumn::Kind::GoodsList;
+        else if (IsInvoiceFieldKey(key) == 0)
+            kind = TemplateColumn::Kind::GoodsField;
+        else if (key == QLatin1String("proportion"))
+            kind = TemplateColumn::Kind::Proportion;
+        else if (key == QLatin1String("deductionTax"))
+            kind = TemplateColumn::Kind::DeductionTax;
+        columns.push_back({kind, &field, InvoiceColumnKey(key)});
+    }
+    return columns;
+}
+
+QStringView ExportColumnValues::PlainFieldText(const InvoiceInfo& invoice, const InvoiceColumnKey& key)
+{
+    const InvFieldInfo* field = FirstField(invoice.val, key.Key());
+    return field ? QStringView(field->strValue) : QStringView();
 }
 
 QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const
@@ -277,7 +305,7 @@ void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, cons
     WriteInvoiceCell(book, column, InvoiceColumnKey(key), value);
 }
 
-void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, const QString& value)
+void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, QStringView value)
 {
     switch (key.Written()) {
     case InvoiceColumnKey::Cell::Money:
@@ -286,7 +314,7 @@ void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& 
         break;
     case InvoiceColumnKey::Cell::Proportion:
         if (!value.isEmpty())
-            book.AddPercent(column, theCommonTool.TextToDouble(value) / 100.0);
+            book.AddPercent(column, theCommonTool.TextToDouble(value.toString()) / 100.0);
         break;
     case InvoiceColumnKey::Cell::Text:
         book.AddText(column, value);

@@ -33,12 +33,26 @@ public:
     const QString& Key() const { return m_key; }
     Source From() const { return m_source; }
     Cell Written() const { return m_cell; }
+    // A field whose export text is its value as it stands (no type name, state or default).
+    bool PlainField() const { return m_plainField; }
 
 private:
     QString m_key;
     Source m_source = Source::Field;
     Cell m_cell = Cell::Text;
+    bool m_plainField = false;
 };
+
+// What a template column holds, read once for a run: the goods list, a goods field, one of the
+// two deduction figures or an invoice value.
+struct TemplateColumn {
+    enum class Kind { GoodsList, GoodsField, Proportion, DeductionTax, Invoice };
+    Kind kind;
+    const InvFieldInfo* field;  // in the template, which outlives the run
+    InvoiceColumnKey key;
+};
+// Every field of the template, in order.
+std::vector<TemplateColumn> TemplateColumns(const std::vector<InvFieldInfo>& fields);
 
 class ExportColumnValues {
 public:
@@ -52,6 +66,8 @@ public:
     QString InvoiceValue(const InvoiceInfo& invoice, const InvoiceColumnKey& key, bool attachmentTexts) const;
     // The export text of an invoice field (FormatExportValue with the job's invoice types).
     QString FieldText(const InvoiceInfo& invoice, const QString& key) const;
+    // The same for a plain field key, as a view into the invoice's own value.
+    static QStringView PlainFieldText(const InvoiceInfo& invoice, const InvoiceColumnKey& key);
 
     const ExportJob& Job() const { return m_job; }
 
@@ -114,7 +130,7 @@ QString ExportItemName(const InvoiceInfo& invoice, int index);
 // Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a
 // whole percent, each only when the value is not empty; every other key as text.
 void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value);
-void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, const QString& value);
+void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, QStringView value);
 // Whether a goods column is left empty for the invoice: a column headed for ordinary invoices
 // on a toll invoice (type 14), or one headed for toll invoices on any other.
 bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode);

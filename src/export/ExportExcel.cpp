@@ -18,15 +18,27 @@ bool HasGoodsRates(int typeCode)
     return typeCode == 1 || typeCode == 10 || typeCode == 14;
 }
 
+struct KeyCaption {
+    QLatin1String key;
+    QStringView caption;
+};
+
+// The entry of the key; null when none has it. The keys differ in length, so the length alone
+// picks the one entry to compare.
+template <std::size_t N>
+const KeyCaption* CaptionOf(const std::array<KeyCaption, N>& captions, QStringView key)
+{
+    for (const KeyCaption& entry : captions)
+        if (key.size() == entry.key.size())
+            return key == entry.key ? &entry : nullptr;
+    return nullptr;
+}
+
 // The goods-line text with its keys in words: "commodityName:A&0_0&unit:个" becomes
 // "货物名称:A,单位:个", lines joined by ";". Only a cell's key is replaced, never its value.
 // Appended to text.
 void AppendGoodsListCellText(QStringView goodsText, const GoodsLineCells& goods, QString& text)
 {
-    struct KeyCaption {
-        QLatin1String key;
-        QStringView caption;
-    };
     // Every caption is shorter than its key, and ";" and "," are shorter than the separators
     // they stand for, so the result is never longer than the goods text.
     static const std::array<KeyCaption, 8> kCaptions{{
@@ -52,16 +64,7 @@ void AppendGoodsListCellText(QStringView goodsText, const GoodsLineCells& goods,
             if (!firstCell)
                 *out++ = u',';
             firstCell = false;
-            const KeyCaption* caption = nullptr;
-            if (cell.colon >= 0) {
-                const QStringView key = cell.text.left(cell.colon);
-                for (const KeyCaption& entry : kCaptions) {
-                    if (key.size() == entry.key.size() && key == entry.key) {
-                        caption = &entry;
-                        break;
-                    }
-                }
-            }
+            const KeyCaption* caption = cell.colon >= 0 ? CaptionOf(kCaptions, cell.text.left(cell.colon)) : nullptr;
             if (caption) {
                 put(caption->caption);
                 put(cell.text.mid(cell.colon));
@@ -119,40 +122,6 @@ QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo&
     return TwoDecimalsText(taxes, false);
 }
 
-// What a template column holds in every row, read once for the run.
-struct RowColumn {
-    enum class Kind { GoodsList, GoodsField, Proportion, DeductionTax, Invoice };
-    Kind kind;
-    const InvFieldInfo* field;
-    InvoiceColumnKey key;
-};
-
-// The row's columns in template order; a second goods-list column gets none (one goods list
-// per row).
-std::vector<RowColumn> RowColumns(const std::vector<InvFieldInfo>& fields)
-{
-    std::vector<RowColumn> columns;
-    bool goodsList = false;
-    for (const InvFieldInfo& field : fields) {
-        const QString& key = field.CloudName;
-        RowColumn::Kind kind = RowColumn::Kind::Invoice;
-        if (key == QLatin1String("invoiceLists")) {
-            if (goodsList)
-                continue;
-            goodsList = true;
-            kind = RowColumn::Kind::GoodsList;
-        } else if (IsInvoiceFieldKey(key) == 0) {
-            kind = RowColumn::Kind::GoodsField;
-        } else if (key == QLatin1String("proportion")) {
-            kind = RowColumn::Kind::Proportion;
-        } else if (key == QLatin1String("deductionTax")) {
-            kind = RowColumn::Kind::DeductionTax;
-        }
-        columns.push_back({kind, &field, InvoiceColumnKey(key)});
-    }
-    return columns;
-}
-
 }  // namespace
 
 JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_token stop, CDlgProgress& progress,
@@ -162,7 +131,15 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     StartExportProgress(progress, count, QStringLiteral("excel导出:"));
     const ExportColumnValues values(job, stop, failures);
     const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
-    const std::vector<RowColumn> columns = RowColumns(job.m_vecExportField);
+    // One goods list per row: a second goods-list column gets no column.
+    std::vector<TemplateColumn> columns = TemplateColumns(job.m_vecExportField);
+    const auto firstGoodsList = std::find_if(columns.begin(), columns.end(), [](const TemplateColumn& column) {
+        return column.kind == TemplateColumn::Kind::GoodsList;
+    });
+    if (firstGoodsList != columns.end())
+        columns.erase(std::remove_if(firstGoodsList + 1, columns.end(),
+                                     [](const TemplateColumn& column) { return column.kind == TemplateColumn::Kind::GoodsList; }),
+                      columns.end());
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
@@ -171,27 +148,30 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
         const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
         goods.Read(goodsText);
         int column = 0;
-        for (const RowColumn& planned : columns) {
+        for (const TemplateColumn& planned : columns) {
             const InvFieldInfo& field = *planned.field;
-            book.SetHeader(column, planned.kind == RowColumn::Kind::GoodsList ? QStringLiteral("明细列表") : field.strOtherName);
+            book.SetHeader(column, planned.kind == TemplateColumn::Kind::GoodsList ? QStringLiteral("明细列表") : field.strOtherName);
             switch (planned.kind) {
-            case RowColumn::Kind::GoodsList:
+            case TemplateColumn::Kind::GoodsList:
                 AppendGoodsListCellText(goodsText, goods, book.AddTextCell(column));
                 break;
-            case RowColumn::Kind::GoodsField: {
+            case TemplateColumn::Kind::GoodsField: {
                 QString& value = book.AddTextCell(column);
                 if (!IsBlankedGoodsColumn(field.CloudName, field.strOtherName, invoice.invoiceTypeCode))
                     SplitGoodsRows(goods, field.CloudName, &value);
                 break;
             }
-            case RowColumn::Kind::Proportion:
+            case TemplateColumn::Kind::Proportion:
                 WriteInvoiceCell(book, column, planned.key, InvoiceProportion(values, invoice, goods));
                 break;
-            case RowColumn::Kind::DeductionTax:
+            case TemplateColumn::Kind::DeductionTax:
                 WriteInvoiceCell(book, column, planned.key, InvoiceDeductionTax(values, invoice, goods));
                 break;
-            case RowColumn::Kind::Invoice:
-                WriteInvoiceCell(book, column, planned.key, values.InvoiceValue(invoice, planned.key, true));
+            case TemplateColumn::Kind::Invoice:
+                if (planned.key.PlainField())
+                    WriteInvoiceCell(book, column, planned.key, ExportColumnValues::PlainFieldText(invoice, planned.key));
+                else
+                    WriteInvoiceCell(book, column, planned.key, values.InvoiceValue(invoice, planned.key, true));
                 break;
             }
             ++column;

@@ -162,6 +162,7 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     const ExportColumnValues values(job, stop, failures);
     const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     const GoodsLineDeductions deductions(values, rules);
+    const std::vector<TemplateColumn> columns = TemplateColumns(job.m_vecExportField);
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
@@ -174,9 +175,9 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
             const std::span<const GoodsLineCells::Cell> goodsLine = goods.Row(row);
             const LineFigures figures = ReadLineFigures(goodsLine);
             int column = 0;
-            for (const InvFieldInfo& field : job.m_vecExportField) {
-                const QString& key = field.CloudName;
-                if (key == QLatin1String("invoiceLists")) {
+            for (const TemplateColumn& planned : columns) {
+                const InvFieldInfo& field = *planned.field;
+                if (planned.kind == TemplateColumn::Kind::GoodsList) {
                     for (const InvFieldDetail& detail : field.vecDetail) {
                         book.SetHeader(column, detail.FieldName);
                         WriteGoodsListCell(book, column, detail.CloudName, GoodsFieldView(goodsLine, detail.CloudName).toString());
@@ -185,18 +186,23 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
                     continue;
                 }
                 book.SetHeader(column, field.strOtherName);
-                if (IsInvoiceFieldKey(key) == 0) {
-                    WriteGoodsCell(book, column, key, field.strOtherName, invoice.invoiceTypeCode,
-                                   GoodsFieldView(goodsLine, key).toString());
-                } else {
-                    QString value;
-                    if (key == QLatin1String("proportion"))
-                        value = deductions.Proportion(invoice, figures);
-                    else if (key == QLatin1String("deductionTax"))
-                        value = deductions.DeductionTax(invoice, figures);
+                switch (planned.kind) {
+                case TemplateColumn::Kind::GoodsField:
+                    WriteGoodsCell(book, column, field.CloudName, field.strOtherName, invoice.invoiceTypeCode,
+                                   GoodsFieldView(goodsLine, field.CloudName).toString());
+                    break;
+                case TemplateColumn::Kind::Proportion:
+                    WriteInvoiceCell(book, column, planned.key, deductions.Proportion(invoice, figures));
+                    break;
+                case TemplateColumn::Kind::DeductionTax:
+                    WriteInvoiceCell(book, column, planned.key, deductions.DeductionTax(invoice, figures));
+                    break;
+                default:
+                    if (planned.key.PlainField())
+                        WriteInvoiceCell(book, column, planned.key, ExportColumnValues::PlainFieldText(invoice, planned.key));
                     else
-                        value = values.InvoiceValue(invoice, key, false);
-                    WriteInvoiceCell(book, column, key, value);
+                        WriteInvoiceCell(book, column, planned.key, values.InvoiceValue(invoice, planned.key, false));
+                    break;
                 }
                 ++column;
             }

@@ -121,7 +121,7 @@ QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringVie
 {
     for (const GoodsLineCells::Cell& cell : row) {
         const QStringView key = cell.colon < 0 ? QStringView() : cell.text.left(cell.colon);
-        if (key == fieldName)
+        if (key.size() == fieldName.size() && key == fieldName)
             return cell.colon < 0 ? cell.text : cell.text.mid(cell.colon + 1);
     }
     return {};
@@ -166,14 +166,20 @@ void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString
     FormatExportValue(theConfig.m_vecInvType, vecFields, strFieldNameEn, pResult);
 }
 
+const InvFieldInfo* FirstField(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn)
+{
+    for (const InvFieldInfo& field : vecFields)
+        if (field.CloudName == strFieldNameEn)
+            return &field;
+    return nullptr;
+}
+
 void FormatExportValue(const std::vector<InvTypeInfo>& invTypes, const std::vector<InvFieldInfo>& vecFields,
                        const QString& strFieldNameEn, QString* pResult)
 {
-    for (const InvFieldInfo& field : vecFields) {
-        if (field.CloudName != strFieldNameEn)
-            continue;
+    if (const InvFieldInfo* field = FirstField(vecFields, strFieldNameEn)) {
         if (strFieldNameEn == QLatin1String("invoiceType")) {
-            const int code = ProfileIni::LeadingInt(field.strValue);
+            const int code = ProfileIni::LeadingInt(field->strValue);
             for (const InvTypeInfo& type : invTypes) {
                 if (type.InvoiceTypeIndex == code) {
                     *pResult = type.InvoiceTypeName;
@@ -181,12 +187,12 @@ void FormatExportValue(const std::vector<InvTypeInfo>& invTypes, const std::vect
                 }
             }
         } else if (strFieldNameEn == QLatin1String("state")) {
-            if (field.strValue == QLatin1String("1"))
+            if (field->strValue == QLatin1String("1"))
                 *pResult = QStringLiteral("未作废");
-            else if (field.strValue == QLatin1String("2"))
+            else if (field->strValue == QLatin1String("2"))
                 *pResult = QStringLiteral("作废");
         } else {
-            *pResult = field.strValue;
+            *pResult = field->strValue;
         }
         return;
     }

@@ -103,6 +103,9 @@ int IsInvoiceFieldKey(const QString& strKey);
 // "0.065"; a text without a leading number becomes "0".
 void PercentToDecimal(QString& strText);
 
+// The first of the fields with the key; null when none has it.
+const InvFieldInfo* FirstField(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn);
+
 // The export text of the invoice field keyed strFieldNameEn, into *pResult: the type name for
 // "invoiceType", "未作废"/"作废" for "state" 1/2, the value for other keys; "是" for a missing
 // "isCheck", "抵扣" for a missing "uses". *pResult stays as it was in every other case.

@@ -120,7 +120,11 @@ bool SpreadsheetWriter::writeTextCell(int row, int column, const QString& text, 
         return false;
     if (text.size() > kMaxTextLength)
         return fail(QStringLiteral("text longer than %1 characters").arg(kMaxTextLength));
+    if (text.isEmpty())
+        return true;
     // Neither library carries U+0000 (both read texts as C strings), so it is left out.
+    if (!text.contains(QChar(0)))
+        return m_backend->writeText(row, column, text, wrapped, m_error);
     QString cellText = text;
     cellText.remove(QChar(0));
     if (cellText.isEmpty())

@@ -1,5 +1,7 @@
 #include "foundation/Base64.h"
 
+#include <cstdint>
+
 #include <gtest/gtest.h>
 
 #include <random>
@@ -50,6 +52,46 @@ TEST(Base64, AlphabetMembership)
         const bool expected = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
         EXPECT_EQ(IsBase64Char(static_cast<unsigned char>(c)), expected) << c;
     }
+}
+
+// Bit by bit, as RFC 4648 describes it.
+std::string PlainBase64(const std::string& bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    std::string text;
+    std::size_t bits = 0;
+    std::uint32_t buffer = 0;
+    for (const char c : bytes) {
+        buffer = (buffer << 8) | static_cast<unsigned char>(c);
+        bits += 8;
+        while (bits >= 6) {
+            bits -= 6;
+            text += alphabet[(buffer >> bits) & 63];
+        }
+    }
+    if (bits > 0)
+        text += alphabet[(buffer << (6 - bits)) & 63];
+    while (text.size() % 4 != 0)
+        text += '=';
+    return text;
+}
+
+// Every length from 0 to 200 (every position a block of the wide loop can stop at) and every
+// byte value at every place of a three-byte group.
+TEST(Base64, EncodesEveryLengthAsTheDefinitionDoes)
+{
+    std::mt19937 rng(11);
+    for (std::size_t size = 0; size <= 200; ++size) {
+        std::string bytes(size, '\0');
+        for (auto& b : bytes)
+            b = static_cast<char>(rng());
+        ASSERT_EQ(Base64Encode(bytes), PlainBase64(bytes)) << size;
+    }
+    std::string all;
+    for (int rotation = 0; rotation < 3; ++rotation)
+        for (int value = 0; value < 256; ++value)
+            all += static_cast<char>(value + rotation * 85);
+    EXPECT_EQ(Base64Encode(all), PlainBase64(all));
 }
 
 TEST(Base64, RoundTripsRandomBytesOfEveryLengthClass)

@@ -6,7 +6,8 @@
 // from a heap of their own, as the program's export does, and its peak resident memory can be
 // told apart ("grown_MB", the increase over the round's start). Every round runs on the core the
 // bench started on, as the cores of a shared machine can differ in speed for minutes at a time.
-// Seven rounds a side, taking turns; medians. Goal: at most 1.2x the library's time.
+// Nine rounds a side for the invoice rows and seven for the goods rows, taking turns; medians.
+// Goal: at most 1.2x the library's time.
 #include "BenchRatios.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
@@ -275,8 +276,8 @@ bool WriteCellsFiles(const QString& folder)
 
 }  // namespace
 
-BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
 

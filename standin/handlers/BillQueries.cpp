@@ -107,10 +107,11 @@ Reply GetBill(const RecordedRequest& request, ServiceContext& context)
     const std::string name = FieldText(request, "billName");
     const std::vector<Bill> found = context.model.read([&](const ModelData& data) {
         std::vector<Bill> list;
+        const std::map<int, model::BillFigures> figures = model::FiguresOfBills(data.invoices);
         for (const Bill* bill : data.bills.ofCompany(orgId)) {
             if (!Visible(data, me, *bill, review) || !Matches(*bill, state, name)) continue;
             if ((year && bill->year != year) || (month && bill->month != month)) continue;
-            list.push_back(AnsweredBill(data, *bill));
+            list.push_back(AnsweredBill(*bill, figures));
         }
         return list;
     });
@@ -125,10 +126,11 @@ Reply GetMyBill(const RecordedRequest& request, ServiceContext& context)
     const int month = FieldInt(request, "month");
     const std::vector<Bill> found = context.model.read([&](const ModelData& data) {
         std::vector<Bill> list;
+        const std::map<int, model::BillFigures> figures = model::FiguresOfBills(data.invoices);
         for (const Bill* bill : data.bills.all()) {
             if (!Visible(data, me, *bill, false)) continue;
             if ((year && bill->year != year) || (month && bill->month != month)) continue;
-            list.push_back(AnsweredBill(data, *bill));
+            list.push_back(AnsweredBill(*bill, figures));
         }
         return list;
     });

@@ -21,15 +21,30 @@ bool MaySeeBill(const model::ModelData& data, const model::User& user, const mod
     return bill.uid == user.uid || bill.subId == user.uid || WorksOn(data, user, bill.orgId);
 }
 
-model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill)
+namespace {
+
+model::Bill WithFigures(const model::Bill& bill, const model::BillFigures& figures)
 {
     model::Bill answered = bill;
-    if (bill.state == model::kNotSubmitted) {
-        const model::BillFigures figures = model::FiguresOfBill(data.invoices, bill.bid);
-        answered.invSum = figures.count;
-        answered.totalAcount = figures.total;
-    }
+    answered.invSum = figures.count;
+    answered.totalAcount = figures.total;
     return answered;
+}
+
+}  // namespace
+
+model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill)
+{
+    if (bill.state != model::kNotSubmitted)
+        return bill;
+    return WithFigures(bill, model::FiguresOfBill(data.invoices, bill.bid));
+}
+
+model::Bill AnsweredBill(const model::Bill& bill, const std::map<int, model::BillFigures>& figures)
+{
+    if (bill.state != model::kNotSubmitted)
+        return bill;
+    return WithFigures(bill, model::FiguresIn(figures, bill.bid));
 }
 
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice)

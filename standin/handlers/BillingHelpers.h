@@ -3,11 +3,13 @@
 // object with the names the lists join in, and the reading of an invoice's pending check.
 
 #include "standin/ServiceGate.h"
+#include "standin/model/BillFigures.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/ServiceModel.h"
 
 #include <QJsonObject>
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,8 @@ bool WorksOn(const model::ModelData& data, const model::User& user, int orgId);
 bool MaySeeBill(const model::ModelData& data, const model::User& user, const model::Bill& bill);
 // The bill as the queries answer it: one still being written counts the invoices it holds now.
 model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill);
+// The same with the figures of every bill counted beforehand (model::FiguresOfBills).
+model::Bill AnsweredBill(const model::Bill& bill, const std::map<int, model::BillFigures>& figures);
 // The invoice object with the names of its capturer, company, department and bill filled in.
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice);
 // A list read of the invoice: a check under way moves on by one poll.

@@ -6,19 +6,59 @@
 
 namespace standin::model {
 
+namespace {
+
+// Whether the invoice is a row of its bill's list: a bound attachment is not.
+bool IsBillRow(const Invoice& invoice)
+{
+    return invoice.bid != 0 && !(invoice.invoiceType == kAttachmentType && !invoice.annexid.empty());
+}
+
+double ReimbursedAmount(const Invoice& invoice)
+{
+    const std::string& amount = invoice.trueAmount.empty() ? invoice.amountTax : invoice.trueAmount;
+    return std::atof(amount.c_str());
+}
+
+std::string TotalText(double sum)
+{
+    return QString::number(sum, 'f', 2).toStdString();
+}
+
+}  // namespace
+
 BillFigures FiguresOfBill(const InvoiceTable& invoices, int bid)
 {
     BillFigures figures;
     double sum = 0;
     for (const Invoice* invoice : invoices.all()) {
-        if (invoice->bid != bid || bid == 0) continue;
-        if (invoice->invoiceType == kAttachmentType && !invoice->annexid.empty()) continue;
+        if (invoice->bid != bid || !IsBillRow(*invoice)) continue;
         ++figures.count;
-        const std::string& amount = invoice->trueAmount.empty() ? invoice->amountTax : invoice->trueAmount;
-        sum += std::atof(amount.c_str());
+        sum += ReimbursedAmount(*invoice);
     }
-    figures.total = QString::number(sum, 'f', 2).toStdString();
+    figures.total = TotalText(sum);
     return figures;
+}
+
+std::map<int, BillFigures> FiguresOfBills(const InvoiceTable& invoices)
+{
+    std::map<int, std::pair<int, double>> counted;
+    for (const Invoice* invoice : invoices.all()) {
+        if (!IsBillRow(*invoice)) continue;
+        auto& [count, sum] = counted[invoice->bid];
+        ++count;
+        sum += ReimbursedAmount(*invoice);
+    }
+    std::map<int, BillFigures> figures;
+    for (const auto& [bid, countAndSum] : counted)
+        figures[bid] = {countAndSum.first, TotalText(countAndSum.second)};
+    return figures;
+}
+
+BillFigures FiguresIn(const std::map<int, BillFigures>& figures, int bid)
+{
+    const auto found = figures.find(bid);
+    return found == figures.end() ? BillFigures{} : found->second;
 }
 
 }  // namespace standin::model

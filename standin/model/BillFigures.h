@@ -4,6 +4,7 @@
 
 #include "standin/model/Invoices.h"
 
+#include <map>
 #include <string>
 
 namespace standin::model {
@@ -16,5 +17,9 @@ struct BillFigures {
 // The rows of the bill's invoice list (a bound attachment is no row of its own) and the sum of
 // their reimbursed amounts (an invoice without one counts its total with tax).
 BillFigures FiguresOfBill(const InvoiceTable& invoices, int bid);
+// The same for every bill in one pass over the invoices, for answers that list many bills; a
+// bill without rows has no entry, and FiguresIn gives it the figures of an empty bill.
+std::map<int, BillFigures> FiguresOfBills(const InvoiceTable& invoices);
+BillFigures FiguresIn(const std::map<int, BillFigures>& figures, int bid);
 
 }  // namespace standin::model

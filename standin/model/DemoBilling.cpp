@@ -802,10 +802,11 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
 
     // Every demo bill counts and sums its invoices as the submission would have sent them, and one
     // that was submitted keeps its company's payee setting.
+    const std::map<int, BillFigures> counted = FiguresOfBills(data.invoices);
     for (const Bill* bill : data.bills.all()) {
         Bill* stored = data.bills.find(bill->bid);
         stored->payeeSwitch = stored->state != kNotSubmitted && CarriesPayeeData(data, stored->orgId);
-        const BillFigures figures = FiguresOfBill(data.invoices, stored->bid);
+        const BillFigures figures = FiguresIn(counted, stored->bid);
         stored->invSum = figures.count;
         stored->totalAcount = figures.total;
         stored->totalAcountCn = stored->state == kNotSubmitted ? "" : CapitalAmount(std::atof(figures.total.c_str()));

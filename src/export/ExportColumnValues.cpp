@@ -162,17 +162,6 @@ std::vector<TemplateColumn> TemplateColumns(const std::vector<InvFieldInfo>& fie
     return columns;
 }
 
-QStringView ExportColumnValues::PlainFieldText(const InvoiceInfo& invoice, const InvoiceColumnKey& key)
-{
-    const InvFieldInfo* field = FirstField(invoice.val, key.Key());
-    return field ? QStringView(field->strValue) : QStringView();
-}
-
-QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const
-{
-    return InvoiceValue(invoice, InvoiceColumnKey(key), attachmentTexts);
-}
-
 QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const InvoiceColumnKey& key,
                                          bool attachmentTexts) const
 {
@@ -216,6 +205,17 @@ QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const Invoi
             text = invoice.annexTexts[AnnexText::annexTypeText];
     }
     return text;
+}
+
+void ExportColumnValues::WriteInvoiceValue(ExportWorkbook& book, int column, const InvoiceInfo& invoice,
+                                           const InvoiceColumnKey& key, bool attachmentTexts) const
+{
+    if (!key.PlainField()) {
+        WriteInvoiceCell(book, column, key, InvoiceValue(invoice, key, attachmentTexts));
+        return;
+    }
+    const InvFieldInfo* field = FirstField(invoice.val, key.Key());
+    WriteInvoiceCell(book, column, key, field ? QStringView(field->strValue) : QStringView());
 }
 
 QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, InvoiceColumnKey::Source source) const
@@ -298,11 +298,6 @@ QString ExportItemName(const InvoiceInfo& invoice, int index)
     const QString number = invoice.invoiceTexts[InvoiceText::invoiceNumber];
     const QString position = QStringLiteral("第 %1 张").arg(index + 1);
     return number.isEmpty() ? position : QStringLiteral("%1 (%2)").arg(position, number.left(40));
-}
-
-void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value)
-{
-    WriteInvoiceCell(book, column, InvoiceColumnKey(key), value);
 }
 
 void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, QStringView value)

@@ -62,12 +62,13 @@ public:
     // The text of an invoice column (not a goods, goods-list or deduction column). With
     // attachmentTexts an attachment record (type 101) shows its own type and attachment-type
     // texts under "invoiceType" and "annexType".
-    QString InvoiceValue(const InvoiceInfo& invoice, const QString& key, bool attachmentTexts) const;
     QString InvoiceValue(const InvoiceInfo& invoice, const InvoiceColumnKey& key, bool attachmentTexts) const;
+    // Writes that value as WriteInvoiceCell does; a plain field's value goes from the record to
+    // its cell without a copy.
+    void WriteInvoiceValue(ExportWorkbook& book, int column, const InvoiceInfo& invoice, const InvoiceColumnKey& key,
+                           bool attachmentTexts) const;
     // The export text of an invoice field (FormatExportValue with the job's invoice types).
     QString FieldText(const InvoiceInfo& invoice, const QString& key) const;
-    // The same for a plain field key, as a view into the invoice's own value.
-    static QStringView PlainFieldText(const InvoiceInfo& invoice, const InvoiceColumnKey& key);
 
     const ExportJob& Job() const { return m_job; }
 
@@ -129,7 +130,6 @@ QString ExportItemName(const InvoiceInfo& invoice, int index);
 
 // Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a
 // whole percent, each only when the value is not empty; every other key as text.
-void WriteInvoiceCell(ExportWorkbook& book, int column, const QString& key, const QString& value);
 void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, QStringView value);
 // Whether a goods column is left empty for the invoice: a column headed for ordinary invoices
 // on a toll invoice (type 14), or one headed for toll invoices on any other.

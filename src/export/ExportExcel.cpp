@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 namespace {
 
@@ -132,14 +133,13 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     const ExportColumnValues values(job, stop, failures);
     const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     // One goods list per row: a second goods-list column gets no column.
-    std::vector<TemplateColumn> columns = TemplateColumns(job.m_vecExportField);
-    const auto firstGoodsList = std::find_if(columns.begin(), columns.end(), [](const TemplateColumn& column) {
-        return column.kind == TemplateColumn::Kind::GoodsList;
-    });
-    if (firstGoodsList != columns.end())
-        columns.erase(std::remove_if(firstGoodsList + 1, columns.end(),
-                                     [](const TemplateColumn& column) { return column.kind == TemplateColumn::Kind::GoodsList; }),
-                      columns.end());
+    std::vector<TemplateColumn> columns;
+    bool goodsList = false;
+    for (TemplateColumn& column : TemplateColumns(job.m_vecExportField)) {
+        if (column.kind == TemplateColumn::Kind::GoodsList && std::exchange(goodsList, true))
+            continue;
+        columns.push_back(std::move(column));
+    }
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
@@ -168,10 +168,7 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
                 WriteInvoiceCell(book, column, planned.key, InvoiceDeductionTax(values, invoice, goods));
                 break;
             case TemplateColumn::Kind::Invoice:
-                if (planned.key.PlainField())
-                    WriteInvoiceCell(book, column, planned.key, ExportColumnValues::PlainFieldText(invoice, planned.key));
-                else
-                    WriteInvoiceCell(book, column, planned.key, values.InvoiceValue(invoice, planned.key, true));
+                values.WriteInvoiceValue(book, column, invoice, planned.key, true);
                 break;
             }
             ++column;

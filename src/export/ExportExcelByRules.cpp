@@ -198,10 +198,7 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
                     WriteInvoiceCell(book, column, planned.key, deductions.DeductionTax(invoice, figures));
                     break;
                 default:
-                    if (planned.key.PlainField())
-                        WriteInvoiceCell(book, column, planned.key, ExportColumnValues::PlainFieldText(invoice, planned.key));
-                    else
-                        WriteInvoiceCell(book, column, planned.key, values.InvoiceValue(invoice, planned.key, false));
+                    values.WriteInvoiceValue(book, column, invoice, planned.key, false);
                     break;
                 }
                 ++column;

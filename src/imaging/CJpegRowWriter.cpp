@@ -4,6 +4,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -48,6 +49,7 @@ struct CJpegRowWriter::Encoder {
     ErrorExit errors;
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
+    std::vector<JSAMPROW> rows;
     QImage::Format format = QImage::Format_Invalid;
     bool created = false;
     bool failed = false;
@@ -119,9 +121,19 @@ bool CJpegRowWriter::Write(const QImage& band)
         e.failed = true;
         return false;
     }
-    for (int y = 0; y < band.height() && e.info.next_scanline < e.info.image_height; ++y) {
-        JSAMPROW row = const_cast<JSAMPROW>(band.constScanLine(y));
-        jpeg_write_scanlines(&e.info, &row, 1);
+    // The band's rows go to the encoder together: it then converts and compresses them in runs.
+    // (The row list is the encoder's own: a jump out of the library must leave nothing to free.)
+    const int rows = std::min(band.height(), int(e.info.image_height - e.info.next_scanline));
+    e.rows.resize(std::size_t(std::max(rows, 0)));
+    for (int y = 0; y < rows; ++y)
+        e.rows[std::size_t(y)] = const_cast<JSAMPROW>(band.constScanLine(y));
+    for (int written = 0; written < rows;) {
+        const JDIMENSION taken = jpeg_write_scanlines(&e.info, e.rows.data() + written, JDIMENSION(rows - written));
+        if (taken == 0) {
+            e.failed = true;
+            return false;
+        }
+        written += int(taken);
     }
     return true;
 }

@@ -4,6 +4,7 @@
 #include "imaging/CDibRWQt.h"
 #include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CRawImage.h"
+#include "imaging/CSplashPageOutput.h"
 
 #include <QImage>
 #include <QPainter>
@@ -14,7 +15,6 @@
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <Page.h>
-#include <SplashOutputDev.h>
 #include <splash/SplashBitmap.h>
 
 #include <cstring>
@@ -127,7 +127,7 @@ bool KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imag
 bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
-    SplashOutputDev output(splashModeRGB8, 4, false, white);
+    CSplashPageOutput output(splashModeRGB8, 4, false, white);
     output.setFontAntialias(true);
     output.setVectorAntialias(true);
     output.setFreeTypeHinting(false, false);

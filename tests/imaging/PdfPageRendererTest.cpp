@@ -222,6 +222,38 @@ TEST(PdfPageToImage, PageFileMatchesTheRenderedPicture)
     }
 }
 
+// Frames and other fills of several outlines come out of the page file exactly as the plain
+// rendering draws them: outlines turning either way, by both fill rules, over ink, at fractions
+// of a pixel, and paths whose middle is filled or crossed.
+TEST(PdfPageToImage, FramesComeOutAsThePlainRenderingDrawsThem)
+{
+    const QString folder = testsupport::FreshFolder("pdf-frames");
+    const QByteArray frame = "10 10 m 290 10 l 290 290 l 10 290 l h 12.3 12.7 m 12.3 287.1 l 287.9 287.1 l 287.9 12.7 l h";
+    const QByteArray sameWay = "10 10 m 290 10 l 290 290 l 10 290 l h 20 20 m 280 20 l 280 280 l 20 280 l h";
+    const QByteArray contents[] = {
+        "0 0 1 rg " + frame + " f",
+        "0 0 1 rg " + sameWay + " f",
+        "0 0 1 rg " + sameWay + " f*",
+        "0 0 0 rg 100 100 60 60 re f 1 0 0 rg " + frame + " f",
+        "0.5 0.2 0.1 rg " + frame + " 30 148 m 270 150 l 270 152 l 30 151 l h f",
+        "0 g 0 0 300 300 re 15 15 270 270 re f*",
+    };
+    int index = 0;
+    for (const QByteArray& content : contents) {
+        const QString pdf = WriteFile(folder + QString("/frame%1.pdf").arg(index), MinimalPdf("0 0 300 300", content));
+        int count = 0;
+        const QString file = folder + QString("/frame%1.jpg").arg(index);
+        ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, file, count, 1), 1) << index;
+        CRawImage plain;
+        ASSERT_EQ(CPdfPageRenderer::RenderPage(testsupport::ReadAll(pdf), 1, CPdfPageRenderer::kDpi, plain, count),
+                  CPdfPageRenderer::Outcome::Rendered);
+        const QString reference = folder + QString("/plain%1.jpg").arg(index);
+        ASSERT_EQ(CDibRWQt().WriteImage(plain.ImageView(), reference, 0x0200003C, 300, 300), 1);
+        EXPECT_EQ(testsupport::ReadAll(file), testsupport::ReadAll(reference)) << content.constData();
+        ++index;
+    }
+}
+
 namespace {
 
 // One page of the given size in points holding a scan of the given pixels over the whole page,

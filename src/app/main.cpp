@@ -20,6 +20,9 @@ int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvorium"));
+    // First after the application object: the services start reading the sign-in dialog's
+    // background at once.
+    LiveShellServices services;
     uikit::InstallFontSubstitutions();
     uikit::InstallChineseQtTexts();
     uikit::InstallMessageBoxPresenter();
@@ -32,7 +35,6 @@ int main(int argc, char** argv)
     reimburse::RegisterReimbursePages();
     review::RegisterReviewPages();
 
-    LiveShellServices services;
     CParvaneSysAgentApp theApp(services);
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();

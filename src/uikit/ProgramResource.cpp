@@ -1,11 +1,20 @@
 #include "uikit/ProgramResource.h"
 
+#include "uikit/HugePageImage.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 
 namespace uikit {
+
+namespace {
+
+// Pictures from this size on (4 MiB of 32-bit pixels) get huge pages.
+constexpr qint64 kHugePagePixels = qint64(1) << 20;
+
+}  // namespace
 
 QString ProgramFolder()
 {
@@ -36,7 +45,15 @@ QImage ReadShippedPng(const QString& path)
         return {};
     QImageReader reader(&file, "png");
     reader.setAutoDetectImageFormat(false);
-    return reader.read();
+    QImage picture;
+    // A large picture is decoded straight into an image on huge pages (Qt's reader keeps an
+    // image of the right size and format it is handed); small ones are not worth the 2 MiB.
+    const QSize size = reader.size();
+    if (qint64(size.width()) * size.height() >= kHugePagePixels)
+        picture = AllocateHugePageImage(size, reader.imageFormat());
+    if (!reader.read(&picture))
+        return {};
+    return picture;
 }
 
 QIcon LoadResourceIcon(unsigned resourceId)

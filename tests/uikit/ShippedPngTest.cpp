@@ -1,4 +1,5 @@
 // Shipped pictures, read as PNG without guessing.
+#include "uikit/HugePageImage.h"
 #include "uikit/ProgramResource.h"
 
 #include <QTemporaryDir>
@@ -23,6 +24,48 @@ TEST(ShippedPngTest, ReadsAShippedPictureAndRefusesAFileThatIsNoPng)
     ASSERT_TRUE(picture.save(notPng, "JPEG"));
     EXPECT_TRUE(uikit::ReadShippedPng(notPng).isNull());
     EXPECT_TRUE(uikit::ReadShippedPng(folder.filePath(QStringLiteral("missing.png"))).isNull());
+}
+
+// Large pictures are decoded into an image of their own (on huge pages): whatever the PNG's
+// colour type, and at a width whose lines need padding, the pixels are those Qt reads itself.
+TEST(ShippedPngTest, ReadsLargePicturesOfEveryColourTypeAsQtDoes)
+{
+    EXPECT_EQ(uikit::ReadShippedPng(uikit::ResourceImagePath(460u)), QImage(uikit::ResourceImagePath(460u)));
+
+    QTemporaryDir folder;
+    const QSize oddSize(1027, 1031);
+    for (const QImage::Format format : {QImage::Format_RGB888, QImage::Format_ARGB32, QImage::Format_Grayscale8,
+                                        QImage::Format_Indexed8, QImage::Format_Mono}) {
+        SCOPED_TRACE(int(format));
+        QImage source(oddSize, QImage::Format_ARGB32);
+        for (int y = 0; y < source.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(source.scanLine(y));
+            for (int x = 0; x < source.width(); ++x)
+                line[x] = qRgba(x * 7, y * 3, (x ^ y) & 0xff, 128 + ((x + y) & 0x7f));
+        }
+        const QString path = folder.filePath(QStringLiteral("large%1.png").arg(int(format)));
+        ASSERT_TRUE(source.convertToFormat(format).save(path, "PNG"));
+        const QImage read = uikit::ReadShippedPng(path);
+        ASSERT_FALSE(read.isNull());
+        EXPECT_EQ(read, QImage(path));
+    }
+}
+
+// An image on huge pages is laid out as an ordinary one of its size and format.
+TEST(ShippedPngTest, HugePageImagesHaveQtsOwnLayout)
+{
+    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Grayscale8,
+                                        QImage::Format_Mono}) {
+        SCOPED_TRACE(int(format));
+        const QImage image = uikit::AllocateHugePageImage(QSize(1027, 3), format);
+        ASSERT_FALSE(image.isNull());
+        const QImage ordinary(QSize(1027, 3), format);
+        EXPECT_EQ(image.format(), format);
+        EXPECT_EQ(image.size(), ordinary.size());
+        EXPECT_EQ(image.bytesPerLine(), ordinary.bytesPerLine());
+    }
+    EXPECT_TRUE(uikit::AllocateHugePageImage(QSize(0, 5), QImage::Format_RGB32).isNull());
+    EXPECT_TRUE(uikit::AllocateHugePageImage(QSize(5, 5), QImage::Format_Invalid).isNull());
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "export/ExportWorkbook.h"
 #include "export/GoodsLineTexts.h"
+#include "export/InvoiceFieldTable.h"
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
@@ -13,6 +14,8 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -162,6 +165,13 @@ std::vector<TemplateColumn> TemplateColumns(const std::vector<InvFieldInfo>& fie
     return columns;
 }
 
+void AddFieldSlots(std::vector<TemplateColumn>& columns, InvoiceFieldTable& fields)
+{
+    for (TemplateColumn& column : columns)
+        if (column.kind == TemplateColumn::Kind::Invoice && column.key.PlainField())
+            column.fieldSlot = fields.Add(column.key.Key());
+}
+
 QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const InvoiceColumnKey& key,
                                          bool attachmentTexts) const
 {
@@ -214,8 +224,7 @@ void ExportColumnValues::WriteInvoiceValue(ExportWorkbook& book, int column, con
         WriteInvoiceCell(book, column, key, InvoiceValue(invoice, key, attachmentTexts));
         return;
     }
-    const InvFieldInfo* field = FirstField(invoice.val, key.Key());
-    WriteInvoiceCell(book, column, key, field ? QStringView(field->strValue) : QStringView());
+    WritePlainFieldCell(book, column, key, FirstField(invoice.val, key.Key()));
 }
 
 QString ExportColumnValues::PageValue(const InvoiceInfo& invoice, InvoiceColumnKey::Source source) const
@@ -317,6 +326,16 @@ void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& 
     }
 }
 
+void WritePlainFieldCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, const InvFieldInfo* field)
+{
+    if (key.Written() == InvoiceColumnKey::Cell::Text) {
+        if (field)
+            book.AddRecordText(column, field->strValue);
+        return;
+    }
+    WriteInvoiceCell(book, column, key, field ? QStringView(field->strValue) : QStringView());
+}
+
 bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode)
 {
     struct Headers {
@@ -339,12 +358,31 @@ bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoice
 
 QString TwoDecimalsText(double value, bool percent)
 {
-    // QString::asprintf's "%.2f" rounds the way QString::number does (not always printf's way),
-    // and number skips reading the format.
-    QString text = QString::number(value, 'f', 2);
+    // QString::asprintf's "%.2f" rounds the way QString::number does: to the nearest, a half
+    // away from zero, where printf and to_chars round a half to even. Only a value whose
+    // fraction is an odd number of eighths lies exactly half-way ("0.125"), so to_chars writes
+    // the rest, and those with three decimals rounded up by hand. Zero never carries a sign.
+    if (!std::isfinite(value)) {
+        QString text = QString::number(value, 'f', 2);
+        if (percent)
+            text += QLatin1Char('%');
+        return text;
+    }
+    if (value == 0)
+        value = 0;
+    char digits[400];  // a double has at most 309 digits before its point, and room for "%"
+    char* end = nullptr;
+    const double eighths = std::abs(value) * 8;
+    if (eighths < 0x1p53 && eighths == std::floor(eighths) && std::fmod(eighths, 2.0) == 1.0) {
+        // "x.125", "x.375", "x.625" or "x.875": the final 5 goes and the 2 or 7 before it rises.
+        end = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, 3).ptr - 1;
+        ++end[-1];
+    } else {
+        end = std::to_chars(digits, digits + sizeof digits - 1, value, std::chars_format::fixed, 2).ptr;
+    }
     if (percent)
-        text += QLatin1Char('%');
-    return text;
+        *end++ = '%';
+    return QString::fromLatin1(digits, end - digits);
 }
 
 QString RatePercentText(QStringView rate)

@@ -16,6 +16,7 @@
 
 class ExportWorkbook;
 class FailureReporter;
+class InvoiceFieldTable;
 
 // An invoice column's key read once for a run over many invoices: which text of the record,
 // the page, the bill or the invoice's fields it shows, and how its cell is written.
@@ -50,9 +51,12 @@ struct TemplateColumn {
     Kind kind;
     const InvFieldInfo* field;  // in the template, which outlives the run
     InvoiceColumnKey key;
+    int fieldSlot = -1;  // a plain field's key in the run's InvoiceFieldTable; -1 for the others
 };
 // Every field of the template, in order.
 std::vector<TemplateColumn> TemplateColumns(const std::vector<InvFieldInfo>& fields);
+// Gives each invoice column of a plain field the slot of its key in fields.
+void AddFieldSlots(std::vector<TemplateColumn>& columns, InvoiceFieldTable& fields);
 
 class ExportColumnValues {
 public:
@@ -108,11 +112,10 @@ inline std::span<const GoodsLineCells::Cell> DeductionCells(std::span<const Good
 // Calls fn(value, hasValue) for each of those cells whose key is key, in order; a cell without
 // ":" is all key.
 template <class Fn>
-void ForEachGoodsValue(std::span<const GoodsLineCells::Cell> goodsLine, QLatin1String key, Fn&& fn)
+void ForEachGoodsValue(std::span<const GoodsLineCells::Cell> goodsLine, GoodsKey key, Fn&& fn)
 {
     for (const GoodsLineCells::Cell& cell : DeductionCells(goodsLine)) {
-        const QStringView cellKey = cell.colon < 0 ? cell.text : cell.text.left(cell.colon);
-        if (cellKey.size() != key.size() || cellKey != key)
+        if (cell.key != key)
             continue;
         bool hasValue = false;
         const QStringView value = GoodsCellValue(cell, hasValue);
@@ -131,6 +134,10 @@ QString ExportItemName(const InvoiceInfo& invoice, int index);
 // Writes an invoice column's value: the money keys as numbers and "proportion" ("13.00%") as a
 // whole percent, each only when the value is not empty; every other key as text.
 void WriteInvoiceCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, QStringView value);
+// Writes a plain field's value (InvoiceColumnKey::PlainField) as WriteInvoiceCell does, its text
+// taken from the record without a copy. field is the invoice's first field with the key, null
+// when it has none; the record must not change before the row ends.
+void WritePlainFieldCell(ExportWorkbook& book, int column, const InvoiceColumnKey& key, const InvFieldInfo* field);
 // Whether a goods column is left empty for the invoice: a column headed for ordinary invoices
 // on a toll invoice (type 14), or one headed for toll invoices on any other.
 bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoiceTypeCode);

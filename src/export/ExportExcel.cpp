@@ -5,6 +5,7 @@
 #include "export/ExportProgress.h"
 #include "export/ExportWorkbook.h"
 #include "export/GoodsLineTexts.h"
+#include "export/InvoiceFieldTable.h"
 
 #include "invoiceface/LeadingNumber.h"
 
@@ -19,22 +20,6 @@ bool HasGoodsRates(int typeCode)
     return typeCode == 1 || typeCode == 10 || typeCode == 14;
 }
 
-struct KeyCaption {
-    QLatin1String key;
-    QStringView caption;
-};
-
-// The entry of the key; null when none has it. The keys differ in length, so the length alone
-// picks the one entry to compare.
-template <std::size_t N>
-const KeyCaption* CaptionOf(const std::array<KeyCaption, N>& captions, QStringView key)
-{
-    for (const KeyCaption& entry : captions)
-        if (key.size() == entry.key.size())
-            return key == entry.key ? &entry : nullptr;
-    return nullptr;
-}
-
 // The goods-line text with its keys in words: "commodityName:A&0_0&unit:个" becomes
 // "货物名称:A,单位:个", lines joined by ";". Only a cell's key is replaced, never its value.
 // Appended to text.
@@ -42,15 +27,9 @@ void AppendGoodsListCellText(QStringView goodsText, const GoodsLineCells& goods,
 {
     // Every caption is shorter than its key, and ";" and "," are shorter than the separators
     // they stand for, so the result is never longer than the goods text.
-    static const std::array<KeyCaption, 8> kCaptions{{
-        {QLatin1String("commodityName"), u"货物名称"},
-        {QLatin1String("specificationModel"), u"规格型号"},
-        {QLatin1String("unitPrice"), u"单价"},
-        {QLatin1String("unit"), u"单位"},
-        {QLatin1String("quantity"), u"数量"},
-        {QLatin1String("amount"), u"金额"},
-        {QLatin1String("taxRate"), u"税率"},
-        {QLatin1String("tax"), u"税额"},
+    static const std::array<QStringView, 9> kCaptions{{
+        {},  // GoodsKey::Other
+        u"货物名称", u"规格型号", u"单位", u"数量", u"单价", u"金额", u"税率", u"税额",
     }};
     const qsizetype start = text.size();
     text.resize(start + goodsText.size());
@@ -65,9 +44,8 @@ void AppendGoodsListCellText(QStringView goodsText, const GoodsLineCells& goods,
             if (!firstCell)
                 *out++ = u',';
             firstCell = false;
-            const KeyCaption* caption = cell.colon >= 0 ? CaptionOf(kCaptions, cell.text.left(cell.colon)) : nullptr;
-            if (caption) {
-                put(caption->caption);
+            if (cell.colon >= 0 && cell.key != GoodsKey::Other) {
+                put(kCaptions[std::size_t(cell.key)]);
                 put(cell.text.mid(cell.colon));
             } else {
                 put(cell.text);
@@ -94,7 +72,7 @@ QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& i
     QStringView lastRate;
     bool hasRate = false;
     for (qsizetype row = 0; row < goods.RowCount(); ++row) {
-        ForEachGoodsValue(goods.Row(row), QLatin1String("taxRate"), [&](QStringView value, bool hasValue) {
+        ForEachGoodsValue(goods.Row(row), GoodsKey::TaxRate, [&](QStringView value, bool hasValue) {
             if (hasValue) {
                 lastRate = value;
                 hasRate = true;
@@ -115,7 +93,7 @@ QString InvoiceDeductionTax(const ExportColumnValues& values, const InvoiceInfo&
         return TicketDeductionTax(invoice, *rate, values.FieldText(invoice, QStringLiteral("name")));
     double taxes = 0;
     for (qsizetype row = 0; row < goods.RowCount(); ++row) {
-        ForEachGoodsValue(goods.Row(row), QLatin1String("tax"), [&](QStringView value, bool hasValue) {
+        ForEachGoodsValue(goods.Row(row), GoodsKey::Tax, [&](QStringView value, bool hasValue) {
             if (hasValue)
                 taxes += LeadingNumber(value);
         });
@@ -140,12 +118,22 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
             continue;
         columns.push_back(std::move(column));
     }
+    InvoiceFieldTable fields;
+    const int goodsSlot = fields.Add(QStringLiteral("invoiceLists"));
+    AddFieldSlots(columns, fields);
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
         if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
             continue;
-        const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
+        // The next invoices' fields are fetched while this one is written.
+        if (i + 2 < count)
+            InvoiceFieldTable::PrefetchRecords(job.m_vecExportInvoices[std::size_t(i) + 2].val);
+        if (i + 1 < count)
+            InvoiceFieldTable::PrefetchTexts(job.m_vecExportInvoices[std::size_t(i) + 1].val);
+        fields.Read(invoice.val);
+        const InvFieldInfo* goodsField = fields.Field(goodsSlot);
+        const QStringView goodsText = goodsField ? QStringView(goodsField->strValue) : QStringView();
         goods.Read(goodsText);
         int column = 0;
         for (const TemplateColumn& planned : columns) {
@@ -168,7 +156,10 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
                 WriteInvoiceCell(book, column, planned.key, InvoiceDeductionTax(values, invoice, goods));
                 break;
             case TemplateColumn::Kind::Invoice:
-                values.WriteInvoiceValue(book, column, invoice, planned.key, true);
+                if (planned.fieldSlot >= 0)
+                    WritePlainFieldCell(book, column, planned.key, fields.Field(planned.fieldSlot));
+                else
+                    values.WriteInvoiceValue(book, column, invoice, planned.key, true);
                 break;
             }
             ++column;

@@ -5,6 +5,7 @@
 #include "export/ExportProgress.h"
 #include "export/ExportWorkbook.h"
 #include "export/GoodsLineTexts.h"
+#include "export/InvoiceFieldTable.h"
 
 #include "foundation/CCommonTool.h"
 #include "invoiceface/LeadingNumber.h"
@@ -31,12 +32,12 @@ LineFigures ReadLineFigures(std::span<const GoodsLineCells::Cell> goodsLine)
     QStringView rate;
     QStringView tax;
     bool hasRate = false;
-    ForEachGoodsValue(goodsLine, QLatin1String("commodityName"), [&](QStringView value, bool) { name = value; });
-    ForEachGoodsValue(goodsLine, QLatin1String("taxRate"), [&](QStringView value, bool) {
+    ForEachGoodsValue(goodsLine, GoodsKey::CommodityName, [&](QStringView value, bool) { name = value; });
+    ForEachGoodsValue(goodsLine, GoodsKey::TaxRate, [&](QStringView value, bool) {
         rate = value;
         hasRate = true;
     });
-    ForEachGoodsValue(goodsLine, QLatin1String("tax"), [&](QStringView value, bool) { tax = value; });
+    ForEachGoodsValue(goodsLine, GoodsKey::Tax, [&](QStringView value, bool) { tax = value; });
     return {name.toString(), hasRate ? RatePercentText(rate) : QString(), tax.toString()};
 }
 
@@ -162,15 +163,19 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     const ExportColumnValues values(job, stop, failures);
     const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     const GoodsLineDeductions deductions(values, rules);
-    const std::vector<TemplateColumn> columns = TemplateColumns(job.m_vecExportField);
+    std::vector<TemplateColumn> columns = TemplateColumns(job.m_vecExportField);
+    InvoiceFieldTable fields;
+    const int goodsSlot = fields.Add(QStringLiteral("invoiceLists"));
+    AddFieldSlots(columns, fields);
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
         if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
             continue;
         const auto itemName = [&invoice, i] { return ExportItemName(invoice, i); };
-        const QString goodsText = values.FieldText(invoice, QStringLiteral("invoiceLists"));
-        goods.Read(goodsText);
+        fields.Read(invoice.val);
+        const InvFieldInfo* goodsField = fields.Field(goodsSlot);
+        goods.Read(goodsField ? QStringView(goodsField->strValue) : QStringView());
         for (qsizetype row = 0; row < goods.RowCount(); ++row) {
             const std::span<const GoodsLineCells::Cell> goodsLine = goods.Row(row);
             const LineFigures figures = ReadLineFigures(goodsLine);
@@ -198,7 +203,10 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
                     WriteInvoiceCell(book, column, planned.key, deductions.DeductionTax(invoice, figures));
                     break;
                 default:
-                    values.WriteInvoiceValue(book, column, invoice, planned.key, false);
+                    if (planned.fieldSlot >= 0)
+                        WritePlainFieldCell(book, column, planned.key, fields.Field(planned.fieldSlot));
+                    else
+                        values.WriteInvoiceValue(book, column, invoice, planned.key, false);
                     break;
                 }
                 ++column;

@@ -29,7 +29,7 @@ void ExportWorkbook::SetHeader(int column, const QString& text)
     if (m_headerWritten || m_header.count(column))
         return;
     m_header[column] = text;
-    m_headerCells.push_back({column, CellType::Text, 0, text});
+    m_headerCells.push_back({column, CellType::Text, 0, text, {}, false});
 }
 
 ExportWorkbook::Cell& ExportWorkbook::NextCell(int column, CellType type)
@@ -41,12 +41,20 @@ ExportWorkbook::Cell& ExportWorkbook::NextCell(int column, CellType type)
     cell.type = type;
     cell.number = 0;
     cell.text.resize(0);  // keeps the buffer when the text owns one
+    cell.fromRecord = false;
     return cell;
 }
 
 void ExportWorkbook::AddText(int column, QStringView text)
 {
     NextCell(column, CellType::Text).text.append(text);
+}
+
+void ExportWorkbook::AddRecordText(int column, QStringView text)
+{
+    Cell& cell = NextCell(column, CellType::Text);
+    cell.recordText = text;
+    cell.fromRecord = true;
 }
 
 QString& ExportWorkbook::AddTextCell(int column)
@@ -85,6 +93,16 @@ void ExportWorkbook::EndRow(const std::function<QString()>& itemName)
     m_rowCells = 0;
 }
 
+bool ExportWorkbook::WriteText(int row, const Cell& cell, const QString& text, const std::function<QString()>& itemName)
+{
+    if (text.size() <= platform::SpreadsheetWriter::kMaxTextLength)
+        return m_writer.writeText(row, cell.column, text);
+    Report(itemName, QStringLiteral("%1的文本超过 %2 个字符, 已截断")
+                         .arg(ColumnName(cell.column))
+                         .arg(platform::SpreadsheetWriter::kMaxTextLength));
+    return m_writer.writeText(row, cell.column, CutToCellLimit(text));
+}
+
 void ExportWorkbook::WriteCells(int row, const Cell* cells, std::size_t count,
                                 const std::function<QString()>& itemName)
 {
@@ -92,14 +110,9 @@ void ExportWorkbook::WriteCells(int row, const Cell* cells, std::size_t count,
         bool written = true;
         switch (cell.type) {
         case CellType::Text:
-            if (cell.text.size() > platform::SpreadsheetWriter::kMaxTextLength) {
-                Report(itemName, QStringLiteral("%1的文本超过 %2 个字符, 已截断")
-                                     .arg(ColumnName(cell.column))
-                                     .arg(platform::SpreadsheetWriter::kMaxTextLength));
-                written = m_writer.writeText(row, cell.column, CutToCellLimit(cell.text));
-            } else {
-                written = m_writer.writeText(row, cell.column, cell.text);
-            }
+            // A record's text is lent to the writer, not copied.
+            written = cell.fromRecord ? WriteText(row, cell, QString::fromRawData(cell.recordText.data(), cell.recordText.size()), itemName)
+                                      : WriteText(row, cell, cell.text, itemName);
             break;
         case CellType::Number:
             written = m_writer.writeNumber(row, cell.column, cell.number);

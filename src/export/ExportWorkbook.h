@@ -36,6 +36,9 @@ public:
 
     // Cells of the data row under way. An empty text writes no cell.
     void AddText(int column, QStringView text);
+    // A text cell whose text is not copied: it must stay as it is until the row ends (a
+    // record's text).
+    void AddRecordText(int column, QStringView text);
     // An empty text cell of the row under way for the caller to fill (it stays valid until
     // the next cell is added); its buffer serves again in later rows.
     QString& AddTextCell(int column);
@@ -60,9 +63,12 @@ private:
         CellType type = CellType::Text;
         double number = 0;
         QString text;
+        QStringView recordText;  // the cell's text instead of text when fromRecord
+        bool fromRecord = false;
     };
 
     Cell& NextCell(int column, CellType type);
+    bool WriteText(int row, const Cell& cell, const QString& text, const std::function<QString()>& itemName);
     void WriteCells(int row, const Cell* cells, std::size_t count, const std::function<QString()>& itemName);
     void Report(const std::function<QString()>& itemName, const QString& reason);
     QString ColumnName(int column) const;

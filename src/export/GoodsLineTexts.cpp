@@ -11,6 +11,10 @@
 #include <climits>
 #include <cmath>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 const QString kRowSeparator = QStringLiteral("&&");
@@ -70,6 +74,58 @@ void GoodsLineCells::ReadRow(QStringView row)
     Parse(row, false);
 }
 
+GoodsKey GoodsKeyOf(QStringView text)
+{
+    // The keys differ in length, so the length alone picks the one to compare; the comparison
+    // is written out, as every cell of every goods text comes here.
+    const auto is = [text](GoodsKey key, const char* name) {
+        const char16_t* c = text.utf16();
+        for (qsizetype i = 0; i < text.size(); ++i)
+            if (c[i] != char16_t(name[i]))
+                return GoodsKey::Other;
+        return key;
+    };
+    switch (text.size()) {
+    case 13: return is(GoodsKey::CommodityName, "commodityName");
+    case 18: return is(GoodsKey::SpecificationModel, "specificationModel");
+    case 4: return is(GoodsKey::Unit, "unit");
+    case 8: return is(GoodsKey::Quantity, "quantity");
+    case 9: return is(GoodsKey::UnitPrice, "unitPrice");
+    case 6: return is(GoodsKey::Amount, "amount");
+    case 7: return is(GoodsKey::TaxRate, "taxRate");
+    case 3: return is(GoodsKey::Tax, "tax");
+    default: return GoodsKey::Other;
+    }
+}
+
+namespace {
+
+// Where the next "&" is at or after from, or the next ":" too when colons is set; size when
+// there is none. Eight characters a step: most of a goods text is neither.
+qsizetype NextGoodsMark(const char16_t* c, qsizetype from, qsizetype size, bool colons)
+{
+    qsizetype i = from;
+#ifdef __SSE2__
+    const __m128i ampersand = _mm_set1_epi16(short(u'&'));
+    const __m128i colon = _mm_set1_epi16(short(u':'));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(c + i));
+        __m128i marks = _mm_cmpeq_epi16(chars, ampersand);
+        if (colons)
+            marks = _mm_or_si128(marks, _mm_cmpeq_epi16(chars, colon));
+        const int found = _mm_movemask_epi8(marks);
+        if (found != 0)
+            return i + __builtin_ctz(unsigned(found)) / 2;
+    }
+#endif
+    for (; i < size; ++i)
+        if (c[i] == u'&' || (colons && c[i] == u':'))
+            return i;
+    return size;
+}
+
+}  // namespace
+
 // One pass over the text that splits it as the row search and then the cell search would: a
 // row ends at each "&&" (searching on after it), a cell at each "&0_0&" that ends before the
 // row does, so not at one whose last "&" starts a "&&".
@@ -82,17 +138,19 @@ void GoodsLineCells::Parse(QStringView text, bool splitRows)
     qsizetype cellStart = 0;
     qsizetype colon = -1;
     const auto endCell = [&](qsizetype end, qsizetype next) {
-        m_cells.push_back({text.mid(cellStart, end - cellStart), colon < 0 ? -1 : colon - cellStart});
+        const QStringView cell = text.mid(cellStart, end - cellStart);
+        const qsizetype cellColon = colon < 0 ? -1 : colon - cellStart;
+        m_cells.push_back({cell, cellColon, GoodsKeyOf(cellColon < 0 ? cell : cell.left(cellColon))});
         cellStart = next;
         colon = -1;
     };
     qsizetype i = 0;
-    while (i < size) {
-        const char16_t ch = c[i];
-        if (ch == u':' && colon < 0)
-            colon = i;
-        if (ch != u'&') {
-            ++i;
+    while (true) {
+        i = NextGoodsMark(c, i, size, colon < 0);
+        if (i == size)
+            break;
+        if (c[i] == u':') {
+            colon = i++;
             continue;
         }
         if (splitRows && i + 1 < size && c[i + 1] == u'&') {
@@ -117,8 +175,18 @@ std::span<const GoodsLineCells::Cell> GoodsLineCells::Row(qsizetype row) const
     return std::span(m_cells).subspan(begin, m_rowEnds[std::size_t(row)] - begin);
 }
 
+QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, GoodsKey fieldKey)
+{
+    for (const GoodsLineCells::Cell& cell : row)
+        if (cell.key == fieldKey && cell.colon >= 0)
+            return cell.text.mid(cell.colon + 1);
+    return {};
+}
+
 QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringView fieldName)
 {
+    if (const GoodsKey key = GoodsKeyOf(fieldName); key != GoodsKey::Other)
+        return GoodsFieldView(row, key);
     for (const GoodsLineCells::Cell& cell : row) {
         const QStringView key = cell.colon < 0 ? QStringView() : cell.text.left(cell.colon);
         if (key.size() == fieldName.size() && key == fieldName)
@@ -216,9 +284,11 @@ void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString*
 
 void SplitGoodsRows(const GoodsLineCells& goods, QStringView strFieldName, QString* pResult)
 {
-    const bool isTaxRate = strFieldName == QLatin1String("taxRate");
+    const GoodsKey key = GoodsKeyOf(strFieldName);
+    const bool isTaxRate = key == GoodsKey::TaxRate;
     for (qsizetype row = 0; row < goods.RowCount(); ++row) {
-        const QStringView value = GoodsFieldView(goods.Row(row), strFieldName);
+        const std::span<const GoodsLineCells::Cell> cells = goods.Row(row);
+        const QStringView value = key != GoodsKey::Other ? GoodsFieldView(cells, key) : GoodsFieldView(cells, strFieldName);
         if (isTaxRate) {
             if (!value.isEmpty()) {
                 double rate = 0;

@@ -64,11 +64,17 @@ void ForEachGoodsLine(QStringView strMingXi, Fn&& fn)
 // at every "&0_0&" (an empty last cell kept), for an export that reads several fields of each
 // invoice. The cells are views into the text, which must outlive them; Read reuses the buffers,
 // so one instance serves invoice after invoice.
+// The eight goods-field keys, and Other for any other text.
+enum class GoodsKey : quint8 { Other, CommodityName, SpecificationModel, Unit, Quantity, UnitPrice, Amount, TaxRate, Tax };
+// Which of them the text is (case counts).
+GoodsKey GoodsKeyOf(QStringView text);
+
 class GoodsLineCells {
 public:
     struct Cell {
         QStringView text;
         qsizetype colon = -1;  // where the first ":" is, -1 without one
+        GoodsKey key = GoodsKey::Other;  // of the text before that ":", or of all of it without one
     };
 
     GoodsLineCells() = default;
@@ -93,6 +99,8 @@ private:
 QString SplitGoodsFields(QStringView strRow, const QString& strFieldName);
 // The same as a view into the row's text; a null view when no cell has that key.
 QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringView fieldName);
+// The same for one of the goods-field keys (not Other).
+QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, GoodsKey fieldKey);
 
 // 0 when the column key is one of the eight goods-field keys (commodityName,
 // specificationModel, unit, quantity, unitPrice, amount, taxRate, tax; case counts),

@@ -5,7 +5,10 @@
 #include <QStringList>
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <iterator>
+#include <limits>
 #include <random>
 
 namespace {
@@ -115,7 +118,7 @@ TEST(GoodsLineTexts, OnePassSplitAgreesWithTheSearches)
     GoodsLineCells cells;
     for (int round = 0; round < 20000; ++round) {
         QString text;
-        const int length = int(random() % 24);
+        const int length = int(random() % 40);  // past the eight characters the search takes a step
         for (int i = 0; i < length; ++i)
             text += QChar(pieces[random() % std::size(pieces)]);
         cells.Read(text);
@@ -151,7 +154,7 @@ TEST(GoodsLineTexts, DeductionValuesByKey)
     for (const auto& c : cases) {
         cells.ReadRow(c.line);
         QStringList values;
-        ForEachGoodsValue(cells.Row(0), QLatin1String("tax"), [&](QStringView value, bool hasValue) {
+        ForEachGoodsValue(cells.Row(0), GoodsKey::Tax, [&](QStringView value, bool hasValue) {
             values << value.toString() + (hasValue ? QStringLiteral("|1") : QStringLiteral("|0"));
         });
         EXPECT_EQ(values, c.values) << c.line.toStdString();
@@ -254,6 +257,25 @@ TEST_F(ExportValueTest, FieldTexts)
         QString result = QStringLiteral("before");
         FormatExportValue(c.fields, c.key, &result);
         EXPECT_EQ(result, c.result) << c.key.toStdString();
+    }
+}
+
+// Two decimals as QString::number writes them: a value exactly half-way rounds away from zero
+// (where printf rounds to even), and zero has no sign.
+TEST(ExportColumnValues, TwoDecimalsRoundAsQStringNumber)
+{
+    const double values[] = {0.125, -0.125, 0.375, 2.625, -7.875, 1125899906842623.875, 2.675, 1.005, 9.995, -0.005,
+                             -0.001, -0.0, 0.0, 13.0, 0.13 * 100, 1e20, -1.5e300, 5e-324,
+                             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::quiet_NaN()};
+    for (const double value : values) {
+        EXPECT_EQ(TwoDecimalsText(value, false), QString::number(value, 'f', 2)) << value;
+        EXPECT_EQ(TwoDecimalsText(value, true), QString::number(value, 'f', 2) + QLatin1Char('%')) << value;
+    }
+    std::mt19937_64 random(20261214);
+    for (int round = 0; round < 100000; ++round) {
+        const double value = round % 2 ? double(std::int64_t(random() % 2000001) - 1000000) / 8.0
+                                       : std::ldexp(double(random() >> 11), int(random() % 80) - 70);
+        ASSERT_EQ(TwoDecimalsText(value, false), QString::number(value, 'f', 2)) << value;
     }
 }
 

@@ -1,6 +1,9 @@
 #include "platform/SpreadsheetSheet.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <sys/mman.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -14,6 +17,29 @@ bool ByColumn(const SpreadsheetCell& a, const SpreadsheetCell& b)
 {
     return a.column < b.column;
 }
+
+// Maps the pages of memory about to be written in full in one call, in huge pages where the
+// system gives them (transparent huge pages set to "always" or "madvise"). Written one by one,
+// each fresh 4 KB page is a page fault of its own, and on a virtual machine each costs
+// microseconds: a sheet of a few hundred thousand cells is thousands of them, more time than
+// filling the cells. Where the kernel knows neither call, the pages fault in as they are written.
+void PrefaultPages(const void* data, std::size_t bytes)
+{
+#ifdef MADV_POPULATE_WRITE
+    if (bytes < (1u << 20))
+        return;
+    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
+    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
+    if (to > from) {
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
+    }
+#else
+    (void)data;
+    (void)bytes;
+#endif
+}
 }  // namespace
 
 void SpreadsheetSheet::addCell(int row, SpreadsheetCell cell)
@@ -23,67 +49,80 @@ void SpreadsheetSheet::addCell(int row, SpreadsheetCell cell)
     if (m_rows.empty() || m_rows.back().index != row) {
         if (!m_rows.empty() && m_rows.back().index > row)
             m_sorted = false;
-        // Rows tend to be alike: room for as many cells as the last one saves regrowing.
-        const size_t expected = m_rows.empty() ? 0 : m_rows.back().cells.size();
-        m_rows.push_back(Row{row, {}});
-        m_rows.back().cells.reserve(expected);
-    }
-    std::vector<SpreadsheetCell>& cells = m_rows.back().cells;
-    if (!cells.empty() && cells.back().column >= cell.column)
+        m_rows.push_back(Row{row, qsizetype(m_cells.size())});
+    } else if (m_cells.back().column >= cell.column) {
         m_sorted = false;
+    }
     m_firstColumn = m_firstColumn < 0 ? cell.column : std::min(m_firstColumn, cell.column);
     m_lastColumn = std::max(m_lastColumn, cell.column);
-    cells.push_back(std::move(cell));
+    m_cells.push_back(std::move(cell));
     ++m_cellCount;
+}
+
+void SpreadsheetSheet::reserve(qsizetype rows, qsizetype cells)
+{
+    if (rows > 0)
+        m_rows.reserve(std::size_t(rows));
+    if (cells > 0) {
+        m_cells.reserve(std::size_t(cells));
+        PrefaultPages(m_cells.data() + m_cells.size(), (m_cells.capacity() - m_cells.size()) * sizeof(SpreadsheetCell));
+    }
 }
 
 void SpreadsheetSheet::finish()
 {
     if (m_sorted)
         return;
-    // Stable sorts keep the order of arrival, so the last of two cells at one place wins.
-    std::stable_sort(m_rows.begin(), m_rows.end(), [](const Row& a, const Row& b) { return a.index < b.index; });
-    std::vector<Row> merged;
-    for (Row& row : m_rows) {
-        if (!merged.empty() && merged.back().index == row.index) {
-            auto& cells = merged.back().cells;
-            cells.insert(cells.end(), std::make_move_iterator(row.cells.begin()), std::make_move_iterator(row.cells.end()));
-        } else {
-            merged.push_back(std::move(row));
-        }
+    // Where each cell goes; a stable sort keeps the order of arrival, so the last of two cells at
+    // one place wins.
+    struct Place {
+        int row;
+        int column;
+        qsizetype index;
+    };
+    std::vector<Place> places;
+    places.reserve(m_cells.size());
+    for (auto row = m_rows.cbegin(); row != m_rows.cend(); ++row) {
+        const qsizetype end = rowEnd(row) - m_cells.data();
+        for (qsizetype i = row->first; i < end; ++i)
+            places.push_back(Place{row->index, m_cells[std::size_t(i)].column, i});
     }
-    m_cellCount = 0;
-    for (Row& row : merged) {
-        std::stable_sort(row.cells.begin(), row.cells.end(), ByColumn);
-        std::vector<SpreadsheetCell> unique;
-        for (SpreadsheetCell& cell : row.cells) {
-            if (!unique.empty() && unique.back().column == cell.column)
-                unique.back() = std::move(cell);
-            else
-                unique.push_back(std::move(cell));
-        }
-        row.cells = std::move(unique);
-        m_cellCount += qsizetype(row.cells.size());
+    std::stable_sort(places.begin(), places.end(),
+                     [](const Place& a, const Place& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    std::vector<SpreadsheetCell> cells;
+    std::vector<Row> rows;
+    cells.reserve(places.size());
+    for (std::size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        if (i + 1 < places.size() && places[i + 1].row == place.row && places[i + 1].column == place.column)
+            continue;  // a later cell at the same place replaces this one
+        if (rows.empty() || rows.back().index != place.row)
+            rows.push_back(Row{place.row, qsizetype(cells.size())});
+        cells.push_back(std::move(m_cells[std::size_t(place.index)]));
     }
-    m_rows = std::move(merged);
+    m_cells = std::move(cells);
+    m_rows = std::move(rows);
+    m_cellCount = qsizetype(m_cells.size());
     m_sorted = true;
 }
 
-const SpreadsheetSheet::Row* SpreadsheetSheet::findRow(int row) const
+const SpreadsheetCell* SpreadsheetSheet::rowEnd(std::vector<Row>::const_iterator row) const
 {
-    auto it = std::lower_bound(m_rows.begin(), m_rows.end(), row, [](const Row& r, int index) { return r.index < index; });
-    return it != m_rows.end() && it->index == row ? &*it : nullptr;
+    const auto next = row + 1;
+    return m_cells.data() + (next != m_rows.cend() ? next->first : qsizetype(m_cells.size()));
 }
 
 const SpreadsheetCell& SpreadsheetSheet::cell(int row, int column) const
 {
-    const Row* found = findRow(row);
-    if (!found)
+    const auto found = std::lower_bound(m_rows.cbegin(), m_rows.cend(), row, [](const Row& r, int index) { return r.index < index; });
+    if (found == m_rows.cend() || found->index != row)
         return EmptyCell();
+    const SpreadsheetCell* first = m_cells.data() + found->first;
+    const SpreadsheetCell* last = rowEnd(found);
     SpreadsheetCell probe;
     probe.column = column;
-    auto it = std::lower_bound(found->cells.begin(), found->cells.end(), probe, ByColumn);
-    return it != found->cells.end() && it->column == column ? *it : EmptyCell();
+    const SpreadsheetCell* it = std::lower_bound(first, last, probe, ByColumn);
+    return it != last && it->column == column ? *it : EmptyCell();
 }
 
 }  // namespace platform

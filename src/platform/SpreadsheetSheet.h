@@ -21,6 +21,8 @@ public:
     void addCell(int row, SpreadsheetCell cell);
     // Sorts rows and cells after cells arrived out of order. Readers call it once at the end.
     void finish();
+    // Room for this many rows and cells, for a reader that knows them before the cells come.
+    void reserve(qsizetype rows, qsizetype cells);
 
     bool isEmpty() const { return m_rows.empty(); }
     // The used area (inclusive); -1 for an empty sheet.
@@ -34,12 +36,15 @@ public:
     const SpreadsheetCell& cell(int row, int column) const;
 
 private:
+    // The cells of every row lie in one array, row after row: a row's cells run from its first
+    // to the next row's first (ascending columns after finish()).
     struct Row {
         int index = 0;
-        std::vector<SpreadsheetCell> cells;  // ascending columns after finish()
+        qsizetype first = 0;
     };
-    const Row* findRow(int row) const;
+    const SpreadsheetCell* rowEnd(std::vector<Row>::const_iterator row) const;
 
+    std::vector<SpreadsheetCell> m_cells;
     std::vector<Row> m_rows;
     int m_firstColumn = -1;
     int m_lastColumn = -1;

@@ -1,15 +1,15 @@
 #include "platform/XlsChildRead.h"
 
-#include "platform/XlsRecordStream.h"
+#include "platform/XlsRecordDecoder.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <freexl.h>
 
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -19,112 +19,6 @@
 
 namespace platform {
 namespace {
-class RecordDecoder {
-public:
-    RecordDecoder(const XlsChildRead::InfoSink& onInfo, const XlsChildRead::CellSink& onCell)
-        : m_onInfo(onInfo), m_onCell(onCell)
-    {
-    }
-
-    // Decodes every whole record received so far; false when a callback refused one or the
-    // bytes make no sense (error set).
-    bool feed(const char* data, std::size_t size, QString& error)
-    {
-        m_buffer.append(data, size);
-        for (;;) {
-            const std::size_t start = m_position;
-            const Step step = decodeOne(error);
-            if (step == Step::Failed)
-                return false;
-            if (step == Step::NeedMore) {
-                m_position = start;
-                break;
-            }
-        }
-        if (m_position > (1u << 20)) {
-            m_buffer.erase(0, m_position);
-            m_position = 0;
-        }
-        return true;
-    }
-
-    bool ended() const { return m_ended; }
-    bool failedInChild() const { return !m_childFailure.isEmpty(); }
-    QString childFailure() const { return m_childFailure; }
-
-private:
-    enum class Step { Decoded, NeedMore, Failed };
-
-    template <typename T>
-    bool take(T& value)
-    {
-        if (m_buffer.size() - m_position < sizeof value)
-            return false;
-        std::memcpy(&value, m_buffer.data() + m_position, sizeof value);
-        m_position += sizeof value;
-        return true;
-    }
-    bool takeText(std::string& text)
-    {
-        std::uint32_t length = 0;
-        if (!take(length) || m_buffer.size() - m_position < length)
-            return false;
-        text.assign(m_buffer.data() + m_position, length);
-        m_position += length;
-        return true;
-    }
-
-    Step decodeOne(QString& error)
-    {
-        if (m_ended || m_position == m_buffer.size())
-            return Step::NeedMore;
-        unsigned char tag = 0;
-        take(tag);
-        switch (tag) {
-        case xlsrecords::kInfo: {
-            unsigned char date1904 = 0;
-            XlsRawSheetInfo info;
-            if (!take(date1904) || !takeText(info.name))
-                return Step::NeedMore;
-            info.date1904 = date1904 != 0;
-            return m_onInfo(info, error) ? Step::Decoded : Step::Failed;
-        }
-        case xlsrecords::kCell: {
-            XlsRawCell cell;
-            if (!take(cell.row) || !take(cell.column) || !take(cell.type))
-                return Step::NeedMore;
-            const bool complete = cell.type == FREEXL_CELL_INT      ? take(cell.intValue)
-                                  : cell.type == FREEXL_CELL_DOUBLE ? take(cell.doubleValue)
-                                                                    : takeText(cell.text);
-            if (!complete)
-                return Step::NeedMore;
-            return m_onCell(cell, error) ? Step::Decoded : Step::Failed;
-        }
-        case xlsrecords::kFailure: {
-            std::string message;
-            if (!takeText(message))
-                return Step::NeedMore;
-            m_childFailure = QString::fromUtf8(message.data(), qsizetype(message.size()));
-            m_ended = true;
-            return Step::Decoded;
-        }
-        case xlsrecords::kEnd:
-            m_ended = true;
-            return Step::Decoded;
-        default:
-            error = QStringLiteral("the .xls reader sent an unknown record");
-            return Step::Failed;
-        }
-    }
-
-    const XlsChildRead::InfoSink& m_onInfo;
-    const XlsChildRead::CellSink& m_onCell;
-    std::string m_buffer;
-    std::size_t m_position = 0;
-    bool m_ended = false;
-    QString m_childFailure;
-};
-
 class FileDescriptor {
 public:
     explicit FileDescriptor(int fd = -1) : m_fd(fd) {}
@@ -190,8 +84,7 @@ QString XlsChildRead::ReaderPath()
     return QStringLiteral(TALVORIUM_HELPER_DIR) + u'/' + name;
 }
 
-bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, const InfoSink& onInfo, const CellSink& onCell,
-                       QString& error, int timeoutMs)
+bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, XlsRecordSink& sink, QString& error, int timeoutMs)
 {
     auto failed = [&error](const char* what) {
         error = QStringLiteral("cannot start the .xls reader: %1").arg(QString::fromLocal8Bit(what));
@@ -202,6 +95,9 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, const 
         return failed(std::strerror(errno));
     FileDescriptor readEnd(fds[0]);
     FileDescriptor writeEnd(fds[1]);
+    // A sheet is megabytes of records: a pipe of a megabyte (where the system allows one) lets
+    // the reader write on while this side converts, with fewer switches between the two.
+    ::fcntl(readEnd.get(), F_SETPIPE_SZ, 1 << 20);
 
     // The reader's standard output is the pipe; its input is empty; its errors are ours.
     posix_spawn_file_actions_t actions;
@@ -220,9 +116,13 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, const 
     ChildProcess child(pid);
     writeEnd.reset();
 
-    RecordDecoder decoder(onInfo, onCell);
+    XlsRecordDecoder decoder(sink, maxCells);
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    char chunk[64 * 1024];
+    // Records are decoded where they were read; an incomplete one moves to the front and waits for
+    // the rest, in a buffer grown only for a record longer than it.
+    qsizetype capacity = 256 * 1024;
+    std::unique_ptr<char[]> buffer(new char[std::size_t(capacity)]);
+    qsizetype pending = 0;
     for (;;) {
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
         if (left.count() <= 0) {
@@ -235,13 +135,29 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, const 
             continue;
         if (ready <= 0)
             continue;  // the deadline check above ends the wait
-        const ssize_t got = ::read(readEnd.get(), chunk, sizeof chunk);
+        if (pending == capacity) {
+            const qsizetype larger = qMin(capacity * 2, XlsRecordDecoder::maxRecordBytes());
+            if (larger <= capacity) {
+                error = QStringLiteral("the .xls reader sent a malformed record");
+                return false;
+            }
+            std::unique_ptr<char[]> grown(new char[std::size_t(larger)]);
+            std::memcpy(grown.get(), buffer.get(), std::size_t(pending));
+            buffer = std::move(grown);
+            capacity = larger;
+        }
+        const ssize_t got = ::read(readEnd.get(), buffer.get() + pending, std::size_t(capacity - pending));
         if (got < 0 && errno == EINTR)
             continue;
         if (got <= 0)
             break;
-        if (!decoder.feed(chunk, std::size_t(got), error))
+        const qsizetype filled = pending + qsizetype(got);
+        const qsizetype taken = decoder.decode(buffer.get(), filled, error);
+        if (taken < 0)
             return false;
+        pending = filled - taken;
+        if (pending > 0 && taken > 0)
+            std::memmove(buffer.get(), buffer.get() + taken, std::size_t(pending));
     }
     const int status = child.waitForExit();
     if (decoder.failedInChild()) {

@@ -9,37 +9,17 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <cstdint>
-#include <functional>
-#include <string>
-
 namespace platform {
 
-// One value as freexl gave it (a FREEXL_CELL_* type and the value of that type).
-struct XlsRawCell {
-    std::uint32_t row = 0;
-    std::uint16_t column = 0;
-    unsigned char type = 0;
-    qint64 intValue = 0;
-    double doubleValue = 0;
-    std::string text;
-};
-
-struct XlsRawSheetInfo {
-    bool date1904 = false;
-    std::string name;
-};
+class XlsRecordSink;
 
 class XlsChildRead {
 public:
-    // Calls onInfo once, then onCell for each non-empty value in row order. A callback
-    // returning false stops the read with the error it set. True when the child read the
-    // whole first sheet; false with error otherwise.
-    using InfoSink = std::function<bool(const XlsRawSheetInfo&, QString& error)>;
-    using CellSink = std::function<bool(const XlsRawCell&, QString& error)>;
-
-    static bool Run(const QByteArray& encodedPath, qsizetype maxCells, const InfoSink& onInfo, const CellSink& onCell,
-                    QString& error, int timeoutMs = kDefaultTimeoutMs);
+    // Reads the first sheet of the workbook at encodedPath in a reader process and hands what it
+    // sends to sink (XlsRecordDecoder.h), as it arrives. True when the child read the whole
+    // first sheet; false with error otherwise, a sink that refused a value included.
+    static bool Run(const QByteArray& encodedPath, qsizetype maxCells, XlsRecordSink& sink, QString& error,
+                    int timeoutMs = kDefaultTimeoutMs);
 
     // The reader beside the running executable, else the one of the build tree.
     static QString ReaderPath();

@@ -2,6 +2,7 @@
 
 #include "platform/ExcelSerialDate.h"
 #include "platform/XlsChildRead.h"
+#include "platform/XlsRecordDecoder.h"
 
 #include <QFileInfo>
 #include <freexl.h>
@@ -17,39 +18,60 @@ std::uint16_t DateFormatId(unsigned char type)
     }
 }
 
-// Turns one freexl value into a cell; false for a date text freexl should never give.
-bool ConvertValue(const XlsRawCell& value, bool date1904, SpreadsheetCell& cell)
-{
-    switch (value.type) {
-    case FREEXL_CELL_INT:
-        cell.kind = CellKind::Number;
-        cell.number = double(value.intValue);
+// Builds the sheet from what the reader process sends.
+class SheetBuilder final : public XlsRecordSink {
+public:
+    explicit SheetBuilder(SpreadsheetSheet& sheet) : m_sheet(sheet) {}
+
+    // The counts are the reader's (within the caps): they size the sheet, the cells fill it.
+    // freexl's own dimensions are the sheet's declaration; the used area comes from the cells.
+    bool sheetInfo(QString name, bool date1904, qsizetype rows, qsizetype cells, QString&) override
+    {
+        m_sheet.name = std::move(name);
+        m_date1904 = date1904;
+        m_sheet.reserve(qMin(rows, cells), cells);
         return true;
-    case FREEXL_CELL_DOUBLE:
+    }
+    bool number(int row, int column, double value, QString&) override
+    {
+        SpreadsheetCell cell;
+        cell.column = column;
         cell.kind = CellKind::Number;
-        cell.number = value.doubleValue;
+        cell.number = value;
+        m_sheet.addCell(row, std::move(cell));
         return true;
-    case FREEXL_CELL_TEXT:
-    case FREEXL_CELL_SST_TEXT:
+    }
+    bool text(int row, int column, QString text, QString&) override
+    {
+        SpreadsheetCell cell;
+        cell.column = column;
         cell.kind = CellKind::Text;
-        cell.text = QString::fromUtf8(value.text.data(), qsizetype(value.text.size()));
+        cell.text = std::move(text);
+        m_sheet.addCell(row, std::move(cell));
         return true;
-    case FREEXL_CELL_DATE:
-    case FREEXL_CELL_DATETIME:
-    case FREEXL_CELL_TIME: {
-        const auto serial = ExcelSerialFromText(QString::fromUtf8(value.text.data(), qsizetype(value.text.size())), date1904);
-        if (!serial)
+    }
+    // freexl hands dates over as text; they are turned back into serial numbers.
+    bool date(int row, int column, unsigned char type, const char* utf8, qsizetype size, QString& error) override
+    {
+        const auto serial = ExcelSerialFromText(QString::fromUtf8(utf8, size), m_date1904);
+        if (!serial) {
+            error = QStringLiteral("malformed date cell");
             return false;
+        }
+        SpreadsheetCell cell;
+        cell.column = column;
         cell.kind = CellKind::Number;
         cell.number = *serial;
         cell.isDate = true;
-        cell.numberFormatId = DateFormatId(value.type);
+        cell.numberFormatId = DateFormatId(type);
+        m_sheet.addCell(row, std::move(cell));
         return true;
     }
-    default:
-        return true;  // empty
-    }
-}
+
+private:
+    SpreadsheetSheet& m_sheet;
+    bool m_date1904 = false;
+};
 }  // namespace
 
 bool XlsSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error)
@@ -63,24 +85,8 @@ bool XlsSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet
         error = QStringLiteral("workbook too large");
         return false;
     }
-    bool date1904 = false;
-    const auto onInfo = [&](const XlsRawSheetInfo& read, QString&) {
-        date1904 = read.date1904;
-        sheet.name = QString::fromUtf8(read.name.data(), qsizetype(read.name.size()));
-        return true;
-    };
-    // freexl's dimensions are counts from the sheet's declaration; the used area comes from the cells.
-    const auto onCell = [&](const XlsRawCell& value, QString& cellError) {
-        SpreadsheetCell cell;
-        cell.column = value.column;
-        if (!ConvertValue(value, date1904, cell)) {
-            cellError = QStringLiteral("malformed date cell");
-            return false;
-        }
-        sheet.addCell(int(value.row), std::move(cell));
-        return true;
-    };
-    return XlsChildRead::Run(QFile::encodeName(path), m_limits.maxCells, onInfo, onCell, error);
+    SheetBuilder builder(sheet);
+    return XlsChildRead::Run(QFile::encodeName(path), m_limits.maxCells, builder, error);
 }
 
 }  // namespace platform

@@ -5,6 +5,7 @@
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "platform/XlsChildRead.h"
+#include "platform/XlsRecordDecoder.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
@@ -38,6 +39,15 @@ QString WriteBytes(const QByteArray& bytes, const QString& name, const QString& 
     file.write(bytes);
     return path;
 }
+
+// Counts what the .xls reader process hands over.
+struct CountingSink final : platform::XlsRecordSink {
+    int calls = 0;
+    bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return ++calls, true; }
+    bool number(int, int, double, QString&) override { return ++calls, true; }
+    bool text(int, int, QString, QString&) override { return ++calls, true; }
+    bool date(int, int, unsigned char, const char*, qsizetype, QString&) override { return ++calls, true; }
+};
 
 const QByteArray kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
@@ -252,15 +262,13 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
     const QString fifo = testsupport::FreshFolder(QStringLiteral("fifo")) + QStringLiteral("/never.xls");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QString error;
-    int cells = 0;
+    CountingSink sink;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(platform::XlsChildRead::Run(
-        QFile::encodeName(fifo), 10, [](const platform::XlsRawSheetInfo&, QString&) { return true; },
-        [&cells](const platform::XlsRawCell&, QString&) { return ++cells, true; }, error, 300));
+    EXPECT_FALSE(platform::XlsChildRead::Run(QFile::encodeName(fifo), 10, sink, error, 300));
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(error, QStringLiteral("the .xls reader took too long"));
-    EXPECT_EQ(cells, 0);
+    EXPECT_EQ(sink.calls, 0);
 
     // The same reader still reads a good workbook afterwards.
     platform::SpreadsheetWriter writer(SpreadsheetFormat::Xls);

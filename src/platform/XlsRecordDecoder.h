@@ -1,0 +1,60 @@
+#pragma once
+// Decodes the records of the .xls reader process (XlsRecordStream.h) as they arrive and hands
+// their values to a sink. The stream comes from a process that reads hostile files, so it is
+// checked as outside input: a record out of order, out of range or of an unknown kind fails the
+// read; so does a cell past the cap.
+
+#include <QString>
+#include <QtGlobal>
+
+#include <cstdint>
+#include <vector>
+
+namespace platform {
+
+class XlsRecordSink {
+public:
+    virtual ~XlsRecordSink() = default;
+    // Once, before any cell: the first sheet's name and date mode, how many rows hold values and
+    // how many cells follow (as the reader counted them: for sizing only, never trusted).
+    virtual bool sheetInfo(QString name, bool date1904, qsizetype rows, qsizetype cells, QString& error) = 0;
+    // A value of a non-empty cell, in the order the reader sent them (rows and columns from 0).
+    virtual bool number(int row, int column, double value, QString& error) = 0;
+    virtual bool text(int row, int column, QString text, QString& error) = 0;
+    // A date, date and time or time (its freexl type) as the text freexl wrote, UTF-8.
+    virtual bool date(int row, int column, unsigned char type, const char* utf8, qsizetype size, QString& error) = 0;
+};
+
+class XlsRecordDecoder {
+public:
+    XlsRecordDecoder(XlsRecordSink& sink, qsizetype maxCells) : m_sink(sink), m_maxCells(maxCells) {}
+
+    // Decodes the whole records at the front of data and returns how many bytes they took (what
+    // is left is the start of a record still arriving); -1 with error when a record is malformed
+    // or the sink refused one. Bytes after the end or failure record are taken and ignored.
+    qsizetype decode(const char* data, qsizetype size, QString& error);
+
+    // The longest record; a record still incomplete in this many bytes is malformed.
+    static qsizetype maxRecordBytes();
+
+    bool ended() const { return m_ended; }
+    bool failedInChild() const { return m_failedInChild; }
+    const QString& childFailure() const { return m_childFailure; }
+
+private:
+    enum class Step { Decoded, NeedMore, Failed };
+    Step decodeOne(const char*& at, const char* end, QString& error);
+    bool countCell(QString& error);
+
+    XlsRecordSink& m_sink;
+    qsizetype m_maxCells;
+    qsizetype m_cells = 0;
+    int m_row = -1;
+    bool m_hadInfo = false;
+    bool m_ended = false;
+    bool m_failedInChild = false;
+    QString m_childFailure;
+    std::vector<QString> m_shared;
+};
+
+}  // namespace platform

@@ -58,9 +58,9 @@ qsizetype XlsRecordDecoder::decode(const char* data, qsizetype size, QString& er
     return at - data;
 }
 
-bool XlsRecordDecoder::countCell(QString& error)
+bool XlsRecordDecoder::countCell(std::uint16_t column, QString& error)
 {
-    if (m_row < 0) {
+    if (m_row < 0 || column >= xlsrecords::kMaxColumns) {
         error = Malformed();
         return false;
     }
@@ -84,6 +84,8 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         error = Malformed();
         return Step::Failed;
     };
+    // What a text that could not be taken whole ends the step with.
+    const auto textMissing = [&malformed](Got got) { return got == Got::TooLong ? malformed() : Step::NeedMore; };
     const char* text = nullptr;
     std::uint32_t textSize = 0;
     std::uint16_t column = 0;
@@ -123,9 +125,7 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         double value = 0;
         if (!Take(p, end, column) || !Take(p, end, value))
             return Step::NeedMore;
-        if (column >= xlsrecords::kMaxColumns)
-            return malformed();
-        if (!countCell(error))
+        if (!countCell(column, error))
             return Step::Failed;
         at = p;
         return m_sink.number(m_row, column, value, error) ? Step::Decoded : Step::Failed;
@@ -134,14 +134,9 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
     case xlsrecords::kSharedText: {
         if (!Take(p, end, column))
             return Step::NeedMore;
-        const Got got = TakeText(p, end, text, textSize);
-        if (got == Got::TooLong)
-            return malformed();
-        if (got == Got::Partial)
-            return Step::NeedMore;
-        if (column >= xlsrecords::kMaxColumns)
-            return malformed();
-        if (!countCell(error))
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
+        if (!countCell(column, error))
             return Step::Failed;
         at = p;
         QString value = QString::fromUtf8(text, qsizetype(textSize));
@@ -153,9 +148,9 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         std::uint32_t index = 0;
         if (!Take(p, end, column) || !Take(p, end, index))
             return Step::NeedMore;
-        if (column >= xlsrecords::kMaxColumns || index >= m_shared.size())
+        if (index >= m_shared.size())
             return malformed();
-        if (!countCell(error))
+        if (!countCell(column, error))
             return Step::Failed;
         at = p;
         return m_sink.text(m_row, column, m_shared[index], error) ? Step::Decoded : Step::Failed;
@@ -164,25 +159,18 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         unsigned char type = 0;
         if (!Take(p, end, column) || !Take(p, end, type))
             return Step::NeedMore;
-        const Got got = TakeText(p, end, text, textSize);
-        if (got == Got::TooLong)
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
+        if (type != FREEXL_CELL_DATE && type != FREEXL_CELL_DATETIME && type != FREEXL_CELL_TIME)
             return malformed();
-        if (got == Got::Partial)
-            return Step::NeedMore;
-        if (column >= xlsrecords::kMaxColumns
-            || (type != FREEXL_CELL_DATE && type != FREEXL_CELL_DATETIME && type != FREEXL_CELL_TIME))
-            return malformed();
-        if (!countCell(error))
+        if (!countCell(column, error))
             return Step::Failed;
         at = p;
         return m_sink.date(m_row, column, type, text, qsizetype(textSize), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kFailure: {
-        const Got got = TakeText(p, end, text, textSize);
-        if (got == Got::TooLong)
-            return malformed();
-        if (got == Got::Partial)
-            return Step::NeedMore;
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
         m_childFailure = QString::fromUtf8(text, qsizetype(textSize));
         m_failedInChild = true;
         m_ended = true;

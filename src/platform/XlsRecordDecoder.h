@@ -44,7 +44,8 @@ public:
 private:
     enum class Step { Decoded, NeedMore, Failed };
     Step decodeOne(const char*& at, const char* end, QString& error);
-    bool countCell(QString& error);
+    // A cell in a row and a column the format allows, within the cap; false with error otherwise.
+    bool countCell(std::uint16_t column, QString& error);
 
     XlsRecordSink& m_sink;
     qsizetype m_maxCells;

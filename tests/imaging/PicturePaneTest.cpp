@@ -6,6 +6,7 @@
 #include "imaging/CRawImage.h"
 #include "support/JpegBytes.h"
 #include "webservice/WebServiceFixture.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -50,7 +51,7 @@ TEST_F(PicturePaneTest, ThePictureArrivesTurnedByTheAngleItHasByThen)
         shownPane->Fetch(QStringLiteral("/img/wide.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, PicturePane::Failed::Empty);
         EXPECT_TRUE(shownPane->IsFetching());
         shownPane->SetPendingAngle(90);
-        ASSERT_TRUE(shown.wait(10000));
+        ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
         EXPECT_EQ(shown.takeFirst().at(0).toBool(), true);
         EXPECT_FALSE(shownPane->IsFetching());
         EXPECT_EQ(ShownSize(shownPane->Page()), QSize(30, 40));
@@ -84,7 +85,7 @@ TEST_F(PicturePaneTest, WithoutItsPictureThePageShowsWhatItWasToldTo)
         QSignalSpy shown(&pane, &PicturePane::shown);
         pane.Fetch(QString::fromUtf8(c.serverPath), ImageFetcher::NameRule::CutOfdPair, 90, c.failed);
         if (*c.serverPath) {
-            ASSERT_TRUE(shown.wait(10000)) << c.serverPath;
+            ASSERT_TRUE(shown.wait(testsupport::kPatientMs)) << c.serverPath;
         }
         ASSERT_EQ(shown.size(), 1) << c.serverPath;
         EXPECT_FALSE(shown.first().at(0).toBool());

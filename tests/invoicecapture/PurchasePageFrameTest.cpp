@@ -58,7 +58,7 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     page->SetPollIntervals(300, 300);
 
     // The demo user's purchase invoices are there at once, each check state among them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() >= 4; }, 20000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->list()->GetItemCount() >= 4; }));
     std::set<int> states;
     for (const InvoiceInfo& invoice : page->pageInvoices()) states.insert(invoice.examineStateCode);
     for (int state : {1, 2, 3, 5}) EXPECT_TRUE(states.count(state)) << state;
@@ -67,8 +67,8 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
 
     // The feeder's ten pages are uploaded and come into the list while the page polls.
     page->capture().OnBnClickedScanner();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->capture().m_bScanning; }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == waiting + 10; }, 30000)) << page->total();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !page->capture().m_bScanning; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->total() == waiting + 10; })) << page->total();
     ASSERT_TRUE(testsupport::WaitForStill([&] { return frame.grab().toImage(); })) << "the page kept changing";
 
     const QString folder = QDir(testpaths::BinDir()).absoluteFilePath(QStringLiteral("../e2e-screenshots"));

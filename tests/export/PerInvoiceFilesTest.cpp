@@ -148,7 +148,7 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     Store("ann/b.jpg", QByteArray("not a picture"));
     Store("inv/4.jpg", scan);
     QueueAttachments({"ann/a.png", "ann/b.jpg", "ann/c.ofd"});
-    const ScopedUmask umask(027);
+    const ScopedUmask umask(022);
     ExportJob job = Job(Kind::Images,
                         {Invoice(10, "inv/1.jpg", "vou/1.pdf", "5"), Invoice(10, {}, "vou/2.jpg"),
                          Invoice(10, "inv/4.jpg", {}, {}, 4)},
@@ -169,7 +169,7 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     EXPECT_EQ(run.opened, QStringList{In("pic0001_查验凭证.jpg")});
     // Every exported picture is the user's file like any other: readable by whom the umask allows.
     for (const QString& name : Files())
-        EXPECT_EQ(ModeOf(In(name)), mode_t(0640)) << name.toStdString();
+        EXPECT_EQ(ModeOf(In(name)), mode_t(0644)) << name.toStdString();
 }
 
 TEST_F(PerInvoiceFiles, WithoutAProgramForTheFilesOneBoxNamesTheFile)

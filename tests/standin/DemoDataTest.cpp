@@ -353,7 +353,21 @@ TEST_F(DemoDataTest, TheDemoSetHoldsTogether)
             }
             const BillFigures figures = FiguresOfBill(data.invoices, bill->bid);
             EXPECT_EQ(bill->invSum, figures.count);
-            EXPECT_EQ(bill->totalAcount, figures.total);
+            if (bill->type == kTravelBill) {
+                // The form of a travel bill shows the sum of its trips, subsidy and fees.
+                const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(bill->billInfo)).object();
+                const double shown = info.value("allopatryAmount").toDouble() + info.value("subsidyAmount").toDouble() +
+                                     info.value("feeAmount").toDouble();
+                EXPECT_EQ(bill->totalAcount, QString::number(shown, 'f', 2).toStdString());
+                // A trip of a few days, not of months.
+                const int days = info.value("subsidyCount").toInt();
+                EXPECT_LE(days, 7);
+                if (!info.value("allopatry").toArray().isEmpty()) {
+                    EXPECT_GE(days, 1);
+                }
+            } else {
+                EXPECT_EQ(bill->totalAcount, figures.total);
+            }
             EXPECT_EQ(bill->billTime, bill->timeNode());
         }
 

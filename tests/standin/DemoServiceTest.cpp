@@ -538,3 +538,54 @@ TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
         EXPECT_EQ(invoice.examineState, c.state) << c.name;
     }
 }
+
+// The road of the demo cashier in a client company he works on: the company lists him among its
+// reimbursers, his sign-in carries the bank data the submission needs, and a bill of his with a
+// captured invoice is submitted with that data.
+TEST_F(DemoServiceTest, TheCashierFillsAndSubmitsABillOfAClientCompanyHeWorksOn)
+{
+    constexpr int kChutian = 105;  // 武汉楚天建材有限公司
+    const QJsonObject login = DemoClient(server).call("/users/login", {{"mobile", kCashier}, {"password", PasswordOf(kCashier)}, {"platform", "5"}});
+    const QJsonObject me = login.value("data").toObject().value("user").toObject();
+    for (const char* field : {"payee", "accountNo", "openingBank"})
+        EXPECT_FALSE(me.value(field).toString().isEmpty()) << field;
+
+    DemoClient cashier = signedIn(kCashier);
+    const QJsonObject people = cashier.call("/agent/users/getDepartAndUsers", {{"agentOrgId", std::to_string(kChutian)}});
+    ASSERT_EQ(Code(people), 0);
+    std::set<std::string> names;
+    for (const QJsonValue& user : people.value("data").toObject().value("users").toArray())
+        names.insert(user.toObject().value("username").toString().toStdString());
+    EXPECT_TRUE(names.count("赵磊")) << "the cashier works on the company";
+    EXPECT_TRUE(names.count("周敏")) << "the agency's super administrator works on every client";
+
+    const QJsonObject created = cashier.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(cashier.uid())}, {"userName", "赵磊"}, {"billName", "材料采购"}, {"orgId", std::to_string(kChutian)},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+         {"year", "2026"}, {"month", "6"}});
+    ASSERT_EQ(Code(created), 0);
+    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    ASSERT_EQ(Code(cashier.upload("/agent/bill/invoice/inputInvoiceReimb", "c_Mi.jpg", "cashier's picture",
+                                  {{"uid", std::to_string(cashier.uid())}, {"collectionType", "5"}, {"bid", bid},
+                                   {"origFileName", "c.jpg"}, {"inputTime", "2026-06-02 09:30:00"}})),
+              0);
+    // The check moves on with each read of the list.
+    QJsonArray list;
+    for (int read = 0; read < 10; ++read) {
+        list = DataArray(cashier.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
+        if (list.size() == 1 && list[0].toObject().value("examineState").toObject().value("val").toInt() != 4) break;
+    }
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].toObject().value("examineState").toObject().value("val").toInt(), 2);
+    const std::string total = list[0].toObject().value("trueAmount").toVariant().toString().toStdString();
+    const QJsonObject submitted = cashier.call("/agent/bill/submitBill",
+        {{"bid", bid}, {"invSum", "1"}, {"billInfo", ""}, {"totalAcount", total}, {"totalAcountCn", ""}, {"subsidy", ""},
+         {"openingBank", me.value("openingBank").toString().toStdString()}, {"accountNo", me.value("accountNo").toString().toStdString()},
+         {"payee", me.value("payee").toString().toStdString()}, {"otherInfo", ""}});
+    ASSERT_EQ(Code(submitted), 0);
+    const QJsonArray bills = DataArray(cashier.call("/invoicereim/getMyBill", {{"uid", std::to_string(cashier.uid())}, {"year", "2026"}, {"month", "6"}}));
+    const auto mine = std::find_if(bills.begin(), bills.end(), [&](const QJsonValue& b) { return std::to_string(b.toObject().value("bid").toInt()) == bid; });
+    ASSERT_NE(mine, bills.end());
+    EXPECT_EQ(mine->toObject().value("orgId").toInt(), kChutian);
+    EXPECT_EQ(mine->toObject().value("payee").toString(), me.value("payee").toString());
+}

@@ -12,7 +12,7 @@ using namespace managetest;
 TEST_F(ManagementPageTest, EveryTextOfThePageFitsItsControl)
 {
     open(3);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->list()->GetItemCount() == 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
     const QStringList cut = testsupport::CutTexts(page.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

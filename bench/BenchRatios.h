@@ -79,22 +79,26 @@ inline std::string MachineNote()
 }
 
 // The GOAL line of two timings whose ratio first / second the goal bounds.
+// cpuRatio, when given (above 0), is the same ratio on CPU time, which a busy machine spoils less.
 inline void PrintGoalLine(const std::string& name, const char* firstLabel, double first, const char* secondLabel,
-                          double second, const char* unit, Goal goal, const char* how = nullptr)
+                          double second, const char* unit, Goal goal, const char* how = nullptr, double cpuRatio = 0)
 {
     const double ratio = second > 0 ? first / second : 0.0;
-    std::printf("GOAL %s | %s %.3f %s | %s %.3f %s | ratio %.2f | goal %s %.2f | %s%s%s | %s\n", name.c_str(), firstLabel,
+    char cpu[48] = "";
+    if (cpuRatio > 0)
+        std::snprintf(cpu, sizeof cpu, " | CPU time ratio %.2f", cpuRatio);
+    std::printf("GOAL %s | %s %.3f %s | %s %.3f %s | ratio %.2f | goal %s %.2f | %s%s%s%s | %s\n", name.c_str(), firstLabel,
                 first, unit, secondLabel, second, unit, ratio, goal.bound == Goal::Bound::AtMost ? "<=" : ">=",
                 goal.limit, first > 0 && second > 0 && goal.met(ratio) ? "met" : "not met", how ? " | " : "", how ? how : "",
-                MachineNote().c_str());
+                cpu, MachineNote().c_str());
     std::fflush(stdout);
 }
 
 // The GOAL line of our road against its reference: the ratio is ours / reference.
 inline void PrintGoal(const std::string& name, double ours, double reference, const char* unit, Goal goal,
-                      const char* how = nullptr)
+                      const char* how = nullptr, double cpuRatio = 0)
 {
-    PrintGoalLine(name, "ours", ours, "reference", reference, unit, goal, how);
+    PrintGoalLine(name, "ours", ours, "reference", reference, unit, goal, how, cpuRatio);
 }
 
 // The GOAL line of an absolute bound on how much longer ours takes than the reference, where a
@@ -167,8 +171,9 @@ inline double TimeTool(const QString& program, const QStringList& arguments, boo
 
 // Runs a program as a fresh process, its standard output thrown away, and returns the wall
 // seconds from its start to its end, the start counted whole. ok says whether it ran to a zero
-// exit. The same launcher serves both sides of a bench, so neither pays for a heavier one.
-inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = nullptr)
+// exit, cpuSeconds takes the CPU time it spent. The same launcher serves both sides of a bench,
+// so neither pays for a heavier one.
+inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = nullptr, double* cpuSeconds = nullptr)
 {
     std::vector<char*> argv;
     for (const std::string& argument : arguments)
@@ -180,11 +185,14 @@ inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = 
     const auto start = std::chrono::steady_clock::now();
     pid_t child = -1;
     int status = 0;
+    rusage usage{};
     const bool done = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0
-        && waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     posix_spawn_file_actions_destroy(&actions);
     if (ok) *ok = done;
+    if (cpuSeconds)
+        *cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     return seconds;
 }
 
@@ -278,13 +286,20 @@ public:
         const auto d = m_wall.find(denominator);
         if (Goal::Parse(goal, parsed) && n != m_wall.end() && d != m_wall.end())
             PrintGoalLine(std::string(numerator) + " / " + denominator, numerator, n->second, denominator, d->second,
-                          "(wall)", parsed);
+                          "(wall)", parsed, nullptr, cpuRatio(numerator, denominator));
     }
     // The wall time of a run as the table printed it; 0 when the run did not take place.
     double wall(const char* name) const
     {
         const auto found = m_wall.find(name);
         return found == m_wall.end() ? 0.0 : found->second;
+    }
+    // numerator / denominator on the CPU time the runs reported; 0 when either did not.
+    double cpuRatio(const char* numerator, const char* denominator) const
+    {
+        const auto n = m_cpu.find(numerator);
+        const auto d = m_cpu.find(denominator);
+        return n == m_cpu.end() || d == m_cpu.end() || d->second <= 0 ? 0.0 : n->second / d->second;
     }
 
 private:

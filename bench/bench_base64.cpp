@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <random>
 #include <string>
 #include <unistd.h>
@@ -68,8 +67,10 @@ struct BenchFiles {
 // One round of ours, in a process of its own: the file coded one way, the result to stdout.
 int RunRound(const char* direction, const char* path)
 {
-    std::ifstream file(path, std::ios::binary);
-    const std::string input{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    std::ifstream file(path, std::ios::binary | std::ios::ate);
+    std::string input(static_cast<std::size_t>(file.tellg()), '\0');
+    file.seekg(0);
+    file.read(input.data(), static_cast<std::streamsize>(input.size()));
     const std::string output = std::strcmp(direction, "encode") == 0 ? Base64Encode(input) : Base64Decode(input);
     return std::fwrite(output.data(), 1, output.size(), stdout) == output.size() ? 0 : 1;
 }
@@ -84,30 +85,38 @@ std::vector<std::string> Coreutils(bool encode, const std::string& path)
     return encode ? std::vector<std::string>{"base64", "-w", "0", path} : std::vector<std::string>{"base64", "-d", path};
 }
 
-// The median wall seconds of a side's process on the trivial file.
-double StartSeconds(const std::vector<std::string>& arguments)
-{
-    std::vector<double> runs;
-    for (int run = 0; run < 15; ++run)
-        runs.push_back(bench::TimeProcess(arguments));
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
 struct Side {
     std::vector<std::string> arguments;
-    double startSeconds = 0;
+    double startSeconds = 0;     // median wall seconds of the side's process on the trivial file
+    double startCpuSeconds = 0;  // and its median CPU seconds
 };
+
+Side MakeSide(const std::vector<std::string>& arguments, const std::vector<std::string>& trivial)
+{
+    std::vector<double> wall, cpu;
+    for (int run = 0; run < 15; ++run) {
+        double cpuSeconds = 0;
+        wall.push_back(bench::TimeProcess(trivial, nullptr, &cpuSeconds));
+        cpu.push_back(cpuSeconds);
+    }
+    std::sort(wall.begin(), wall.end());
+    std::sort(cpu.begin(), cpu.end());
+    return {arguments, wall[wall.size() / 2], cpu[cpu.size() / 2]};
+}
 
 void Run(benchmark::State& state, const Side& side)
 {
+    double cpu = 0;
     for (auto _ : state) {
         bool ok = false;
-        const double seconds = bench::TimeProcess(side.arguments, &ok) - side.startSeconds;
+        double cpuSeconds = 0;
+        const double seconds = bench::TimeProcess(side.arguments, &ok, &cpuSeconds) - side.startSeconds;
         state.SetIterationTime(std::max(seconds, 1e-6));
+        cpu += std::max(cpuSeconds - side.startCpuSeconds, 1e-6);
         if (!ok)
             state.SkipWithError(("failed: " + side.arguments.front()).c_str());
     }
+    bench::ReportCpu(state, cpu);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
@@ -134,8 +143,8 @@ int main(int argc, char** argv)
     for (const bool encode : {true, false}) {
         const std::string& path = encode ? files.raw : files.encoded;
         const std::string& tiny = encode ? files.tinyRaw : files.tinyEncoded;
-        g_sides[index++] = {Ours(encode, path), StartSeconds(Ours(encode, tiny))};
-        g_sides[index++] = {Coreutils(encode, path), StartSeconds(Coreutils(encode, tiny))};
+        g_sides[index++] = MakeSide(Ours(encode, path), Ours(encode, tiny));
+        g_sides[index++] = MakeSide(Coreutils(encode, path), Coreutils(encode, tiny));
     }
     std::printf("starts subtracted: ours %.2f / %.2f ms, coreutils %.2f / %.2f ms (encode / decode)\n", g_sides[0].startSeconds * 1e3,
                 g_sides[2].startSeconds * 1e3, g_sides[1].startSeconds * 1e3, g_sides[3].startSeconds * 1e3);
@@ -148,9 +157,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "fresh processes on both sides, each side's start on a 3-byte file subtracted; medians of 9 rounds a side, taking turns";
     bench::PrintGoal("Base64Encode of 4 MB vs coreutils base64", reporter.wall("OurEncode"), reporter.wall("CoreutilsEncode"), "ms",
-                     bench::Goal::AtMost(1.2), how);
+                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OurEncode", "CoreutilsEncode"));
     bench::PrintGoal("Base64Decode of 4 MB vs coreutils base64 -d", reporter.wall("OurDecode"), reporter.wall("CoreutilsDecode"), "ms",
-                     bench::Goal::AtMost(1.2), how);
+                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OurDecode", "CoreutilsDecode"));
     benchmark::Shutdown();
     return 0;
 }

@@ -225,9 +225,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "5 fetches a round; fresh processes on both sides, timed whole; curl keeps one connection for the 5; medians of 7 rounds a side, taking turns";
     bench::PrintGoal("drawn invoice PDF fetched and its page made a JPEG vs curl + pdftoppm", reporter.wall("OursInvoice"),
-                     reporter.wall("ToolsInvoice"), "ms", bench::Goal::AtMost(1.2), how);
+                     reporter.wall("ToolsInvoice"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursInvoice", "ToolsInvoice"));
     bench::PrintGoal("scanned PDF fetched and its page's JPEG kept vs curl + pdfimages -j", reporter.wall("OursScan"),
-                     reporter.wall("ToolsScan"), "ms", bench::Goal::AtMost(1.5), how);
+                     reporter.wall("ToolsScan"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("OursScan", "ToolsScan"));
     benchmark::Shutdown();
     g_service = nullptr;
     return 0;

@@ -214,11 +214,14 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "fresh processes on both sides, timed whole; medians of 9 rounds a side, taking turns";
     bench::PrintGoal("5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursInvoicePages"),
-                     reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2), how);
+                     reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursInvoicePages", "PdftoppmInvoicePages"));
     bench::PrintGoal("20-page drawn bill PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursBillPages"),
-                     reporter.wall("PdftoppmBillPages"), "ms", bench::Goal::AtMost(1.2), how);
+                     reporter.wall("PdftoppmBillPages"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursBillPages", "PdftoppmBillPages"));
     bench::PrintGoal("5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages"),
-                     reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how);
+                     reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));
     benchmark::Shutdown();
     g_inputs = nullptr;
     return 0;

@@ -101,9 +101,9 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "fresh processes on both sides, timed whole; medians of 9 rounds a side, taking turns";
     bench::PrintGoal("2,000-row .xls read vs xls2csv", reporter.wall("OursXls"), reporter.wall("Xls2CsvXls"), "ms",
-                     bench::Goal::AtMost(1.2), how);
+                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OursXls", "Xls2CsvXls"));
     bench::PrintGoal("2,000-row .xlsx read vs xlsx2csv", reporter.wall("OursXlsx"), reporter.wall("Xlsx2CsvXlsx"), "ms",
-                     bench::Goal::AtMost(1.0), how);
+                     bench::Goal::AtMost(1.0), how, reporter.cpuRatio("OursXlsx", "Xlsx2CsvXlsx"));
     benchmark::Shutdown();
     return 0;
 }

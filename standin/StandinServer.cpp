@@ -47,6 +47,9 @@ public:
     Router router;
     std::mutex routerMutex;
     KeepChanges keepChanges;  // set before start
+    // With changes to keep, one request at a time runs its handler and keeps what it changed, so
+    // a change that cannot be kept is undone without taking another request's change with it.
+    std::mutex keepMutex;
 
     asio::io_context io;
     std::unique_ptr<asio::ssl::context> tls;
@@ -293,6 +296,8 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         if (const Handler* found = router.find(path)) handler = *found;
     }
     if (!handler) return Reply::Status(404, "no handler for " + path);
+    std::unique_lock<std::mutex> keeping;
+    if (keepChanges) keeping = std::unique_lock(keepMutex);
     Reply reply;
     try {
         reply = handler(request, context);

@@ -8,6 +8,7 @@
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/Invoices.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
 #include <map>
 
 using standin::StandinServer;
@@ -264,4 +267,36 @@ TEST(DataFolderTest, ATornOrUnknownFileListIsRefusedNamingIt)
         EXPECT_TRUE(restarted.context().model.read([](const auto& model) { return model.users.all().empty(); })) << c.name;
         EXPECT_EQ(FileBytes(folder + "/files/" + stored.front()), "uploaded bytes") << c.name;
     }
+}
+
+TEST(DataFolderTest, ADownloadIsAnsweredWhileAnotherRequestsChangeIsBeingKept)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-slow-save"));
+    StandinServer server(DemoConfig(folder.toStdString()));
+    server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
+    server.context().files.put("invoiceimg/101/1/kept.png", "stored picture bytes", true);
+    // A save that takes as long as the test wants: it holds until released.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> saving = false;
+    server.setKeepChanges([&](std::string*) {
+        saving = true;
+        released.wait();
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+
+    auto signIn = std::async(std::launch::async, [&] {
+        DemoClient staff(server);
+        return staff.signIn(kStaff, PasswordOf(kStaff));
+    });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return saving.load(); }));
+    auto download = std::async(std::launch::async, [&] { return DemoClient(server).download("invoiceimg/101/1/kept.png"); });
+    const bool answeredDuringTheSave =
+        testsupport::WaitUntil([&] { return download.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    release.set_value();
+    EXPECT_TRUE(answeredDuringTheSave);
+    EXPECT_EQ(download.get(), "stored picture bytes");
+    EXPECT_TRUE(signIn.get());
 }

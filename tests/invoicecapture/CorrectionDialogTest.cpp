@@ -9,6 +9,7 @@
 #include "uikit/CheckResultPanel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTabWidget>
 
@@ -349,10 +350,10 @@ QRect DrawnPicture(QWidget* page)
 QRect CaptionInk(CGdipButton* button)
 {
     const QImage withCaption = button->grab().toImage();
-    const QString caption = button->Caption();
-    button->SetCaption(QString());
+    const QString words = button->text();
+    button->setText(QString());
     const QImage face = button->grab().toImage();
-    button->SetCaption(caption);
+    button->setText(words);
     QRect ink;
     for (int y = 0; y < face.height(); ++y)
         for (int x = 0; x < face.width(); ++x)
@@ -373,10 +374,10 @@ TEST_F(CorrectionDialog, ButtonsReadTheirCaptionsAndAnAttachmentIsFittedAndCentr
     ASSERT_TRUE(Settled(dialog));
 
     // 取消 is drawn on its face, whole and in the middle: as wide as the two characters in the
-    // button's font.
+    // caption's font.
     auto* cancel = static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::Cancel));
     const QRect ink = CaptionInk(cancel);
-    const QRect text = cancel->fontMetrics().tightBoundingRect(QStringLiteral("取消"));
+    const QRect text = QFontMetrics(cancel->CaptionFont()).tightBoundingRect(QStringLiteral("取消"));
     EXPECT_NEAR(ink.width(), text.width(), 3) << "drawn " << ink.width() << " px wide";
     EXPECT_NEAR(ink.center().x(), cancel->width() / 2, 3);
     EXPECT_NEAR(ink.center().y(), cancel->height() / 2, 3);

@@ -18,6 +18,11 @@ CHeaderCtrlCl::CHeaderCtrlCl(QWidget* parent)
     setHighlightSections(false);
     setStretchLastSection(false);
     setMinimumSectionSize(0);
+    // Every paint covers the whole header, so it need not be known as opaque; a header that is not
+    // is drawn whole again when the rows scroll it sideways, where an opaque one would only move
+    // its old picture, which an X server may still show from before the columns changed (titles
+    // over the wrong columns after a result that needs no sideways scrolling).
+    viewport()->setAutoFillBackground(false);
 }
 
 void CHeaderCtrlCl::SetEnabled(bool enable)

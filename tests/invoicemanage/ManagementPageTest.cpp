@@ -4,6 +4,7 @@
 
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "invoicemanage/InvoiceTypeFilter.h"
+#include "support/ShownPixels.h"
 #include "support/Waits.h"
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
@@ -21,6 +22,7 @@
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
+#include <QScrollBar>
 
 #include <functional>
 #include <memory>
@@ -74,6 +76,27 @@ QTreeWidgetItem* TimeNode(QTreeWidget* tree, int child)
 {
     QTreeWidgetItem* root = tree->topLevelItem(0);
     return child < 0 ? root : root->child(child);
+}
+
+// The places, in list coordinates, where the screen shows the header's columns elsewhere than the
+// rows' columns. Above its titles every column of the header is a gradient whose first pixel
+// column is white, and white goes on right of the last column; in the first row every cell ends in
+// a grey grid line and the list is white right of the last cell. So a header pixel column is
+// white exactly where the row shows a grid line just left of it or nothing at all.
+QList<int> HeaderColumnsOffTheRows(const CListCtrlCl& list)
+{
+    const QImage shown = testsupport::ShownPixels(list).convertToFormat(QImage::Format_RGB32);
+    const QRect cells = list.viewport()->geometry();
+    const int headerY = list.horizontalHeader()->geometry().top() + 1;
+    const int rowY = cells.top() + 1;
+    QList<int> misplaced;
+    for (int x = cells.left() + 1; x <= cells.right(); ++x) {
+        const bool headerWhite = QColor(shown.pixel(x, headerY)) == QColor(Qt::white);
+        const bool gridLeft = QColor(shown.pixel(x - 1, rowY)) == ReportListDelegate::GridColour();
+        const bool noCell = QColor(shown.pixel(x, rowY)) == QColor(Qt::white);
+        if (headerWhite != (gridLeft || noCell)) misplaced << x;
+    }
+    return misplaced;
 }
 
 }  // namespace
@@ -559,4 +582,27 @@ TEST_F(ManagementPageTest, TheHeaderMenuShowsColumnsAndADraggedOrderOutlivesTheP
     QStringList titles;
     for (int column = 2; column < Peek(*page).list()->GetColumnCount(); ++column) titles << Peek(*page).list()->GetColumnTitle(column);
     EXPECT_EQ(titles, (QStringList{"发票号码", "序号", "录入日期", "货物明细", "销方名称"}));
+}
+
+TEST_F(ManagementPageTest, TheHeaderStandsOverItsColumnsWhenAResultNeedsNoScrollingSideways)
+{
+    // The company's invoices carry an input date wider than the list.
+    setInvoiceMembers([](int) { return "\"createTime\":\"" + std::string(200, '9') + "\""; });
+    open(3);
+    CListCtrlCl* list = Peek(*page).list();
+    QScrollBar* sideways = list->horizontalScrollBar();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sideways->maximum() > 0; }));
+    sideways->triggerAction(QAbstractSlider::SliderToMaximum);
+    const auto shownList = [list] { return testsupport::ShownPixels(*list); };
+    ASSERT_TRUE(testsupport::WaitForStill(shownList));
+    EXPECT_EQ(HeaderColumnsOffTheRows(*list), QList<int>());
+
+    // A period whose invoices fit: the scroll bar goes, and the header with the rows to the left.
+    setInvoiceMembers(nullptr);
+    QTreeWidgetItem* period = TimeNode(page->timeTree(), 0);
+    QTest::mouseClick(page->timeTree()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      page->timeTree()->visualItemRect(period).center());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return sideways->maximum() == 0; }));
+    ASSERT_TRUE(testsupport::WaitForStill(shownList));
+    EXPECT_EQ(HeaderColumnsOffTheRows(*list), QList<int>());
 }

@@ -114,8 +114,10 @@ void CDlgEditAnnex::OnInitDialog()
 {
     if (m_initialised) return;
     m_initialised = true;
-    InitListColumns();
+    // The list is placed before its columns are sized, so that its last column fills the width
+    // the list really has.
     LayoutControls();
+    InitListColumns();
     m_pageImage->SetImage(QString(), 0, 0, 0, 1.0);
     LoadAnnexList();
     SyncHeaderCheck();

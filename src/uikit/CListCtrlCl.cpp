@@ -2,6 +2,7 @@
 
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CellFont.h"
+#include "uikit/CutTextTips.h"
 #include "foundation/CCommonTool.h"
 #include "uikit/ReportListDelegate.h"
 #include "uikit/ReportListModel.h"
@@ -41,6 +42,7 @@ CListCtrlCl::CListCtrlCl(QWidget* parent)
 
     ApplyCellFont();
     ApplyRowHeight();
+    uikit::TipCutTexts(this);
     m_model->SetShownRowsProbe([this](int row) { return isVisible() && updatesEnabled() && IsRowOnScreen(row); });
 
     connect(m_header, &QHeaderView::sectionClicked, this, &CListCtrlCl::columnClicked);

@@ -9,6 +9,9 @@
 // left, InsertColumn for columns 0, 1, 2 …, then InsertItem / SetItemText / SetCheck per row and
 // the colours and pictures of rows that exist.
 //
+// A cell whose text is wider than its column, or reaches past the list's edge, shows the text
+// whole in a tip on hover, unless the screen gave the cell a tip of its own (SetItemToolTip).
+//
 // The select-all box in the header is the owner's: the list never changes it on its own. The
 // owner reacts to columnClicked(0) (FlipAllChecks) and keeps the box in line with its rows
 // (SetHeaderCheckFromRows).

@@ -5,6 +5,7 @@
 #include "uikit/ReportListAppearance.h"
 #include "uikit/ReportListModel.h"
 
+#include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
 
@@ -112,7 +113,10 @@ bool ReportListDelegate::PaintPicture(QPainter& painter, const QRect& cell, int 
     return true;
 }
 
-QSize ReportListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const
+QSize ReportListDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const
 {
-    return QSize(0, m_appearance.cellCharHeight);
+    // The text starts one pixel into its cell.
+    const QString text = index.isValid() ? m_model.Text(index.row(), index.column()) : QString();
+    const int width = text.isEmpty() ? 0 : 1 + QFontMetrics(m_appearance.cellFont).horizontalAdvance(text);
+    return QSize(width, m_appearance.cellCharHeight);
 }

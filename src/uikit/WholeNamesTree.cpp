@@ -1,5 +1,7 @@
 #include "uikit/WholeNamesTree.h"
 
+#include "uikit/CutTextTips.h"
+
 #include <QAbstractItemModel>
 #include <QHeaderView>
 #include <QTimer>
@@ -27,6 +29,8 @@ void ShowNamesWhole(QTreeView* tree)
     QObject::connect(model, &QAbstractItemModel::layoutChanged, fit, refit);
     QObject::connect(tree, &QTreeView::expanded, fit, refit);
     QObject::connect(tree, &QTreeView::collapsed, fit, refit);
+    // The tree keeps the width the page gives it: a name reaching past its edge shows whole on hover.
+    TipCutTexts(tree);
 }
 
 }  // namespace uikit

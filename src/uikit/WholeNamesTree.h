@@ -1,6 +1,7 @@
 #pragma once
 // The navigators' trees of company names, months and bills: a long name shows whole and the tree
-// scrolls sideways, as a desktop tree control does, instead of cutting the name short with "…".
+// scrolls sideways, as a desktop tree control does, instead of cutting the name short with "…";
+// a name reaching past the tree's edge shows whole in a tip on hover.
 
 class QTreeView;
 

@@ -7,10 +7,14 @@
 #include "imaging/ImageFetcher.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/TestEnvironment.h"
+#include "support/TextFit.h"
 #include "uikit/CListCtrlCl.h"
+
+#include <QHeaderView>
 
 #include <QDir>
 #include <QFile>
@@ -297,4 +301,34 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     EXPECT_NE(dialog->DownloadResult(), 0);
     EXPECT_EQ(previewWidth(*dialog), QImage(ImageFetcher::FailurePicture()).width());
+}
+
+// The demo's attachment columns: the name column takes the list's width, and a name longer than
+// that shows whole on hover.
+TEST_F(AttachmentDialog, EveryTextOfTheDialogFitsItsControlWithLongNames)
+{
+    for (InvTypeInfo& type : theConfig.m_vecInvType)
+        if (type.InvoiceTypeIndex == kAttachmentInvoiceTypeCode)
+            type.vecField = {DictField("annexType", "附件类型"), DictField("annexName", "附件名称")};
+    // The attachment kind of the stored records names its file.
+    InvTypeInfo kind;
+    kind.InvoiceTypeIndex = 3;
+    kind.vecField = {DictField("annexName", "附件名称")};
+    theConfig.m_vecAnnexType = {kind};
+    const std::vector<int> ids = attachments(2);
+    const auto named = [](const char* name) {
+        return [name](Invoice& a) {
+            a.origFileName = name;
+            a.val = standin::model::AttachmentFields(a, Invoice{});
+        };
+    };
+    change(ids[0], named("合同扫描件.jpg"));
+    change(ids[1], named("北京恒通二手车经纪有限公司车辆买卖合同及过户登记材料扫描件.pdf"));
+    auto dialog = open(boundInvoice({}));
+    const CListCtrlCl& list = *dialog->List();
+    ASSERT_GE(list.GetItemCount(), 2);  // the user's own attachments come first
+    EXPECT_EQ(list.horizontalHeader()->length(), list.viewport()->width());
+
+    const QStringList cut = testsupport::CutTexts(dialog.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

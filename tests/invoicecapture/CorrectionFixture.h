@@ -27,6 +27,7 @@ protected:
         admintest::SignedInFixture::SetUp();
         signIn(admintest::kAdmin);
         savedTypes = theConfig.m_vecInvType;
+        savedAnnexTypes = theConfig.m_vecAnnexType;
         savedSetups = theConfig.m_InvoiceSetups;
         std::vector<InvTypeInfo> types = EditorDictionary();
         for (InvTypeInfo& type : types)
@@ -39,6 +40,7 @@ protected:
     void TearDown() override
     {
         theConfig.m_vecInvType = savedTypes;
+        theConfig.m_vecAnnexType = savedAnnexTypes;
         theConfig.m_InvoiceSetups = savedSetups;
         admintest::SignedInFixture::TearDown();
     }
@@ -112,6 +114,7 @@ protected:
 
 private:
     std::vector<InvTypeInfo> savedTypes;
+    std::vector<InvTypeInfo> savedAnnexTypes;
     InvoiceSetups savedSetups;
 };
 

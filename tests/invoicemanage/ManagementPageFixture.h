@@ -138,11 +138,11 @@ protected:
     }
 
     // Builds and starts the page as the switcher does: sized, shown, set up.
-    void open(int total)
+    void open(int total, QSize size = QSize(1600, 900))
     {
         setInvoices(total);
         page = std::make_unique<CViewBillManage>(nullptr, nullptr);
-        page->resize(1600, 900);
+        page->resize(size);
         page->show();
         page->OnInitialUpdate();
     }

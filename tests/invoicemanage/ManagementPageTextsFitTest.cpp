@@ -1,5 +1,6 @@
-// Every label, button, tab and cue text of the management page reads whole at the size the
-// main window gives the page.
+// Every label, button, tab, cue text, list cell and tree name of the management page reads whole
+// at the size the main window gives the page, on a 1920 and on a 1280 pixel wide screen, with the
+// longest names of the demo companies.
 #include "ManagementPageFixture.h"
 
 #include "support/TextFit.h"
@@ -11,8 +12,14 @@ using namespace managetest;
 
 TEST_F(ManagementPageTest, EveryTextOfThePageFitsItsControl)
 {
-    open(3);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
-    const QStringList cut = testsupport::CutTexts(page.get());
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    setCompanies(R"([{"orgId":11,"orgName":"北京恒通二手车经纪有限公司"},{"orgId":12,"orgName":"广州南粤酒店管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"南京嘉木餐饮管理有限公司"}])");
+    for (const QSize size : {QSize(1600, 900), QSize(1270, 870)}) {
+        open(3, size);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+        // The trees measure their names once the names stopped changing.
+        ASSERT_TRUE(testsupport::WaitForStill([&] { return page->grab().toImage(); }));
+        const QStringList cut = testsupport::CutTexts(page.get());
+        EXPECT_TRUE(cut.isEmpty()) << size.width() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }

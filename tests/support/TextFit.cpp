@@ -6,10 +6,14 @@
 #include "uikit/CImageButton.h"
 #include "uikit/CImageButtonOneEx.h"
 #include "uikit/CImagePngButton.h"
+#include "uikit/CListCtrlCl.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QGroupBox>
+#include <QHelpEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +23,8 @@
 #include <QStyleOption>
 #include <QTabBar>
 #include <QTextDocument>
+#include <QTreeView>
+#include <QToolTip>
 
 namespace testsupport {
 namespace {
@@ -70,6 +76,9 @@ private:
     void CheckHeader(const QHeaderView* header);
     void CheckCueText(const QLineEdit* edit);
     void CheckGroupTitle(const QGroupBox* box);
+    void CheckItems(const QAbstractItemView* view);
+    void CheckItem(const QAbstractItemView* view, const QModelIndex& index);
+    bool ShowsWholeOnHover(const QAbstractItemView* view, const QModelIndex& index, const QRect& shown);
 };
 
 void Examiner::Check(const QWidget* widget, const QString& text, const QSize& room, const QSize& needed)
@@ -249,6 +258,64 @@ void Examiner::CheckGroupTitle(const QGroupBox* box)
     Check(box, text, QSize(box->width() - 12, box->height()), TextSize(box->fontMetrics(), text));
 }
 
+// The items a person sees in a list or tree: a text cut by its column or by the view's edge must
+// show whole in a tip when the pointer rests on it.
+void Examiner::CheckItems(const QAbstractItemView* view)
+{
+    const QAbstractItemModel* model = view->model();
+    if (model == nullptr)
+        return;
+    const auto* tree = qobject_cast<const QTreeView*>(view);
+    std::vector<QModelIndex> parents{QModelIndex()};
+    while (!parents.empty()) {
+        const QModelIndex parent = parents.back();
+        parents.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            for (int column = 0; column < model->columnCount(parent); ++column) {
+                const QModelIndex index = model->index(row, column, parent);
+                CheckItem(view, index);
+                if (column == 0 && tree && tree->isExpanded(index))
+                    parents.push_back(index);
+            }
+        }
+    }
+}
+
+void Examiner::CheckItem(const QAbstractItemView* view, const QModelIndex& index)
+{
+    const QString text = index.data(Qt::DisplayRole).toString();
+    const QRect item = view->visualRect(index);
+    const QRect shown = item.intersected(view->viewport()->rect());
+    if (text.trimmed().isEmpty() || shown.isEmpty())
+        return;
+    // The text's own width, after the item's picture and the margins the item view keeps.
+    const QFont font = index.data(Qt::FontRole).isValid() ? index.data(Qt::FontRole).value<QFont>() : view->viewport()->font();
+    int needed = QFontMetrics(font).horizontalAdvance(text);
+    if (!index.data(Qt::DecorationRole).isNull())
+        needed += view->iconSize().width();
+    if (qobject_cast<const CListCtrlCl*>(view))
+        needed += 1;  // the report list draws its text one pixel into the cell
+    else
+        needed += 2 * (view->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, view) + 1);
+    const QSize room(shown.right() - item.left() + 1, item.height());
+    if (needed <= room.width() || ShowsWholeOnHover(view, index, shown)) {
+        ++examined;
+        return;
+    }
+    Check(view, text, room, QSize(needed, item.height()));
+}
+
+bool Examiner::ShowsWholeOnHover(const QAbstractItemView* view, const QModelIndex& index, const QRect& shown)
+{
+    QWidget* viewport = view->viewport();
+    const QPoint place = shown.center();
+    QHelpEvent hover(QEvent::ToolTip, place, viewport->mapToGlobal(place));
+    QCoreApplication::sendEvent(viewport, &hover);
+    const bool whole = QToolTip::isVisible() && QToolTip::text() == index.data(Qt::DisplayRole).toString();
+    QToolTip::hideText();
+    return whole;
+}
+
 void Examiner::Walk(const QWidget* widget)
 {
     if (!widget->isVisible())
@@ -271,6 +338,8 @@ void Examiner::Walk(const QWidget* widget)
         CheckTabs(tabs);
     else if (const auto* header = qobject_cast<const QHeaderView*>(widget))
         CheckHeader(header);
+    else if (const auto* items = qobject_cast<const QAbstractItemView*>(widget))
+        CheckItems(items);
     else if (const auto* edit = qobject_cast<const QLineEdit*>(widget))
         CheckCueText(edit);
     else if (const auto* box = qobject_cast<const QGroupBox*>(widget))

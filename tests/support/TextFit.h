@@ -1,7 +1,8 @@
 #pragma once
 // Whether the texts a person sees are whole: walks a widget tree and names every visible label,
-// button (the program's picture and status buttons included), group title, tab, list header and
-// cue text that does not fit the room its control gives it.
+// button (the program's picture and status buttons included), group title, tab, list header,
+// cue text and list or tree item that does not fit the room its control gives it (an item cut by
+// its column or the view's edge passes when it shows whole in a tip on hover).
 
 #include <QString>
 #include <QStringList>

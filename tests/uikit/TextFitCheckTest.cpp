@@ -1,14 +1,17 @@
 // The text-fit check itself: it names the texts a person would see cut, including those the
 // program's own controls draw, and refuses to pass a window it could not look at.
 #include "support/TextFit.h"
+#include "support/Waits.h"
 #include "uikit/CGdiPlusBitmapResource.h"
 #include "uikit/CGdiStatic.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/WholeNamesTree.h"
 
 #include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTableView>
 #include <QTest>
+#include <QTreeWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -84,6 +87,30 @@ TEST(TextFitCheck, NamesCutColumnTitlesAndCueTexts)
     EXPECT_EQ(cut.size(), 2) << cut.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(Names(cut, QStringLiteral("购买方名称及纳税人识别号")));
     EXPECT_TRUE(Names(cut, QStringLiteral("请输入发票号码")));
+}
+
+// A name past the tree's edge is cut, unless hovering it shows it whole.
+TEST(TextFitCheck, NamesTreeItemsCutByTheTreesEdgeThatShowNoWholeNameOnHover)
+{
+    const QString name = QStringLiteral("北京恒通二手车经纪有限公司");
+    for (const bool tipped : {false, true}) {
+        QWidget window;
+        auto* tree = new QTreeWidget(&window);
+        tree->setHeaderHidden(true);
+        if (tipped)
+            uikit::ShowNamesWhole(tree);
+        tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("A公司")}));
+        tree->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
+        tree->setGeometry(0, 0, 100, 200);
+        window.resize(120, 220);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !tipped || tree->columnWidth(0) > 100; }));
+
+        const QStringList cut = testsupport::CutTexts(&window);
+        EXPECT_EQ(cut.size(), tipped ? 0 : 1) << cut.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(Names(cut, name), !tipped);
+    }
 }
 
 TEST(TextFitCheck, AWindowItCouldNotLookAtIsReported)

@@ -1,6 +1,6 @@
 // Every label, button, tab, cue text, list cell and tree name of the management page reads whole
-// at the size the main window gives the page, on a 1920 and on a 1280 pixel wide screen, with the
-// longest names of the demo companies.
+// (a name past a tree's edge on hover) at the size the main window gives the page, and at the room
+// a 1280 pixel wide screen leaves it, with the longest names of the demo companies.
 #include "ManagementPageFixture.h"
 
 #include "support/TextFit.h"

@@ -18,6 +18,7 @@
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/ScopedResponders.h"
+#include "support/TextFit.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CImageButton.h"
@@ -556,4 +557,22 @@ TEST_F(InvoiceReviewDialogTest, SaveAsTakesTheShownInvoiceWithItsAttachmentsInTh
     ASSERT_EQ(saved.size(), 2);
     EXPECT_TRUE(saved.contains(QFileInfo(saved.front()).completeBaseName() + QStringLiteral("_附件_单据.jpg")));
     EXPECT_TRUE(dialog->isEnabled());
+}
+
+// The dialog takes seven tenths of the screen's width, so its texts are judged on the program's
+// own 1920 pixel wide screen: the test runs on such a screen (see tests/CMakeLists.txt) and skips
+// on a smaller one.
+TEST_F(InvoiceReviewDialogTest, EveryTextOfTheDialogFitsItsControlOnTheProgramsScreen)
+{
+    if (dialog->screen()->size().width() < 1920)
+        GTEST_SKIP() << "the screen is " << dialog->screen()->size().width() << " pixels wide";
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.rejectInfoOld = QStringLiteral("发票抬头与报销单位不一致");
+    first.linkInfo = {Check(2, "红章", "发票未加盖销售方发票专用章"), Check(4, "重复录入", "该发票已在其他报销单中录入")};
+    open({first, Record(2, "/img/b.jpg")});
+    for (const bool more : {false, true}) {
+        if (more) dialog->OnMoreInfo();
+        const QStringList cut = testsupport::CutTexts(dialog);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -32,8 +32,8 @@ function(talvorium_subsystem)
 endfunction()
 
 # talvorium_test(NAME <name> LIBS <targets...> [GUI])
-# One GoogleTest executable per tests/<name>, from every .cpp there (data files in tests/<name>/data); each test runs in its own
-# temporary HOME (see tests/support/TestMain.cpp).
+# One GoogleTest executable per tests/<name>, from every .cpp there (data files in tests/<name>/data); each test process
+# runs in its own temporary HOME (see tests/support/TestEnvironment.h, called by TestMainCore.cpp and TestMainGui.cpp).
 function(talvorium_test)
   cmake_parse_arguments(ARG "GUI" "NAME" "LIBS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME})

@@ -11,6 +11,7 @@
 #include "export/GoodsLineTexts.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
+#include "support/GoodsLineReference.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/FailureReporter.h"
 
@@ -19,6 +20,9 @@
 
 #include <array>
 #include <cstdint>
+
+using goodsreference::GoodsLineRows;
+using goodsreference::SplitGoodsFields;
 
 namespace {
 

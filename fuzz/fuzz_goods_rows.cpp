@@ -3,9 +3,15 @@
 #include "export/GoodsLineTexts.h"
 #include "invoiceface/FindGoodsText.h"
 #include "invoiceface/GoodsRows.h"
+#include "support/GoodsLineReference.h"
 
 #include <cstdint>
 #include <cstdlib>
+
+using goodsreference::GetMingXiCount;
+using goodsreference::GetMingXiRow;
+using goodsreference::SplitGoodsFields;
+using goodsreference::SplitGoodsRows;
 
 namespace {
 

@@ -1,7 +1,9 @@
 // The .xls reader process: reads the first sheet of one workbook with freexl and writes it to
 // standard output as the records of platform/XlsRecordStream.h. freexl has faults of its own on
 // hostile files; run apart, they end this process and fail the read, never the program.
-// usage: talvorium-xls-reader <workbook> <most non-empty cells>
+// usage: talvorium-xls-reader <workbook> <most non-empty cells> <most bytes of address space>
+//        <the program's process id>
+// An address space of 0 sets no limit.
 //
 // It is started for every .xls the program reads, so it is kept to the C library and freexl: no
 // C++ runtime to load (nothing of libstdc++ is used), no exceptions.
@@ -11,125 +13,27 @@
 #include <freexl.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <dlfcn.h>
-#include <fcntl.h>
-#include <malloc.h>
-#include <sys/mman.h>
-#include <sys/stat.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <unistd.h>
+
+// A sanitizer reserves terabytes of address space for its own bookkeeping when the process
+// starts, so no limit that leaves room for a workbook can be set under one.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define TALVORIUM_XLS_READER_SANITIZED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define TALVORIUM_XLS_READER_SANITIZED 1
+#endif
+#endif
 
 namespace {
 using namespace platform;
-
-// freexl_open builds the whole workbook in memory: a cell table and every shared string, in
-// small allocations, about two and a half times the file in all. Touched page by page, that is a
-// page fault per fresh 4 KB page, and on a virtual machine each one costs as much as the parsing
-// around it. So the heap is grown once to about what the file will need, in huge pages where the
-// system gives them (MADV_HUGEPAGE: transparent huge pages set to "always" or "madvise"), mapped in
-// one call (MADV_POPULATE_WRITE), and kept (never trimmed) for freexl to allocate from. Where the
-// kernel or the allocator does none of this (an older kernel, a sanitizer's allocator) the
-// pages fault in as they are used, as without it.
-void PrepareHeap(const char* path)
-{
-    struct stat file;
-    if (::stat(path, &file) != 0 || file.st_size <= 0)
-        return;
-    // Blocks up to the largest mmap threshold come from the heap; none is ever given back.
-    constexpr long long kBlock = 16LL << 20;
-    constexpr long long kMost = 256LL << 20;
-    mallopt(M_MMAP_THRESHOLD, 32 << 20);
-    mallopt(M_TRIM_THRESHOLD, 1 << 30);
-    const long long wanted = file.st_size < kMost / 3 ? file.st_size * 3 + (1 << 20) : kMost;
-    char* const before = static_cast<char*>(::sbrk(0));
-    // volatile: a block only ever freed is one the compiler may leave unallocated.
-    void* volatile blocks[kMost / kBlock + 1];
-    int count = 0;
-    for (long long left = wanted; left > 0; left -= kBlock)
-        blocks[count++] = std::malloc(std::size_t(left < kBlock ? left : kBlock));
-    char* const after = static_cast<char*>(::sbrk(0));
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    char* const start = reinterpret_cast<char*>((reinterpret_cast<std::uintptr_t>(before) + page - 1) & ~(page - 1));
-    if (before != reinterpret_cast<char*>(-1) && after > start) {
-        ::madvise(start, std::size_t(after - start), MADV_HUGEPAGE);
-#ifdef MADV_POPULATE_WRITE
-        ::madvise(start, std::size_t(after - start), MADV_POPULATE_WRITE);
-#endif
-    }
-    for (int i = 0; i < count; ++i)
-        std::free(blocks[i]);
-}
-
-// freexl reads the workbook through stdio, one 512-byte sector at a time with an fseek before
-// each, and glibc's fseek asks the kernel where the file stands every time: a system call per
-// sector, thousands for a workbook of a few megabytes and the larger part of freexl_open. So the
-// workbook is mapped into memory and freexl's fopen (below: freexl's calls reach it before the C
-// library's) hands it a stream over the mapping that answers as the file would: a read past the
-// end gives nothing, a seek to any offset from 0 on succeeds. Anything else opened, or the
-// workbook opened a second time while the first stream is open, goes to the C library.
-struct Workbook {
-    const char* path = nullptr;
-    const char* data = nullptr;
-    off64_t size = 0;
-    off64_t position = 0;
-    bool open = false;
-    // A sector's worth: freexl's fread of a whole sector then copies straight from the mapping.
-    char buffer[512];
-};
-Workbook g_workbook;
-
-ssize_t ReadWorkbook(void* cookie, char* buffer, std::size_t size)
-{
-    auto* book = static_cast<Workbook*>(cookie);
-    if (book->position >= book->size)
-        return 0;
-    const std::size_t left = std::size_t(book->size - book->position);
-    const std::size_t part = size < left ? size : left;
-    std::memcpy(buffer, book->data + book->position, part);
-    book->position += off64_t(part);
-    return ssize_t(part);
-}
-
-int SeekWorkbook(void* cookie, off64_t* offset, int whence)
-{
-    auto* book = static_cast<Workbook*>(cookie);
-    const off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? book->position : whence == SEEK_END ? book->size : -1;
-    if (base < 0 || (*offset > 0 && base > INT64_MAX - *offset) || base + *offset < 0) {
-        errno = EINVAL;
-        return -1;
-    }
-    book->position = base + *offset;
-    *offset = book->position;
-    return 0;
-}
-
-int CloseWorkbook(void* cookie)
-{
-    static_cast<Workbook*>(cookie)->open = false;  // the mapping lasts as long as the process
-    return 0;
-}
-
-// Maps the workbook at path when it is a regular file; freexl then reads it from memory.
-void MapWorkbook(const char* path)
-{
-    // Without waiting: a FIFO is left to freexl's own open, which waits for it as before.
-    const int fd = ::open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return;
-    struct stat file;
-    if (::fstat(fd, &file) == 0 && S_ISREG(file.st_mode) && file.st_size > 0) {
-        void* data = ::mmap(nullptr, std::size_t(file.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-        if (data != MAP_FAILED) {
-            g_workbook.path = path;
-            g_workbook.data = static_cast<const char*>(data);
-            g_workbook.size = file.st_size;
-        }
-    }
-    ::close(fd);
-}
 
 class RecordWriter {
 public:
@@ -163,12 +67,12 @@ public:
         std::memcpy(m_buffer + m_size, &value, sizeof value);
         m_size += sizeof value;
     }
-    void putText(const char* text)
+    void putText(const char* text, std::size_t length)
     {
-        const std::uint32_t length = text ? std::uint32_t(std::strlen(text)) : 0;
-        put(length);
+        put(std::uint32_t(length));
         append(text, length);
     }
+    void putText(const char* text) { putText(text, text ? std::strlen(text) : 0); }
     void fail(const char* message)
     {
         put(xlsrecords::kFailure);
@@ -198,44 +102,98 @@ private:
     std::size_t m_size = 0;
 };
 
-// The texts of the workbook's shared-string table met lately, by address: freexl hands every
-// cell of one shared string the same pointer. A text met a second time is sent once more with a
-// shared index, and by that index from then on, so the program converts and keeps it once.
-// The table is a cache small enough to stay in the processor's cache (one slot per address
-// hash, a newcomer takes the slot): a text that lost its slot starts over, which costs the
-// program one more copy of it, never a wrong one.
+// The texts of the workbook's shared-string table sent so far, by content, each with its shared
+// index: every text is sent once, and every other cell holding it by that index, so the program
+// converts and keeps it once however many cells hold it and however many texts there are.
+// Texts are copied: freexl promises nothing about how long the text of a cell stays where it is.
 class SharedTexts {
 public:
-    enum class Seen { Once, First, Again };
-    // How text stands after this sighting: new to the table (Once), just met a second time
-    // (First: index is its new shared index), or met before that (Again: its shared index).
-    Seen see(const char* text, std::uint32_t& index)
+    SharedTexts() = default;
+    ~SharedTexts()
     {
-        // Fibonacci hashing: the high bits of the product spread addresses that differ in a few
-        // low bits.
-        Slot& slot = m_slots[(std::uint64_t(reinterpret_cast<std::uintptr_t>(text)) * 0x9E3779B97F4A7C15ull) >> (64 - kBits)];
-        if (slot.text != text) {
-            slot.text = text;
-            slot.index = 0;
-            return Seen::Once;
+        for (std::size_t i = 0; i < m_capacity; ++i)
+            std::free(m_slots[i].text);
+        std::free(m_slots);
+    }
+    SharedTexts(const SharedTexts&) = delete;
+    SharedTexts& operator=(const SharedTexts&) = delete;
+
+    enum class Seen { First, Again, NoMemory };
+    // First: the text is new and takes index; Again: index is the one it took before.
+    Seen see(const char* text, std::size_t length, std::uint32_t& index)
+    {
+        if ((m_count + 1) * 4 > m_capacity * 3 && !grow())
+            return Seen::NoMemory;
+        const std::uint64_t hash = Hash(text, length);
+        for (std::size_t at = std::size_t(hash) & (m_capacity - 1);; at = (at + 1) & (m_capacity - 1)) {
+            Slot& slot = m_slots[at];
+            if (!slot.text) {
+                slot.text = static_cast<char*>(std::malloc(length ? length : 1));
+                if (!slot.text)
+                    return Seen::NoMemory;
+                std::memcpy(slot.text, text, length);
+                slot.length = length;
+                slot.hash = hash;
+                slot.index = index = std::uint32_t(m_count++);
+                return Seen::First;
+            }
+            if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0) {
+                index = slot.index;
+                return Seen::Again;
+            }
         }
-        if (slot.index == 0) {
-            slot.index = ++m_shared;
-            index = slot.index - 1;
-            return Seen::First;
-        }
-        index = slot.index - 1;
-        return Seen::Again;
     }
 
 private:
-    static constexpr int kBits = 14;
     struct Slot {
-        const char* text;
-        std::uint32_t index;  // shared index + 1; 0 while met once
+        char* text;
+        std::size_t length;
+        std::uint64_t hash;
+        std::uint32_t index;
     };
-    Slot m_slots[1 << kBits] = {};
-    std::uint32_t m_shared = 0;
+
+    // Eight bytes a step, each multiplied in and its high bits folded back, so that texts differing
+    // anywhere differ in the low bits the table is indexed by.
+    static std::uint64_t Hash(const char* text, std::size_t length)
+    {
+        constexpr std::uint64_t kMultiplier = 0x9E3779B97F4A7C15ull;
+        std::uint64_t hash = length * kMultiplier;
+        std::size_t at = 0;
+        for (; at + 8 <= length; at += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text + at, 8);
+            hash = (hash ^ word) * kMultiplier;
+            hash ^= hash >> 29;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, text + at, length - at);
+        hash = (hash ^ tail) * kMultiplier;
+        return hash ^ (hash >> 32);
+    }
+
+    bool grow()
+    {
+        const std::size_t capacity = m_capacity ? m_capacity * 2 : 1024;
+        auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
+        if (!slots)
+            return false;
+        for (std::size_t i = 0; i < m_capacity; ++i) {
+            if (!m_slots[i].text)
+                continue;
+            std::size_t at = std::size_t(m_slots[i].hash) & (capacity - 1);
+            while (slots[at].text)
+                at = (at + 1) & (capacity - 1);
+            slots[at] = m_slots[i];
+        }
+        std::free(m_slots);
+        m_slots = slots;
+        m_capacity = capacity;
+        return true;
+    }
+
+    Slot* m_slots = nullptr;
+    std::size_t m_capacity = 0;  // a power of two
+    std::size_t m_count = 0;
 };
 
 class FreexlHandle {
@@ -264,14 +222,41 @@ bool IsValue(unsigned char type)
     return type == FREEXL_CELL_INT || type == FREEXL_CELL_DOUBLE || IsText(type) || IsDate(type);
 }
 
+// What freexl_open's answer says of the file.
+const char* OpenFailure(int code)
+{
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND: return "the file cannot be opened";
+    case FREEXL_CFBF_READ_ERROR:
+    case FREEXL_CFBF_SEEK_ERROR: return "the file is cut short or its parts point past its end";
+    case FREEXL_CFBF_INVALID_SIGNATURE: return "not an Office file";
+    case FREEXL_INVALID_CFBF_HEADER:
+    case FREEXL_CFBF_INVALID_SECTOR_SIZE:
+    case FREEXL_CFBF_EMPTY_FAT_CHAIN:
+    case FREEXL_CFBF_ILLEGAL_FAT_ENTRY:
+    case FREEXL_INVALID_MINI_STREAM:
+    case FREEXL_CFBF_ILLEGAL_MINI_FAT_ENTRY: return "its file structure is damaged";
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET: return "it holds text that cannot be converted";
+    default: return "its workbook records are damaged";
+    }
+}
+
+constexpr char kNoMemory[] = "the workbook needs more memory than a file of its size may take";
+
 void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
 {
     FreexlHandle handle;
     const int opened = freexl_open(path, handle.out());
-    // freexl answers OK with no handle for some files it refuses.
-    if (opened != FREEXL_OK || !handle.get()) {
-        char message[64];
-        std::snprintf(message, sizeof message, "not a readable .xls workbook (freexl %d)", opened);
+    if (opened == FREEXL_INSUFFICIENT_MEMORY)
+        return out.fail(kNoMemory);
+    // freexl answers OK with no handle for some files it refuses, and as well when it ran out of
+    // memory building the workbook (a sheet declaring far more cells than the file holds).
+    if (opened == FREEXL_OK && !handle.get())
+        return out.fail("not a readable .xls workbook, or one that needs more memory than a file of its size may take");
+    if (opened != FREEXL_OK) {
+        char message[128];
+        std::snprintf(message, sizeof message, "not a readable .xls workbook: %s (freexl %d)", OpenFailure(opened), opened);
         return out.fail(message);
     }
     unsigned int sheetCount = 0;
@@ -312,7 +297,7 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     out.put(rowsWithValues);
     out.put(cells);
 
-    static SharedTexts shared;
+    SharedTexts shared;
     for (std::uint32_t row = 0; row < rows; ++row) {
         bool rowSent = false;
         for (std::uint16_t column = 0; column < columns; ++column) {
@@ -333,17 +318,22 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
                 break;
             case FREEXL_CELL_SST_TEXT:
                 if (value.value.text_value) {
+                    const std::size_t length = std::strlen(value.value.text_value);
                     std::uint32_t index = 0;
-                    const SharedTexts::Seen seen = shared.see(value.value.text_value, index);
-                    if (seen == SharedTexts::Seen::Again) {
+                    switch (shared.see(value.value.text_value, length, index)) {
+                    case SharedTexts::Seen::NoMemory:
+                        return out.fail(kNoMemory);
+                    case SharedTexts::Seen::Again:
                         out.put(xlsrecords::kShared);
                         out.put(column);
                         out.put(index);
                         break;
+                    case SharedTexts::Seen::First:
+                        out.put(xlsrecords::kSharedText);
+                        out.put(column);
+                        out.putText(value.value.text_value, length);
+                        break;
                     }
-                    out.put(seen == SharedTexts::Seen::First ? xlsrecords::kSharedText : xlsrecords::kText);
-                    out.put(column);
-                    out.putText(value.value.text_value);
                     break;
                 }
                 [[fallthrough]];
@@ -365,40 +355,34 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     out.flush();
 }
 
-}  // namespace
-
-// freexl's fopen: the workbook's over its mapping (see Workbook above).
-extern "C" FILE* fopen(const char* path, const char* mode)
+bool ParseCount(const char* text, long long& value)
 {
-    if (g_workbook.data && !g_workbook.open && path && mode && std::strcmp(path, g_workbook.path) == 0
-        && std::strcmp(mode, "rb") == 0) {
-        FILE* file = ::fopencookie(&g_workbook, "rb", cookie_io_functions_t{ReadWorkbook, nullptr, SeekWorkbook, CloseWorkbook});
-        if (file) {
-            std::setvbuf(file, g_workbook.buffer, _IOFBF, sizeof g_workbook.buffer);
-            g_workbook.position = 0;
-            g_workbook.open = true;
-        }
-        return file;
-    }
-    using Open = FILE* (*)(const char*, const char*);
-    const auto open = reinterpret_cast<Open>(::dlsym(RTLD_NEXT, "fopen"));
-    if (!open) {
-        errno = ENOSYS;
-        return nullptr;
-    }
-    return open(path, mode);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtoll(text, &end, 10);
+    return errno == 0 && end != text && *end == '\0' && value >= 0;
 }
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    long long maxCells = 0;
+    long long addressSpace = 0;
+    long long parent = 0;
+    if (argc != 5 || !ParseCount(argv[2], maxCells) || !ParseCount(argv[3], addressSpace) || !ParseCount(argv[4], parent))
         return 2;
-    char* end = nullptr;
-    const long long maxCells = std::strtoll(argv[2], &end, 10);
-    if (!end || *end != '\0' || maxCells < 0)
-        return 2;
-    PrepareHeap(argv[1]);
-    MapWorkbook(argv[1]);
+    // Ends with the program, however that ends. Had it already ended before the signal was asked
+    // for, this process belongs to another parent by now and nobody reads what it would send.
+    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != pid_t(parent))
+        return 5;
+#ifndef TALVORIUM_XLS_READER_SANITIZED
+    if (addressSpace > 0) {
+        const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            return 6;
+    }
+#endif
     RecordWriter out(STDOUT_FILENO);
     ReadFirstSheet(out, argv[1], maxCells);
     return 0;

@@ -284,22 +284,12 @@ QString ExportColumnValues::NavigatorValue(InvoiceColumnKey::Source source) cons
     }
 }
 
-std::vector<int> ListedInvoiceTypes(const QString& invTypeList)
+std::set<int> ListedInvoiceTypes(const QString& invTypeList)
 {
-    std::vector<int> codes;
+    std::set<int> codes;
     for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invTypeList))
-        codes.push_back(ProfileIni::LeadingInt(piece));
+        codes.insert(ProfileIni::LeadingInt(piece));
     return codes;
-}
-
-bool InvoiceTypeListed(const std::vector<int>& listedTypes, int invoiceTypeCode)
-{
-    return std::find(listedTypes.begin(), listedTypes.end(), invoiceTypeCode) != listedTypes.end();
-}
-
-bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode)
-{
-    return InvoiceTypeListed(ListedInvoiceTypes(invTypeList), invoiceTypeCode);
 }
 
 QString ExportItemName(const InvoiceInfo& invoice, int index)

@@ -11,6 +11,7 @@
 #include "foundation/CompanyInfo.h"
 
 #include <QString>
+#include <set>
 #include <stop_token>
 #include <vector>
 
@@ -123,11 +124,8 @@ void ForEachGoodsValue(std::span<const GoodsLineCells::Cell> goodsLine, GoodsKey
     }
 }
 
-// Whether the template's type list ("1,10,14") names the invoice type.
-bool InvoiceTypeListed(const QString& invTypeList, int invoiceTypeCode);
-// The type codes the list names, read once for a run over many invoices.
-std::vector<int> ListedInvoiceTypes(const QString& invTypeList);
-bool InvoiceTypeListed(const std::vector<int>& listedTypes, int invoiceTypeCode);
+// The type codes a template's type list ("1,10,14") names, read once for a run over many invoices.
+std::set<int> ListedInvoiceTypes(const QString& invTypeList);
 // How reports name the invoice at index (from 0) of the export.
 QString ExportItemName(const InvoiceInfo& invoice, int index);
 

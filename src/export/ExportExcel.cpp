@@ -109,7 +109,7 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     const int count = int(job.m_vecExportInvoices.size());
     StartExportProgress(progress, count, QStringLiteral("excel导出:"));
     const ExportColumnValues values(job, stop, failures);
-    const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
+    const std::set<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     // One goods list per row: a second goods-list column gets no column.
     std::vector<TemplateColumn> columns;
     bool goodsList = false;
@@ -128,7 +128,7 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
-        if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
+        if (!listedTypes.contains(invoice.invoiceTypeCode))
             continue;
         // The next invoices' fields are fetched while this one is written.
         if (i + 2 < count)

@@ -161,7 +161,7 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     const std::vector<QString> rules = theCommonTool.SplitString(QStringLiteral("#"), job.m_ExportModInfo.exportRules);
     StartExportProgress(progress, count, QStringLiteral("excel导出:"));
     const ExportColumnValues values(job, stop, failures);
-    const std::vector<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
+    const std::set<int> listedTypes = ListedInvoiceTypes(job.m_ExportModInfo.invTypeList);
     const GoodsLineDeductions deductions(values, rules);
     std::vector<TemplateColumn> columns = TemplateColumns(job.m_vecExportField);
     InvoiceFieldTable fields;
@@ -179,7 +179,7 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
-        if (!InvoiceTypeListed(listedTypes, invoice.invoiceTypeCode))
+        if (!listedTypes.contains(invoice.invoiceTypeCode))
             continue;
         const auto itemName = [&invoice, i] { return ExportItemName(invoice, i); };
         fields.Read(invoice.val);

@@ -4,7 +4,6 @@
 #include "foundation/ProfileIni.h"
 #include "invoiceface/LeadingNumber.h"
 
-#include <QStringList>
 
 #include <array>
 #include <charconv>
@@ -16,8 +15,6 @@
 #endif
 
 namespace {
-
-const QString kRowSeparator = QStringLiteral("&&");
 
 // value × 100 as a whole percent, truncated toward zero once the product's floating-point
 // noise is rounded away (0.29 × 100 is 28.999999999999996).
@@ -34,35 +31,6 @@ int WholePercent(double value)
 }
 
 }  // namespace
-
-int GetMingXiCount(const QString& strMingXi)
-{
-    int count = 1;
-    qsizetype from = 0;
-    while (true) {
-        const qsizetype hit = strMingXi.indexOf(kRowSeparator, from);
-        if (hit < 0)
-            return count;
-        ++count;
-        from = hit + kRowSeparator.size();
-    }
-}
-
-QString GetMingXiRow(const QString& strMingXi, QString* pRest)
-{
-    const QString text = strMingXi + kRowSeparator;
-    const qsizetype hit = text.indexOf(kRowSeparator);
-    if (pRest)
-        *pRest = text.mid(hit + kRowSeparator.size());
-    return text.left(hit);
-}
-
-QList<QStringView> GoodsLineRows(QStringView strMingXi)
-{
-    QList<QStringView> rows;
-    ForEachGoodsLine(strMingXi, [&rows](QStringView row) { rows.push_back(row); });
-    return rows;
-}
 
 void GoodsLineCells::Read(QStringView goodsText)
 {
@@ -195,13 +163,6 @@ QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringVie
     return {};
 }
 
-QString SplitGoodsFields(QStringView row, const QString& strFieldName)
-{
-    GoodsLineCells cells;
-    cells.ReadRow(row);
-    return GoodsFieldView(cells.Row(0), strFieldName).toString();
-}
-
 int IsInvoiceFieldKey(const QString& strKey)
 {
     static const std::array<QLatin1String, 8> kGoodsKeys{
@@ -268,18 +229,6 @@ void FormatExportValue(const std::vector<InvTypeInfo>& invTypes, const std::vect
         *pResult = QStringLiteral("是");
     else if (strFieldNameEn == QLatin1String("uses"))
         *pResult = QStringLiteral("抵扣");
-}
-
-void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QString* pResult)
-{
-    QString strMingXi;
-    FormatExportValue(invoice.val, QStringLiteral("invoiceLists"), &strMingXi);
-    SplitGoodsRows(QStringView(strMingXi), strFieldName, pResult);
-}
-
-void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString* pResult)
-{
-    SplitGoodsRows(GoodsLineCells(strMingXi), strFieldName, pResult);
 }
 
 void SplitGoodsRows(const GoodsLineCells& goods, QStringView strFieldName, QString* pResult)

@@ -7,22 +7,8 @@
 #include "foundation/InvoiceInfo.h"
 
 #include <QString>
-#include <QStringList>
 #include <span>
 #include <vector>
-
-// Number of rows of a goods-line text, at least 1: one more than the "&&" separators found
-// searching on after each hit, so it equals the rows successive GetMingXiRow calls yield
-// ("A&&&B" has two: "A" and "&B").
-int GetMingXiCount(const QString& strMingXi);
-
-// The first row of the text; *pRest (when given) receives what follows the first "&&" of the
-// text with "&&" appended, empty when the text held no row separator.
-QString GetMingXiRow(const QString& strMingXi, QString* pRest);
-
-// All rows of the text in one pass: the rows successive GetMingXiRow calls take, as many as
-// GetMingXiCount counts. The views point into strMingXi.
-QList<QStringView> GoodsLineRows(QStringView strMingXi);
 
 // Where separator, which starts with "&" ("&&", "&0_0&"), first occurs in text at or after from;
 // -1 when it does not. The same as QStringView::indexOf, without its general search: a goods
@@ -45,7 +31,8 @@ inline qsizetype FindGoodsSeparator(QStringView text, QLatin1String separator, q
     return -1;
 }
 
-// Calls fn(row) for each row GoodsLineRows gives, without building the list.
+// Calls fn(row) for each row of a goods-line text: a row ends at each "&&", searching on after
+// it, so "A&&&B" has the two rows "A" and "&B"; a text without "&&" is one row.
 template <class Fn>
 void ForEachGoodsLine(QStringView strMingXi, Fn&& fn)
 {
@@ -60,15 +47,15 @@ void ForEachGoodsLine(QStringView strMingXi, Fn&& fn)
     }
 }
 
-// A goods-line text split once into the rows ForEachGoodsLine gives and, in each row, its cells
-// at every "&0_0&" (an empty last cell kept), for an export that reads several fields of each
-// invoice. The cells are views into the text, which must outlive them; Read reuses the buffers,
-// so one instance serves invoice after invoice.
 // The eight goods-field keys, and Other for any other text.
 enum class GoodsKey : quint8 { Other, CommodityName, SpecificationModel, Unit, Quantity, UnitPrice, Amount, TaxRate, Tax };
 // Which of them the text is (case counts).
 GoodsKey GoodsKeyOf(QStringView text);
 
+// A goods-line text split once into the rows ForEachGoodsLine gives and, in each row, its cells
+// at every "&0_0&" (an empty last cell kept), for an export that reads several fields of each
+// invoice. The cells are views into the text, which must outlive them; Read reuses the buffers,
+// so one instance serves invoice after invoice.
 class GoodsLineCells {
 public:
     struct Cell {
@@ -93,11 +80,9 @@ private:
     std::vector<std::size_t> m_rowEnds;  // one past each row's last cell in m_cells
 };
 
-// The value of the first cell of the row whose key equals strFieldName (case counts): all that
-// follows the cell's first ":". A cell without ":" has an empty key and is all value. Empty text
-// when no cell has that key.
-QString SplitGoodsFields(QStringView strRow, const QString& strFieldName);
-// The same as a view into the row's text; a null view when no cell has that key.
+// The value of the first cell of the row whose key equals fieldName (case counts), as a view into
+// the row's text: all that follows the cell's first ":". A cell without ":" has an empty key and
+// is all value. A null view when no cell has that key.
 QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, QStringView fieldName);
 // The same for one of the goods-field keys (not Other).
 QStringView GoodsFieldView(std::span<const GoodsLineCells::Cell> row, GoodsKey fieldKey);
@@ -122,11 +107,7 @@ void FormatExportValue(const std::vector<InvTypeInfo>& invTypes, const std::vect
                        const QString& strFieldNameEn, QString* pResult);
 void FormatExportValue(const std::vector<InvFieldInfo>& vecFields, const QString& strFieldNameEn, QString* pResult);
 
-// Appends the values of one goods field over all goods rows of the invoice to *pResult, each
-// non-empty value followed by "," unless it is on the last row. Tax rates ("taxRate") are
+// Appends the values of one goods field over all rows of the split goods-line text to *pResult,
+// each non-empty value followed by "," unless it is on the last row. Tax rates ("taxRate") are
 // written as whole percents: "13%", "0.13" and "0.129999999999" give "13%".
-void SplitGoodsRows(const InvoiceInfo& invoice, const QString& strFieldName, QString* pResult);
-// The same over the invoice's goods-line text (its "invoiceLists" export text).
-void SplitGoodsRows(QStringView strMingXi, const QString& strFieldName, QString* pResult);
-// The same over that text once split.
 void SplitGoodsRows(const GoodsLineCells& goods, QStringView strFieldName, QString* pResult);

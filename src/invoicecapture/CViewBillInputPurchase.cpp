@@ -54,7 +54,7 @@ CheckResultPanel::Rules PurchasePanelRules()
 
 CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent)
-    , InvoiceListFrame(*this, PurchaseColumns())
+    , InvoiceListPageBase(*this, PurchaseColumns())
     , m_document(document)
 {
     setObjectName(QStringLiteral("CViewBillInputPurchase"));

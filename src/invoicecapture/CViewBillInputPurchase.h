@@ -12,7 +12,7 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureHost.h"
 #include "invoicecapture/PurchasePageRead.h"
-#include "shell/InvoiceListFrame.h"
+#include "shell/InvoiceListPageBase.h"
 #include "shell/PageRequestWait.h"
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
@@ -44,7 +44,7 @@ class QTimer;
 class RequestPoller;
 class WaitingDialogRun;
 
-class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost, public InvoiceListFrame
+class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost, public InvoiceListPageBase
 {
     Q_OBJECT
 public:
@@ -104,10 +104,6 @@ public:
     void UpdatePageText();
     // The selection follows the rows' ticks; the header box and 所有页全选 follow the selection.
     void SyncCheckedInvoices() override;
-    void OnBnClickedFirstPage() override;
-    void OnBnClickedPrevPage() override;
-    void OnBnClickedNextPage() override;
-    void OnBnClickedLastPage() override;
     // Enter in the page edit.
     void OnPageEditEnter();
     void OnCbnSelchangeFilter();
@@ -118,12 +114,9 @@ public:
     static QString CollectionTypeFilter(int index);
 
     // ---- columns ----
-    void LoadColumnSet();
     void InitListColumns();
     void AutoSizeColumns();
-    void OnHeaderRightClick(const QPoint& position) override;
-    void OnColumnCommand(int commandId);
-    void OnColumnsReordered() override;
+    void OnColumnsChosen() override;
 
     // ---- check results, selection and preview ----
     void ShowCheckResults(std::vector<CheckInfo> checks);
@@ -228,7 +221,9 @@ private:
     void RefreshChosenFromPage();
     // After a paging step: the polling restarts and the pictures and results are emptied.
     void AfterPageChange(bool fromPageEdit);
-    void GoToPage(int page, bool fromPageEdit = false);
+    // A paging step's page: read, then as after any page change.
+    void GoToPage(int page) override;
+    void ShowPage(int page, bool fromPageEdit);
     void ClearPictures(bool withResultText);
     void SetAllPagesBoxFromSelection();
 

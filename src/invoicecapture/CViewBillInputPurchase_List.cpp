@@ -172,9 +172,10 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
     if (FindByPurId(m_vecChecked, invoice.invId))
         m_listInvoice->SetCheck(row, true);
 
-    for (size_t j = 0; j < m_vecColumns.size(); ++j) {
+    const std::vector<TitleFieldInfo>& columns = Columns();
+    for (size_t j = 0; j < columns.size(); ++j) {
         const int column = int(j) + kFirstDataColumn;
-        const QString& key = m_vecColumns[j].FieldNameEN;
+        const QString& key = columns[j].FieldNameEN;
         if (key == QStringLiteral("collectionType")) {
             m_listInvoice->SetItemText(row, column, theCommonTool.GetCollectionTypeName(unsigned(invoice.collectionTypeCode)));
         } else if (key == QStringLiteral("examineState")) {
@@ -230,7 +231,7 @@ void CViewBillInputPurchase::OnNMClickList(int row, int column)
 {
     // The list flips a row's box itself when its box was hit; a click anywhere else in the
     // first column flips it here, so one click flips it exactly once.
-    if (m_listClicks.FlipOnFirstColumnClick(*m_listInvoice, row, column, std::numeric_limits<int>::max()))
+    if (FlipOnFirstColumnClick(row, column, std::numeric_limits<int>::max()))
         SyncCheckedInvoices();
 }
 
@@ -244,7 +245,12 @@ void CViewBillInputPurchase::OnHdnItemclickList(int column)
 
 // ---- paging ----
 
-void CViewBillInputPurchase::GoToPage(int page, bool fromPageEdit)
+void CViewBillInputPurchase::GoToPage(int page)
+{
+    ShowPage(page, false);
+}
+
+void CViewBillInputPurchase::ShowPage(int page, bool fromPageEdit)
 {
     m_nCurPage = page;
     RefillList();
@@ -256,30 +262,6 @@ void CViewBillInputPurchase::AfterPageChange(bool fromPageEdit)
     SetTimer(kPollTimer, m_nPollInterval);
     ShowCheckResults(fromPageEdit ? std::vector<CheckInfo>() : m_curInvoice.linkInfo);
     ClearPictures(fromPageEdit);
-}
-
-void CViewBillInputPurchase::OnBnClickedFirstPage()
-{
-    if (m_nCurPage > 1)
-        GoToPage(1);
-}
-
-void CViewBillInputPurchase::OnBnClickedPrevPage()
-{
-    if (m_nCurPage > 1)
-        GoToPage(m_nCurPage - 1);
-}
-
-void CViewBillInputPurchase::OnBnClickedNextPage()
-{
-    if (m_nCurPage < m_nPageCount)
-        GoToPage(m_nCurPage + 1);
-}
-
-void CViewBillInputPurchase::OnBnClickedLastPage()
-{
-    if (m_nCurPage < m_nPageCount)
-        GoToPage(m_nPageCount);
 }
 
 void CViewBillInputPurchase::OnPageEditEnter()
@@ -294,7 +276,7 @@ void CViewBillInputPurchase::OnPageEditEnter()
     const int n = !ok ? 0 : int(std::clamp<long long>(typed, -1, std::numeric_limits<int>::max()));
     if (n == m_nCurPage)
         return;
-    GoToPage(n > 0 ? std::min(n, std::max(m_nPageCount, 1)) : 1, true);
+    ShowPage(n > 0 ? std::min(n, std::max(m_nPageCount, 1)) : 1, true);
 }
 
 // ---- polling ----
@@ -340,18 +322,13 @@ void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Q
 
 // ---- columns ----
 
-void CViewBillInputPurchase::LoadColumnSet()
-{
-    m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxColumnOrder);
-}
-
 void CViewBillInputPurchase::InitListColumns()
 {
     m_dScale = theCommonTool.GetDpiScale();
     uikit::ResetCheckedInvoiceList(*m_listInvoice, m_dScale);
     m_listInvoice->SetHeaderCheck(false);
     LoadColumnSet();
-    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, m_vecColumns, int(24 * m_dScale), int(24 * m_dScale));
+    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, Columns(), int(24 * m_dScale), int(24 * m_dScale));
     AutoSizeColumns();
 }
 
@@ -360,23 +337,10 @@ void CViewBillInputPurchase::AutoSizeColumns()
     uikit::FitColumnsToTextAndTitle(*m_listInvoice, 1);
 }
 
-void CViewBillInputPurchase::OnHeaderRightClick(const QPoint& position)
+void CViewBillInputPurchase::OnColumnsChosen()
 {
-    if (const int command = m_columnChooser.ExecHeaderMenu(this, *m_listInvoice, position))
-        OnColumnCommand(command);
-}
-
-void CViewBillInputPurchase::OnColumnCommand(int commandId)
-{
-    if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
-        return;
     InitListColumns();
     for (const InvoiceInfo& invoice : m_vecPageInvoices)
         FillInvoiceRow(invoice, true, 0);
     AutoSizeColumns();
-}
-
-void CViewBillInputPurchase::OnColumnsReordered()
-{
-    m_columnChooser.StoreListOrder(*m_listInvoice);
 }

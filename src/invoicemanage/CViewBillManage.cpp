@@ -47,7 +47,7 @@ ColumnChooser::Options ManagementColumns()
 
 CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent)
-    , InvoiceListFrame(*this, ManagementColumns())
+    , InvoiceListPageBase(*this, ManagementColumns())
     , m_document(document)
 {
     setObjectName(QStringLiteral("CViewBillManage"));

@@ -9,7 +9,7 @@
 #include "foundation/CompanyInfo.h"
 #include "foundation/InvoiceInfo.h"
 #include "invoicemanage/InvoiceQueryFields.h"
-#include "shell/InvoiceListFrame.h"
+#include "shell/InvoiceListPageBase.h"
 #include "shell/WaitingDialogRun.h"
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
@@ -45,7 +45,7 @@ class QTreeWidgetItem;
 class RequestPoller;
 class Restrict_Edit;
 
-class CViewBillManage : public QWidget, public WorkPage, public InvoiceListFrame
+class CViewBillManage : public QWidget, public WorkPage, public InvoiceListPageBase
 {
     Q_OBJECT
 public:
@@ -128,10 +128,6 @@ public:
     void InitFilterCombos();
     void OnBnClickedQuery();
     void OnBnClickedReset();
-    void OnBnClickedFirstPage() override;
-    void OnBnClickedPrevPage() override;
-    void OnBnClickedNextPage() override;
-    void OnBnClickedLastPage() override;
     void OnPageBoxEnter();
     void OnFilterEditEnter();
     void OnCbnSelchangeInputMethod();
@@ -142,11 +138,8 @@ public:
     void OnHdnItemclickList(int column) override;
 
     // ---- columns ----
-    void LoadColumnSet();
     void InitListColumns();
-    void OnHeaderRightClick(const QPoint& position) override;
-    void OnColumnCommand(int commandId);
-    void OnColumnsReordered() override;
+    void OnColumnsChosen() override;
 
     // ---- commands of the bottom band and the time tree's menu ----
     // Exports the chosen invoices (button 1263, Ctrl+E); the end text goes into line 1329.
@@ -238,7 +231,8 @@ private:
     void SetCheckedHeaderAndAllPagesBox();
     void SetRowCheck(int row, bool checked);
     QString CellText(const InvoiceInfo& invoice, const TitleFieldInfo& column, int row) const;
-    void GoToPage(int page);
+    // A paging step's page, asked for with the filters as they stand; the selection stays.
+    void GoToPage(int page) override;
     // Timer 1: one read of the shown page while the service re-verifies.
     void StartReloadTimer();
     void OnReloadTimer(InvoicePageAnswer answer);

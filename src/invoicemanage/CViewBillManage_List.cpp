@@ -49,38 +49,20 @@ const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
 
 // ---- columns ----
 
-void CViewBillManage::LoadColumnSet()
-{
-    m_vecColumns = m_columnChooser.LoadColumnSet(m_nMaxColumnOrder);
-}
-
 void CViewBillManage::InitListColumns()
 {
     const double scale = theCommonTool.GetDpiScale();
     uikit::ResetCheckedInvoiceList(*m_listInvoice, scale);
     LoadColumnSet();
-    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, m_vecColumns, static_cast<int>(uikit::ScaledListMeasure(scale, 24)),
+    uikit::InsertCheckedInvoiceColumns(*m_listInvoice, Columns(), static_cast<int>(uikit::ScaledListMeasure(scale, 24)),
                                        static_cast<int>(24 * scale));
     AutoSizeColumns();
 }
 
-void CViewBillManage::OnHeaderRightClick(const QPoint& position)
+void CViewBillManage::OnColumnsChosen()
 {
-    if (const int command = m_columnChooser.ExecHeaderMenu(this, *m_listInvoice, position))
-        OnColumnCommand(command);
-}
-
-void CViewBillManage::OnColumnCommand(int commandId)
-{
-    if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
-        return;
     InitListColumns();
     FillInvoiceList();
-}
-
-void CViewBillManage::OnColumnsReordered()
-{
-    m_columnChooser.StoreListOrder(*m_listInvoice);
 }
 
 // ---- rows ----
@@ -114,7 +96,7 @@ void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)
     }
     const bool underRecheck = invoice.veragainStateCode == 2 || invoice.veragainStateCode == 3;
     int column = kFirstDataColumn;
-    for (const TitleFieldInfo& entry : m_vecColumns) {
+    for (const TitleFieldInfo& entry : Columns()) {
         if (entry.bShow == 0)
             continue;
         if (underRecheck)
@@ -160,6 +142,6 @@ void CViewBillManage::OnNMClickList(int row, int column)
 {
     // The list flips a row's box itself when its box was hit; a click anywhere else in the
     // first column flips it here, so one click flips it exactly once.
-    if (m_listClicks.FlipOnFirstColumnClick(*m_listInvoice, row, column, static_cast<int>(m_vecPageInvoices.size())))
+    if (FlipOnFirstColumnClick(row, column, static_cast<int>(m_vecPageInvoices.size())))
         SyncCheckedInvoices();
 }

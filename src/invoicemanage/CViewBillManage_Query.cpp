@@ -196,30 +196,6 @@ void CViewBillManage::GoToPage(int page)
     RequeryPage(QString::number(page));
 }
 
-void CViewBillManage::OnBnClickedFirstPage()
-{
-    if (m_nCurPage != 1)
-        GoToPage(1);
-}
-
-void CViewBillManage::OnBnClickedPrevPage()
-{
-    if (m_nCurPage > 1)
-        GoToPage(m_nCurPage - 1);
-}
-
-void CViewBillManage::OnBnClickedNextPage()
-{
-    if (m_nCurPage < m_nPageCount)
-        GoToPage(m_nCurPage + 1);
-}
-
-void CViewBillManage::OnBnClickedLastPage()
-{
-    if (m_nCurPage != m_nPageCount)
-        GoToPage(m_nPageCount);
-}
-
 void CViewBillManage::OnPageBoxEnter()
 {
     m_nCheckedOnPage = 0;

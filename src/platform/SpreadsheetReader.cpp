@@ -3,6 +3,8 @@
 #include "platform/XlsSheetReader.h"
 #include "platform/XlsxSheetReader.h"
 
+#include <QDir>
+
 namespace platform {
 
 bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format)
@@ -12,8 +14,10 @@ bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format)
     SpreadsheetSheet staged;
     const bool read = format == SpreadsheetFormat::Xlsx ? XlsxSheetReader(m_limits).readFirstSheet(path, staged, m_error)
                                                         : XlsSheetReader(m_limits).readFirstSheet(path, staged, m_error);
-    if (!read)
+    if (!read) {
+        m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), m_error);
         return false;
+    }
     staged.finish();
     m_sheet = std::move(staged);
     return true;

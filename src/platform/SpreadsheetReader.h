@@ -15,8 +15,8 @@ public:
     explicit SpreadsheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
 
     // Reads the first sheet of the workbook at path in the given format. True when read;
-    // false with errorString() when the file is missing, not a workbook of that format,
-    // malformed, over a cap, or has no sheet.
+    // false with errorString(), which names the file, when the file is missing, not a workbook
+    // of that format, malformed, over a cap (its text included), or has no sheet.
     bool load(const QString& path, SpreadsheetFormat format);
     // The same, the format chosen by the name (see SpreadsheetFormatForPath).
     bool load(const QString& path) { return load(path, SpreadsheetFormatForPath(path)); }

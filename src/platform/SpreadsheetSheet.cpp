@@ -1,9 +1,6 @@
 #include "platform/SpreadsheetSheet.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <sys/mman.h>
-#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -16,29 +13,6 @@ const SpreadsheetCell& EmptyCell()
 bool ByColumn(const SpreadsheetCell& a, const SpreadsheetCell& b)
 {
     return a.column < b.column;
-}
-
-// Maps the pages of memory about to be written in full in one call, in huge pages where the
-// system gives them (transparent huge pages set to "always" or "madvise"). Written one by one,
-// each fresh 4 KB page is a page fault of its own, and on a virtual machine each costs
-// microseconds: a sheet of a few hundred thousand cells is thousands of them, more time than
-// filling the cells. Where the kernel knows neither call, the pages fault in as they are written.
-void PrefaultPages(const void* data, std::size_t bytes)
-{
-#ifdef MADV_POPULATE_WRITE
-    if (bytes < (1u << 20))
-        return;
-    const auto page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const auto from = (reinterpret_cast<std::uintptr_t>(data) + page - 1) & ~(page - 1);
-    const auto to = (reinterpret_cast<std::uintptr_t>(data) + bytes) & ~(page - 1);
-    if (to > from) {
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
-        ::madvise(reinterpret_cast<void*>(from), to - from, MADV_POPULATE_WRITE);
-    }
-#else
-    (void)data;
-    (void)bytes;
-#endif
 }
 }  // namespace
 
@@ -63,10 +37,8 @@ void SpreadsheetSheet::reserve(qsizetype rows, qsizetype cells)
 {
     if (rows > 0)
         m_rows.reserve(std::size_t(rows));
-    if (cells > 0) {
+    if (cells > 0)
         m_cells.reserve(std::size_t(cells));
-        PrefaultPages(m_cells.data() + m_cells.size(), (m_cells.capacity() - m_cells.size()) * sizeof(SpreadsheetCell));
-    }
 }
 
 void SpreadsheetSheet::finish()

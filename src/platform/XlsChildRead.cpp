@@ -84,7 +84,7 @@ QString XlsChildRead::ReaderPath()
     return QStringLiteral(TALVORIUM_HELPER_DIR) + u'/' + name;
 }
 
-bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, XlsRecordSink& sink, QString& error, int timeoutMs)
+bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error)
 {
     auto failed = [&error](const char* what) {
         error = QStringLiteral("cannot start the .xls reader: %1").arg(QString::fromLocal8Bit(what));
@@ -105,9 +105,14 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, XlsRec
     posix_spawn_file_actions_adddup2(&actions, writeEnd.get(), STDOUT_FILENO);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     const QByteArray reader = QFile::encodeName(ReaderPath());
-    const QByteArray cells = QByteArray::number(maxCells);
+    // The reader limits its own address space and asks for a signal when this process ends; it
+    // stops at once when this process is no longer its parent by then.
+    const QByteArray cells = QByteArray::number(bounds.maxCells);
+    const QByteArray addressSpace = QByteArray::number(qMax<qint64>(bounds.addressSpaceBytes, 0));
+    const QByteArray parent = QByteArray::number(qint64(::getpid()));
     char* const arguments[] = {const_cast<char*>(reader.constData()), const_cast<char*>(encodedPath.constData()),
-                               const_cast<char*>(cells.constData()), nullptr};
+                               const_cast<char*>(cells.constData()), const_cast<char*>(addressSpace.constData()),
+                               const_cast<char*>(parent.constData()), nullptr};
     pid_t pid = -1;
     const int spawned = ::posix_spawn(&pid, reader.constData(), &actions, nullptr, arguments, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -116,8 +121,8 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, qsizetype maxCells, XlsRec
     ChildProcess child(pid);
     writeEnd.reset();
 
-    XlsRecordDecoder decoder(sink, maxCells);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    XlsRecordDecoder decoder(sink, bounds.maxCells);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(bounds.timeoutMs);
     // Records are decoded where they were read; an incomplete one moves to the front and waits for
     // the rest, in a buffer grown only for a record longer than it.
     qsizetype capacity = 256 * 1024;

@@ -3,7 +3,8 @@
 // conversion), so it runs in a process of its own for each read (talvorium-xls-reader, beside
 // the program): a fault ends that process, never the program. The reader writes what freexl
 // read of the first sheet to a pipe as the records of XlsRecordStream.h; this side decodes them.
-// A reader that dies, hangs past the time limit or stops in mid-record gives a failed read.
+// A reader that dies, hangs past the time limit or stops in mid-record gives a failed read. The
+// reader runs within an address-space limit and ends when the process that started it ends.
 
 #include <QByteArray>
 #include <QString>
@@ -15,17 +16,23 @@ class XlsRecordSink;
 
 class XlsChildRead {
 public:
+    // A 256 MB workbook reads in a few seconds; a child still busy after this is stuck.
+    static constexpr int kDefaultTimeoutMs = 120'000;
+
+    struct Bounds {
+        qsizetype maxCells = 0;
+        qint64 addressSpaceBytes = 0;  // of the reader process; 0 for no limit
+        int timeoutMs = kDefaultTimeoutMs;
+    };
+
     // Reads the first sheet of the workbook at encodedPath in a reader process and hands what it
     // sends to sink (XlsRecordDecoder.h), as it arrives. True when the child read the whole
-    // first sheet; false with error otherwise, a sink that refused a value included.
-    static bool Run(const QByteArray& encodedPath, qsizetype maxCells, XlsRecordSink& sink, QString& error,
-                    int timeoutMs = kDefaultTimeoutMs);
+    // first sheet; false with error otherwise, a sink that refused a value included. No reader
+    // process is left once it returns.
+    static bool Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error);
 
     // The reader beside the running executable, else the one of the build tree.
     static QString ReaderPath();
-
-    // A 256 MB workbook reads in a few seconds; a child still busy after this is stuck.
-    static constexpr int kDefaultTimeoutMs = 120'000;
 };
 
 }  // namespace platform

@@ -6,9 +6,9 @@
 //                hold values (32 bit) and how many non-empty cells follow (64 bit)
 //   row          row; the cells after it are in that row
 //   number       column, double (freexl's integers and doubles alike)
-//   text         column, text (a text the sheet holds once so far)
-//   shared text  column, text: a text of the workbook's shared-string table met the second time;
-//                it takes the next shared index (0, 1, ...)
+//   text         column, text (a cell's own text, not of the shared-string table)
+//   shared text  column, text: a text of the workbook's shared-string table met for the first
+//                time; it takes the next shared index (0, 1, ...)
 //   shared       column, shared index (32 bit): that text again
 //   date         column, freexl type (date, date and time, time), its text as freexl wrote it
 //   end          after the last cell

@@ -1,6 +1,7 @@
 #include "platform/XlsSheetReader.h"
 
 #include "platform/ExcelSerialDate.h"
+#include "platform/SpreadsheetTextBudget.h"
 #include "platform/XlsChildRead.h"
 #include "platform/XlsRecordDecoder.h"
 
@@ -18,10 +19,10 @@ std::uint16_t DateFormatId(unsigned char type)
     }
 }
 
-// Builds the sheet from what the reader process sends.
+// Builds the sheet from what the reader process sends, within the bound on its text.
 class SheetBuilder final : public XlsRecordSink {
 public:
-    explicit SheetBuilder(SpreadsheetSheet& sheet) : m_sheet(sheet) {}
+    SheetBuilder(SpreadsheetSheet& sheet, SpreadsheetTextBudget text) : m_sheet(sheet), m_text(text) {}
 
     // The counts are the reader's (within the caps): they size the sheet, the cells fill it.
     // freexl's own dimensions are the sheet's declaration; the used area comes from the cells.
@@ -41,8 +42,10 @@ public:
         m_sheet.addCell(row, std::move(cell));
         return true;
     }
-    bool text(int row, int column, QString text, QString&) override
+    bool text(int row, int column, QString text, QString& error) override
     {
+        if (!m_text.take(text.size(), error))
+            return false;
         SpreadsheetCell cell;
         cell.column = column;
         cell.kind = CellKind::Text;
@@ -70,6 +73,7 @@ public:
 
 private:
     SpreadsheetSheet& m_sheet;
+    SpreadsheetTextBudget m_text;
     bool m_date1904 = false;
 };
 }  // namespace
@@ -78,15 +82,18 @@ bool XlsSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet
 {
     const QFileInfo info(path);
     if (!info.isFile()) {
-        error = QStringLiteral("文件不存在: %1").arg(path);
+        error = QStringLiteral("文件不存在");
         return false;
     }
     if (info.size() > m_limits.maxXlsFileBytes) {
         error = QStringLiteral("workbook too large");
         return false;
     }
-    SheetBuilder builder(sheet);
-    return XlsChildRead::Run(QFile::encodeName(path), m_limits.maxCells, builder, error);
+    SheetBuilder builder(sheet, SpreadsheetTextBudget(m_limits.textBytesFor(info.size())));
+    XlsChildRead::Bounds bounds;
+    bounds.maxCells = m_limits.maxCells;
+    bounds.addressSpaceBytes = m_limits.xlsReaderAddressSpaceFor(info.size());
+    return XlsChildRead::Run(QFile::encodeName(path), bounds, builder, error);
 }
 
 }  // namespace platform

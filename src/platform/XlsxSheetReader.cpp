@@ -5,6 +5,7 @@
 #include "platform/ZipArchive.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QXmlStreamReader>
 #include <charconv>
 #include <cmath>
@@ -267,6 +268,7 @@ bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& shee
     ZipArchive zip(m_limits.maxUncompressedBytes);
     if (!zip.open(path, error))
         return false;
+    m_text = SpreadsheetTextBudget(m_limits.textBytesFor(QFileInfo(path).size()));
     WorkbookParts parts;
     if (!findWorkbookParts(zip, parts, error))
         return false;
@@ -332,6 +334,7 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
 {
     RunText run;
     bool inItem = false;
+    const qint64 textBefore = m_text.used();
     auto onToken = [&](auto& xml) {
         if (IsStart(xml, "si"_L1)) {
             inItem = true;
@@ -339,6 +342,8 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
         } else if (IsEnd(xml, "si"_L1)) {
             inItem = false;
             m_sharedStrings.push_back(run.take());
+            if (!m_text.take(m_sharedStrings.back().size(), error))
+                return false;
         } else if (inItem) {
             run.onToken(xml);
         }
@@ -348,6 +353,7 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
         run.take();
         inItem = false;
         m_sharedStrings.clear();
+        m_text.rewind(textBefore);
     };
     return zip.readXml(member, onToken, onToken, reset, error);
 }
@@ -394,6 +400,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
     QString value;
     RunText inlineText;
     SpreadsheetCell cell;
+    const qint64 textBefore = m_text.used();
 
     auto malformed = [&](const QString& what) {
         error = u"%1: %2"_s.arg(member, what);
@@ -457,6 +464,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
             error = u"too many cells"_s;
             return false;
         }
+        if (!cell.text.isEmpty() && !m_text.take(cell.text.size(), error))
+            return false;
         sheet.addCell(row, std::move(cell));
         return true;
     };
@@ -535,6 +544,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         value.clear();
         inlineText.take();
         cell = SpreadsheetCell();
+        m_text.rewind(textBefore);
     };
     return zip.readXml(member, onToken, onToken, reset, error);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"
+#include "platform/SpreadsheetTextBudget.h"
 
 #include <QHash>
 #include <QStringList>
@@ -37,6 +38,7 @@ private:
     bool readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error);
 
     SpreadsheetReadLimits m_limits;
+    SpreadsheetTextBudget m_text;  // the shared strings as they are read, then every cell's text
     QString m_sheetName;
     QStringList m_sharedStrings;
     std::vector<NumberStyle> m_cellStyles;  // by the cell's "s" index

@@ -3,6 +3,7 @@
 #include "ImportWorkbookFixtures.h"
 
 #include "admin/CompanyWorkbookImport.h"
+#include "admin/ImportSheetRows.h"
 #include "admin/StaffWorkbookImport.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
@@ -170,6 +171,35 @@ TEST(WorkbookImport, HeadingRowsAloneGiveNoRowAndUnreadableFilesNothing)
     EXPECT_FALSE(CompanyWorkbookImport::Read(renamed).has_value());
     EXPECT_FALSE(StaffWorkbookImport::Read(renamed, {}).has_value());
     EXPECT_FALSE(CompanyWorkbookImport::Read(folder + QStringLiteral("missing.xlsx")).has_value());
+}
+
+// Taking the line breaks out of a text many cells share leaves them sharing one clean copy: a
+// workbook of one long text in every cell must not become a copy of it for each cell.
+TEST(WorkbookImport, CellsOfOneTextShareOneCopyWithoutLineBreaks)
+{
+    const QString text = QStringLiteral("杭州市\r\n西湖区\n文三路");
+    for (const platform::SpreadsheetFormat format : {platform::SpreadsheetFormat::Xls, platform::SpreadsheetFormat::Xlsx}) {
+        platform::SpreadsheetWriter writer(format);
+        ASSERT_TRUE(writer.addSheet(QStringLiteral("Sheet1")));
+        for (int row = 0; row < 300; ++row) {
+            ASSERT_TRUE(writer.writeText(row, 0, text));
+            ASSERT_TRUE(writer.writeText(row, 1, QStringLiteral("第%1行\n").arg(row)));
+        }
+        const QString path = FixturePath(format == platform::SpreadsheetFormat::Xls ? QStringLiteral("shared.xls") : QStringLiteral("shared.xlsx"));
+        ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+
+        const auto rows = ReadImportSheet(path, 2);
+        ASSERT_TRUE(rows.has_value());
+        ASSERT_EQ(rows->size(), 298u);
+        int separate = 0;
+        for (std::size_t i = 0; i < rows->size(); ++i) {
+            const QStringList& row = (*rows)[i];
+            ASSERT_EQ(row[0], QStringLiteral("杭州市西湖区文三路"));
+            ASSERT_EQ(row[1], QStringLiteral("第%1行").arg(i + 2));
+            separate += row[0].constData() != rows->front()[0].constData();
+        }
+        EXPECT_EQ(separate, 0) << (format == platform::SpreadsheetFormat::Xls ? "xls" : "xlsx");
+    }
 }
 
 }  // namespace

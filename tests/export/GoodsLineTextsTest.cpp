@@ -1,6 +1,7 @@
 #include "export/ExportColumnValues.h"
 #include "export/GoodsLineTexts.h"
 #include "foundation/CGlobalConfig.h"
+#include "support/GoodsLineReference.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 #include <iterator>
 #include <limits>
 #include <random>
+
+using goodsreference::GetMingXiCount;
+using goodsreference::GetMingXiRow;
+using goodsreference::GoodsLineRows;
+using goodsreference::SplitGoodsFields;
+using goodsreference::SplitGoodsRows;
 
 namespace {
 

@@ -13,6 +13,7 @@
 #include <QTabWidget>
 
 #include <algorithm>
+#include <memory>
 
 using namespace correctiontest;
 using standin::ScriptedAnswer;
@@ -374,4 +375,25 @@ TEST_F(CorrectionDialog, ButtonsReadTheirCaptionsAndAnAttachmentIsFittedAndCentr
     EXPECT_LE(std::abs(drawn.top() - (page->height() - 1 - drawn.bottom())), 4)
         << "drawn " << drawn.x() << "," << drawn.y() << " " << drawn.width() << "x" << drawn.height() << " in "
         << page->width() << "x" << page->height();
+}
+
+TEST_F(CorrectionDialog, ClosesOnAnAttachmentTab)
+{
+    const int first = addAttachment("annex/close1.jpg", 111);
+    const int second = addAttachment("annex/close2.jpg", 122);
+    const int invoice = purchase(300, [&](Invoice& i) { i.annexid = std::to_string(first) + "," + std::to_string(second); });
+    // The pages leave the tabs as the dialog goes, which moves the shown tab under a half-gone
+    // dialog; from the last attachment it moves onto "添加附件".
+    for (const QString& tab : {QStringLiteral("附件1"), QStringLiteral("附件2")}) {
+        auto dialog = std::make_unique<CDlgBillInputModify>();
+        dialog->m_invoice = record(invoice);
+        dialog->m_vecInvoices = {dialog->m_invoice};
+        dialog->show();
+        ASSERT_TRUE(Settled(*dialog));
+        dialog->Tabs()->setCurrentIndex(Captions(*dialog).indexOf(tab));
+        ASSERT_EQ(dialog->Tabs()->tabText(dialog->Tabs()->currentIndex()), tab);
+        dialog->reject();
+        dialog.reset();
+        QCoreApplication::processEvents();  // anything the closing queued runs now
+    }
 }

@@ -32,8 +32,8 @@ protected:
     {
         for (int id : ids) {
             bool found = false;
-            for (size_t row = 0; row < page->pageInvoices().size(); ++row) {
-                if (page->pageInvoices()[row].invId == id) {
+            for (size_t row = 0; row < Peek(*page).pageInvoices().size(); ++row) {
+                if (Peek(*page).pageInvoices()[row].invId == id) {
                     page->OnNMClickList(int(row), 0);
                     found = true;
                 }
@@ -45,13 +45,13 @@ protected:
     std::vector<int> chosenIds() const
     {
         std::vector<int> ids;
-        for (const InvoiceInfo& invoice : page->checkedInvoices()) ids.push_back(invoice.invId);
+        for (const InvoiceInfo& invoice : Peek(*page).checkedInvoices()) ids.push_back(invoice.invId);
         return ids;
     }
     std::vector<int> shownIds() const
     {
         std::vector<int> ids;
-        for (const InvoiceInfo& invoice : page->pageInvoices()) ids.push_back(invoice.invId);
+        for (const InvoiceInfo& invoice : Peek(*page).pageInvoices()) ids.push_back(invoice.invId);
         return ids;
     }
     bool stored(int id)
@@ -105,24 +105,24 @@ TEST_F(PurchaseActionsTest, PutInOfTheWholeLastPageStepsBackWithoutReadingAgain)
     addPassed(2 * page->pageSize() + 1);  // the last of three pages holds one invoice
     page->ReloadFirstPage();
     page->OnBnClickedLastPage();
-    ASSERT_EQ(page->currentPage(), 3);
-    tick({page->pageInvoices().front().invId});
+    ASSERT_EQ(Peek(*page).currentPage(), 3);
+    tick({Peek(*page).pageInvoices().front().invId});
     server.clearRequests();
     click(Page::ButtonPutIn);
     EXPECT_EQ(sent("/invoicepur/getPur", "page"), std::vector<std::string>{"3"});
-    EXPECT_EQ(page->currentPage(), 2);
+    EXPECT_EQ(Peek(*page).currentPage(), 2);
     EXPECT_EQ(controlAs<QLineEdit>(Page::EditPage)->text(), QStringLiteral("2"));
-    EXPECT_EQ(page->list()->GetItemCount(), 0);  // the next poll reads page 2
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);  // the next poll reads page 2
     EXPECT_EQ(page->currentInvoice().invId, 0);
     EXPECT_TRUE(page->checkPanel().Buttons().empty());
 
     // Everything stored: the page stays 1, never 0.
     page->OnBnClickedFirstPage();
     allPagesBox()->click();
-    ASSERT_EQ(page->checkedInvoices().size(), size_t(2 * page->pageSize()));
+    ASSERT_EQ(Peek(*page).checkedInvoices().size(), size_t(2 * page->pageSize()));
     click(Page::ButtonPutIn);
-    EXPECT_EQ(page->total(), 0);
-    EXPECT_EQ(page->currentPage(), 1);
+    EXPECT_EQ(Peek(*page).total(), 0);
+    EXPECT_EQ(Peek(*page).currentPage(), 1);
 }
 
 // ---- 删除 ----
@@ -148,15 +148,15 @@ TEST_F(PurchaseActionsTest, DeleteAsksFirstAndIsRefusedWhileCaptureWorkersRun)
     EXPECT_EQ(messages.texts().back(), QStringLiteral("确定删除所选数据?"));
     EXPECT_EQ(messages.requests().back().flags, unsigned(platform::MsgOkCancel | platform::MsgIconWarning));
     EXPECT_TRUE(server.requestsFor("/invoicepur/deletePur").empty());
-    EXPECT_EQ(page->checkedInvoices().size(), 2u);
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 2u);
 
     // Delete key, answered OK.
-    page->list()->setFocus();
-    QTest::keyClick(page->list(), Qt::Key_Delete);
+    Peek(*page).list()->setFocus();
+    QTest::keyClick(Peek(*page).list(), Qt::Key_Delete);
     EXPECT_EQ(sent("/invoicepur/deletePur", "invIds"),
               std::vector<std::string>{std::to_string(second) + "," + std::to_string(first)});
-    EXPECT_EQ(page->list()->GetItemCount(), 0);
-    EXPECT_TRUE(page->checkedInvoices().empty());
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
     EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
 }
 
@@ -166,12 +166,12 @@ TEST_F(PurchaseActionsTest, DeletingTheOnlyInvoiceOfTheLastPageShowsThePageBefor
     addPassed(2 * page->pageSize() + 1);
     page->ReloadFirstPage();
     page->OnBnClickedLastPage();
-    tick({page->pageInvoices().front().invId});
+    tick({Peek(*page).pageInvoices().front().invId});
     server.clearRequests();
     click(Page::ButtonDelete);
     EXPECT_EQ(sent("/invoicepur/getPur", "page"), (std::vector<std::string>{"3", "2"}));
-    EXPECT_EQ(page->currentPage(), 2);
-    EXPECT_EQ(page->list()->GetItemCount(), page->pageSize());
+    EXPECT_EQ(Peek(*page).currentPage(), 2);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), page->pageSize());
     EXPECT_EQ(pageText(), QStringLiteral("共2页  %1条").arg(2 * page->pageSize()));
     EXPECT_EQ(controlAs<QLineEdit>(Page::EditPage)->text(), QStringLiteral("2"));
 }
@@ -198,8 +198,8 @@ TEST_F(PurchaseActionsTest, ReverifySendsTheVerifiedTypesOnlyAndEmptiesTheSelect
     click(Page::ButtonReverify);
     EXPECT_TRUE(server.requestsFor("/invoicepur/verInvoicePur").empty());
     EXPECT_EQ(reads(), 1u);
-    EXPECT_TRUE(page->checkedInvoices().empty());
-    EXPECT_FALSE(page->list()->GetCheck(0));
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
+    EXPECT_FALSE(Peek(*page).list()->GetCheck(0));
     EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
 
     // A used-car invoice is verified with its tax-inclusive amount.
@@ -211,7 +211,7 @@ TEST_F(PurchaseActionsTest, ReverifySendsTheVerifiedTypesOnlyAndEmptiesTheSelect
     EXPECT_EQ(sent("/invoicepur/verInvoicePur", "invoiceType"), std::vector<std::string>{"15"});
     EXPECT_EQ(sent("/invoicepur/verInvoicePur", "collectionType"), std::vector<std::string>{"5"});
     EXPECT_EQ(sent("/invoicepur/verInvoicePur", "billingDate"), std::vector<std::string>{"2026-03-01"});
-    EXPECT_TRUE(page->checkedInvoices().empty());
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
     EXPECT_TRUE(messages.texts().size() == 1);  // results are not reported
 }
 
@@ -225,18 +225,18 @@ TEST_F(PurchaseActionsTest, AllPagesReadsInPagesOf150AndClearingDropsTheSelectio
     allPagesBox()->click();
     EXPECT_EQ(sent("/invoicepur/getPur", "page"), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(sent("/invoicepur/getPur", "length"), (std::vector<std::string>{"150", "150", "150"}));
-    ASSERT_EQ(page->checkedInvoices().size(), 450u);
-    for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_TRUE(page->list()->GetCheck(row)) << row;
+    ASSERT_EQ(Peek(*page).checkedInvoices().size(), 450u);
+    for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) EXPECT_TRUE(Peek(*page).list()->GetCheck(row)) << row;
     EXPECT_TRUE(allPagesBox()->isChecked());
-    EXPECT_TRUE(page->list()->GetHeaderCheck());
+    EXPECT_TRUE(Peek(*page).list()->GetHeaderCheck());
 
     // Ctrl+A clears it again.
-    page->list()->setFocus();
-    QTest::keyClick(page->list(), Qt::Key_A, Qt::ControlModifier);
+    Peek(*page).list()->setFocus();
+    QTest::keyClick(Peek(*page).list(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_FALSE(allPagesBox()->isChecked());
-    EXPECT_TRUE(page->checkedInvoices().empty());
-    EXPECT_FALSE(page->list()->GetCheck(0));
-    EXPECT_FALSE(page->list()->GetHeaderCheck());
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
+    EXPECT_FALSE(Peek(*page).list()->GetCheck(0));
+    EXPECT_FALSE(Peek(*page).list()->GetHeaderCheck());
 }
 
 TEST_F(PurchaseActionsTest, MoreThanTwoThousandMatchesAskFirstAndCancelKeepsTheSelection)
@@ -249,7 +249,7 @@ TEST_F(PurchaseActionsTest, MoreThanTwoThousandMatchesAskFirstAndCancelKeepsTheS
     server.setAnswer("/invoicepur/getPur",
                      standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":2001,"totalPage":14,"purs":[]}})"));
     page->SetTimer(CaptureHost::kPollTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == 2001; }, testsupport::kPatientMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).total() == 2001; }, testsupport::kPatientMs));
     page->KillTimer(CaptureHost::kPollTimer);
     page->KillTimer(Page::kSecondLookTimer);
     server.clearRequests();
@@ -281,8 +281,8 @@ TEST_F(PurchaseActionsTest, EscKeepsThePagesReadSoFar)
         QApplication::sendEvent(dialog, &escape);
     });
     allPagesBox()->click();
-    EXPECT_EQ(page->checkedInvoices().size(), 300u);
-    for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_TRUE(page->list()->GetCheck(row)) << row;
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 300u);
+    for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) EXPECT_TRUE(Peek(*page).list()->GetCheck(row)) << row;
     EXPECT_FALSE(allPagesBox()->isChecked());
 }
 
@@ -316,7 +316,7 @@ TEST_F(PurchaseActionsTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsThe
     EXPECT_EQ(messages.requests().back().flags, unsigned(platform::MsgOk | platform::MsgIconError));
     EXPECT_EQ(chosenIds(), std::vector<int>{chosen});
     EXPECT_FALSE(allPagesBox()->isChecked());
-    EXPECT_FALSE(page->waitingDialog()->isVisible());
+    EXPECT_FALSE(Peek(*page).waitingDialog()->isVisible());
 }
 
 // ---- 自动关联 and 忽略本警告 ----
@@ -351,7 +351,7 @@ TEST_F(PurchaseActionsTest, IgnoreWarningKeepsTheInvoiceSelectedWithItsNewResult
     const int warned = add(Purchase::InState(5).check("ocrRecog", 1).check("repeatEntry", 6, "疑似重复录入"));
     open();
     tick({warned});
-    page->list()->SetSelectedItem(1);
+    Peek(*page).list()->SetSelectedItem(1);
     ASSERT_EQ(page->currentInvoice().invId, warned);
     auto* ignore = controlAs<QWidget>(Page::ButtonIgnoreWarning);
     ASSERT_FALSE(ignore->isHidden());
@@ -359,15 +359,15 @@ TEST_F(PurchaseActionsTest, IgnoreWarningKeepsTheInvoiceSelectedWithItsNewResult
     server.clearRequests();
     click(Page::ButtonIgnoreWarning);
     EXPECT_EQ(sent("/invoicepur/IgnoreWarning", "invId"), std::vector<std::string>{std::to_string(warned)});
-    EXPECT_EQ(page->list()->GetSelectedItem(), 1);
+    EXPECT_EQ(Peek(*page).list()->GetSelectedItem(), 1);
     EXPECT_EQ(page->currentInvoice().invId, warned);
     EXPECT_EQ(page->currentInvoice().examineStateCode, Page::CheckPassed);
     EXPECT_TRUE(ignore->isHidden());
     EXPECT_TRUE(controlAs<QLabel>(Page::StaticResultText)->text().isEmpty());
     // The chosen entry follows the new state and the row stays ticked.
     ASSERT_EQ(chosenIds(), std::vector<int>{warned});
-    EXPECT_EQ(page->checkedInvoices().front().examineStateCode, Page::CheckPassed);
-    EXPECT_TRUE(page->list()->GetCheck(1));
+    EXPECT_EQ(Peek(*page).checkedInvoices().front().examineStateCode, Page::CheckPassed);
+    EXPECT_TRUE(Peek(*page).list()->GetCheck(1));
     EXPECT_FALSE(page->IsTimerRunning(CaptureHost::kPollTimer));
 }
 
@@ -390,12 +390,12 @@ TEST_F(PurchaseActionsTest, TheInvoiceTheCorrectionDialogShowedLastIsSelectedAft
         dialog->OnBnClickedNext();
         dialog->reject();
     });
-    const QRect cell = page->list()->GetSubItemRect(0, 3);
-    QTest::mouseDClick(page->list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    const QRect cell = Peek(*page).list()->GetSubItemRect(0, 3);
+    QTest::mouseDClick(Peek(*page).list()->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
     EXPECT_EQ(opened, first);
     EXPECT_EQ(mode, int(CDlgBillInputModify::PurchasePage));
     EXPECT_EQ(records, 3u);
-    EXPECT_EQ(page->list()->GetSelectedItem(), 1);
+    EXPECT_EQ(Peek(*page).list()->GetSelectedItem(), 1);
     EXPECT_EQ(page->currentInvoice().invId, second);
     EXPECT_FALSE(page->IsTimerRunning(CaptureHost::kPollTimer));  // closed without saving
 }

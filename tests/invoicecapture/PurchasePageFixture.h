@@ -6,6 +6,7 @@
 #include "admin/SignedInFixture.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoicecapture/CViewBillInputPurchase.h"
+#include "support/InvoiceListPagePeer.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/ServiceModel.h"
 
@@ -21,6 +22,8 @@
 #include <map>
 #include <memory>
 #include <string>
+
+using testsupport::Peek;
 
 namespace purchasetest {
 
@@ -165,7 +168,7 @@ protected:
     QStringList listColumn(int column) const
     {
         QStringList texts;
-        for (int row = 0; row < page->list()->GetItemCount(); ++row) texts << page->list()->GetItemText(row, column);
+        for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) texts << Peek(*page).list()->GetItemText(row, column);
         return texts;
     }
     QString pageText() const

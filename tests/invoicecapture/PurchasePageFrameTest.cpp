@@ -12,6 +12,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/LiveShellServices.h"
 #include "shell/PageRegistry.h"
+#include "support/InvoiceListPagePeer.h"
 #include "support/SaneTestBackend.h"
 #include "support/TestPaths.h"
 #include "support/Waits.h"
@@ -24,6 +25,8 @@
 #include <algorithm>
 
 namespace {
+
+using testsupport::Peek;
 
 class PurchasePageInFrame : public admintest::SignedInFixture
 {
@@ -58,17 +61,17 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     page->SetPollIntervals(300, 300);
 
     // The demo user's purchase invoices are there at once, each check state among them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() >= 4; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() >= 4; }, 20000));
     std::set<int> states;
-    for (const InvoiceInfo& invoice : page->pageInvoices()) states.insert(invoice.examineStateCode);
+    for (const InvoiceInfo& invoice : Peek(*page).pageInvoices()) states.insert(invoice.examineStateCode);
     for (int state : {1, 2, 3, 5}) EXPECT_TRUE(states.count(state)) << state;
     EXPECT_FALSE(page->checkPanel().Buttons().empty());
-    const int waiting = page->total();
+    const int waiting = Peek(*page).total();
 
     // The feeder's ten pages are uploaded and come into the list while the page polls.
     page->capture().OnBnClickedScanner();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->capture().m_bScanning; }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->total() == waiting + 10; }, 30000)) << page->total();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).total() == waiting + 10; }, 30000)) << Peek(*page).total();
     ASSERT_TRUE(testsupport::WaitForStill([&] { return frame.grab().toImage(); })) << "the page kept changing";
 
     const QString folder = QDir(testpaths::BinDir()).absoluteFilePath(QStringLiteral("../e2e-screenshots"));
@@ -79,19 +82,19 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     page->SetPollIntervals(60000, 60000);
     std::vector<int> stored;
     for (int state : {2, 3}) {
-        const auto& shown = page->pageInvoices();
+        const auto& shown = Peek(*page).pageInvoices();
         const auto found = std::find_if(shown.begin(), shown.end(),
                                         [state](const InvoiceInfo& invoice) { return invoice.examineStateCode == state; });
         ASSERT_NE(found, shown.end()) << state;
         stored.push_back(found->invId);
         page->OnNMClickList(int(found - shown.begin()), 0);
     }
-    const int before = page->total();
+    const int before = Peek(*page).total();
     QTest::mouseClick(page->control(CViewBillInputPurchase::ButtonPutIn), Qt::LeftButton);
     ASSERT_FALSE(messages.texts().isEmpty());
     EXPECT_EQ(messages.texts().back(), QStringLiteral("入库成功2张！"));
-    EXPECT_EQ(page->total(), before - 2);
-    for (const InvoiceInfo& invoice : page->pageInvoices())
+    EXPECT_EQ(Peek(*page).total(), before - 2);
+    for (const InvoiceInfo& invoice : Peek(*page).pageInvoices())
         EXPECT_EQ(std::count(stored.begin(), stored.end(), invoice.invId), 0);
     ASSERT_TRUE(testsupport::WaitForStill([&] { return frame.grab().toImage(); })) << "the page kept changing";
     EXPECT_TRUE(frame.grab().save(QDir(folder).absoluteFilePath(QStringLiteral("purchase-putin.png"))));

@@ -49,9 +49,9 @@ TEST_F(PurchasePageTest, FirstReadCarriesTheUserTheSettingsSetAndTheRowsThatFit)
     EXPECT_EQ(lastSent("examineState"), "");
     EXPECT_EQ(lastSent("collectionType"), "");
     EXPECT_EQ(lastSent("page"), "1");
-    EXPECT_EQ(lastSent("length"), std::to_string(page->list()->GetVisibleRowCount()));
+    EXPECT_EQ(lastSent("length"), std::to_string(Peek(*page).list()->GetVisibleRowCount()));
     EXPECT_GT(page->pageSize(), 5);
-    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
     EXPECT_EQ(pageText(), QStringLiteral("共1页  3条"));
     EXPECT_EQ(controlAs<QLineEdit>(Page::EditPage)->text(), QStringLiteral("1"));
     EXPECT_TRUE(controlAs<QWidget>(Page::ButtonBarCode)->isHidden());
@@ -96,7 +96,7 @@ TEST_F(PurchasePageTest, PagingButtonsAndThePageEdit)
     const int perPage = page->pageSize();
     addPassed(2 * perPage + 1);  // three pages
     page->ReloadFirstPage();
-    ASSERT_EQ(page->pageCount(), 3);
+    ASSERT_EQ(Peek(*page).pageCount(), 3);
 
     const struct {
         const char* step;
@@ -119,7 +119,7 @@ TEST_F(PurchasePageTest, PagingButtonsAndThePageEdit)
             EXPECT_EQ(reads(), 0u) << s.step;
         } else {
             EXPECT_EQ(lastSent("page"), std::to_string(s.page)) << s.step;
-            EXPECT_EQ(page->currentPage(), s.page) << s.step;
+            EXPECT_EQ(Peek(*page).currentPage(), s.page) << s.step;
             EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer)) << s.step;
         }
     }
@@ -145,12 +145,12 @@ TEST_F(PurchasePageTest, PagingButtonsAndThePageEdit)
 TEST_F(PurchasePageTest, AnEmptyListLeavesNextAndLastIdle)
 {
     open();
-    EXPECT_EQ(page->list()->GetItemCount(), 0);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
     EXPECT_EQ(pageText(), QStringLiteral("共0页  0条"));
     page->OnBnClickedNextPage();
     page->OnBnClickedLastPage();
     EXPECT_EQ(reads(), 0u);
-    EXPECT_EQ(page->currentPage(), 1);
+    EXPECT_EQ(Peek(*page).currentPage(), 1);
 }
 
 TEST_F(PurchasePageTest, RowsShowStateColoursTipsAndTheAttachmentMark)
@@ -165,8 +165,8 @@ TEST_F(PurchasePageTest, RowsShowStateColoursTipsAndTheAttachmentMark)
     // The service lists no attachment records; one that came anyway gets no paper clip.
     answerNextReadWith({failed, suspected, add(attachment)});
     open();
-    ASSERT_EQ(page->list()->GetItemCount(), 3);
-    CListCtrlCl& list = *page->list();
+    ASSERT_EQ(Peek(*page).list()->GetItemCount(), 3);
+    CListCtrlCl& list = *Peek(*page).list();
     // Columns: 0 box, 1 attachment mark, then 序号, 审核状态, 发票号码 ...
     EXPECT_EQ(list.GetColumnTitle(3), QStringLiteral("审核状态"));
     EXPECT_EQ(listColumn(2), (QStringList{"1", "2", "3"}));
@@ -195,23 +195,23 @@ TEST_F(PurchasePageTest, TicksMakeTheSelectionAndTheBoxesFollowIt)
 {
     addPassed(2);
     open();
-    CListCtrlCl& list = *page->list();
+    CListCtrlCl& list = *Peek(*page).list();
     auto* allPages = controlAs<QCheckBox>(Page::CheckAllPages);
     page->OnNMClickList(0, 0);
-    EXPECT_EQ(page->checkedInvoices().size(), 1u);
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 1u);
     EXPECT_FALSE(list.GetHeaderCheck());
     EXPECT_FALSE(allPages->isChecked());
     page->OnNMClickList(1, 0);
     EXPECT_TRUE(list.GetHeaderCheck());
     EXPECT_TRUE(allPages->isChecked());  // as many ticked as the service counts
     page->OnNMClickList(1, 3);           // outside the box column: no flip
-    EXPECT_EQ(page->checkedInvoices().size(), 2u);
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 2u);
     page->OnHdnItemclickList(0);
-    EXPECT_TRUE(page->checkedInvoices().empty());
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
     EXPECT_FALSE(list.GetCheck(0));
     EXPECT_FALSE(allPages->isChecked());
     page->OnHdnItemclickList(0);
-    EXPECT_EQ(page->checkedInvoices().size(), 2u);
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 2u);
     // The selection survives a re-read of the page.
     page->OnBnClickedFirstPage();
     page->RefreshList(ListRefreshStep::ReloadCurrentPage);
@@ -231,8 +231,8 @@ TEST_F(PurchasePageTest, PollingRunsWhileAnInvoiceIsInCheckThenLooksOnceMore)
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(CaptureHost::kPollTimer); }, 10000));
-    EXPECT_NE(page->pageInvoices().front().examineStateCode, Page::InCheck);
-    EXPECT_NE(page->list()->GetItemText(0, 3), QStringLiteral("查验中"));
+    EXPECT_NE(Peek(*page).pageInvoices().front().examineStateCode, Page::InCheck);
+    EXPECT_NE(Peek(*page).list()->GetItemText(0, 3), QStringLiteral("查验中"));
     EXPECT_GE(reads(), 2u);
     EXPECT_TRUE(page->IsTimerRunning(Page::kSecondLookTimer));
     const size_t byTimerOne = reads();
@@ -248,32 +248,32 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     add(Purchase{});
     open();
     page->SetPollIntervals(100, 100);
-    const QString firstNumber = page->list()->GetItemText(0, 4);
+    const QString firstNumber = Peek(*page).list()->GetItemText(0, 4);
 
     // A new capture appears at the bottom while it is checked.
     Purchase fresh = Purchase::InState(4);
     fresh.pendingPolls = 1000;
     const int captured = add(fresh);
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 3; }, testsupport::kPatientMs));
-    EXPECT_EQ(page->list()->GetItemText(2, 4), QString::number(10000000 + captured));
-    EXPECT_EQ(page->list()->GetItemText(0, 4), firstNumber);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 3; }, testsupport::kPatientMs));
+    EXPECT_EQ(Peek(*page).list()->GetItemText(2, 4), QString::number(10000000 + captured));
+    EXPECT_EQ(Peek(*page).list()->GetItemText(0, 4), firstNumber);
     EXPECT_EQ(pageText(), QStringLiteral("共1页  3条"));
 
     // A failing read changes nothing and the polling goes on.
     server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"系统繁忙"})"));
     const size_t before = reads();
     ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= before + 3; }, testsupport::kPatientMs));
-    EXPECT_EQ(page->list()->GetItemCount(), 3);
-    EXPECT_EQ(page->total(), 3);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
+    EXPECT_EQ(Peek(*page).total(), 3);
     EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
 
     // The service answers again without the first invoice: the rows move up, the last goes.
     server.clearAnswers();
     removeInvoice(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 2; }, testsupport::kPatientMs));
-    EXPECT_EQ(page->list()->GetItemText(1, 4), QString::number(10000000 + captured));
-    EXPECT_EQ(page->pageInvoices().size(), 2u);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 2; }, testsupport::kPatientMs));
+    EXPECT_EQ(Peek(*page).list()->GetItemText(1, 4), QString::number(10000000 + captured));
+    EXPECT_EQ(Peek(*page).pageInvoices().size(), 2u);
 }
 
 TEST_F(PurchasePageTest, ASlowAnswerIsNeverOverlappedByTheNextTick)
@@ -353,7 +353,7 @@ TEST_F(PurchasePageTest, HidingAndShowingAColumnRenumbersViewOneOnly)
 {
     addPassed(1);
     open();
-    auto menu = page->columnChooser().BuildMenu(page.get());
+    auto menu = Peek(*page).columnChooser().BuildMenu(page.get());
     ASSERT_TRUE(MenuItem(*menu, QStringLiteral("审核状态")));
     EXPECT_FALSE(MenuItem(*menu, QStringLiteral("审核状态"))->isEnabled());
     EXPECT_TRUE(MenuItem(*menu, QStringLiteral("发票号码"))->isEnabled());
@@ -361,32 +361,32 @@ TEST_F(PurchasePageTest, HidingAndShowingAColumnRenumbersViewOneOnly)
     // 发票号码 has view-1 order 4 among the shown 2 to 7.
     page->OnColumnCommand(MenuItem(*menu, QStringLiteral("发票号码"))->data().toInt());
     EXPECT_EQ(Orders(), (QStringList{"002009", "003008", "999007", "004006", "005005", "006004", "999003"}));
-    EXPECT_EQ(page->list()->GetColumnTitle(4), QStringLiteral("发票类型"));
-    EXPECT_EQ(page->list()->GetItemText(0, 4), page->list()->GetItemText(0, 4));
-    EXPECT_EQ(page->list()->GetItemCount(), 1);
+    EXPECT_EQ(Peek(*page).list()->GetColumnTitle(4), QStringLiteral("发票类型"));
+    EXPECT_EQ(Peek(*page).list()->GetItemText(0, 4), Peek(*page).list()->GetItemText(0, 4));
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 1);
 
-    menu = page->columnChooser().BuildMenu(page.get());
+    menu = Peek(*page).columnChooser().BuildMenu(page.get());
     page->OnColumnCommand(MenuItem(*menu, QStringLiteral("发票号码"))->data().toInt());
     EXPECT_EQ(Orders(), (QStringList{"002009", "003008", "007007", "004006", "005005", "006004", "999003"}));
-    EXPECT_EQ(page->list()->GetColumnTitle(page->list()->GetColumnCount() - 1), QStringLiteral("发票号码"));
+    EXPECT_EQ(Peek(*page).list()->GetColumnTitle(Peek(*page).list()->GetColumnCount() - 1), QStringLiteral("发票号码"));
 }
 
 TEST_F(PurchasePageTest, ADraggedOrderComesBackOnTheNextPageAndRowsOpenNoMenu)
 {
     addPassed(1);
     open();
-    QHeaderView* header = page->list()->horizontalHeader();
+    QHeaderView* header = Peek(*page).list()->horizontalHeader();
     // 金额 (logical 7) dragged to display position 2.
     header->moveSection(7, 2);
     QCoreApplication::processEvents();
     page.reset();
     open();
-    EXPECT_EQ(page->list()->GetColumnTitle(2), QStringLiteral("金额"));
-    EXPECT_EQ(page->list()->GetColumnTitle(3), QStringLiteral("序号"));
+    EXPECT_EQ(Peek(*page).list()->GetColumnTitle(2), QStringLiteral("金额"));
+    EXPECT_EQ(Peek(*page).list()->GetColumnTitle(3), QStringLiteral("序号"));
 
     // A right click on a row opens no menu.
-    const QRect cell = page->list()->GetSubItemRect(0, 3);
-    QTest::mouseClick(page->list()->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
+    const QRect cell = Peek(*page).list()->GetSubItemRect(0, 3);
+    QTest::mouseClick(Peek(*page).list()->viewport(), Qt::RightButton, Qt::NoModifier, cell.center());
     QCoreApplication::processEvents();
     EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
 }
@@ -423,7 +423,7 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
     EXPECT_FALSE(page->imagePage()->isHidden());
 
     // Manual entry: the drawn face, and it stays chosen for the next invoice.
-    page->list()->SetSelectedItem(1);
+    Peek(*page).list()->SetSelectedItem(1);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->virtualTabChosen(); }, testsupport::kPatientMs));
     EXPECT_EQ(tabs->currentWidget(), page->facePage());
 
@@ -431,11 +431,11 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
     EXPECT_FALSE(page->virtualTabChosen());
 
     server.clearRequests();
-    page->list()->SetSelectedItem(2);
+    Peek(*page).list()->SetSelectedItem(2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/download/downloadImg").empty(); }, testsupport::kPatientMs));
     EXPECT_EQ(sent("/download/downloadImg", "fileName").front(), "img/pair.jpg");
 
-    page->list()->SetSelectedItem(3);
+    Peek(*page).list()->SetSelectedItem(3);
     ASSERT_TRUE(waitForPicture(ImageFetcher::FailurePicture()));
     EXPECT_EQ(tabs->currentIndex(), 0);
 }
@@ -467,8 +467,8 @@ TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoi
 
     // The small picture is chosen and left before it came: the PDF stays.
     const QString firstShown = page->shownImagePath();
-    page->list()->SetSelectedItem(1);
-    page->list()->SetSelectedItem(0);
+    Peek(*page).list()->SetSelectedItem(1);
+    Peek(*page).list()->SetSelectedItem(0);
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath() != firstShown; }, testsupport::kPatientMs));
     QTest::qWait(500);  // time is the subject: the small picture, left before it came, does not follow
     EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/scan.PDF"));
@@ -482,7 +482,7 @@ TEST_F(PurchasePageTest, PagingKeysAndTheKeysThatGoNowhere)
     open();
     addPassed(2 * page->pageSize() + 1);
     page->ReloadFirstPage();
-    page->list()->setFocus();
+    Peek(*page).list()->setFocus();
     server.clearRequests();
     const struct {
         Qt::Key key;
@@ -495,10 +495,10 @@ TEST_F(PurchasePageTest, PagingKeysAndTheKeysThatGoNowhere)
     };
     for (const auto& k : keys) {
         server.clearRequests();
-        QTest::keyClick(page->list(), k.key, k.modifiers);
+        QTest::keyClick(Peek(*page).list(), k.key, k.modifiers);
         if (k.page == 0) {
             EXPECT_EQ(reads(), 0u) << k.key;
-            EXPECT_NE(page->list()->GetSelectedItem(), -1);
+            EXPECT_NE(Peek(*page).list()->GetSelectedItem(), -1);
         } else {
             EXPECT_EQ(lastSent("page"), std::to_string(k.page)) << k.key;
         }
@@ -510,9 +510,9 @@ TEST_F(PurchasePageTest, PagingKeysAndTheKeysThatGoNowhere)
     server.clearRequests();
     QTest::keyClick(edit, Qt::Key_Return);
     EXPECT_EQ(lastSent("page"), "3");
-    page->list()->setFocus();
+    Peek(*page).list()->setFocus();
     server.clearRequests();
-    QTest::keyClick(page->list(), Qt::Key_Return);
+    QTest::keyClick(Peek(*page).list(), Qt::Key_Return);
     EXPECT_EQ(reads(), 0u);
     EXPECT_TRUE(server.requestsFor("/invoicepur/verInvoicePur").empty());
 }

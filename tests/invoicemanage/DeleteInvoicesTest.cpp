@@ -79,13 +79,13 @@ protected:
             return "\"inputType\":{\"value\":" + std::to_string(secondInBill && id == 2 ? 2 : 1) + "}";
         });
         open(total);
-        for (int row : rows) page->list()->SetCheck(row, true);
+        for (int row : rows) Peek(*page).list()->SetCheck(row, true);
         page->SyncCheckedInvoices();
     }
     void shiftDelete()
     {
         QKeyEvent press(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
-        QApplication::sendEvent(page->list(), &press);
+        QApplication::sendEvent(Peek(*page).list(), &press);
     }
     // The service paths of the deletion road in the order they were asked.
     std::vector<std::string> deletionPaths() const
@@ -164,7 +164,7 @@ TEST_F(DeleteInvoicesTest, TheCodeFromTheSmsOpensTheRightAndTheChosenInvoicesGo)
     EXPECT_EQ(boxes.texts().back(), QStringLiteral("删除完毕!"));
     EXPECT_EQ(boxes.requests().back().flags, platform::MsgOk | platform::MsgIconInformation);
     EXPECT_GT(server.requestsFor("/agent/invoice/getCompany").size(), companyReads);
-    EXPECT_TRUE(page->checkedInvoices().empty());
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
     EXPECT_EQ(theDeleteRightSeconds, kDeleteRightSeconds);
 
     // The code and the session stay in memory: nothing of them in the log.
@@ -261,7 +261,7 @@ TEST_F(DeleteInvoicesTest, ARefusedCodeOrDeletionKeepsWhatTheUserHad)
     shiftDelete();
     EXPECT_EQ(boxes.texts().back(), QStringLiteral("发票不存在"));
     EXPECT_EQ(boxes.requests().back().flags, platform::MsgOk | platform::MsgIconError);
-    EXPECT_EQ(page->checkedInvoices().size(), 1u);
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 1u);
     EXPECT_GT(CountDeleteRight(), 0);
 }
 

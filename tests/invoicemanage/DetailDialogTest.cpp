@@ -21,6 +21,8 @@
 #include <QLineEdit>
 #include <QTabWidget>
 
+#include <memory>
+
 using standin::ScriptedAnswer;
 
 namespace {
@@ -255,4 +257,29 @@ TEST_F(DetailDialog, KeysOfTheWindow)
     EXPECT_EQ(prints, 1);
     EXPECT_EQ(dialog.Button(1574)->toolTip(), QStringLiteral("Ctrl + S"));
     EXPECT_EQ(dialog.Button(1248)->toolTip(), QStringLiteral("ESC"));
+}
+
+TEST_F(DetailDialog, ClosesOnAnAttachmentTab)
+{
+    theConfig.m_InvoiceSetups.returnVoucher = 1;
+    // The pages leave the tabs as the dialog goes, which moves the shown tab under a half-gone
+    // dialog.
+    for (const QString& tab : {QStringLiteral("查验凭证"), QStringLiteral("附件1"), QStringLiteral("附件2")}) {
+        auto dialog = std::make_unique<CCDlgBillManageModify>();
+        dialog->m_nMode = CCDlgBillManageModify::BillInvoiceList;
+        dialog->m_invoice = Invoice(1, "/img/a.jpg");
+        dialog->m_invoice.voucherPath = QStringLiteral("/img/v.jpg");
+        dialog->m_invoice.annexid = QStringLiteral("7,9");
+        dialog->m_vecAllInvoices = {Invoice(9, "/img/b.jpg"), Invoice(7, "/img/v.jpg")};
+        dialog->m_vecNavInvoices = {dialog->m_invoice};
+        dialog->show();
+        ASSERT_TRUE(WaitForPictures(*dialog));
+        int index = 0;
+        while (index < dialog->Tabs()->count() && dialog->Tabs()->tabText(index) != tab) ++index;
+        dialog->Tabs()->setCurrentIndex(index);
+        ASSERT_EQ(dialog->Tabs()->tabText(dialog->Tabs()->currentIndex()), tab);
+        dialog->reject();
+        dialog.reset();
+        QCoreApplication::processEvents();  // anything the closing queued runs now
+    }
 }

@@ -1,17 +1,11 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "support/InvoiceFields.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-InvFieldInfo Field(const char* key, const char* name, const char* value)
-{
-    InvFieldInfo field;
-    field.CloudName = QString::fromUtf8(key);
-    field.FieldName = QString::fromUtf8(name);
-    field.strValue = QString::fromUtf8(value);
-    return field;
-}
+using testsupport::Field;
 
 const QString kSeparator = QStringLiteral(
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -\r\n");

@@ -93,7 +93,7 @@ protected:
     void tick(std::initializer_list<int> rows)
     {
         for (int row : rows)
-            page->list()->SetCheck(row, true);
+            Peek(*page).list()->SetCheck(row, true);
         page->SyncCheckedInvoices();
     }
     QString bandText() const { return static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText))->text(); }
@@ -154,7 +154,7 @@ TEST_F(ManagementExportTest, TheTickedInvoicesTheTemplateLetsPassAreCountedInThe
 {
     openWith(5);
     tick({0, 1, 2});
-    QTest::keyClick(page->list(), Qt::Key_E, Qt::ControlModifier);
+    QTest::keyClick(Peek(*page).list(), Qt::Key_E, Qt::ControlModifier);
     // The line says why one ticked invoice is not in the workbook, in words that fit it.
     EXPECT_EQ(bandText(), QStringLiteral("共导出 2 条数据！(1 张不符合模板)"));
     const auto* band = static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText));

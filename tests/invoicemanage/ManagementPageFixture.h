@@ -5,6 +5,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "invoicemanage/CViewBillManage.h"
 #include "standin/Reply.h"
+#include "support/InvoiceListPagePeer.h"
 #include "uikit/CListCtrlCl.h"
 #include "webservice/WebServiceFixture.h"
 
@@ -14,6 +15,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+
+using testsupport::Peek;
 
 namespace managetest {
 
@@ -173,13 +176,13 @@ protected:
     QStringList listColumn(int column) const
     {
         QStringList texts;
-        for (int row = 0; row < page->list()->GetItemCount(); ++row) texts << page->list()->GetItemText(row, column);
+        for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) texts << Peek(*page).list()->GetItemText(row, column);
         return texts;
     }
     QStringList checkedIds() const
     {
         QStringList ids;
-        for (const InvoiceInfo& invoice : page->checkedInvoices()) ids << QString::number(invoice.invId);
+        for (const InvoiceInfo& invoice : Peek(*page).checkedInvoices()) ids << QString::number(invoice.invId);
         return ids;
     }
 

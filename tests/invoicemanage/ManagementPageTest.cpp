@@ -89,7 +89,7 @@ TEST_F(ManagementPageTest, CompaniesComeInReverseOrderAndPeriodsQueryByPosition)
     ASSERT_EQ(queries(), 1u);
     for (const char* field : {"year", "month", "day", "page"}) EXPECT_EQ(lastSent(field), "") << field;
     EXPECT_EQ(lastSent("orgId"), "13");
-    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
 
     struct Case {
         int node;
@@ -145,12 +145,12 @@ TEST_F(ManagementPageTest, SearchNarrowsTheCompaniesOnEnter)
     Key(search, Qt::Key_Return);
     EXPECT_EQ(page->companyTree()->topLevelItemCount(), 0);
     EXPECT_EQ(page->timeTree()->topLevelItem(0)->childCount(), 2);
-    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
     EXPECT_EQ(queries(), before);
     // Shown again: only the root is left and the list is empty.
     page->pageShownAgain();
     EXPECT_EQ(treeTexts(page->timeTree()), (QStringList{"全部数据"}));
-    EXPECT_EQ(page->list()->GetItemCount(), 0);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
 }
 
 TEST_F(ManagementPageTest, TheRequestCarriesTheFiltersInOrder)
@@ -257,41 +257,63 @@ TEST_F(ManagementPageTest, PagingMovesOnlyWhereItCan)
         if (step.sentPage) {
             EXPECT_EQ(lastSent("page"), step.sentPage) << step.button;
         }
-        EXPECT_EQ(page->currentPage(), step.pageAfter) << step.button;
+        EXPECT_EQ(Peek(*page).currentPage(), step.pageAfter) << step.button;
         EXPECT_EQ(pageBox->text(), QString::number(step.pageAfter)) << step.button;
     }
-    EXPECT_EQ(page->pageInvoices().front().invId, 1);
+    EXPECT_EQ(Peek(*page).pageInvoices().front().invId, 1);
     EXPECT_EQ(listColumn(2).first(), "1");  // 序号 counts from the page's first row
 
     // Keys: one page per press (repeats ignored), Ctrl for the ends.
-    page->list()->setFocus();
-    Key(page->list(), Qt::Key_PageDown);
-    Key(page->list(), Qt::Key_PageDown, Qt::NoModifier, true);
-    EXPECT_EQ(page->currentPage(), 2);
-    Key(page->list(), Qt::Key_PageDown, Qt::ControlModifier);
-    EXPECT_EQ(page->currentPage(), 3);
-    Key(page->list(), Qt::Key_PageUp);
-    EXPECT_EQ(page->currentPage(), 2);
-    Key(page->list(), Qt::Key_PageUp, Qt::ControlModifier);
-    EXPECT_EQ(page->currentPage(), 1);
+    Peek(*page).list()->setFocus();
+    Key(Peek(*page).list(), Qt::Key_PageDown);
+    Key(Peek(*page).list(), Qt::Key_PageDown, Qt::NoModifier, true);
+    EXPECT_EQ(Peek(*page).currentPage(), 2);
+    Key(Peek(*page).list(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(Peek(*page).currentPage(), 3);
+    Key(Peek(*page).list(), Qt::Key_PageUp);
+    EXPECT_EQ(Peek(*page).currentPage(), 2);
+    Key(Peek(*page).list(), Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(Peek(*page).currentPage(), 1);
 
     // The page box sends its text as typed.
     pageBox->setText(QStringLiteral("x9"));
     Key(pageBox, Qt::Key_Return);
     EXPECT_EQ(lastSent("page"), "x9");
 
-    // An empty result: nothing to show, 尾页 still asks for page "0", 下一页 does nothing.
+    // A service naming a page beyond its count: the steps go only to pages that exist.
+    {
+        const std::lock_guard<std::mutex> lock(serviceMutex);
+        invoices.answeredPage = 5;
+    }
+    page->OnBnClickedQuery();
+    ASSERT_EQ(Peek(*page).currentPage(), 5);
+    const size_t beyond = queries();
+    page->OnBnClickedNextPage();
+    page->OnBnClickedPrevPage();
+    EXPECT_EQ(queries(), beyond);
+    page->OnBnClickedLastPage();
+    EXPECT_EQ(lastSent("page"), "3");
+    {
+        const std::lock_guard<std::mutex> lock(serviceMutex);
+        invoices.answeredPage = 0;
+    }
+
+    // An empty result: nothing to show, and no paging step asks for a page (there is none, not
+    // even a page "0").
     setInvoices(0, -90003);
     page->OnBnClickedQuery();
     EXPECT_EQ(summary->text(), QStringLiteral("共0页  0条"));
-    EXPECT_EQ(page->list()->GetItemCount(), 0);
-    EXPECT_FALSE(page->list()->GetHeaderCheck());
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
+    EXPECT_FALSE(Peek(*page).list()->GetHeaderCheck());
     EXPECT_FALSE(static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages))->isChecked());
-    size_t before = queries();
-    page->OnBnClickedNextPage();
-    EXPECT_EQ(queries(), before);
+    const size_t before = queries();
     page->OnBnClickedLastPage();
-    EXPECT_EQ(lastSent("page"), "0");
+    page->OnBnClickedNextPage();
+    page->OnBnClickedFirstPage();
+    page->OnBnClickedPrevPage();
+    Key(Peek(*page).list(), Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(queries(), before);
+    EXPECT_EQ(Peek(*page).currentPage(), 1);
 }
 
 TEST_F(ManagementPageTest, TicksMakeASelectionThatSurvivesPaging)
@@ -301,7 +323,7 @@ TEST_F(ManagementPageTest, TicksMakeASelectionThatSurvivesPaging)
     setInvoices(size + 2);
     page->OnBnClickedQuery();
     auto* allPages = static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages));
-    CListCtrlCl* list = page->list();
+    CListCtrlCl* list = Peek(*page).list();
 
     // On the box or beside it in the first column: each click flips the row once.
     ClickFirstColumn(list, 0, true);
@@ -329,7 +351,7 @@ TEST_F(ManagementPageTest, TicksMakeASelectionThatSurvivesPaging)
     EXPECT_TRUE(list->GetCheck(2));
     EXPECT_FALSE(list->GetHeaderCheck());
     page->OnHdnItemclickList(0);
-    EXPECT_EQ(static_cast<int>(page->checkedInvoices().size()), size + 2);
+    EXPECT_EQ(static_cast<int>(Peek(*page).checkedInvoices().size()), size + 2);
     EXPECT_TRUE(allPages->isChecked());
     ClickFirstColumn(list, 1, false);
     EXPECT_FALSE(list->GetHeaderCheck());
@@ -337,14 +359,14 @@ TEST_F(ManagementPageTest, TicksMakeASelectionThatSurvivesPaging)
 
     // 查询 starts a new selection.
     page->OnBnClickedQuery();
-    EXPECT_TRUE(page->checkedInvoices().empty());
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
 }
 
 TEST_F(ManagementPageTest, RowsShowTheirFieldsGoodsSummaryColoursAndClip)
 {
     open(0);
     QStringList titles;
-    for (int column = 2; column < page->list()->GetColumnCount(); ++column) titles << page->list()->GetColumnTitle(column);
+    for (int column = 2; column < Peek(*page).list()->GetColumnCount(); ++column) titles << Peek(*page).list()->GetColumnTitle(column);
     // The excluded keys and the hidden column are not there.
     EXPECT_EQ(titles, (QStringList{"序号", "发票号码", "录入日期", "货物明细"}));
 
@@ -370,12 +392,12 @@ TEST_F(ManagementPageTest, RowsShowTheirFieldsGoodsSummaryColoursAndClip)
     EXPECT_EQ(listColumn(2), (QStringList{"1", "2", "3"}));
     EXPECT_EQ(listColumn(3), (QStringList{"N1", "N2", "N3"}));
     EXPECT_EQ(listColumn(4), (QStringList{"2024-05-03", "2024-05-03", "2024-05-03"}));
-    const QString goods = page->list()->GetItemText(0, 5);
+    const QString goods = Peek(*page).list()->GetItemText(0, 5);
     EXPECT_EQ(goods.size(), 129);
     EXPECT_EQ(goods, QStringLiteral("a:") + QString(124, QLatin1Char('x')) + QStringLiteral("..."));
-    EXPECT_EQ(page->list()->GetItemText(1, 5), QStringLiteral("leaveTime:08:30,seat: "));
+    EXPECT_EQ(Peek(*page).list()->GetItemText(1, 5), QStringLiteral("leaveTime:08:30,seat: "));
 
-    const auto* model = static_cast<const ReportListModel*>(page->list()->model());
+    const auto* model = static_cast<const ReportListModel*>(Peek(*page).list()->model());
     for (int column = 2; column <= 5; ++column) {
         EXPECT_EQ(model->TextColour(0, column), QColor(255, 0, 0)) << column;
         EXPECT_EQ(model->TextColour(1, column), QColor(255, 0, 0)) << column;
@@ -386,14 +408,14 @@ TEST_F(ManagementPageTest, RowsShowTheirFieldsGoodsSummaryColoursAndClip)
     EXPECT_EQ(model->Pictures(0, 1)->selected, 2);
     EXPECT_EQ(model->TextColour(0, 1), QColor(255, 100, 0));
     EXPECT_FALSE(model->Pictures(1, 1).has_value());
-    EXPECT_EQ(page->list()->GetHeaderCtrl()->ColumnImage(1), 2);
+    EXPECT_EQ(Peek(*page).list()->GetHeaderCtrl()->ColumnImage(1), 2);
 }
 
 TEST_F(ManagementPageTest, TheInputDateHeaderSortsAscendingThenFlips)
 {
     open(3);
     const int column = 4;
-    ASSERT_EQ(page->list()->GetColumnTitle(column), "录入日期");
+    ASSERT_EQ(Peek(*page).list()->GetColumnTitle(column), "录入日期");
     for (const char* expected : {"asc", "desc", "asc"}) {
         page->OnHdnItemclickList(column);
         EXPECT_EQ(lastSent("sortType"), expected);
@@ -414,14 +436,14 @@ TEST_F(ManagementPageTest, EnterQueriesFromTheFilterEditsButTheReimbursersAndArr
         CViewBillManage::EditSalesName,   CViewBillManage::EditPurchaserName, CViewBillManage::EditCommodityName,
         CViewBillManage::EditAmountFrom,  CViewBillManage::EditAmountTo};
     for (CViewBillManage::Control id : querying) {
-        ClickFirstColumn(page->list(), 0, true);
-        ASSERT_FALSE(page->checkedInvoices().empty());
+        ClickFirstColumn(Peek(*page).list(), 0, true);
+        ASSERT_FALSE(Peek(*page).checkedInvoices().empty());
         const size_t before = queries();
         auto* edit = static_cast<QLineEdit*>(page->control(id));
         edit->setFocus();
         Key(edit, Qt::Key_Return);
         EXPECT_EQ(queries(), before + 1) << id;
-        EXPECT_TRUE(page->checkedInvoices().empty()) << id;
+        EXPECT_TRUE(Peek(*page).checkedInvoices().empty()) << id;
     }
     auto* reimburser = static_cast<QLineEdit*>(page->control(CViewBillManage::EditUserName));
     reimburser->setFocus();
@@ -482,7 +504,7 @@ TEST_F(ManagementPageTest, ADoubleClickOpensTheDetailAndRereadsThePageShown)
     setInvoices(rowsPerPage() + 2);
     page->OnBnClickedQuery();
     page->OnBnClickedNextPage();
-    ASSERT_EQ(page->currentPage(), 2);
+    ASSERT_EQ(Peek(*page).currentPage(), 2);
     answerPage(1);  // the re-read's answer names another page
 
     int mode = 0;
@@ -499,7 +521,7 @@ TEST_F(ManagementPageTest, ADoubleClickOpensTheDetailAndRereadsThePageShown)
     EXPECT_EQ(shownId, rowsPerPage() + 2);
     EXPECT_EQ(navigated, 2u);
     EXPECT_EQ(lastSent("page"), "2");
-    EXPECT_EQ(page->currentPage(), 2);
+    EXPECT_EQ(Peek(*page).currentPage(), 2);
     // No row, no dialog.
     const size_t before = queries();
     page->OnNMDblclkList(-1);
@@ -516,12 +538,12 @@ TEST_F(ManagementPageTest, TheHeaderMenuShowsColumnsAndADraggedOrderOutlivesTheP
         for (QAction* action : group->actions())
             if (action->text() == QStringLiteral("销方名称")) action->trigger();
     });
-    QHeaderView* header = page->list()->horizontalHeader();
+    QHeaderView* header = Peek(*page).list()->horizontalHeader();
     page->OnHeaderRightClick(QPoint(10, 5));
     QTest::qWait(50);
-    ASSERT_EQ(page->list()->GetColumnCount(), 7);
-    EXPECT_EQ(page->list()->GetColumnTitle(6), "销方名称");
-    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    ASSERT_EQ(Peek(*page).list()->GetColumnCount(), 7);
+    EXPECT_EQ(Peek(*page).list()->GetColumnTitle(6), "销方名称");
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
 
     // 发票号码 dragged in front of 序号, then the program closes and starts again.
     header->moveSection(3, 2);
@@ -535,6 +557,6 @@ TEST_F(ManagementPageTest, TheHeaderMenuShowsColumnsAndADraggedOrderOutlivesTheP
     page.reset();
     open(3);
     QStringList titles;
-    for (int column = 2; column < page->list()->GetColumnCount(); ++column) titles << page->list()->GetColumnTitle(column);
+    for (int column = 2; column < Peek(*page).list()->GetColumnCount(); ++column) titles << Peek(*page).list()->GetColumnTitle(column);
     EXPECT_EQ(titles, (QStringList{"发票号码", "序号", "录入日期", "货物明细", "销方名称"}));
 }

@@ -11,7 +11,7 @@ using namespace managetest;
 TEST_F(ManagementPageTest, EveryTextOfThePageFitsItsControl)
 {
     open(3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 3; }, 5000));
     const QStringList cut = testsupport::CutTexts(page.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

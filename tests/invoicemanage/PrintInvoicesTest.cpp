@@ -77,9 +77,9 @@ protected:
         page->resize(1600, 900);
         page->show();
         page->OnInitialUpdate();
-        for (int row : rows) page->list()->SetCheck(row, true);
+        for (int row : rows) Peek(*page).list()->SetCheck(row, true);
         page->SyncCheckedInvoices();
-        ASSERT_EQ(page->checkedInvoices().size(), rows.size());
+        ASSERT_EQ(Peek(*page).checkedInvoices().size(), rows.size());
     }
     // Answers the choice dialog with these boxes and prints.
     void Print(bool invoice, bool annex, bool voucher)
@@ -191,7 +191,7 @@ TEST_F(PrintInvoices, RefusalsPrintNothing)
     page->PrintInvoices();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择打印数据!")});
 
-    page->list()->SetCheck(0, true);
+    Peek(*page).list()->SetCheck(0, true);
     page->SyncCheckedInvoices();
     {
         ReverifyCountScope reverifying;

@@ -122,7 +122,7 @@ TEST_F(ReverifyTest, BatchesOfAHundredEachFollowedByAPauseThenThePageIsReadAgain
         setInvoiceMembers(Eligible);
         open(c.eligible);
         selectAllPages();
-        ASSERT_EQ(page->checkedInvoices().size(), size_t(c.eligible));
+        ASSERT_EQ(Peek(*page).checkedInvoices().size(), size_t(c.eligible));
         const size_t readsBefore = queries();
         reverify();
 
@@ -148,8 +148,8 @@ TEST_F(ReverifyTest, BatchesOfAHundredEachFollowedByAPauseThenThePageIsReadAgain
         // Read again: the shown page, and the selection is gone.
         EXPECT_EQ(queries(), readsBefore + 1);
         EXPECT_EQ(lastSent("page"), "1");
-        EXPECT_TRUE(page->checkedInvoices().empty());
-        EXPECT_FALSE(page->list()->GetCheck(0));
+        EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
+        EXPECT_FALSE(Peek(*page).list()->GetCheck(0));
         EXPECT_TRUE(page->reloadPoller()->IsActive());
         page.reset();
         server.clearRequests();
@@ -214,7 +214,7 @@ TEST_F(ReverifyTest, CancelStopsSendingWithoutReadingThePageOrStartingTheTimer)
     EXPECT_EQ(theReverifyCount.load(), 0);
     EXPECT_EQ(queries(), readsBefore);
     EXPECT_FALSE(page->reloadPoller()->IsActive());
-    EXPECT_EQ(page->checkedInvoices().size(), 250u);
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 250u);
 }
 
 TEST_F(ReverifyTest, TheStatusLineFollowsTheRecheckUntilNoShownInvoiceIsStillChecked)
@@ -227,7 +227,7 @@ TEST_F(ReverifyTest, TheStatusLineFollowsTheRecheckUntilNoShownInvoiceIsStillChe
     page->setParent(&frame);
     page->SetReloadInterval(std::chrono::milliseconds(40));
     frame.SetStatusText(QStringLiteral("就绪"));
-    page->list()->SetCheck(0, true);
+    Peek(*page).list()->SetCheck(0, true);
     page->SyncCheckedInvoices();
     reverify();
     ASSERT_TRUE(page->reloadPoller()->IsActive());
@@ -235,13 +235,13 @@ TEST_F(ReverifyTest, TheStatusLineFollowsTheRecheckUntilNoShownInvoiceIsStillChe
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("【发票管理】 重审中···"); }, testsupport::kPatientMs));
     // A failed reading empties the list and the timer tries again.
     setInvoices(3, 1004);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->list()->GetItemCount() == 0; }, testsupport::kPatientMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 0; }, testsupport::kPatientMs));
     EXPECT_TRUE(page->reloadPoller()->IsActive());
     setInvoices(3);
     checking = false;
     ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("就绪"); }, testsupport::kPatientMs));
     EXPECT_FALSE(page->reloadPoller()->IsActive());
-    EXPECT_EQ(page->list()->GetItemCount(), 3);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
     page.reset();
 }
 
@@ -253,7 +253,7 @@ TEST_F(ReverifyTest, AFailedReadingAtTheEndOfTheRunStartsNoTimer)
     setInvoices(3, 1004);
     reverify();
     EXPECT_EQ(sentBatches().size(), 1u);
-    EXPECT_EQ(page->list()->GetItemCount(), 0);
+    EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
     EXPECT_FALSE(page->reloadPoller()->IsActive());
 }
 
@@ -270,9 +270,9 @@ TEST_F(ReverifyTest, SelectingAllPagesAsksEveryPageOfTwoHundred)
     EXPECT_EQ(std::vector<std::string>(pages.begin() + long(before), pages.end()), (std::vector<std::string>{"1", "2", "3"}));
     EXPECT_EQ(std::vector<std::string>(lengths.begin() + long(before), lengths.end()),
               (std::vector<std::string>{"200", "200", "200"}));
-    ASSERT_EQ(page->checkedInvoices().size(), 450u);
-    for (size_t i = 0; i < 450; ++i) ASSERT_EQ(page->checkedInvoices()[i].invId, int(i) + 1);
-    for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_TRUE(page->list()->GetCheck(row)) << row;
+    ASSERT_EQ(Peek(*page).checkedInvoices().size(), 450u);
+    for (size_t i = 0; i < 450; ++i) ASSERT_EQ(Peek(*page).checkedInvoices()[i].invId, int(i) + 1);
+    for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) EXPECT_TRUE(Peek(*page).list()->GetCheck(row)) << row;
     auto* box = static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages));
     EXPECT_TRUE(box->isChecked());
     EXPECT_TRUE(boxes.texts().isEmpty());
@@ -280,9 +280,9 @@ TEST_F(ReverifyTest, SelectingAllPagesAsksEveryPageOfTwoHundred)
     // Cleared again: nothing stays chosen.
     selectAllPages();
     EXPECT_FALSE(box->isChecked());
-    EXPECT_TRUE(page->checkedInvoices().empty());
-    for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_FALSE(page->list()->GetCheck(row)) << row;
-    EXPECT_FALSE(page->list()->GetHeaderCheck());
+    EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
+    for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) EXPECT_FALSE(Peek(*page).list()->GetCheck(row)) << row;
+    EXPECT_FALSE(Peek(*page).list()->GetHeaderCheck());
 }
 
 TEST_F(ReverifyTest, MoreThanTwoThousandMatchesAskFirst)
@@ -308,7 +308,7 @@ TEST_F(ReverifyTest, MoreThanTwoThousandMatchesAskFirst)
         }
         auto* box = static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages));
         EXPECT_EQ(box->isChecked(), c.selected);
-        EXPECT_EQ(page->checkedInvoices().size(), c.selected ? size_t(c.total) : 0u);
+        EXPECT_EQ(Peek(*page).checkedInvoices().size(), c.selected ? size_t(c.total) : 0u);
         EXPECT_EQ(queries() > before, c.selected);
         page.reset();
     }
@@ -334,15 +334,15 @@ TEST_F(ReverifyTest, EscapeKeepsThePagesFetchedSoFar)
         QApplication::sendEvent(dialog, &escape);
     });
     selectAllPages();
-    EXPECT_EQ(page->checkedInvoices().size(), 400u);
-    for (int row = 0; row < page->list()->GetItemCount(); ++row) EXPECT_TRUE(page->list()->GetCheck(row)) << row;
+    EXPECT_EQ(Peek(*page).checkedInvoices().size(), 400u);
+    for (int row = 0; row < Peek(*page).list()->GetItemCount(); ++row) EXPECT_TRUE(Peek(*page).list()->GetCheck(row)) << row;
     EXPECT_FALSE(static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages))->isChecked());
 }
 
 TEST_F(ReverifyTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelection)
 {
     open(450);
-    page->list()->SetCheck(0, true);
+    Peek(*page).list()->SetCheck(0, true);
     page->SyncCheckedInvoices();
     ASSERT_EQ(checkedIds(), QStringList{"1"});
     // The service names 2147483647 pages and holds its answer until the waiting animation came up,
@@ -373,8 +373,8 @@ TEST_F(ReverifyTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelecti
     EXPECT_EQ(queries(), before + 1);
     EXPECT_EQ(boxes.texts(), QStringList{PageWalk::RefusedCountText(2147483647)});
     EXPECT_EQ(checkedIds(), QStringList{"1"});
-    EXPECT_TRUE(page->list()->GetCheck(0));
-    EXPECT_FALSE(page->list()->GetCheck(1));
+    EXPECT_TRUE(Peek(*page).list()->GetCheck(0));
+    EXPECT_FALSE(Peek(*page).list()->GetCheck(1));
     EXPECT_FALSE(static_cast<QCheckBox*>(page->control(CViewBillManage::CheckAllPages))->isChecked());
 }
 

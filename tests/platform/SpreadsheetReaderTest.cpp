@@ -265,7 +265,10 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
     CountingSink sink;
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(platform::XlsChildRead::Run(QFile::encodeName(fifo), 10, sink, error, 300));
+    platform::XlsChildRead::Bounds bounds;
+    bounds.maxCells = 10;
+    bounds.timeoutMs = 300;
+    EXPECT_FALSE(platform::XlsChildRead::Run(QFile::encodeName(fifo), bounds, sink, error));
     EXPECT_LT(timer.elapsed(), 5000);
     EXPECT_EQ(error, QStringLiteral("the .xls reader took too long"));
     EXPECT_EQ(sink.calls, 0);

@@ -2,19 +2,13 @@
 // rows, and the three-line warning.
 
 #include "review/ReviewDialogTexts.h"
+#include "support/InvoiceFields.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-InvFieldInfo Field(const char* key, const char* name, const char* value)
-{
-    InvFieldInfo field;
-    field.CloudName = QString::fromUtf8(key);
-    field.FieldName = QString::fromUtf8(name);
-    field.strValue = QString::fromUtf8(value);
-    return field;
-}
+using testsupport::Field;
 
 InvoiceInfo Invoice(std::vector<InvFieldInfo> fields)
 {

@@ -1,0 +1,260 @@
+// What a workbook may cost to read: damaged .xls files fail with a message naming them and leave
+// no reader process behind; the text of a workbook is bounded by its size; every shared string of
+// an .xls crosses from the reader process once; the reader process ends with the program.
+
+#include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetWriter.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+#include "support/Waits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using platform::SpreadsheetFormat;
+using platform::SpreadsheetReader;
+using platform::SpreadsheetWriter;
+
+namespace {
+
+// A sanitizer's own reservations leave no room for the reader's address-space limit, so it
+// runs without one there.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kReaderHasAddressLimit = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+constexpr bool kReaderHasAddressLimit = false;
+#else
+constexpr bool kReaderHasAddressLimit = true;
+#endif
+#else
+constexpr bool kReaderHasAddressLimit = true;
+#endif
+
+QString Saved(SpreadsheetWriter& writer, const QString& folder, const QString& name)
+{
+    const QString path = testsupport::FreshFolder(folder) + u'/' + name;
+    EXPECT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    return path;
+}
+
+QByteArray Bytes(const QString& path)
+{
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+    return file.readAll();
+}
+
+// Every cell of the rectangle holds text; written as .xls or .xlsx by the name.
+QString WorkbookOfOneText(const QString& text, int rows, int columns, const QString& folder, const QString& name)
+{
+    SpreadsheetWriter writer(name.endsWith(QStringLiteral(".xlsx")) ? SpreadsheetFormat::Xlsx : SpreadsheetFormat::Xls);
+    EXPECT_TRUE(writer.addSheet(QStringLiteral("s")));
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            EXPECT_TRUE(writer.writeText(row, column, text));
+    return Saved(writer, folder, name);
+}
+
+void Put32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    ASSERT_GE(at, 0);
+    ASSERT_LE(at + 4, bytes.size());
+    std::memcpy(bytes.data() + at, &value, 4);
+}
+
+// True when this process has no child, running or waiting to be collected.
+bool NoChildLeft()
+{
+    errno = 0;
+    return ::waitpid(-1, nullptr, WNOHANG) == -1 && errno == ECHILD;
+}
+
+// The first child of a process (its main thread's), or 0.
+pid_t FirstChildOf(qint64 pid)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(pid));
+    if (!children.open(QIODevice::ReadOnly))
+        return 0;
+    return pid_t(children.readAll().split(' ').value(0).trimmed().toLongLong());
+}
+
+QByteArray CommandOf(pid_t pid)
+{
+    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+    return comm.open(QIODevice::ReadOnly) ? comm.readAll().trimmed() : QByteArray();
+}
+
+// Gone, or a zombie that only waits for its new parent to collect it.
+bool HasEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray line = stat.readAll();
+    const qsizetype afterName = line.lastIndexOf(')');
+    return afterName < 0 || line.mid(afterName + 2, 1) == "Z";
+}
+
+}  // namespace
+
+TEST(XlsReader, DamagedFilesFailNamingTheFileAndLeaveNoReaderBehind)
+{
+    const QString markerText = QStringLiteral("MARKERTEXT");
+    SpreadsheetWriter writer(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("表")));
+    for (int row = 0; row < 40; ++row) {
+        ASSERT_TRUE(writer.writeText(row, 0, row == 0 ? markerText : QStringLiteral("行%1").arg(row)));
+        ASSERT_TRUE(writer.writeNumber(row, 1, row * 1.5));
+    }
+    const QByteArray good = Bytes(Saved(writer, QStringLiteral("damaged-good"), QStringLiteral("good.xls")));
+    ASSERT_GT(good.size(), 2048);
+    qsizetype marker = good.indexOf(markerText.toLatin1());
+    if (marker < 0)  // stored as UTF-16 rather than one byte a character
+        marker = good.indexOf(QByteArray(reinterpret_cast<const char*>(markerText.utf16()), markerText.size() * 2));
+    const qsizetype labelSst = good.indexOf(QByteArray("\xFD\x00\x0A\x00", 4));
+    const qsizetype dimensions = good.indexOf(QByteArray("\x00\x02\x0E\x00", 4));
+    ASSERT_GT(marker, 512);
+    ASSERT_GT(labelSst, 512);
+    ASSERT_GT(dimensions, 512);
+
+    struct Case {
+        const char* what;
+        std::function<void(QByteArray&)> damage;
+        bool needsAddressLimit = false;
+    };
+    const auto cut = [](qsizetype size) { return [size](QByteArray& bytes) { bytes.truncate(size); }; };
+    const std::vector<Case> cases = {
+        {"zero-length", cut(0)},
+        {"cut in the header", cut(100)},
+        {"cut after the header", cut(512)},
+        {"cut in half", cut(good.size() / 2)},
+        {"cut by one byte", cut(good.size() - 1)},
+        {"signature", [](QByteArray& b) { b[0] = 'X'; }},
+        {"sector size", [](QByteArray& b) { b[0x1E] = 30; }},
+        {"first allocation table sector", [&](QByteArray& b) { Put32(b, 0x4C, 0x00FFFFFF); }},
+        {"directory sector", [&](QByteArray& b) { Put32(b, 0x30, 0x00FFFFFF); }},
+        {"shared string longer than its table", [&](QByteArray& b) { b[marker - 3] = char(0xFF); b[marker - 2] = char(0x7F); }},
+        {"shared string index past the table", [&](QByteArray& b) { Put32(b, labelSst + 10, 0x7FFFFFFF); }},
+        {"declared area smaller than the cells", [&](QByteArray& b) { Put32(b, dimensions + 8, 1); }},
+        // 16.7 million declared cells in a file of a few kilobytes: freexl would build a table
+        // of hundreds of megabytes for them.
+        {"declared area of the whole format", [&](QByteArray& b) { Put32(b, dimensions + 8, 65536); b[dimensions + 14] = 0; b[dimensions + 15] = 1; },
+         true},
+    };
+    ASSERT_TRUE(NoChildLeft());
+    for (const Case& c : cases) {
+        if (c.needsAddressLimit && !kReaderHasAddressLimit)
+            continue;
+        QByteArray bytes = good;
+        c.damage(bytes);
+        const QString path = testsupport::FreshFolder(QStringLiteral("damaged")) + QStringLiteral("/book.xls");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        SpreadsheetReader reader;
+        EXPECT_FALSE(reader.load(path)) << c.what;
+        EXPECT_TRUE(reader.errorString().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": "))) << c.what << ": " << reader.errorString().toStdString();
+        EXPECT_GT(reader.errorString().size(), path.size() + 10) << c.what;
+        EXPECT_TRUE(reader.sheet().isEmpty()) << c.what;
+        EXPECT_TRUE(NoChildLeft()) << c.what;
+    }
+}
+
+TEST(SpreadsheetReader, TheTextOfAWorkbookIsBoundedByItsSize)
+{
+    // 3,000 cells of one 5,000-character shared text with line breaks: a few kilobytes of file,
+    // 30 MB of text once every cell holds its own copy.
+    QString longText;
+    while (longText.size() < 5000)
+        longText += QStringLiteral("一行文字\r\n");
+    longText.truncate(5000);
+    // A workbook of the size this program reads: 2,000 rows of one 100-character text.
+    const QString address = QString(100, u'址');
+    platform::SpreadsheetReadLimits lowCeiling;
+    lowCeiling.maxTextBytes = 1000;
+
+    struct Case {
+        const char* what;
+        QString path;
+        platform::SpreadsheetReadLimits limits;
+        bool reads;
+    };
+    const std::vector<Case> cases = {
+        {"long text .xls", WorkbookOfOneText(longText, 1000, 3, QStringLiteral("text-xls"), QStringLiteral("long.xls")), {}, false},
+        {"long text .xlsx", WorkbookOfOneText(longText, 1000, 3, QStringLiteral("text-xlsx"), QStringLiteral("long.xlsx")), {}, false},
+        {"repeated text .xls", WorkbookOfOneText(address, 2000, 5, QStringLiteral("address-xls"), QStringLiteral("a.xls")), {}, true},
+        {"repeated text .xlsx", WorkbookOfOneText(address, 2000, 5, QStringLiteral("address-xlsx"), QStringLiteral("a.xlsx")), {}, true},
+        {"over the ceiling .xls", WorkbookOfOneText(QString(600, u'x'), 1, 1, QStringLiteral("ceiling-xls"), QStringLiteral("c.xls")), lowCeiling, false},
+        {"over the ceiling .xlsx", WorkbookOfOneText(QString(600, u'x'), 1, 1, QStringLiteral("ceiling-xlsx"), QStringLiteral("c.xlsx")), lowCeiling, false},
+    };
+    for (const Case& c : cases) {
+        SpreadsheetReader reader(c.limits);
+        ASSERT_EQ(reader.load(c.path), c.reads) << c.what << ": " << reader.errorString().toStdString();
+        if (c.reads) {
+            EXPECT_EQ(reader.sheet().cellCount(), 10000) << c.what;
+        } else {
+            EXPECT_TRUE(reader.errorString().startsWith(QDir::toNativeSeparators(c.path) + QStringLiteral(": ")))
+                << reader.errorString().toStdString();
+            EXPECT_TRUE(reader.errorString().contains(QStringLiteral("more text"))) << reader.errorString().toStdString();
+            EXPECT_TRUE(reader.sheet().isEmpty()) << c.what;
+        }
+    }
+}
+
+// Far more shared strings than any cache of recent ones holds, each met again only after all the
+// others: every cell of one text still holds the same copy of it.
+TEST(XlsReader, EverySharedStringCrossesOnce)
+{
+    constexpr int kTexts = 20000;
+    SpreadsheetWriter writer(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("s")));
+    for (int row = 0; row < 2 * kTexts; ++row)
+        ASSERT_TRUE(writer.writeText(row, 0, QStringLiteral("文字%1").arg(row % kTexts)));
+    const QString path = Saved(writer, QStringLiteral("shared-once"), QStringLiteral("s.xls"));
+
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    ASSERT_EQ(reader.sheet().cellCount(), 2 * kTexts);
+    int separate = 0;
+    for (int row = 0; row < kTexts; ++row) {
+        const QString& first = reader.sheet().cell(row, 0).text;
+        const QString& again = reader.sheet().cell(row + kTexts, 0).text;
+        ASSERT_EQ(first, QStringLiteral("文字%1").arg(row));
+        ASSERT_EQ(again, first);
+        separate += first.constData() != again.constData();
+    }
+    EXPECT_EQ(separate, 0);
+}
+
+TEST(XlsReader, TheReaderProcessEndsWithTheProgram)
+{
+    // The reader waits in its open of a pipe nobody writes to, until something ends it.
+    const QString fifo = testsupport::FreshFolder(QStringLiteral("holder")) + QStringLiteral("/never.xls");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QProcess holder;
+    holder.start(testpaths::BinDir() + QStringLiteral("/xls_read_holder"), {fifo});
+    ASSERT_TRUE(holder.waitForStarted());
+    pid_t reader = 0;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        reader = FirstChildOf(holder.processId());
+        return reader > 0 && CommandOf(reader).startsWith("talvorium-xls");
+    }));
+
+    holder.kill();
+    ASSERT_TRUE(holder.waitForFinished(testsupport::kPatientMs));
+    const bool ended = testsupport::WaitUntil([&] { return HasEnded(reader); });
+    if (!ended)
+        ::kill(reader, SIGKILL);
+    EXPECT_TRUE(ended);
+}

@@ -1,0 +1,27 @@
+// Reads one .xls through the reader process and waits in that read: for a workbook that never
+// comes (a pipe nobody writes to), until it is killed. The platform tests kill it to see that its
+// reader process ends with it.
+// usage: xls_read_holder <workbook>
+
+#include "platform/XlsChildRead.h"
+#include "platform/XlsRecordDecoder.h"
+
+namespace {
+struct IgnoringSink final : platform::XlsRecordSink {
+    bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return true; }
+    bool number(int, int, double, QString&) override { return true; }
+    bool text(int, int, QString, QString&) override { return true; }
+    bool date(int, int, unsigned char, const char*, qsizetype, QString&) override { return true; }
+};
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    IgnoringSink sink;
+    QString error;
+    platform::XlsChildRead::Bounds bounds;
+    bounds.maxCells = 10;
+    return platform::XlsChildRead::Run(QByteArray(argv[1]), bounds, sink, error) ? 0 : 1;
+}

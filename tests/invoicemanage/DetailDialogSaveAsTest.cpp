@@ -47,6 +47,14 @@ protected:
         WebServiceFixture::TearDown();
     }
     QString Saved(const char* name) const { return QDir(folder.path()).filePath(QString::fromUtf8(name)); }
+    // The dialog shows an invoice of the management list that was uploaded under that name.
+    static void ShowUploaded(CCDlgBillManageModify& dialog, const QString& uploadName)
+    {
+        dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+        dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
+        dialog.m_invoice.annexTexts[AnnexText::origFileName] = uploadName;
+        dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    }
 
     InvoiceSetups savedSetups;
     QTemporaryDir folder;
@@ -57,10 +65,7 @@ protected:
 TEST_F(DetailDialogSaveAs, UploadedInvoiceWithVoucherAndTickedAttachments)
 {
     CCDlgBillManageModify dialog;
-    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
-    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
-    dialog.m_invoice.annexTexts[AnnexText::origFileName] = QStringLiteral("发票.pdf");
-    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    ShowUploaded(dialog, QStringLiteral("发票.pdf"));
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.png");
     dialog.m_invoice.annexid = QStringLiteral("11,12,13");
     // A voucher file of the same name is the user's and stays.
@@ -183,10 +188,7 @@ TEST_F(DetailDialogSaveAs, APictureTakesTheEndingOfItsFormat)
                      ScriptedAnswer::Json(R"({"code":0,"msg":"","data":[{"imgPath":"annex/b1.png","origFileName":"图.png"},)"
                                           R"({"imgPath":"annex/a1.pdf","origFileName":"合同.pdf"}]})"));
     CCDlgBillManageModify dialog;
-    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
-    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
-    dialog.m_invoice.annexTexts[AnnexText::origFileName] = QStringLiteral("发票.png");
-    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    ShowUploaded(dialog, QStringLiteral("发票.png"));
     dialog.m_invoice.annexid = QStringLiteral("11,12");
     testsupport::Write(Saved("发票.jpg"), "mine");
 
@@ -212,10 +214,7 @@ TEST_F(DetailDialogSaveAs, ALinkInTheFolderIsTakenAndNeverFollowed)
     ASSERT_TRUE(QFile::link(existing, Saved("victim(副)_凭证.png")));
     server.context().files.put("originalImgs/2026/12/20261212090000500_victim.pdf", "PDF-1", true);
     CCDlgBillManageModify dialog;
-    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
-    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
-    dialog.m_invoice.annexTexts[AnnexText::origFileName] = QStringLiteral("victim.pdf");
-    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    ShowUploaded(dialog, QStringLiteral("victim.pdf"));
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.png");
 
     pickers.queueFolder(folder.path());

@@ -4,11 +4,12 @@
 
 namespace standin {
 
-void FileStore::put(const std::string& serverPath, std::string bytes, bool scrambledOnWire)
+unsigned long long FileStore::put(const std::string& serverPath, std::string bytes, bool scrambledOnWire)
 {
     std::lock_guard lock(m_mutex);
     ++m_changes;
-    m_files[serverPath] = StoredFile{std::move(bytes), scrambledOnWire};
+    m_files[serverPath] = Entry{StoredFile{std::move(bytes), scrambledOnWire}, m_changes};
+    return m_changes;
 }
 
 void FileStore::remove(const std::string& serverPath)
@@ -23,7 +24,7 @@ std::optional<StoredFile> FileStore::find(const std::string& serverPath) const
     std::lock_guard lock(m_mutex);
     const auto it = m_files.find(serverPath);
     if (it == m_files.end()) return std::nullopt;
-    return it->second;
+    return it->second.file;
 }
 
 std::optional<std::string> FileStore::wireBytes(const std::string& serverPath) const
@@ -42,6 +43,14 @@ std::vector<std::string> FileStore::paths() const
     std::vector<std::string> list;
     list.reserve(m_files.size());
     for (const auto& [path, file] : m_files) list.push_back(path);
+    return list;
+}
+
+std::map<std::string, unsigned long long> FileStore::versions() const
+{
+    std::lock_guard lock(m_mutex);
+    std::map<std::string, unsigned long long> list;
+    for (const auto& [path, entry] : m_files) list.emplace_hint(list.end(), path, entry.version);
     return list;
 }
 

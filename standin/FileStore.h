@@ -16,19 +16,27 @@ struct StoredFile {
 
 class FileStore {
 public:
-    void put(const std::string& serverPath, std::string bytes, bool scrambledOnWire = false);
+    // Stores the file; gives the change count it is stored at (see versions()).
+    unsigned long long put(const std::string& serverPath, std::string bytes, bool scrambledOnWire = false);
     void remove(const std::string& serverPath);
     std::optional<StoredFile> find(const std::string& serverPath) const;
     // The bytes as they travel: scrambled when the file is stored so.
     std::optional<std::string> wireBytes(const std::string& serverPath) const;
     // Every stored server path, in order.
     std::vector<std::string> paths() const;
+    // Every stored server path with the change count its file was last put at, so a saver tells
+    // a file put again under the same path from the one it saved.
+    std::map<std::string, unsigned long long> versions() const;
     // How many puts and removes there were so far.
     unsigned long long changeCount() const;
 
 private:
     mutable std::mutex m_mutex;
-    std::map<std::string, StoredFile> m_files;
+    struct Entry {
+        StoredFile file;
+        unsigned long long version = 0;
+    };
+    std::map<std::string, Entry> m_files;
     unsigned long long m_changes = 0;
 };
 

@@ -47,6 +47,9 @@ public:
     Router router;
     std::mutex routerMutex;
     KeepChanges keepChanges;  // set before start
+    // With changes to keep, one request at a time runs its handler and keeps what it changed, so
+    // a change that cannot be kept is undone without taking another request's change with it.
+    std::mutex keepMutex;
 
     asio::io_context io;
     std::unique_ptr<asio::ssl::context> tls;
@@ -293,6 +296,11 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         if (const Handler* found = router.find(path)) handler = *found;
     }
     if (!handler) return Reply::Status(404, "no handler for " + path);
+    // Downloads only read stored files, which the file store guards itself: they neither wait for
+    // another request's save nor make one, so a picture never waits behind an upload being kept.
+    const bool keeps = keepChanges && !path.starts_with("/download/");
+    std::unique_lock<std::mutex> keeping;
+    if (keeps) keeping = std::unique_lock(keepMutex);
     Reply reply;
     try {
         reply = handler(request, context);
@@ -301,7 +309,7 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
     }
     // This is where a change is acknowledged: it is kept before its answer leaves.
     std::string notKept;
-    if (keepChanges && !keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
+    if (keeps && !keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
     return reply;
 }
 

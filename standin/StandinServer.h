@@ -38,7 +38,8 @@ public:
     std::string baseUrl() const;
     ServiceContext& context();
     // Makes the changes a handler made durable before its answer is sent; false with a reason
-    // answers the request 500 instead. Set before start().
+    // answers the request 500 instead (and is expected to have undone the change). With it set,
+    // handlers run one at a time. Set before start().
     using KeepChanges = std::function<bool(std::string* reason)>;
     void setKeepChanges(KeepChanges keep);
     // Adds or replaces a handler while running.

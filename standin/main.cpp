@@ -102,12 +102,12 @@ int main(int argc, char** argv)
     }
     if (dataFolder) {
         // Everything is in the folder before the first request can change it, and each change
-        // is kept before it is answered.
+        // is kept before it is answered; one that cannot be kept is undone.
         if (!dataFolder->save(&error)) {
             std::cerr << "talvorium-standin: " << error << "\n";
             return 1;
         }
-        server.setKeepChanges([folder = dataFolder.get()](std::string* reason) { return folder->save(reason); });
+        server.setKeepChanges([folder = dataFolder.get()](std::string* reason) { return folder->keep(reason); });
         dataFolder->startAutosave(std::chrono::milliseconds(500));
     }
     if (!server.start(&error)) {

@@ -1,6 +1,10 @@
 #include "imaging/CImageViewerPage.h"
 
 #include "imaging/CRawImage.h"
+#include "imaging/ImageFetcher.h"
+#include "platform/MessageBox.h"
+
+#include <QFileInfo>
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -73,13 +77,40 @@ bool CImageViewerPage::HasPicture() const
     return !m_image->IsEmpty();
 }
 
-void CImageViewerPage::LoadImage(const QString& path)
+bool CImageViewerPage::LoadImage(const QString& path)
 {
     m_image->Load(path);
     ++m_imageGeneration;
     m_imageWidth = m_image->GetWidth();
     m_imageHeight = m_image->GetHeight();
     m_dragging = false;
+    return path.isEmpty() || HasPicture();
+}
+
+bool CImageViewerPage::LoadImageOrShowFailure(const QString& path, const QString& shownName)
+{
+    if (LoadImage(path))
+        return true;
+    ShowUndecodable(shownName.isEmpty() ? QFileInfo(path).fileName() : shownName);
+    return false;
+}
+
+QString CImageViewerPage::UndecodableText(const QString& name)
+{
+    return QStringLiteral("图片“%1”已损坏或不是图片，无法显示。").arg(name);
+}
+
+void CImageViewerPage::ShowUndecodable(const QString& name)
+{
+    LoadImage(ImageFetcher::FailurePicture());
+    ResetZoomAndOffset();
+    FitToWindow();
+    update();
+    // Told once the caller is through: the message box runs its own event loop, and the page
+    // may be in the middle of its host's work.
+    QMetaObject::invokeMethod(
+        this, [text = UndecodableText(name)] { platform::ShowMessage(text, platform::MsgOk | platform::MsgIconWarning); },
+        Qt::QueuedConnection);
 }
 
 QSize CImageViewerPage::DisplayedSize() const

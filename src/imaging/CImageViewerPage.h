@@ -36,14 +36,23 @@ public:
     // The page's drawing area: the whole page less its border.
     QRect ClientRect() const;
 
+    // Shows the program's download-failed picture, fitted, and then tells the user that the
+    // picture named name cannot be shown (a file that is damaged or no picture at all).
+    void ShowUndecodable(const QString& name);
+    // The text of that message.
+    static QString UndecodableText(const QString& name);
+
 protected:
     // outerRingShade: the grey of the outer ring's right and bottom edges; border: a thin
     // dark frame around the page, in pixels.
     CImageViewerPage(QWidget* parent, int outerRingShade, int border);
 
-    // Loads the file (a failed load leaves the picture empty), ends any drag and takes the
-    // picture's size.
-    void LoadImage(const QString& path);
+    // Loads the file, ends any drag and takes the picture's size; false when a file was named
+    // and could not be decoded (the picture is then empty). An empty path empties the page.
+    bool LoadImage(const QString& path);
+    // The same, except that a file that cannot be decoded shows as ShowUndecodable shows it,
+    // named by shownName or else by the file's own name. False in that case.
+    bool LoadImageOrShowFailure(const QString& path, const QString& shownName);
     // Turns by the stored angle: 90 a quarter turn left, 180 a half turn, 270 right; other
     // values only repaint.
     void TurnByAngle(int angle);

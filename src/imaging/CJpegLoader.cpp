@@ -5,8 +5,6 @@
 #include <QFile>
 
 #include <csetjmp>
-#include <cstdio>
-#include <memory>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -16,8 +14,7 @@ namespace {
 struct DecodeErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
-    bool rowsStarted = false;  // jpeg_start_decompress returned: the rows are being read
-    bool damaged = false;      // the data end early or are corrupt: no row may be made up
+    bool damaged = false;  // rows would be made up from data the file does not hold
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info)
@@ -25,38 +22,138 @@ struct DecodeErrors {
     std::longjmp(reinterpret_cast<DecodeErrors*>(info->err)->jump, 1);
 }
 
-// libjpeg only warns when the data end early or break off, and makes the missing rows up in
-// grey: a picture whose rows were not all in the file is a failed read. The data end early when
-// the decoder needs bits beyond a marker (a cut file, also one with an end marker put back) or
-// when the file ends before the rows start (a progressive file reads every scan first). A file
-// that lacks only its end marker holds every row and is read.
+// The Huffman decoders only warn when they need bits beyond the data (a cut file, also one with
+// an end marker put back) or meet a code no table holds, and then make the missing rows up in
+// grey: a picture whose rows were not all in the file is a failed read.
 void StopAtMissingRows(j_common_ptr common, int level)
 {
     if (level >= 0)
         return;
-    auto* errors = reinterpret_cast<DecodeErrors*>(common->err);
     const int code = common->err->msg_code;
-    const bool endedBeforeRows = code == JWRN_JPEG_EOF && !errors->rowsStarted;
-    if (endedBeforeRows || code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) {
-        errors->damaged = true;
+    if (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) {
+        reinterpret_cast<DecodeErrors*>(common->err)->damaged = true;
         JumpOut(common);
     }
 }
 
-struct FileCloser {
-    void operator()(std::FILE* file) const { std::fclose(file); }
+// Hands the decoder the bytes of a JPEG held in memory, in pieces that end where a marker may
+// begin, so that it is known which scan row the decoder was on when the coded data gave out:
+// when it asked for the end-of-image marker, or for more bytes at the end of the file. The
+// arithmetic decoder, unlike the Huffman ones, takes a marker as "zeros from here on" without a
+// word, so for it this is the only sign of a cut. A file without its end marker gets one, as
+// libjpeg's own sources give it.
+struct MemorySource {
+    jpeg_source_mgr manager{};
+    j_decompress_ptr info = nullptr;
+    const uchar* data = nullptr;
+    size_t size = 0;
+    size_t next = 0;      // the first byte not yet handed over
+    bool ranOut = false;  // the file ended without an end-of-image marker
+
+    // Where the data gave out: the scan then read and the rows of it completed.
+    int endScan = -1;
+    JDIMENSION endRow = 0;
+
+    static MemorySource& Of(j_decompress_ptr info) { return *reinterpret_cast<MemorySource*>(info->src); }
+
+    static void Init(j_decompress_ptr) {}
+    static void Term(j_decompress_ptr) {}
+
+    static boolean Fill(j_decompress_ptr info)
+    {
+        static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+        MemorySource& source = Of(info);
+        if (source.next >= source.size) {
+            if (!source.ranOut)
+                source.NoteEnd();
+            source.ranOut = true;
+            source.manager.next_input_byte = kEndOfImage;
+            source.manager.bytes_in_buffer = sizeof kEndOfImage;
+            return TRUE;
+        }
+        const size_t from = source.next;
+        if (source.size - from >= 2 && source.data[from] == 0xFF && source.data[from + 1] == JPEG_EOI)
+            source.NoteEnd();
+        source.next = source.PieceEnd(from);
+        source.manager.next_input_byte = source.data + from;
+        source.manager.bytes_in_buffer = source.next - from;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr info, long count)
+    {
+        if (count <= 0)
+            return;
+        MemorySource& source = Of(info);
+        while (count > long(source.manager.bytes_in_buffer)) {
+            count -= long(source.manager.bytes_in_buffer);
+            source.manager.bytes_in_buffer = 0;
+            Fill(info);
+            if (source.ranOut)
+                return;
+        }
+        source.manager.next_input_byte += count;
+        source.manager.bytes_in_buffer -= size_t(count);
+    }
+
+    MemorySource(const uchar* bytes, size_t length) : data(bytes), size(length) {}
+
+    void Attach(j_decompress_ptr decompress)
+    {
+        info = decompress;
+        manager.init_source = Init;
+        manager.fill_input_buffer = Fill;
+        manager.skip_input_data = Skip;
+        manager.resync_to_restart = jpeg_resync_to_restart;
+        manager.term_source = Term;
+        info->src = &manager;
+    }
+
+    void NoteEnd()
+    {
+        endScan = info->input_scan_number;
+        endRow = info->input_iMCU_row;
+    }
+
+    // Up to the next byte pair that may be a marker (0xFF then neither a stuffed 0, a fill 0xFF
+    // nor a restart marker), at least one byte on.
+    size_t PieceEnd(size_t from) const
+    {
+        for (size_t at = from + 1; at + 1 < size; ++at) {
+            if (data[at] != 0xFF)
+                continue;
+            const uchar code = data[at + 1];
+            if (code != 0x00 && code != 0xFF && (code < JPEG_RST0 || code > JPEG_RST0 + 7))
+                return at;
+        }
+        return size;
+    }
 };
+
+// Whether the rows were all decoded from the file's data, once the decoder is through.
+bool EveryRowFromTheData(const jpeg_decompress_struct& info, const MemorySource& source)
+{
+    // The last scan's coded data gave out before its last row of blocks: the arithmetic decoder
+    // made the rest up from zeros. (Earlier scans of a progressive file may end early: the
+    // coder leaves out the zeros at the end of a scan, and the scans after it are there.)
+    if (info.arith_code && source.endScan > 0 && source.endScan == info.input_scan_number
+        && source.endRow + 1 < info.total_iMCU_rows)
+        return false;
+    // A progressive picture is whole when each coefficient reached its full precision. A file
+    // that ended without its end marker may have stopped between scans; an arithmetic-coded one
+    // cut inside a scan shows it only this way, the decoder taking the end marker put back as
+    // the end of that scan.
+    if ((source.ranOut || info.arith_code) && info.progressive_mode && info.coef_bits) {
+        for (int component = 0; component < info.num_components; ++component)
+            for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
+                if (info.coef_bits[component][coefficient] != 0)
+                    return false;
+    }
+    return true;
+}
 
 // Coefficient buffers of a progressive file take two bytes a sample: twice the largest picture.
 constexpr long kMaxDecoderMemory = long(2 * CDib::kMaxBufferBytes);
-
-// Where the decoder reads from: a file, or bytes in memory.
-struct DecodeSource {
-    std::FILE* file = nullptr;
-    const uchar* data = nullptr;
-    size_t size = 0;
-    bool keepGrey = false;  // grey data as 8-bit grey instead of equal blue, green and red
-};
 
 // Reads every row of a file whose channels have no blue-green-red form here (CMYK, YCCK) into
 // a scratch row, so that damaged data are told from data merely not taken. The row lives in the
@@ -71,54 +168,55 @@ void ReadEveryRow(jpeg_decompress_struct& info)
 }
 
 // No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, const DecodeSource& source, CDib& image)
+bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, bool keepGrey, CDib& image)
 {
     if (setjmp(errors.jump))
         return false;
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxDecoderMemory;
-    if (source.file)
-        jpeg_stdio_src(&info, source.file);
-    else
-        jpeg_mem_src(&info, source.data, static_cast<unsigned long>(source.size));
+    source.Attach(&info);
     jpeg_read_header(&info, TRUE);
     // Other channel counts (CMYK, YCCK) have no faithful blue-green-red form here; their data are
     // still read through, to tell a damaged file.
     if (info.num_components != 1 && info.num_components != 3) {
         if (info.num_components == 4 && jpeg_start_decompress(&info)) {
-            errors.rowsStarted = true;
             ReadEveryRow(info);
+            jpeg_finish_decompress(&info);
+            errors.damaged = !EveryRowFromTheData(info, source);
         }
         return false;
     }
-    const bool grey = source.keepGrey && info.num_components == 1;
+    const bool grey = keepGrey && info.num_components == 1;
     info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
     if (!image.Create(int(info.image_width), int(info.image_height), grey ? 8 : 24, CJpegLoader::kDpi))
         return false;
     jpeg_start_decompress(&info);
-    errors.rowsStarted = true;
     while (info.output_scanline < info.output_height) {
         JSAMPROW row = image.GetRow(int(info.output_scanline));
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
     }
     jpeg_finish_decompress(&info);
-    return true;
+    errors.damaged = !EveryRowFromTheData(info, source);
+    return !errors.damaged;
 }
 
-CJpegLoader::Verdict DecodeFrom(const DecodeSource& source, CDib& image)
+CJpegLoader::Verdict DecodeFrom(const uchar* data, size_t size, bool keepGrey, CDib& image)
 {
     jpeg_decompress_struct info{};
     DecodeErrors errors;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JumpOut;
     errors.manager.emit_message = StopAtMissingRows;
-    const bool decoded = Decode(info, errors, source, image);
+    MemorySource source(data, size);
+    const bool decoded = Decode(info, errors, source, keepGrey, image);
+    // A file that ended before its picture was through holds no whole picture for anyone.
+    const bool damaged = errors.damaged || (!decoded && source.ranOut);
     jpeg_destroy_decompress(&info);
     if (!decoded)
         image.Free();
     return decoded ? CJpegLoader::Verdict::Decoded
-                   : errors.damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
+                   : damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
 }
 
 }  // namespace
@@ -127,20 +225,17 @@ int CJpegLoader::Load(CDib& image, const QString& path, int option)
 {
     Q_UNUSED(option);
     image.Free();
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(QFile::encodeName(path).constData(), "rb"));
-    if (!file)
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() <= 0)
         return 0;
-    DecodeSource source;
-    source.file = file.get();
-    return DecodeFrom(source, image) == Verdict::Decoded ? 1 : 0;
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        return 0;
+    return DecodeFrom(bytes, size_t(file.size()), false, image) == Verdict::Decoded ? 1 : 0;
 }
 
 CJpegLoader::Verdict CJpegLoader::DecodeInMemory(CDib& image, const uchar* data, size_t size)
 {
     image.Free();
-    DecodeSource source;
-    source.data = data;
-    source.size = size;
-    source.keepGrey = true;
-    return DecodeFrom(source, image);
+    return DecodeFrom(data, size, true, image);
 }

@@ -14,10 +14,11 @@ class CJpegLoader {
 public:
     virtual ~CJpegLoader() = default;
 
-    // 1 when the file was decoded into image. 0 when it cannot be opened, holds no JPEG data,
-    // ends before its last row or breaks off (also when an end marker follows the cut), has a
-    // channel count other than 1 or 3 or is too large; the image is then empty. The option is
-    // not used.
+    // 1 when the file was decoded into image, every row from the file's data, whatever the
+    // coding (baseline, progressive, arithmetic); a file lacking only its end marker is read.
+    // 0 when it cannot be opened, holds no JPEG data, ends before its last row or breaks off
+    // (also when an end marker follows the cut), has a channel count other than 1 or 3 or is
+    // too large; the image is then empty. The option is not used.
     int Load(CDib& image, const QString& path, int option);
 
     enum class Verdict {

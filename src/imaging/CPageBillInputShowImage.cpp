@@ -13,14 +13,15 @@ CPageBillInputShowImage::CPageBillInputShowImage(QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
 }
 
-void CPageBillInputShowImage::SetImage(const QString& path, int angle, int x, int y, double zoom)
+bool CPageBillInputShowImage::SetImage(const QString& path, int angle, int x, int y, double zoom, const QString& shownName)
 {
-    LoadImage(path);
+    const bool loaded = LoadImageOrShowFailure(path, shownName);
     SetZoom(zoom);
     SetOffset({x, y});
     FitToWindow();
-    TurnByAngle(angle);
+    TurnByAngle(loaded ? angle : 0);
     m_origin = GetOffset();
+    return loaded;
 }
 
 void CPageBillInputShowImage::GetViewState(QPoint& offset, double& zoom) const

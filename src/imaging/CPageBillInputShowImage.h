@@ -12,10 +12,12 @@ class CPageBillInputShowImage : public CImageViewerPage {
 public:
     explicit CPageBillInputShowImage(QWidget* parent = nullptr);
 
-    // Loads the file (an empty or unreadable one leaves the page white), sets the zoom, fits,
-    // turns by angle (90 left, 180 half, 270 right; the quarter turns reset the zoom to 1.0)
-    // and takes the resulting offset as the origin.
-    void SetImage(const QString& path, int angle, int x, int y, double zoom);
+    // Loads the file (an empty path leaves the page white), sets the zoom, fits, turns by angle
+    // (90 left, 180 half, 270 right; the quarter turns reset the zoom to 1.0) and takes the
+    // resulting offset as the origin. A file that cannot be decoded shows the download-failed
+    // picture, unturned, and a message naming it by shownName (else by the file's name).
+    // False in that case.
+    bool SetImage(const QString& path, int angle, int x, int y, double zoom, const QString& shownName = {});
     void GetViewState(QPoint& offset, double& zoom) const;
     ImageViewState GetViewState() const;
     void SetViewState(int x, int y, double zoom);

@@ -9,13 +9,14 @@ CPageBillManageShowImage::CPageBillManageShowImage(QWidget* parent)
 {
 }
 
-void CPageBillManageShowImage::SetImage(const QString& path, int angle)
+bool CPageBillManageShowImage::SetImage(const QString& path, int angle, const QString& shownName)
 {
     if (path.isEmpty())
-        return;
+        return true;
     m_strPath = path;
-    LoadImage(path);
+    const bool loaded = LoadImageOrShowFailure(path, shownName);
     SetZoom(1.0);
     SetOffset({0, 0});
-    TurnByAngle(angle);
+    TurnByAngle(loaded ? angle : 0);
+    return loaded;
 }

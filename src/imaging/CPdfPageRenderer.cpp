@@ -3,8 +3,8 @@
 #include "foundation/OutputFile.h"
 #include "imaging/CDibRWQt.h"
 #include "imaging/CEmbeddedPageJpeg.h"
+#include "imaging/CJpegLoader.h"
 #include "imaging/CRawImage.h"
-#include "imaging/CSplashPageOutput.h"
 
 #include <QImage>
 #include <QPainter>
@@ -15,6 +15,7 @@
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <Page.h>
+#include <SplashOutputDev.h>
 #include <splash/SplashBitmap.h>
 
 #include <cstring>
@@ -103,21 +104,28 @@ QImage RenderRows(const PageToRender& found, double dpi, int top, int rows)
 
 void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 
+enum class ScannedJpeg { Kept, NotOne, Damaged };
+
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG: rendering would
-// decode it and encode it again to the same pixels, less sharp, at many times the cost.
-bool KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
+// decode it and encode it again to the same pixels, less sharp, at many times the cost. The JPEG
+// is decoded first, as any picture is: one that does not hold every row is no page picture.
+ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
     const QByteArray jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
     if (jpeg.isEmpty())
-        return false;
+        return ScannedJpeg::NotOne;
+    CRawImage decoded;
+    if (CJpegLoader::DecodeInMemory(decoded, reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
+        != CJpegLoader::Verdict::Decoded)
+        return ScannedJpeg::Damaged;
     OutputFile file(imagePath);
     if (!file.open())
-        return false;
+        return ScannedJpeg::NotOne;
     if (file.write(jpeg) != jpeg.size()) {
         file.cancelWriting();
-        return false;
+        return ScannedJpeg::NotOne;
     }
-    return file.commit();
+    return file.commit() ? ScannedJpeg::Kept : ScannedJpeg::NotOne;
 }
 
 // The page drawn by Poppler's own renderer straight into 24-bit RGB rows on white, as the
@@ -127,7 +135,7 @@ bool KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imag
 bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
-    CSplashPageOutput output(splashModeRGB8, 4, false, white);
+    SplashOutputDev output(splashModeRGB8, 4, false, white);
     output.setFontAntialias(true);
     output.setVectorAntialias(true);
     output.setFreeTypeHinting(false, false);
@@ -177,12 +185,22 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
     const QSize size = PixelSize(width, height, kDpi);
     if (!FitsInMemory(size))
         return 0;
-    if (!CDibRWQt::WritesInBands(imagePath) || !KeepScannedJpeg(document, page, size, imagePath)) {
-        if (!RenderAndSave(document, page, size, imagePath))
-            return 0;
-    }
+    const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
+                                                                 : ScannedJpeg::NotOne;
+    if (scan == ScannedJpeg::Damaged)
+        return 0;
+    if (scan == ScannedJpeg::NotOne && !RenderAndSave(document, page, size, imagePath))
+        return 0;
     pageCount = count;
     return 1;
+}
+
+bool CPdfPageRenderer::OpensWithPages(const QString& pdfPath)
+{
+    SilencePoppler();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    // A locked document's pages must not be asked for: Poppler has not read them.
+    return document && !document->isLocked() && document->numPages() >= 1;
 }
 
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)

@@ -81,7 +81,7 @@ ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rul
     QFile::remove(pdf);
     if (!rendered) {
         QFile::remove(picture);
-        return failed;
+        return {FailurePicture(), false, !stop.stop_requested()};
     }
     return {picture, true};
 }

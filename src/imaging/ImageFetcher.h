@@ -27,6 +27,8 @@ public:
     struct Result {
         QString path;     // the picture to show: the fetched file or the failure picture
         bool ok = false;  // false: path is the failure picture
+        // The file arrived, but it was a PDF whose page could not be made a picture.
+        bool undecodable = false;
     };
 
     explicit ImageFetcher(QObject* parent = nullptr);

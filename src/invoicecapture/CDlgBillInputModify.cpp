@@ -4,7 +4,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
-#include "imaging/PicturePane.h"
+#include "imaging/PictureFeed.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CorrectedInvoiceSave.h"
 #include "invoicemanage/InvoicePictureTabs.h"
@@ -76,7 +76,7 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
     // Without its picture the invoice is shown by its face.
-    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PicturePane(*m_pageImage),
+    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PictureFeed(*m_pageImage),
                                                       InvoicePictureTabs::FailedPicture::Empty,
                                                       [this](const QString& caption, bool ok) {
                                                           if (caption == kImageTab && !ok && m_tab->currentIndex() == 0)

@@ -4,6 +4,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "imaging/CScanFileNamer.h"
+#include "imaging/DocumentFileCheck.h"
 #include "platform/FilePicker.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "uikit/CDlgProgress.h"
@@ -18,7 +19,8 @@ namespace {
 constexpr int kProgressCloseCheckMs = 1200;
 constexpr int kPollAfterImportMs = 2000;
 
-// Files the worker turns into A4 JPEG copies; everything else (PDF, OFD ...) is copied as it is.
+// Files the worker turns into A4 JPEG copies; everything else (PDF, OFD ...) is copied as it is,
+// once it was found to open.
 bool IsConvertedImage(const QString& name)
 {
     for (const char* ending : {"jpg", "jpeg", "tif", "bmp", "png"}) {
@@ -90,7 +92,7 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
         if (IsConvertedImage(name)) {
             if (!document.ScaleImageToA4(file, copy))
                 copy.clear();
-        } else {
+        } else if (DocumentFileCheck::Opens(file)) {
             // The copy keeps the text after the chosen name's last "." as its extension.
             copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));
             if (!QFile::copy(file, copy))

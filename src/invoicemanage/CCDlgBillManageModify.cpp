@@ -9,7 +9,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
-#include "imaging/PicturePane.h"
+#include "imaging/PictureFeed.h"
 #include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "invoiceface/InvoiceImageMaker.h"
@@ -92,7 +92,7 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_pageVirtual = new CPageBillManageShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
-    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PicturePane(*m_pageImage),
+    m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PictureFeed(*m_pageImage),
                                                       InvoicePictureTabs::FailedPicture::FailurePicture,
                                                       [this](const QString& caption, bool) { emit pictureShown(caption); });
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });

@@ -6,14 +6,14 @@
 
 #include <QTabWidget>
 
-InvoicePictureTabs::InvoicePictureTabs(QTabWidget& tabs, PicturePane& invoicePane, FailedPicture failed,
+InvoicePictureTabs::InvoicePictureTabs(QTabWidget& tabs, PictureFeed& invoiceFeed, FailedPicture failed,
                                        std::function<void(const QString& caption, bool ok)> shown)
     : m_tabs(tabs)
-    , m_invoicePane(invoicePane)
+    , m_invoiceFeed(invoiceFeed)
     , m_failed(failed)
     , m_shown(std::move(shown))
 {
-    QObject::connect(&m_invoicePane, &PicturePane::shown, &m_invoicePane, [this](bool ok) {
+    QObject::connect(&m_invoiceFeed, &PictureFeed::shown, &m_invoiceFeed, [this](bool ok) {
         m_pending.erase(kImageTab);
         m_shown(kImageTab, ok);
     });
@@ -26,25 +26,25 @@ void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angl
 {
     if (serverPath.isEmpty()) {
         m_pending.erase(kImageTab);
-        m_invoicePane.ShowNothing(PicturePane::Failed::FailurePicture);
+        m_invoiceFeed.ShowNothing(PictureFeed::Failed::FailurePicture);
         return;
     }
     m_pending.insert(kImageTab);
-    m_invoicePane.Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair, angle, PicturePane::Failed::FailurePicture);
+    m_invoiceFeed.Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair, angle, PictureFeed::Failed::FailurePicture);
 }
 
 void InvoicePictureTabs::TurnInvoicePicture(bool left, int angle)
 {
-    m_invoicePane.Turn(left);
-    m_invoicePane.SetPendingAngle(angle);
+    m_invoiceFeed.Turn(left);
+    m_invoiceFeed.SetPendingAngle(angle);
 }
 
 void InvoicePictureTabs::ClearExtraTabs()
 {
     for (const auto& [caption, page] : m_pages)
         m_pending.erase(caption);
-    m_panes.clear();
-    m_pages.clear();  // their tabs and panes go with them
+    m_feeds.clear();
+    m_pages.clear();  // their tabs and feeds go with them
     while (m_tabs.count() > 2)
         m_tabs.removeTab(m_tabs.count() - 1);
 }
@@ -54,18 +54,18 @@ CPageBillInputShowImage* InvoicePictureTabs::AddPage(const QString& caption, int
     auto page = std::make_unique<CPageBillInputShowImage>();
     CPageBillInputShowImage* raw = page.get();
     m_tabs.insertTab(index, raw, caption);
-    auto* pane = new PicturePane(*raw);
-    QObject::connect(pane, &PicturePane::arriving, pane, [this, raw] {
+    auto* feed = new PictureFeed(*raw);
+    QObject::connect(feed, &PictureFeed::arriving, feed, [this, raw] {
         // A page behind another tab has not been laid out yet: it takes the shown page's place
         // first, so the picture is fitted and centred to the room it will be seen in.
         if (QWidget* shown = m_tabs.currentWidget(); shown && shown != raw)
             raw->setGeometry(shown->geometry());
     });
-    QObject::connect(pane, &PicturePane::shown, pane, [this, caption](bool ok) {
+    QObject::connect(feed, &PictureFeed::shown, feed, [this, caption](bool ok) {
         m_pending.erase(caption);
         m_shown(caption, ok);
     });
-    m_panes[caption] = pane;
+    m_feeds[caption] = feed;
     m_pages[caption] = std::move(page);
     return raw;
 }
@@ -73,19 +73,19 @@ CPageBillInputShowImage* InvoicePictureTabs::AddPage(const QString& caption, int
 void InvoicePictureTabs::FetchInto(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath,
                                    bool ofdPair, int angle)
 {
-    const auto pane = m_panes.find(caption);
-    if (pane == m_panes.end() || &pane->second->Page() != page)
+    const auto feed = m_feeds.find(caption);
+    if (feed == m_feeds.end() || &feed->second->Page() != page)
         return;
     m_pending.insert(caption);
-    pane->second->Fetch(serverPath, ofdPair ? ImageFetcher::NameRule::CutOfdPair : ImageFetcher::NameRule::Whole, angle,
+    feed->second->Fetch(serverPath, ofdPair ? ImageFetcher::NameRule::CutOfdPair : ImageFetcher::NameRule::Whole, angle,
                         m_failed);
 }
 
 void InvoicePictureTabs::CancelFetches()
 {
-    m_invoicePane.Cancel();
-    for (const auto& [caption, pane] : m_panes)
-        pane->Cancel();
+    m_invoiceFeed.Cancel();
+    for (const auto& [caption, feed] : m_feeds)
+        feed->Cancel();
     m_pending.clear();
 }
 
@@ -106,7 +106,7 @@ CImageViewerPage* InvoicePictureTabs::SelectedPicturePage() const
 {
     const QString caption = SelectedCaption();
     if (caption == kImageTab)
-        return &m_invoicePane.Page();
+        return &m_invoiceFeed.Page();
     return Page(caption);
 }
 
@@ -133,7 +133,7 @@ bool InvoicePictureTabs::TurnSelectedPage(bool left) const
     const QString caption = SelectedCaption();
     if (caption == kImageTab)
         return false;
-    if (const auto pane = m_panes.find(caption); pane != m_panes.end())
-        pane->second->Turn(left);
+    if (const auto feed = m_feeds.find(caption); feed != m_feeds.end())
+        feed->second->Turn(left);
     return true;
 }

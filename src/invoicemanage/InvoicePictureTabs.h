@@ -2,11 +2,11 @@
 // The picture tabs of the invoice dialogs: the invoice's own picture ("原始图片", tab 0) and its
 // face drawn from its fields ("虚拟图片", tab 1) stay; after them come the pictures of the
 // invoice's verification voucher ("查验凭证") and attachments ("附件1", "附件2" …), each fetched
-// into a picture pane of its own. Zoom, reset and the turns of a voucher or attachment act on the
+// into a viewer page fed by a picture feed of its own. Zoom, reset and the turns of a voucher or attachment act on the
 // picture of the selected tab; the turn of the invoice's own picture is the dialog's, as the
 // service keeps it. The fetches under way are counted by caption, the dialog's own included.
 
-#include "imaging/PicturePane.h"
+#include "imaging/PictureFeed.h"
 
 #include <QString>
 
@@ -26,11 +26,11 @@ public:
     static inline const QString kVoucherTab = QStringLiteral("查验凭证");
 
     // What a voucher or attachment page shows when its picture could not be had.
-    using FailedPicture = PicturePane::Failed;
+    using FailedPicture = PictureFeed::Failed;
 
-    // tabs holds the invoice's own page (tab 0), fed by invoicePane, and the face (tab 1); shown
+    // tabs holds the invoice's own page (tab 0), fed by invoiceFeed, and the face (tab 1); shown
     // runs once a fetched picture reached its page (ok false: the fetch failed).
-    InvoicePictureTabs(QTabWidget& tabs, PicturePane& invoicePane, FailedPicture failed,
+    InvoicePictureTabs(QTabWidget& tabs, PictureFeed& invoiceFeed, FailedPicture failed,
                        std::function<void(const QString& caption, bool ok)> shown);
     ~InvoicePictureTabs();
     InvoicePictureTabs(const InvoicePictureTabs&) = delete;
@@ -71,10 +71,10 @@ public:
 
 private:
     QTabWidget& m_tabs;
-    PicturePane& m_invoicePane;
+    PictureFeed& m_invoiceFeed;
     FailedPicture m_failed;
     std::function<void(const QString&, bool)> m_shown;
     std::set<QString> m_pending;  // captions whose picture is on its way
     std::map<QString, std::unique_ptr<CPageBillInputShowImage>> m_pages;
-    std::map<QString, PicturePane*> m_panes;  // children of their pages
+    std::map<QString, PictureFeed*> m_feeds;  // children of their pages
 };

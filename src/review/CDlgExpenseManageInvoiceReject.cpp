@@ -80,7 +80,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     AddImageButton(Print, 484, nullptr);
     AddImageButton(Exit, 464, "ESC");
 
-    m_picture = new PicturePane(*new CPageBillInputShowImage(this));
+    m_picture = new PictureFeed(*new CPageBillInputShowImage(this));
     for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
         button->setAutoDefault(false);
@@ -120,7 +120,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     rules.oneResultPerRow = true;
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_checkGroup, nullptr, nullptr, std::move(rules));
 
-    connect(m_picture, &PicturePane::shown, this, &CDlgExpenseManageInvoiceReject::imageShown);
+    connect(m_picture, &PictureFeed::shown, this, &CDlgExpenseManageInvoiceReject::imageShown);
 
     connect(Button(RotateLeft), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
     connect(Button(RotateRight), &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
@@ -394,7 +394,7 @@ void CDlgExpenseManageInvoiceReject::ShowInvoice(const InvoiceInfo& record, int 
 
 CPageBillInputShowImage* CDlgExpenseManageInvoiceReject::Viewer() const
 {
-    // The pane feeds the viewer the dialog made for it.
+    // The feed feeds the viewer the dialog made for it.
     return static_cast<CPageBillInputShowImage*>(&m_picture->Page());
 }
 
@@ -403,7 +403,7 @@ void CDlgExpenseManageInvoiceReject::FetchImage(int index, bool stepped)
     // A picture that cannot be had shows the failure picture after a step, else nothing.
     const InvoiceInfo& record = m_vecImages[size_t(index)];
     m_picture->Fetch(record.imgPath, ImageFetcher::NameRule::CutOfdPair, record.angle,
-                     stepped ? PicturePane::Failed::FailurePicture : PicturePane::Failed::Empty);
+                     stepped ? PictureFeed::Failed::FailurePicture : PictureFeed::Failed::Empty);
 }
 
 void CDlgExpenseManageInvoiceReject::StepImage(int step)

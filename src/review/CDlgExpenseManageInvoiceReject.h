@@ -5,12 +5,12 @@
 // earlier and the present rejection reason, and decides the invoice with 驳回 and 通过. The
 // decision goes into the list's records only; the check results pane sends the bill's decision.
 //
-// Images arrive through the dialog's picture pane (the newest request only), so stepping through
+// Images arrive through the dialog's picture feed (the newest request only), so stepping through
 // the invoices never freezes the window; the quarter turns and the release of a warning are
 // requests of their own.
 
 #include "foundation/InvoiceInfo.h"
-#include "imaging/PicturePane.h"
+#include "imaging/PictureFeed.h"
 #include "review/InvoiceReviewDialog.h"
 
 #include <QDialog>
@@ -161,7 +161,7 @@ private:
     void Decide(int state, const char* stateText, const QString& reason);
 
     CViewExpenseManageList* m_list;
-    PicturePane* m_picture = nullptr;  // with the viewer it feeds
+    PictureFeed* m_picture = nullptr;  // with the viewer it feeds
     std::map<int, QWidget*> m_controls;
     QLabel* m_countLabel = nullptr;
     QPlainTextEdit* m_detailEdit = nullptr;

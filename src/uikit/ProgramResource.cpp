@@ -1,20 +1,11 @@
 #include "uikit/ProgramResource.h"
 
-#include "uikit/HugePageImage.h"
-
 #include <QCoreApplication>
 #include <QFile>
 #include <QImageReader>
 #include <QPixmap>
 
 namespace uikit {
-
-namespace {
-
-// Pictures from this size on (4 MiB of 32-bit pixels) get huge pages.
-constexpr qint64 kHugePagePixels = qint64(1) << 20;
-
-}  // namespace
 
 QString ProgramFolder()
 {
@@ -45,15 +36,7 @@ QImage ReadShippedPng(const QString& path)
         return {};
     QImageReader reader(&file, "png");
     reader.setAutoDetectImageFormat(false);
-    QImage picture;
-    // A large picture is decoded straight into an image on huge pages (Qt's reader keeps an
-    // image of the right size and format it is handed); small ones are not worth the 2 MiB.
-    const QSize size = reader.size();
-    if (qint64(size.width()) * size.height() >= kHugePagePixels)
-        picture = AllocateHugePageImage(size, reader.imageFormat());
-    if (!reader.read(&picture))
-        return {};
-    return picture;
+    return reader.read();
 }
 
 QIcon LoadResourceIcon(unsigned resourceId)

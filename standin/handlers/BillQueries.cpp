@@ -111,7 +111,7 @@ Reply GetBill(const RecordedRequest& request, ServiceContext& context)
         for (const Bill* bill : data.bills.ofCompany(orgId)) {
             if (!Visible(data, me, *bill, review) || !Matches(*bill, state, name)) continue;
             if ((year && bill->year != year) || (month && bill->month != month)) continue;
-            list.push_back(AnsweredBill(*bill, figures));
+            list.push_back(AnsweredBill(data, *bill, figures));
         }
         return list;
     });
@@ -130,7 +130,7 @@ Reply GetMyBill(const RecordedRequest& request, ServiceContext& context)
         for (const Bill* bill : data.bills.all()) {
             if (!Visible(data, me, *bill, false)) continue;
             if ((year && bill->year != year) || (month && bill->month != month)) continue;
-            list.push_back(AnsweredBill(*bill, figures));
+            list.push_back(AnsweredBill(data, *bill, figures));
         }
         return list;
     });

@@ -2,6 +2,7 @@
 
 #include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
+#include "standin/model/TravelBillTotal.h"
 
 #include <QDateTime>
 #include <charconv>
@@ -23,11 +24,14 @@ bool MaySeeBill(const model::ModelData& data, const model::User& user, const mod
 
 namespace {
 
-model::Bill WithFigures(const model::Bill& bill, const model::BillFigures& figures)
+model::Bill WithFigures(const model::ModelData& data, const model::Bill& bill, const model::BillFigures& figures)
 {
     model::Bill answered = bill;
     answered.invSum = figures.count;
-    answered.totalAcount = figures.total;
+    // A travel bill comes to what its form shows: trips, fees and subsidy.
+    answered.totalAcount = bill.type == model::kTravelBill
+                               ? QString::number(model::TravelBillTotal(data, bill), 'f', 2).toStdString()
+                               : figures.total;
     return answered;
 }
 
@@ -37,14 +41,14 @@ model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill)
 {
     if (bill.state != model::kNotSubmitted)
         return bill;
-    return WithFigures(bill, model::FiguresOfBill(data.invoices, bill.bid));
+    return WithFigures(data, bill, model::FiguresOfBill(data.invoices, bill.bid));
 }
 
-model::Bill AnsweredBill(const model::Bill& bill, const std::map<int, model::BillFigures>& figures)
+model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill, const std::map<int, model::BillFigures>& figures)
 {
     if (bill.state != model::kNotSubmitted)
         return bill;
-    return WithFigures(bill, model::FiguresIn(figures, bill.bid));
+    return WithFigures(data, bill, model::FiguresIn(figures, bill.bid));
 }
 
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice)

@@ -19,10 +19,11 @@ namespace standin {
 bool WorksOn(const model::ModelData& data, const model::User& user, int orgId);
 // Whether the user may see and change the bill: its owner, or someone working on its company.
 bool MaySeeBill(const model::ModelData& data, const model::User& user, const model::Bill& bill);
-// The bill as the queries answer it: one still being written counts the invoices it holds now.
+// The bill as the queries answer it: one still being written counts the invoices it holds now,
+// and a travel one comes to its trips, fees and subsidy, as its form shows it.
 model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill);
 // The same with the figures of every bill counted beforehand (model::FiguresOfBills).
-model::Bill AnsweredBill(const model::Bill& bill, const std::map<int, model::BillFigures>& figures);
+model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill, const std::map<int, model::BillFigures>& figures);
 // The invoice object with the names of its capturer, company, department and bill filled in.
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice);
 // A list read of the invoice: a check under way moves on by one poll.

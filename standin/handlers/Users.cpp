@@ -205,8 +205,9 @@ Reply GetDepartAndUsers(const RecordedRequest& request, ServiceContext& context)
     return context.model.read([&](const ModelData& data) {
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         QJsonArray users;
+        // The company's own staff and the agency's staff who work on the company.
         for (const User* user : data.users.all()) {
-            if (user->orgId != orgId) continue;
+            if (user->orgId != orgId && !WorksOn(data, *user, orgId)) continue;
             users.append(QJsonObject{{"id", user->uid},
                                      {"username", Q(user->name)},
                                      {"createTime", Q(user->createTime)},

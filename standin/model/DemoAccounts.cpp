@@ -150,6 +150,10 @@ void SeedDemoAccounts(ModelData& data)
         user.email = "user" + std::to_string(user.uid) + "@demo.example";
         user.createTime = kDemoTime;
         user.quota = R"({"交通费":"500","住宿费":"1200"})";
+        // Everyone may be paid a reimbursement: a bank account of the user's own.
+        user.payee = account.name;
+        user.openingBank = "中国工商银行演示支行";
+        user.accountNo = "6222020000" + std::to_string(user.uid);
         // The cashier travels at a per-day subsidy of its own; the others get the program's default.
         if (account.mobile == std::string("13900000005"))
             user.quota = R"({"交通费":"500","住宿费":"1200","差旅补贴/天":"80"})";

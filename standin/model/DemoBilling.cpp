@@ -5,9 +5,11 @@
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/InvoiceChecks.h"
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/TravelBillTotal.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QDate>
 #include <QJsonObject>
 #include <QString>
 
@@ -277,7 +279,7 @@ std::string TravelLegs(Dice& dice, int invId, const std::string& date, const std
 
 // The billInfo of a travel bill: its trips, the other fees grouped by fee type and the subsidy,
 // which a bill still being written may not have stored yet.
-std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool storedSubsidy)
+std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool storedSubsidy, double subsidyPerDay)
 {
     QJsonArray trips;
     double tripAmount = 0;
@@ -318,16 +320,17 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
         feeCount += figures.first;
         feeAmount += figures.second;
     }
-    const int days = std::max(1, int(trips.size()));
+    const int days = TravelDays(invoices);
+    const double subsidy = days * subsidyPerDay;
     QJsonObject info{
         {"allopatryCount", trips.size()}, {"allopatryAmount", tripAmount},
-        {"subsidyCount", days},           {"subsidyAmount", days * 100.0},
+        {"subsidyCount", days},           {"subsidyAmount", subsidy},
         {"feeCount", feeCount},           {"feeAmount", feeAmount},
         {"allopatry", trips},
         {"fee", feeList},
     };
     if (storedSubsidy)
-        info.insert("subsidy", QJsonObject{{"days", days}, {"amount", days * 100.0}, {"invCount", subsidyInvoices},
+        info.insert("subsidy", QJsonObject{{"days", days}, {"amount", subsidy}, {"invCount", subsidyInvoices},
                                            {"invAmount", subsidyInvoiceAmount}});
     return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
 }
@@ -697,6 +700,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             std::vector<const Invoice*> mine;
             const int count = dice.between(2, 5);
             int k = 0;
+            QDate tripStart;
+            int legs = 0;
             const auto take = [&](Invoice* invoice) {
                 invoice->bid = bid;
                 invoice->uid = owner->uid;
@@ -709,12 +714,17 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
                     } else if (k == 2) {
                         invoice->costType = "差旅补贴";
                     } else {
+                        // One trip of a few days: the first ticket's date starts it, a leg
+                        // every other day after, never after today.
                         invoice->costType = "异地交通费";
-                        invoice->allopatry = TravelLegs(dice, invoice->invId, invoice->billingDate, invoice->amountTax);
+                        if (!tripStart.isValid()) tripStart = QDate::fromString(QString::fromStdString(invoice->billingDate), Qt::ISODate);
+                        const QDate legDate = std::min(tripStart.addDays(2 * legs++), today);
+                        invoice->allopatry = TravelLegs(dice, invoice->invId, legDate.toString(Qt::ISODate).toStdString(), invoice->amountTax);
                     }
                 } else {
-                    // General bills hold invoices of several fee types of the settings set.
-                    const char* const generalTypes[] = {"办公费", "住宿费", "交通费", "其他费", "业务招待费"};
+                    // General bills hold invoices of several fee types of the settings set
+                    // (and 其他费, which every form has), so the form counts each of them.
+                    const char* const generalTypes[] = {"办公费", "住宿费", "交通费", "其他费"};
                     invoice->costType = generalTypes[k % std::size(generalTypes)];
                 }
                 if (bill.state == kRejected && k == 0) invoice->rejectInfo = "请补充行程说明";
@@ -753,7 +763,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             if (stored->type == kTravelBill) {
                 // Every other company's bill still being written has no stored subsidy yet.
                 const bool storedSubsidy = stored->state != kNotSubmitted || orgId % 2 == 0;
-                stored->billInfo = TravelBillInfo(mine, storedSubsidy);
+                stored->billInfo = TravelBillInfo(mine, storedSubsidy, SubsidyPerDay(data, stored->uid));
                 stored->subsidy = "客户拜访";
             }
         }
@@ -808,8 +818,9 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         stored->payeeSwitch = stored->state != kNotSubmitted && CarriesPayeeData(data, stored->orgId);
         const BillFigures figures = FiguresIn(counted, stored->bid);
         stored->invSum = figures.count;
-        stored->totalAcount = figures.total;
-        stored->totalAcountCn = stored->state == kNotSubmitted ? "" : CapitalAmount(std::atof(figures.total.c_str()));
+        // A travel bill comes to what its form shows: trips, fees and subsidy.
+        stored->totalAcount = stored->type == kTravelBill ? Money(TravelBillTotal(data, *stored)) : figures.total;
+        stored->totalAcountCn = stored->state == kNotSubmitted ? "" : CapitalAmount(std::atof(stored->totalAcount.c_str()));
     }
 }
 

@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <jpeglib.h>
 
@@ -63,6 +64,24 @@ QImage NoisyPicture()
     return picture;
 }
 
+// A page as a scanner sees it: soft colour gradients with a little noise everywhere, so that
+// every row of blocks holds coded data, and dark strokes.
+QImage ScannedPicture()
+{
+    QImage picture(400, 300, QImage::Format_RGB32);
+    quint32 seed = 4711;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            const int noise = int(seed >> 28) - 8;
+            const bool stroke = (y / 6) % 4 == 0 && (x / 9) % 3 != 0;
+            const int base = stroke ? 40 : 200;
+            picture.setPixel(x, y, qRgb(qBound(0, base + x / 8 + noise, 255), qBound(0, base + y / 6 + noise, 255),
+                                        qBound(0, base - x / 10 + noise, 255)));
+        }
+    return picture;
+}
+
 QString SaveJpeg(const QImage& picture, const QString& name)
 {
     const QString path = testsupport::FreshFolder("jpeg-loader") + "/" + name;
@@ -103,6 +122,40 @@ QByteArray CmykJpeg()
     while (info.next_scanline < info.image_height) {
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&info, rows, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return data;
+}
+
+enum class Coding { Baseline, Progressive, Arithmetic, ArithmeticProgressive };
+
+// The picture's colours as JPEG data of the given coding, at quality 90.
+QByteArray EncodeJpeg(const QImage& picture, Coding coding)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(rgb.width());
+    info.image_height = JDIMENSION(rgb.height());
+    info.input_components = 3;
+    info.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive)
+        jpeg_simple_progression(&info);
+    info.arith_code = coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uchar*>(rgb.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -172,6 +225,60 @@ TEST(JpegLoader, RefusesWhatItCannotDecodeWhole)
     // Without only its end marker the file still holds every row.
     WriteAll(folder + "/no-end-marker.jpg", whole.left(whole.size() - 2));
     EXPECT_EQ(CJpegLoader().Load(image, folder + "/no-end-marker.jpg", 0), 1);
+}
+
+// Whatever the coding, a picture loads only when every row came from the file: a file cut
+// anywhere is refused on both roads (the loader and the image reader), also with an end marker
+// put back or when it stops between the scans of a progressive picture, while a file that lacks
+// only its end marker holds every row and loads.
+TEST(JpegLoader, LoadsOnlyPicturesWhoseEveryRowIsInTheFile)
+{
+    const QString folder = testsupport::FreshFolder("jpeg-loader-codings");
+    const QByteArray endMarker("\xFF\xD9", 2);
+    const QImage picture = ScannedPicture();
+    for (const Coding coding : {Coding::Baseline, Coding::Progressive, Coding::Arithmetic, Coding::ArithmeticProgressive}) {
+        SCOPED_TRACE(int(coding));
+        const QByteArray whole = EncodeJpeg(picture, coding);
+        ASSERT_GT(whole.size(), 20000);
+        struct Case {
+            const char* name;
+            QByteArray data;
+            bool loads;
+        };
+        std::vector<Case> cases = {
+            {"whole.jpg", whole, true},
+            {"no-end-marker.jpg", whole.left(whole.size() - 2), true},
+            {"half.jpg", whole.left(whole.size() / 2), false},
+            {"half-end-marker.jpg", whole.left(whole.size() / 2) + endMarker, false},
+            {"three-quarters.jpg", whole.left(whole.size() * 3 / 4), false},
+            {"three-quarters-end-marker.jpg", whole.left(whole.size() * 3 / 4) + endMarker, false},
+        };
+        if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive) {
+            const qsizetype lastScan = whole.lastIndexOf(QByteArray("\xFF\xDA", 2));
+            ASSERT_GT(lastScan, 0);
+            cases.push_back({"without-last-scan.jpg", whole.left(lastScan), false});
+        }
+        CRawImage wholePicture;
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString path = folder + QStringLiteral("/%1-%2").arg(int(coding)).arg(c.name);
+            WriteAll(path, c.data);
+            CRawImage loaded;
+            EXPECT_EQ(CJpegLoader().Load(loaded, path, 0), c.loads ? 1 : 0);
+            EXPECT_EQ(loaded.IsEmpty(), !c.loads);
+            CRawImage read;
+            EXPECT_EQ(read.Load(path), c.loads ? 0 : 1);
+            ASSERT_EQ(read.IsEmpty(), !c.loads);
+            if (c.loads) {
+                EXPECT_EQ(QSize(read.GetWidth(), read.GetHeight()), picture.size());
+                // The same rows as the whole file gives, the last ones included.
+                if (wholePicture.IsEmpty())
+                    wholePicture.Load(path);
+                else
+                    EXPECT_EQ(read.ImageView(), wholePicture.ImageView());
+            }
+        }
+    }
 }
 
 TEST(TiffNamedJpeg, LoadsThroughTheJpegLoaderWithoutAResolution)

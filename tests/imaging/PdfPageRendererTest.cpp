@@ -305,6 +305,24 @@ TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
     }
 }
 
+// A page that is one scanned JPEG is checked as any picture before it is kept: a cut scan, with
+// or without its end marker put back, gives no page picture at all.
+TEST(PdfPageToImage, ScannedPageWhoseJpegIsCutGivesNoPicture)
+{
+    const QString folder = testsupport::FreshFolder("pdf-cut-scan");
+    const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
+    const QByteArray half = scan.left(scan.size() / 2);
+    for (const QByteArray& jpeg : {half, half + QByteArray("\xFF\xD9", 2)}) {
+        const QString pdf = WriteFile(folder + "/cut.pdf", ScanPagePdf(595, 842, jpeg, false));
+        const QString out = folder + "/cut.jpg";
+        QFile::remove(out);
+        int count = -1;
+        EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 0);
+        EXPECT_EQ(count, -1);
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
 TEST(PdfPageToImage, JpegDensityIsWrittenOrAdded)
 {
     const QByteArray jpeg = testsupport::ScanJpeg(64, 32, 0);

@@ -1,6 +1,10 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
+#include "imaging/ImageFetcher.h"
+#include "support/FileBytes.h"
+#include "support/ScannedPagePdf.h"
+#include "support/Waits.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 
@@ -294,27 +298,58 @@ TEST(ViewerPage, WhiteBackgroundAndRaisedRings)
     }
 }
 
-TEST(ViewerPage, UnreadableFileShowsTheWhitePageQuietly)
+// A file that cannot be decoded (no picture at all, a cut JPEG) shows the download-failed
+// picture, unturned and fitted as that picture itself would be, on both kinds of page, and one
+// message names the file. An empty path still leaves the page white without a word.
+TEST(ViewerPage, UndecodableFileShowsTheFailurePictureAndNamesTheFile)
 {
     testsupport::ScopedMessageResponder messages;
     const QString folder = testsupport::FreshFolder("viewer-bad");
-    QFile bad(folder + "/bad.jpg");
-    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("not a picture");
-    bad.close();
+    const QByteArray scan = testsupport::ScanJpeg(600, 800, 0);
+    const struct {
+        const char* name;
+        QByteArray bytes;
+    } files[] = {{"bad.jpg", "not a picture"}, {"cut.jpg", scan.left(scan.size() / 2) + QByteArray("\xFF\xD9", 2)}};
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const QString path = folder + "/" + file.name;
+        testsupport::Write(path, file.bytes);
+
+        CPageBillInputShowImage failure;
+        failure.resize(100, 100);
+        ASSERT_TRUE(failure.SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0));
+        const QImage expected = failure.grab().toImage();
+        CPageBillManageShowImage manageFailure;
+        manageFailure.resize(100, 100);
+        manageFailure.SetImage(ImageFetcher::FailurePicture(), 0);
+        manageFailure.FitToWindow();
+        const QImage manageExpected = manageFailure.grab().toImage();
+
+        const int before = messages.count();
+        CPageBillInputShowImage page;
+        page.resize(100, 100);
+        EXPECT_FALSE(page.SetImage(path, 90, 0, 0, 1.0));
+        EXPECT_EQ(page.grab().toImage(), expected);
+        CPageBillManageShowImage manage;
+        manage.resize(100, 100);
+        EXPECT_FALSE(manage.SetImage(path, 90));
+        manage.FitToWindow();
+        EXPECT_EQ(manage.grab().toImage(), manageExpected);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return messages.count() == before + 2; }));
+        for (const QString& text : messages.texts().mid(before))
+            EXPECT_EQ(text, CImageViewerPage::UndecodableText(QString::fromUtf8(file.name)));
+    }
+
+    const int before = messages.count();
     CPageBillInputShowImage page;
     page.resize(100, 100);
-    page.SetImage(folder + "/bad.jpg", 90, 0, 0, 1.0);
-    page.ZoomIn();
-    page.RotateRight();
-    Wheel(page, {50, 50}, 120);
-    const QImage shot = page.grab().toImage();
-    EXPECT_EQ(shot.pixelColor(50, 50), QColor(Qt::white));
-    EXPECT_EQ(messages.count(), 0);
-
+    EXPECT_TRUE(page.SetImage(QString(), 0, 0, 0, 1.0));
+    EXPECT_EQ(page.grab().toImage().pixelColor(50, 50), QColor(Qt::white));
     CPageBillManageShowImage manage;
     manage.SetImage(QString(), 0);
     EXPECT_TRUE(manage.GetPath().isEmpty());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(messages.count(), before);
 }
 
 TEST(ViewerPage, TwinKeepsEscapeAndReturnFromItsDialog)

@@ -5,6 +5,8 @@
 #include "platform/Clock.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/HandMadeXlsx.h"
+#include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/TestEnvironment.h"
 
@@ -33,6 +35,14 @@ constexpr const char* kBillUpload = "/agent/bill/invoice/inputInvoiceReimb";
 constexpr const char* kPurchaseUpload = "/invoicepur/inputInvoicePur";
 
 using Timers = std::vector<std::pair<int, int>>;
+
+// A PDF of one blank page, as small as a real one gets.
+QByteArray OnePagePdf()
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_AddPage(doc);
+    return QByteArray::fromStdString(testsupport::SavedPdf(doc));
+}
 
 class ImageRoad : public CaptureFixture {
 protected:
@@ -70,6 +80,13 @@ protected:
         QFile out(path);
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
+        return path;
+    }
+    // An OFD package holding its main document.
+    QString ofdPackage(const QString& name)
+    {
+        const QString path = folder + u'/' + name;
+        EXPECT_TRUE(testsupport::HandMadeXlsx().member(QStringLiteral("OFD.xml"), "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"/>").write(path));
         return path;
     }
     QString picture(const QString& name, const char* format)
@@ -130,7 +147,7 @@ protected:
 TEST_F(ImageRoad, OnePdfIsCopiedUnderTheClocksNameAndSentInOneBatch)
 {
     imageHost(CaptureFamily::BillInvoiceList);
-    const QString pdf = file(QStringLiteral("发票.pdf"), "%PDF-1.4 not rendered, only copied");
+    const QString pdf = file(QStringLiteral("发票.pdf"), OnePagePdf());
     picker.queueOpen({pdf});
     controller->OnBnClickedImageFiles();
 
@@ -158,7 +175,7 @@ TEST_F(ImageRoad, FiveFilesGoInBatchesOfThreeAndTwoImagesAsJpegCopies)
                      [&] { ends.emplace_back(controller->m_nRunningWorkers, 0); });
     picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), picture(QStringLiteral("INVOICE.JPEG"), "JPEG"),
                       picture(QStringLiteral("scan.tif"), "TIFF"), picture(QStringLiteral("b.PNG"), "PNG"),
-                      file(QStringLiteral("c.ofd"), "<ofd/>")});
+                      ofdPackage(QStringLiteral("c.ofd"))});
     uploadInRoundsOfTwo(kBillUpload, 5);
     controller->OnBnClickedImageFiles();
 
@@ -204,7 +221,7 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
 {
     imageHost(CaptureFamily::PurchasePage);
     picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), file(QStringLiteral("broken.jpg"), "not a picture"),
-                      picture(QStringLiteral("b.bmp"), "BMP"), file(QStringLiteral("c.pdf"), "%PDF-1.4")});
+                      picture(QStringLiteral("b.bmp"), "BMP"), file(QStringLiteral("c.pdf"), OnePagePdf())});
     controller->OnBnClickedImageFiles();
     EXPECT_FALSE(host->progress.isVisible()) << "closed by itself once the files were prepared";
     ASSERT_TRUE(waitForWorkers());
@@ -244,6 +261,31 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     controller->OnBnClickedImageFiles();
     EXPECT_EQ(messages.texts().back(), QStringLiteral("cut.jpg,cut-marked.jpg,发票上传失败！"));
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A PDF or OFD file is opened before it is sent as it is: one that no reader opens (cut, not
+// what its name says, an OFD package without its main document) is named in the summary and not
+// sent, while the files that open go on.
+TEST_F(ImageRoad, ADocumentThatDoesNotOpenIsNamedAndNotSent)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    const QByteArray pdf = OnePagePdf();
+    const QString ofd = ofdPackage(QStringLiteral("good.ofd"));
+    const QString bare = folder + QStringLiteral("/bare.ofd");
+    ASSERT_TRUE(testsupport::HandMadeXlsx().member(QStringLiteral("Doc_0/Document.xml"), "<Document/>").write(bare));
+    const QString torn = folder + QStringLiteral("/torn.ofd");
+    ASSERT_TRUE(testsupport::HandMadeXlsx().member(QStringLiteral("OFD.xml"), "<ofd:OFD xmlns:ofd=\"x\"><ofd:DocBody>").write(torn));
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({file(QStringLiteral("good.pdf"), pdf), file(QStringLiteral("cut.pdf"), pdf.left(pdf.size() / 2)),
+                      file(QStringLiteral("text.pdf"), "%PDF-1.4 no document follows"), ofd, bare, torn});
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(waitForWorkers());
+
+    std::set<std::string> sent;
+    for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
+        sent.insert(name);
+    EXPECT_EQ(sent, (std::set<std::string>{"good.pdf", "good.ofd"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut.pdf,text.pdf,bare.ofd,torn.ofd,发票上传失败！")});
 }
 
 TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)

@@ -1,8 +1,8 @@
 // The real program under Xvfb against the demo stand-in: the cashier creates a general bill
-// through 新建, then fills his account data into his draft's form, submits it and takes it back
-// with 编辑; and into a new bill he captures a picture and types an invoice by hand, submits it
-// and prints it into a PDF file (TALVORIUM_PRINT_TO_PDF). Screenshots
-// "my-reimburse-submit-*.png" and "print-new-bill.png".
+// through 新建, then submits his draft, whose form carries his own bank data without a cell
+// touched, and takes it back with 编辑; and into a new bill of 武汉楚天建材有限公司 he captures a
+// picture and types an invoice by hand, submits it and prints it into a PDF file
+// (TALVORIUM_PRINT_TO_PDF). Screenshots "my-reimburse-submit-*.png" and "print-new-bill.png".
 
 #include "CashierEndToEnd.h"
 
@@ -25,12 +25,6 @@ const QPoint kBillNameBox(200, 432);
 const QPoint kProjectBox(200, 469);
 const QPoint kBusinessBox(200, 500);
 const QPoint kConfirmButton(107, 557);
-// The account cells of the general form: bank, account number, payee; a blank place below.
-const QPoint kBankCell(1543, 580);
-const QPoint kAccountCell(1722, 580);
-const QPoint kPayeeCell(1635, 597);
-const QPoint kFormBlank(1582, 680);
-const QRect kAccountCells(1450, 560, 420, 60);
 // Places in the manual entry dialog of a 增值税专用发票, from its corner: 发票代码, 发票号码,
 // 合计金额, 确定 and 退出.
 const QPoint kManualCodeBox(259, 68);
@@ -42,17 +36,12 @@ const QPoint kManualQuit(343, 602);
 class BillSubmitEndToEndTest : public CashierEndToEndTest
 {
 protected:
-    // Clicks the cell, waits for its editor and types.
-    void typeInto(const QPoint& place, const QString& text)
-    {
-        ASSERT_TRUE(clickAndWaitForRedrawn(place)) << "the cell did not open for typing";
-        typeText(text);
-    }
     size_t userReads() const { return count("/agent/users/getDepartAndUsers"); }
 
-    // 新建 with the demo agency's 周敏 as reimburser (the second company has no users): the new
-    // bill of this month is created and loaded; its id goes to *bid. Blanks in the name are dropped.
-    void createAgencyBill(const ChildProcess& program, const QString& name, int* bid)
+    // 新建 for the company one step up or down (companyKey) from the second company, with its
+    // first reimburser, the demo agency's 周敏: the new bill of this month is created and loaded;
+    // its id goes to *bid. Blanks in the name are dropped.
+    void createBill(const ChildProcess& program, const QString& companyKey, const QString& name, int* bid)
     {
         clickAt(kNewBillButton.x(), kNewBillButton.y());
         const QRect dialog = waitForDialog(program, "the bill dialog");
@@ -62,10 +51,10 @@ protected:
         const size_t usersRead = userReads();
         clickIn(dialog, kCompanyBox.x(), kCompanyBox.y());
         ASSERT_TRUE(waitForDialogCount(program, 2)) << "the company list did not drop down";
-        key(QStringLiteral("Up"));  // the agency stands above the second company
+        key(companyKey);  // the agency stands above the second company, 武汉楚天 below it
         key(QStringLiteral("Return"));
         ASSERT_TRUE(waitForDialogCount(program, 1)) << "the company list stayed";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return userReads() > usersRead; }, testsupport::kPatientMs)) << "the agency's users were not read";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return userReads() > usersRead; }, testsupport::kPatientMs)) << "the company's users were not read";
         ASSERT_TRUE(waitForStill(dialog));
         clickIn(dialog, kReimburserArrow.x(), kReimburserArrow.y());
         ASSERT_TRUE(waitForDialogCount(program, 2)) << "the reimbursers did not drop down";
@@ -90,14 +79,6 @@ protected:
             testsupport::kPatientMs))
             << "the new bill was not loaded";
     }
-    // Types the payee's bank, account number and name into the draft's form.
-    void typeAccountData()
-    {
-        typeInto(kBankCell, QStringLiteral("ICBC"));
-        typeInto(kAccountCell, QStringLiteral("6222000011112222"));
-        typeInto(kPayeeCell, QStringLiteral("Zhao"));
-        ASSERT_TRUE(clickAndWaitForRedrawn(kFormBlank, kAccountCells)) << "the last cell stayed open";
-    }
 };
 
 TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisDraft)
@@ -106,7 +87,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
 
     int created = 0;
-    createAgencyBill(program, QStringLiteral("E2E bill"), &created);
+    createBill(program, QStringLiteral("Up"), QStringLiteral("E2E bill"), &created);
     if (HasFatalFailure()) return;
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "billName"), "E2Ebill");
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "uid"), "1001");  // 周敏
@@ -115,7 +96,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "month"), std::to_string(QDate::currentDate().month()));
     screenshot(QStringLiteral("my-reimburse-submit-created.png"));
 
-    // The draft of the second company: its account data typed into the form, then 提交.
+    // The draft of the second company: 提交 with the cashier's own bank data, no cell touched.
     clickAt(kSecondCompany.x(), kSecondCompany.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); },
                                 testsupport::kPatientMs));
@@ -123,8 +104,6 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
-    typeAccountData();
-    if (HasFatalFailure()) return;
     const size_t monthReads = count("/agent/bill/getBill");
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
@@ -132,7 +111,8 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     // The navigator reads the month again and shows the submitted bill.
     ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, testsupport::kPatientMs));
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "bid"), std::to_string(bid));
-    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "Zhao");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "赵磊");
+    EXPECT_FALSE(lastSent("/agent/bill/submitBill", "accountNo").empty());
     screenshot(QStringLiteral("my-reimburse-submit-submitted.png"));
 
     // 编辑 takes it back.
@@ -165,7 +145,8 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     ChildProcess program;
     ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
     int bid = 0;
-    createAgencyBill(program, QStringLiteral("Trial bill"), &bid);
+    createBill(program, QStringLiteral("Down"), QStringLiteral("Trial bill"), &bid);
+    EXPECT_EQ(bill(bid).orgId, 105);  // 武汉楚天建材有限公司
     if (HasFatalFailure()) return;
 
     // 图片: the picture file.
@@ -211,11 +192,11 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     for (const standin::model::Invoice& invoice : invoicesOf(bid))
         EXPECT_EQ(invoice.examineState, standin::model::kCheckPassed) << "invoice " << invoice.invId;
 
-    typeAccountData();
-    if (HasFatalFailure()) return;
+    // 提交 without a payee cell touched: the form carries the cashier's own bank data.
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
         << "the new bill was not submitted";
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "赵磊");
     const std::string total = service.context().model.read(
         [&](const standin::model::ModelData& data) { return standin::model::FiguresOfBill(data.invoices, bid).total; });
     EXPECT_NE(total, "0.00");

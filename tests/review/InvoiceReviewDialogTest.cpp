@@ -16,6 +16,7 @@
 #include "review/CViewExpenseManageList.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/ScopedResponders.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CImageButton.h"
@@ -264,6 +265,27 @@ TEST_F(InvoiceReviewDialogTest, PdfAndOfdImagesAndFailedDownloads)
     const QImage failure(ImageFetcher::FailurePicture());
     ASSERT_FALSE(failure.isNull());
     EXPECT_EQ(shownSize(), failure.size());
+}
+
+// An attachment the service keeps as an OFD file, which no picture reader opens, shows the
+// download-failed picture and a message naming the file, not an empty viewer.
+TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureShowsTheFailurePictureAndIsNamed)
+{
+    testsupport::ScopedMessageResponder messages;
+    server.context().files.put("/annex/40.ofd", "OFD demo attachment 40", true);
+    InvoiceInfo owner = Record(1, "/img/a.jpg");
+    owner.annexid = QStringLiteral("40");
+    InvoiceInfo annex = Record(40, "/annex/40.ofd", 0);
+    annex.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    open({owner}, {owner, annex});
+
+    dialog->OnBnClickedNextImage();
+    waitForImage();
+    const QImage failure(ImageFetcher::FailurePicture());
+    ASSERT_FALSE(failure.isNull());
+    EXPECT_EQ(shownSize(), failure.size());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return messages.count() == 1; }));
+    EXPECT_EQ(messages.texts().front(), CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")));
 }
 
 TEST_F(InvoiceReviewDialogTest, ASlowImageOvertakenByTheNextInvoiceNeverShows)

@@ -1,9 +1,7 @@
-// The demo service behind the invoice, bill, purchase, management and scan paths: its demo set,
-// access and bad input, the check of uploads, the bill workflow, deletion by SMS code, paging,
-// the update offer and the data folder.
-#include "DemoClient.h"
-#include "DemoStartWait.h"
-#include "standin/DataFolder.h"
+// The demo service behind the invoice, bill, purchase, management and scan paths: access and bad
+// input, the check of uploads, the bill workflow, deletion by SMS code, paging, attachments, the
+// update offer and the companies' check rules.
+#include "DemoServiceFixture.h"
 #include "standin/DemoData.h"
 #include "standin/StandinServer.h"
 #include "standin/UpdateOffer.h"
@@ -41,345 +39,8 @@ using standin::StandinServer;
 using standintest::Code;
 using standintest::DemoClient;
 using standintest::Fields;
-
-namespace {
-
-constexpr const char* kAdmin = "13900000001";
-constexpr const char* kFinance = "13900000002";
-constexpr const char* kStaff = "13900000003";
-
-std::string PasswordOf(const std::string& mobile)
-{
-    for (const auto& account : standin::model::DemoAccounts()) {
-        if (account.mobile == mobile) return account.password;
-    }
-    return {};
-}
-
-standin::StandinConfig DemoConfig(const std::string& dataDir = {})
-{
-    standin::StandinConfig config;
-    config.demo = true;
-    config.dataDir = dataDir;
-    return config;
-}
-
-class DemoServiceTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        std::string error;
-        ASSERT_TRUE(standin::LoadDemoData(server.context(), &error)) << error;
-        ASSERT_TRUE(server.start(&error)) << error;
-    }
-
-    DemoClient signedIn(const std::string& mobile)
-    {
-        DemoClient client(server);
-        EXPECT_TRUE(client.signIn(mobile, PasswordOf(mobile))) << mobile;
-        return client;
-    }
-
-    std::vector<standin::model::Invoice> invoices()
-    {
-        return server.context().model.read([](const standin::model::ModelData& data) {
-            std::vector<standin::model::Invoice> list;
-            for (const auto* invoice : data.invoices.all()) list.push_back(*invoice);
-            return list;
-        });
-    }
-
-    // A bill of the staff user in company 101 that is still being filled.
-    int openBillOfStaff()
-    {
-        return server.context().model.read([](const standin::model::ModelData& data) {
-            for (const auto* bill : data.bills.all()) {
-                if (bill->uid == 1003 && bill->state == standin::model::kNotSubmitted) return bill->bid;
-            }
-            return 0;
-        });
-    }
-
-    StandinServer server{DemoConfig()};
-};
-
-QJsonArray DataArray(const QJsonObject& answer)
-{
-    return answer.value("data").toArray();
-}
-
-QJsonObject InvoiceById(const QJsonArray& list, int invId)
-{
-    for (const QJsonValue& value : list) {
-        if (value.toObject().value("invId").toInt() == invId) return value.toObject();
-    }
-    return {};
-}
-
-}  // namespace
-
-TEST_F(DemoServiceTest, DemoSetCoversEveryKindStateAndTwoYears)
-{
-    const auto all = invoices();
-    std::set<int> kinds;
-    std::set<int> orgs;
-    std::set<std::string> years;
-    int own = 0, pdf = 0, ofd = 0, attachments = 0, purchase = 0, inBills = 0;
-    for (const auto& invoice : all) {
-        if (invoice.invoiceType == standin::model::kAttachmentType) {
-            ++attachments;
-            continue;
-        }
-        ++own;
-        kinds.insert(invoice.invoiceType);
-        orgs.insert(invoice.orgId);
-        years.insert(invoice.billingDate.substr(0, 4));
-        pdf += invoice.origFileName.ends_with(".pdf");
-        ofd += invoice.imgPath.find(".ofd,") != std::string::npos;
-        purchase += invoice.purchase;
-        inBills += invoice.bid != 0;
-        EXPECT_FALSE(invoice.imgPath.empty());
-        EXPECT_NE(invoice.examineState, standin::model::kChecking) << invoice.invId;
-    }
-    EXPECT_EQ(own, 303);  // 300 and the three of the bill waiting for its paper
-    EXPECT_EQ(orgs.size(), 5u);
-    EXPECT_EQ(years.size(), 2u);
-    // Every kind of the field dictionary, and only those.
-    std::set<int> dictionaryKinds;
-    server.context().model.read([&](const standin::model::ModelData& data) {
-        for (const QJsonValue& type : data.reference.invoiceTypes) dictionaryKinds.insert(type.toObject().value("invoiceType").toInt());
-    });
-    // The attachment entry only lends attachment records their dictionary; no invoice is of it.
-    EXPECT_EQ(dictionaryKinds.erase(standin::model::kAttachmentType), 1u);
-    EXPECT_EQ(kinds, dictionaryKinds);
-    EXPECT_GT(pdf, 0);
-    EXPECT_GT(ofd, 0);
-    EXPECT_GT(attachments, 0);
-    EXPECT_GT(purchase, 0);
-    EXPECT_GT(inBills, 0);
-
-    std::set<std::pair<int, int>> billKinds;
-    server.context().model.read([&](const standin::model::ModelData& data) {
-        for (const auto* bill : data.bills.all()) billKinds.insert({bill->type, bill->state});
-    });
-    for (int type : {standin::model::kTravelBill, standin::model::kGeneralBill})
-        for (int state = 1; state <= 4; ++state) EXPECT_TRUE(billKinds.count({type, state})) << type << "/" << state;
-
-    // Every picture is there to download, as a JPEG once unscrambled.
-    DemoClient admin = signedIn(kAdmin);
-    const std::string picture = admin.download(all.front().imgPath.substr(all.front().imgPath.rfind(',') + 1));
-    ASSERT_GT(picture.size(), 2u);
-    EXPECT_EQ(static_cast<unsigned char>(picture[0]), 0xFF);
-    EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
-}
-
-TEST_F(DemoServiceTest, TheCashierOwnsBillsOfEveryKindWithTwoDraftsThisMonthAndARejectedOne)
-{
-    const QDate today = QDate::currentDate();
-    std::set<std::pair<int, int>> kinds;
-    std::set<int> draftsThisMonth;
-    int rejected = 0;
-    server.context().model.read([&](const standin::model::ModelData& data) {
-        int cashier = 0;
-        for (const auto* user : data.users.all()) {
-            if (user->mobile == "13900000005") cashier = user->uid;
-        }
-        for (const auto* bill : data.bills.all()) {
-            if (bill->uid != cashier) continue;
-            kinds.insert({bill->type, bill->state});
-            if (bill->state == standin::model::kNotSubmitted && bill->year == today.year() && bill->month == today.month())
-                draftsThisMonth.insert(bill->type);
-            rejected += bill->state == standin::model::kRejected;
-        }
-    });
-    for (int type : {standin::model::kTravelBill, standin::model::kGeneralBill})
-        for (int state = 1; state <= 4; ++state) EXPECT_TRUE(kinds.count({type, state})) << type << "/" << state;
-    EXPECT_EQ(draftsThisMonth, (std::set<int>{standin::model::kTravelBill, standin::model::kGeneralBill}));
-    EXPECT_GT(rejected, 0);
-}
-
-// Every bill waiting for review has its invoices' paper scanned but one: this month's bill of
-// three invoices in the finance user's first company, where a scan review starts from nothing.
-TEST_F(DemoServiceTest, OneBillWaitsForReviewWithoutScannedPaper)
-{
-    const QDate today = QDate::currentDate();
-    std::vector<standin::model::Bill> withoutPaper;
-    std::vector<int> invoicesOfIt;
-    server.context().model.read([&](const standin::model::ModelData& data) {
-        const auto pages = data.scans.all();
-        for (const auto* bill : data.bills.all()) {
-            std::vector<int> states;
-            for (const auto* invoice : data.invoices.all())
-                if (invoice->bid == bill->bid) states.push_back(invoice->examineState);
-            if (bill->state != standin::model::kWaiting || states.empty()) continue;
-            if (std::any_of(pages.begin(), pages.end(), [&](const auto* page) { return page->bid == bill->bid; })) continue;
-            withoutPaper.push_back(*bill);
-            invoicesOfIt = states;
-        }
-    });
-    ASSERT_EQ(withoutPaper.size(), 1u);
-    EXPECT_EQ(withoutPaper.front().orgId, 104);
-    EXPECT_EQ(std::make_pair(withoutPaper.front().year, withoutPaper.front().month), std::make_pair(today.year(), today.month()));
-    EXPECT_EQ(invoicesOfIt, std::vector<int>(3, standin::model::kCheckPassed));
-}
-
-TEST_F(DemoServiceTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
-{
-    int storedAsPdf = 0, vouchers = 0;
-    for (const auto& invoice : invoices()) {
-        if (invoice.imgPath.ends_with(".pdf")) {
-            ++storedAsPdf;
-            const auto pdf = server.context().files.find(invoice.imgPath);
-            ASSERT_TRUE(pdf.has_value()) << invoice.imgPath;
-            EXPECT_EQ(pdf->bytes.substr(0, 5), "%PDF-");
-        }
-        if (!invoice.voucherPath.empty()) {
-            ++vouchers;
-            EXPECT_TRUE(server.context().files.find(invoice.voucherPath).has_value()) << invoice.voucherPath;
-        }
-    }
-    EXPECT_GT(storedAsPdf, 0);
-    EXPECT_GT(vouchers, 0);
-
-    // Bills hold invoices with vouchers and an electronic invoice stored as its PDF.
-    int billVouchers = 0, billPdfElectronic = 0;
-    for (const auto& invoice : invoices()) {
-        if (!invoice.bid) continue;
-        billVouchers += !invoice.voucherPath.empty();
-        billPdfElectronic += invoice.invoiceType == 10 && invoice.imgPath.ends_with(".pdf");
-    }
-    EXPECT_GT(billVouchers, 1);
-    EXPECT_GT(billPdfElectronic, 0);
-}
-
-TEST_F(DemoServiceTest, AWaitingBillHoldsEveryKindOfInvoiceTheReviewDialogShows)
-{
-    using namespace standin::model;
-    const int bid = server.context().model.read([](const ModelData& data) {
-        const Bill* newest = nullptr;
-        for (const Bill* bill : data.bills.all())
-            if (bill->orgId == 102 && bill->state == kWaiting &&
-                (!newest || std::pair(bill->year, bill->month) > std::pair(newest->year, newest->month)))
-                newest = bill;
-        return newest ? newest->bid : 0;
-    });
-    ASSERT_NE(bid, 0);
-    std::map<int, Invoice> byId;
-    for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
-    bool annexed = false, suspected = false, pdf = false;
-    for (const auto& [id, invoice] : byId) {
-        if (invoice.bid != bid || invoice.invoiceType == kAttachmentType) continue;
-        int served = 0;
-        for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts)) {
-            const auto found = byId.find(annex.toInt());
-            served += found != byId.end() && server.context().files.find(found->second.imgPath).has_value();
-        }
-        annexed = annexed || served >= 2;
-        if (invoice.examineState == kSuspectedWrong) {
-            const QString message = QString::fromStdString(invoice.checkMessages.at("falsePrint"));
-            suspected = invoice.checks.at("falsePrint") == 6 && message.contains(QStringLiteral("，")) &&
-                        message.count(QStringLiteral("元")) == 2;
-        }
-        pdf = pdf || (invoice.imgPath.ends_with(".pdf") && server.context().files.find(invoice.imgPath).has_value());
-    }
-    EXPECT_TRUE(annexed);
-    EXPECT_TRUE(suspected);
-    EXPECT_TRUE(pdf);
-}
-
-TEST_F(DemoServiceTest, ExportableFilesOfEveryKind)
-{
-    int pdfRenditions = 0, pdfVouchers = 0, jpgVouchers = 0;
-    std::map<std::string, int> attachmentKinds;
-    for (const auto& invoice : invoices()) {
-        const std::string rendition = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
-        const auto file = server.context().files.find(rendition);
-        ASSERT_TRUE(file.has_value()) << rendition;
-        if (invoice.invoiceType == standin::model::kAttachmentType) {
-            ++attachmentKinds[rendition.substr(rendition.rfind('.'))];
-            if (rendition.ends_with(".png")) {
-                EXPECT_EQ(file->bytes.substr(1, 3), "PNG");
-            }
-            continue;
-        }
-        if (rendition.ends_with(".pdf")) {
-            EXPECT_EQ(file->bytes.substr(0, 5), "%PDF-");
-            EXPECT_NE(file->bytes.find("/Count 2"), std::string::npos) << "a PDF invoice of two pages";
-            pdfRenditions += invoice.imgPath.find(".ofd,") != std::string::npos;
-        }
-        if (invoice.voucherPath.ends_with(".pdf")) {
-            ++pdfVouchers;
-            EXPECT_EQ(server.context().files.find(invoice.voucherPath)->bytes.substr(0, 5), "%PDF-");
-        }
-        jpgVouchers += invoice.voucherPath.ends_with(".jpg");
-    }
-    EXPECT_GT(pdfRenditions, 0);
-    EXPECT_GT(pdfVouchers, 0);
-    EXPECT_EQ(jpgVouchers, 1);
-    for (const char* kind : {".jpg", ".pdf", ".png", ".jpeg", ".ofd"}) {
-        EXPECT_GT(attachmentKinds[kind], 0) << kind;
-    }
-}
-
-TEST_F(DemoServiceTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
-{
-    server.context().model.read([&](const standin::model::ModelData& data) {
-        bool cashierRate = false;
-        for (const auto* user : data.users.all())
-            cashierRate |= user->mobile == "13900000005" && user->quota.find(R"("差旅补贴/天":"80")") != std::string::npos;
-        EXPECT_TRUE(cashierRate);
-
-        int travelWithFees = 0, travelWithSubsidyInvoice = 0, openTravelWithoutSubsidy = 0, mixedGeneral = 0;
-        int openWithoutBank = 0, openWithBank = 0, reasonsWithPathAndSum = 0;
-        for (const auto* bill : data.bills.all()) {
-            if (bill->state == standin::model::kNotSubmitted)
-                (bill->openingBank.empty() && bill->accountNo.empty() && bill->payee.empty() ? openWithoutBank : openWithBank)++;
-            if (bill->state == standin::model::kRejected) {
-                const QJsonObject reasons = QJsonDocument::fromJson(QByteArray::fromStdString(bill->errorInfo)).object();
-                EXPECT_FALSE(reasons.value("bill").toString().isEmpty()) << bill->errorInfo;
-                reasonsWithPathAndSum += reasons.value("bill").toString().contains('/') &&
-                                         reasons.value("bill").toString().contains('+');
-            }
-            std::set<std::string> costTypes;
-            int invoices = 0;
-            for (const auto* invoice : data.invoices.all()) {
-                // A bound attachment is no row of the bill's invoice list.
-                const bool bound = invoice->invoiceType == standin::model::kAttachmentType && !invoice->annexid.empty();
-                invoices += invoice->bid == bill->bid && !bound;
-                if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
-                    costTypes.insert(invoice->costType);
-            }
-            EXPECT_EQ(bill->invSum, invoices) << "bill " << bill->bid;  // the query list's 发票张数
-            if (bill->type == standin::model::kGeneralBill) {
-                mixedGeneral += costTypes.size() > 1;
-                continue;
-            }
-            const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(bill->billInfo)).object();
-            travelWithFees += !info.value("fee").toArray().isEmpty() && !info.value("allopatry").toArray().isEmpty();
-            travelWithSubsidyInvoice += costTypes.count("差旅补贴");
-            openTravelWithoutSubsidy += bill->state == standin::model::kNotSubmitted && !info.contains("subsidy");
-        }
-        EXPECT_GT(travelWithFees, 0);
-        EXPECT_GT(travelWithSubsidyInvoice, 0);
-        EXPECT_GT(openTravelWithoutSubsidy, 0);
-        EXPECT_GT(mixedGeneral, 0);
-        EXPECT_GT(openWithoutBank, 0);
-        EXPECT_GT(openWithBank, 0);
-        EXPECT_EQ(reasonsWithPathAndSum, 1);
-    });
-}
-
-TEST_F(DemoServiceTest, SameSeedGivesTheSameDemoSet)
-{
-    auto seeded = [] {
-        standin::model::ModelData data;
-        standin::model::SeedDemoAccounts(data);
-        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate(2026, 3, 15));
-        return QJsonDocument(standin::model::Snapshot(data)).toJson();
-    };
-    EXPECT_EQ(seeded(), seeded());
-}
-
+using namespace standintest;
+using DemoServiceTest = DemoServiceFixture;
 TEST_F(DemoServiceTest, EveryPathButSignInNeedsAKnownToken)
 {
     DemoClient anonymous(server);
@@ -608,26 +269,6 @@ TEST_F(DemoServiceTest, ManagementListPagesAndFilters)
     EXPECT_EQ(Code(query("1", "7", "9999")), -90003);  // nothing of that kind
 }
 
-TEST_F(DemoServiceTest, EveryDemoAttachmentAndItsInvoiceNameEachOther)
-{
-    using namespace standin::model;
-    std::map<int, Invoice> byId;
-    for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
-    int bound = 0;
-    for (const auto& [id, invoice] : byId) {
-        if (invoice.invoiceType == kAttachmentType) {
-            ASSERT_FALSE(invoice.annexid.empty()) << id << ": every demo attachment is built bound";
-            const Invoice& owner = byId.at(std::stoi(invoice.annexid));
-            EXPECT_TRUE(QString::fromStdString(owner.annexid).split(',').contains(QString::number(id))) << id;
-            ++bound;
-            continue;
-        }
-        for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts))
-            EXPECT_EQ(byId.at(annex.toInt()).annexid, std::to_string(id)) << annex.toStdString();
-    }
-    EXPECT_GT(bound, 2);
-}
-
 // Binding gives each attachment its invoice's id, moves one bound elsewhere, and unbinding or
 // deleting the invoice leaves it unbound, so the bill's list shows it again.
 TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
@@ -685,71 +326,6 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
     const int attachment = invoices().back().invId;
     const QJsonObject offered = InvoiceById(DataArray(staff.call("/invoicepur/getAnnex", {{"uid", std::to_string(staff.uid())}})), attachment);
     EXPECT_EQ(offered.value("annexid").toString(), QString::number(purchase));
-}
-
-// The demo set holds together: every bill that went to review holds invoices billed within or
-// before its month, counts and sums them and keeps its company's payee setting with the payee
-// data it was submitted with, billTime is the bill's month, every invoice carries
-// the fields its kind requires, deletion SMS go to mobile numbers and the users' addresses pass
-// the program's own check.
-TEST_F(DemoServiceTest, TheDemoSetHoldsTogether)
-{
-    using namespace standin::model;
-    server.context().model.read([&](const ModelData& data) {
-        for (const Bill* bill : data.bills.all()) {
-            SCOPED_TRACE("bill " + std::to_string(bill->bid));
-            int invoices = 0;
-            for (const Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
-                ++invoices;
-                const QDate billed = QDate::fromString(QString::fromStdString(invoice->billingDate), "yyyy-MM-dd");
-                ASSERT_TRUE(billed.isValid()) << invoice->billingDate;
-                EXPECT_LE(billed.year() * 100 + billed.month(), bill->year * 100 + bill->month)
-                    << "invoice " << invoice->invId << " of " << invoice->billingDate << " in a bill of " << bill->timeNode();
-            }
-            if (bill->state != kNotSubmitted) {
-                EXPECT_GT(invoices, 0);
-                // Its forms show the payee data it was submitted with.
-                EXPECT_EQ(bill->payeeSwitch, CarriesPayeeData(data, bill->orgId));
-                if (bill->payeeSwitch) {
-                    EXPECT_FALSE(bill->payee.empty() || bill->accountNo.empty());
-                }
-            }
-            const BillFigures figures = FiguresOfBill(data.invoices, bill->bid);
-            EXPECT_EQ(bill->invSum, figures.count);
-            EXPECT_EQ(bill->totalAcount, figures.total);
-            EXPECT_EQ(bill->billTime, bill->timeNode());
-        }
-
-        // Fields a kind requires are those its dictionary entry gives a position.
-        std::map<int, std::vector<std::string>> required;
-        for (const QJsonValue& type : data.reference.invoiceTypes) {
-            for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
-                const QJsonObject entry = field.toObject();
-                if (entry.value("imperSort").toInt() > 0 && entry.value("parentField").toString().isEmpty())
-                    required[type.toObject().value("invoiceType").toInt()].push_back(entry.value("field").toString().toStdString());
-            }
-        }
-        EXPECT_FALSE(required[kAttachmentType].empty()) << "the attachment lists have columns";
-        for (const Invoice* invoice : data.invoices.all()) {
-            const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
-            for (const std::string& field : required[invoice->invoiceType]) {
-                if (invoice->invoiceType == kAttachmentType && field == "annexType") continue;  // a record field, not a face field
-                const QJsonValue value = val.value(QString::fromStdString(field));
-                EXPECT_TRUE(value.isArray() ? !value.toArray().isEmpty() : !value.toVariant().toString().isEmpty())
-                    << "invoice " << invoice->invId << " of kind " << invoice->invoiceType << " lacks " << field;
-            }
-        }
-
-        // An agency's number is where the deletion SMS goes.
-        for (const Company* company : data.companies.all()) {
-            if (company->parentId != 0) continue;
-            EXPECT_TRUE(QRegularExpression("^1[3-9][0-9]{9}$").match(QString::fromStdString(company->mobile)).hasMatch())
-                << company->orgName << ": " << company->mobile;
-        }
-        for (const User* user : data.users.all())
-            EXPECT_TRUE(AccountInputRules::IsValidEmail(QString::fromStdString(user->email))) << user->email;
-    });
 }
 
 // Invoices captured into a new bill by picture and typed by hand come back from the check with
@@ -923,121 +499,6 @@ TEST(UpdateOfferTest, OffersTheVersionAndASetupOfTheAnnouncedSize)
     }
 }
 
-TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
-{
-    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-data"));
-    const std::string dir = folder.toStdString();
-    std::string error;
-    int bid = 0;
-    const std::string picture = "uploaded picture bytes";
-    const std::string longName = std::string(296, 'p') + ".png";   // too long for a file name on disk
-    std::string imgPath;
-    std::string originalPath;
-    {
-        // Accounts alone keep the folder small; the invoice comes from an upload.
-        standin::StandinConfig config;
-        config.dataDir = dir;
-        StandinServer server(config);
-        standin::DataFolder data(server.context(), dir);
-        server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
-        ASSERT_TRUE(server.start(&error)) << error;
-        data.startAutosave(std::chrono::milliseconds(50));
-        DemoClient staff(server);
-        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
-        const QJsonObject created = staff.call("/agent/bill/createdBill",
-            {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "留存"}, {"orgId", "101"},
-             {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
-             {"year", "2026"}, {"month", "4"}});
-        bid = created.value("data").toObject().value("bid").toInt();
-        ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", picture,
-                                    {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
-                                     {"origFileName", longName}, {"inputTime", "2026-04-01 10:00:00"}})), 0);
-        imgPath = server.context().model.read([](const auto& d) { return d.invoices.all().back()->imgPath; });
-        originalPath = server.context().model.read([](const auto& d) { return standin::model::OriginalFilePath(*d.invoices.all().back()); });
-        ASSERT_NE(originalPath.find(longName), std::string::npos);
-        server.stop();
-        data.stop();
-    }
-    EXPECT_TRUE(QFile::exists(folder + "/state.json"));
-    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("*~")}, QDir::Files).isEmpty());
-
-    StandinServer restarted(DemoConfig(dir));
-    standin::DataFolder data(restarted.context(), dir);
-    ASSERT_TRUE(data.hasState());
-    ASSERT_TRUE(standin::LoadDemoData(restarted.context(), &error, &data)) << error;
-    ASSERT_TRUE(restarted.start(&error)) << error;
-    DemoClient staff(restarted);
-    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));  // tokens do not survive; accounts do
-    const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
-    ASSERT_EQ(list.size(), 1);
-    EXPECT_EQ(list[0].toObject().value("imgPath").toString().toStdString(), imgPath);
-    EXPECT_EQ(staff.download(imgPath), picture);
-    const auto original = restarted.context().files.find(originalPath);
-    ASSERT_TRUE(original);
-    EXPECT_EQ(original->bytes, picture);
-    EXPECT_EQ(restarted.context().model.read([](const auto& d) { return d.settingsSets.find(d.companies.find(101)->setId)->orgBlacklist; }),
-              "示例失信企业有限公司");
-}
-
-TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)
-{
-    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-broken"));
-    QFile file(folder + "/state.json");
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("{\"format\": 99}");
-    file.close();
-    StandinServer server(DemoConfig(folder.toStdString()));
-    standin::DataFolder data(server.context(), folder.toStdString());
-    std::string error;
-    EXPECT_FALSE(standin::LoadDemoData(server.context(), &error, &data));
-    EXPECT_NE(error.find("state.json"), std::string::npos);
-}
-
-TEST(DataFolderTest, AFileThatCannotBeWrittenNeverStopsTheOthers)
-{
-    const std::string blocked = "invoiceimg/101/1/blocked.png";
-    // The name the folder gives the blocked file, learnt from a folder that stores it alone.
-    QString blockedDiskName;
-    {
-        const QString probe = testsupport::FreshFolder(QStringLiteral("standin-probe"));
-        StandinServer server(DemoConfig(probe.toStdString()));
-        standin::DataFolder data(server.context(), probe.toStdString());
-        server.context().files.put(blocked, "x");
-        std::string error;
-        ASSERT_TRUE(data.save(&error)) << error;
-        const QStringList names = QDir(probe + "/files").entryList(QDir::Files);
-        ASSERT_EQ(names.size(), 1);
-        blockedDiskName = names.front();
-    }
-    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-blocked"));
-    ASSERT_TRUE(QDir().mkpath(folder + "/files/" + blockedDiskName));   // a folder where the file should go
-    const std::map<std::string, std::string> kept = {
-        {"invoiceimg/101/1/a.png", "first"}, {"invoiceimg/101/2/" + std::string(300, 'n') + ".png", "long name"},
-        {"invoiceimg/101/3/c.png", "last"}};
-    {
-        StandinServer server(DemoConfig(folder.toStdString()));
-        standin::DataFolder data(server.context(), folder.toStdString());
-        server.context().files.put(blocked, "never stored", true);
-        for (const auto& [path, bytes] : kept) server.context().files.put(path, bytes, true);
-        for (int save = 0; save < 2; ++save) {
-            std::string error;
-            EXPECT_FALSE(data.save(&error));
-            EXPECT_NE(error.find(blockedDiskName.toStdString()), std::string::npos) << error;
-        }
-    }
-    StandinServer restarted(DemoConfig(folder.toStdString()));
-    standin::DataFolder data(restarted.context(), folder.toStdString());
-    std::string error;
-    ASSERT_TRUE(data.load(&error)) << error;
-    EXPECT_FALSE(restarted.context().files.find(blocked));
-    for (const auto& [path, bytes] : kept) {
-        const auto file = restarted.context().files.find(path);
-        ASSERT_TRUE(file) << path;
-        EXPECT_EQ(file->bytes, bytes);
-        EXPECT_TRUE(file->scrambledOnWire);
-    }
-}
-
 TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
 {
     using namespace standin::model;
@@ -1078,121 +539,53 @@ TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
     }
 }
 
-// Starts the stand-in executable on a free port with its state in folder; gives its base address,
-// or an empty text when it did not come up.
-static std::string StartStandin(QProcess& process, const QString& folder, const QStringList& extra)
+// The road of the demo cashier in a client company he works on: the company lists him among its
+// reimbursers, his sign-in carries the bank data the submission needs, and a bill of his with a
+// captured invoice is submitted with that data.
+TEST_F(DemoServiceTest, TheCashierFillsAndSubmitsABillOfAClientCompanyHeWorksOn)
 {
-    process.start(testpaths::BinDir() + QStringLiteral("/talvorium-standin"), QStringList{"--port", "0", "--data", folder} + extra);
-    if (!process.waitForStarted(5000) || !process.waitForReadyRead(standintest::kDemoSetMs)) return std::string();
-    return "http://127.0.0.1:" + QString::fromUtf8(process.readLine()).trimmed().toStdString() + "/";
-}
+    constexpr int kChutian = 105;  // 武汉楚天建材有限公司
+    const QJsonObject login = DemoClient(server).call("/users/login", {{"mobile", kCashier}, {"password", PasswordOf(kCashier)}, {"platform", "5"}});
+    const QJsonObject me = login.value("data").toObject().value("user").toObject();
+    for (const char* field : {"payee", "accountNo", "openingBank"})
+        EXPECT_FALSE(me.value(field).toString().isEmpty()) << field;
 
-TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
-{
-    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-exe"));
-    auto start = [&](QProcess& process, const QStringList& extra) { return StartStandin(process, folder, extra); };
-    int bid = 0;
-    {
-        QProcess process;
-        const std::string base = start(process, {"--demo", "--offer-update", "2.0.5.0"});
-        ASSERT_FALSE(base.empty());
-        DemoClient staff(base);
-        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
-        const QJsonObject created = staff.call("/agent/bill/createdBill",
-            {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "进程"}, {"orgId", "101"},
-             {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
-             {"year", "2026"}, {"month", "6"}});
-        ASSERT_EQ(Code(created), 0);
-        bid = created.value("data").toObject().value("bid").toInt();
-        process.terminate();  // the last save happens on the way out
-        ASSERT_TRUE(process.waitForFinished(20000));
-        EXPECT_EQ(process.exitCode(), 0);
-    }
-    QProcess process;
-    const std::string base = start(process, {});
-    ASSERT_FALSE(base.empty());
-    DemoClient staff(base);
-    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
-    const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "6"}}));
-    EXPECT_TRUE(std::any_of(bills.begin(), bills.end(), [&](const QJsonValue& b) { return b.toObject().value("bid").toInt() == bid; }));
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(20000));
-}
+    DemoClient cashier = signedIn(kCashier);
+    const QJsonObject people = cashier.call("/agent/users/getDepartAndUsers", {{"agentOrgId", std::to_string(kChutian)}});
+    ASSERT_EQ(Code(people), 0);
+    std::set<std::string> names;
+    for (const QJsonValue& user : people.value("data").toObject().value("users").toArray())
+        names.insert(user.toObject().value("username").toString().toStdString());
+    EXPECT_TRUE(names.count("赵磊")) << "the cashier works on the company";
+    EXPECT_TRUE(names.count("周敏")) << "the agency's super administrator works on every client";
 
-TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)
-{
-    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-kill"));
-    auto start = [&](QProcess& process, const QStringList& extra) { return StartStandin(process, folder, extra); };
-    std::mutex ackedMutex;
-    std::map<int, std::vector<int>> acked;  // bill -> uploads acknowledged into it
-    {
-        // Straight after the first start of a fresh demo folder, bills and uploads from two
-        // threads, then a kill at an arbitrary moment of the load.
-        QProcess process;
-        const std::string base = start(process, {"--demo"});
-        ASSERT_FALSE(base.empty());
-        DemoClient staff(base);
-        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
-        std::atomic<bool> killed{false};
-        auto load = [&](int thread) {
-            for (int round = 0; !killed; ++round) {
-                const QJsonObject created = staff.call("/agent/bill/createdBill",
-                    {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "负载" + std::to_string(thread)},
-                     {"orgId", "101"}, {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""},
-                     {"business", ""}, {"year", "2026"}, {"month", "7"}});
-                if (Code(created) != 0) continue;
-                const int bid = created.value("data").toObject().value("bid").toInt();
-                {
-                    const std::lock_guard lock(ackedMutex);
-                    acked[bid];
-                }
-                const Fields intoBill{{"uid", std::to_string(staff.uid())}, {"bid", std::to_string(bid)}};
-                const QJsonObject uploaded = staff.upload("/agent/bill/invoice/uploadAnnex", "k.jpg", "picture", intoBill);
-                if (Code(uploaded) != 0) continue;
-                const std::lock_guard lock(ackedMutex);
-                acked[bid].push_back(round);
-            }
-        };
-        {
-            std::vector<std::jthread> threads;
-            for (int thread = 0; thread < 2; ++thread) threads.emplace_back(load, thread);
-            // Some work is acknowledged first (a loaded or sanitizer build takes its time over the
-            // first save); after that the moment of the kill is the subject: any moment must do.
-            const auto patience = std::chrono::steady_clock::now() + std::chrono::minutes(3);
-            auto anythingAcked = [&] {
-                const std::lock_guard lock(ackedMutex);
-                return !acked.empty();
-            };
-            while (!anythingAcked() && std::chrono::steady_clock::now() < patience)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-            std::this_thread::sleep_for(std::chrono::milliseconds(500));
-            process.kill();
-            ASSERT_TRUE(process.waitForFinished(20000));
-            killed = true;
-        }
+    const QJsonObject created = cashier.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(cashier.uid())}, {"userName", "赵磊"}, {"billName", "材料采购"}, {"orgId", std::to_string(kChutian)},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+         {"year", "2026"}, {"month", "6"}});
+    ASSERT_EQ(Code(created), 0);
+    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    ASSERT_EQ(Code(cashier.upload("/agent/bill/invoice/inputInvoiceReimb", "c_Mi.jpg", "cashier's picture",
+                                  {{"uid", std::to_string(cashier.uid())}, {"collectionType", "5"}, {"bid", bid},
+                                   {"origFileName", "c.jpg"}, {"inputTime", "2026-06-02 09:30:00"}})),
+              0);
+    // The check moves on with each read of the list.
+    QJsonArray list;
+    for (int read = 0; read < 10; ++read) {
+        list = DataArray(cashier.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
+        if (list.size() == 1 && list[0].toObject().value("examineState").toObject().value("val").toInt() != 4) break;
     }
-    ASSERT_FALSE(acked.empty());
-    QProcess process;
-    const std::string base = start(process, {});
-    ASSERT_FALSE(base.empty());
-    DemoClient staff(base);
-    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
-    const QJsonArray bills = DataArray(staff.call("/invoicereim/getMyBill", {{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "7"}}));
-    std::set<int> kept;
-    for (const QJsonValue& bill : bills) kept.insert(bill.toObject().value("bid").toInt());
-    int uploads = 0, uploadsKept = 0;
-    for (const auto& [bid, rounds] : acked) {
-        EXPECT_TRUE(kept.count(bid)) << "bill " << bid << " was acknowledged and is gone";
-        const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
-        uploads += int(rounds.size());
-        uploadsKept += std::min(int(list.size()), int(rounds.size()));
-        // An upload stored but killed before its answer reached the client may be there too:
-        // at most the one each bill had in flight.
-        EXPECT_GE(list.size(), qsizetype(rounds.size())) << "bill " << bid;
-        EXPECT_LE(list.size(), qsizetype(rounds.size()) + 1) << "bill " << bid;
-    }
-    std::cout << acked.size() << " bills and " << uploads << " uploads acknowledged before the kill; "
-              << kept.size() << " bills and " << uploadsKept << " uploads there after the restart\n";
-    process.terminate();
-    EXPECT_TRUE(process.waitForFinished(20000));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].toObject().value("examineState").toObject().value("val").toInt(), 2);
+    const std::string total = list[0].toObject().value("trueAmount").toVariant().toString().toStdString();
+    const QJsonObject submitted = cashier.call("/agent/bill/submitBill",
+        {{"bid", bid}, {"invSum", "1"}, {"billInfo", ""}, {"totalAcount", total}, {"totalAcountCn", ""}, {"subsidy", ""},
+         {"openingBank", me.value("openingBank").toString().toStdString()}, {"accountNo", me.value("accountNo").toString().toStdString()},
+         {"payee", me.value("payee").toString().toStdString()}, {"otherInfo", ""}});
+    ASSERT_EQ(Code(submitted), 0);
+    const QJsonArray bills = DataArray(cashier.call("/invoicereim/getMyBill", {{"uid", std::to_string(cashier.uid())}, {"year", "2026"}, {"month", "6"}}));
+    const auto mine = std::find_if(bills.begin(), bills.end(), [&](const QJsonValue& b) { return std::to_string(b.toObject().value("bid").toInt()) == bid; });
+    ASSERT_NE(mine, bills.end());
+    EXPECT_EQ(mine->toObject().value("orgId").toInt(), kChutian);
+    EXPECT_EQ(mine->toObject().value("payee").toString(), me.value("payee").toString());
 }

@@ -1,5 +1,4 @@
 // Shipped pictures, read as PNG without guessing.
-#include "uikit/HugePageImage.h"
 #include "uikit/ProgramResource.h"
 
 #include <QTemporaryDir>
@@ -26,8 +25,8 @@ TEST(ShippedPngTest, ReadsAShippedPictureAndRefusesAFileThatIsNoPng)
     EXPECT_TRUE(uikit::ReadShippedPng(folder.filePath(QStringLiteral("missing.png"))).isNull());
 }
 
-// Large pictures are decoded into an image of their own (on huge pages): whatever the PNG's
-// colour type, and at a width whose lines need padding, the pixels are those Qt reads itself.
+// Large pictures, whatever the PNG's colour type and at a width whose lines need padding, come
+// out with the pixels Qt reads itself.
 TEST(ShippedPngTest, ReadsLargePicturesOfEveryColourTypeAsQtDoes)
 {
     EXPECT_EQ(uikit::ReadShippedPng(uikit::ResourceImagePath(460u)), QImage(uikit::ResourceImagePath(460u)));
@@ -49,23 +48,6 @@ TEST(ShippedPngTest, ReadsLargePicturesOfEveryColourTypeAsQtDoes)
         ASSERT_FALSE(read.isNull());
         EXPECT_EQ(read, QImage(path));
     }
-}
-
-// An image on huge pages is laid out as an ordinary one of its size and format.
-TEST(ShippedPngTest, HugePageImagesHaveQtsOwnLayout)
-{
-    for (const QImage::Format format : {QImage::Format_RGB32, QImage::Format_RGB888, QImage::Format_Grayscale8,
-                                        QImage::Format_Mono}) {
-        SCOPED_TRACE(int(format));
-        const QImage image = uikit::AllocateHugePageImage(QSize(1027, 3), format);
-        ASSERT_FALSE(image.isNull());
-        const QImage ordinary(QSize(1027, 3), format);
-        EXPECT_EQ(image.format(), format);
-        EXPECT_EQ(image.size(), ordinary.size());
-        EXPECT_EQ(image.bytesPerLine(), ordinary.bytesPerLine());
-    }
-    EXPECT_TRUE(uikit::AllocateHugePageImage(QSize(0, 5), QImage::Format_RGB32).isNull());
-    EXPECT_TRUE(uikit::AllocateHugePageImage(QSize(5, 5), QImage::Format_Invalid).isNull());
 }
 
 }  // namespace

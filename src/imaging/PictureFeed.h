@@ -1,8 +1,8 @@
 #pragma once
-// One picture page fed from the service: the picture of a server name is fetched off the GUI
-// thread and shown at the page's fit, turned by its stored angle; only the newest fetch is shown.
-// Zoom, reset and the quarter turns act on the page. The invoice dialogs show every picture of an
-// invoice through one of these, whether in a tab or in a viewer of its own.
+// Feeds one viewer page with pictures from the service: the picture of a server name is fetched
+// off the GUI thread and shown at the page's fit, turned by its stored angle; only the newest
+// fetch is shown. Zoom, reset and the quarter turns act on the page. The invoice dialogs show
+// every picture of an invoice through one of these, whether in a tab or in a viewer of its own.
 
 #include "imaging/ImageFetcher.h"
 
@@ -15,20 +15,22 @@ class CImageViewerPage;
 class CPageBillInputShowImage;
 class CPageBillManageShowImage;
 
-class PicturePane : public QObject {
+class PictureFeed : public QObject {
     Q_OBJECT
 public:
     // What the page shows when there is no picture to be had.
     enum class Failed { Empty, FailurePicture };
 
     // A child of page: it ends with the page, and its fetch with it.
-    explicit PicturePane(CPageBillInputShowImage& page);
-    explicit PicturePane(CPageBillManageShowImage& page);
+    explicit PictureFeed(CPageBillInputShowImage& page);
+    explicit PictureFeed(CPageBillManageShowImage& page);
 
     CImageViewerPage& Page() const { return m_page; }
 
     // Fetches the picture of serverPath and shows it turned by angle; when the fetch fails, or
-    // serverPath is empty (shown at once), the page shows what failed says. shown() follows.
+    // serverPath is empty (shown at once), the page shows what failed says. A fetched picture or
+    // PDF page that cannot be decoded shows the download-failed picture and a message naming
+    // the server's file, whatever failed says. shown() follows.
     void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed);
     // The angle the picture on its way takes when it arrives (a turn while it was fetched).
     void SetPendingAngle(int angle) { m_angle = angle; }
@@ -47,20 +49,22 @@ public:
 signals:
     // The fetched picture is about to be drawn: the page may still be placed first.
     void arriving();
-    // The picture asked for reached the page, or the page shows the failure.
+    // The picture asked for reached the page (ok), or the page shows the failure (not ok).
     void shown(bool ok);
 
 private:
-    // Loads a picture file into the page, at zoom 1.0 and turned by an angle.
-    using Loader = std::function<void(const QString& path, int angle)>;
-    PicturePane(CImageViewerPage& page, Loader load);
+    // Loads a picture file into the page, at zoom 1.0 and turned by an angle; a file that cannot
+    // be decoded is named by name in the page's message. False in that case.
+    using Loader = std::function<bool(const QString& path, int angle, const QString& name)>;
+    PictureFeed(CImageViewerPage& page, Loader load);
     void Show(const ImageFetcher::Result& result);
-    void Draw(const QString& path, int angle);
+    bool Draw(const QString& path, int angle);
 
     CImageViewerPage& m_page;
     Loader m_load;
     ImageFetcher* m_fetcher;
     int m_angle = 0;
     Failed m_failed = Failed::Empty;
+    QString m_shownName;  // the file of the fetch on its way, as the service names it
     bool m_fetching = false;
 };

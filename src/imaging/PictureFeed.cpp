@@ -1,0 +1,101 @@
+#include "imaging/PictureFeed.h"
+
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CPageBillManageShowImage.h"
+
+#include <QFileInfo>
+
+PictureFeed::PictureFeed(CPageBillInputShowImage& page)
+    : PictureFeed(page, [&page](const QString& path, int angle, const QString& name) {
+        return page.SetImage(path, angle, 0, 0, 1.0, name);
+    })
+{
+}
+
+PictureFeed::PictureFeed(CPageBillManageShowImage& page)
+    : PictureFeed(page, [&page](const QString& path, int angle, const QString& name) {
+        return page.SetImage(path, angle, name);
+    })
+{
+}
+
+PictureFeed::PictureFeed(CImageViewerPage& page, Loader load)
+    : QObject(&page)
+    , m_page(page)
+    , m_load(std::move(load))
+    , m_fetcher(new ImageFetcher(this))
+{
+    connect(m_fetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
+        emit arriving();
+        Show(result);
+    });
+}
+
+void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed)
+{
+    m_angle = angle;
+    m_failed = failed;
+    m_shownName = QFileInfo(ImageFetcher::RequestedName(serverPath, rule)).fileName();
+    if (serverPath.isEmpty()) {
+        m_fetcher->Cancel();
+        Show({});
+        return;
+    }
+    m_fetching = true;
+    m_fetcher->Request(serverPath, rule);
+}
+
+void PictureFeed::Cancel()
+{
+    m_fetcher->Cancel();
+    m_fetching = false;
+}
+
+void PictureFeed::ShowNothing(Failed failed)
+{
+    Cancel();
+    Draw(failed == Failed::FailurePicture ? ImageFetcher::FailurePicture() : QString(), 0);
+}
+
+void PictureFeed::Show(const ImageFetcher::Result& result)
+{
+    m_fetching = false;
+    bool shownWhole = false;
+    if (result.ok) {
+        shownWhole = Draw(result.path, m_angle);
+    } else if (result.undecodable) {
+        m_page.ShowUndecodable(m_shownName);
+    } else {
+        Draw(m_failed == Failed::FailurePicture ? ImageFetcher::FailurePicture() : QString(), 0);
+    }
+    // The page holds the picture now; the fetched file is not needed any more.
+    ImageFetcher::Discard(result);
+    emit shown(shownWhole);
+}
+
+bool PictureFeed::Draw(const QString& path, int angle)
+{
+    const bool loaded = m_load(path, angle, m_shownName);
+    m_page.FitToWindow();
+    return loaded;
+}
+
+void PictureFeed::ZoomIn() const
+{
+    m_page.ZoomIn();
+}
+
+void PictureFeed::ZoomOut() const
+{
+    m_page.ZoomOut();
+}
+
+void PictureFeed::ResetView() const
+{
+    m_page.ResetView();
+}
+
+void PictureFeed::Turn(bool left) const
+{
+    left ? m_page.RotateLeft() : m_page.RotateRight();
+}

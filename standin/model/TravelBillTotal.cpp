@@ -1,0 +1,86 @@
+#include "standin/model/TravelBillTotal.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace standin::model {
+
+namespace {
+
+const char* const kTripFee = "异地交通费";
+const char* const kSubsidyFee = "差旅补贴";
+
+QJsonObject JsonObject(const std::string& text)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
+}
+
+QJsonArray Legs(const Invoice& invoice)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(invoice.allopatry)).array();
+}
+
+double Amount(const std::string& text)
+{
+    return std::atof(text.c_str());
+}
+
+}  // namespace
+
+double SubsidyPerDay(const ModelData& data, int uid)
+{
+    const User* user = data.users.find(uid);
+    const QJsonValue perDay = user ? JsonObject(user->quota).value("差旅补贴/天") : QJsonValue();
+    return perDay.isUndefined() ? kDefaultSubsidyPerDay : perDay.toVariant().toString().toDouble();
+}
+
+int TravelDays(const std::vector<const Invoice*>& invoices)
+{
+    QDate first, last;
+    for (const Invoice* invoice : invoices) {
+        if (invoice->costType != kTripFee) continue;
+        for (const QJsonValue& leg : Legs(*invoice)) {
+            const QDate leave = QDate::fromString(leg.toObject().value("leaveDate").toString(), Qt::ISODate);
+            const QDate arrive = QDate::fromString(leg.toObject().value("arriveDate").toString(), Qt::ISODate);
+            if (leave.isValid() && (!first.isValid() || leave < first)) first = leave;
+            if (arrive.isValid() && (!last.isValid() || arrive > last)) last = arrive;
+        }
+    }
+    if (!first.isValid() || !last.isValid() || last < first) return 0;
+    return int(first.daysTo(last)) + 1;
+}
+
+double TravelBillTotal(const ModelData& data, const Bill& bill)
+{
+    std::vector<const Invoice*> invoices;
+    for (const Invoice* invoice : data.invoices.all()) {
+        if (invoice->bid == bill.bid && invoice->invoiceType != kAttachmentType) invoices.push_back(invoice);
+    }
+    double trips = 0, fees = 0, subsidyInvoices = 0;
+    for (const Invoice* invoice : invoices) {
+        if (invoice->costType == kTripFee) {
+            for (const QJsonValue& leg : Legs(*invoice)) trips += leg.toObject().value("amount").toDouble();
+        } else if (invoice->costType == kSubsidyFee) {
+            subsidyInvoices += Amount(invoice->trueAmount);
+        } else {
+            fees += Amount(invoice->trueAmount);
+        }
+    }
+    const QJsonValue stored = JsonObject(bill.billInfo).value("subsidy");
+    double subsidy = stored.isObject() ? stored.toObject().value("amount").toDouble()
+                                       : TravelDays(invoices) * SubsidyPerDay(data, bill.uid);
+    const Company* company = data.companies.find(bill.orgId);
+    const SettingsSet* settings = company ? data.settingsSets.find(company->setId) : nullptr;
+    if (settings) {
+        const auto ticket = settings->switches.find("subsidyTicket");
+        if (ticket != settings->switches.end() && ticket->second == 1) subsidy = std::min(subsidy, subsidyInvoices);
+    }
+    return trips + fees + subsidy;
+}
+
+}  // namespace standin::model

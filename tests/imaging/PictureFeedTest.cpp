@@ -1,0 +1,135 @@
+#include "imaging/PictureFeed.h"
+
+#include "foundation/CCommonTool.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CPageBillManageShowImage.h"
+#include "imaging/CRawImage.h"
+#include "support/JpegBytes.h"
+#include "support/ScopedResponders.h"
+#include "support/Waits.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSignalSpy>
+
+namespace {
+
+QSize ShownSize(const CImageViewerPage& page)
+{
+    const CRawImage* image = page.GetImage();
+    return image ? QSize(image->GetWidth(), image->GetHeight()) : QSize();
+}
+
+bool FetchedFilesLeft()
+{
+    return !QDir(theCommonTool.GetTempWorkPath()).entryList(QStringList{QStringLiteral("fetched-*")}, QDir::Files).isEmpty();
+}
+
+}  // namespace
+
+class PictureFeedTest : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        // Fetched files of earlier tests in this process are none of these tests' business.
+        for (const QString& name : QDir(theCommonTool.GetTempWorkPath()).entryList(QStringList{QStringLiteral("fetched-*")}, QDir::Files))
+            QFile::remove(theCommonTool.GetTempWorkPath() + name);
+        server.context().files.put("/img/wide.jpg", testsupport::JpegBytes(40, 30), true);
+        page.resize(200, 200);
+    }
+
+    CPageBillInputShowImage page;
+    PictureFeed& feed = *new PictureFeed(page);
+};
+
+// A turn stored while the picture was on its way still applies once it arrives, on either kind of
+// page, and the fetched file is gone once the page holds the picture.
+TEST_F(PictureFeedTest, ThePictureArrivesTurnedByTheAngleItHasByThen)
+{
+    CPageBillManageShowImage managePage;
+    managePage.resize(200, 200);
+    PictureFeed& manageFeed = *new PictureFeed(managePage);
+    for (PictureFeed* shownFeed : {&feed, &manageFeed}) {
+        QSignalSpy shown(shownFeed, &PictureFeed::shown);
+        shownFeed->Fetch(QStringLiteral("/img/wide.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, PictureFeed::Failed::Empty);
+        EXPECT_TRUE(shownFeed->IsFetching());
+        shownFeed->SetPendingAngle(90);
+        ASSERT_TRUE(shown.wait(10000));
+        EXPECT_EQ(shown.takeFirst().at(0).toBool(), true);
+        EXPECT_FALSE(shownFeed->IsFetching());
+        EXPECT_EQ(ShownSize(shownFeed->Page()), QSize(30, 40));
+        EXPECT_FALSE(FetchedFilesLeft());
+    }
+}
+
+// What the page shows without its picture, for a failed fetch and for no server name at all (at
+// once); ShowNothing draws the same without telling anyone.
+TEST_F(PictureFeedTest, WithoutItsPictureThePageShowsWhatItWasToldTo)
+{
+    const QSize failurePicture = [] {
+        CRawImage image;
+        image.Load(ImageFetcher::FailurePicture());
+        return QSize(image.GetWidth(), image.GetHeight());
+    }();
+    ASSERT_FALSE(failurePicture.isEmpty());
+    struct Case {
+        const char* serverPath;
+        PictureFeed::Failed failed;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {"/img/none.jpg", PictureFeed::Failed::FailurePicture, failurePicture},
+        {"/img/none.jpg", PictureFeed::Failed::Empty, QSize(0, 0)},
+        {"", PictureFeed::Failed::FailurePicture, failurePicture},
+        {"", PictureFeed::Failed::Empty, QSize(0, 0)},
+    };
+    for (const Case& c : cases) {
+        page.SetImage(QString(), 0, 0, 0, 1.0);
+        QSignalSpy shown(&feed, &PictureFeed::shown);
+        feed.Fetch(QString::fromUtf8(c.serverPath), ImageFetcher::NameRule::CutOfdPair, 90, c.failed);
+        if (*c.serverPath) {
+            ASSERT_TRUE(shown.wait(10000)) << c.serverPath;
+        }
+        ASSERT_EQ(shown.size(), 1) << c.serverPath;
+        EXPECT_FALSE(shown.first().at(0).toBool());
+        EXPECT_EQ(ShownSize(page).expandedTo(QSize(0, 0)), c.expected) << c.serverPath << int(c.failed);
+    }
+
+    QSignalSpy shown(&feed, &PictureFeed::shown);
+    feed.ShowNothing(PictureFeed::Failed::FailurePicture);
+    EXPECT_EQ(ShownSize(page), failurePicture);
+    EXPECT_TRUE(shown.isEmpty());
+}
+
+// A fetched file that cannot be decoded, whether the picture itself, a file named like an OFD
+// served where a picture was asked for, or a PDF without a readable page, shows the download-failed
+// picture and names the server's file, also where a failed fetch would leave the page empty;
+// shown() reports the failure.
+TEST_F(PictureFeedTest, AFetchedFileThatCannotBeDecodedShowsTheFailurePictureAndIsNamed)
+{
+    testsupport::ScopedMessageResponder messages;
+    const std::string scan = testsupport::JpegBytes(400, 300);
+    server.context().files.put("/img/cut.jpg", scan.substr(0, scan.size() / 2), true);
+    server.context().files.put("/annex/7.ofd", "OFD demo attachment 7", true);
+    server.context().files.put("/annex/8.pdf", "%PDF-1.4 cut here", true);
+
+    CPageBillInputShowImage failure;
+    failure.resize(page.size());
+    ASSERT_TRUE(failure.SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0));
+    const QImage expected = failure.grab().toImage();
+
+    for (const char* serverPath : {"/img/cut.jpg", "/annex/7.ofd", "/annex/8.pdf"}) {
+        SCOPED_TRACE(serverPath);
+        page.SetImage(QString(), 0, 0, 0, 1.0);
+        const int before = messages.count();
+        QSignalSpy shown(&feed, &PictureFeed::shown);
+        feed.Fetch(QString::fromUtf8(serverPath), ImageFetcher::NameRule::Whole, 90, PictureFeed::Failed::Empty);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1 && messages.count() == before + 1; }));
+        EXPECT_FALSE(shown.first().at(0).toBool());
+        EXPECT_EQ(page.grab().toImage(), expected);
+        EXPECT_EQ(messages.texts().last(), CImageViewerPage::UndecodableText(QFileInfo(QString::fromUtf8(serverPath)).fileName()));
+        EXPECT_FALSE(FetchedFilesLeft());
+    }
+}

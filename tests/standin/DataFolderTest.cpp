@@ -1,0 +1,302 @@
+// The data folder of the stand-in (--data): state and stored files across restarts, a damaged
+// state or file list refused, and what a save that fails leaves behind.
+#include "DemoClient.h"
+#include "DemoTestSetup.h"
+#include "standin/DataFolder.h"
+#include "standin/DemoData.h"
+#include "standin/StandinServer.h"
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/Invoices.h"
+#include "support/TestEnvironment.h"
+#include "support/Waits.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <future>
+#include <map>
+
+using standin::StandinServer;
+using namespace standintest;
+
+namespace {
+
+// The demo accounts alone, served on a free port and kept in dir before each answer, as the
+// executable does with --data.
+class KeptService {
+public:
+    explicit KeptService(const std::string& dir) : server(Config(dir)), data(server.context(), dir)
+    {
+        server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
+        server.setKeepChanges([this](std::string* reason) { return data.keep(reason); });
+    }
+    // Saves the accounts and starts serving; false with a message.
+    bool start(std::string* error) { return data.save(error) && server.start(error); }
+
+    StandinServer server;
+    standin::DataFolder data;
+
+private:
+    static standin::StandinConfig Config(const std::string& dir)
+    {
+        standin::StandinConfig config;
+        config.dataDir = dir;
+        return config;
+    }
+};
+
+// The bytes of the file; empty when it cannot be read.
+QByteArray FileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-data"));
+    const std::string dir = folder.toStdString();
+    std::string error;
+    int bid = 0;
+    const std::string picture = "uploaded picture bytes";
+    const std::string longName = std::string(296, 'p') + ".png";   // too long for a file name on disk
+    std::string imgPath;
+    std::string originalPath;
+    {
+        // Accounts alone keep the folder small; the invoice comes from an upload.
+        standin::StandinConfig config;
+        config.dataDir = dir;
+        StandinServer server(config);
+        standin::DataFolder data(server.context(), dir);
+        server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
+        ASSERT_TRUE(server.start(&error)) << error;
+        data.startAutosave(std::chrono::milliseconds(50));
+        DemoClient staff(server);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        const QJsonObject created = staff.call("/agent/bill/createdBill",
+            {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "留存"}, {"orgId", "101"},
+             {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+             {"year", "2026"}, {"month", "4"}});
+        bid = created.value("data").toObject().value("bid").toInt();
+        ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", picture,
+                                    {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
+                                     {"origFileName", longName}, {"inputTime", "2026-04-01 10:00:00"}})), 0);
+        imgPath = server.context().model.read([](const auto& d) { return d.invoices.all().back()->imgPath; });
+        originalPath = server.context().model.read([](const auto& d) { return standin::model::OriginalFilePath(*d.invoices.all().back()); });
+        ASSERT_NE(originalPath.find(longName), std::string::npos);
+        server.stop();
+        data.stop();
+    }
+    EXPECT_TRUE(QFile::exists(folder + "/state.json"));
+    EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("*~")}, QDir::Files).isEmpty());
+
+    StandinServer restarted(DemoConfig(dir));
+    standin::DataFolder data(restarted.context(), dir);
+    ASSERT_TRUE(data.hasState());
+    ASSERT_TRUE(standin::LoadDemoData(restarted.context(), &error, &data)) << error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    DemoClient staff(restarted);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));  // tokens do not survive; accounts do
+    const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(list[0].toObject().value("imgPath").toString().toStdString(), imgPath);
+    EXPECT_EQ(staff.download(imgPath), picture);
+    const auto original = restarted.context().files.find(originalPath);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(original->bytes, picture);
+    EXPECT_EQ(restarted.context().model.read([](const auto& d) { return d.settingsSets.find(d.companies.find(101)->setId)->orgBlacklist; }),
+              "示例失信企业有限公司");
+}
+
+TEST(DataFolderTest, ABrokenStateFileIsRefusedWithAMessage)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-broken"));
+    QFile file(folder + "/state.json");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("{\"format\": 99}");
+    file.close();
+    StandinServer server(DemoConfig(folder.toStdString()));
+    standin::DataFolder data(server.context(), folder.toStdString());
+    std::string error;
+    EXPECT_FALSE(standin::LoadDemoData(server.context(), &error, &data));
+    EXPECT_NE(error.find("state.json"), std::string::npos);
+}
+
+TEST(DataFolderTest, AFileThatCannotBeWrittenNeverStopsTheOthers)
+{
+    const std::string blocked = "invoiceimg/101/1/blocked.png";
+    // The name the folder gives the blocked file, learnt from a folder that stores it alone.
+    QString blockedDiskName;
+    {
+        const QString probe = testsupport::FreshFolder(QStringLiteral("standin-probe"));
+        StandinServer server(DemoConfig(probe.toStdString()));
+        standin::DataFolder data(server.context(), probe.toStdString());
+        server.context().files.put(blocked, "x");
+        std::string error;
+        ASSERT_TRUE(data.save(&error)) << error;
+        const QStringList names = QDir(probe + "/files").entryList(QDir::Files);
+        ASSERT_EQ(names.size(), 1);
+        blockedDiskName = names.front();
+    }
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-blocked"));
+    ASSERT_TRUE(QDir().mkpath(folder + "/files/" + blockedDiskName));   // a folder where the file should go
+    const std::map<std::string, std::string> kept = {
+        {"invoiceimg/101/1/a.png", "first"}, {"invoiceimg/101/2/" + std::string(300, 'n') + ".png", "long name"},
+        {"invoiceimg/101/3/c.png", "last"}};
+    {
+        StandinServer server(DemoConfig(folder.toStdString()));
+        standin::DataFolder data(server.context(), folder.toStdString());
+        std::string error;
+        ASSERT_TRUE(data.save(&error)) << error;  // a state to come back to
+        server.context().files.put(blocked, "never stored", true);
+        for (const auto& [path, bytes] : kept) server.context().files.put(path, bytes, true);
+        for (int save = 0; save < 2; ++save) {
+            EXPECT_FALSE(data.save(&error));
+            EXPECT_NE(error.find(blockedDiskName.toStdString()), std::string::npos) << error;
+        }
+    }
+    StandinServer restarted(DemoConfig(folder.toStdString()));
+    standin::DataFolder data(restarted.context(), folder.toStdString());
+    std::string error;
+    ASSERT_TRUE(data.load(&error)) << error;
+    EXPECT_FALSE(restarted.context().files.find(blocked));
+    for (const auto& [path, bytes] : kept) {
+        const auto file = restarted.context().files.find(path);
+        ASSERT_TRUE(file) << path;
+        EXPECT_EQ(file->bytes, bytes);
+        EXPECT_TRUE(file->scrambledOnWire);
+    }
+}
+
+// While nothing can be written to the folder, requests that change nothing are answered as ever;
+// an upload is refused and leaves no trace, not in the bill and not after a restart.
+TEST(DataFolderTest, AChangeThatCannotBeSavedIsUndoneWhileReadsGoOn)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-unsaved"));
+    const std::string dir = folder.toStdString();
+    std::string error;
+    int bid = 0;
+    {
+        KeptService service(dir);
+        ASSERT_TRUE(service.start(&error)) << error;
+        DemoClient staff(service.server);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        const QJsonObject created = staff.call("/agent/bill/createdBill",
+            {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "满盘"}, {"orgId", "101"},
+             {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+             {"year", "2026"}, {"month", "4"}});
+        ASSERT_EQ(Code(created), 0);
+        bid = created.value("data").toObject().value("bid").toInt();
+        const Fields bill{{"bid", std::to_string(bid)}};
+        const Fields upload{{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
+                            {"origFileName", "a.png"}, {"inputTime", "2026-04-01 10:00:00"}};
+        const Fields month{{"uid", std::to_string(staff.uid())}, {"year", "2026"}, {"month", "4"}};
+
+        // A plain file where the stored files' folder belongs: no stored file can be written.
+        QFile blocker(folder + "/files");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        EXPECT_EQ(Code(staff.call("/invoicereim/getMyBill", month)), 0);
+        EXPECT_NE(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", "lost picture", upload)), 0);
+        EXPECT_EQ(Code(staff.call("/agent/bill/invoice/getReim", bill)), 0);
+        EXPECT_TRUE(DataArray(staff.call("/agent/bill/invoice/getReim", bill)).isEmpty());
+        EXPECT_TRUE(service.server.context().files.paths().empty());
+
+        ASSERT_TRUE(blocker.remove());
+        ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", "kept picture", upload)), 0);
+        ASSERT_EQ(DataArray(staff.call("/agent/bill/invoice/getReim", bill)).size(), 1);
+        service.server.stop();
+    }
+    StandinServer restarted(DemoConfig(dir));
+    standin::DataFolder data(restarted.context(), dir);
+    ASSERT_TRUE(standin::LoadDemoData(restarted.context(), &error, &data)) << error;
+    ASSERT_TRUE(restarted.start(&error)) << error;
+    DemoClient staff(restarted);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    const QJsonArray list = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}}));
+    ASSERT_EQ(list.size(), 1);
+    EXPECT_EQ(staff.download(list[0].toObject().value("imgPath").toString().toStdString()), "kept picture");
+}
+
+// A file list cut short, of another layout or missing is refused as a damaged state is: the
+// service does not start, the message names the list, and the stored files stay as they are.
+TEST(DataFolderTest, ATornOrUnknownFileListIsRefusedNamingIt)
+{
+    const struct {
+        const char* name;
+        const char* list;  // nullptr: the list cut in half; "": no list at all
+    } cases[] = {{"torn", nullptr},
+                 {"missing", ""},
+                 {"files not a list", R"({"files": {"path": "invoiceimg/101/1/a.jpg", "scrambled": true}})"},
+                 {"entry without its flag", R"({"files": [{"path": "invoiceimg/101/1/a.jpg"}]})"},
+                 {"a list of its own", R"(["invoiceimg/101/1/a.jpg"])"}};
+    for (const auto& c : cases) {
+        const QString folder = testsupport::FreshFolder(QStringLiteral("standin-list"));
+        const std::string dir = folder.toStdString();
+        std::string error;
+        {
+            KeptService service(dir);
+            service.server.context().files.put("invoiceimg/101/1/a.jpg", "uploaded bytes", true);
+            ASSERT_TRUE(service.data.save(&error)) << error;
+        }
+        const QString listPath = folder + "/files.json";
+        const QByteArray whole = FileBytes(listPath);
+        ASSERT_FALSE(whole.isEmpty());
+        QFile list(listPath);
+        if (c.list && !*c.list) {
+            ASSERT_TRUE(list.remove());
+        } else {
+            ASSERT_TRUE(list.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            list.write(c.list ? QByteArray(c.list) : whole.left(whole.size() / 2));
+            list.close();
+        }
+        const QStringList stored = QDir(folder + "/files").entryList(QDir::Files);
+        ASSERT_EQ(stored.size(), 1);
+
+        StandinServer restarted(DemoConfig(dir));
+        standin::DataFolder data(restarted.context(), dir);
+        ASSERT_TRUE(data.hasState()) << c.name;
+        EXPECT_FALSE(standin::LoadDemoData(restarted.context(), &error, &data)) << c.name;
+        EXPECT_NE(error.find(listPath.toStdString()), std::string::npos) << c.name << ": " << error;
+        EXPECT_TRUE(restarted.context().model.read([](const auto& model) { return model.users.all().empty(); })) << c.name;
+        EXPECT_EQ(FileBytes(folder + "/files/" + stored.front()), "uploaded bytes") << c.name;
+    }
+}
+
+TEST(DataFolderTest, ADownloadIsAnsweredWhileAnotherRequestsChangeIsBeingKept)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-slow-save"));
+    StandinServer server(DemoConfig(folder.toStdString()));
+    server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
+    server.context().files.put("invoiceimg/101/1/kept.png", "stored picture bytes", true);
+    // A save that takes as long as the test wants: it holds until released.
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::atomic<bool> saving = false;
+    server.setKeepChanges([&](std::string*) {
+        saving = true;
+        released.wait();
+        return true;
+    });
+    std::string error;
+    ASSERT_TRUE(server.start(&error)) << error;
+
+    auto signIn = std::async(std::launch::async, [&] {
+        DemoClient staff(server);
+        return staff.signIn(kStaff, PasswordOf(kStaff));
+    });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return saving.load(); }));
+    auto download = std::async(std::launch::async, [&] { return DemoClient(server).download("invoiceimg/101/1/kept.png"); });
+    const bool answeredDuringTheSave =
+        testsupport::WaitUntil([&] { return download.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    release.set_value();
+    EXPECT_TRUE(answeredDuringTheSave);
+    EXPECT_EQ(download.get(), "stored picture bytes");
+    EXPECT_TRUE(signIn.get());
+}

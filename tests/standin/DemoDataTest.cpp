@@ -1,0 +1,403 @@
+// The demo set: invoices of every kind and state over two years, bills of both types in every
+// state with the figures their forms show, attachments, scanned pages, and records that hold
+// together.
+#include "DemoServiceFixture.h"
+#include "standin/DemoData.h"
+#include "standin/StandinServer.h"
+#include "standin/UpdateOffer.h"
+#include "shell/AccountInputRules.h"
+#include "standin/model/BillFigures.h"
+#include "standin/model/BillingJson.h"
+#include "standin/model/CompanyCheckRules.h"
+#include "standin/model/DemoBilling.h"
+#include "standin/model/DemoAccounts.h"
+#include "standin/model/Invoices.h"
+#include "standin/model/ModelSnapshot.h"
+#include "support/PdfPrintout.h"
+#include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <iostream>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
+
+using standin::StandinServer;
+using standintest::Code;
+using standintest::DemoClient;
+using standintest::Fields;
+using namespace standintest;
+using DemoDataTest = DemoServiceFixture;
+TEST_F(DemoDataTest, DemoSetCoversEveryKindStateAndTwoYears)
+{
+    const auto all = invoices();
+    std::set<int> kinds;
+    std::set<int> orgs;
+    std::set<std::string> years;
+    int own = 0, pdf = 0, ofd = 0, attachments = 0, purchase = 0, inBills = 0;
+    for (const auto& invoice : all) {
+        if (invoice.invoiceType == standin::model::kAttachmentType) {
+            ++attachments;
+            continue;
+        }
+        ++own;
+        kinds.insert(invoice.invoiceType);
+        orgs.insert(invoice.orgId);
+        years.insert(invoice.billingDate.substr(0, 4));
+        pdf += invoice.origFileName.ends_with(".pdf");
+        ofd += invoice.imgPath.find(".ofd,") != std::string::npos;
+        purchase += invoice.purchase;
+        inBills += invoice.bid != 0;
+        EXPECT_FALSE(invoice.imgPath.empty());
+        EXPECT_NE(invoice.examineState, standin::model::kChecking) << invoice.invId;
+    }
+    EXPECT_EQ(own, 303);  // 300 and the three of the bill waiting for its paper
+    EXPECT_EQ(orgs.size(), 5u);
+    EXPECT_EQ(years.size(), 2u);
+    // Every kind of the field dictionary, and only those.
+    std::set<int> dictionaryKinds;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const QJsonValue& type : data.reference.invoiceTypes) dictionaryKinds.insert(type.toObject().value("invoiceType").toInt());
+    });
+    // The attachment entry only lends attachment records their dictionary; no invoice is of it.
+    EXPECT_EQ(dictionaryKinds.erase(standin::model::kAttachmentType), 1u);
+    EXPECT_EQ(kinds, dictionaryKinds);
+    EXPECT_GT(pdf, 0);
+    EXPECT_GT(ofd, 0);
+    EXPECT_GT(attachments, 0);
+    EXPECT_GT(purchase, 0);
+    EXPECT_GT(inBills, 0);
+
+    std::set<std::pair<int, int>> billKinds;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const auto* bill : data.bills.all()) billKinds.insert({bill->type, bill->state});
+    });
+    for (int type : {standin::model::kTravelBill, standin::model::kGeneralBill})
+        for (int state = 1; state <= 4; ++state) EXPECT_TRUE(billKinds.count({type, state})) << type << "/" << state;
+
+    // Every picture is there to download, as a JPEG once unscrambled.
+    DemoClient admin = signedIn(kAdmin);
+    const std::string picture = admin.download(all.front().imgPath.substr(all.front().imgPath.rfind(',') + 1));
+    ASSERT_GT(picture.size(), 2u);
+    EXPECT_EQ(static_cast<unsigned char>(picture[0]), 0xFF);
+    EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
+}
+
+TEST_F(DemoDataTest, TheCashierOwnsBillsOfEveryKindWithTwoDraftsThisMonthAndARejectedOne)
+{
+    const QDate today = QDate::currentDate();
+    std::set<std::pair<int, int>> kinds;
+    std::set<int> draftsThisMonth;
+    int rejected = 0;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        int cashier = 0;
+        for (const auto* user : data.users.all()) {
+            if (user->mobile == "13900000005") cashier = user->uid;
+        }
+        for (const auto* bill : data.bills.all()) {
+            if (bill->uid != cashier) continue;
+            kinds.insert({bill->type, bill->state});
+            if (bill->state == standin::model::kNotSubmitted && bill->year == today.year() && bill->month == today.month())
+                draftsThisMonth.insert(bill->type);
+            rejected += bill->state == standin::model::kRejected;
+        }
+    });
+    for (int type : {standin::model::kTravelBill, standin::model::kGeneralBill})
+        for (int state = 1; state <= 4; ++state) EXPECT_TRUE(kinds.count({type, state})) << type << "/" << state;
+    EXPECT_EQ(draftsThisMonth, (std::set<int>{standin::model::kTravelBill, standin::model::kGeneralBill}));
+    EXPECT_GT(rejected, 0);
+}
+
+// Every bill waiting for review has its invoices' paper scanned but one: this month's bill of
+// three invoices in the finance user's first company, where a scan review starts from nothing.
+TEST_F(DemoDataTest, OneBillWaitsForReviewWithoutScannedPaper)
+{
+    const QDate today = QDate::currentDate();
+    std::vector<standin::model::Bill> withoutPaper;
+    std::vector<int> invoicesOfIt;
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        const auto pages = data.scans.all();
+        for (const auto* bill : data.bills.all()) {
+            std::vector<int> states;
+            for (const auto* invoice : data.invoices.all())
+                if (invoice->bid == bill->bid) states.push_back(invoice->examineState);
+            if (bill->state != standin::model::kWaiting || states.empty()) continue;
+            if (std::any_of(pages.begin(), pages.end(), [&](const auto* page) { return page->bid == bill->bid; })) continue;
+            withoutPaper.push_back(*bill);
+            invoicesOfIt = states;
+        }
+    });
+    ASSERT_EQ(withoutPaper.size(), 1u);
+    EXPECT_EQ(withoutPaper.front().orgId, 104);
+    EXPECT_EQ(std::make_pair(withoutPaper.front().year, withoutPaper.front().month), std::make_pair(today.year(), today.month()));
+    EXPECT_EQ(invoicesOfIt, std::vector<int>(3, standin::model::kCheckPassed));
+}
+
+TEST_F(DemoDataTest, SomeInvoicesAreStoredAsPdfAndSomeCarryAServedVoucher)
+{
+    int storedAsPdf = 0, vouchers = 0;
+    for (const auto& invoice : invoices()) {
+        if (invoice.imgPath.ends_with(".pdf")) {
+            ++storedAsPdf;
+            const auto pdf = server.context().files.find(invoice.imgPath);
+            ASSERT_TRUE(pdf.has_value()) << invoice.imgPath;
+            EXPECT_EQ(pdf->bytes.substr(0, 5), "%PDF-");
+        }
+        if (!invoice.voucherPath.empty()) {
+            ++vouchers;
+            EXPECT_TRUE(server.context().files.find(invoice.voucherPath).has_value()) << invoice.voucherPath;
+        }
+    }
+    EXPECT_GT(storedAsPdf, 0);
+    EXPECT_GT(vouchers, 0);
+
+    // Bills hold invoices with vouchers and an electronic invoice stored as its PDF.
+    int billVouchers = 0, billPdfElectronic = 0;
+    for (const auto& invoice : invoices()) {
+        if (!invoice.bid) continue;
+        billVouchers += !invoice.voucherPath.empty();
+        billPdfElectronic += invoice.invoiceType == 10 && invoice.imgPath.ends_with(".pdf");
+    }
+    EXPECT_GT(billVouchers, 1);
+    EXPECT_GT(billPdfElectronic, 0);
+}
+
+TEST_F(DemoDataTest, AWaitingBillHoldsEveryKindOfInvoiceTheReviewDialogShows)
+{
+    using namespace standin::model;
+    const int bid = server.context().model.read([](const ModelData& data) {
+        const Bill* newest = nullptr;
+        for (const Bill* bill : data.bills.all())
+            if (bill->orgId == 102 && bill->state == kWaiting &&
+                (!newest || std::pair(bill->year, bill->month) > std::pair(newest->year, newest->month)))
+                newest = bill;
+        return newest ? newest->bid : 0;
+    });
+    ASSERT_NE(bid, 0);
+    std::map<int, Invoice> byId;
+    for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
+    bool annexed = false, suspected = false, pdf = false;
+    for (const auto& [id, invoice] : byId) {
+        if (invoice.bid != bid || invoice.invoiceType == kAttachmentType) continue;
+        int served = 0;
+        for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts)) {
+            const auto found = byId.find(annex.toInt());
+            served += found != byId.end() && server.context().files.find(found->second.imgPath).has_value();
+        }
+        annexed = annexed || served >= 2;
+        if (invoice.examineState == kSuspectedWrong) {
+            const QString message = QString::fromStdString(invoice.checkMessages.at("falsePrint"));
+            suspected = invoice.checks.at("falsePrint") == 6 && message.contains(QStringLiteral("，")) &&
+                        message.count(QStringLiteral("元")) == 2;
+        }
+        pdf = pdf || (invoice.imgPath.ends_with(".pdf") && server.context().files.find(invoice.imgPath).has_value());
+    }
+    EXPECT_TRUE(annexed);
+    EXPECT_TRUE(suspected);
+    EXPECT_TRUE(pdf);
+}
+
+TEST_F(DemoDataTest, ExportableFilesOfEveryKind)
+{
+    int pdfRenditions = 0, pdfVouchers = 0, jpgVouchers = 0;
+    std::map<std::string, int> attachmentKinds;
+    for (const auto& invoice : invoices()) {
+        const std::string rendition = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
+        const auto file = server.context().files.find(rendition);
+        ASSERT_TRUE(file.has_value()) << rendition;
+        if (invoice.invoiceType == standin::model::kAttachmentType) {
+            ++attachmentKinds[rendition.substr(rendition.rfind('.'))];
+            if (rendition.ends_with(".png")) {
+                EXPECT_EQ(file->bytes.substr(1, 3), "PNG");
+            }
+            continue;
+        }
+        if (rendition.ends_with(".pdf")) {
+            EXPECT_EQ(file->bytes.substr(0, 5), "%PDF-");
+            EXPECT_NE(file->bytes.find("/Count 2"), std::string::npos) << "a PDF invoice of two pages";
+            pdfRenditions += invoice.imgPath.find(".ofd,") != std::string::npos;
+        }
+        if (invoice.voucherPath.ends_with(".pdf")) {
+            ++pdfVouchers;
+            EXPECT_EQ(server.context().files.find(invoice.voucherPath)->bytes.substr(0, 5), "%PDF-");
+        }
+        jpgVouchers += invoice.voucherPath.ends_with(".jpg");
+    }
+    EXPECT_GT(pdfRenditions, 0);
+    EXPECT_GT(pdfVouchers, 0);
+    EXPECT_EQ(jpgVouchers, 1);
+    for (const char* kind : {".jpg", ".pdf", ".png", ".jpeg", ".ofd"}) {
+        EXPECT_GT(attachmentKinds[kind], 0) << kind;
+    }
+}
+
+TEST_F(DemoDataTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
+{
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        bool cashierRate = false;
+        for (const auto* user : data.users.all())
+            cashierRate |= user->mobile == "13900000005" && user->quota.find(R"("差旅补贴/天":"80")") != std::string::npos;
+        EXPECT_TRUE(cashierRate);
+
+        int travelWithFees = 0, travelWithSubsidyInvoice = 0, openTravelWithoutSubsidy = 0, mixedGeneral = 0;
+        int openWithoutBank = 0, openWithBank = 0, reasonsWithPathAndSum = 0;
+        for (const auto* bill : data.bills.all()) {
+            if (bill->state == standin::model::kNotSubmitted)
+                (bill->openingBank.empty() && bill->accountNo.empty() && bill->payee.empty() ? openWithoutBank : openWithBank)++;
+            if (bill->state == standin::model::kRejected) {
+                const QJsonObject reasons = QJsonDocument::fromJson(QByteArray::fromStdString(bill->errorInfo)).object();
+                EXPECT_FALSE(reasons.value("bill").toString().isEmpty()) << bill->errorInfo;
+                reasonsWithPathAndSum += reasons.value("bill").toString().contains('/') &&
+                                         reasons.value("bill").toString().contains('+');
+            }
+            std::set<std::string> costTypes;
+            int invoices = 0;
+            for (const auto* invoice : data.invoices.all()) {
+                // A bound attachment is no row of the bill's invoice list.
+                const bool bound = invoice->invoiceType == standin::model::kAttachmentType && !invoice->annexid.empty();
+                invoices += invoice->bid == bill->bid && !bound;
+                if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
+                    costTypes.insert(invoice->costType);
+            }
+            EXPECT_EQ(bill->invSum, invoices) << "bill " << bill->bid;  // the query list's 发票张数
+            if (bill->type == standin::model::kGeneralBill) {
+                mixedGeneral += costTypes.size() > 1;
+                continue;
+            }
+            const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(bill->billInfo)).object();
+            travelWithFees += !info.value("fee").toArray().isEmpty() && !info.value("allopatry").toArray().isEmpty();
+            travelWithSubsidyInvoice += costTypes.count("差旅补贴");
+            openTravelWithoutSubsidy += bill->state == standin::model::kNotSubmitted && !info.contains("subsidy");
+        }
+        EXPECT_GT(travelWithFees, 0);
+        EXPECT_GT(travelWithSubsidyInvoice, 0);
+        EXPECT_GT(openTravelWithoutSubsidy, 0);
+        EXPECT_GT(mixedGeneral, 0);
+        EXPECT_GT(openWithoutBank, 0);
+        EXPECT_GT(openWithBank, 0);
+        EXPECT_EQ(reasonsWithPathAndSum, 1);
+    });
+}
+
+TEST_F(DemoDataTest, SameSeedGivesTheSameDemoSet)
+{
+    auto seeded = [] {
+        standin::model::ModelData data;
+        standin::model::SeedDemoAccounts(data);
+        standin::model::SeedDemoBilling(data, standin::model::kDemoSeed, QDate(2026, 3, 15));
+        return QJsonDocument(standin::model::Snapshot(data)).toJson();
+    };
+    EXPECT_EQ(seeded(), seeded());
+}
+
+TEST_F(DemoDataTest, EveryDemoAttachmentAndItsInvoiceNameEachOther)
+{
+    using namespace standin::model;
+    std::map<int, Invoice> byId;
+    for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
+    int bound = 0;
+    for (const auto& [id, invoice] : byId) {
+        if (invoice.invoiceType == kAttachmentType) {
+            ASSERT_FALSE(invoice.annexid.empty()) << id << ": every demo attachment is built bound";
+            const Invoice& owner = byId.at(std::stoi(invoice.annexid));
+            EXPECT_TRUE(QString::fromStdString(owner.annexid).split(',').contains(QString::number(id))) << id;
+            ++bound;
+            continue;
+        }
+        for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts))
+            EXPECT_EQ(byId.at(annex.toInt()).annexid, std::to_string(id)) << annex.toStdString();
+    }
+    EXPECT_GT(bound, 2);
+}
+
+// The demo set holds together: every bill that went to review holds invoices billed within or
+// before its month, counts and sums them and keeps its company's payee setting with the payee
+// data it was submitted with, billTime is the bill's month, every invoice carries
+// the fields its kind requires, deletion SMS go to mobile numbers and the users' addresses pass
+// the program's own check.
+TEST_F(DemoDataTest, TheDemoSetHoldsTogether)
+{
+    using namespace standin::model;
+    server.context().model.read([&](const ModelData& data) {
+        for (const Bill* bill : data.bills.all()) {
+            SCOPED_TRACE("bill " + std::to_string(bill->bid));
+            int invoices = 0;
+            for (const Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                ++invoices;
+                const QDate billed = QDate::fromString(QString::fromStdString(invoice->billingDate), "yyyy-MM-dd");
+                ASSERT_TRUE(billed.isValid()) << invoice->billingDate;
+                EXPECT_LE(billed.year() * 100 + billed.month(), bill->year * 100 + bill->month)
+                    << "invoice " << invoice->invId << " of " << invoice->billingDate << " in a bill of " << bill->timeNode();
+            }
+            if (bill->state != kNotSubmitted) {
+                EXPECT_GT(invoices, 0);
+                // Its forms show the payee data it was submitted with.
+                EXPECT_EQ(bill->payeeSwitch, CarriesPayeeData(data, bill->orgId));
+                if (bill->payeeSwitch) {
+                    EXPECT_FALSE(bill->payee.empty() || bill->accountNo.empty());
+                }
+            }
+            const BillFigures figures = FiguresOfBill(data.invoices, bill->bid);
+            EXPECT_EQ(bill->invSum, figures.count);
+            if (bill->type == kTravelBill) {
+                // The form of a travel bill shows the sum of its trips, subsidy and fees.
+                const QJsonObject info = QJsonDocument::fromJson(QByteArray::fromStdString(bill->billInfo)).object();
+                const double shown = info.value("allopatryAmount").toDouble() + info.value("subsidyAmount").toDouble() +
+                                     info.value("feeAmount").toDouble();
+                EXPECT_EQ(bill->totalAcount, QString::number(shown, 'f', 2).toStdString());
+                // A trip of a few days, not of months.
+                const int days = info.value("subsidyCount").toInt();
+                EXPECT_LE(days, 7);
+                if (!info.value("allopatry").toArray().isEmpty()) {
+                    EXPECT_GE(days, 1);
+                }
+            } else {
+                EXPECT_EQ(bill->totalAcount, figures.total);
+            }
+            EXPECT_EQ(bill->billTime, bill->timeNode());
+        }
+
+        // Fields a kind requires are those its dictionary entry gives a position.
+        std::map<int, std::vector<std::string>> required;
+        for (const QJsonValue& type : data.reference.invoiceTypes) {
+            for (const QJsonValue& field : type.toObject().value("invoiceFields").toArray()) {
+                const QJsonObject entry = field.toObject();
+                if (entry.value("imperSort").toInt() > 0 && entry.value("parentField").toString().isEmpty())
+                    required[type.toObject().value("invoiceType").toInt()].push_back(entry.value("field").toString().toStdString());
+            }
+        }
+        EXPECT_FALSE(required[kAttachmentType].empty()) << "the attachment lists have columns";
+        for (const Invoice* invoice : data.invoices.all()) {
+            const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
+            for (const std::string& field : required[invoice->invoiceType]) {
+                if (invoice->invoiceType == kAttachmentType && field == "annexType") continue;  // a record field, not a face field
+                const QJsonValue value = val.value(QString::fromStdString(field));
+                EXPECT_TRUE(value.isArray() ? !value.toArray().isEmpty() : !value.toVariant().toString().isEmpty())
+                    << "invoice " << invoice->invId << " of kind " << invoice->invoiceType << " lacks " << field;
+            }
+        }
+
+        // An agency's number is where the deletion SMS goes.
+        for (const Company* company : data.companies.all()) {
+            if (company->parentId != 0) continue;
+            EXPECT_TRUE(QRegularExpression("^1[3-9][0-9]{9}$").match(QString::fromStdString(company->mobile)).hasMatch())
+                << company->orgName << ": " << company->mobile;
+        }
+        for (const User* user : data.users.all())
+            EXPECT_TRUE(AccountInputRules::IsValidEmail(QString::fromStdString(user->email))) << user->email;
+    });
+}

@@ -7,15 +7,23 @@
 #include <QProcess>
 #include <QStringList>
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace bench {
 
@@ -47,22 +55,50 @@ struct Goal {
     bool met(double ratio) const { return bound == Bound::AtMost ? ratio <= limit : ratio >= limit; }
 };
 
+// What the machine was like when a figure was taken: its transparent huge page mode, left as
+// the machine has it (the word in brackets of the kernel's setting), and its load averages.
+inline std::string MachineNote()
+{
+    std::string mode = "unknown";
+    std::ifstream setting("/sys/kernel/mm/transparent_hugepage/enabled");
+    std::string line;
+    if (std::getline(setting, line)) {
+        const auto open = line.find('['), close = line.find(']');
+        if (open != std::string::npos && close != std::string::npos && close > open)
+            mode = line.substr(open + 1, close - open - 1);
+    }
+    std::string load = "unknown";
+    std::ifstream loads("/proc/loadavg");
+    double one = 0, five = 0, fifteen = 0;
+    if (loads >> one >> five >> fifteen) {
+        char text[64];
+        std::snprintf(text, sizeof text, "%.1f %.1f %.1f", one, five, fifteen);
+        load = text;
+    }
+    return "huge pages " + mode + ", load " + load;
+}
+
 // The GOAL line of two timings whose ratio first / second the goal bounds.
+// cpuRatio, when given (above 0), is the same ratio on CPU time, which a busy machine spoils less.
 inline void PrintGoalLine(const std::string& name, const char* firstLabel, double first, const char* secondLabel,
-                          double second, const char* unit, Goal goal, const char* how = nullptr)
+                          double second, const char* unit, Goal goal, const char* how = nullptr, double cpuRatio = 0)
 {
     const double ratio = second > 0 ? first / second : 0.0;
-    std::printf("GOAL %s | %s %.3f %s | %s %.3f %s | ratio %.2f | goal %s %.2f | %s%s%s\n", name.c_str(), firstLabel,
+    char cpu[48] = "";
+    if (cpuRatio > 0)
+        std::snprintf(cpu, sizeof cpu, " | CPU time ratio %.2f", cpuRatio);
+    std::printf("GOAL %s | %s %.3f %s | %s %.3f %s | ratio %.2f | goal %s %.2f | %s%s%s%s | %s\n", name.c_str(), firstLabel,
                 first, unit, secondLabel, second, unit, ratio, goal.bound == Goal::Bound::AtMost ? "<=" : ">=",
-                goal.limit, first > 0 && second > 0 && goal.met(ratio) ? "met" : "not met", how ? " | " : "", how ? how : "");
+                goal.limit, first > 0 && second > 0 && goal.met(ratio) ? "met" : "not met", how ? " | " : "", how ? how : "",
+                cpu, MachineNote().c_str());
     std::fflush(stdout);
 }
 
 // The GOAL line of our road against its reference: the ratio is ours / reference.
 inline void PrintGoal(const std::string& name, double ours, double reference, const char* unit, Goal goal,
-                      const char* how = nullptr)
+                      const char* how = nullptr, double cpuRatio = 0)
 {
-    PrintGoalLine(name, "ours", ours, "reference", reference, unit, goal, how);
+    PrintGoalLine(name, "ours", ours, "reference", reference, unit, goal, how, cpuRatio);
 }
 
 // The GOAL line of an absolute bound on how much longer ours takes than the reference, where a
@@ -72,9 +108,9 @@ inline void PrintExcessGoal(const std::string& name, double ours, double referen
                             const char* how = nullptr)
 {
     const double over = ours - reference;
-    std::printf("GOAL %s | ours %.3f %s | reference %.3f %s | over by %.3f %s | goal <= %.3f %s over | %s%s%s\n", name.c_str(), ours,
+    std::printf("GOAL %s | ours %.3f %s | reference %.3f %s | over by %.3f %s | goal <= %.3f %s over | %s%s%s | %s\n", name.c_str(), ours,
                 unit, reference, unit, over, unit, limit, unit, reference > 0 && over <= limit ? "met" : "not met", how ? " | " : "",
-                how ? how : "");
+                how ? how : "", MachineNote().c_str());
     std::fflush(stdout);
 }
 
@@ -131,6 +167,54 @@ inline double TimeTool(const QString& program, const QStringList& arguments, boo
     const bool done = tool.waitForFinished(300000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
     if (ok) *ok = done;
     return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Runs a program as a fresh process, its standard output thrown away, and returns the wall
+// seconds from its start to its end, the start counted whole. ok says whether it ran to a zero
+// exit, cpuSeconds takes the CPU time it spent. The same launcher serves both sides of a bench,
+// so neither pays for a heavier one.
+inline double TimeProcess(const std::vector<std::string>& arguments, bool* ok = nullptr, double* cpuSeconds = nullptr)
+{
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments)
+        argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = -1;
+    int status = 0;
+    rusage usage{};
+    const bool done = posix_spawnp(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0
+        && wait4(child, &status, 0, &usage) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    posix_spawn_file_actions_destroy(&actions);
+    if (ok) *ok = done;
+    if (cpuSeconds)
+        *cpuSeconds = usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    return seconds;
+}
+
+// One fresh process per iteration, timed whole by hand (UseManualTime), its CPU time reported.
+inline void RunProcesses(benchmark::State& state, const std::vector<std::string>& arguments)
+{
+    const double cpuStart = CpuSeconds(RUSAGE_CHILDREN);
+    for (auto _ : state) {
+        bool ok = false;
+        state.SetIterationTime(TimeProcess(arguments, &ok));
+        if (!ok)
+            state.SkipWithError(("failed: " + arguments.front()).c_str());
+    }
+    ReportCpu(state, CpuSeconds(RUSAGE_CHILDREN) - cpuStart);
+}
+
+// The path of this bench's own executable, whose rounds run as fresh processes of it.
+inline std::string OwnExecutable()
+{
+    char path[4096];
+    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
+    return length > 0 ? std::string(path, std::size_t(length)) : std::string();
 }
 
 // The median wall seconds of a tool's start: runs on an input that costs it next to nothing.
@@ -202,13 +286,20 @@ public:
         const auto d = m_wall.find(denominator);
         if (Goal::Parse(goal, parsed) && n != m_wall.end() && d != m_wall.end())
             PrintGoalLine(std::string(numerator) + " / " + denominator, numerator, n->second, denominator, d->second,
-                          "(wall)", parsed);
+                          "(wall)", parsed, nullptr, cpuRatio(numerator, denominator));
     }
     // The wall time of a run as the table printed it; 0 when the run did not take place.
     double wall(const char* name) const
     {
         const auto found = m_wall.find(name);
         return found == m_wall.end() ? 0.0 : found->second;
+    }
+    // numerator / denominator on the CPU time the runs reported; 0 when either did not.
+    double cpuRatio(const char* numerator, const char* denominator) const
+    {
+        const auto n = m_cpu.find(numerator);
+        const auto d = m_cpu.find(denominator);
+        return n == m_cpu.end() || d == m_cpu.end() || d->second <= 0 ? 0.0 : n->second / d->second;
     }
 
 private:

@@ -1,13 +1,14 @@
-// The Excel export of 10,000 invoices (20 fields, 5 goods lines each, 25 sheet columns) through
-// ExportExcel and ExportExcelByRules into an ExportWorkbook, as the export job runs them, against
-// libxlsxwriter's own constant-memory loop writing the same cells (read back from our file
+// The Excel export of 300 and of 3,000 invoices (20 fields, 5 goods lines each, 25 sheet columns)
+// through ExportExcel and ExportExcelByRules into an ExportWorkbook, as the export job runs them,
+// against libxlsxwriter's own constant-memory loop writing the same cells (read back from our file
 // beforehand; its texts made UTF-8 before its timer starts, as our job's records are made before
 // ours). Each round is a new process of this bench (started with --round), so both sides start
-// from a heap of their own, as the program's export does, and its peak resident memory can be
-// told apart ("grown_MB", the increase over the round's start). Every round runs on the core the
-// bench started on, as the cores of a shared machine can differ in speed for minutes at a time.
+// cold from a heap of their own, as the program's export does, and its peak resident memory can be
+// told apart ("grown_MB", the increase over the round's start); both are timed inside the round,
+// from the export's start to its file closed. Every round runs on the core the bench started on,
+// as the cores of a shared machine can differ in speed for minutes at a time.
 // Nine rounds a side for the invoice rows and seven for the goods rows, taking turns; medians.
-// Goal: at most 1.2x the library's time.
+// Goal: at most 1.2x the library's time at each size.
 #include "BenchRatios.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
@@ -39,7 +40,7 @@
 
 namespace {
 
-constexpr int kInvoices = 10000;
+int g_invoices = 300;
 constexpr int kFields = 20;
 constexpr int kGoodsLines = 5;
 
@@ -59,7 +60,7 @@ QTemporaryDir* g_folder = nullptr;
 
 QString CellsPath(const QString& folder, bool byGoods)
 {
-    return folder + (byGoods ? QStringLiteral("/cells-goods.xlsx") : QStringLiteral("/cells-invoices.xlsx"));
+    return folder + (byGoods ? QStringLiteral("/cells-goods-%1.xlsx") : QStringLiteral("/cells-invoices-%1.xlsx")).arg(g_invoices);
 }
 
 InvFieldInfo Column(const QString& key, const QString& caption)
@@ -92,7 +93,7 @@ ExportJob MakeJob(bool byGoods)
     job.m_vecExportField.push_back(goods);
     job.m_vecExportField.push_back(Column(QStringLiteral("commodityName"), QStringLiteral("货物或应税劳务名称")));
     job.m_vecExportField.push_back(Column(QStringLiteral("taxRate"), QStringLiteral("税率")));
-    for (int i = 0; i < kInvoices; ++i) {
+    for (int i = 0; i < g_invoices; ++i) {
         InvoiceInfo invoice;
         invoice.invoiceTypeCode = 10;
         for (int f = 0; f < kFields; ++f) {
@@ -212,7 +213,7 @@ int RunRound(const char* side, bool byGoods, int pipeEnd, const QString& folder)
 }
 
 // Starts one round as a new process of this bench and takes its figures from the pipe.
-void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods)
+void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods, int invoices)
 {
     double grownMb = 0;
     for (auto _ : state) {
@@ -222,12 +223,13 @@ void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods)
             return;
         }
         const std::string pipeEnd = std::to_string(pipeEnds[1]);
+        const std::string count = std::to_string(invoices);
         const QByteArray folder = QFile::encodeName(g_folder->path());
         const pid_t child = fork();
         if (child == 0) {
             close(pipeEnds[0]);
             const char* arguments[] = {"bench_excel_export", "--round", side, byGoods ? "goods" : "invoices",
-                                       pipeEnd.c_str(), folder.constData(), nullptr};
+                                       count.c_str(), pipeEnd.c_str(), folder.constData(), nullptr};
             execv("/proc/self/exe", const_cast<char* const*>(arguments));
             _exit(127);
         }
@@ -247,12 +249,7 @@ void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods)
     state.counters["grown_MB"] = grownMb;
 }
 
-void InvoiceRowsOurs(benchmark::State& state) { RunInNewProcess(state, "ours", false); }
-void InvoiceRowsLibrary(benchmark::State& state) { RunInNewProcess(state, "library", false); }
-void GoodsRowsOurs(benchmark::State& state) { RunInNewProcess(state, "ours", true); }
-void GoodsRowsLibrary(benchmark::State& state) { RunInNewProcess(state, "library", true); }
-
-// Writes, with our road, the cells files the library's rounds read back.
+// Writes, with our road, the cells files of g_invoices invoices the library's rounds read back.
 bool WriteCellsFiles(const QString& folder)
 {
     Inputs inputs;
@@ -267,7 +264,7 @@ bool WriteCellsFiles(const QString& folder)
             ok = false;
             break;
         }
-        std::printf("%s: %d rows x %d columns\n", byGoods ? "goods rows" : "invoice rows", reader.sheet().lastRow() + 1,
+        std::printf("%d invoices, %s: %d rows x %d columns\n", g_invoices, byGoods ? "goods rows" : "invoice rows", reader.sheet().lastRow() + 1,
                     reader.sheet().lastColumn() + 1);
     }
     g_inputs = nullptr;
@@ -276,34 +273,56 @@ bool WriteCellsFiles(const QString& folder)
 
 }  // namespace
 
-BENCHMARK(InvoiceRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(InvoiceRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(GoodsRowsOurs)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(GoodsRowsLibrary)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+constexpr int kSizes[] = {300, 3000};
+
+// Both sides of both kinds of row at each size: "InvoiceRows300Ours", "GoodsRows3000Library" ...
+void RegisterRounds()
+{
+    for (const int invoices : kSizes) {
+        for (const bool byGoods : {false, true}) {
+            for (const char* side : {"Ours", "Library"}) {
+                const std::string name = std::string(byGoods ? "GoodsRows" : "InvoiceRows") + std::to_string(invoices) + side;
+                const char* round = std::strcmp(side, "Ours") == 0 ? "ours" : "library";
+                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { RunInNewProcess(state, round, byGoods, invoices); })
+                    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(byGoods ? 7 : 9)->ReportAggregatesOnly(true)->UseManualTime();
+            }
+        }
+    }
+}
 
 int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    if (argc == 6 && std::strcmp(argv[1], "--round") == 0)
-        return RunRound(argv[2], std::strcmp(argv[3], "goods") == 0, std::atoi(argv[4]), QFile::decodeName(argv[5]));
+    if (argc == 7 && std::strcmp(argv[1], "--round") == 0) {
+        g_invoices = std::atoi(argv[4]);
+        return RunRound(argv[2], std::strcmp(argv[3], "goods") == 0, std::atoi(argv[5]), QFile::decodeName(argv[6]));
+    }
     cpu_set_t core;
     CPU_ZERO(&core);
     CPU_SET(sched_getcpu(), &core);
     sched_setaffinity(0, sizeof core, &core);
     QTemporaryDir folder;
     g_folder = &folder;
-    if (!folder.isValid() || !WriteCellsFiles(folder.path())) {
-        std::fprintf(stderr, "could not prepare the cells\n");
-        return 1;
+    for (const int invoices : kSizes) {
+        g_invoices = invoices;
+        if (!folder.isValid() || !WriteCellsFiles(folder.path())) {
+            std::fprintf(stderr, "could not prepare the cells\n");
+            return 1;
+        }
     }
+    RegisterRounds();
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    reporter.PrintRatio("InvoiceRowsOurs", "InvoiceRowsLibrary", "at most 1.2");
-    reporter.PrintRatio("GoodsRowsOurs", "GoodsRowsLibrary", "at most 1.2");
+    for (const int invoices : kSizes) {
+        for (const char* kind : {"InvoiceRows", "GoodsRows"}) {
+            const std::string name = kind + std::to_string(invoices);
+            reporter.PrintRatio((name + "Ours").c_str(), (name + "Library").c_str(), "at most 1.2");
+        }
+    }
     return 0;
 }

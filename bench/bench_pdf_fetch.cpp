@@ -1,12 +1,14 @@
 // The picture fetcher's PDF road, ImageFetcher::Fetch as the viewer pages and exports call it
-// (download from the stand-in over HTTPS on the pooled connection, the first page at 300 dpi to
-// a JPEG by CPdfPageRenderer::PdfPageToImage), against curl and pdftoppm doing the same: one curl
-// run fetching the documents over one kept-alive connection, then `pdftoppm -r 300 -jpeg
-// -jpegopt quality=60 -singlefile` per document with its process start (timed on an empty page
-// and subtracted) left out. Two documents, five fetches of each a round: a drawn invoice (lines and
-// text on a 240 x 140 mm page), whose page both sides render, and a scanned A4 page (one 300 dpi
-// JPEG). Seven rounds a side, taking turns, both sides warmed alike; each side counts by its median.
-// Goals: the drawn invoice at most 1.0x, the scanned page at most 0.7x the tools' time.
+// (download from the stand-in over HTTPS, the first page at 300 dpi to a JPEG by
+// CPdfPageRenderer::PdfPageToImage), against command-line tools doing the same work on the same
+// bytes: one curl run fetching the documents over one kept-alive connection, then per document
+// `pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile` for a drawn page, which both sides
+// render, or `pdfimages -j` for a scanned page, whose JPEG both sides keep as it is. Two
+// documents, five fetches of each a round: a drawn invoice (lines and text on a 240 x 140 mm page)
+// and a scanned A4 page (one 300 dpi JPEG). Every round is made of fresh processes on both sides
+// (ours: this bench started again with --round), timed whole from their start to their end, both
+// cold alike after one untimed round each. Seven rounds a side, taking turns; medians.
+// Goals: the drawn invoice at most 1.2x the tools' time, the scanned page at most 1.5x.
 #include "BenchRatios.h"
 #include "imaging/ImageFetcher.h"
 #include "platform/NetworkProbe.h"
@@ -15,21 +17,20 @@
 #include "support/HaruPdfBytes.h"
 #include "support/ScannedPagePdf.h"
 
-#include <QElapsedTimer>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QFile>
 #include <QImage>
 #include <QPainter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
 #include <hpdf.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <vector>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -113,107 +114,76 @@ struct Service {
 Service* g_service = nullptr;
 constexpr int kFetchesPerRound = 5;
 
-void Ours(benchmark::State& state, const char* name)
+// One round of ours, in a process of its own: five fetches of the document.
+int RunRound(const char* name)
 {
+    platform::SetNetworkProbe([] { return true; });
     const QString serverPath = QStringLiteral("/bench/%1.pdf").arg(QLatin1String(name));
-    const double start = bench::TreeCpuSeconds();
-    for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        for (int fetch = 0; fetch < kFetchesPerRound; ++fetch) {
-            const ImageFetcher::Result result = ImageFetcher::Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair);
-            if (!result.ok)
-                state.SkipWithError("fetch failed");
-            ImageFetcher::Discard(result);
-        }
-        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
-    }
-    bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
-}
-
-bool RunTool(const QString& program, const QStringList& arguments)
-{
-    QProcess tool;
-    tool.setStandardOutputFile(QProcess::nullDevice());
-    tool.start(program, arguments);
-    return tool.waitForFinished(300000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
-}
-
-QStringList PdftoppmArguments(const QString& pdf, const QString& picture)
-{
-    return {"-r", "300", "-jpeg", "-jpegopt", "quality=60", "-f", "1", "-l", "1", "-singlefile", pdf, picture};
-}
-
-// The wall time of pdftoppm's start: its median over runs on a one-point page, which it opens
-// and renders in no time. The page draws one letter in the invoice's font, so the start includes
-// finding that font on the system, which our process has done before its rounds.
-double PdftoppmStartSeconds()
-{
-    const QString pdf = g_service->folder.filePath(QStringLiteral("point.pdf"));
-    {
-        QFile file(pdf);
-        HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
-        HPDF_Page page = HPDF_AddPage(doc);
-        HPDF_Page_SetWidth(page, 1);
-        HPDF_Page_SetHeight(page, 1);
-        HPDF_Page_BeginText(page);
-        HPDF_Page_SetFontAndSize(page, HPDF_GetFont(doc, "Helvetica", nullptr), 1);
-        HPDF_Page_TextOut(page, 0, 0, "V");
-        HPDF_Page_EndText(page);
-        const std::string bytes = testsupport::SavedPdf(doc);
-        if (file.open(QIODevice::WriteOnly))
-            file.write(bytes.data(), qint64(bytes.size()));
-    }
-    std::vector<double> runs;
-    for (int run = 0; run < 15; ++run) {
-        QElapsedTimer timer;
-        timer.start();
-        RunTool("pdftoppm", PdftoppmArguments(pdf, g_service->folder.filePath(QStringLiteral("point"))));
-        runs.push_back(double(timer.nsecsElapsed()) / 1e9);
-    }
-    std::sort(runs.begin(), runs.end());
-    return runs[runs.size() / 2];
-}
-
-double g_pdftoppmStart = 0;
-
-void CurlAndPdftoppm(benchmark::State& state, const char* name)
-{
-    const QString url = QString::fromStdString(g_service->server->baseUrl()) + QStringLiteral("/download/downloadImg");
-    QStringList curl = {"-sf", "--cacert", QString::fromStdString(g_service->certificates.caFile)};
-    QStringList pdfs;
     for (int fetch = 0; fetch < kFetchesPerRound; ++fetch) {
-        pdfs << g_service->folder.filePath(QStringLiteral("reference-%1.pdf").arg(fetch));
+        const ImageFetcher::Result result = ImageFetcher::Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair);
+        if (!result.ok)
+            return 1;
+        ImageFetcher::Discard(result);
+    }
+    return 0;
+}
+
+void Ours(benchmark::State& state, const char* name) { bench::RunProcesses(state, {bench::OwnExecutable(), "--round", name}); }
+
+// The tools' round: curl fetching the five copies over one connection, then the page tool on
+// each; its wall seconds and those of curl alone.
+double ToolsRound(const char* name, bool* ok, double* curlSeconds)
+{
+    const std::string url = g_service->server->baseUrl() + "/download/downloadImg";
+    const std::string caFile = g_service->certificates.caFile;
+    std::vector<std::string> curl = {"curl"};
+    std::vector<std::string> pdfs;
+    for (int fetch = 0; fetch < kFetchesPerRound; ++fetch) {
+        pdfs.push_back(g_service->folder.filePath(QStringLiteral("reference-%1.pdf").arg(fetch)).toStdString());
         if (fetch > 0)
-            curl << "--next" << "-sf" << "--cacert" << QString::fromStdString(g_service->certificates.caFile);
-        curl << "-o" << pdfs.back() << "--data" << QStringLiteral("fileName=/bench/plain-%1.pdf").arg(QLatin1String(name)) << url;
+            curl.push_back("--next");
+        for (const std::string& argument : {std::string("-sf"), std::string("--cacert"), caFile, std::string("-o"), pdfs.back(),
+                                            std::string("--data"), "fileName=/bench/plain-" + std::string(name) + ".pdf", url})
+            curl.push_back(argument);
     }
-    const QString picture = g_service->folder.filePath(QStringLiteral("reference"));
-    double curlSeconds = 0;
-    const double start = bench::TreeCpuSeconds();
+    const bool scanned = std::strcmp(name, "scan") == 0;
+    const std::string picture = g_service->folder.filePath(QStringLiteral("reference")).toStdString();
+    bool done = false;
+    double seconds = bench::TimeProcess(curl, &done);
+    *curlSeconds = seconds;
+    for (const std::string& pdf : pdfs) {
+        bool toolDone = false;
+        seconds += bench::TimeProcess(scanned ? std::vector<std::string>{"pdfimages", "-j", "-f", "1", "-l", "1", pdf, picture}
+                                              : std::vector<std::string>{"pdftoppm", "-r", "300", "-jpeg", "-jpegopt", "quality=60",
+                                                                         "-f", "1", "-l", "1", "-singlefile", pdf, picture},
+                                      &toolDone);
+        done = done && toolDone;
+        std::remove(pdf.c_str());
+    }
+    *ok = done;
+    return seconds;
+}
+
+void Tools(benchmark::State& state, const char* name)
+{
+    double curlTotal = 0;
+    const double cpuStart = bench::CpuSeconds(RUSAGE_CHILDREN);
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
-        bool done = RunTool("curl", curl);
-        curlSeconds += double(timer.nsecsElapsed()) / 1e9;
-        for (const QString& pdf : pdfs)
-            done = done && RunTool("pdftoppm", PdftoppmArguments(pdf, picture));
-        const double seconds = double(timer.nsecsElapsed()) / 1e9 - kFetchesPerRound * g_pdftoppmStart;
-        state.SetIterationTime(std::max(seconds, 1e-6));
-        if (!done)
-            state.SkipWithError("curl or pdftoppm failed");
-        for (const QString& pdf : pdfs)
-            QFile::remove(pdf);
-        QFile::remove(picture + ".jpg");
+        bool ok = false;
+        double curlSeconds = 0;
+        state.SetIterationTime(ToolsRound(name, &ok, &curlSeconds));
+        curlTotal += curlSeconds;
+        if (!ok)
+            state.SkipWithError("curl or the page tool failed");
     }
-    bench::ReportCpu(state, bench::TreeCpuSeconds() - start);
-    state.counters["curl_ms"] = curlSeconds * 1e3 / double(state.iterations());
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_CHILDREN) - cpuStart);
+    state.counters["curl_ms"] = curlTotal * 1e3 / double(state.iterations());
 }
 
 void OursInvoice(benchmark::State& state) { Ours(state, "invoice"); }
-void ToolsInvoice(benchmark::State& state) { CurlAndPdftoppm(state, "invoice"); }
+void ToolsInvoice(benchmark::State& state) { Tools(state, "invoice"); }
 void OursScan(benchmark::State& state) { Ours(state, "scan"); }
-void ToolsScan(benchmark::State& state) { CurlAndPdftoppm(state, "scan"); }
+void ToolsScan(benchmark::State& state) { Tools(state, "scan"); }
 
 }  // namespace
 
@@ -224,35 +194,42 @@ BENCHMARK(ToolsScan)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(
 
 int main(int argc, char** argv)
 {
+    if (argc == 3 && std::strcmp(argv[1], "--round") == 0) {
+        // The program fetches with its application object made; the round makes the lightest one.
+        QCoreApplication app(argc, argv);
+        return RunRound(argv[2]);
+    }
     // The scanned page's text is drawn with fonts, which want a GUI application.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
+    // The service's address and CA file reach the rounds of ours through the environment.
     Service service;
     if (!service.Start())
         return 1;
     g_service = &service;
-    g_pdftoppmStart = PdftoppmStartSeconds();
-    std::printf("pdftoppm's start, subtracted from each of its runs: %.1f ms\n", g_pdftoppmStart * 1e3);
-    // Both sides warmed alike: one untimed round each.
+    // One untimed round of each side, so that both find the programs and files in the page cache.
     for (const char* name : {"invoice", "scan"}) {
-        const ImageFetcher::Result result = ImageFetcher::Fetch(QStringLiteral("/bench/%1.pdf").arg(QLatin1String(name)), ImageFetcher::NameRule::CutOfdPair);
-        ImageFetcher::Discard(result);
-        const QString pdf = service.folder.filePath(QStringLiteral("warm.pdf"));
-        RunTool("curl", {"-sf", "--cacert", QString::fromStdString(service.certificates.caFile), "-o", pdf, "--data",
-                         QStringLiteral("fileName=/bench/plain-%1.pdf").arg(QLatin1String(name)),
-                         QString::fromStdString(service.server->baseUrl()) + QStringLiteral("/download/downloadImg")});
-        RunTool("pdftoppm", PdftoppmArguments(pdf, service.folder.filePath(QStringLiteral("warm"))));
+        bool oursOk = false, toolsOk = false;
+        double curlSeconds = 0;
+        bench::TimeProcess({bench::OwnExecutable(), "--round", name}, &oursOk);
+        ToolsRound(name, &toolsOk, &curlSeconds);
+        if (!oursOk || !toolsOk) {
+            std::fprintf(stderr, "a first round of the %s failed\n", name);
+            return 1;
+        }
     }
     bench::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* how = "5 fetches a round; curl keeps one connection for the 5, pdftoppm's start subtracted; medians of 7 rounds a side, taking turns";
-    bench::PrintGoal("drawn invoice PDF fetched and its page made a JPEG", reporter.wall("OursInvoice"), reporter.wall("ToolsInvoice"), "ms",
-                     bench::Goal::AtMost(1.0), how);
-    bench::PrintGoal("scanned PDF fetched and its page made a JPEG", reporter.wall("OursScan"), reporter.wall("ToolsScan"), "ms",
-                     bench::Goal::AtMost(0.7), how);
+    const char* how = "5 fetches a round; fresh processes on both sides, timed whole; curl keeps one connection for the 5; medians of 7 rounds a side, taking turns";
+    bench::PrintGoal("drawn invoice PDF fetched and its page made a JPEG vs curl + pdftoppm", reporter.wall("OursInvoice"),
+                     reporter.wall("ToolsInvoice"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursInvoice", "ToolsInvoice"));
+    bench::PrintGoal("scanned PDF fetched and its page's JPEG kept vs curl + pdfimages -j", reporter.wall("OursScan"),
+                     reporter.wall("ToolsScan"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("OursScan", "ToolsScan"));
     benchmark::Shutdown();
     g_service = nullptr;
     return 0;

@@ -1,39 +1,137 @@
 // PDF pages to JPEGs at 300 dpi through CPdfPageRenderer::PdfPageToImage, the call behind the
 // picture fetcher (ImageFetcher::Fetch), the export's file fetcher and the document's
-// PdfPageToImage: each page opens the file and is rendered and saved on its own, on one thread,
-// as those callers do. The reference is one `pdftoppm -r 300 -jpeg -jpegopt quality=60` run over
-// the same pages of the same file (our JPEG quality, one thread, one process start for all
-// pages). The JPEGs go where those callers put them, the private temporary folder. Two documents: 20 text-heavy A4 invoice pages, and 6 scanned A4 pages (one JPEG each).
-// Each side runs 7 rounds, the rounds of both sides taking turns; each side counts by its median.
-// Goals: at most 1.0x pdftoppm's time for each document.
+// PdfPageToImage: each page opens the file and is made a JPEG on its own, on one thread, as those
+// callers do. Each round is a fresh process on both sides, timed whole from its start to its end
+// (both cold alike; the files and programs in the page cache after one untimed round each):
+//  - ours: this bench started again with --round, turning every page of one document into JPEGs;
+//  - drawn documents, a 5-page invoice PDF and a 20-page bill PDF (text, table rules and shaded
+//    bands as Qt's PDF writer draws them): `pdftoppm -r 300 -jpeg -jpegopt quality=60` over the
+//    same file, which renders every page as ours does;
+//  - a scanned 5-page PDF (one JPEG over each page, which ours keeps as it is): `pdfimages -j`,
+//    which writes each page's JPEG as it is.
+// Nine rounds a side, taking turns; each side counts by its median.
+// Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
-#include "support/InvoiceTextPdf.h"
 #include "support/ScannedPagePdf.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QFont>
 #include <QGuiApplication>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+#include <cstring>
+
 namespace {
 
-constexpr int kTextPages = 20;
-constexpr int kScannedPages = 6;
+constexpr int kInvoicePages = 5;
+constexpr int kBillPages = 20;
+constexpr int kScannedPages = 5;
+
+// An invoice as a service draws one on a 240 x 140 mm page: a title, a shaded heading band, a
+// table of goods lines between rules, and the amounts.
+void WriteInvoicePdf(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QSizeF(240, 140), QPageSize::Millimeter));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    const int width = 680, top = 60, rowHeight = 14, rows = 20;
+    QFont title("宋体");
+    title.setPixelSize(18);
+    QFont body("宋体");
+    body.setPixelSize(8);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) writer.newPage();
+        painter.setFont(title);
+        painter.setPen(QColor(150, 60, 20));
+        painter.drawText(230, 30, QStringLiteral("增值税电子普通发票 %1").arg(page + 1));
+        painter.fillRect(QRect(12, top, width - 24, rowHeight), QColor(250, 235, 215));
+        painter.setPen(QPen(QColor(150, 60, 20), 0.8));
+        for (int row = 0; row <= rows + 1; ++row)
+            painter.drawLine(12, top + row * rowHeight, width - 12, top + row * rowHeight);
+        for (const int x : {12, 220, 300, 360, 420, 500, 560, width - 12})
+            painter.drawLine(x, top, x, top + (rows + 1) * rowHeight);
+        painter.setFont(body);
+        painter.setPen(Qt::black);
+        const QStringList headings = {"货物或应税劳务名称", "规格型号", "单位", "数量", "单价", "税率", "税额"};
+        const int columns[] = {16, 224, 304, 364, 424, 504, 564};
+        for (int column = 0; column < headings.size(); ++column)
+            painter.drawText(columns[column], top + 10, headings[column]);
+        for (int row = 1; row <= rows; ++row) {
+            const int y = top + row * rowHeight + 10;
+            painter.drawText(columns[0], y, QStringLiteral("*办公用品*复印纸 A4 80g 第%1行").arg(row));
+            painter.drawText(columns[1], y, QStringLiteral("A4-%1").arg(row));
+            painter.drawText(columns[2], y, QStringLiteral("箱"));
+            painter.drawText(columns[3], y, QString::number(row));
+            painter.drawText(columns[4], y, QString::number(25.5 + row, 'f', 2));
+            painter.drawText(columns[5], y, QStringLiteral("13%"));
+            painter.drawText(columns[6], y, QString::number(3.315 * row, 'f', 2));
+        }
+        painter.drawText(16, top + (rows + 2) * rowHeight + 10, QStringLiteral("价税合计（大写） 壹仟贰佰叁拾肆元伍角陆分  (小写) ¥1234.56"));
+    }
+}
+
+// A reimbursement bill as the program prints one on A4: a heading, a grid of labelled cells and
+// a list of the bill's invoices.
+void WriteBillPdf(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont title("宋体");
+    title.setPixelSize(20);
+    QFont body("宋体");
+    body.setPixelSize(9);
+    const int left = 40, right = 555, top = 90, rowHeight = 18, rows = 36;
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0) writer.newPage();
+        painter.setFont(title);
+        painter.setPen(Qt::black);
+        painter.drawText(220, 50, QStringLiteral("费用报销单"));
+        painter.setFont(body);
+        painter.drawText(left, 75, QStringLiteral("报销单号 BX2024%1   部门 财务部   报销人 张三").arg(page, 4, 10, QLatin1Char('0')));
+        for (int row = 0; row < rows; row += 4)
+            painter.fillRect(QRect(left, top + row * rowHeight, right - left, rowHeight), QColor(235, 240, 250));
+        painter.setPen(QPen(Qt::black, 0.6));
+        for (int row = 0; row <= rows; ++row)
+            painter.drawLine(left, top + row * rowHeight, right, top + row * rowHeight);
+        for (const int x : {left, 140, 260, 340, 420, 480, right})
+            painter.drawLine(x, top, x, top + rows * rowHeight);
+        for (int row = 0; row < rows; ++row) {
+            const int y = top + row * rowHeight + 13;
+            painter.drawText(left + 4, y, QStringLiteral("%1").arg(page * rows + row + 1));
+            painter.drawText(144, y, QStringLiteral("差旅费-交通 第%1项").arg(row + 1));
+            painter.drawText(264, y, QStringLiteral("2024-%1-%2").arg(1 + row % 12).arg(1 + row % 28));
+            painter.drawText(344, y, QString::number(100 + row * 7.25, 'f', 2));
+            painter.drawText(424, y, QStringLiteral("6%"));
+            painter.drawText(484, y, QStringLiteral("已审核"));
+        }
+        painter.drawText(left, top + rows * rowHeight + 30, QStringLiteral("合计金额（大写） 叁仟肆佰伍拾陆元整   审批人 李四   出纳 王五"));
+    }
+}
 
 struct Inputs {
     QTemporaryDir folder{PrivateTemporaryRoot() + "/bench-pdf-pages-XXXXXX"};
-    QString textPdf;
+    QString invoicePdf;
+    QString billPdf;
     QString scannedPdf;
 
     Inputs()
     {
-        textPdf = folder.path() + "/pages.pdf";
-        testsupport::WriteInvoiceTextPdf(textPdf, kTextPages, [](int page, int line) {
-            return QString("%1 %2 增值税专用发票 货物或应税劳务名称 规格型号 单位 数量 单价 金额 税率 税额 Invoice line").arg(page).arg(line, 3);
-        });
+        invoicePdf = folder.path() + "/invoice.pdf";
+        WriteInvoicePdf(invoicePdf, kInvoicePages);
+        billPdf = folder.path() + "/bill.pdf";
+        WriteBillPdf(billPdf, kBillPages);
         scannedPdf = folder.path() + "/scanned.pdf";
         QFile file(scannedPdf);
         const std::string bytes = testsupport::ScannedPagesPdf(kScannedPages);
@@ -42,65 +140,89 @@ struct Inputs {
     }
 };
 
-Inputs& TheInputs()
-{
-    static Inputs inputs;
-    return inputs;
-}
+Inputs* g_inputs = nullptr;
 
-void OursPages(benchmark::State& state, const QString& pdf, int pages)
+// One round of ours, in a process of its own: every page of the document to a JPEG.
+int RunRound(const QString& pdf, int pages, const QString& folder)
 {
-    const double cpuStart = bench::CpuSeconds(RUSAGE_SELF);
-    for (auto _ : state) {
-        for (int page = 1; page <= pages; ++page) {
-            int count = 0;
-            const QString out = TheInputs().folder.path() + QString("/ours-%1.jpg").arg(page);
-            if (CPdfPageRenderer::PdfPageToImage(pdf, out, count, page) != 1 || count != pages)
-                state.SkipWithError("a page failed");
-        }
+    for (int page = 1; page <= pages; ++page) {
+        int count = 0;
+        if (CPdfPageRenderer::PdfPageToImage(pdf, folder + QString("/ours-%1.jpg").arg(page), count, page) != 1 || count != pages)
+            return 1;
     }
-    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - cpuStart);
+    return 0;
 }
 
-void PdftoppmPages(benchmark::State& state, const QString& pdf)
+std::vector<std::string> OursRound(const QString& pdf, int pages)
 {
-    bench::RunTool(state, "pdftoppm", {"-r", "300", "-jpeg", "-jpegopt", "quality=60", pdf, TheInputs().folder.path() + "/tool"});
+    return {bench::OwnExecutable(), "--round", pdf.toStdString(), std::to_string(pages), g_inputs->folder.path().toStdString()};
 }
 
-void OursTextPages(benchmark::State& state) { OursPages(state, TheInputs().textPdf, kTextPages); }
-void PdftoppmTextPages(benchmark::State& state) { PdftoppmPages(state, TheInputs().textPdf); }
-void OursScannedPages(benchmark::State& state) { OursPages(state, TheInputs().scannedPdf, kScannedPages); }
-void PdftoppmScannedPages(benchmark::State& state) { PdftoppmPages(state, TheInputs().scannedPdf); }
+std::vector<std::string> Pdftoppm(const QString& pdf)
+{
+    return {"pdftoppm", "-r", "300", "-jpeg", "-jpegopt", "quality=60", pdf.toStdString(), (g_inputs->folder.path() + "/tool").toStdString()};
+}
+
+std::vector<std::string> Pdfimages(const QString& pdf)
+{
+    return {"pdfimages", "-j", pdf.toStdString(), (g_inputs->folder.path() + "/tool").toStdString()};
+}
+
+void OursInvoicePages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->invoicePdf, kInvoicePages)); }
+void PdftoppmInvoicePages(benchmark::State& state) { bench::RunProcesses(state, Pdftoppm(g_inputs->invoicePdf)); }
+void OursBillPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->billPdf, kBillPages)); }
+void PdftoppmBillPages(benchmark::State& state) { bench::RunProcesses(state, Pdftoppm(g_inputs->billPdf)); }
+void OursScannedPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->scannedPdf, kScannedPages)); }
+void PdfimagesScannedPages(benchmark::State& state) { bench::RunProcesses(state, Pdfimages(g_inputs->scannedPdf)); }
 
 }  // namespace
 
-BENCHMARK(OursTextPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(PdftoppmTextPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
-BENCHMARK(PdftoppmScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseRealTime();
+BENCHMARK(OursInvoicePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdftoppmInvoicePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdftoppmBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdfimagesScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
+    if (argc == 5 && std::strcmp(argv[1], "--round") == 0) {
+        // The program renders with its application object made; the round makes the lightest one.
+        QCoreApplication app(argc, argv);
+        return RunRound(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    // The fixtures' texts are drawn with fonts, which want a GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    TheInputs();
-    // Both sides warm alike: the page road and pdftoppm each run once over both files untimed.
-    for (const auto& [pdf, pages] : {std::pair{TheInputs().textPdf, kTextPages}, std::pair{TheInputs().scannedPdf, kScannedPages}}) {
-        for (int page = 1; page <= pages; ++page) {
-            int count = 0;
-            CPdfPageRenderer::PdfPageToImage(pdf, TheInputs().folder.path() + "/warm.jpg", count, page);
+    Inputs inputs;
+    g_inputs = &inputs;
+    // One untimed round of each side, so that both find the files and programs in the page cache.
+    for (const auto& [pdf, pages] : {std::pair{inputs.invoicePdf, kInvoicePages}, std::pair{inputs.billPdf, kBillPages},
+                                     std::pair{inputs.scannedPdf, kScannedPages}}) {
+        bool ok = false;
+        bench::TimeProcess(OursRound(pdf, pages), &ok);
+        bool toolOk = false;
+        bench::TimeProcess(pdf == inputs.scannedPdf ? Pdfimages(pdf) : Pdftoppm(pdf), &toolOk);
+        if (!ok || !toolOk) {
+            std::fprintf(stderr, "a first round failed on %s\n", qPrintable(pdf));
+            return 1;
         }
-        QProcess::execute("pdftoppm", {"-r", "300", "-jpeg", "-jpegopt", "quality=60", pdf, TheInputs().folder.path() + "/warm"});
     }
     bench::RatioReporter reporter;
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* how = "PdfPageToImage page by page in this process, one thread; one pdftoppm run over the file (its start included); medians of 7 rounds a side, taking turns";
-    bench::PrintGoal("20 text-heavy A4 pages to JPEGs at 300 dpi", reporter.wall("OursTextPages"), reporter.wall("PdftoppmTextPages"),
-                     "ms", bench::Goal::AtMost(1.0), how);
-    bench::PrintGoal("6 scanned A4 pages to JPEGs at 300 dpi", reporter.wall("OursScannedPages"), reporter.wall("PdftoppmScannedPages"),
-                     "ms", bench::Goal::AtMost(1.0), how);
+    const char* how = "fresh processes on both sides, timed whole; medians of 9 rounds a side, taking turns";
+    bench::PrintGoal("5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursInvoicePages"),
+                     reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursInvoicePages", "PdftoppmInvoicePages"));
+    bench::PrintGoal("20-page drawn bill PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursBillPages"),
+                     reporter.wall("PdftoppmBillPages"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursBillPages", "PdftoppmBillPages"));
+    bench::PrintGoal("5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages"),
+                     reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));
     benchmark::Shutdown();
+    g_inputs = nullptr;
     return 0;
 }

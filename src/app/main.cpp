@@ -10,7 +10,6 @@
 #include "shell/LiveShellServices.h"
 #include "uikit/ChineseQtTexts.h"
 #include "uikit/DesktopFileOpener.h"
-#include "uikit/FontCatalogueWarmUp.h"
 #include "uikit/FontSetup.h"
 #include "uikit/MessageBoxPresenter.h"
 #include "uikit/QtFileDialogPicker.h"
@@ -19,12 +18,8 @@
 
 int main(int argc, char** argv)
 {
-    const uikit::FontCatalogueWarmUp fontCatalogue;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvorium"));
-    // First after the application object: the services start reading the sign-in dialog's
-    // background at once.
-    LiveShellServices services;
     uikit::InstallFontSubstitutions();
     uikit::InstallChineseQtTexts();
     uikit::InstallMessageBoxPresenter();
@@ -37,6 +32,7 @@ int main(int argc, char** argv)
     reimburse::RegisterReimbursePages();
     review::RegisterReviewPages();
 
+    LiveShellServices services;
     CParvaneSysAgentApp theApp(services);
     if (!theApp.InitInstance()) {
         theApp.ExitInstance();

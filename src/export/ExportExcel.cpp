@@ -130,11 +130,6 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
         if (!listedTypes.contains(invoice.invoiceTypeCode))
             continue;
-        // The next invoices' fields are fetched while this one is written.
-        if (i + 2 < count)
-            InvoiceFieldTable::PrefetchRecords(job.m_vecExportInvoices[std::size_t(i) + 2].val);
-        if (i + 1 < count)
-            InvoiceFieldTable::PrefetchTexts(job.m_vecExportInvoices[std::size_t(i) + 1].val);
         fields.Read(invoice.val);
         const InvFieldInfo* goodsField = fields.Field(goodsSlot);
         const QStringView goodsText = goodsField ? QStringView(goodsField->strValue) : QStringView();

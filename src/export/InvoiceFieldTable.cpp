@@ -67,20 +67,3 @@ void InvoiceFieldTable::Read(const std::vector<InvFieldInfo>& fields)
         }
     }
 }
-
-void InvoiceFieldTable::PrefetchRecords(const std::vector<InvFieldInfo>& fields)
-{
-    constexpr std::size_t kCacheLine = 64;
-    const char* begin = reinterpret_cast<const char*>(fields.data());
-    const char* end = reinterpret_cast<const char*>(fields.data() + fields.size());
-    for (const char* line = begin; line < end; line += kCacheLine)
-        __builtin_prefetch(line);
-}
-
-void InvoiceFieldTable::PrefetchTexts(const std::vector<InvFieldInfo>& fields)
-{
-    for (const InvFieldInfo& field : fields) {
-        __builtin_prefetch(field.CloudName.constData());
-        __builtin_prefetch(field.strValue.constData());
-    }
-}

@@ -15,10 +15,6 @@ public:
     int Add(const QString& key);
     // Finds the keys' fields among the invoice's; they must outlive the lookups that follow.
     void Read(const std::vector<InvFieldInfo>& fields);
-    // Ask the processor to fetch the fields of an invoice read soon: an invoice's records and
-    // texts lie apart in memory. First the records, an invoice later their keys and values.
-    static void PrefetchRecords(const std::vector<InvFieldInfo>& fields);
-    static void PrefetchTexts(const std::vector<InvFieldInfo>& fields);
     // The first field with the slot's key in the fields read last; null when none has it.
     const InvFieldInfo* Field(int slot) const { return m_found[std::size_t(slot)]; }
 

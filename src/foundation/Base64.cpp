@@ -4,12 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include <sys/mman.h>
 #include <cstdint>
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#endif
 
 namespace {
 
@@ -69,63 +64,6 @@ inline void StoreBigEndian64(unsigned char* p, std::uint64_t word)
     std::memcpy(p, &word, 8);
 }
 
-// Sizes a result buffer. Big buffers ask for transparent huge pages before they are first
-// touched: a 64 MB answer otherwise costs tens of thousands of page faults.
-void SizeBuffer(std::string& buffer, std::size_t size)
-{
-    constexpr std::size_t kHugePage = 2u << 20;
-    buffer.reserve(size);
-    if (size >= 4 * kHugePage) {
-        const auto start = (reinterpret_cast<std::uintptr_t>(buffer.data()) + kHugePage - 1) & ~(kHugePage - 1);
-        const auto end = (reinterpret_cast<std::uintptr_t>(buffer.data()) + size) & ~(kHugePage - 1);
-        if (end > start)
-            ::madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-    }
-    buffer.resize(size);
-}
-
-#if defined(__x86_64__)
-// 24 bytes into 32 characters per step with AVX2: each 12-byte half of a 256-bit register is
-// spread over four 32-bit lanes (three bytes each), the four 6-bit fields of a lane are moved
-// into its four bytes by two multiplications, and the fields become characters by adding the
-// offset of their range of the alphabet. Reads 28 bytes per step (the upper half is loaded from
-// 12 bytes on), so it stops while fewer are left. Returns the bytes it coded.
-__attribute__((target("avx2"))) std::size_t EncodeAvx2(const unsigned char* in, std::size_t size, char* out)
-{
-    const __m256i spread = _mm256_setr_epi8(1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10,  //
-                                            1, 0, 2, 1, 4, 3, 5, 4, 7, 6, 8, 7, 10, 9, 11, 10);
-    const __m256i offsets = _mm256_setr_epi8('a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                                             '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0,  //
-                                             'a' - 26, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52, '0' - 52,
-                                             '0' - 52, '0' - 52, '0' - 52, '0' - 52, '+' - 62, '/' - 63, 'A', 0, 0);
-    std::size_t i = 0;
-    for (; i + 28 <= size; i += 24, out += 32) {
-        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i));
-        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + i + 12));
-        const __m256i bytes = _mm256_shuffle_epi8(_mm256_set_m128i(high, low), spread);
-        // Fields a and c (the first and third of each lane) and b and d, each shifted into place.
-        const __m256i ac = _mm256_mulhi_epu16(_mm256_and_si256(bytes, _mm256_set1_epi32(0x0fc0fc00)),
-                                              _mm256_set1_epi32(0x04000040));
-        const __m256i bd = _mm256_mullo_epi16(_mm256_and_si256(bytes, _mm256_set1_epi32(0x003f03f0)),
-                                              _mm256_set1_epi32(0x01000010));
-        const __m256i fields = _mm256_or_si256(ac, bd);
-        // 0-25 'A'..., 26-51 'a'..., 52-61 '0'..., 62 '+', 63 '/': the range picks an offset.
-        __m256i range = _mm256_subs_epu8(fields, _mm256_set1_epi8(51));
-        const __m256i upper = _mm256_cmpgt_epi8(_mm256_set1_epi8(26), fields);
-        range = _mm256_or_si256(range, _mm256_and_si256(upper, _mm256_set1_epi8(13)));
-        const __m256i chars = _mm256_add_epi8(_mm256_shuffle_epi8(offsets, range), fields);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), chars);
-    }
-    return i;
-}
-
-bool HasAvx2()
-{
-    static const bool has = __builtin_cpu_supports("avx2");
-    return has;
-}
-#endif
-
 }  // namespace
 
 bool IsBase64Char(unsigned char c)
@@ -139,17 +77,11 @@ std::string Base64Encode(const std::string& bytes)
     std::string text;
     if (size == 0)
         return text;
-    SizeBuffer(text, (size + 2) / 3 * 4);
+    text.resize((size + 2) / 3 * 4);
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     char* out = text.data();
 
     std::size_t i = 0;
-#if defined(__x86_64__)
-    if (HasAvx2()) {
-        i = EncodeAvx2(in, size, out);
-        out += i / 3 * 4;
-    }
-#endif
     // Six bytes per step from one 64-bit load into one 64-bit store of eight characters.
     for (; i + 8 <= size; i += 6, out += 8) {
         const std::uint64_t word = LoadBigEndian64(in + i);
@@ -192,7 +124,7 @@ std::string Base64Decode(const std::string& text)
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     std::string bytes;
     // Room for the eight-byte stores of the fast loop, trimmed at the end.
-    SizeBuffer(bytes, size / 4 * 3 + 8);
+    bytes.resize(size / 4 * 3 + 8);
     auto* out = reinterpret_cast<unsigned char*>(bytes.data());
     const auto& table = kDecode.values;
 

@@ -198,8 +198,11 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
         index = found.value();
     } else {
         index = quint32(m_strings.size());
-        m_strings.push_back(text);
-        m_stringIndex.insert(text, index);
+        // Kept until save: a text lent for this call only (a view of a record's characters) is
+        // copied into one that owns its characters.
+        const QString kept(text.constData(), text.size());
+        m_strings.push_back(kept);
+        m_stringIndex.insert(kept, index);
     }
     Cell cell;
     cell.row = quint16(row);

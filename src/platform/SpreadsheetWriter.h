@@ -34,7 +34,8 @@ public:
     // over 31 characters, holding one of []:*?/\ or already taken (compared without case).
     bool addSheet(const QString& name);
     // Writes a text cell; rows and columns count from 0. An empty text writes no cell, and
-    // U+0000 characters are left out (no reader gets them back).
+    // U+0000 characters are left out (no reader gets them back). The text need only live for
+    // the call: what the writer keeps until save it copies.
     // False when there is no sheet, the place lies outside the format, the text is over
     // kMaxTextLength characters or, in constant-memory mode, the row lies above one written.
     bool writeText(int row, int column, const QString& text);

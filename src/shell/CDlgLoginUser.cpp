@@ -44,6 +44,7 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     setObjectName(QStringLiteral("CDlgLoginUser"));
     setWindowTitle(QStringLiteral("Talvorium"));
     setWindowIcon(uikit::LoadResourceIcon(128u));
+    m_background = uikit::LoadResourceImage(460);
 
     // Created in the tab order of the dialog, so it opens with the focus on 登录.
     m_signInButton = addPictureButton(QStringLiteral("登录"), 459);
@@ -114,8 +115,6 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     }
     connect(m_rememberPassword, &QCheckBox::toggled, this, &CDlgLoginUser::onRememberPasswordToggled);
     m_signInButton->setFocus();
-    // Taken last: the services may still be decoding it while the controls above are built.
-    m_background = m_services.signInBackground();
 }
 
 CGdipButton* CDlgLoginUser::addPictureButton(const QString& text, unsigned resourceId)

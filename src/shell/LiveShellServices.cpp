@@ -92,11 +92,6 @@ QString LiveShellServices::exePath()
     return QDir::cleanPath(theCommonTool.GetExePath());
 }
 
-QImage LiveShellServices::signInBackground()
-{
-    return m_signInBackground.take();
-}
-
 int LiveShellServices::login(const QString& mobile, const QString& password, UserInfo& user, QString& message)
 {
     const QString key = CWebServiceClient::RememberedLoginKey(mobile);

@@ -3,7 +3,6 @@
 // object and the web object.
 
 #include "shell/ShellServices.h"
-#include "uikit/PictureReadAhead.h"
 
 
 class LiveShellServices : public ShellServices
@@ -23,7 +22,6 @@ public:
     bool isNetworkConnected() override;
     bool checkMobileNumber(const QString& text, QString& error) override;
     QString exePath() override;
-    QImage signInBackground() override;
 
     int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) override;
     void logout(int userId) override;
@@ -42,6 +40,4 @@ public:
 
 private:
     QString m_titleVersion;
-    // Read from the start on: the dialog asks for it once its texts and controls are laid out.
-    uikit::PictureReadAhead m_signInBackground{460u};
 };

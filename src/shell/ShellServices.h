@@ -6,7 +6,6 @@
 
 #include "foundation/UserInfo.h"
 
-#include <QImage>
 #include <QString>
 #include <functional>
 
@@ -58,8 +57,6 @@ public:
     virtual bool checkMobileNumber(const QString& text, QString& error) = 0;
     // The program folder (the executable's folder), without a trailing separator.
     virtual QString exePath() = 0;
-    // The sign-in dialog's background picture (resource 460); a null image when it is missing.
-    virtual QImage signInBackground() = 0;
 
     // /users/login; fills user and message, returns the answer's code. Called on the GUI thread:
     // the request runs on a worker while the window keeps painting, the access token and the

@@ -10,6 +10,9 @@
 #include <QProcess>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 using namespace Qt::StringLiterals;
 using platform::CellKind;
 using platform::SpreadsheetFormat;
@@ -125,6 +128,27 @@ TEST_P(RoundTrip, ManyDistinctStringsAndSeveralSheets)
         EXPECT_EQ(lines[2999], QStringLiteral("\"行2999 货物名称\""));
         EXPECT_EQ(lines[0], QStringLiteral("\"行0 货物名称\""));
     }
+}
+
+// A text lent for the call only (characters the caller reuses, as the export does with a
+// record's text) is saved as it was when written.
+TEST_P(RoundTrip, LentTextIsSavedAsItWasWhenWritten)
+{
+    const SpreadsheetFormat format = GetParam();
+    SpreadsheetWriter writer(format);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("Sheet1")));
+    std::vector<QChar> characters(8, QChar(u'甲'));
+    ASSERT_TRUE(writer.writeText(0, 0, QString::fromRawData(characters.data(), qsizetype(characters.size()))));
+    std::fill(characters.begin(), characters.end(), QChar(u'乙'));
+    ASSERT_TRUE(writer.writeText(1, 0, QString::fromRawData(characters.data(), qsizetype(characters.size()))));
+    std::fill(characters.begin(), characters.end(), QChar(u'丙'));
+    const QString path = PathFor(format, QStringLiteral("lent"));
+    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.sheet().cell(0, 0).text, QString(8, QChar(u'甲')));
+    EXPECT_EQ(reader.sheet().cell(1, 0).text, QString(8, QChar(u'乙')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, RoundTrip, ::testing::Values(SpreadsheetFormat::Xlsx, SpreadsheetFormat::Xls),

@@ -4,7 +4,6 @@
 
 #include "shell/ShellServices.h"
 #include "support/TestPaths.h"
-#include "uikit/ProgramResource.h"
 
 #include <QRegularExpression>
 #include <QStringList>
@@ -68,7 +67,6 @@ public:
         return false;
     }
     QString exePath() override { return testpaths::BinDir(); }
-    QImage signInBackground() override { return uikit::LoadResourceImage(460u); }
     int login(const QString& mobile, const QString& password, UserInfo& user, QString& message) override
     {
         record(QStringLiteral("login"));

@@ -107,7 +107,6 @@ CDlgBillInputManualInput::CDlgBillInputManualInput(QWidget* parent) : QDialog(pa
     m_btnConfirm = AccountDialogKit::MakePictureButton(this, QStringLiteral("确 定"), 479);
     m_btnClear = AccountDialogKit::MakePictureButton(this, QStringLiteral("清 空"), 477);
     m_btnExit = AccountDialogKit::MakePictureButton(this, QStringLiteral("退 出"), 478);
-    m_btnExit->SetCaption(QStringLiteral("退 出"));  // face 478 carries no words
     connect(m_btnConfirm, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedConfirm);
     connect(m_btnClear, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedClear);
     connect(m_btnExit, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedExit);

@@ -99,7 +99,7 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
         if (spec.tip) button->setToolTip(QString::fromLatin1(spec.tip));
         m_buttons[spec.id] = button;
     }
-    static_cast<CGdipButton*>(m_buttons[Cancel])->SetCaption(QStringLiteral("取消"));  // face 480 carries no words
+    m_buttons[Cancel]->setText(QStringLiteral("取消"));
     auto* halfTurn = new QPushButton(QStringLiteral("顺时针180°"), this);
     halfTurn->setAutoDefault(false);
     halfTurn->hide();

@@ -66,6 +66,11 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
 
     const std::vector<KeyedTexts> rows = SplitDetailRows(text);
     const size_t rowCount = rows.size();
+    // The captions take the room the longest of them needs, between 15 and 30 per cent of the
+    // row, so that "货物或应税劳务名称" shows whole beside a narrower edit.
+    int captionRoom = 0;
+    for (const InvFieldDetail& detail : listField.vecDetail)
+        captionRoom = std::max(captionRoom, CaptionWidth(detail.FieldName) + 4);
     for (const KeyedTexts& row : rows) {
         const int frameTop = y;
         QWidget* frame = MakeFrame(Span(rowLeft, y, rowRight, y + Line(6)));
@@ -74,6 +79,7 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
         KeyedControls edits;
         const double innerLeft = rowLeft + 5;
         const double innerWidth = (rowRight - 5) - innerLeft;
+        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, 0.3);
         for (size_t j = 0; j < row.size(); ++j) {
             const auto& [key, value] = row[j];
             if (key.isEmpty() && value.isEmpty())
@@ -87,14 +93,14 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
                     caption = detail.FieldName;
             QLabel* label = MakeLabel(QString(), Qt::AlignRight | Qt::AlignVCenter);
             label->setGeometry(Span(int(innerLeft + column * innerWidth), y,
-                                    int(innerLeft + (column + 0.15) * innerWidth), y + h));
+                                    int(innerLeft + (column + captionShare) * innerWidth), y + h));
             label->setText(label->fontMetrics().elidedText(caption, Qt::ElideRight, label->width()));
             label->setToolTip(caption);
             statics.emplace_back(key, label);
 
             auto* edit = new QLineEdit(value, m_content);
             edit->setValidator(new GoodsValueValidator(edit));
-            edit->setGeometry(Span(int(innerLeft + (column + 0.15) * innerWidth + 10), y,
+            edit->setGeometry(Span(int(innerLeft + (column + captionShare) * innerWidth + 10), y,
                                    int(innerLeft + (column + 0.45) * innerWidth), y + h));
             edit->setCursorPosition(0);
             edit->show();

@@ -100,8 +100,8 @@ public:
     {
         m_canvas.setTextColor(InvoiceFaceRenderer::kLabelColor);
         const FaceFont previousFont = m_canvas.font();
-        DrawHeaderCodes();
-        DrawTitle();
+        const int codesLeft = DrawHeaderCodes();
+        DrawTitle(codesLeft);
         m_canvas.setFont(previousFont);
         DrawRules();
         m_tableFont = FaceFont::Point(QStringLiteral("黑体"), Trunc(0.2 * m_form.H / 9 * 10 / m_scale), m_scale);
@@ -130,7 +130,29 @@ private:
             m_canvas.drawText(box, alignment, prefix + value);
     }
 
-    void DrawHeaderCodes()
+    // Like DrawValues at the top left, but a value wider than its box is drawn narrower, so that a
+    // long bank account stays inside its block instead of running over the next border.
+    void DrawValuesWithin(const char* key, const FaceRect& box)
+    {
+        if (!HasFields())
+            return;
+        const FaceFont normal = m_canvas.font();
+        for (const QString& value : ValuesOf(m_invoice, QString::fromUtf8(key))) {
+            int width = m_canvas.textExtent(value).width();
+            FaceFont narrowed = normal;
+            narrowed.stretch = 100;
+            while (width > box.width() && narrowed.stretch > 40) {
+                narrowed.stretch = std::max(40, std::min(narrowed.stretch - 1, narrowed.stretch * box.width() / width));
+                m_canvas.setFont(narrowed);
+                width = m_canvas.textExtent(value).width();
+            }
+            m_canvas.drawText(box, kTopLeft, value);
+            m_canvas.setFont(normal);
+        }
+    }
+
+    // Returns the left edge of the codes' labels.
+    int DrawHeaderCodes()
     {
         const float a = static_cast<float>(0.15 * m_form.H0 / 7);
         const float widthBound = static_cast<float>(0.3 * m_form.W / 16);
@@ -155,16 +177,28 @@ private:
             m_canvas.drawTextAt({valueX, y}, values[line]);
         }
         m_canvas.setTextColor(InvoiceFaceRenderer::kLabelColor);
+        return labelX;
     }
 
-    void DrawTitle()
+    // The title is centred over the face; a long one shrinks until it stays clear of the codes at
+    // the top right (codesLeft), with a gap of one of its characters.
+    void DrawTitle(int codesLeft)
     {
         const FaceRect titleBox{m_form.L, m_form.T0, m_form.Rt, Trunc(m_form.T0 + 0.12 * m_form.H0)};
         const QString region = HasFields() ? LastValueOf(m_invoice, QStringLiteral("administrativeDivisionName")) : QString();
         const QString title = region + theCommonTool.GetInvoiceTypeName(m_invoice.invoiceTypeCode);
         const float widthBound = static_cast<float>(0.3 * m_form.W);
         const float heightBound = static_cast<float>(4 * titleBox.height());
-        m_canvas.setFont(FaceFont::Point(QStringLiteral("宋体"), Trunc(std::min(widthBound, heightBound) / m_scale), m_scale));
+        int tenths = Trunc(std::min(widthBound, heightBound) / m_scale);
+        m_canvas.setFont(FaceFont::Point(QStringLiteral("宋体"), tenths, m_scale));
+        int width = m_canvas.textExtent(title).width();
+        const int gap = title.isEmpty() ? 0 : width / int(title.size());
+        const int room = 2 * (codesLeft - gap - (titleBox.left + titleBox.right) / 2);
+        while (room > 0 && tenths > 1 && width > room) {
+            tenths = std::max(1, std::min(tenths - 1, int(int64_t(tenths) * room / width)));
+            m_canvas.setFont(FaceFont::Point(QStringLiteral("宋体"), tenths, m_scale));
+            width = m_canvas.textExtent(title).width();
+        }
         m_canvas.drawText(titleBox, kCentred, title);
     }
 
@@ -230,7 +264,7 @@ private:
         m_canvas.setTextColor(kVatValueColor);
         for (int k = 0; k < 4; ++k) {
             const FaceRect box{captionRight, Trunc(top + (2 * k + 1) * u), valueRight, Trunc(top + (2 * k + 3) * u)};
-            DrawValues(keys[k], box, kTopLeft);
+            DrawValuesWithin(keys[k], box);
         }
         m_canvas.setTextColor(InvoiceFaceRenderer::kLabelColor);
     }

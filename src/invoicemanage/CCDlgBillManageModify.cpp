@@ -115,7 +115,7 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
         m_buttons[spec.id] = button;
     }
     m_buttons[IgnoreWarning]->hide();
-    m_buttons[Close]->SetCaption(QStringLiteral("关闭"));  // face 480 carries no words
+    m_buttons[Close]->setText(QStringLiteral("关闭"));
     connect(m_buttons[RotateRight], &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
     connect(m_buttons[RotateLeft], &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
     connect(m_buttons[Print], &QAbstractButton::clicked, this, [this] { OnBnClickedPrint(); });

@@ -17,6 +17,7 @@
 #include "uikit/Restrict_Edit.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/WhiteReportPage.h"
+#include "uikit/WholeNamesTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -154,6 +155,7 @@ void CViewBillManage::CreateControls()
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
         tree->setIconSize(QSize(24, 24));
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
+        uikit::ShowNamesWhole(tree);
     }
 
     m_listInvoice = new CListCtrlCl(this);

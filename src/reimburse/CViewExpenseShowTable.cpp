@@ -10,6 +10,7 @@
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -18,6 +19,8 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -245,9 +248,14 @@ void CViewExpenseShowTable::LayoutControls()
     const int H = bottom - top;
 
     m_tabCtrl->setGeometry(left, top, W, static_cast<int>(0.6 * H));
-    // The tab item's size is the text's whole room: no padding of the style eats into it.
+    // The tab item's size is the text's whole room: no padding of the style eats into it. A tab
+    // widens beyond its usual size where its text needs more, with a little air either side.
+    const QFontMetrics tabMetrics(m_tabCtrl->tabBar()->font());
+    int tabWidth = cx;
+    for (int index = 0; index < m_tabCtrl->count(); ++index)
+        tabWidth = std::max(tabWidth, tabMetrics.horizontalAdvance(m_tabCtrl->tabText(index)) + tabMetrics.averageCharWidth());
     m_tabCtrl->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }").arg(cx).arg(cy));
+        QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }").arg(tabWidth).arg(cy));
     m_btnSubmit->setGeometry(right - 2 * cx - 10, top, cx, cy);
     m_btnPrint->setGeometry(right - cx, top, cx, cy);
 

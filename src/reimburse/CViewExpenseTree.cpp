@@ -10,6 +10,7 @@
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
+#include "uikit/WholeNamesTree.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ void CViewExpenseTree::CreateControls()
         tree->setRootIsDecorated(true);
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
         tree->setIconSize(QSize(24, 24));
-        tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        uikit::ShowNamesWhole(tree);
         tree->setUniformRowHeights(false);
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);

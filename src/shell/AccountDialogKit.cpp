@@ -41,6 +41,7 @@ CGdipButton* MakePictureButton(QWidget* parent, const QString& text, unsigned re
 {
     auto* button = new CGdipButton(parent);
     button->setObjectName(text);
+    button->setText(text);
     button->setAccessibleName(text);
     button->setToolTip(text);
     button->LoadNormalImage(resourceId);
@@ -77,7 +78,6 @@ CGdipButton* AddConfirmCancelRow(QDialog* dialog, QBoxLayout* layout, const QStr
     auto* buttons = new QHBoxLayout;
     auto* confirm = MakePictureButton(dialog, confirmText, confirmId);
     auto* cancel = MakePictureButton(dialog, QStringLiteral("取消"), cancelId);
-    cancel->SetCaption(QStringLiteral("取消"));  // the cancelling faces carry no words
     buttons->addStretch(1);
     buttons->addWidget(confirm);
     buttons->addWidget(cancel);

@@ -26,7 +26,8 @@ QLabel* MakeStatusLine(QWidget* parent, Qt::Alignment alignment = Qt::AlignCente
 // Lets a status line wrap its long messages and keeps the two rows they need, so the dialog
 // neither widens nor jumps when a message appears.
 void ReserveStatusRows(QLabel* status);
-// A picture button showing the PNG resource, named for accessibility and tests.
+// A picture button showing the PNG resource, with the text as its words (named for accessibility
+// and tests, and written on a face that carries no words of its own).
 CGdipButton* MakePictureButton(QWidget* parent, const QString& text, unsigned resourceId);
 // An edit named objectName, placed with its label in the next row of the grid, wide enough to
 // show a long company name or e-mail address whole.

@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
@@ -16,6 +17,13 @@ QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix
         ? source
         : source.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return matrix.Apply(scaled);
+}
+
+// The faces that buttons of different captions share; each such button writes its own words.
+bool FaceCarriesWords(unsigned resourceId)
+{
+    constexpr unsigned kWordlessFaces[] = {478, 480, 497};
+    return std::find(std::begin(kWordlessFaces), std::end(kWordlessFaces), resourceId) == std::end(kWordlessFaces);
 }
 }  // namespace
 
@@ -31,6 +39,7 @@ CGdipButton::~CGdipButton() = default;
 bool CGdipButton::LoadNormalImage(unsigned resourceId, const QString& resourceType)
 {
     const bool loaded = m_standardImage.Load(resourceId, resourceType);
+    m_standardCarriesWords = FaceCarriesWords(resourceId);
     m_standardReady = false;
     updateGeometry();
     update();
@@ -94,7 +103,7 @@ void CGdipButton::ComposePictures()
         m_pictures[Standard] = Render(source, target, ColorMatrix::Identity());
         m_pictures[StandardPressed] = Render(source, target, ColorMatrix::ScaledRgb(0.9f));
         m_pictures[StandardHot] = Render(source, target, ColorMatrix::ScaledRgb(1.05f, 0.1f));
-        m_pictures[Disabled] = Render(source, target, ColorMatrix::Grey());
+        m_pictures[StandardDisabled] = Render(source, target, ColorMatrix::Grey());
         m_standardReady = true;
     }
     if (!m_alternateReady) {
@@ -102,16 +111,17 @@ void CGdipButton::ComposePictures()
         m_pictures[Alternate] = Render(source, target, ColorMatrix::Identity());
         m_pictures[AlternatePressed] = Render(source, target, ColorMatrix::ScaledRgb(0.9f));
         m_pictures[AlternateHot] = Render(source, target, ColorMatrix::ScaledRgb(1.05f, 0.05f));
+        m_pictures[AlternateDisabled] = Render(source, target, ColorMatrix::Grey());
         m_alternateReady = true;
     }
 }
 
 CGdipButton::Picture CGdipButton::ChoosePicture() const
 {
-    if (m_disabledLook)
-        return Disabled;
     // An alternate face that could not be decoded falls back to the standard one rather than vanish.
     const bool alternate = m_faceSelector != 0 && !m_pictures[Alternate].isNull();
+    if (m_disabledLook)
+        return alternate ? AlternateDisabled : StandardDisabled;
     if (isDown())
         return alternate ? AlternatePressed : StandardPressed;
     if (m_hovering)
@@ -131,25 +141,27 @@ void CGdipButton::paintEvent(QPaintEvent*)
     if (picture.isNull())
         return;
     painter.drawImage(0, 0, picture);
-    if (m_caption.isEmpty())
+    const QString caption = Caption();
+    if (caption.isEmpty())
         return;
-    // Half the face's height, smaller where the caption would not fit nine tenths of its width.
-    const QRect face(QPoint(0, 0), picture.size().boundedTo(size()));
-    QFont captionFont = font();
-    captionFont.setPixelSize(std::max(1, face.height() * 9 / 20));
-    const int advance = QFontMetrics(captionFont).horizontalAdvance(m_caption);
-    if (advance > face.width() * 9 / 10)
-        captionFont.setPixelSize(std::max(1, captionFont.pixelSize() * face.width() * 9 / 10 / advance));
-    painter.setFont(captionFont);
+    painter.setFont(CaptionFont());
     painter.setPen(Qt::white);
-    painter.drawText(face, Qt::AlignCenter | Qt::TextSingleLine, m_caption);
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
 }
 
-void CGdipButton::SetCaption(const QString& caption)
+QString CGdipButton::Caption() const
 {
-    m_caption = caption;
-    setAccessibleName(caption);
-    update();
+    return m_standardCarriesWords || m_standardImage.IsEmpty() ? QString() : text();
+}
+
+QFont CGdipButton::CaptionFont() const
+{
+    QFont captionFont = font();
+    captionFont.setPixelSize(std::max(1, height() * 9 / 20));
+    const int advance = QFontMetrics(captionFont).horizontalAdvance(Caption());
+    if (advance > width() * 9 / 10)
+        captionFont.setPixelSize(std::max(1, captionFont.pixelSize() * width() * 9 / 10 / advance));
+    return captionFont;
 }
 
 void CGdipButton::enterEvent(QEnterEvent* event)

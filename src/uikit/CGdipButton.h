@@ -2,8 +2,8 @@
 // The picture push button of almost every screen. Its face is a PNG resource drawn over the
 // parent's pixels (transparent parts let the parent show through), with pressed, hot and grey
 // renderings derived from it; the words are part of the picture. A face that buttons of
-// different captions share carries no words: such a button writes its caption on it. A second
-// picture, the alternate face, marks a state or forms the other half of an on/off toggle.
+// different captions share carries no words: on such a face the button writes its own text().
+// A second picture, the alternate face, marks a state or forms the other half of an on/off toggle.
 
 #include "uikit/CGdiPlusBitmapResource.h"
 
@@ -37,13 +37,16 @@ public:
     // Each click flips between the two faces; ignored while no alternate face was loaded.
     void SetToggleMode(bool toggle);
     void SetBkRasterOp(BkRasterOp op);
-    // FALSE draws the grey rendering and ignores press, hover and toggle. The window itself stays
-    // enabled: a screen that wants the button to stop reacting disables it as well.
+    // FALSE draws the grey rendering of the face shown and ignores press, hover and toggle. The
+    // window itself stays enabled: a screen that wants the button to stop reacting disables it
+    // as well.
     void SetEnabledLook(bool enabled);
-    // The caption written in white across the middle of a face without words; empty writes
-    // nothing (the face's own words show).
-    void SetCaption(const QString& caption);
-    const QString& Caption() const { return m_caption; }
+    // The words written in white across the middle of the face: the button's text() when its
+    // standard face carries no words of its own, else empty (the face's own words show).
+    QString Caption() const;
+    // The font the caption is written in: half the face's height, smaller where the caption
+    // would not fit nine tenths of the face's width.
+    QFont CaptionFont() const;
 
     QSize sizeHint() const override;
 
@@ -54,7 +57,17 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    enum Picture { Standard, StandardPressed, StandardHot, Alternate, AlternatePressed, AlternateHot, Disabled, PictureCount };
+    enum Picture {
+        Standard,
+        StandardPressed,
+        StandardHot,
+        StandardDisabled,
+        Alternate,
+        AlternatePressed,
+        AlternateHot,
+        AlternateDisabled,
+        PictureCount
+    };
 
     void ComposePictures();
     Picture ChoosePicture() const;
@@ -64,6 +77,7 @@ private:
     std::unique_ptr<CGdiPlusBitmapResource> m_alternateImage;
     std::array<QImage, PictureCount> m_pictures;
     QSize m_composedSize;
+    bool m_standardCarriesWords = true;
     bool m_standardReady = false;
     bool m_alternateReady = false;
     bool m_disabledLook = false;
@@ -71,5 +85,4 @@ private:
     bool m_hovering = false;
     int m_faceSelector = 0;
     BkRasterOp m_bkRasterOp = BkRasterOp::SrcCopy;
-    QString m_caption;
 };

@@ -49,19 +49,28 @@ QColor CImageButton::StatusColour(int status)
     }
 }
 
+const QImage* CImageButton::StatusIcon() const
+{
+    if (m_status < 0 || m_status >= uikit::kStatusIconCount || m_icons[m_status].isNull())
+        return nullptr;
+    return &m_icons[m_status];
+}
+
+QRect CImageButton::CaptionRect() const
+{
+    const QImage* icon = StatusIcon();
+    QRect captionRect = rect();
+    captionRect.setLeft((icon ? icon->width() : 0) + m_textOffset);
+    return captionRect;
+}
+
 void CImageButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
-    int iconWidth = 0;
-    if (m_status >= 0 && m_status < uikit::kStatusIconCount && !m_icons[m_status].isNull()) {
-        const QImage& icon = m_icons[m_status];
-        iconWidth = icon.width();
-        painter.drawImage(0, (height() - icon.height()) / 2, icon);
-    }
-    QRect captionRect = rect();
-    captionRect.setLeft(iconWidth + m_textOffset);
+    if (const QImage* icon = StatusIcon())
+        painter.drawImage(0, (height() - icon->height()) / 2, *icon);
     painter.setPen(StatusColour(m_status));
     painter.setFont(font());
-    painter.drawText(captionRect, Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, text());
+    painter.drawText(CaptionRect(), Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, text());
 }

@@ -22,11 +22,16 @@ public:
     int Status() const { return m_status; }
     // Caption colour of a status.
     static QColor StatusColour(int status);
+    // Where the caption is written: right of the icon and the gap, the button's full height.
+    QRect CaptionRect() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // The icon of the status, or null when the status has none.
+    const QImage* StatusIcon() const;
+
     int m_iconSize;
     QImage m_icons[4];
     int m_status = 0;

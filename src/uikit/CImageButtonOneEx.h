@@ -35,6 +35,8 @@ public:
 
     // Where the line is drawn: its rectangle moved right of the icon and kept off the right edge.
     QRect LineRect(int line) const;
+    // The font the line is written in.
+    QFont FontOf(int line) const;
     // True when the line is too wide for its rectangle and is wrapped.
     bool LineWraps(int line) const;
 
@@ -45,7 +47,6 @@ protected:
 
 private:
     int IconSide() const;
-    QFont FontOf(int line) const;
 
     std::array<QImage, 4> m_icons;
     int m_iconIndex = 0;

@@ -12,6 +12,9 @@ public:
     explicit CImagePngButton(QWidget* parent = nullptr);
     ~CImagePngButton() override;
 
+    // The caption written centred on the face; only the coloured faces (mode 1) show it.
+    QString ShownCaption() const { return m_mode == 1 ? m_caption : QString(); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 

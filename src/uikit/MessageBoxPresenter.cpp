@@ -4,9 +4,28 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QMessageBox>
+#include <QSpacerItem>
 
 namespace uikit {
+namespace {
+
+void KeepTitleWhole(QMessageBox& box)
+{
+    // A box with a short message is narrower than its caption: the window manager's title bar
+    // then cuts the caption to "Ta…m". The bar's buttons and icon take about five of its heights.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (grid == nullptr)
+        return;
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int width = metrics.horizontalAdvance(box.windowTitle()) * 5 / 4 + 5 * 2 * metrics.height();
+    grid->addItem(new QSpacerItem(width, 0, QSizePolicy::Minimum, QSizePolicy::Fixed), grid->rowCount(), 0, 1,
+                  grid->columnCount());
+}
+
+}  // namespace
 
 void SetUpMessageBox(QMessageBox& box, const platform::MessageRequest& request)
 {
@@ -41,6 +60,7 @@ void SetUpMessageBox(QMessageBox& box, const platform::MessageRequest& request)
         box.setEscapeButton(QMessageBox::Ok);
         break;
     }
+    KeepTitleWhole(box);
 }
 
 int AnswerOf(const QMessageBox& box, const platform::MessageRequest& request)

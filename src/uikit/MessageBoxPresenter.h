@@ -13,7 +13,8 @@ void InstallMessageBoxPresenter();
 // Shows the request in a modal box and returns the answer; must run on the GUI thread.
 int PresentMessageBox(const platform::MessageRequest& request);
 
-// Prepares a box for the request: caption, text, icon and buttons with the default button.
+// Prepares a box for the request: caption, text, icon and buttons with the default button, and
+// a width that keeps the caption whole in the title bar.
 void SetUpMessageBox(QMessageBox& box, const platform::MessageRequest& request);
 // The answer for the button the user pressed in a box set up for the request.
 int AnswerOf(const QMessageBox& box, const platform::MessageRequest& request);

@@ -11,6 +11,7 @@
 #include "foundation/PageWalk.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
+#include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 
 #include <QLineEdit>
@@ -364,3 +365,12 @@ TEST_F(UsersPageTest, ModifyingWithoutASelectionAsksForOneAndDoubleClicksOnEmpty
 }
 
 }  // namespace
+
+TEST_F(UsersPageTest, EveryTextOfThePageFitsItsControl)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    page->show();
+    const QStringList cut = testsupport::CutTexts(page.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}

@@ -1,6 +1,7 @@
 #include "export/CDlgBillManageModifySelect.h"
 #include "export/CDlgBillManagePrint.h"
 #include "foundation/CGlobalConfig.h"
+#include "support/TextFit.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -45,6 +46,19 @@ TEST_F(ChoiceDialogs, PrintChoiceTakesCaptionButtonAndVoucherSwitch)
         EXPECT_TRUE(dialog.m_bInvoice);
         EXPECT_FALSE(dialog.m_bAnnex);
         EXPECT_FALSE(dialog.m_bVoucher);
+    }
+}
+
+TEST_F(ChoiceDialogs, EveryTextOfThePrintChoiceFitsItsControl)
+{
+    theConfig.m_InvoiceSetups.returnVoucher = 1;
+    for (const char* caption : {"打印选择项界面", "图片选择项界面"}) {
+        CDlgBillManagePrint dialog;
+        dialog.SetCaption(QString::fromUtf8(caption));
+        dialog.SetButtonText(QStringLiteral("打  印"));
+        dialog.show();
+        const QStringList cut = testsupport::CutTexts(&dialog);
+        EXPECT_TRUE(cut.isEmpty()) << caption << ":\n" << cut.join(QLatin1Char('\n')).toStdString();
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "invoiceface/FaceFontResolver.h"
+
+#include <QFontMetrics>
+#include <QStyle>
 
 #include <gtest/gtest.h>
 
@@ -255,3 +259,46 @@ TEST_F(VatFaceTest, BackgroundPixelIsNearWhite)
 }
 
 }  // namespace
+
+namespace {
+
+// The room a recorded text takes when drawn in its box with its alignment, in the font it was
+// drawn in.
+QRect DrawnRect(const FaceOp& op)
+{
+    FaceFontResolver fonts;
+    const QFontMetrics metrics(fonts.resolve(op.font));
+    return QStyle::alignedRect(Qt::LeftToRight, op.alignment, QSize(metrics.horizontalAdvance(op.text), metrics.height()),
+                               op.rect.toQRect());
+}
+
+}  // namespace
+
+TEST_F(VatFaceTest, LongTitlesStayClearOfTheCodesAndLongAccountsInsideTheirBlock)
+{
+    const QString account = QStringLiteral("中国工商银行股份有限公司武汉东湖新技术开发区支行营业部 3202000119200066688");
+    for (const char* name : {"增值税电子普通发票(通行费)", "货物运输业增值税专用发票", "增值税普通发票"}) {
+        SCOPED_TRACE(name);
+        InvTypeInfo type;
+        type.InvoiceTypeName = QString::fromUtf8(name);
+        type.InvoiceTypeIndex = 4;
+        theConfig.m_vecInvType = {type};
+        Draw(VatInvoice(0, {Field("administrativeDivisionName", QStringLiteral("内蒙古自治区")),
+                            Field("purchaserBank", account)}),
+             {0, 0, 800, 480});
+        const FaceOp* title = m_canvas.findText(QStringLiteral("内蒙古自治区") + QString::fromUtf8(name));
+        ASSERT_NE(title, nullptr);
+        int codesLeft = 800;
+        for (const FaceOp& code : m_canvas.opsOf(FaceOp::Kind::TextAt))
+            if (code.text.endsWith(QLatin1Char(':')))
+                codesLeft = std::min(codesLeft, code.from.x());
+        EXPECT_LT(DrawnRect(*title).right(), codesLeft) << "the title runs into \"发票号码\"";
+
+        const FaceOp* bank = m_canvas.findText(account);
+        ASSERT_NE(bank, nullptr);
+        FaceFontResolver fonts;
+        EXPECT_LE(QFontMetrics(fonts.resolve(bank->font)).horizontalAdvance(account), bank->rect.width())
+            << "the account runs over the 密码区 border";
+    }
+    theConfig.m_vecInvType.clear();
+}

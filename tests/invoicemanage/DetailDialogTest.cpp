@@ -10,6 +10,7 @@
 #include "imaging/CRawImage.h"
 #include "uikit/CGdipButton.h"
 #include "support/JpegBytes.h"
+#include "support/TextFit.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QApplication>
@@ -282,4 +283,19 @@ TEST_F(DetailDialog, ClosesOnAnAttachmentTab)
         dialog.reset();
         QCoreApplication::processEvents();  // anything the closing queued runs now
     }
+}
+
+TEST_F(DetailDialog, EveryTextOfTheDialogFitsItsControl)
+{
+    theConfig.m_InvoiceSetups.returnVoucher = 1;
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice = Invoice(1, "/img/a.jpg");
+    dialog.m_invoice.voucherPath = QStringLiteral("/img/v.jpg");
+    dialog.m_vecAllInvoices = {dialog.m_invoice};
+    dialog.m_vecNavInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    const QStringList cut = testsupport::CutTexts(&dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

@@ -3,6 +3,7 @@
 #include "ManagementPageFixture.h"
 
 #include "support/TextFit.h"
+#include "support/Waits.h"
 
 #include <QTest>
 
@@ -11,7 +12,7 @@ using namespace managetest;
 TEST_F(ManagementPageTest, EveryTextOfThePageFitsItsControl)
 {
     open(3);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 3; }, 5000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
     const QStringList cut = testsupport::CutTexts(page.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

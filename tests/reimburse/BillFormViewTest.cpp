@@ -78,13 +78,24 @@ TEST_F(ViewTest, ButtonsFollowTheBillState)
         EXPECT_EQ(view.SubmitButton()->isEnabled(), row.submitEnabled) << row.state;
         EXPECT_EQ(view.PrintButton()->isEnabled(), row.printEnabled) << row.state;
     }
-    // The grey look follows too: a disabled button draws in grey, an enabled one in colour.
+    // The grey look follows too: a disabled button draws in grey, an enabled one in colour. An
+    // approved bill shows 编辑 greyed, not a grey 提交: the grey of the face it shows.
+    auto submitCentre = [&] {
+        const QImage submit = view.SubmitButton()->grab().toImage();
+        return submit.pixelColor(submit.width() / 4, submit.height() / 2);
+    };
+    auto grey = [](const QColor& c) { return qRound(0.3 * c.red() + 0.59 * c.green() + 0.11 * c.blue()); };
+    view.SetButtonsByState(1);
+    const QColor submitFace = submitCentre();
+    view.SetButtonsByState(2);
+    const QColor editFace = submitCentre();
+    ASSERT_GT(std::abs(grey(submitFace) - grey(editFace)), 10) << "the two faces differ in their grey";
     view.SetButtonsByState(4);
-    const QImage submit = view.SubmitButton()->grab().toImage();
+    const QColor approved = submitCentre();
+    EXPECT_EQ(approved.red(), approved.blue());
+    EXPECT_NEAR(approved.red(), grey(editFace), 2);
     const QImage print = view.PrintButton()->grab().toImage();
-    const QColor submitCentre = submit.pixelColor(submit.width() / 4, submit.height() / 2);
     const QColor printCentre = print.pixelColor(print.width() / 4, print.height() / 2);
-    EXPECT_EQ(submitCentre.red(), submitCentre.blue());
     EXPECT_NE(printCentre.red(), printCentre.blue());
 }
 

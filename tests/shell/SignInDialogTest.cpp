@@ -2,6 +2,7 @@
 #include "ShellTestHelpers.h"
 
 #include "shell/CDlgLoginUser.h"
+#include "support/TextFit.h"
 #include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
 
@@ -165,6 +166,14 @@ TEST_F(SignInDialogTest, TheWordsAndBoxesShowWholeAtTheirPlaces)
         EXPECT_EQ(box->y(), 229 * height / 450);
     }
     EXPECT_EQ(dialog.rememberAccountBox()->x(), 411 * width / 700);
+}
+
+TEST_F(SignInDialogTest, EveryOtherTextOfTheDialogFitsItsControl)
+{
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    const QStringList cut = testsupport::CutTexts(&dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -114,12 +114,14 @@ TEST_F(GdipButtonTest, AlternateFaceAndItsRenderings)
     ExpectNear(Shown(), Scaled(alternate, 0.9, 0));
     button->setDown(false);
     Hover(false);
-    // A disabled window keeps drawing the face it is set to; the grey look is always the
-    // standard picture's, whichever face is selected.
+    // A disabled window keeps drawing the face it is set to; the grey look greys the face shown.
     button->setEnabled(false);
     ExpectNear(Shown(), QColor(alternate));
     button->SetEnabledLook(false);
+    ExpectNear(Shown(), Grey(alternate));
+    button->ShowAlternateImage(0);
     ExpectNear(Shown(), Grey(SourcePixel(479)));
+    button->ShowAlternateImage(1);
     button->SetEnabledLook(true);
     button->setEnabled(true);
     button->ShowAlternateImage(0);
@@ -213,19 +215,32 @@ int WhitePixels(CGdipButton& button)
 
 }  // namespace
 
-TEST(GdipButtonCaption, AFaceWithoutWordsShowsTheCaptionItsButtonWrites)
+TEST(GdipButtonCaption, OnlyAFaceWithoutWordsShowsTheButtonsText)
 {
-    // 480 serves the correction dialog's "取消" and the detail dialog's "关闭".
-    CGdipButton button;
-    ASSERT_TRUE(button.LoadNormalImage(480));
-    button.resize(button.sizeHint());
-    button.show();
-    EXPECT_EQ(WhitePixels(button), 0) << "the face itself carries no words";
-    button.SetCaption(QStringLiteral("取消"));
-    const int cancel = WhitePixels(button);
-    EXPECT_GT(cancel, 40);
-    const QImage cancelShown = button.grab().toImage();
-    button.SetCaption(QStringLiteral("关闭"));
-    EXPECT_GT(WhitePixels(button), 40);
-    EXPECT_NE(button.grab().toImage(), cancelShown);
+    // 478, 480 and 497 serve buttons of different words (取消, 关闭, 退 出); the others carry
+    // their own words, which a text written over them would garble.
+    const struct {
+        unsigned face;
+        bool writesText;
+    } cases[] = {{478, true}, {480, true}, {497, true}, {479, false}, {483, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.face);
+        CGdipButton button;
+        ASSERT_TRUE(button.LoadNormalImage(c.face));
+        button.resize(button.sizeHint());
+        button.show();
+        const int bare = WhitePixels(button);
+        const QImage bareShown = button.grab().toImage();
+        button.setText(QStringLiteral("取消"));
+        if (!c.writesText) {
+            EXPECT_EQ(button.grab().toImage(), bareShown);
+            continue;
+        }
+        EXPECT_EQ(bare, 0) << "the face itself carries no words";
+        EXPECT_GT(WhitePixels(button), 20);
+        const QImage cancelShown = button.grab().toImage();
+        button.setText(QStringLiteral("关闭"));
+        EXPECT_GT(WhitePixels(button), 20);
+        EXPECT_NE(button.grab().toImage(), cancelShown);
+    }
 }

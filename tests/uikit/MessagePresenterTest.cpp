@@ -247,3 +247,21 @@ TEST_F(InstalledPresenters, FileListsShowWholeDatesAndSizesUnderChineseTitles)
 }
 
 }  // namespace
+
+TEST(MessageBoxWidth, AShortMessageLeavesTheTitleBarRoomForTheWholeCaption)
+{
+    // The title bar holds an icon and three buttons about two text lines square each.
+    const QFontMetrics metrics(QApplication::font("QMdiSubWindowTitleBar"));
+    const int barNeeds = metrics.horizontalAdvance(QStringLiteral("Talvorium")) + 4 * 2 * metrics.height();
+    for (const char* text : {"好", "请选择报销单！"}) {
+        QMessageBox box;
+        platform::MessageRequest request;
+        request.text = QString::fromUtf8(text);
+        request.flags = platform::MsgOk | platform::MsgIconError;
+        uikit::SetUpMessageBox(box, request);
+        box.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+        EXPECT_EQ(box.windowTitle(), QStringLiteral("Talvorium"));
+        EXPECT_GE(box.width(), barNeeds) << text;
+    }
+}

@@ -7,7 +7,6 @@
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/RequestPoller.h"
-#include "shell/WaitingDialogRun.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/CDlgProgress.h"
@@ -56,6 +55,7 @@ CViewBillInputPurchase::CViewBillInputPurchase(CParvaneSysAgentDoc* document, QW
     : QWidget(parent)
     , InvoiceListPageBase(*this, PurchaseColumns())
     , m_document(document)
+    , m_controls(*this)
 {
     setObjectName(QStringLiteral("CViewBillInputPurchase"));
     uikit::ApplyWhiteReportPage(*this);
@@ -85,7 +85,7 @@ void CViewBillInputPurchase::stopJobs()
     m_secondLookTimer->Stop();
     m_progressTimer->stop();
     m_previewFetcher->Cancel();
-    m_selectAllRun->Stop();
+    StopSelectAllPages();
     m_capture->CancelAndJoinWorkers();
 }
 
@@ -172,7 +172,7 @@ void CViewBillInputPurchase::ConnectControls()
             m_progressTimer->stop();
     });
 
-    ConnectListControls();
+    ConnectListControls({m_listInvoice, m_checkAllPages, m_btnFirst, m_btnPrev, m_btnNext, m_btnLast});
     connect(m_comboExamineState, &QComboBox::activated, this, &CViewBillInputPurchase::OnCbnSelchangeFilter);
     connect(m_comboCollectionType, &QComboBox::activated, this, &CViewBillInputPurchase::OnCbnSelchangeFilter);
 
@@ -197,7 +197,7 @@ void CViewBillInputPurchase::InstallKeys()
     // The capture keys (Enter to the bar-code reader, Ctrl+Enter relayed, Ctrl+N swallowed) and
     // the page's own.
     m_keys = &m_capture->InstallKeys(this);
-    InstallListKeys();
+    InstallListKeys(*m_keys);
     m_keys->SetAction(QKeyCombination(Qt::NoModifier, Qt::Key_Delete), [this] { m_btnDelete->click(); });
     // The paging keys with Shift held page nowhere, and go nowhere else either.
     for (const Qt::KeyboardModifiers modifiers : {Qt::KeyboardModifiers(Qt::ShiftModifier),
@@ -229,17 +229,15 @@ void CViewBillInputPurchase::OnInitialUpdate()
     uikit::LoadAttachmentPictures(*m_listInvoice);
     m_nPageSize = m_listInvoice->GetVisibleRowCount();
 
-    const PurchasePageRead::Answer answer = ReadCurrentPage();
+    PurchasePageRead::Answer answer = ReadCurrentPage();
     if (answer.code == -1)
         return;  // an unreadable answer: no rows, no picture tabs, no keys
-    m_nTotal = answer.total;
-    m_nPageCount = answer.pageCount;
-    m_vecPageInvoices = answer.invoices;
-    for (const InvoiceInfo& invoice : m_vecPageInvoices)
+    StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
+    for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);
     AutoSizeColumns();
     UpdatePageText();
-    m_editPage->setText(QString::number(m_nCurPage));
+    m_editPage->setText(QString::number(CurrentPage()));
 
     CreatePicturePages();
     InstallKeys();

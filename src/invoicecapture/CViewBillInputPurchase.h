@@ -16,6 +16,7 @@
 #include "shell/PageRequestWait.h"
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
+#include "uikit/NumberedControls.h"
 
 #include <QWidget>
 
@@ -42,7 +43,6 @@ class QLineEdit;
 class QTabWidget;
 class QTimer;
 class RequestPoller;
-class WaitingDialogRun;
 
 class CViewBillInputPurchase : public QWidget, public WorkPage, public CaptureHost, public InvoiceListPageBase
 {
@@ -160,7 +160,7 @@ public:
     QWidget* HostWidget() override { return this; }
     CParvaneSysAgentDoc* Document() override { return m_document; }
     void SetTimer(int timerId, int intervalMs) override;
-    CDlgProgress& ProgressDialog() override { return *m_dlgProgress; }
+    CDlgProgress& ProgressDialog() override { return InvoiceListPageBase::ProgressDialog(); }
     int PollInterval() const override { return m_nPollInterval; }
     void RefreshList(ListRefreshSteps steps) override;
     void RelayHotKey(int key) override;
@@ -217,8 +217,6 @@ private:
     void ShowPageAfterAction(PurchasePageRead::Answer answer, bool dropSelection);
     // Selects the row of the invoice with that id, if the page shows it.
     void SelectInvoiceRow(int purId);
-    // Every chosen entry of an invoice the page shows takes the page's record.
-    void RefreshChosenFromPage();
     // After a paging step: the polling restarts and the pictures and results are emptied.
     void AfterPageChange(bool fromPageEdit);
     // A paging step's page: read, then as after any page change.
@@ -249,6 +247,17 @@ private:
     bool m_initialised = false;
 
     // ---- controls ----
+    NumberedControls m_controls;
+    AcceleratorKeyFilter* m_keys = nullptr;
+    CListCtrlCl* m_listInvoice = nullptr;
+    QCheckBox* m_checkAllPages = nullptr;
+    CGdipButton* m_btnFirst = nullptr;
+    CGdipButton* m_btnPrev = nullptr;
+    CGdipButton* m_btnNext = nullptr;
+    CGdipButton* m_btnLast = nullptr;
+    QLineEdit* m_editPage = nullptr;
+    CGdipButton* m_btnReverify = nullptr;
+    CGdipButton* m_btnDelete = nullptr;
     CGdipButton* m_btnScanner = nullptr;
     CGdipButton* m_btnBarCode = nullptr;
     CGdipButton* m_btnExcel = nullptr;

@@ -5,13 +5,11 @@
 #include "invoicecapture/CViewBillInputPurchase.h"
 
 #include "foundation/AnswerFailureText.h"
-#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"
 #include "invoicecapture/CorrectedInvoiceSave.h"
 #include "platform/MessageBox.h"
-#include "shell/WaitingDialogRun.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
@@ -76,32 +74,23 @@ QString CViewBillInputPurchase::IdList(const std::vector<InvoiceInfo>& invoices)
 void CViewBillInputPurchase::ShowPageAfterAction(PurchasePageRead::Answer answer, bool dropSelection)
 {
     if (dropSelection)
-        m_vecChecked.clear();
+        ClearSelection();
     ShowPageRows(std::move(answer));
     UpdatePageText();
     SyncCheckedInvoices();
-    m_editPage->setText(QString::number(m_nCurPage));
+    m_editPage->setText(QString::number(CurrentPage()));
 }
 
 void CViewBillInputPurchase::SelectInvoiceRow(int purId)
 {
-    for (size_t row = 0; row < m_vecPageInvoices.size(); ++row) {
-        if (m_vecPageInvoices[row].invId == purId) {
+    const std::vector<InvoiceInfo>& shown = PageInvoices();
+    for (size_t row = 0; row < shown.size(); ++row) {
+        if (shown[row].invId == purId) {
             // The selection handling makes the record the current one and shows it.
             m_listInvoice->SetSelectedItem(int(row));
             m_listInvoice->EnsureVisible(int(row));
             return;
         }
-    }
-}
-
-void CViewBillInputPurchase::RefreshChosenFromPage()
-{
-    for (InvoiceInfo& chosen : m_vecChecked) {
-        const auto fresh = std::find_if(m_vecPageInvoices.begin(), m_vecPageInvoices.end(),
-                                        [&chosen](const InvoiceInfo& shown) { return shown.invId == chosen.invId; });
-        if (fresh != m_vecPageInvoices.end())
-            chosen = *fresh;
     }
 }
 
@@ -123,10 +112,9 @@ void CViewBillInputPurchase::OnBnClickedIgnoreWarning()
     ShowPageRows(ReadCurrentPage());
     SelectInvoiceRow(purId);
     UpdatePageText();
-    for (InvoiceInfo& chosen : m_vecChecked)
-        if (chosen.invId == m_curInvoice.invId) chosen = m_curInvoice;
+    RefreshSelected(m_curInvoice);
     ShowCheckResults(m_curInvoice.linkInfo);
-    m_editPage->setText(QString::number(m_nCurPage));
+    m_editPage->setText(QString::number(CurrentPage()));
 }
 
 // ---- 自动关联 ----
@@ -152,13 +140,13 @@ void CViewBillInputPurchase::OnBnClickedAutoBind()
 
 void CViewBillInputPurchase::OnBnClickedReverify()
 {
-    if (m_vecChecked.empty()) {
+    if (Selection().empty()) {
         platform::ShowMessage(QStringLiteral("请勾选[待审核]的数据！"), platform::MsgIconWarning);
         return;
     }
     // Other invoice kinds are passed over: the page read afterwards shows where each one stands.
     std::vector<ReverifyItem> items;
-    for (const InvoiceInfo& invoice : m_vecChecked) {
+    for (const InvoiceInfo& invoice : Selection()) {
         if (IsReverifiedType(invoice.invoiceTypeCode))
             items.push_back({invoice.invId, invoice.invoiceTypeCode, invoice.collectionTypeCode,
                              CorrectedInvoiceSave::VerificationRow(invoice)});
@@ -179,10 +167,10 @@ void CViewBillInputPurchase::OnBnClickedReverify()
     }
     ShowPageAfterAction(std::move(answer), true);
     SetTimer(kPollTimer, kReverifyPollInterval);
-    if (!m_vecPageInvoices.empty())
-        m_curInvoice = m_vecPageInvoices.front();
+    if (!PageInvoices().empty())
+        m_curInvoice = PageInvoices().front();
     ShowCheckResults(m_curInvoice.linkInfo);
-    if (m_vecPageInvoices.empty())
+    if (PageInvoices().empty())
         ClearPictures(true);
 }
 
@@ -191,7 +179,7 @@ void CViewBillInputPurchase::OnBnClickedReverify()
 void CViewBillInputPurchase::OnBnClickedPutIn()
 {
     std::vector<InvoiceInfo> verified;
-    std::copy_if(m_vecChecked.begin(), m_vecChecked.end(), std::back_inserter(verified), MayBePutIn);
+    std::copy_if(Selection().begin(), Selection().end(), std::back_inserter(verified), MayBePutIn);
     if (verified.empty()) {
         platform::ShowMessage(QStringLiteral("请勾选[查验已成功]的数据！"), platform::MsgIconWarning);
         return;
@@ -208,17 +196,17 @@ void CViewBillInputPurchase::OnBnClickedPutIn()
     PurchasePageRead::Answer read = ReadCurrentPage();
     // The emptied last page gives way to the one before; the next poll reads it. Never below
     // page 1, also when nothing is left or the read failed.
-    if (read.pageCount < m_nCurPage)
-        m_nCurPage = std::max(1, read.pageCount);
+    if (read.pageCount < CurrentPage())
+        SetCurrentPage(std::max(1, read.pageCount));
     // Ticked invoices the page still shows stay ticked; the rest of the selection goes.
     ShowPageRows(std::move(read));
     UpdatePageText();
-    m_vecChecked.clear();
+    ClearSelection();
     SyncCheckedInvoices();
-    m_editPage->setText(QString::number(m_nCurPage));
-    m_curInvoice = m_vecPageInvoices.empty() ? InvoiceInfo() : m_vecPageInvoices.front();
+    m_editPage->setText(QString::number(CurrentPage()));
+    m_curInvoice = PageInvoices().empty() ? InvoiceInfo() : PageInvoices().front();
     ShowCheckResults(m_curInvoice.linkInfo);
-    if (m_vecPageInvoices.empty())
+    if (PageInvoices().empty())
         ClearPictures(true);
     SetTimer(kPollTimer, m_nPollInterval);
     platform::ShowMessage(QStringLiteral("入库成功%1张！").arg(verified.size()));
@@ -228,7 +216,7 @@ void CViewBillInputPurchase::OnBnClickedPutIn()
 
 void CViewBillInputPurchase::OnBnClickedDelete()
 {
-    if (m_vecChecked.empty()) {
+    if (Selection().empty()) {
         platform::ShowMessage(QStringLiteral("请勾选需要删除的数据！"), platform::MsgIconWarning);
         return;
     }
@@ -239,7 +227,7 @@ void CViewBillInputPurchase::OnBnClickedDelete()
     if (platform::ShowMessage(QStringLiteral("确定删除所选数据?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
         platform::AnswerOk)
         return;
-    const ActionAnswer answer = RunRequest<ActionAnswer>([ids = IdList(m_vecChecked)] {
+    const ActionAnswer answer = RunRequest<ActionAnswer>([ids = IdList(Selection())] {
         ActionAnswer result;
         result.code = theWebClient.DeletePur(ids, result.msg);
         return result;
@@ -248,16 +236,16 @@ void CViewBillInputPurchase::OnBnClickedDelete()
         ShowFailure(answer.code, answer.msg);
         return;
     }
-    m_vecChecked.clear();
-    m_vecPageInvoices.clear();
+    ClearSelection();
+    ClearPageInvoices();
     PurchasePageRead::Answer read = ReadCurrentPage();
-    if (read.invoices.empty() && m_nCurPage > 1) {
-        --m_nCurPage;
+    if (read.invoices.empty() && CurrentPage() > 1) {
+        SetCurrentPage(CurrentPage() - 1);
         read = ReadCurrentPage();
     }
     ShowPageAfterAction(std::move(read), false);
     SetTimer(kPollTimer, m_nPollInterval);
-    m_curInvoice = m_vecPageInvoices.empty() ? InvoiceInfo() : m_vecPageInvoices.front();
+    m_curInvoice = PageInvoices().empty() ? InvoiceInfo() : PageInvoices().front();
     ShowCheckResults(m_curInvoice.linkInfo);
     ClearPictures(false);
 }
@@ -266,23 +254,8 @@ void CViewBillInputPurchase::OnBnClickedDelete()
 
 void CViewBillInputPurchase::OnBnClickedAllPages()
 {
-    if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
-        return;
-    std::optional<uikit::AllPagesFetch> fetched = m_selectAllRun->Run<std::optional<uikit::AllPagesFetch>>(
+    SelectAllPages(
         [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
-    if (!fetched)
-        return;
-    if (fetched->refusedPageCount != 0) {
-        // The selection stays as it was; the box follows it.
-        platform::ShowMessage(PageWalk::RefusedCountText(fetched->refusedPageCount),
-                              platform::MsgOk | platform::MsgIconError);
-        SyncCheckedInvoices();
-        return;
-    }
-    // Whatever was read until an ESC stays chosen.
-    m_vecChecked = std::move(fetched->invoices);
-    uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
-    SyncCheckedInvoices();
 }
 
 std::optional<uikit::AllPagesFetch> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
@@ -306,15 +279,15 @@ std::optional<uikit::AllPagesFetch> CViewBillInputPurchase::SelectAllPagesThread
 
 void CViewBillInputPurchase::OnNMDblclkList(int row)
 {
-    if (row < 0 || row >= int(m_vecPageInvoices.size()))
+    if (row < 0 || row >= int(PageInvoices().size()))
         return;
     auto* dialog = new CDlgBillInputModify(this);
-    dialog->m_invoice = m_vecPageInvoices[size_t(row)];
+    dialog->m_invoice = PageInvoices()[size_t(row)];
     dialog->m_nMode = CDlgBillInputModify::PurchasePage;
-    dialog->m_vecInvoices = m_vecPageInvoices;
+    dialog->m_vecInvoices = PageInvoices();
     dialog->m_strExamineState = m_strExamineState;
     dialog->m_strCollectionType = m_strCollectionType;
-    dialog->m_nPage = m_nCurPage;
+    dialog->m_nPage = CurrentPage();
     dialog->m_nPageSize = m_nPageSize;
     dialog->m_pDocument = m_document;
     const int result = dialog->exec();
@@ -325,9 +298,9 @@ void CViewBillInputPurchase::OnNMDblclkList(int row)
     SelectInvoiceRow(lastShown);
     UpdatePageText();
     SyncCheckedInvoices();
-    RefreshChosenFromPage();
+    RefreshSelectionFromPage();
     ShowCheckResults(m_curInvoice.linkInfo);
-    m_editPage->setText(QString::number(m_nCurPage));
+    m_editPage->setText(QString::number(CurrentPage()));
     if (result == QDialog::Accepted)
         SetTimer(kPollTimer, m_nPollInterval);
 }

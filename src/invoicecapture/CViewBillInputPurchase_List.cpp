@@ -52,13 +52,6 @@ void FillCombo(QComboBox& combo, const std::array<FilterItem, N>& items)
     combo.setCurrentIndex(0);
 }
 
-const InvoiceInfo* FindByPurId(const std::vector<InvoiceInfo>& invoices, int purId)
-{
-    const auto found = std::find_if(invoices.begin(), invoices.end(),
-                                    [purId](const InvoiceInfo& invoice) { return invoice.invId == purId; });
-    return found == invoices.end() ? nullptr : &*found;
-}
-
 // The record's text of a key the list shows from the record itself; nullptr for other keys.
 const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
 {
@@ -102,7 +95,7 @@ void CViewBillInputPurchase::OnCbnSelchangeFilter()
 
 PurchasePageRead::Query CViewBillInputPurchase::CurrentQuery() const
 {
-    return PurchasePageRead::ForCurrentUser(m_strExamineState, m_strCollectionType, m_nCurPage, m_nPageSize);
+    return PurchasePageRead::ForCurrentUser(m_strExamineState, m_strCollectionType, CurrentPage(), m_nPageSize);
 }
 
 PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
@@ -117,10 +110,8 @@ PurchasePageRead::Answer CViewBillInputPurchase::ReadCurrentPage()
 void CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
 {
     m_listInvoice->DeleteAllItems();
-    m_vecPageInvoices = std::move(answer.invoices);
-    m_nTotal = answer.total;
-    m_nPageCount = answer.pageCount;
-    for (const InvoiceInfo& invoice : m_vecPageInvoices)
+    StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
+    for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);
 }
 
@@ -129,19 +120,19 @@ void CViewBillInputPurchase::RefillList()
     ShowPageRows(ReadCurrentPage());
     SyncCheckedInvoices();
     UpdatePageText();
-    m_editPage->setText(QString::number(m_nCurPage));
+    m_editPage->setText(QString::number(CurrentPage()));
 }
 
 void CViewBillInputPurchase::ReloadFirstPage()
 {
-    m_vecChecked.clear();
-    m_nCurPage = 1;
+    ClearSelection();
+    SetCurrentPage(1);
     RefillList();
 }
 
 void CViewBillInputPurchase::UpdatePageText()
 {
-    m_staticPageText->setText(QStringLiteral("共%1页  %2条").arg(m_nPageCount).arg(m_nTotal));
+    m_staticPageText->setText(QStringLiteral("共%1页  %2条").arg(PageCount()).arg(Total()));
     m_staticPageText->adjustSize();
 }
 
@@ -169,7 +160,7 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
         uikit::MarkAttachment(*m_listInvoice, row, 1);
         m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
     }
-    if (FindByPurId(m_vecChecked, invoice.invId))
+    if (InSelection(invoice.invId))
         m_listInvoice->SetCheck(row, true);
 
     const std::vector<TitleFieldInfo>& columns = Columns();
@@ -217,14 +208,14 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
 
 void CViewBillInputPurchase::SyncCheckedInvoices()
 {
-    uikit::TakeTicksIntoChoice(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
+    TakeTicksIntoSelection();
     m_listInvoice->SetHeaderCheckFromRows();
     SetAllPagesBoxFromSelection();
 }
 
 void CViewBillInputPurchase::SetAllPagesBoxFromSelection()
 {
-    m_checkAllPages->setChecked(m_nTotal != 0 && !m_vecChecked.empty() && int(m_vecChecked.size()) >= m_nTotal);
+    m_checkAllPages->setChecked(Total() != 0 && !Selection().empty() && int(Selection().size()) >= Total());
 }
 
 void CViewBillInputPurchase::OnNMClickList(int row, int column)
@@ -252,7 +243,7 @@ void CViewBillInputPurchase::GoToPage(int page)
 
 void CViewBillInputPurchase::ShowPage(int page, bool fromPageEdit)
 {
-    m_nCurPage = page;
+    SetCurrentPage(page);
     RefillList();
     AfterPageChange(fromPageEdit);
 }
@@ -274,9 +265,9 @@ void CViewBillInputPurchase::OnPageEditEnter()
     bool ok = false;
     const long long typed = text.left(digits).toLongLong(&ok);
     const int n = !ok ? 0 : int(std::clamp<long long>(typed, -1, std::numeric_limits<int>::max()));
-    if (n == m_nCurPage)
+    if (n == CurrentPage())
         return;
-    ShowPage(n > 0 ? std::min(n, std::max(m_nPageCount, 1)) : 1, true);
+    ShowPage(n > 0 ? std::min(n, std::max(PageCount(), 1)) : 1, true);
 }
 
 // ---- polling ----
@@ -288,14 +279,13 @@ void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Q
     // user's own read of the page was out, is stale.
     if (answer.code != 0 || m_nForegroundReads > 0 || !(asked == CurrentQuery()))
         return;
-    m_nTotal = answer.total;
-    m_nPageCount = answer.pageCount;
     bool pending = false;
-    const size_t shown = m_vecPageInvoices.size();
+    const std::vector<InvoiceInfo>& shownInvoices = PageInvoices();
+    const size_t shown = shownInvoices.size();
     for (size_t j = 0; j < answer.invoices.size(); ++j) {
         const InvoiceInfo& fresh = answer.invoices[j];
         if (j < shown) {
-            const InvoiceInfo& old = m_vecPageInvoices[j];
+            const InvoiceInfo& old = shownInvoices[j];
             if (fresh.invId != old.invId || fresh.examineStateCode != old.examineStateCode ||
                 (timerId == kPollTimer && fresh.examineStateText != old.examineStateText))
                 FillInvoiceRow(fresh, false, int(j));
@@ -308,9 +298,8 @@ void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Q
     }
     for (int row = m_listInvoice->GetItemCount() - 1; row >= int(answer.invoices.size()); --row)
         m_listInvoice->DeleteItem(row);
-    m_vecPageInvoices = std::move(answer.invoices);
-    for (InvoiceInfo& chosen : m_vecChecked)
-        if (const InvoiceInfo* fresh = FindByPurId(m_vecPageInvoices, chosen.invId)) chosen = *fresh;
+    StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
+    RefreshSelectionFromPage();
     UpdatePageText();
 
     if (pending)
@@ -340,7 +329,7 @@ void CViewBillInputPurchase::AutoSizeColumns()
 void CViewBillInputPurchase::OnColumnsChosen()
 {
     InitListColumns();
-    for (const InvoiceInfo& invoice : m_vecPageInvoices)
+    for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);
     AutoSizeColumns();
 }

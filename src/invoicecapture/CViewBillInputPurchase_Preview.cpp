@@ -39,9 +39,9 @@ void CViewBillInputPurchase::ClearPictures(bool withResultText)
 
 void CViewBillInputPurchase::OnLvnItemchangedList(int row)
 {
-    if (row < 0 || row >= int(m_vecPageInvoices.size()))
+    if (row < 0 || row >= int(PageInvoices().size()))
         return;
-    m_curInvoice = m_vecPageInvoices[size_t(row)];
+    m_curInvoice = PageInvoices()[size_t(row)];
     ShowCheckResults(m_curInvoice.linkInfo);
     StartPreview();
 }

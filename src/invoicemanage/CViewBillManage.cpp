@@ -50,12 +50,13 @@ CViewBillManage::CViewBillManage(CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent)
     , InvoiceListPageBase(*this, ManagementColumns())
     , m_document(document)
+    , m_controls(*this)
 {
     setObjectName(QStringLiteral("CViewBillManage"));
     uikit::ApplyWhiteReportPage(*this);
     CreateControls();
     CreateWaitDialogs();
-    m_progressJobs = new ProgressJobRunner(*m_dlgProgress, this);
+    m_progressJobs = new ProgressJobRunner(ProgressDialog(), this);
     m_reloadPoller = new RequestPoller(this);
     m_exportQuestions = std::make_unique<ExportDialogQuestions>();
     m_deleteRightTimer = new QTimer(this);
@@ -188,7 +189,7 @@ void CViewBillManage::ConnectControls()
 {
     connect(m_btnQuery, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedQuery);
     connect(m_btnReset, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReset);
-    ConnectListControls();
+    ConnectListControls({m_listInvoice, m_checkAllPages, m_btnFirst, m_btnPrev, m_btnNext, m_btnLast});
     connect(m_btnExport, &QAbstractButton::clicked, this, &CViewBillManage::ExportInvoices);
     connect(m_btnPrint, &QAbstractButton::clicked, this, &CViewBillManage::PrintInvoices);
     connect(m_btnReverify, &QAbstractButton::clicked, this, &CViewBillManage::OnBnClickedReverify);
@@ -217,7 +218,7 @@ void CViewBillManage::ConnectControls()
 void CViewBillManage::InstallKeys()
 {
     m_keys = new AcceleratorKeyFilter(this);
-    InstallListKeys();
+    InstallListKeys(*m_keys);
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_E), [this] { ExportInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_P), [this] { PrintInvoices(); });
     m_keys->SetAction(QKeyCombination(Qt::ShiftModifier, Qt::Key_Delete), [this] { OnBnClickedDelete(); });

@@ -10,9 +10,9 @@
 #include "foundation/InvoiceInfo.h"
 #include "invoicemanage/InvoiceQueryFields.h"
 #include "shell/InvoiceListPageBase.h"
-#include "shell/WaitingDialogRun.h"
 #include "shell/WorkPage.h"
 #include "uikit/AllPagesSelection.h"
+#include "uikit/NumberedControls.h"
 #include "uikit/ProgressJobRunner.h"
 
 #include <QColor>
@@ -118,9 +118,9 @@ public:
     // ---- query, list and paging ----
     // The request with the page's filters and that page text.
     InvoiceQueryFields CurrentQueryFields(const QString& page) const;
-    // Asks for one page of invoices; the answer code, 0 on success.
-    int QueryInvoices(const InvoiceQueryFields& fields, std::vector<InvoiceInfo>& invoices, int& total,
-                      int& pageCount, int& page);
+    // Asks for one page of invoices. Figures a refused answer leaves alone stay those of the
+    // shown page.
+    InvoicePageAnswer QueryInvoices(const InvoiceQueryFields& fields);
     void FillInvoiceList();
     void InsertInvoiceRow(InvoiceInfo invoice, int row);
     void UpdatePageText();
@@ -191,7 +191,7 @@ public:
     QTreeWidget* timeTree() const { return m_treeTime; }
     int orgId() const { return m_nOrgId; }
     const QString& pageSize() const { return m_strPageSize; }
-    CDlgProgress* progressDialog() const { return m_dlgProgress; }
+    CDlgProgress* progressDialog() const { return &ProgressDialog(); }
     const RequestPoller* reloadPoller() const { return m_reloadPoller; }
     // Tests shorten the re-reading interval; it applies from the next start.
     void SetReloadInterval(std::chrono::milliseconds interval) { m_reloadInterval = interval; }
@@ -235,11 +235,12 @@ private:
     void GoToPage(int page) override;
     // Timer 1: one read of the shown page while the service re-verifies.
     void StartReloadTimer();
+    // The shown page's figures, kept by an answer that does not name them; no invoices.
+    InvoicePageAnswer ShownPageFigures() const;
     void OnReloadTimer(InvoicePageAnswer answer);
     // Timer 2: counts the deletion right down.
     void OnDeleteRightTimer();
     void ShowStatusText(const QString& text, const QColor& colour);
-    uikit::AllPagesFetch RunSelectAllPages(const InvoiceQueryFields& fields);
     // The export of these invoices, refused while a re-verification runs.
     void RunExport(std::vector<InvoiceInfo> invoices);
 
@@ -275,6 +276,8 @@ private:
     QIcon m_companyIcon;  // company tree: office building, lighter while selected
 
     // ---- controls ----
+    NumberedControls m_controls;
+    AcceleratorKeyFilter* m_keys = nullptr;
     std::map<int, QLabel*> m_labels;
     Restrict_Edit* m_editInvoiceCode = nullptr;
     Restrict_Edit* m_editInvoiceNumber = nullptr;
@@ -299,9 +302,18 @@ private:
     CGdipButton* m_btnPrint = nullptr;
     QLabel* m_staticBandText = nullptr;
     QLabel* m_staticPageSummary = nullptr;
+    CListCtrlCl* m_listInvoice = nullptr;
+    QCheckBox* m_checkAllPages = nullptr;
+    CGdipButton* m_btnReverify = nullptr;
+    CGdipButton* m_btnDelete = nullptr;
+    CGdipButton* m_btnFirst = nullptr;
+    CGdipButton* m_btnPrev = nullptr;
+    CGdipButton* m_btnNext = nullptr;
+    CGdipButton* m_btnLast = nullptr;
+    QLineEdit* m_editPage = nullptr;
 
     // ---- the page's long runs ----
-    // Runs the page's jobs under m_dlgProgress, one at a time.
+    // Runs the page's jobs under the progress dialog, one at a time.
     ProgressJobRunner* m_progressJobs = nullptr;
     RequestPoller* m_reloadPoller = nullptr;
     std::chrono::milliseconds m_reloadInterval = kReloadInterval;

@@ -27,15 +27,16 @@ constexpr int kBillInputType = 2;
 
 void CViewBillManage::OnBnClickedDelete()
 {
-    if (m_vecChecked.empty()) {
+    if (Selection().empty()) {
         platform::ShowMessage(QStringLiteral("请选择删除数据!"), platform::MsgOk | platform::MsgIconError);
         return;
     }
-    const bool inBill = std::any_of(m_vecChecked.begin(), m_vecChecked.end(),
+    const std::vector<InvoiceInfo>& selection = Selection();
+    const bool inBill = std::any_of(selection.begin(), selection.end(),
                                     [](const InvoiceInfo& invoice) { return invoice.inputType == kBillInputType; });
     const QString warning = inBill ? kBillInvoiceWarning : kInvoiceWarning;
     QStringList idList;
-    for (const InvoiceInfo& invoice : m_vecChecked)
+    for (const InvoiceInfo& invoice : selection)
         idList << QString::number(invoice.invId);
     const QString ids = idList.join(QLatin1Char(','));
 
@@ -71,7 +72,7 @@ void CViewBillManage::OnBnClickedDelete()
         return;
     }
     RefreshCompanyTree();
-    m_vecChecked.clear();
+    ClearSelection();
     platform::ShowMessage(QStringLiteral("删除完毕!"), platform::MsgOk | platform::MsgIconInformation);
 }
 

@@ -47,7 +47,7 @@ void CViewBillManage::SetExportQuestions(std::unique_ptr<ExportQuestions> questi
 
 void CViewBillManage::ExportInvoices()
 {
-    RunExport(m_vecChecked);
+    RunExport(Selection());
 }
 
 void CViewBillManage::RunExport(std::vector<InvoiceInfo> invoices)

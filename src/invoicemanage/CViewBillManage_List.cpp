@@ -22,12 +22,6 @@ const QColor kAttachmentColour(255, 100, 0);
 const QColor kRecheckColour(255, 0, 0);
 constexpr int kFirstDataColumn = 2;
 
-bool IsInSelection(const std::vector<InvoiceInfo>& selection, int invId)
-{
-    return std::any_of(selection.begin(), selection.end(),
-                       [invId](const InvoiceInfo& invoice) { return invoice.invId == invId; });
-}
-
 // The record's own member for the keys the list shows from it; nullptr for the others.
 const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
 {
@@ -75,10 +69,11 @@ void CViewBillManage::ClearListRows()
 void CViewBillManage::FillInvoiceList()
 {
     ClearListRows();
-    for (size_t i = 0; i < m_vecPageInvoices.size(); ++i) {
+    const std::vector<InvoiceInfo>& shown = PageInvoices();
+    for (size_t i = 0; i < shown.size(); ++i) {
         const int row = static_cast<int>(i);
-        InsertInvoiceRow(m_vecPageInvoices[i], row);
-        if (IsInSelection(m_vecChecked, m_vecPageInvoices[i].invId))
+        InsertInvoiceRow(shown[i], row);
+        if (InSelection(shown[i].invId))
             m_listInvoice->SetCheck(row, true);
     }
     SetCheckedHeaderAndAllPagesBox();
@@ -110,7 +105,7 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
 {
     const QString& key = column.FieldNameEN;
     if (key == QStringLiteral("index"))
-        return QString::number(row + (m_nCurPage - 1) * m_strPageSize.toInt() + 1);
+        return QString::number(row + (CurrentPage() - 1) * m_strPageSize.toInt() + 1);
     if (key == QStringLiteral("invoiceType"))
         return invoice.invoiceTypeText;
     if (key == QStringLiteral("collectionType"))
@@ -129,12 +124,12 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
 void CViewBillManage::SetCheckedHeaderAndAllPagesBox()
 {
     m_listInvoice->SetHeaderCheckFromRows();
-    m_checkAllPages->setChecked(m_nTotal != 0 && static_cast<int>(m_vecChecked.size()) >= m_nTotal);
+    m_checkAllPages->setChecked(Total() != 0 && static_cast<int>(Selection().size()) >= Total());
 }
 
 void CViewBillManage::SyncCheckedInvoices()
 {
-    uikit::TakeTicksIntoChoice(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
+    TakeTicksIntoSelection();
     SetCheckedHeaderAndAllPagesBox();
 }
 
@@ -142,6 +137,6 @@ void CViewBillManage::OnNMClickList(int row, int column)
 {
     // The list flips a row's box itself when its box was hit; a click anywhere else in the
     // first column flips it here, so one click flips it exactly once.
-    if (FlipOnFirstColumnClick(row, column, static_cast<int>(m_vecPageInvoices.size())))
+    if (FlipOnFirstColumnClick(row, column, static_cast<int>(PageInvoices().size())))
         SyncCheckedInvoices();
 }

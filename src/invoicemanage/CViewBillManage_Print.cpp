@@ -16,7 +16,7 @@ void CViewBillManage::PrintInvoices()
         platform::ShowMessage(QStringLiteral("当前正在进行重审操作,请稍等!"), platform::MsgOk | platform::MsgIconError);
         return;
     }
-    if (m_vecChecked.empty()) {
+    if (Selection().empty()) {
         platform::ShowMessage(QStringLiteral("请选择打印数据!"), platform::MsgOk | platform::MsgIconError);
         return;
     }
@@ -27,7 +27,7 @@ void CViewBillManage::PrintInvoices()
         return;
     const InvoicePrintChoice choice{choiceDialog.m_bInvoice, choiceDialog.m_bAnnex, choiceDialog.m_bVoucher};
     // The worker prints what was ticked now, whatever the page does meanwhile.
-    const std::vector<InvoiceInfo> invoices = m_vecChecked;
+    const std::vector<InvoiceInfo> invoices = Selection();
     const int returnVoucher = theConfig.m_InvoiceSetups.returnVoucher;
     CParvaneSysAgentDoc& document = *m_document;
     RunPrintJob(QStringLiteral("Invoice"), *m_progressJobs,

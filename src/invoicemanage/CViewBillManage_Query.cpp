@@ -70,35 +70,36 @@ InvoiceQueryFields CViewBillManage::CurrentQueryFields(const QString& page) cons
     return fields;
 }
 
-int CViewBillManage::QueryInvoices(const InvoiceQueryFields& fields, std::vector<InvoiceInfo>& invoices, int& total,
-                                   int& pageCount, int& page)
+InvoicePageAnswer CViewBillManage::QueryInvoices(const InvoiceQueryFields& fields)
 {
-    InvoicePageAnswer kept;
-    kept.invoices = invoices;
-    kept.total = total;
-    kept.pageCount = pageCount;
-    kept.page = page;
     InvoicePageAnswer answer;
-    CallService([&answer, &fields, &kept] { answer = RequestInvoicePage(fields, kept); });
-    invoices = std::move(answer.invoices);
-    total = answer.total;
-    pageCount = answer.pageCount;
-    page = answer.page;
-    return answer.code;
+    CallService([&answer, &fields, kept = ShownPageFigures()] { answer = RequestInvoicePage(fields, kept); });
+    return answer;
+}
+
+InvoicePageAnswer CViewBillManage::ShownPageFigures() const
+{
+    InvoicePageAnswer figures;
+    figures.total = Total();
+    figures.pageCount = PageCount();
+    figures.page = CurrentPage();
+    return figures;
 }
 
 int CViewBillManage::RequeryPage(const QString& page, int how)
 {
-    m_vecPageInvoices.clear();
-    int answeredPage = m_nCurPage;
-    const int code = QueryInvoices(CurrentQueryFields(page), m_vecPageInvoices, m_nTotal, m_nPageCount,
-                                   (how & KeepCurrentPage) ? answeredPage : m_nCurPage);
+    ClearPageInvoices();
+    InvoicePageAnswer answer = QueryInvoices(CurrentQueryFields(page));
+    StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
+    if (!(how & KeepCurrentPage))
+        SetCurrentPage(answer.page);
+    const int code = answer.code;
     if (code != 0) {
         ClearListRows();
         return code;
     }
     if (how & DropSelection)
-        m_vecChecked.clear();
+        ClearSelection();
     FillInvoiceList();
     UpdatePageText();
     SyncCheckedInvoices();
@@ -127,11 +128,14 @@ void CViewBillManage::ReadFiltersFromControls()
 void CViewBillManage::OnBnClickedQuery()
 {
     ReadFiltersFromControls();
-    m_vecPageInvoices.clear();
-    m_vecChecked.clear();
-    if (QueryInvoices(CurrentQueryFields(QString()), m_vecPageInvoices, m_nTotal, m_nPageCount, m_nCurPage) != 0) {
+    ClearPageInvoices();
+    ClearSelection();
+    InvoicePageAnswer answer = QueryInvoices(CurrentQueryFields(QString()));
+    StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
+    SetCurrentPage(answer.page);
+    if (answer.code != 0) {
         ClearListRows();
-        m_vecPageInvoices.clear();
+        ClearPageInvoices();
     }
     FillInvoiceList();
     UpdatePageText();
@@ -140,7 +144,7 @@ void CViewBillManage::OnBnClickedQuery()
 
 void CViewBillManage::OnFilterEditEnter()
 {
-    m_vecChecked.clear();
+    ClearSelection();
     OnBnClickedQuery();
 }
 
@@ -159,14 +163,14 @@ void CViewBillManage::OnBnClickedReset()
 
 void CViewBillManage::OnCbnSelchangeInputMethod()
 {
-    m_vecChecked.clear();
+    ClearSelection();
     m_strCollectionType = m_comboCollectionType->currentText();
     OnBnClickedQuery();
 }
 
 void CViewBillManage::OnCbnSelchangeRecheck()
 {
-    m_vecChecked.clear();
+    ClearSelection();
     OnBnClickedQuery();
 }
 
@@ -174,7 +178,7 @@ void CViewBillManage::OnCbnSelchangeInvoiceType()
 {
     m_nTypeClicked = m_comboInvoiceType->GetClickedIndex();
     m_strInvoiceType = m_comboInvoiceType->GetWindowText();
-    m_vecChecked.clear();
+    ClearSelection();
     const int count = m_comboInvoiceType->GetCount();
     if (m_nTypeClicked == 0) {
         const bool all = m_comboInvoiceType->GetCheck(0) != 0;
@@ -186,13 +190,13 @@ void CViewBillManage::OnCbnSelchangeInvoiceType()
             everyType = everyType && m_comboInvoiceType->GetCheck(index) != 0;
         m_comboInvoiceType->SetCheck(0, everyType);
     }
-    m_vecChecked.clear();
+    ClearSelection();
     OnBnClickedQuery();
 }
 
 void CViewBillManage::GoToPage(int page)
 {
-    m_nCurPage = page;
+    SetCurrentPage(page);
     RequeryPage(QString::number(page));
 }
 
@@ -212,30 +216,31 @@ void CViewBillManage::OnHdnItemclickList(int column)
     } else if (m_listInvoice->GetColumnTitle(column) == kSortedTitle) {
         m_strOrderBy = QStringLiteral("inputTime");
         m_strSortType = m_strSortType == QStringLiteral("asc") ? QStringLiteral("desc") : QStringLiteral("asc");
-        RequeryPage(QString::number(m_nCurPage));
+        RequeryPage(QString::number(CurrentPage()));
     }
     m_listInvoice->SetRedraw(true);
 }
 
 void CViewBillManage::OnNMDblclkList(int row)
 {
-    if (row < 0 || row >= static_cast<int>(m_vecPageInvoices.size()))
+    const std::vector<InvoiceInfo>& shown = PageInvoices();
+    if (row < 0 || row >= static_cast<int>(shown.size()))
         return;
     {
         CCDlgBillManageModify dialog;
-        dialog.m_invoice = m_vecPageInvoices[static_cast<size_t>(row)];
-        dialog.m_vecAllInvoices = m_vecPageInvoices;
-        dialog.m_vecNavInvoices = m_vecPageInvoices;
+        dialog.m_invoice = shown[static_cast<size_t>(row)];
+        dialog.m_vecAllInvoices = shown;
+        dialog.m_vecNavInvoices = shown;
         dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
         dialog.exec();
     }
     // The dialog may have turned pictures or changed invoices: the page is read again, staying
     // on the page it shows whatever page the answer names.
-    RequeryPage(QString::number(m_nCurPage), KeepCurrentPage);
+    RequeryPage(QString::number(CurrentPage()), KeepCurrentPage);
 }
 
 void CViewBillManage::UpdatePageText()
 {
-    m_staticPageSummary->setText(QStringLiteral("共%1页  %2条").arg(m_nPageCount).arg(m_nTotal));
-    m_editPage->setText(QString::number(m_nCurPage));
+    m_staticPageSummary->setText(QStringLiteral("共%1页  %2条").arg(PageCount()).arg(Total()));
+    m_editPage->setText(QString::number(CurrentPage()));
 }

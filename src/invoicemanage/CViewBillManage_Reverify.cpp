@@ -5,7 +5,6 @@
 // thread, which alone changes the page.
 #include "invoicemanage/CViewBillManage.h"
 
-#include "foundation/PageWalk.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "shell/CMainFrame.h"
@@ -62,19 +61,19 @@ std::vector<InvoiceInfo> CViewBillManage::EligibleForReverify(const std::vector<
 
 void CViewBillManage::OnBnClickedReverify()
 {
-    if (m_vecChecked.empty()) {
+    if (Selection().empty()) {
         platform::ShowMessage(QStringLiteral("请选择重审数据!"), platform::MsgOk | platform::MsgIconError);
         return;
     }
     const int orgId = theCurrentUser.orgId;
     const JobOutcome outcome = m_progressJobs->Run(
-        [eligible = EligibleForReverify(m_vecChecked), orgId](std::stop_token stop, CDlgProgress& progress) {
+        [eligible = EligibleForReverify(Selection()), orgId](std::stop_token stop, CDlgProgress& progress) {
             return ReverifyThreadProc(eligible, orgId, stop, progress);
         });
     // A cancelled run reads nothing again and starts no timer.
     if (outcome != JobOutcome::Completed)
         return;
-    if (RequeryPage(QString::number(m_nCurPage), DropSelection) == 0)
+    if (RequeryPage(QString::number(CurrentPage()), DropSelection) == 0)
         StartReloadTimer();
 }
 
@@ -124,11 +123,7 @@ void CViewBillManage::StartReloadTimer()
     m_reloadPoller->Start<InvoicePageAnswer>(
         m_reloadInterval,
         [this] {
-            InvoicePageAnswer kept;
-            kept.total = m_nTotal;
-            kept.pageCount = m_nPageCount;
-            kept.page = m_nCurPage;
-            return [fields = CurrentQueryFields(QString::number(m_nCurPage)), kept] {
+            return [fields = CurrentQueryFields(QString::number(CurrentPage())), kept = ShownPageFigures()] {
                 return RequestInvoicePage(fields, kept);
             };
         },
@@ -137,19 +132,17 @@ void CViewBillManage::StartReloadTimer()
 
 void CViewBillManage::OnReloadTimer(InvoicePageAnswer answer)
 {
-    m_vecPageInvoices = std::move(answer.invoices);
-    m_nTotal = answer.total;
-    m_nPageCount = answer.pageCount;
-    m_nCurPage = answer.page;
+    StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
+    SetCurrentPage(answer.page);
     if (answer.code != 0) {
         // The timer keeps trying.
         ClearListRows();
-        m_vecPageInvoices.clear();
+        ClearPageInvoices();
         return;
     }
     FillInvoiceList();
     UpdatePageText();
-    const bool stillChecking = std::any_of(m_vecPageInvoices.begin(), m_vecPageInvoices.end(),
+    const bool stillChecking = std::any_of(PageInvoices().begin(), PageInvoices().end(),
                                            [](const InvoiceInfo& invoice) { return invoice.veragainStateCode == 1; });
     if (stillChecking) {
         ShowStatusText(QStringLiteral("【发票管理】 重审中···"), QColor(255, 0, 0));
@@ -169,25 +162,9 @@ void CViewBillManage::ShowStatusText(const QString& text, const QColor& colour)
 
 void CViewBillManage::OnBnClickedSelectAllPages()
 {
-    if (!uikit::BeginAllPagesSelection(*m_checkAllPages, *m_listInvoice, m_nTotal, m_vecChecked))
-        return;
-    uikit::AllPagesFetch fetched = RunSelectAllPages(CurrentQueryFields(QStringLiteral("1")));
-    if (fetched.refusedPageCount != 0) {
-        // The selection stays as it was; the box follows it.
-        platform::ShowMessage(PageWalk::RefusedCountText(fetched.refusedPageCount),
-                              platform::MsgOk | platform::MsgIconError);
-        SyncCheckedInvoices();
-        return;
-    }
-    m_vecChecked = std::move(fetched.invoices);
-    uikit::TickChosenRows(*m_listInvoice, m_vecPageInvoices, m_vecChecked);
-    SyncCheckedInvoices();
-}
-
-uikit::AllPagesFetch CViewBillManage::RunSelectAllPages(const InvoiceQueryFields& fields)
-{
-    return m_selectAllRun->Run<uikit::AllPagesFetch>(
-        [fields](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(fields, waiting); });
+    SelectAllPages([fields = CurrentQueryFields(QStringLiteral("1"))](const CDlgWaitingImg& waiting) {
+        return std::optional<uikit::AllPagesFetch>(SelectAllPagesThreadProc(fields, waiting));
+    });
 }
 
 uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting)
@@ -216,6 +193,6 @@ void CViewBillManage::stopJobs()
 {
     m_reloadPoller->Stop();
     m_deleteRightTimer->stop();
-    m_selectAllRun->Stop();
+    StopSelectAllPages();
     m_progressJobs->CancelAndWait();
 }

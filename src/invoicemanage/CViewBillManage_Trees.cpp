@@ -150,7 +150,7 @@ void CViewBillManage::OnTvnSelchangedTimeTree()
     QTreeWidgetItem* company = m_treeCompany->currentItem();
     if (selectedTimes.isEmpty() || !company) {
         ClearListRows();
-        m_vecPageInvoices.clear();
+        ClearPageInvoices();
         FillInvoiceList();
         UpdatePageText();
         SyncCheckedInvoices();
@@ -158,7 +158,7 @@ void CViewBillManage::OnTvnSelchangedTimeTree()
     }
     QTreeWidgetItem* time = selectedTimes.front();
     m_nOrgId = company->data(0, Qt::UserRole).toInt();
-    m_vecChecked.clear();
+    ClearSelection();
     // A new period starts from unfiltered values: the ten filters are emptied, in their controls
     // too, so the page never shows a filter it does not apply.
     ClearFilterControls();

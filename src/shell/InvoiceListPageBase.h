@@ -1,19 +1,22 @@
 #pragma once
 // What the two invoice-list pages (the purchase page and the management page) are built on: one
 // page of invoices in a report list with a check box per row, the ticked invoices that form a
-// selection spanning pages, the list's columns with their chooser, the paging strip with its page
-// box, 所有页全选, and the dialogs the page's long runs wait under. Paging follows one rule for
-// both pages; each page keeps its own reading of a page and its rules for ticking and clicking,
-// and the base wires the shared controls to them.
+// selection spanning pages, the list's columns with their chooser, the paging strip, 所有页全选,
+// and the dialogs the page's long runs wait under. Paging follows one rule for both pages; each
+// page keeps its own reading of a page and its rules for ticking and clicking, and the base wires
+// the shared controls to them. The page creates and lays out the controls; the base keeps the
+// shown page, the selection and the counts, which the page changes through the calls below.
 
 #include "foundation/InvoiceInfo.h"
 #include "foundation/TitleFieldInfo.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CheckedListClicks.h"
 #include "uikit/ColumnChooser.h"
-#include "uikit/NumberedControls.h"
 #include "uikit/PagingStrip.h"
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class AcceleratorKeyFilter;
@@ -22,7 +25,6 @@ class CDlgWaitingImg;
 class CGdipButton;
 class CListCtrlCl;
 class QCheckBox;
-class QLineEdit;
 class QPoint;
 class QWidget;
 class WaitingDialogRun;
@@ -50,6 +52,21 @@ public:
     class TestPeer;
 
 protected:
+    // The page's controls the base wires: the report list, the 所有页全选 box and the paging
+    // buttons. The page owns them.
+    struct ListControls
+    {
+        CListCtrlCl* list = nullptr;
+        QCheckBox* allPagesBox = nullptr;
+        CGdipButton* firstPage = nullptr;
+        CGdipButton* prevPage = nullptr;
+        CGdipButton* nextPage = nullptr;
+        CGdipButton* lastPage = nullptr;
+    };
+    // How 所有页全选 reads every page of the query under the waiting dialog: nothing when there is
+    // nothing to take (the run was over before it began).
+    using AllPagesReader = std::function<std::optional<uikit::AllPagesFetch>(const CDlgWaitingImg&)>;
+
     // page is the page widget that owns the controls and the dialogs.
     InvoiceListPageBase(QWidget& page, ColumnChooser::Options columns);
     virtual ~InvoiceListPageBase();
@@ -65,15 +82,18 @@ protected:
     // The column choice changed: the page builds its list's columns and rows anew.
     virtual void OnColumnsChosen() = 0;
 
+    // ---- the page's controls and dialogs ----
     // The progress and waiting dialogs, and the select-all run under the latter.
     void CreateWaitDialogs();
-    // Clicks on the paging buttons and the list's ticks, clicks and header go to the page's
-    // handlers. The controls must exist.
-    void ConnectListControls();
-    // The paging keys and Ctrl+A for 所有页全选 on m_keys.
-    void InstallListKeys();
+    CDlgProgress& ProgressDialog() const { return *m_dlgProgress; }
+    // Takes the page's controls and sends clicks on the paging buttons and the list's ticks,
+    // clicks and header to the page's handlers. The controls must exist.
+    void ConnectListControls(const ListControls& controls);
+    // The paging keys and Ctrl+A for 所有页全选 on keys.
+    void InstallListKeys(AcceleratorKeyFilter& keys);
     PagingStrip Paging() const;
 
+    // ---- columns ----
     // The page's columns in display order, as the column dictionary holds them now.
     void LoadColumnSet();
     const std::vector<TitleFieldInfo>& Columns() const { return m_vecColumns; }
@@ -81,29 +101,35 @@ protected:
     // unless the list already did. False when the click was not one on a box.
     bool FlipOnFirstColumnClick(int row, int column, int rowLimit);
 
-    // ---- the list's state ----
-    std::vector<InvoiceInfo> m_vecChecked;
-    std::vector<InvoiceInfo> m_vecPageInvoices;
-    int m_nCurPage = 1;
-    int m_nTotal = 0;
-    int m_nPageCount = 0;
+    // ---- the shown page ----
+    const std::vector<InvoiceInfo>& PageInvoices() const { return m_vecPageInvoices; }
+    int CurrentPage() const { return m_nCurPage; }
+    int Total() const { return m_nTotal; }
+    int PageCount() const { return m_nPageCount; }
+    // A page that was read: its invoices and the counts of the whole query.
+    void StorePage(std::vector<InvoiceInfo> invoices, int total, int pageCount);
+    void ClearPageInvoices() { m_vecPageInvoices.clear(); }
+    void SetCurrentPage(int page) { m_nCurPage = page; }
 
-    // ---- the shared controls, created by the page ----
-    NumberedControls m_controls;
-    AcceleratorKeyFilter* m_keys = nullptr;
-    CListCtrlCl* m_listInvoice = nullptr;
-    QCheckBox* m_checkAllPages = nullptr;
-    CGdipButton* m_btnFirst = nullptr;
-    CGdipButton* m_btnPrev = nullptr;
-    CGdipButton* m_btnNext = nullptr;
-    CGdipButton* m_btnLast = nullptr;
-    QLineEdit* m_editPage = nullptr;
-    CGdipButton* m_btnReverify = nullptr;
-    CGdipButton* m_btnDelete = nullptr;
-
-    // ---- long runs ----
-    CDlgProgress* m_dlgProgress = nullptr;
-    std::unique_ptr<WaitingDialogRun> m_selectAllRun;
+    // ---- the selection: the ticked invoices of every page ----
+    const std::vector<InvoiceInfo>& Selection() const { return m_vecChecked; }
+    bool InSelection(int invId) const;
+    void ClearSelection() { m_vecChecked.clear(); }
+    // The rows' ticks of the shown page go into the selection: a ticked row's invoice joins it,
+    // an unticked row's invoice leaves it.
+    void TakeTicksIntoSelection();
+    // Every entry of the selection takes the record the shown page holds for its invoice.
+    void RefreshSelectionFromPage();
+    // The entries of that invoice take this record.
+    void RefreshSelected(const InvoiceInfo& invoice);
+    // 所有页全选 clicked. Cleared: the rows are unticked and the selection emptied. Ticked: every
+    // page read by readAllPages under the waiting dialog becomes the selection and its rows on the
+    // shown page are ticked; a page count beyond reason is reported and the selection stays.
+    // Either way the page then syncs its boxes, unless the reader gave nothing or the user
+    // declined.
+    void SelectAllPages(const AllPagesReader& readAllPages);
+    // Ends a select-all run in progress; for a page that closes.
+    void StopSelectAllPages();
 
 private:
     // Goes to page `page` when it is another page within 1..the page count; else does nothing.
@@ -113,9 +139,22 @@ private:
     void OnColumnsReordered();
 
     QWidget& m_page;
+    ListControls m_controls;
+
+    // ---- the list's state ----
+    std::vector<InvoiceInfo> m_vecChecked;
+    std::vector<InvoiceInfo> m_vecPageInvoices;
+    int m_nCurPage = 1;
+    int m_nTotal = 0;
+    int m_nPageCount = 0;
+
     std::vector<TitleFieldInfo> m_vecColumns;
     int m_nMaxColumnOrder = 0;
     ColumnChooser m_columnChooser;
     CheckedListClicks m_listClicks;
+
+    // ---- long runs ----
+    CDlgProgress* m_dlgProgress = nullptr;
     CDlgWaitingImg* m_dlgWaiting = nullptr;
+    std::unique_ptr<WaitingDialogRun> m_selectAllRun;
 };

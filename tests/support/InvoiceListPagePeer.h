@@ -12,7 +12,7 @@ public:
     {
     }
 
-    CListCtrlCl* list() const { return m_page.m_listInvoice; }
+    CListCtrlCl* list() const { return m_page.m_controls.list; }
     ColumnChooser& columnChooser() const { return m_page.m_columnChooser; }
     const std::vector<InvoiceInfo>& pageInvoices() const { return m_page.m_vecPageInvoices; }
     const std::vector<InvoiceInfo>& checkedInvoices() const { return m_page.m_vecChecked; }

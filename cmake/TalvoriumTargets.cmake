@@ -38,6 +38,10 @@ function(talvorium_test)
   cmake_parse_arguments(ARG "GUI" "NAME" "LIBS" ${ARGN})
   set(folder ${CMAKE_CURRENT_SOURCE_DIR}/${ARG_NAME})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  # Sources the caller builds into a library that several test executables share.
+  if(TALVORIUM_SHARED_TEST_SOURCES)
+    list(REMOVE_ITEM sources ${TALVORIUM_SHARED_TEST_SOURCES})
+  endif()
   if(NOT sources)
     return()
   endif()
@@ -60,6 +64,20 @@ function(talvorium_test)
   talvorium_test_paths(${target} DATA_DIR ${folder}/data)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  talvorium_end_to_end_slots(${target})
+endfunction()
+
+set(TALVORIUM_END_TO_END_SLOTS 3 CACHE STRING "How many end-to-end tests (X server, stand-in and program each) ctest runs at once")
+
+# talvorium_end_to_end_slots(<target>)
+# After the target's tests are discovered, gives each end-to-end test among them one of
+# TALVORIUM_END_TO_END_SLOTS resource locks; the other tests keep every core ctest is given.
+function(talvorium_end_to_end_slots target)
+  set(SLOT_TARGET ${target})
+  set(SLOT_COUNT ${TALVORIUM_END_TO_END_SLOTS})
+  set(script ${CMAKE_CURRENT_BINARY_DIR}/${target}_end_to_end_slots.cmake)
+  configure_file(${CMAKE_SOURCE_DIR}/cmake/EndToEndSlots.cmake.in ${script} @ONLY)
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${script})
 endfunction()
 
 # talvorium_test_paths(<target> DATA_DIR <folder>)

@@ -64,6 +64,7 @@ public:
     std::map<std::string, ScriptedAnswer> standingAnswers;
     std::map<std::string, std::deque<ScriptedAnswer>> queuedAnswers;
     std::vector<RecordedRequest> records;
+    std::map<std::string, size_t> sentAnswers;  // by normalised path
     struct Connection {
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> finished;
@@ -245,6 +246,12 @@ void StandinServer::Impl::serveRequests(Stream& stream, int connectionId)
         response.keep_alive(keepAlive);
         response.prepare_payload();
         http::write(stream, response, ec);
+        {
+            // Counted also when the client had gone meanwhile: its time came and it went out.
+            std::lock_guard lock(mutex);
+            ++sentAnswers[NormalisedPath(record.path)];
+            changed.notify_all();
+        }
         if (ec || !keepAlive) return;
     }
 }
@@ -422,6 +429,13 @@ int StandinServer::connectionCount() const
 {
     std::lock_guard lock(d->mutex);
     return d->acceptedConnections;
+}
+
+size_t StandinServer::answersSentFor(const std::string& path) const
+{
+    std::lock_guard lock(d->mutex);
+    const auto sent = d->sentAnswers.find(NormalisedPath(path));
+    return sent == d->sentAnswers.end() ? 0 : sent->second;
 }
 
 bool StandinServer::waitForRequests(size_t count, std::chrono::milliseconds timeout) const

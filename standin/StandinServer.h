@@ -63,6 +63,10 @@ public:
     int connectionCount() const;
     // Waits until at least count requests were recorded; false on time-out.
     bool waitForRequests(size_t count, std::chrono::milliseconds timeout) const;
+    // Whole answers to requests of the path written out since start (also to a client that had
+    // stopped waiting), a held-back one once its time came: a test that checks that a late answer
+    // changes nothing waits until it was sent. Dropped answers never count.
+    size_t answersSentFor(const std::string& path) const;
 
 private:
     class Impl;

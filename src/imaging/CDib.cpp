@@ -123,7 +123,8 @@ void CDib::Free()
 int CDib::Load(const QString& path)
 {
     Free();
-    const int read = m_readerWriter->Read(*this, path, 0);
+    // No name, no file: a page cleared this way reads nothing (a reader would only complain).
+    const int read = path.isEmpty() ? 0 : m_readerWriter->Read(*this, path, 0);
     m_strPath = path;
     if (read != 1)
         Free();

@@ -5,6 +5,7 @@
 // shown as a date, an invalid QVariant no cell at all.
 
 #include "platform/SpreadsheetWriter.h"
+#include "support/Waits.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -72,7 +73,7 @@ inline bool WriteXlsFixture(const QString& path, const WorkbookRows& rows)
                                "    elif v is not None: sheet.write(r,c,v)\n"
                                "book.save(sys.argv[1])\n"),
                 path, QString::fromUtf8(QJsonDocument(sheet).toJson(QJsonDocument::Compact))});
-    if (!xlwt.waitForFinished(30000) || xlwt.exitCode() != 0) {
+    if (!xlwt.waitForFinished(testsupport::kPatientMs) || xlwt.exitCode() != 0) {
         ADD_FAILURE() << "xlwt: " << xlwt.readAllStandardError().toStdString();
         return false;
     }

@@ -1,6 +1,7 @@
 // The real program against the demo stand-in: the demo finance user switches a check rule on the
 // settings page and the service keeps it.
 #include "SettingsEndToEndFixture.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
             .split(QLatin1Char('\n'), Qt::SkipEmptyParts)
             .size();
     };
-    EXPECT_TRUE(QTest::qWaitFor([&] { return visibleWindows() >= 2; }, testsupport::kPatientMs)) << "no message box";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return visibleWindows() >= 2; })) << "no message box";
     screenshot(QStringLiteral("settings-checks.png"));
     const auto saves = service.requestsFor("/setups/updVerInvoiceSetups");
     ASSERT_EQ(saves.size(), 1u);

@@ -1,6 +1,7 @@
 // The real program against the demo stand-in: the demo finance user adds an export template with
 // two fields and a fee type on the settings page, and the service keeps both.
 #include "SettingsEndToEndFixture.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
         ASSERT_TRUE(waitForRedrawn(before, kPageArea)) << "the field was not taken";
     }
     clickAt(kSaveTemplateButton.x(), kSaveTemplateButton.y());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs)) << "no message box";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !dialogWindow(program.process).isEmpty(); })) << "no message box";
     screenshot(QStringLiteral("settings-templates.png"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(waitUntilClosed(program)) << "the message box stayed";
@@ -62,7 +63,7 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserAddsAnExportTemplateAndAFeeType)
     typeText(QStringLiteral("e2e-fee"));
     key(QStringLiteral("Tab"));
     key(QStringLiteral("space"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/setups/selInvoiceSetups").size() >= 2; }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return service.requestsFor("/setups/selInvoiceSetups").size() >= 2; }));
     screenshot(QStringLiteral("settings-feetypes.png"));
     const auto lists = service.requestsFor("/setups/updfeeTypelist");
     ASSERT_EQ(lists.size(), 1u);

@@ -3,6 +3,7 @@
 
 #include "shell/EndToEndFixture.h"
 #include "standin/model/ServiceModel.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -63,13 +64,12 @@ TEST_F(UsersPageEndToEndTest, TheSuperAdministratorAddsACompanyAndAUserWhoWorksO
     key(QStringLiteral("Tab"));
     typeText(QStringLiteral("E2E"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/agent/org/getOrgs").size() >= 4; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return service.requestsFor("/agent/org/getOrgs").size() >= 4; }))
         << "the company search was not sent";
     // The one company found: its row lies under the rights list's header, whose top line has the
     // header's own blue; a click in the check column ticks it.
     QRect headerLine;
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return !(headerLine = FindColourBounds(grabScreen(), kRightsHeader, userDialog)).isEmpty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(headerLine = FindColourBounds(grabScreen(), kRightsHeader, userDialog)).isEmpty(); }));
     clickAt(headerLine.left() + 10, headerLine.top() + 26 + 12);
     screenshot(QStringLiteral("users-dialog.png"));
     clickFace(kConfirmFace, userDialog, "确定");
@@ -86,7 +86,7 @@ TEST_F(UsersPageEndToEndTest, TheSuperAdministratorAddsACompanyAndAUserWhoWorksO
     const auto added = service.requestsFor("/users/addUser");
     ASSERT_EQ(added.size(), 1u);
     EXPECT_NE(added[0].text("obj").value_or("").find("\"name\":\"SunYue\""), std::string::npos);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/users/getUsers").size() >= 2; }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return service.requestsFor("/users/getUsers").size() >= 2; }));
     const bool operatorOfCompany = service.context().model.read([orgId](const standin::model::ModelData& data) {
         const standin::model::Company* company = data.companies.find(orgId);
         const standin::model::User* user = data.users.findByMobile("13600000066");
@@ -96,7 +96,7 @@ TEST_F(UsersPageEndToEndTest, TheSuperAdministratorAddsACompanyAndAUserWhoWorksO
     screenshot(QStringLiteral("users-page.png"));
 
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    EXPECT_TRUE(program.process.waitForFinished(15000));
+    EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs));
 }
 
 }  // namespace

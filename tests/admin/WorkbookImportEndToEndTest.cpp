@@ -5,6 +5,7 @@
 #include "ImportWorkbookFixtures.h"
 #include "shell/EndToEndFixture.h"
 #include "standin/model/ServiceModel.h"
+#include "support/Waits.h"
 
 #include <QTemporaryDir>
 
@@ -49,7 +50,7 @@ TEST_F(WorkbookImportEndToEndTest, TheSuperAdministratorImportsCompaniesAndDecli
     typeText(workbook);
     key(QStringLiteral("Return"));
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/agent/org/addOrg").size() == 1; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return service.requestsFor("/agent/org/addOrg").size() == 1; }))
         << "the good rows were not sent";
     const size_t listsBefore = service.requestsFor("/agent/org/getOrgs").size();
     // "公司录入失败1条,失败数据是否导出Excel?": 否.
@@ -63,7 +64,7 @@ TEST_F(WorkbookImportEndToEndTest, TheSuperAdministratorImportsCompaniesAndDecli
     EXPECT_NE(sent.find("E2E Import Two"), std::string::npos);
     EXPECT_EQ(sent.find("E2E Import Bad"), std::string::npos);
     // The page read its lists again after the import.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return service.requestsFor("/agent/org/getOrgs").size() > listsBefore; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return service.requestsFor("/agent/org/getOrgs").size() > listsBefore; }))
         << "the company list was not read again";
     const bool bothStored = service.context().model.read([](const standin::model::ModelData& data) {
         return data.companies.findByDutyNo("91330200MA2IMP0001") && data.companies.findByDutyNo("91330200MA2IMP0002");
@@ -72,7 +73,7 @@ TEST_F(WorkbookImportEndToEndTest, TheSuperAdministratorImportsCompaniesAndDecli
     screenshot(QStringLiteral("workbook-import.png"));
 
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    EXPECT_TRUE(program.process.waitForFinished(15000));
+    EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "export/ImageToPdfPage.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
+#include "support/Waits.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -127,7 +128,7 @@ std::vector<PdfWord> WordsOf(const QString& pdf)
 {
     QProcess process;
     process.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf, QStringLiteral("-")});
-    if (!process.waitForFinished(30000))
+    if (!process.waitForFinished(testsupport::kPatientMs))
         return {};
     const QString html = QString::fromUtf8(process.readAllStandardOutput());
     static const QRegularExpression word(

@@ -15,6 +15,7 @@
 #include "support/TestEnvironment.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/ModalDriver.h"
+#include "support/Waits.h"
 
 #include <QPushButton>
 #include <QTest>
@@ -115,7 +116,7 @@ TEST_F(NavigatorInvoiceExportTest, TheExportKeepsTheBillAsItWasAtTheStart)
     holdCompanies = true;
     // The navigator reloads while the worker waits for the companies.
     modaldriver::WhenShown<CDlgProgress>([this](CDlgProgress*) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return companiesAsked.load(); }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return companiesAsked.load(); }));
         bills.clear();
         bills.push_back(Bill(9, "改名后"));
         holdCompanies = false;
@@ -139,7 +140,7 @@ TEST_F(NavigatorInvoiceExportTest, AStoppedExcelExportSaysSoAndKeepsItsWorkbook)
 {
     holdCompanies = true;
     modaldriver::WhenShown<CDlgProgress>([this](CDlgProgress* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return companiesAsked.load(); }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return companiesAsked.load(); }));
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
     EXPECT_EQ(exporter->Export(Invoices(3), bills, 9), QStringLiteral("已终止导出"));

@@ -2,7 +2,6 @@
 // conflicts, companions and what is opened, read back with Poppler and Qt.
 #include "FileExportFixture.h"
 
-#include "foundation/NewFilePermissions.h"
 #include "uikit/CDlgCopyFile.h"
 
 #include <QFile>
@@ -10,12 +9,33 @@
 #include <QImage>
 #include <QPushButton>
 
+#include <sys/stat.h>
+
 namespace fileexport {
 namespace {
 
 constexpr int kReplace = CDlgCopyFile::ChoiceReplace;
 constexpr int kSkip = CDlgCopyFile::ChoiceSkip;
 constexpr int kNewName = CDlgCopyFile::ChoiceNewName;
+
+// The process's umask for as long as the object lives.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_previous(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_previous); }
+    ScopedUmask(const ScopedUmask&) = delete;
+    ScopedUmask& operator=(const ScopedUmask&) = delete;
+
+private:
+    mode_t m_previous;
+};
+
+// The permission bits of a file as the system reports them.
+mode_t ModeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
 
 class PerInvoiceFiles : public FileExportTest {
 protected:
@@ -128,6 +148,7 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     Store("ann/b.jpg", QByteArray("not a picture"));
     Store("inv/4.jpg", scan);
     QueueAttachments({"ann/a.png", "ann/b.jpg", "ann/c.ofd"});
+    const ScopedUmask umask(022);
     ExportJob job = Job(Kind::Images,
                         {Invoice(10, "inv/1.jpg", "vou/1.pdf", "5"), Invoice(10, {}, "vou/2.jpg"),
                          Invoice(10, "inv/4.jpg", {}, {}, 4)},
@@ -148,7 +169,7 @@ TEST_F(PerInvoiceFiles, ImagesKeepBytesDrawFacesAndOpenTheFirstVoucher)
     EXPECT_EQ(run.opened, QStringList{In("pic0001_查验凭证.jpg")});
     // Every exported picture is the user's file like any other: readable by whom the umask allows.
     for (const QString& name : Files())
-        EXPECT_EQ(QFile::permissions(In(name)), NewFilePermissions()) << name.toStdString();
+        EXPECT_EQ(ModeOf(In(name)), mode_t(0644)) << name.toStdString();
 }
 
 TEST_F(PerInvoiceFiles, WithoutAProgramForTheFilesOneBoxNamesTheFile)
@@ -158,13 +179,14 @@ TEST_F(PerInvoiceFiles, WithoutAProgramForTheFilesOneBoxNamesTheFile)
     ExportJob job = Job(Kind::PdfFiles, invoices, QStringLiteral("inv"));
     job.m_bOpenAfterExport = true;
     desktopOpens = false;
+    const ScopedUmask umask(022);
     const ExportRun run = Export(Kind::PdfFiles, job);
     EXPECT_EQ(run.outcome, JobOutcome::Completed);
     EXPECT_EQ(run.opened, QStringList{In("inv0001.pdf")});
     ASSERT_EQ(run.boxes.size(), 1) << run.boxes.join('|').toStdString();
     EXPECT_TRUE(run.boxes[0].contains(In("inv0001.pdf"))) << run.boxes[0].toStdString();
     for (const QString& name : Files())
-        EXPECT_EQ(QFile::permissions(In(name)), NewFilePermissions()) << name.toStdString();
+        EXPECT_EQ(ModeOf(In(name)), mode_t(0644)) << name.toStdString();
 }
 
 TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStopsEveryKind)

@@ -100,12 +100,21 @@ TEST(CDib, PackedCopiesStayPacked)
     EXPECT_EQ(packed.CreatePacked(5, 3, 1), 0);
 }
 
-TEST(CDib, LoadOfAMissingFileReturnsOne)
+TEST(CDib, LoadOfAMissingFileOrOfNoNameReturnsOneQuietly)
 {
-    CRawImage image = Pattern(4, 4, 8);
-    EXPECT_EQ(image.Load(testsupport::FreshFolder("missing") + "/none.jpg"), 1);
-    EXPECT_TRUE(image.IsEmpty());
-    EXPECT_EQ(image.GetWidth(), 0);
+    static QStringList warnings;
+    for (const QString& path : {testsupport::FreshFolder("missing") + "/none.jpg", QString()}) {
+        warnings.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext&, const QString& text) { if (type != QtDebugMsg) warnings << text; });
+        CRawImage image = Pattern(4, 4, 8);
+        const int loaded = image.Load(path);
+        qInstallMessageHandler(previous);
+        EXPECT_EQ(loaded, 1) << path.toStdString();
+        EXPECT_TRUE(image.IsEmpty()) << path.toStdString();
+        EXPECT_EQ(image.GetWidth(), 0) << path.toStdString();
+        EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST(CDib, ImageViewSharesThePixels)

@@ -131,7 +131,7 @@ TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
     const quint64 second = fetcher.Request(QStringLiteral("/img/new.jpg"), ImageFetcher::NameRule::CutOfdPair);
     EXPECT_NE(first, second);
 
-    ASSERT_TRUE(arrived.wait(10000));
+    ASSERT_TRUE(arrived.wait(testsupport::kPatientMs));
     while (fetcher.RunningWorkers() > 0 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(fetcher.RunningWorkers(), 0);
     EXPECT_LT(clock.elapsed(), 10000);  // far below the slow answer's 20 s

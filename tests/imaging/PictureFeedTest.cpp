@@ -56,7 +56,7 @@ TEST_F(PictureFeedTest, ThePictureArrivesTurnedByTheAngleItHasByThen)
         shownFeed->Fetch(QStringLiteral("/img/wide.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, PictureFeed::Failed::Empty);
         EXPECT_TRUE(shownFeed->IsFetching());
         shownFeed->SetPendingAngle(90);
-        ASSERT_TRUE(shown.wait(10000));
+        ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
         EXPECT_EQ(shown.takeFirst().at(0).toBool(), true);
         EXPECT_FALSE(shownFeed->IsFetching());
         EXPECT_EQ(ShownSize(shownFeed->Page()), QSize(30, 40));
@@ -90,7 +90,7 @@ TEST_F(PictureFeedTest, WithoutItsPictureThePageShowsWhatItWasToldTo)
         QSignalSpy shown(&feed, &PictureFeed::shown);
         feed.Fetch(QString::fromUtf8(c.serverPath), ImageFetcher::NameRule::CutOfdPair, 90, c.failed);
         if (*c.serverPath) {
-            ASSERT_TRUE(shown.wait(10000)) << c.serverPath;
+            ASSERT_TRUE(shown.wait(testsupport::kPatientMs)) << c.serverPath;
         }
         ASSERT_EQ(shown.size(), 1) << c.serverPath;
         EXPECT_FALSE(shown.first().at(0).toBool());

@@ -7,6 +7,7 @@
 #include "imaging/ImageFetcher.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/TestEnvironment.h"
 #include "uikit/CListCtrlCl.h"
@@ -66,7 +67,7 @@ protected:
         dialog->m_pDocument = &document;
         dialog->SetAnnexData({}, invoice, 1);
         dialog->show();
-        EXPECT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
         return dialog;
     }
     int rowOf(const CDlgEditAnnex& dialog, int invId) const
@@ -99,7 +100,7 @@ TEST_F(AttachmentDialog, ListsAttachmentsOfTheCandidatesWithTheBoundOnesTicked)
     dialog.m_nBid = bill;
     dialog.SetAnnexData(candidates, invoice, 2);
     dialog.show();
-    ASSERT_TRUE(WaitFor([&] { return !dialog.PreviewPending(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog.PreviewPending(); }));
 
     CListCtrlCl& list = *dialog.List();
     ASSERT_EQ(list.GetColumnCount(), 4);  // the tick column, then the attachment entry's fields
@@ -253,13 +254,13 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     auto dialog = open(boundInvoice({}));
 
     dialog->List()->SetSelectedItem(rowOf(*dialog, pdf));
-    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     EXPECT_EQ(dialog->DownloadResult(), 0);
     EXPECT_GT(previewWidth(*dialog), 1000);  // page 1 of the landscape PDF at 300 dpi
     EXPECT_TRUE(QDir(theCommonTool.GetTempWorkPath()).entryList({"*.pdf"}, QDir::Files).isEmpty());
 
     dialog->List()->SetSelectedItem(rowOf(*dialog, ofd));
-    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     EXPECT_EQ(server.lastRequest()->text("fileName").value_or(""), "annex/o.jpg");
     EXPECT_EQ(previewWidth(*dialog), 77);
 
@@ -273,10 +274,16 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     });
     std::vector<QString> shown;
     QObject::connect(dialog.get(), &CDlgEditAnnex::previewShown, [&](const QString& path) { shown.push_back(path); });
+    const size_t slowSent = server.answersSentFor("/download/downloadImg");
     dialog->List()->SetSelectedItem(rowOf(*dialog, slow));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server.lastRequest()->text("fileName").value_or("") == "annex/slow.jpg"; }));
     dialog->List()->SetSelectedItem(rowOf(*dialog, ofd));
-    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
-    QTest::qWait(1000);  // time is the subject: the held-back picture (800 ms) comes and is not shown
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    // The held-back picture has gone out and no download is left running: whatever it brought
+    // arrives now.
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return server.answersSentFor("/download/downloadImg") >= slowSent + 2 && testsupport::FetchesEnded(*dialog); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_EQ(previewWidth(*dialog), 77);
 
@@ -287,7 +294,7 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     });
     dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
     dialog->List()->SetSelectedItem(rowOf(*dialog, gone));
-    ASSERT_TRUE(WaitFor([&] { return !dialog->PreviewPending(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     EXPECT_NE(dialog->DownloadResult(), 0);
     EXPECT_EQ(previewWidth(*dialog), QImage(ImageFetcher::FailurePicture()).width());
 }

@@ -5,6 +5,7 @@
 #include "admin/SignedInFixture.h"
 #include "invoicecapture/CaptureController.h"
 #include "standin/model/ServiceModel.h"
+#include "support/Waits.h"
 
 #include <QTest>
 #include <algorithm>
@@ -81,9 +82,9 @@ protected:
     }
 
     // Lets the queued completions run until no worker is left.
-    bool waitForWorkers(int timeoutMs = 15000)
+    bool waitForWorkers()
     {
-        return QTest::qWaitFor([this] { return controller->m_nRunningWorkers == 0; }, timeoutMs);
+        return testsupport::WaitUntil([this] { return controller->m_nRunningWorkers == 0; });
     }
 
     std::unique_ptr<CaptureTestHost> host;

@@ -5,6 +5,7 @@
 
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "support/TextFit.h"
+#include "support/Waits.h"
 
 #include <QTest>
 
@@ -27,7 +28,7 @@ TEST_F(CorrectionDialogTexts, EveryTextOfTheDialogFitsItsControl)
     dialog.m_invoice = record(invoice);
     dialog.m_vecInvoices = {dialog.m_invoice};
     dialog.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.PendingPictures() == 0; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.PendingPictures() == 0; }));
     const QStringList cut = testsupport::CutTexts(&dialog);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

@@ -9,6 +9,7 @@
 #include "uikit/CheckResultPanel.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QTabWidget>
 
@@ -29,7 +30,7 @@ QStringList Captions(const CDlgBillInputModify& dialog)
 
 bool Settled(const CDlgBillInputModify& dialog)
 {
-    return WaitFor([&] { return dialog.PendingPictures() == 0; });
+    return testsupport::WaitUntil([&] { return dialog.PendingPictures() == 0; });
 }
 
 int PictureWidth(CPageBillInputShowImage* page)
@@ -319,7 +320,7 @@ TEST_F(CorrectionDialog, AddingAttachmentsReloadsTheTabsFromTheOpenersList)
             if (annex.isVisible()) annex.reject();
         });
         dialog.Tabs()->setCurrentIndex(dialog.Tabs()->count() - 1);
-        ASSERT_TRUE(WaitFor([&] { return !QApplication::activeModalWidget() && requestsOf(c.listPath) > 0; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !QApplication::activeModalWidget() && requestsOf(c.listPath) > 0; }));
         ASSERT_TRUE(Settled(dialog));
         EXPECT_EQ(dialog.m_invoice.annexid, QString::number(attachment)) << c.mode;
         EXPECT_EQ(Captions(dialog), (QStringList{"原始图片", "虚拟图片", "附件1", "添加附件"})) << c.mode;
@@ -344,6 +345,22 @@ QRect DrawnPicture(QWidget* page)
     return drawn;
 }
 
+// The bounds of the pixels a picture button's caption adds to its face: the button drawn with
+// its caption against the same button drawn without.
+QRect CaptionInk(CGdipButton* button)
+{
+    const QImage withCaption = button->grab().toImage();
+    const QString words = button->text();
+    button->setText(QString());
+    const QImage face = button->grab().toImage();
+    button->setText(words);
+    QRect ink;
+    for (int y = 0; y < face.height(); ++y)
+        for (int x = 0; x < face.width(); ++x)
+            if (face.pixel(x, y) != withCaption.pixel(x, y)) ink |= QRect(x, y, 1, 1);
+    return ink;
+}
+
 }  // namespace
 
 TEST_F(CorrectionDialog, ButtonsReadTheirCaptionsAndAnAttachmentIsFittedAndCentred)
@@ -356,14 +373,21 @@ TEST_F(CorrectionDialog, ButtonsReadTheirCaptionsAndAnAttachmentIsFittedAndCentr
     dialog.show();
     ASSERT_TRUE(Settled(dialog));
 
-    EXPECT_EQ(static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::Cancel))->Caption(), QStringLiteral("取消"));
+    // 取消 is drawn on its face, whole and in the middle: as wide as the two characters in the
+    // caption's font.
+    auto* cancel = static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::Cancel));
+    const QRect ink = CaptionInk(cancel);
+    const QRect text = QFontMetrics(cancel->CaptionFont()).tightBoundingRect(QStringLiteral("取消"));
+    EXPECT_NEAR(ink.width(), text.width(), 3) << "drawn " << ink.width() << " px wide";
+    EXPECT_NEAR(ink.center().x(), cancel->width() / 2, 3);
+    EXPECT_NEAR(ink.center().y(), cancel->height() / 2, 3);
     EXPECT_TRUE(static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::SaveAndVerify))->Caption().isEmpty())
         << "保存并审核 is written on its own face";
 
     dialog.Tabs()->setCurrentIndex(Captions(dialog).indexOf(QStringLiteral("附件1")));
     CPageBillInputShowImage* page = dialog.AnnexPage(QStringLiteral("附件1"));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(WaitFor([&] { return page->isVisible(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isVisible(); }));
     const QRect drawn = DrawnPicture(page);
     ASSERT_FALSE(drawn.isEmpty());
     // A wide picture fills the page's width (within the page's frame) and sits in the middle

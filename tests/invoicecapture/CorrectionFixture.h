@@ -115,10 +115,4 @@ private:
     InvoiceSetups savedSetups;
 };
 
-// Lets queued work run until the condition holds.
-inline bool WaitFor(const std::function<bool()>& condition, int timeoutMs = testsupport::kPatientMs)
-{
-    return testsupport::WaitUntil(condition, timeoutMs);
-}
-
 }  // namespace correctiontest

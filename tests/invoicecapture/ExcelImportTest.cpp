@@ -11,6 +11,7 @@
 #include "support/HandMadeXlsx.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -302,7 +303,7 @@ TEST(FailedRowsWorkbook, XlsUnderAnyNameAndXlsxUnderItsOwn)
                                                      "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
                                                      "print(json.dumps([s.name]+[s.row_values(r) for r in range(s.nrows)]))"),
                 folder + "/错误数据.xls"});
-    ASSERT_TRUE(xlrd.waitForFinished(30000));
+    ASSERT_TRUE(xlrd.waitForFinished(testsupport::kPatientMs));
     const QJsonArray sheet = QJsonDocument::fromJson(xlrd.readAllStandardOutput()).array();
     ASSERT_EQ(sheet.size(), 5) << xlrd.readAllStandardError().toStdString();
     EXPECT_EQ(sheet[0].toString(), QStringLiteral("错误数据"));

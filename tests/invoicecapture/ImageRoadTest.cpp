@@ -317,7 +317,7 @@ TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatc
     controller->OnBnClickedImageFiles();
     writer.join();
 
-    QTest::qWait(50);  // nothing of the stopped worker arrives any more
+    QCoreApplication::processEvents();  // what the stopped worker posted before it ended comes now
     EXPECT_EQ(controller->m_nRunningWorkers, 0);
     EXPECT_TRUE(host->timers.empty());
     EXPECT_EQ(server.requestCount(), 0u);

@@ -249,7 +249,7 @@ TEST_F(PurchaseActionsTest, MoreThanTwoThousandMatchesAskFirstAndCancelKeepsTheS
     server.setAnswer("/invoicepur/getPur",
                      standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":2001,"totalPage":14,"purs":[]}})"));
     page->SetTimer(CaptureHost::kPollTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).total() == 2001; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).total() == 2001; }));
     page->KillTimer(CaptureHost::kPollTimer);
     page->KillTimer(Page::kSecondLookTimer);
     server.clearRequests();
@@ -276,7 +276,7 @@ TEST_F(PurchaseActionsTest, EscKeepsThePagesReadSoFar)
                            .after(std::chrono::milliseconds(3000)));
     server.clearRequests();
     modaldriver::WhenShown<CDlgWaitingImg>([this](CDlgWaitingImg* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 3; }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return reads() == 3; }));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(dialog, &escape);
     });
@@ -306,7 +306,7 @@ TEST_F(PurchaseActionsTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsThe
     bool liveWhileAsked = false;
     modaldriver::WhenShown<CDlgWaitingImg>([&](CDlgWaitingImg* dialog) {
         // The window keeps running its events while the request is held.
-        liveWhileAsked = QTest::qWaitFor([&] { return asked->load(); }, testsupport::kPatientMs) && dialog->isVisible();
+        liveWhileAsked = testsupport::WaitUntil([&] { return asked->load(); }) && dialog->isVisible();
         waitingShown.set_value();
     });
     allPagesBox()->click();

@@ -61,7 +61,7 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
     page->SetPollIntervals(300, 300);
 
     // The demo user's purchase invoices are there at once, each check state among them.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() >= 4; }, 20000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() >= 4; }));
     std::set<int> states;
     for (const InvoiceInfo& invoice : Peek(*page).pageInvoices()) states.insert(invoice.examineStateCode);
     for (int state : {1, 2, 3, 5}) EXPECT_TRUE(states.count(state)) << state;
@@ -70,8 +70,8 @@ TEST_F(PurchasePageInFrame, ADemoUserScansIntoTheWaitingPurchaseInvoices)
 
     // The feeder's ten pages are uploaded and come into the list while the page polls.
     page->capture().OnBnClickedScanner();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->capture().m_bScanning; }, 60000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).total() == waiting + 10; }, 30000)) << Peek(*page).total();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !page->capture().m_bScanning; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).total() == waiting + 10; })) << Peek(*page).total();
     ASSERT_TRUE(testsupport::WaitForStill([&] { return frame.grab().toImage(); })) << "the page kept changing";
 
     const QString folder = QDir(testpaths::BinDir()).absoluteFilePath(QStringLiteral("../e2e-screenshots"));

@@ -7,6 +7,7 @@
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
+#include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/Waits.h"
@@ -230,13 +231,13 @@ TEST_F(PurchasePageTest, PollingRunsWhileAnInvoiceIsInCheckThenLooksOnceMore)
     page->SetPollIntervals(100, 400);
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(CaptureHost::kPollTimer); }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !page->IsTimerRunning(CaptureHost::kPollTimer); }));
     EXPECT_NE(Peek(*page).pageInvoices().front().examineStateCode, Page::InCheck);
     EXPECT_NE(Peek(*page).list()->GetItemText(0, 3), QStringLiteral("查验中"));
     EXPECT_GE(reads(), 2u);
     EXPECT_TRUE(page->IsTimerRunning(Page::kSecondLookTimer));
     const size_t byTimerOne = reads();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->IsTimerRunning(Page::kSecondLookTimer); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !page->IsTimerRunning(Page::kSecondLookTimer); }));
     EXPECT_EQ(reads(), byTimerOne + 1);
     QTest::qWait(600);  // time is the subject: a poll interval and more pass without another read
     EXPECT_EQ(reads(), byTimerOne + 1);
@@ -255,7 +256,7 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     fresh.pendingPolls = 1000;
     const int captured = add(fresh);
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 3; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
     EXPECT_EQ(Peek(*page).list()->GetItemText(2, 4), QString::number(10000000 + captured));
     EXPECT_EQ(Peek(*page).list()->GetItemText(0, 4), firstNumber);
     EXPECT_EQ(pageText(), QStringLiteral("共1页  3条"));
@@ -263,7 +264,7 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     // A failing read changes nothing and the polling goes on.
     server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"系统繁忙"})"));
     const size_t before = reads();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() >= before + 3; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return reads() >= before + 3; }));
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
     EXPECT_EQ(Peek(*page).total(), 3);
     EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
@@ -271,7 +272,7 @@ TEST_F(PurchasePageTest, PolledRowsGrowAndShrinkAtTheBottomAndAFailedReadKeepsTh
     // The service answers again without the first invoice: the rows move up, the last goes.
     server.clearAnswers();
     removeInvoice(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 2; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 2; }));
     EXPECT_EQ(Peek(*page).list()->GetItemText(1, 4), QString::number(10000000 + captured));
     EXPECT_EQ(Peek(*page).pageInvoices().size(), 2u);
 }
@@ -285,7 +286,7 @@ TEST_F(PurchasePageTest, ASlowAnswerIsNeverOverlappedByTheNextTick)
                        standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"total":1,"totalPage":1,"purs":[]}})")
                            .after(std::chrono::milliseconds(1500)));
     page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return reads() == 1; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return reads() == 1; }));
     QTest::qWait(1000);  // time is the subject: twenty ticks' worth while the answer is out
     EXPECT_EQ(reads(), 1u);
     page->stopJobs();
@@ -413,8 +414,7 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
     open();
     auto* tabs = controlAs<QTabWidget>(Page::TabPictures);
     auto waitForPicture = [&](const QString& path) {
-        return QTest::qWaitFor(
-            [&] { return path.isEmpty() ? !page->shownImagePath().isEmpty() : page->shownImagePath() == path; }, 5000);
+        return testsupport::WaitUntil([&] { return path.isEmpty() ? !page->shownImagePath().isEmpty() : page->shownImagePath() == path; });
     };
 
     // The first row was selected when it came: a scanned invoice shows its picture.
@@ -424,7 +424,7 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
 
     // Manual entry: the drawn face, and it stays chosen for the next invoice.
     Peek(*page).list()->SetSelectedItem(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->virtualTabChosen(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->virtualTabChosen(); }));
     EXPECT_EQ(tabs->currentWidget(), page->facePage());
 
     tabs->setCurrentIndex(0);
@@ -432,7 +432,7 @@ TEST_F(PurchasePageTest, PreviewPicksItsTabAndFetchesOnlyThePicture)
 
     server.clearRequests();
     Peek(*page).list()->SetSelectedItem(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/download/downloadImg").empty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/download/downloadImg").empty(); }));
     EXPECT_EQ(sent("/download/downloadImg", "fileName").front(), "img/pair.jpg");
 
     Peek(*page).list()->SetSelectedItem(3);
@@ -461,7 +461,7 @@ TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoi
 
     // The first row's PDF is shown as the picture of its first page (wider than high).
     open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !page->shownImagePath().isEmpty(); }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !page->shownImagePath().isEmpty(); }));
     EXPECT_NE(page->shownImagePath(), ImageFetcher::FailurePicture());
     EXPECT_GT(shownWidth(), 400);
 
@@ -469,8 +469,10 @@ TEST_F(PurchasePageTest, APdfShowsItsFirstPageAndQuickSelectionShowsTheLastInvoi
     const QString firstShown = page->shownImagePath();
     Peek(*page).list()->SetSelectedItem(1);
     Peek(*page).list()->SetSelectedItem(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->shownImagePath() != firstShown; }, testsupport::kPatientMs));
-    QTest::qWait(500);  // time is the subject: the small picture, left before it came, does not follow
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->shownImagePath() != firstShown; }));
+    // No download is left running: whatever the small picture's brought arrives now.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(page->currentInvoice().imgPath, QStringLiteral("img/scan.PDF"));
     EXPECT_GT(shownWidth(), 400);
 }

@@ -172,7 +172,7 @@ TEST_F(UploadWorker, AHostClosingWhileWorkersRunStopsThemAtOnce)
     const auto start = std::chrono::steady_clock::now();
     controller.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);  // not the 30 s the answers would take
-    QTest::qWait(50);  // nothing of the stopped workers arrives any more
+    QCoreApplication::processEvents();  // what the stopped workers posted before they ended comes now
     EXPECT_TRUE(host->timers.empty());
     EXPECT_EQ(server.requestsFor(kBillRows).size(), 2u);  // the second row of the first batch never went
     EXPECT_TRUE(messages.texts().isEmpty());

@@ -6,6 +6,7 @@
 #include "platform/SpreadsheetReader.h"
 #include "standin/model/ServiceModel.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <algorithm>
 #include <set>
@@ -69,7 +70,7 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
     typeText(base);
     key(QStringLiteral("Return"));
     const QString workbook = base + QStringLiteral(".xlsx");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(workbook); }, testsupport::kPatientMs)) << "no workbook";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QFileInfo::exists(workbook); })) << "no workbook";
     ASSERT_TRUE(waitUntilClosed(program)) << "the progress dialog stayed";
     screenshot(QStringLiteral("export-excel.png"));
 
@@ -90,7 +91,7 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
     EXPECT_EQ(exported, expected);
     EXPECT_FALSE(QFileInfo::exists(workbook + QStringLiteral(".xlsx")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

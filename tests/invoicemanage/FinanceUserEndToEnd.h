@@ -3,6 +3,7 @@
 // queried and the first rows of its list ticked.
 
 #include "shell/DemoUserEndToEnd.h"
+#include "support/Waits.h"
 
 namespace e2etest {
 
@@ -22,9 +23,9 @@ protected:
     {
         if (!signInAsDemoUser(program, QStringLiteral("13900000002"))) return false;
         clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
-        if (!QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, testsupport::kPatientMs) || !waitForStill()) return false;
+        if (!testsupport::WaitUntil([&] { return invoiceQueries() >= 1; }) || !waitForStill()) return false;
         clickAt(kQueryButton.x(), kQueryButton.y());
-        if (!QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, testsupport::kPatientMs)) return false;
+        if (!testsupport::WaitUntil([&] { return invoiceQueries() >= 2; })) return false;
         return waitForStill();
     }
     void tickFirstRows(int rows)

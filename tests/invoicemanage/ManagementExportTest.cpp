@@ -191,7 +191,7 @@ TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
     holdPageTwo = true;
     QString shownWhilePageTwoWasAsked;
     modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, testsupport::kPatientMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return pageTwoAsked.load(); }));
         // The dialog shows what it was told on its own timer, so an earlier figure may still stand
         // for a while; page two stays held until the first page's share is shown.
         const auto shownPreparation = [dialog] {
@@ -199,8 +199,7 @@ TEST_F(ManagementExportTest, ANodeOfMoreThanOnePageIsFetchedPageByPage)
                 if (label->text().startsWith(QStringLiteral("数据准备已完成"))) return label->text();
             return QString();
         };
-        static_cast<void>(QTest::qWaitFor([&] { return (shownWhilePageTwoWasAsked = shownPreparation()) == QStringLiteral("数据准备已完成 50.00%"); },
-                                          testsupport::kPatientMs));
+        static_cast<void>(testsupport::WaitUntil([&] { return (shownWhilePageTwoWasAsked = shownPreparation()) == QStringLiteral("数据准备已完成 50.00%"); }));
         holdPageTwo = false;
     });
     page->ExportTreeNode();
@@ -267,7 +266,7 @@ TEST_F(ManagementExportTest, ACancelledFetchExportsNothingAndTheNextNodeExportRu
     openWith(301, "14,20");
     holdPageTwo = true;
     modaldriver::WhenShown<CDlgProgress>([&](CDlgProgress* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return pageTwoAsked.load(); }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return pageTwoAsked.load(); }));
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
     page->ExportTreeNode();

@@ -8,6 +8,7 @@
 
 #include "standin/model/ServiceModel.h"
 #include "standin/model/Sessions.h"
+#include "support/Waits.h"
 
 #include <QDate>
 
@@ -41,7 +42,7 @@ protected:
         ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
         clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
         // The page loads the companies and the periods of the top one; its root asks for every period.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 1; }, testsupport::kPatientMs)) << "the page asked for no invoices";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return invoiceQueries() >= 1; })) << "the page asked for no invoices";
     }
 };
 
@@ -57,7 +58,7 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
     // The first period under the root.
     clickAt(kTimeTreeRoot.x(), kTimeTreeRoot.y());
     key(QStringLiteral("Down"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 2; }, testsupport::kPatientMs)) << "choosing a period asked nothing";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoiceQueries() >= 2; })) << "choosing a period asked nothing";
     const auto period = service.requestsFor("/agent/invoice/getInvoices").back();
     EXPECT_EQ(period.text("year").value_or("").size(), 4u);
     EXPECT_FALSE(period.text("month").value_or("").empty());
@@ -67,24 +68,24 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserBrowsesAPeriodAndOpensAnInvoice
     // Back on the root every invoice of the company is listed, so the first row is there whatever
     // the demo month holds; a double click on it opens the detail dialog.
     key(QStringLiteral("Up"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() >= 3; }, testsupport::kPatientMs)) << "the root asked nothing";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoiceQueries() >= 3; })) << "the root asked nothing";
     ASSERT_TRUE(waitForStill()) << "the list kept changing";
     doubleClickAt(kFirstListRow);
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }))
         << "the detail dialog did not open";
     ASSERT_TRUE(waitForStill(dialog)) << "its pictures kept changing";  // they arrive from a worker
     screenshot(QStringLiteral("invoice-detail.png"));
     // Closed, the page reads the shown page again.
     const size_t before = invoiceQueries();
     key(QStringLiteral("Escape"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() > before; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindow(program.process).isEmpty(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return invoiceQueries() > before; }));
 
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-manage.png")));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-detail.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSmsCode)
@@ -97,15 +98,15 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
     clickAt(kFirstRowCheckBox.x(), kFirstRowCheckBox.y());
     key(QStringLiteral("shift+Delete"));
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }))
         << "the code dialog did not open";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobile").empty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !service.requestsFor("/invoices/getMobile").empty(); }));
     // The code field has the focus: Tab reaches 获取校验码, which hands the focus back.
     ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the code dialog did not take the keyboard";
     ASSERT_TRUE(waitForStill(dialog));
     key(QStringLiteral("Tab"));
     key(QStringLiteral("space"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/getMobileCode").empty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !service.requestsFor("/invoices/getMobileCode").empty(); }))
         << "no code was asked for";
     // The dialog waits for the answer disabled, then takes keys again; its right part counts
     // the seconds down on 获取校验码 and never stands still.
@@ -115,23 +116,23 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
     screenshot(QStringLiteral("invoice-delete.png"), steadyPart);
     const size_t before = invoiceQueries();
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !service.requestsFor("/invoices/deleteInvoices").empty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !service.requestsFor("/invoices/deleteInvoices").empty(); }))
         << "nothing was deleted";
     const auto deletion = service.requestsFor("/invoices/deleteInvoices").front();
     EXPECT_EQ(deletion.text("mobileCode").value_or(""), standin::model::Sessions::kDemoSmsCode);
     const int invId = std::atoi(deletion.text("invIds").value_or("0").c_str());
     ASSERT_GT(invId, 0);
     // "删除完毕!" comes once the page has read its trees and list again; the invoice is gone.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty() && invoiceQueries() > before; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialogWindow(program.process).isEmpty() && invoiceQueries() > before; }))
         << "no message after the deletion";
     EXPECT_TRUE(service.context().model.read([invId](const standin::model::ModelData& data) {
         return data.invoices.find(invId) == nullptr;
     }));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindow(program.process).isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-delete.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 // A 开票日期 range over this month lists the company's invoices billed in it, and no others.
@@ -151,7 +152,7 @@ TEST_F(ManagementPageEndToEndTest, ABillingDateRangeOfThisMonthListsThatMonthsIn
     typeText(last.toString(QStringLiteral("yyyy-MM-dd")));
     const size_t before = invoiceQueries();
     clickAt(kQueryButton.x(), kQueryButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoiceQueries() > before; }, testsupport::kPatientMs)) << "查询 asked nothing";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoiceQueries() > before; })) << "查询 asked nothing";
     const auto query = service.requestsFor("/agent/invoice/getInvoices").back();
     EXPECT_EQ(query.text("billingDate").value_or(""),
               (first.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#') + last.toString(QStringLiteral("yyyy-MM-dd"))).toStdString());
@@ -170,17 +171,15 @@ TEST_F(ManagementPageEndToEndTest, ABillingDateRangeOfThisMonthListsThatMonthsIn
     });
     ASSERT_GT(expected, 0) << "the demo company has no invoice billed this month";
     ASSERT_LT(expected, 20) << "more rows than the list shows at once";
-    EXPECT_TRUE(QTest::qWaitFor(
-        [&] {
-            const QImage screen = grabScreen();
-            return RowShowsText(screen, expected - 1) && !RowShowsText(screen, expected);
-        },
-        testsupport::kPatientMs))
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        const QImage screen = grabScreen();
+        return RowShowsText(screen, expected - 1) && !RowShowsText(screen, expected);
+    }))
         << "the list does not show the month's " << expected << " invoices";
     ASSERT_TRUE(waitForStill());
     screenshot(QStringLiteral("invoice-manage-billing-month.png"));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

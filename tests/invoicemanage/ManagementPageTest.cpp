@@ -4,6 +4,7 @@
 
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "invoicemanage/InvoiceTypeFilter.h"
+#include "support/Waits.h"
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CHeaderCtrlCl.h"
@@ -540,14 +541,13 @@ TEST_F(ManagementPageTest, TheHeaderMenuShowsColumnsAndADraggedOrderOutlivesTheP
     });
     QHeaderView* header = Peek(*page).list()->horizontalHeader();
     page->OnHeaderRightClick(QPoint(10, 5));
-    QTest::qWait(50);
-    ASSERT_EQ(Peek(*page).list()->GetColumnCount(), 7);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetColumnCount() == 7; }));
     EXPECT_EQ(Peek(*page).list()->GetColumnTitle(6), "销方名称");
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
 
     // 发票号码 dragged in front of 序号, then the program closes and starts again.
     header->moveSection(3, 2);
-    QTest::qWait(20);
+    QCoreApplication::sendPostedEvents();  // the page reads the new order by a queued call
     theConfig.WriteTitleFieldXml(theConfig.m_vecTitleField, QStringLiteral("V1"));
     theConfig.m_vecTitleField.clear();
     QString version;

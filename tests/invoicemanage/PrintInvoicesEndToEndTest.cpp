@@ -5,6 +5,7 @@
 #include "FinanceUserEndToEnd.h"
 
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ TEST_F(PrintInvoicesEndToEndTest, TwoTickedInvoicesPrintOnTwoPages)
     clickIn(choice, kChoicePrintButton.x(), kChoicePrintButton.y());
     EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-invoices.png")), 2);
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

@@ -206,7 +206,7 @@ TEST_F(ReverifyTest, CancelStopsSendingWithoutReadingThePageOrStartingTheTimer)
     const size_t readsBefore = queries();
     // Cancelled during the pause after the first batch.
     modaldriver::WhenShown<CDlgProgress>([this](CDlgProgress* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([this] { return !sentBatches().empty(); }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !sentBatches().empty(); }));
         QTest::mouseClick(dialog->findChild<QPushButton*>(), Qt::LeftButton);
     });
     reverify();
@@ -232,14 +232,14 @@ TEST_F(ReverifyTest, TheStatusLineFollowsTheRecheckUntilNoShownInvoiceIsStillChe
     reverify();
     ASSERT_TRUE(page->reloadPoller()->IsActive());
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("【发票管理】 重审中···"); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return frame.statusText() == QStringLiteral("【发票管理】 重审中···"); }));
     // A failed reading empties the list and the timer tries again.
     setInvoices(3, 1004);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Peek(*page).list()->GetItemCount() == 0; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 0; }));
     EXPECT_TRUE(page->reloadPoller()->IsActive());
     setInvoices(3);
     checking = false;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return frame.statusText() == QStringLiteral("就绪"); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return frame.statusText() == QStringLiteral("就绪"); }));
     EXPECT_FALSE(page->reloadPoller()->IsActive());
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 3);
     page.reset();
@@ -329,7 +329,7 @@ TEST_F(ReverifyTest, EscapeKeepsThePagesFetchedSoFar)
     });
     open(1000);
     modaldriver::WhenShown<CDlgWaitingImg>([&thirdAsked](CDlgWaitingImg* dialog) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return thirdAsked.load(); }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return thirdAsked.load(); }));
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
         QApplication::sendEvent(dialog, &escape);
     });
@@ -365,7 +365,7 @@ TEST_F(ReverifyTest, AnAbsurdPageCountIsSaidOnceReadsNoFurtherAndKeepsTheSelecti
     bool liveWhileAsked = false;
     modaldriver::WhenShown<CDlgWaitingImg>([&](CDlgWaitingImg* dialog) {
         // The window keeps running its events while the request is held.
-        liveWhileAsked = QTest::qWaitFor([&] { return asked->load(); }, testsupport::kPatientMs) && dialog->isVisible();
+        liveWhileAsked = testsupport::WaitUntil([&] { return asked->load(); }) && dialog->isVisible();
         waitingShown.set_value();
     });
     selectAllPages();

@@ -9,6 +9,7 @@
 #include "standin/model/Bills.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ServiceModel.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ protected:
         // No --sync: the pointer may already stand there, and a move that moves nothing never ends.
         x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kAmountHeader.x() - 80),
                                         QString::number(kAmountHeader.y()), QStringLiteral("click"), QStringLiteral("3")});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !dialogWindow(program.process).isEmpty(); }, testsupport::kPatientMs))
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialogWindow(program.process).isEmpty(); }))
             << "no column menu";
         ASSERT_TRUE(waitForStill());
         // Each key moves the highlight, opens a submenu or ends the menu: drawn before the next.
@@ -107,7 +108,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     // 金额 sorts the rows, descending, with the next reading tick.
     const size_t reads = count("/agent/bill/invoice/getReim");
     clickAt(kAmountHeader.x(), kAmountHeader.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; }));
     screenshot(QStringLiteral("my-reimburse-commands-sorted.png"));
 
     // 发票代码 leaves the list; 实报金额, offered but not shown, comes in as its last column.
@@ -122,7 +123,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("99999"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateReimb") > updates; }, testsupport::kPatientMs)) << "no amount sent";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/updateReimb") > updates; })) << "no amount sent";
     screenshot(QStringLiteral("my-reimburse-commands-capped.png"));
     const std::string invId = lastSent("/agent/bill/invoice/updateReimb", "reimbId");
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "trueAmount"), faceAmountOf(invId));
@@ -132,7 +133,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     clickAt(kRowBox.x(), kRowBox.y());
     clickAt(kRowBox.x(), kRowBox.y() + 2 * kRowHeight);
     clickAt(kRecheckButton.x(), kRecheckButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/verInvoiceReimb") > 0; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/verInvoiceReimb") > 0; }));
     screenshot(QStringLiteral("my-reimburse-commands-rechecked.png"));
     EXPECT_EQ(lastSent("/agent/bill/invoice/verInvoiceReimb", "bid"), bid);
     key(QStringLiteral("Return"));
@@ -142,7 +143,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
             << name;
     }
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    ASSERT_TRUE(program.process.waitForFinished(10000));
+    ASSERT_TRUE(program.process.waitForFinished(testsupport::kPatientMs));
     // The column choice lasts: written to the dictionary's file at exit.
     EXPECT_EQ(StoredPosition(QStringLiteral("发票代码")), QStringLiteral("999"));
     EXPECT_NE(StoredPosition(QStringLiteral("实报金额")), QStringLiteral("999"));

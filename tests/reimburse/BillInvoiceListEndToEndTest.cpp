@@ -6,6 +6,7 @@
 #include "CashierEndToEnd.h"
 
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -75,9 +76,9 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     ASSERT_EQ(openBill(0), firstBid);
     const size_t before = invoicesOf(firstBid).size();
     QImage screen;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(screen = grabScreen(), kListRows) > 50; }, testsupport::kPatientMs))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(screen = grabScreen(), kListRows) > 50; }))
         << "the failed invoice is not red";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::InkBox(grabScreen().copy(kPreview)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !testsupport::InkBox(grabScreen().copy(kPreview)).isEmpty(); }))
         << "no preview";
     ASSERT_TRUE(waitForStill(kPreview)) << "the preview kept changing";
     screen = grabScreen();  // the preview drawn too
@@ -86,7 +87,7 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
 
     // Another row: the preview follows.
     clickAt(kSecondRow.x(), kSecondRow.y());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return grabScreen().copy(kPreview) != firstPreview; }, testsupport::kPatientMs))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return grabScreen().copy(kPreview) != firstPreview; }))
         << "the preview stayed on the first invoice";
     screenshot(QStringLiteral("my-reimburse-list-second-row.png"));
 
@@ -96,8 +97,8 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     ASSERT_TRUE(waitForDialogCount(program, 1)) << "the filter's list did not drop down";
     ASSERT_TRUE(waitForStill());
     clickAt(kPassedEntry.x(), kPassedEntry.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) < 10; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), kListRows) < 10; }))
         << "the failed invoice is still listed";
     screenshot(QStringLiteral("my-reimburse-list-passed.png"));
 
@@ -105,17 +106,17 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     clickAt(kImageButton.x(), kImageButton.y());
     const QRect dialog = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedTextPixels(grabScreen(), kListRows) > 50; }, testsupport::kPatientMs)) << "the filter was not reset";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), kListRows) > 50; })) << "the filter was not reset";
     clickIn(dialog, kFileNameInDialog.x(), kFileNameInDialog.y());
     typeText(picture);
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(firstBid).size() > before; }, 30000)) << "nothing was uploaded";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(firstBid).size() > before; })) << "nothing was uploaded";
     const int captured = newestInvoice(firstBid);
     // The stand-in moves the new invoice out of its check after a few reads of the bill.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return stateOf(captured) != standin::model::kChecking; }, 30000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return stateOf(captured) != standin::model::kChecking; }))
         << "the captured invoice stayed in check";
     const size_t afterCheck = count("/agent/bill/invoice/getReim");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }, testsupport::kPatientMs))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }))
         << "the list did not read the finished check";
     screenshot(QStringLiteral("my-reimburse-list-captured.png"));
     closeProgram(program);
@@ -161,7 +162,7 @@ TEST_F(BillInvoiceListEndToEndTest, AnInvoiceWithAnAttachmentShowsItsPaperClip)
         return white;
     };
     QImage screen;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return whitePixels(screen = grabScreen(), firstRowClip) > 15; }, 5000))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return whitePixels(screen = grabScreen(), firstRowClip) > 15; }))
         << "no paper clip in the first row";
     EXPECT_GT(whitePixels(screen, headerClip), 15) << "no paper clip in the header";
     screenshot(QStringLiteral("my-reimburse-list-attachment.png"));

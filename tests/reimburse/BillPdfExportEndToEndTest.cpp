@@ -6,6 +6,7 @@
 
 #include "support/PdfPrintout.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -53,11 +54,11 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     // The keys go to the kinds' list only once it opened, else Return would save at once.
     const int windows = visibleWindows(program);
     clickIn(save, kFileTypeBox.x(), kFileTypeBox.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) > windows; }, testsupport::kPatientMs)) << "the kinds did not open";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return visibleWindows(program) > windows; })) << "the kinds did not open";
     ASSERT_TRUE(waitForStill());
     key(QStringLiteral("End"));
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return visibleWindows(program) == windows; }, testsupport::kPatientMs)) << "the kinds stayed open";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return visibleWindows(program) == windows; })) << "the kinds stayed open";
     ASSERT_TRUE(waitForStill(save));
     clickIn(save, kFileNameBox.x(), kFileNameBox.y());
     key(QStringLiteral("ctrl+a"));
@@ -66,19 +67,18 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     // The choice of what to export, the invoices ticked: a small dialog (the file dialog's
     // completer list may still show a moment).
     QRect choice;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (choice = dialogWindow(program.process)).isValid() && choice.width() < 300; },
-                                testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return (choice = dialogWindow(program.process)).isValid() && choice.width() < 300; }))
         << "no choice dialog";
     ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kExportButton.x(), kExportButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process) != choice; }, testsupport::kPatientMs)) << "导出 was not taken";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindow(program.process) != choice; })) << "导出 was not taken";
 
     const QString pdf = base + QStringLiteral(".pdf");
-    if (!QTest::qWaitFor([&] { return QFileInfo::exists(pdf); }, 60000)) {
+    if (!testsupport::WaitUntil([&] { return QFileInfo::exists(pdf); })) {
         screenshot(QStringLiteral("export-bill-pdf-failed.png"));
         FAIL() << "no PDF; in its folder: " << QDir(QFileInfo(pdf).path()).entryList(QDir::Files).join(',').toStdString();
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindow(program.process).isEmpty(); }, 60000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindow(program.process).isEmpty(); }))
         << "the progress dialog stayed";
     screenshot(QStringLiteral("export-bill-pdf.png"));
     EXPECT_EQ(testsupport::RenderedPages(pdf, 10).size(), invoices);

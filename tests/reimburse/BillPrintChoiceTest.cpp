@@ -140,7 +140,7 @@ protected:
     // Waits for the picture of the selection and gives its size on the preview page.
     QSize previewedSize(QSignalSpy& shown)
     {
-        if (shown.isEmpty() && !shown.wait(10000)) return {};
+        if (shown.isEmpty() && !shown.wait(testsupport::kPatientMs)) return {};
         const CRawImage* image = dialog->PreviewPage()->GetImage();
         return image ? QSize(image->GetWidth(), image->GetHeight()) : QSize();
     }
@@ -331,25 +331,30 @@ TEST_F(PrintChoiceTest, ASlowPictureOvertakenByANewerSelectionNeverShowsAndClosi
 {
     server.context().files.put("img/1.jpg", testsupport::JpegBytes(40, 30), true);
     server.context().files.put("img/6.jpg", testsupport::JpegBytes(66, 22), true);
-    // The first selection, made at the start, has its answer held back.
-    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(20)));
+    // The first selection, made at the start, has its answer held back long enough for the next
+    // selection to be made while it is out.
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(2)));
     open({Record(7, 1, QStringLiteral("img/slow.jpg")), Record(1, 1, QStringLiteral("img/1.jpg")),
           Record(6, 1, QStringLiteral("img/6.jpg"))});
     QSignalSpy shown(dialog.get(), &CDlgReimbursePrint::previewShown);
     ASSERT_TRUE(server.waitForRequests(1, std::chrono::milliseconds(testsupport::kPatientMs)));
     list()->SetSelectedItem(1);
     EXPECT_EQ(previewedSize(shown), QSize(40, 30));
-    QTest::qWait(200);  // time is the subject: the overtaken slow picture (20 s) does not follow
+    // The slow picture has gone out and no download is left running: it does not follow.
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return server.answersSentFor("/download/downloadImg") >= 2 && dialog->Fetcher()->RunningWorkers() == 0; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(shown.size(), 1);
 
-    // Closing while a download runs: the fetch stops at once and nothing reaches the dialog.
-    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(20)));
+    // Closing while a download runs: the fetch stops at once, before its held answer goes out,
+    // and nothing reaches the dialog.
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::minutes(10)));
     shown.clear();
     list()->SetSelectedItem(2);
     ASSERT_TRUE(server.waitForRequests(3, std::chrono::milliseconds(testsupport::kPatientMs)));
     dialog->reject();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog->Fetcher()->RunningWorkers() == 0; }, testsupport::kPatientMs));
-    QTest::qWait(100);  // time is the subject: nothing of the stopped fetch arrives afterwards
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return dialog->Fetcher()->RunningWorkers() == 0; }));
+    QCoreApplication::processEvents();
     EXPECT_TRUE(shown.isEmpty());
     dialog.reset();
 }

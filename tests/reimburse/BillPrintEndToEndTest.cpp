@@ -5,6 +5,7 @@
 #include "CashierEndToEnd.h"
 
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -31,8 +32,7 @@ TEST_F(BillPrintEndToEndTest, TheBillTableAndOneInvoicePrintOnTwoPages)
     const QRect choice = waitForDialog(program, "the print choice");
     ASSERT_EQ(choice, QRect(192, 162, 1536, 756)) << "the places below are those of the dialog centred at 80 % by 70 % of the screen";
     // The rows listed and the preview drawn; each box then shows its click before the next.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !testsupport::InkBox(grabScreen().copy(kFirstRow.translated(choice.topLeft()))).isEmpty(); },
-                                testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !testsupport::InkBox(grabScreen().copy(kFirstRow.translated(choice.topLeft()))).isEmpty(); }))
         << "no row listed";
     ASSERT_TRUE(waitForStill(choice));
     ASSERT_TRUE(clickAndWaitForRedrawn(choice.topLeft() + kDetailTableBox)) << "报销单明细表 was not ticked off";

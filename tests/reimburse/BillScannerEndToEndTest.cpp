@@ -6,6 +6,7 @@
 #include "CashierEndToEnd.h"
 
 #include "support/SaneTestBackend.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -35,20 +36,20 @@ TEST_F(BillScannerEndToEndTest, TheScannerPutsItsPagesIntoTheDraft)
     const size_t before = invoicesOf(bid).size();
 
     clickAt(kScannerButton.x(), kScannerButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() > before; }, 60000)) << "no scanned page was uploaded";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() > before; })) << "no scanned page was uploaded";
     // The feeder's ten pages arrive one by one; the list shows them once their check has run.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() == before + 10; }, 60000))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() == before + 10; }))
         << invoicesOf(bid).size() - before << " pages uploaded";
     const size_t reads = count("/agent/bill/invoice/getReim");
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         for (const auto& invoice : invoicesOf(bid))
             if (invoice.examineState == standin::model::kChecking) return false;
         return count("/agent/bill/invoice/getReim") > reads;
-    }, 60000)) << "the scanned pages stayed in check";
+    })) << "the scanned pages stayed in check";
     // One more read of the bill after every check had ended: the list then holds the checked rows,
     // and the screenshot waits for the screen to stand still.
     const size_t checkedReads = count("/agent/bill/invoice/getReim");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > checkedReads; }, 60000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > checkedReads; }))
         << "the list did not read the checked pages";
     screenshot(QStringLiteral("my-reimburse-scanned.png"));
     closeProgram(program);

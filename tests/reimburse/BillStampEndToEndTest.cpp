@@ -5,6 +5,7 @@
 #include "CashierEndToEnd.h"
 
 #include "standin/model/Users.h"
+#include "support/Waits.h"
 
 #include <set>
 
@@ -110,7 +111,7 @@ TEST_F(BillStampEndToEndTest, EveryBillStateShowsItsStampOverTheTitle)
     }
     EXPECT_EQ(seen, (std::set<int>{1, 2, 3, 4}));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/TravelBillInfoJson.h"
 #include "uikit/CGdipButton.h"
+#include "support/Waits.h"
 
 #include <QTimer>
 
@@ -99,7 +100,7 @@ protected:
     }
     void settle()
     {
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();  // the reload the command posted starts
         waitForMonthLoads();
     }
 
@@ -294,7 +295,7 @@ TEST_F(BillSubmissionTest, AWithdrawnBillComesBackWithTheSubmitCaption)
     EXPECT_EQ(requests("/agent/bill/getCompany"), companies + 1);
     EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("C公司"));
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months + 1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return form->SubmitButton()->text() == QStringLiteral("提交"); }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return form->SubmitButton()->text() == QStringLiteral("提交"); }));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("waiting"));
     EXPECT_EQ(requests("/agent/bill/submitBill"), 0u);
 }

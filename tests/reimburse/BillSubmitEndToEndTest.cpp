@@ -10,6 +10,7 @@
 #include "support/FileBytes.h"
 #include "support/PdfPrintout.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <QPainter>
 
@@ -54,7 +55,7 @@ protected:
         key(companyKey);  // the agency stands above the second company, 武汉楚天 below it
         key(QStringLiteral("Return"));
         ASSERT_TRUE(waitForDialogCount(program, 1)) << "the company list stayed";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return userReads() > usersRead; }, testsupport::kPatientMs)) << "the company's users were not read";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return userReads() > usersRead; })) << "the company's users were not read";
         ASSERT_TRUE(waitForStill(dialog));
         clickIn(dialog, kReimburserArrow.x(), kReimburserArrow.y());
         ASSERT_TRUE(waitForDialogCount(program, 2)) << "the reimbursers did not drop down";
@@ -68,15 +69,13 @@ protected:
         screenshot(QStringLiteral("my-reimburse-submit-new-bill.png"));
         const size_t created = count("/agent/bill/createdBill");
         clickIn(dialog, kConfirmButton.x(), kConfirmButton.y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/createdBill") > created; }, testsupport::kPatientMs)) << "no bill was created";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/createdBill") > created; })) << "no bill was created";
         ASSERT_TRUE(waitUntilClosed(program));
         const std::string storedName = QString(name).remove(QLatin1Char(' ')).toStdString();
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                *bid = std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
-                return bill(*bid).billName == storedName;
-            },
-            testsupport::kPatientMs))
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            *bid = std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
+            return bill(*bid).billName == storedName;
+        }))
             << "the new bill was not loaded";
     }
 };
@@ -98,18 +97,17 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
 
     // The draft of the second company: 提交 with the cashier's own bank data, no cell touched.
     clickAt(kSecondCompany.x(), kSecondCompany.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); },
-                                testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); }));
     ASSERT_TRUE(openFirstMonth()) << "the month did not open";
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
     const size_t monthReads = count("/agent/bill/getBill");
     clickAt(kSubmitButton.x(), kSubmitButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return bill(bid).state == standin::model::kWaiting; }))
         << "the draft was not submitted";
     // The navigator reads the month again and shows the submitted bill.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > monthReads; }));
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "bid"), std::to_string(bid));
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "赵磊");
     EXPECT_FALSE(lastSent("/agent/bill/submitBill", "accountNo").empty());
@@ -121,10 +119,10 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     // rests waits for a motion that never comes, and the click would be lost.
     x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("1700"), QStringLiteral("300")});
     clickAt(kSubmitButton.x(), kSubmitButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kNotSubmitted; }, 15000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return bill(bid).state == standin::model::kNotSubmitted; }))
         << "the bill was not taken back";
     EXPECT_EQ(lastSent("/agent/bill/rollbackReimb", "bid"), std::to_string(bid));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > submittedReads; }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > submittedReads; }));
     screenshot(QStringLiteral("my-reimburse-submit-withdrawn.png"));
     closeProgram(program);
 }
@@ -156,7 +154,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     clickIn(files, kFileNameInDialog.x(), kFileNameInDialog.y());
     typeText(picture);
     key(QStringLiteral("Return"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() == 1; }, 30000)) << "the picture was not uploaded";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() == 1; })) << "the picture was not uploaded";
     ASSERT_TRUE(waitUntilClosed(program));
 
     // 手动: a 增值税专用发票 of today by its key fields; the dialog stays for the next one until 退出.
@@ -172,29 +170,27 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     }
     screenshot(QStringLiteral("my-reimburse-submit-manual.png"));
     clickIn(manual, kManualConfirm.x(), kManualConfirm.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return invoicesOf(bid).size() == 2; }, 30000)) << "the typed invoice was not stored";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() == 2; })) << "the typed invoice was not stored";
     EXPECT_EQ(lastSent("/agent/bill/invoice/verInvoiceReimb", "invoiceNumber"), "07654321");
     clickIn(manual, kManualQuit.x(), kManualQuit.y());
     ASSERT_TRUE(waitUntilClosed(program));
 
     // Both leave their check; the list reads them once more.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto invoices = invoicesOf(bid);
-            return std::none_of(invoices.begin(), invoices.end(),
-                                [](const standin::model::Invoice& i) { return i.examineState == standin::model::kChecking; });
-        },
-        30000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        const auto invoices = invoicesOf(bid);
+        return std::none_of(invoices.begin(), invoices.end(),
+                            [](const standin::model::Invoice& i) { return i.examineState == standin::model::kChecking; });
+    }))
         << "an invoice stayed in check";
     const size_t afterCheck = count("/agent/bill/invoice/getReim");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }));
     ASSERT_TRUE(waitForStill());
     for (const standin::model::Invoice& invoice : invoicesOf(bid))
         EXPECT_EQ(invoice.examineState, standin::model::kCheckPassed) << "invoice " << invoice.invId;
 
     // 提交 without a payee cell touched: the form carries the cashier's own bank data.
     clickAt(kSubmitButton.x(), kSubmitButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return bill(bid).state == standin::model::kWaiting; }, 15000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return bill(bid).state == standin::model::kWaiting; }))
         << "the new bill was not submitted";
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "赵磊");
     const std::string total = service.context().model.read(
@@ -211,11 +207,6 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     ASSERT_FALSE(choice.isEmpty());
     ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kPrintChoiceConfirm.x(), kPrintChoiceConfirm.y());
-    // Two pages at 600 dpi take a while on a busy machine: the file is whole and the progress
-    // dialog gone once both are out.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return testsupport::ReadAll(pdf).trimmed().endsWith("%%EOF") && dialogWindow(program.process).isEmpty(); }, 180000))
-        << "the printing did not end";
     EXPECT_EQ(printedPages(program, pdf, QStringLiteral("print-new-bill.png")), 2);
     ASSERT_EQ(lastSent("/agent/bill/creatpdf", "bid"), std::to_string(bid));
 

@@ -8,6 +8,7 @@
 
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"
+#include "support/Waits.h"
 
 #include <QDate>
 
@@ -50,10 +51,9 @@ protected:
     bool openCashiersMonth(ChildProcess& program)
     {
         if (!signInAsDemoUser(program, QStringLiteral("13900000005"))) return false;
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, testsupport::kPatientMs)) return false;
+        if (!testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > 0; })) return false;
         clickAt(kSecondCompany.x(), kSecondCompany.y());
-        if (!QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); },
-                             testsupport::kPatientMs))
+        if (!testsupport::WaitUntil([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); }))
             return false;
         return openFirstMonth();
     }
@@ -67,14 +67,14 @@ protected:
     {
         const size_t reads = count("/agent/bill/invoice/getReim");
         clickAt(kFirstBill.x(), kFirstBill.y() + row * kBillRowHeight);
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs)) return 0;
+        if (!testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; })) return 0;
         if (!waitForStill()) return 0;  // the form and the preview are drawn
         return std::atoi(lastSent("/agent/bill/invoice/getReim", "bid").c_str());
     }
     void closeProgram(ChildProcess& program)
     {
         clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-        program.process.waitForFinished(10000);
+        program.process.waitForFinished(testsupport::kPatientMs);
     }
 };
 

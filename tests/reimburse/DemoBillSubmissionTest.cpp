@@ -9,6 +9,7 @@
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"
 #include "uikit/CGdipButton.h"
+#include "support/Waits.h"
 
 #include <QDate>
 #include <QTest>
@@ -46,11 +47,19 @@ protected:
             return bill ? bill->state : 0;
         });
     }
+    // Lets what a command posted to the navigator start, then its month loads end.
     void settle()
     {
-        QTest::qWait(50);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return area->Navigator()->RunningMonthLoads() == 0; }, 10000));
-        QTest::qWait(50);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Navigator()->RunningMonthLoads() == 0; }));
+    }
+    // Until the form shows the bill with that caption on its submit button.
+    bool formShows(int bid, const QString& caption)
+    {
+        return testsupport::WaitUntil([&] {
+            return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid &&
+                   area->FormView()->SubmitButton()->text() == caption;
+        });
     }
     // Shows the bill: its company, the current month, then the bill itself.
     CViewExpenseShowTable* show(int orgId, int bid)
@@ -64,7 +73,9 @@ protected:
         nav->m_nSelectBillId = bid;
         nav->LoadSelection(true);
         settle();
-        return area->Layout() == CDlgExpenseWorkArea::kBillLayout ? area->FormView() : nullptr;
+        const bool shown = testsupport::WaitUntil(
+            [&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid; });
+        return shown ? area->FormView() : nullptr;
     }
 
     std::unique_ptr<CDlgExpenseWorkArea> area;
@@ -91,12 +102,12 @@ TEST_F(DemoBillSubmissionTest, TheCashierSubmitsADraftTakesItBackAndTakesBackARe
     settle();
     EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
     EXPECT_EQ(stateOf(bill.bid), 2);
-    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("编辑"));
+    EXPECT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
 
     form->OnBnClickedSubmit();
     settle();
     EXPECT_EQ(stateOf(bill.bid), 1);
-    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+    EXPECT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
 
     // Rejected by the agency, the bill goes back to its author in the same way.
     server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = 3; });
@@ -106,7 +117,7 @@ TEST_F(DemoBillSubmissionTest, TheCashierSubmitsADraftTakesItBackAndTakesBackARe
     form->OnBnClickedSubmit();
     settle();
     EXPECT_EQ(stateOf(bill.bid), 1);
-    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+    EXPECT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
     EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
 }
 

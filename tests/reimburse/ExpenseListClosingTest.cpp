@@ -73,7 +73,7 @@ TEST_F(ExpenseListClosing, ALayoutSwitchDuringTheImageCaptureStopsItAndTheListGo
     ASSERT_TRUE(list) << "the list went while its capture was on the stack";
     EXPECT_TRUE(list->IsClosing());
     EXPECT_EQ(list->Capture().m_nRunningWorkers, 0);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return list.isNull(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return list.isNull(); }));
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
 }
 

@@ -84,7 +84,7 @@ protected:
         for (const std::string& path : {kVerify, kDelete, kUpdate, kLegs})
             server.setAnswer(path, ScriptedAnswer::Json(kDone));
         // Fee types come in with the first set-up.
-        ASSERT_TRUE(QTest::qWaitFor([this] { return view->FeeTypes().size() == 3; }, testsupport::kPatientMs));
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return view->FeeTypes().size() == 3; }));
     }
     void TearDown() override
     {
@@ -164,12 +164,12 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
     EXPECT_EQ(view->ReadInterval(), CViewExpenseList::kReadIntervalMs);
     EXPECT_EQ(causes(), (QStringList{"事由2", "事由1", "事由3"}));
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
 
     clickHeader("实报金额");
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"trueAmount", 1}}));
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(QTest::qWaitFor([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }));
 
     // Another column sorts alone; the check column has no key and flips the row checks too.
     clickHeader("事由");
@@ -240,8 +240,7 @@ TEST_F(ExpenseListCommands, ADraggedOrderHoldsForTheNextBillAndTheFirstPlaceIsNo
     showBill();
     QHeaderView* header = list().horizontalHeader();
     header->moveSection(column(QStringLiteral("事由")), 2);
-    QTest::qWait(20);
-    EXPECT_EQ(digits("事由"), "002");
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return digits("事由") == "002"; })) << digits("事由").toStdString();
     EXPECT_EQ(digits("序号"), "003");
     EXPECT_EQ(digits("实报金额"), "008");
     showBill();
@@ -250,9 +249,8 @@ TEST_F(ExpenseListCommands, ADraggedOrderHoldsForTheNextBillAndTheFirstPlaceIsNo
     // To the first place: the column itself keeps its digits, the others move on.
     const QString before = digits("销方名称");
     header->moveSection(header->visualIndex(column(QStringLiteral("销方名称"))), 0);
-    QTest::qWait(20);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return digits("事由") == "003"; })) << digits("事由").toStdString();
     EXPECT_EQ(digits("销方名称"), before);
-    EXPECT_EQ(digits("事由"), "003");
 }
 
 TEST_F(ExpenseListCommands, ARightClickOnARowOpensNoMenu)
@@ -368,7 +366,7 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
     EXPECT_TRUE(view->IsReading());
 
     // The last invoice gone: the picture and the review texts go.
-    ASSERT_TRUE(QTest::qWaitFor([this] { return previewShown(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown(); }));
     form->ReviewerEdit()->setPlainText(QStringLiteral("审核人"));
     answerReim({});
     check({0});
@@ -534,7 +532,7 @@ TEST_F(ExpenseListCommands, TheFeeTypeGoesOutAloneAndARefusalShowsItsBoxAndKeeps
     // Another settings set: its own fee types.
     theConfig.m_InvoiceSetups.setId = 42;
     CViewExpenseList other(&document);
-    ASSERT_TRUE(QTest::qWaitFor([&other] { return !other.FeeTypes().empty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&other] { return !other.FeeTypes().empty(); }));
     EXPECT_EQ(sent(kFeeType, "setId"), "42");
 }
 

@@ -7,6 +7,7 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureController.h"
 #include "platform/Clock.h"
+#include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/Waits.h"
@@ -34,8 +35,6 @@ std::string BindAnswer(int code)
 
 class ExpenseListPolling : public ExpenseListTest
 {
-protected:
-    static bool Until(const std::function<bool()>& condition) { return testsupport::WaitUntil(condition); }
 };
 
 TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBindingAsksUntilNonZero)
@@ -50,7 +49,7 @@ TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBind
     server.clearRequests();
 
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
-    ASSERT_TRUE(Until([&] { return view->IsBinding(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->IsBinding(); }));
     EXPECT_FALSE(view->IsReading());
     EXPECT_EQ(view->BindInterval(), 500);
     EXPECT_EQ(requests(kReim), 3u);
@@ -60,9 +59,9 @@ TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBind
     EXPECT_EQ(form->AllInvoices().size(), 3u);
 
     // Two answers 0 bring the next ask 100 ms later each; the 1 ends the polling.
-    ASSERT_TRUE(Until([&] { return view->BindInterval() == 100; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->BindInterval() == 100; }));
     EXPECT_GE(requests(kBind), 1u);
-    ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->IsBinding(); }));
     EXPECT_EQ(requests(kBind), 3u);
     EXPECT_EQ(server.requestsFor(kBind).back().text("bid").value_or(""), "7");
     QTest::qWait(300);  // time is the subject: three ask intervals of 100 ms pass and nothing more is asked
@@ -77,7 +76,7 @@ TEST_F(ExpenseListPolling, BindingAsksNothingWhileAnInvoiceIsInCheck)
     view->SetTimer(CViewExpenseList::kReadTimer, 100000);  // only timer 2 ticks here
     view->SetTimer(CViewExpenseList::kBindTimer, 20);
     server.clearRequests();
-    ASSERT_TRUE(Until([&] { return requests(kReim) >= 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kReim) >= 3; }));
     EXPECT_EQ(requests(kBind), 0u);
     EXPECT_TRUE(view->IsBinding());
     EXPECT_EQ(view->BindInterval(), 20);
@@ -91,14 +90,14 @@ TEST_F(ExpenseListPolling, BindingThatKeepsAnsweringZeroEndsAfterThirtySecondsOn
     server.setAnswer(kBind, ScriptedAnswer::Json(BindAnswer(0)));
     view->SetTimer(CViewExpenseList::kReadTimer, 100000);
     view->SetTimer(CViewExpenseList::kBindTimer, 10);
-    ASSERT_TRUE(Until([&] { return requests(kBind) >= 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kBind) >= 3; }));
     EXPECT_TRUE(view->IsBinding());
     clock.advanceMSecs(29000);
     const size_t before = requests(kBind);
-    ASSERT_TRUE(Until([&] { return requests(kBind) >= before + 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kBind) >= before + 2; }));
     EXPECT_TRUE(view->IsBinding());
     clock.advanceMSecs(1000);
-    ASSERT_TRUE(Until([&] { return !view->IsBinding(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->IsBinding(); }));
     const size_t last = requests(kBind);
     QTest::qWait(300);  // time is the subject: thirty ask intervals pass and nothing more is asked
     EXPECT_EQ(requests(kBind), last);
@@ -116,7 +115,7 @@ TEST_F(ExpenseListPolling, ATickRewritesOnlyChangedRowsAndKeepsSelectionChecksAn
     // Invoice 2 checked, invoice 4 gone: only row 1 is written again, row 3 goes.
     answerReim({Listed(1, 2), Listed(2, 1), Listed(3, 2)});
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
-    ASSERT_TRUE(Until([&] { return list().GetItemCount() == 3; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 3; }));
     EXPECT_EQ(cell(0, "事由"), QStringLiteral("mark"));
     EXPECT_EQ(cell(1, "事由"), QStringLiteral("事由2"));
     EXPECT_EQ(cell(2, "事由"), QStringLiteral("mark"));
@@ -125,11 +124,11 @@ TEST_F(ExpenseListPolling, ATickRewritesOnlyChangedRowsAndKeepsSelectionChecksAn
     EXPECT_EQ(list().GetSelectedItem(), 2);
 
     // A refused read: rows and vectors stay, the reason in red, the polling ends.
-    ASSERT_TRUE(Until([&] { return view->IsBinding(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->IsBinding(); }));
     QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);
     server.setAnswer(kReim, ScriptedAnswer::Json(R"({"code":-2,"msg":"服务繁忙"})"));
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
-    ASSERT_TRUE(Until([&] { return !view->IsReading(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->IsReading(); }));
     EXPECT_FALSE(view->IsBinding());
     EXPECT_EQ(list().GetItemCount(), 3);
     EXPECT_EQ(view->Bill().invoices.size(), 3u);
@@ -147,7 +146,7 @@ TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGives
     answerReim({Listed(1, 2), Listed(2, 2)});
     server.clearRequests();
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
-    ASSERT_TRUE(Until([&] { return server.requestCount() >= 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server.requestCount() >= 1; }));
 
     // The window goes on with its own ticks while the request waits: a window blocked by the
     // request would see one late tick where its own time asks for dozens, and one gap as long
@@ -173,7 +172,7 @@ TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGives
     // A read made meanwhile on the GUI thread: the slow answer is dropped when it comes.
     view->OnStateFilterChange();
     EXPECT_EQ(list().GetItemCount(), 2);
-    ASSERT_TRUE(Until([&] { return requests(kReim) >= 3; }));  // the slow answer came; reading goes on
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kReim) >= 3; }));  // the slow answer came; reading goes on
     EXPECT_EQ(list().GetItemCount(), 2);
     EXPECT_EQ(view->Bill().invoices.size(), 2u);
 }
@@ -182,10 +181,10 @@ TEST_F(ExpenseListPolling, TheProgressTimerWaitsUntilNoCaptureWorkerRuns)
 {
     view->Capture().m_nRunningWorkers = 1;
     view->SetTimer(CaptureHost::kProgressTimer, 10);
-    QTest::qWait(60);
+    QTest::qWait(60);  // time is the subject: several ticks pass while a worker runs
     EXPECT_TRUE(view->IsProgressTimerActive());
     view->Capture().m_nRunningWorkers = 0;
-    EXPECT_TRUE(Until([&] { return !view->IsProgressTimerActive(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !view->IsProgressTimerActive(); }));
 }
 
 // ---- preview ----
@@ -221,14 +220,19 @@ TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)
 {
     server.context().files.put("/img/fast.jpg", testsupport::JpegBytes(30, 20), true);
     answerReim({Listed(1, 2, 1, "", 1, "/img/slow.jpg"), Listed(2, 2, 1, "", 1, "/img/fast.jpg")});
+    // Held long enough for the second row to be chosen while it is out.
     server.queueAnswer("/download/downloadImg",
-                       ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+                       ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(2)));
     QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+    const size_t sent = server.answersSentFor("/download/downloadImg");
     showBill();  // row 0 starts the slow download
-    ASSERT_TRUE(Until([this] { return requests("/download/downloadImg") == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return requests("/download/downloadImg") == 1; }));
     list().SetSelectedItem(1);
     ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
-    QTest::qWait(100);  // time is the subject: no second preview follows the one shown (the slow answer waits 20 s)
+    // The slow answer has gone out and no download is left running: no second preview follows.
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return server.answersSentFor("/download/downloadImg") >= sent + 2 && testsupport::FetchesEnded(*view); }));
+    QCoreApplication::processEvents();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_NE(shown.at(0).at(0).toString(), ImageFetcher::FailurePicture());
     EXPECT_EQ(view->m_invSelected.invId, 2);
@@ -253,12 +257,12 @@ TEST_F(ExpenseListPolling, AViewDestroyedDuringADownloadAndAnUploadEndsAtOnce)
     batch.vecPaths = {file};
     batch.vecFileName = {QStringLiteral("upload-me.jpg")};
     view->Capture().StartUploadWorker(batch);
-    ASSERT_TRUE(Until([&] { return !server.requestsFor("/agent/bill/invoice/inputInvoiceReimb").empty(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/agent/bill/invoice/inputInvoiceReimb").empty(); }));
     QElapsedTimer elapsed;
     elapsed.start();
     view.reset();
     EXPECT_LT(elapsed.elapsed(), 10000);
-    QTest::qWait(50);  // nothing of the stopped workers arrives
+    QCoreApplication::processEvents();  // what the stopped workers posted before they ended comes now
 }
 
 // ---- capture ----
@@ -298,7 +302,7 @@ TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)
     const QString longReason = QStringLiteral("发票抬头与报销单位名称不一致，请重新开具后再提交");
     answerReim({Listed(1, 2), Listed(2, 4, 1, {}, 1, "/img/a.jpg", ",\"rejectInfo\":\"" + longReason.toStdString() + "\"")});
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
-    ASSERT_TRUE(Until([&] { return list().GetItemCount() == 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 2; }));
     const int polled = list().GetColumnWidth(reasonColumn);
     EXPECT_GT(polled, before);
     // As wide as opening the bill again makes it.
@@ -310,7 +314,7 @@ TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)
     const QString longerReason = longReason + QStringLiteral("（第二次驳回，附件不清晰）");
     answerReim({Listed(1, 2), Listed(2, 3, 1, {}, 1, "/img/a.jpg", ",\"rejectInfo\":\"" + longerReason.toStdString() + "\"")});
     view->SetTimer(CViewExpenseList::kReadTimer, 20);
-    ASSERT_TRUE(Until([&] { return cell(1, "驳回原因") == longerReason; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return cell(1, "驳回原因") == longerReason; }));
     const int widened = list().GetColumnWidth(reasonColumn);
     EXPECT_GE(widened, QFontMetrics(list().viewport()->font()).horizontalAdvance(longerReason));
     showBill();

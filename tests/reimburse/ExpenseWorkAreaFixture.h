@@ -9,6 +9,7 @@
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CViewExpenseTree.h"
 #include "standin/Reply.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QTest>
@@ -121,17 +122,26 @@ protected:
     }
     CViewExpenseTree* nav() const { return area->Navigator(); }
     void waitForMonthLoads() { WaitForMonthLoads(nav()); }
-    // Until no month worker runs and no month waits for its bills (the results come by queued calls).
-    static void WaitForMonthLoads(CViewExpenseTree* navigator)
+    // Whether no month worker runs and no month waits for its bills (the results come by queued calls).
+    static bool MonthLoadsSettled(const CViewExpenseTree* navigator)
     {
-        auto settled = [navigator] {
-            if (navigator->RunningMonthLoads() > 0) return false;
-            for (const auto& [month, loading] : navigator->m_mapLoadingMonth) {
-                if (loading == 1) return false;
-            }
-            return true;
-        };
-        ASSERT_TRUE(QTest::qWaitFor(settled, 10000));
+        if (navigator->RunningMonthLoads() > 0) return false;
+        for (const auto& [month, loading] : navigator->m_mapLoadingMonth) {
+            if (loading == 1) return false;
+        }
+        return true;
+    }
+    static void WaitForMonthLoads(const CViewExpenseTree* navigator)
+    {
+        ASSERT_TRUE(testsupport::WaitUntil([navigator] { return MonthLoadsSettled(navigator); }));
+    }
+    // Until every month request the stand-in received has had its answer sent, however late it
+    // was held, and the months have settled on what came.
+    void waitForEveryBillAnswer(const CViewExpenseTree* navigator)
+    {
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return server.answersSentFor("/agent/bill/getBill") >= requests("/agent/bill/getBill") && MonthLoadsSettled(navigator);
+        }));
     }
 
     // The decoded values of a field over the recorded requests of a path, in order.

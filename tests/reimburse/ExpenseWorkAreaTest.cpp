@@ -229,7 +229,7 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
     EXPECT_EQ(requests("/agent/bill/getBill"), before + 1);
 
     delayBills(0);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
     EXPECT_EQ(ChildTexts(month("2024-5")), (QStringList{"c5", "b5", "a5", "d5", "f5", "e5"}));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b5"));
     EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("b5"));
@@ -285,8 +285,7 @@ TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 1);
     delayBills(0);
     nav()->RefreshNavigator();
-    QTest::qWait(400);  // time is the subject: the first reload's answer, 300 ms late, comes in meanwhile
-    waitForMonthLoads();
+    waitForEveryBillAnswer(nav());  // the late answer came in too
     settled(QStringLiteral("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "a", "c"}));
 
@@ -295,12 +294,11 @@ TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)
     nav()->m_treeBill->setCurrentItem(month("2024-6"));
     const size_t sentBefore = requests("/agent/bill/getBill");
     nav()->LoadSelection(false);  // the worker only: its answer is 400 ms away
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/getBill") > sentBefore; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/getBill") > sentBefore; }));
     delayBills(0);
     setBills("2024-6", "[" + BillJson(41, "B的账单", 1, 12) + "]");
     Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(1));
-    QTest::qWait(600);  // time is the subject: the dropped answer, 400 ms late, comes in meanwhile
-    waitForMonthLoads();
+    waitForEveryBillAnswer(nav());  // the late answer came in too
     settled(QStringLiteral("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")), QStringList{"B的账单"});
 }
@@ -361,7 +359,7 @@ TEST_F(ExpenseWorkAreaTest, ADoubleClickInTheQueryListShowsThatBillOfTheMonth)
     CListCtrlCl* rows = area->QueryList()->List();
     ASSERT_EQ(rows->GetItemCount(), 3);
     QTest::mouseDClick(rows->viewport(), Qt::LeftButton, Qt::NoModifier, rows->GetSubItemRect(2, 0).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
     EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("c"));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), 33);
 }
@@ -411,7 +409,7 @@ TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserD
     switcher.switchTo(PageMyReimburse);
     auto* page = qobject_cast<CDlgExpenseWorkArea*>(switcher.page(PageMyReimburse));
     ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return page->IsCreated(); }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->IsCreated(); }));
     EXPECT_EQ(requests("/agent/bill/getCompany"), 1u);
 
     switcher.switchTo(PageInvoiceManage);

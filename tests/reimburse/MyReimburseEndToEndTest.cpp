@@ -3,6 +3,7 @@
 // still being written, and edits its 出差事由. Screenshots "my-reimburse-navigator-*.png".
 
 #include "CashierEndToEnd.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -53,13 +54,13 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
 {
     ChildProcess program;
     ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000005"))) << "no main window";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, testsupport::kPatientMs)) << "the page asked for no bills";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > 0; })) << "the page asked for no bills";
     screenshot(QStringLiteral("my-reimburse-navigator-start.png"));
 
     // The second company: its months, the current one chosen and loaded, then opened.
     clickAt(kSecondCompany.x(), kSecondCompany.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBillTimeNode", "orgId") == "103"; }, testsupport::kPatientMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == "103"; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return lastSent("/agent/bill/getBillTimeNode", "orgId") == "103"; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return lastSent("/agent/bill/getBill", "orgId") == "103"; }));
     EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), std::to_string(QDate::currentDate().month()));
     ASSERT_TRUE(openFirstMonth()) << "the month did not open";
     screenshot(QStringLiteral("my-reimburse-navigator-month.png"));
@@ -100,18 +101,18 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
     key(QStringLiteral("ctrl+a"));
     typeText(QStringLiteral("visit"));
     clickAt(kFormBlank.x(), kFormBlank.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/updateSubsidy") > 0; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/updateSubsidy") > 0; }))
         << "the edit was not saved";
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "bid"), travelBid);
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateSubsidy", "subsidy"), "visit");
-    EXPECT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > monthReads; }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > monthReads; }));
     screenshot(QStringLiteral("my-reimburse-navigator-travel-edited.png"));
     for (const char* name : {"start", "month", "general", "general-detail", "travel", "travel-edited"}) {
         EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/my-reimburse-navigator-%1.png").arg(QLatin1String(name))))
             << name;
     }
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "export/ScriptedExportQuestions.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "support/Waits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -109,7 +110,7 @@ TEST_F(NavigatorBillCommandsTest, ANewBillSelectsTheDialogsCompanyAndMonthAndIsS
     EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("A公司"));
     EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), "11");
     // The month loader finds the new bill and shows it.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("新单"));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->parent(), month("2024-3"));
     EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "90");
@@ -147,7 +148,7 @@ TEST_F(NavigatorBillCommandsTest, AChangedBillIsReadFirstKeepsTheCompanyAndIsSho
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "invIds"), "5");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "delflag"), "1");
     EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0), QStringLiteral("C公司"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b"));
 }
 

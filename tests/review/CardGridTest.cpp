@@ -507,7 +507,7 @@ TEST_F(CardGridTest, DragNearTheEdgesScrollsByAFifthOfTheDistance)
     // 37 pixels above the view's top edge: (0.06 height + 37) / 5, truncated, per tick.
     m_notes.clear();
     MoveHeld(QPoint(60, -37));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !m_notes.empty() && m_notes.back().hdr.code == LVEXN_SCROLL; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !m_notes.empty() && m_notes.back().hdr.code == LVEXN_SCROLL; }));
     const ListViewExDispInfo firstUp = *std::find_if(m_notes.begin(), m_notes.end(),
                                                      [](const ListViewExDispInfo& n) { return n.hdr.code == LVEXN_SCROLL; });
     EXPECT_EQ(firstUp.nState, -1);
@@ -515,17 +515,17 @@ TEST_F(CardGridTest, DragNearTheEdgesScrollsByAFifthOfTheDistance)
 
     // Inside the view below the band: the scrolling stops.
     MoveHeld(QPoint(60, height / 2));
-    QTest::qWait(30);
+    QTest::qWait(30);  // time is the subject: a tick already due may still come
     const int resting = m_grid->GetScrollPosition();
     m_notes.clear();
-    QTest::qWait(30);
+    QTest::qWait(30);  // time is the subject: several scroll ticks' worth pass without a scroll
     EXPECT_TRUE(m_notes.empty());
 
     // 23 pixels below the bottom: 23 / 5 = 4 per tick.
     MoveHeld(QPoint(60, height + 23));
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
         return std::any_of(m_notes.begin(), m_notes.end(), [](const ListViewExDispInfo& n) { return n.hdr.code == LVEXN_SCROLL; });
-    }, testsupport::kPatientMs));
+    }));
     const ListViewExDispInfo firstDown = *std::find_if(m_notes.begin(), m_notes.end(),
                                                        [](const ListViewExDispInfo& n) { return n.hdr.code == LVEXN_SCROLL; });
     EXPECT_EQ(firstDown.nValue1, resting + 4);

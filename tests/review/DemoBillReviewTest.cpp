@@ -11,6 +11,7 @@
 #include "standin/model/ServiceModel.h"
 #include "uikit/CListCtrlCl.h"
 #include "webservice/InvoiceSortRules.h"
+#include "support/Waits.h"
 
 #include <QLabel>
 #include <QTest>
@@ -89,7 +90,7 @@ TEST_F(DemoBillReviewTest, BoundAttachmentsAreNeitherRowsOfTheReviewListNorCount
     EXPECT_EQ(list.List()->GetItemCount(), 3);
 
     list.OnStartBrowseReview();
-    auto settled = [&] { return QTest::qWaitFor([&] { return !dialog->IsFetching(); }, 10000); };
+    auto settled = [&] { return testsupport::WaitUntil([&] { return !dialog->IsFetching(); }); };
     ASSERT_TRUE(settled());
     const QLabel* count = qobject_cast<QLabel*>(dialog->Widget(CDlgExpenseManageInvoiceReject::CountLabel));
     EXPECT_TRUE(count->text().endsWith(QStringLiteral(",共3张"))) << count->text().toStdString();

@@ -14,6 +14,7 @@
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
+#include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/ScopedResponders.h"
@@ -131,7 +132,7 @@ protected:
         list->OnStartBrowseReview();
         waitForImage();
     }
-    void waitForImage() { ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog->IsFetching(); }, 10000)); }
+    void waitForImage() { ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->IsFetching(); })); }
     QSize shownSize() const
     {
         const CRawImage* image = dialog->Viewer()->GetImage();
@@ -291,16 +292,21 @@ TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureShowsTheFailurePictur
 TEST_F(InvoiceReviewDialogTest, ASlowImageOvertakenByTheNextInvoiceNeverShows)
 {
     open({Record(1, "/img/a.jpg"), Record(2, "/img/slow.jpg"), Record(3, "/img/c.jpg")});
+    // Held long enough for the next invoice to be chosen while it is out.
     server.queueAnswer("/download/downloadImg",
-                       ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(20)));
+                       ScriptedAnswer::Raw(testsupport::JpegBytes(90, 90)).after(std::chrono::seconds(2)));
     const size_t before = server.requestsFor("/download/downloadImg").size();
+    const size_t sent = server.answersSentFor("/download/downloadImg");
     dialog->OnBnClickedNextInvoice();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requestsFor("/download/downloadImg").size() > before; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server.requestsFor("/download/downloadImg").size() > before; }));
     dialog->OnBnClickedNextInvoice();
     waitForImage();
     EXPECT_EQ(dialog->CurrentInvoice().invId, 3);
     EXPECT_EQ(shownSize(), QSize(50, 80));
-    QTest::qWait(100);  // time is the subject: the slow picture (20 s) never replaces the shown one
+    // The slow picture has gone out and no download is left running.
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return server.answersSentFor("/download/downloadImg") >= sent + 2 && testsupport::FetchesEnded(*dialog); }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(shownSize(), QSize(50, 80));
 }
 

@@ -17,6 +17,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
+#include "support/Waits.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -83,10 +84,10 @@ protected:
     // Until the navigator shows bill 52 again in the bill layout after a decision.
     void waitForBillShownAgain(int reads)
     {
-        ASSERT_TRUE(QTest::qWaitFor([&] {
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
             return requests("/agent/bill/invoice/getReim") > static_cast<size_t>(reads) && review->InvoiceList() &&
                    review->InvoiceList()->Bill().bid == 52 && rnav()->RunningMonthLoads() == 0;
-        }, 10000));
+        }));
     }
 
 private:

@@ -16,6 +16,7 @@
 #include "standin/model/ServiceModel.h"
 #include "support/PdfPrintout.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 namespace {
 
@@ -84,14 +85,14 @@ protected:
     void openSecondCompany()
     {
         clickAt(kReviewButton.x(), kReviewButton.y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") > 0; }, testsupport::kPatientMs)) << "the page asked for no bills";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > 0; })) << "the page asked for no bills";
         EXPECT_EQ(lastSent("/agent/bill/getBill", "review"), "review");
         ASSERT_TRUE(waitForStill());
         const size_t monthsAsked = count("/agent/bill/getBillTimeNode");
         clickAt(kSecondCompany.x(), kSecondCompany.y());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBillTimeNode") > monthsAsked; }, testsupport::kPatientMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBillTimeNode") > monthsAsked; }));
         const std::string orgId = lastSent("/agent/bill/getBillTimeNode", "orgId");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }, testsupport::kPatientMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return lastSent("/agent/bill/getBill", "orgId") == orgId; }));
         ASSERT_TRUE(waitForStill());
     }
 
@@ -100,7 +101,7 @@ protected:
     {
         const size_t reads = count("/agent/bill/invoice/getReim");
         doubleClickAt(kFirstQueryRow);
-        if (!QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs))
+        if (!testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; }))
             return 0;
         if (!waitForStill()) return 0;  // the form drawn
         return std::stoi(lastSent("/agent/bill/invoice/getReim", "bid"));
@@ -131,7 +132,7 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
     // Its second month (every month listed holds bills).
     const size_t billsAsked = count("/agent/bill/getBill");
     clickAt(kSecondMonth.x(), kSecondMonth.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/getBill") >= billsAsked + 2; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") >= billsAsked + 2; }))
         << "the month's bills were not asked for";
     screenshot(QStringLiteral("review-query.png"));
 
@@ -140,7 +141,7 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
     screenshot(QStringLiteral("review-page.png"));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-page.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierOne)
@@ -159,7 +160,7 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     typeText(QStringLiteral("NoReceipt1+1"));  // xdotool types Chinese unreliably
     const size_t reads = count("/agent/bill/invoice/getReim");
     clickAt(kRejectButton.x(), kRejectButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doReject") > 0; }, testsupport::kPatientMs)) << "驳回 sent nothing";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/doReject") > 0; })) << "驳回 sent nothing";
     EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), std::to_string(bid));
     EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"NoReceipt1+1"})");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), "") << "no invoice was decided one by one";
@@ -167,14 +168,14 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     EXPECT_EQ(storedBill(bid).state, standin::model::kRejected);
 
     // The navigator shows the same bill again: rejected, its stamp changed, the reason now the earlier one.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/invoice/getReim") > reads; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; }))
         << "the navigator did not show the bill again";
     EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), std::to_string(bid));
     QImage rejected;
-    EXPECT_TRUE(QTest::qWaitFor([&] {
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
         rejected = grabScreen();
         return !testsupport::InkBox(rejected.copy(kEarlierReasonBox)).isEmpty();
-    }, testsupport::kPatientMs)) << "no earlier reason shown";
+    })) << "no earlier reason shown";
     EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
     screenshot(QStringLiteral("review-decision.png"));
     // Rejected as a whole, its invoices passed: 通过 stays usable and shows its face 反审.
@@ -182,7 +183,7 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
         << "the decision button does not show 反审";
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
@@ -200,7 +201,7 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
     clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
     const QRect review = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(review.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, testsupport::kPatientMs)) << "no image fetched";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads; })) << "no image fetched";
     ASSERT_TRUE(waitForStill(review)) << "the invoice was not drawn";
 
     // 另存为: the invoice is ticked in the choice, then the folder is typed into the folder dialog.
@@ -211,11 +212,11 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
         return QRect();
     };
     QRect choice;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(choice = another({review})).isEmpty(); }, testsupport::kPatientMs)) << "no choice dialog";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(choice = another({review})).isEmpty(); })) << "no choice dialog";
     ASSERT_TRUE(waitForStill(choice));
     clickIn(choice, kChoiceOk.x(), kChoiceOk.y());
     QRect folderDialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(folderDialog = another({review, choice})).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(folderDialog = another({review, choice})).isEmpty(); }))
         << "no folder dialog";
     ASSERT_TRUE(waitForStill(folderDialog));
     clickIn(folderDialog, kFolderNameBox.x(), folderDialog.height() + kFolderNameBox.y());
@@ -225,14 +226,14 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
     key(QStringLiteral("Return"));
 
     QStringList saved;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }))
         << "nothing saved";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialogWindows(program.process).size() == 1; }, testsupport::kPatientMs)) << "a dialog stayed";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindows(program.process).size() == 1; })) << "a dialog stayed";
     screenshot(QStringLiteral("review-save-as.png"));
     EXPECT_EQ(saved.size(), 1) << saved.join(',').toStdString();
     EXPECT_GT(QFileInfo(QDir(folder).filePath(saved.front())).size(), 0);
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
@@ -249,7 +250,7 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
     const QRect dialog = waitForDialog(program, "the review dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads; }, testsupport::kPatientMs)) << "no dialog showed an image";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads; })) << "no dialog showed an image";
     const std::string firstImage = lastSent("/download/downloadImg", "fileName");
     ASSERT_TRUE(waitForStill(dialog)) << "the invoice was not drawn";
     const QSize size = CDlgExpenseManageInvoiceReject::WindowSize(1920, 1.0);
@@ -263,7 +264,7 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     ASSERT_TRUE(waitForKeyboardOn(dialog)) << "the click did not activate the review dialog";
     typeText(QStringLiteral("no stamp"));  // plain letters survive xdotool
     clickAt(reject.x(), reject.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/download/downloadImg") > downloads + 1; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads + 1; }))
         << "the dialog did not move to the next invoice";
     EXPECT_NE(lastSent("/download/downloadImg", "fileName"), firstImage);
     screenshot(QStringLiteral("review-dialog.png"));
@@ -272,10 +273,10 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
 
     // Escape closes the dialog; the rejected invoice's row shows the reason in red.
     x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(QTest::qWaitFor([&] { return RedPixels(grabScreen().copy(kFirstInvoiceRow)) > 20; }, testsupport::kPatientMs))
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedPixels(grabScreen().copy(kFirstInvoiceRow)) > 20; }))
         << "no red reason in the first row";
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

@@ -150,7 +150,7 @@ TEST_F(ReviewWorkAreaTest, AnInPlaceSaveOfTheHostedFormShowsTheSelectedBillAgain
     const size_t reims = requests("/agent/bill/invoice/getReim");
     QTest::mouseClick(page->viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(2, 2));
     ASSERT_GE(requests("/agent/bill/invoice/updateSubsidy"), 1u);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return requests("/agent/bill/invoice/getReim") > reims; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/invoice/getReim") > reims; }));
     EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "71");
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
 }

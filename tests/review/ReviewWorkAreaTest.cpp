@@ -333,7 +333,7 @@ TEST_F(ReviewWorkAreaTest, WithdrawingAnApprovalReloadsTheMonthAndShowsTheBillIn
     EXPECT_EQ(lastSent("/agent/bill/deApprove", "bid"), "53");
     EXPECT_EQ(lastSent("/agent/bill/deApprove", "operatorId"), "1002");
     EXPECT_EQ(lastSent("/agent/bill/deApprove", "operator"), "审核员");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return review->Title() && review->Title()->StateImage() == 2; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Title() && review->Title()->StateImage() == 2; }));
     waitForReviewLoads();
     EXPECT_EQ(tree->currentItem()->text(0), QStringLiteral("c"));
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
@@ -395,7 +395,7 @@ TEST_F(ReviewWorkAreaTest, ADoubleClickInTheQueryListShowsThatBillWithItsMonthOp
     EXPECT_EQ(review->QueryList()->StateColor(3), QColor(207, 26, 3));
     EXPECT_EQ(review->QueryList()->StateColor(4), QColor(14, 147, 46));
     review->QueryList()->OnNMDblclkList(3);  // d
-    ASSERT_TRUE(QTest::qWaitFor([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }));
     EXPECT_EQ(rnav()->m_treeBill->currentItem()->text(0), QStringLiteral("d"));
     EXPECT_TRUE(rmonth("2024-5")->isExpanded());
     EXPECT_EQ(review->Title()->TitleText(), QStringLiteral("d"));
@@ -421,8 +421,7 @@ TEST_F(ReviewWorkAreaTest, LateMonthAnswersNeverPutABillUnderTheWrongCompany)
             rnav()->LoadSelection(false);
         }
     }
-    QTest::qWait(200);  // time is the subject: the late answers (40 ms each) come in after the last choice
-    waitForReviewLoads();
+    waitForEveryBillAnswer(rnav());  // the late answers came in after the last choice
     ASSERT_EQ(companies->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), 13);
     for (const char* text : {"2024-5", "2024-6"})
         EXPECT_EQ(ChildTexts(rmonth(text)), QStringList{QStringLiteral("org13")}) << text;

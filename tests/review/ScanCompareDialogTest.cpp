@@ -68,8 +68,7 @@ protected:
     {
         const size_t before = server.requestsFor(kList).size();
         const RequestPoller* poller = dialog->findChild<RequestPoller*>();
-        return poller && QTest::qWaitFor([&] { return server.requestsFor(kList).size() > before && !poller->IsWaiting(); },
-                                         testsupport::kPatientMs);
+        return poller && testsupport::WaitUntil([&] { return server.requestsFor(kList).size() > before && !poller->IsWaiting(); });
     }
 };
 
@@ -152,7 +151,7 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
     ASSERT_TRUE(card);
     Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 1, vat, 0, false, false, card->rcItem.center()));
     EXPECT_EQ(dlg.PaperPane()->GetSelectedCard(), page);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 2; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.count() >= 2; }));
     EXPECT_TRUE(QFileInfo(dlg.BillImagePath()).suffix() == QStringLiteral("jpg"));
     EXPECT_NE(dlg.BillImagePath(), ImageFetcher::FailurePicture());
     EXPECT_NE(dlg.PaperImagePath(), ImageFetcher::FailurePicture());
@@ -168,7 +167,7 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_CARDCLICK, 1, train, 0, false, false, slot->rcItem.center()));
     EXPECT_TRUE(dlg.PaperImagePath().isEmpty());
     EXPECT_EQ(dlg.BillPane()->GetSelectedCard(), train);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() >= 2; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.count() >= 2; }));
     EXPECT_FALSE(dlg.BillImagePath().isEmpty());
 }
 
@@ -215,7 +214,7 @@ TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageAndTheFailurePicture)
         SCOPED_TRACE(cases[i].imgPath);
         QSignalSpy shown(&dlg, &CDlgExpenseManageScanCheck::imageShown);
         Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 0, ids[i]));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return shown.count() == 1; }, testsupport::kPatientMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.count() == 1; }));
         EXPECT_EQ(dlg.BillImagePath() == ImageFetcher::FailurePicture(), cases[i].failed);
         EXPECT_TRUE(dlg.BillImagePath().endsWith(QStringLiteral(".jpg")));
         EXPECT_TRUE(dlg.BillViewer()->GetImage());

@@ -12,6 +12,7 @@
 #include "standin/model/Invoices.h"
 #include "standin/model/ScanPages.h"
 #include "support/SaneTestBackend.h"
+#include "support/Waits.h"
 
 #include <algorithm>
 
@@ -143,16 +144,14 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     ASSERT_TRUE(signInAsDemoUser(program, QStringLiteral("13900000002"))) << "no main window";
     clickAt(kReviewButton.x(), kReviewButton.y());
     // The page opens on its top company and that company's newest month: the bill's.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            return asked("/agent/bill/getBill", {{"orgId", std::to_string(bill.orgId)}, {"year", std::to_string(bill.year)},
-                                                 {"month", std::to_string(bill.month)}});
-        },
-        testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return asked("/agent/bill/getBill", {{"orgId", std::to_string(bill.orgId)}, {"year", std::to_string(bill.year)},
+                                             {"month", std::to_string(bill.month)}});
+    }))
         << "the review page did not list the bill's month";
     ASSERT_TRUE(waitForStill());
     doubleClickAt(kFirstQueryRow + QPoint(0, queryRow() * kQueryRowHeight));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return asked("/agent/bill/invoice/getReim", {{"bid", std::to_string(bill.bid)}}); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return asked("/agent/bill/invoice/getReim", {{"bid", std::to_string(bill.bid)}}); }))
         << "the bill was not opened";
     ASSERT_TRUE(waitForStill());
 
@@ -160,24 +159,22 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     clickAt(kScanReviewButton.x(), kScanReviewButton.y());
     const QRect dialog = waitForDialog(program, "the scan-and-compare dialog");
     ASSERT_EQ(dialog.size(), QSize(1536, 864)) << "the places below are those of the dialog at 80 % of the screen";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > scanLists; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/invoiceScan/getInvoiceScan") > scanLists; }));
     ASSERT_TRUE(waitForStill(dialog));
 
     clickIn(dialog, kScanCompareButton.x(), kScanCompareButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(kUpload) == kFeederPages; }, 60000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(kUpload) == kFeederPages; }))
         << count(kUpload) << " of the feeder's pages uploaded";
     // Every page recognised, and one more page list taken in afterwards.
-    ASSERT_TRUE(QTest::qWaitFor(
-        [&] {
-            const auto uploaded = pages();
-            return uploaded.size() == kFeederPages && std::none_of(uploaded.begin(), uploaded.end(), [](const auto& page) {
-                       return page.examineState == standin::model::kChecking;
-                   });
-        },
-        30000))
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        const auto uploaded = pages();
+        return uploaded.size() == kFeederPages && std::none_of(uploaded.begin(), uploaded.end(), [](const auto& page) {
+                   return page.examineState == standin::model::kChecking;
+               });
+    }))
         << "the pages were not recognised";
     const size_t listsAfter = count("/agent/invoiceScan/getInvoiceScan");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/invoiceScan/getInvoiceScan") > listsAfter; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/invoiceScan/getInvoiceScan") > listsAfter; }));
     ASSERT_TRUE(waitForStill(dialog));
 
     // The third page, the first of the stray ones, dragged onto the slot beside the third invoice.
@@ -193,13 +190,13 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     };
     EXPECT_FALSE(matchOffered()) << "一致 offered with an invoice unmatched";
     dragFromTo(dialog.topLeft() + kFirstStrayPage, dialog.topLeft() + kThirdInvoiceSlot);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count(kPairing) > 0; }, testsupport::kPatientMs)) << "the drop sent no pairing";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count(kPairing) > 0; })) << "the drop sent no pairing";
     const auto pairing = service.requestsFor(kPairing).front();
     EXPECT_EQ(pairing.text("scanId").value_or(""), std::to_string(scanned[2].scanId));
     EXPECT_EQ(pairing.text("reimbId").value_or(""), std::to_string(invoices[2]));
     EXPECT_EQ(pairing.text("manual").value_or(""), "1");
     // The pairing is read back and the green 一致 takes the place of the orange 不一致.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return matchOffered(); }, testsupport::kPatientMs)) << "一致 was not offered";
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return matchOffered(); })) << "一致 was not offered";
     screenshot(QStringLiteral("scan-compare-dialog.png"));
 
     clickIn(dialog, kMatchButton.x(), kMatchButton.y());
@@ -210,7 +207,7 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     // refuses a rejected one; with every invoice 审核通过 it goes straight to the service, marked
     // as a scan review.
     clickAt(kPassButton.x(), kPassButton.y());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return count("/agent/bill/doPass") > 0; }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/doPass") > 0; }))
         << "通过 sent nothing" << (dialogWindow(program.process).isEmpty() ? "" : " and asked first");
     const auto pass = service.requestsFor("/agent/bill/doPass").front();
     EXPECT_EQ(pass.text("bid").value_or(""), std::to_string(bill.bid));
@@ -218,7 +215,7 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     EXPECT_TRUE(dialogWindow(program.process).isEmpty());
 
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-    program.process.waitForFinished(10000);
+    program.process.waitForFinished(testsupport::kPatientMs);
 }
 
 }  // namespace

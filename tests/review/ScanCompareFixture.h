@@ -14,6 +14,7 @@
 #include "standin/model/ScanPages.h"
 #include "standin/model/Users.h"
 #include "support/JpegBytes.h"
+#include "support/Waits.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -149,9 +150,9 @@ protected:
         return starts;
     }
     // Until the refresh stopped (a quiet tick of timer 1, then one of timer 2).
-    bool waitForQuiet(int timeoutMs = 15000)
+    bool waitForQuiet()
     {
-        return QTest::qWaitFor([this] { return dialog->ActiveTimer() == 0; }, timeoutMs);
+        return testsupport::WaitUntil([this] { return dialog->ActiveTimer() == 0; });
     }
 
     // A notification as the pane sends it.

@@ -55,7 +55,7 @@ protected:
     {
         QSignalSpy ended(&dlg, &CDlgExpenseManageScanCheck::scanRunEnded);
         dlg.OnBnClickedScanCompare();
-        return ended.wait(20000) || ended.count() > 0;
+        return ended.wait(testsupport::kPatientMs) || ended.count() > 0;
     }
     std::vector<std::string> sentBatchNumbers() const
     {
@@ -153,7 +153,7 @@ TEST_F(ScanCompareRun, DuringARunTheButtonStartsNothingAndTheDialogCannotBeLeft)
     for (const auto& request : messages.requests())
         EXPECT_EQ(request.flags & platform::MsgIconMask, unsigned(platform::MsgIconError));
 
-    ASSERT_TRUE(ended.wait(20000) || ended.count() > 0);
+    ASSERT_TRUE(ended.wait(testsupport::kPatientMs) || ended.count() > 0);
     EXPECT_EQ(server.requestsFor(kUpload).size(), kFeederPages);
     dlg.OnBnClickedMatch();
     EXPECT_EQ(dlg.result(), int(QDialog::Accepted));
@@ -212,7 +212,7 @@ TEST_F(ScanCompareRun, ScannedPagesArePairedByTheServiceAndAStrayOneByHand)
 
     const int third = dlg.Scans()[2].scanId;
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_DROP, 0, third, invoices[2], true, false));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg.IsDecisionShown(true); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dlg.IsDecisionShown(true); }));
     EXPECT_EQ(dlg.m_vecMatchedIds, invoices);
     EXPECT_TRUE(dlg.m_vecUnmatchedIds.empty());
     EXPECT_EQ(dlg.LabelText(1674), QStringLiteral("7张,700.00元"));

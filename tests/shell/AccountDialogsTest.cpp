@@ -453,10 +453,9 @@ TEST_F(AccountDialogsTest, AStatusMessageNeitherWidensNorMovesTheDialog)
     CDlgToobarChangePWD change(theCurrentUser.mobile);
     CDlgLoginForgetPWD forgotten;
     CCDlgLoginRegistrOrg registration;
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&change, &forgotten, &registration}) {
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&change, &forgotten, &registration})
         dialog->show();
-        QTest::qWait(20);
-    }
+    QCoreApplication::sendPostedEvents();  // their layouts settle
     const QSize changeSize = change.size();
     const QSize forgottenSize = forgotten.size();
     const QSize registrationSize = registration.size();
@@ -467,7 +466,7 @@ TEST_F(AccountDialogsTest, AStatusMessageNeitherWidensNorMovesTheDialog)
     type(forgotten, "password", QStringLiteral("abc"));
     forgotten.OnReset();
     registration.OnGetCode();
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();  // what the messages asked of the layouts is done
     EXPECT_EQ(change.statusText(), QStringLiteral("新密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"));
     EXPECT_EQ(change.size(), changeSize);
     EXPECT_EQ(forgotten.statusText(), QStringLiteral("密码需由6-16位数字,字母,符号(._!@#$&*-)组成!"));

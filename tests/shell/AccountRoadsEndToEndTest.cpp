@@ -5,6 +5,7 @@
 #include "EndToEndFixture.h"
 
 #include "standin/UpdateOffer.h"
+#include "support/Waits.h"
 
 #include <csignal>
 #include <sys/types.h>
@@ -61,27 +62,25 @@ protected:
     qint64 restartedProgram(qint64 oldPid)
     {
         qint64 found = 0;
-        (void)QTest::qWaitFor(
-            [&] {
-                const QStringList windows =
-                    x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                    QStringLiteral("--classname"), QStringLiteral("talvorium")})
-                        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-                for (const QString& window : windows) {
-                    const qint64 pid = x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}).toLongLong();
-                    if (pid > 0 && pid != oldPid && !visibleWindowSized(pid, QStringLiteral("960x614")).isEmpty())
-                        found = pid;
-                }
-                return found != 0;
-            },
-            testsupport::kPatientMs);
+        (void)testsupport::WaitUntil([&] {
+            const QStringList windows =
+                x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                QStringLiteral("--classname"), QStringLiteral("talvorium")})
+                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            for (const QString& window : windows) {
+                const qint64 pid = x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowpid"), window}).toLongLong();
+                if (pid > 0 && pid != oldPid && !visibleWindowSized(pid, QStringLiteral("960x614")).isEmpty())
+                    found = pid;
+            }
+            return found != 0;
+        });
         return found;
     }
 
     void closeMainWindow(const RestartedProgram& program)
     {
         clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !program.running(); }, 15000)) << "closing did not end the program";
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return !program.running(); })) << "closing did not end the program";
     }
 };
 
@@ -93,7 +92,7 @@ TEST_F(AccountRoadsEndToEndTest, SigningOutRestartsToTheSignInAndSignsInAgainOnT
     screenshot(QStringLiteral("sign-out-1-signed-in.png"));
 
     chooseFromUserMenu({QStringLiteral("Up"), QStringLiteral("Return")});  // 注销, the menu's last entry
-    ASSERT_TRUE(first.process.waitForFinished(15000)) << "注销 did not end the first process";
+    ASSERT_TRUE(first.process.waitForFinished(testsupport::kPatientMs)) << "注销 did not end the first process";
     EXPECT_EQ(first.process.exitCode(), 0);
     RestartedProgram second;
     second.pid = restartedProgram(first.process.processId());
@@ -116,7 +115,7 @@ TEST_F(AccountRoadsEndToEndTest, APasswordChangeRestartsAndTheNewPasswordSignsIn
 
     chooseFromUserMenu({QStringLiteral("Down"), QStringLiteral("Down"), QStringLiteral("Return")});  // 修改密码
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(first.process)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(dialog = dialogWindow(first.process)).isEmpty(); }))
         << "no password dialog";
     clickAt(dialog.center().x(), dialog.top() + 5);  // the dialog takes the keys
     // The focus starts on the read-only account; the three passwords follow in tab order.
@@ -127,7 +126,7 @@ TEST_F(AccountRoadsEndToEndTest, APasswordChangeRestartsAndTheNewPasswordSignsIn
     screenshot(QStringLiteral("password-change-1-dialog.png"));
     key(QStringLiteral("Tab"));  // 确定
     key(QStringLiteral("space"));
-    ASSERT_TRUE(first.process.waitForFinished(15000)) << "the password change did not restart the program";
+    ASSERT_TRUE(first.process.waitForFinished(testsupport::kPatientMs)) << "the password change did not restart the program";
     RestartedProgram second;
     second.pid = restartedProgram(first.process.processId());
     ASSERT_GT(second.pid, 0) << "no restarted sign-in";
@@ -147,14 +146,14 @@ TEST_F(AccountRoadsEndToEndTest, AForcedUpdateEndsWithoutAnErrorBox)
     ChildProcess program;
     startProgram(program);
     QString box;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(box = visibleWindowOf(program.process)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(box = visibleWindowOf(program.process)).isEmpty(); }))
         << "no update message";
     screenshot(QStringLiteral("forced-update-message.png"));
     x11(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box});
     key(QStringLiteral("Return"));
 
     // The download ends the process by itself; a box waiting for OK would keep it running.
-    ASSERT_TRUE(program.process.waitForFinished(30000)) << "the update did not end the program";
+    ASSERT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "the update did not end the program";
     EXPECT_EQ(program.process.exitCode(), 0);
     EXPECT_EQ(service.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").size(), 1u);
     EXPECT_TRUE(service.requestsFor("/users/logout").empty()) << "signed out although nobody signed in";

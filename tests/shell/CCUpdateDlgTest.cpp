@@ -91,15 +91,15 @@ TEST_F(CCUpdateDlgTest, ACompleteDownloadStartsTheServedInstallerSignsOutAndEnds
 
     CCUpdateDlg dialog(record.finishing());
     EXPECT_TRUE(dialog.notesText().startsWith(QStringLiteral("  版本由V2.0.4.0升级到V2.0.5.0.\n")));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
     EXPECT_EQ(record.signOuts, 1);
     const QString folder = theCommonTool.GetTempWorkPath();
     EXPECT_EQ(record.startedPrograms(), QStringList{folder + QStringLiteral("setupV2.0.5.0_1.exe")});
     EXPECT_EQ(dialog.setupFilePath(), folder + QStringLiteral("setupV2.0.5.0_1.exe"));
     // The installer ran, in the temporary work folder.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !QString::fromLocal8Bit(ReadFile(marker)).trimmed().isEmpty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !QString::fromLocal8Bit(ReadFile(marker)).trimmed().isEmpty(); }));
     EXPECT_EQ(QDir(QString::fromLocal8Bit(ReadFile(marker)).trimmed()), QDir(folder));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return dialog.progressPosition() == 100; }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.progressPosition() == 100; }));
     qunsetenv("TALVORIUM_TEST_MARKER");
 }
 
@@ -110,19 +110,19 @@ TEST_F(CCUpdateDlgTest, ProgressTextAgainstTheServedSetup)
     theCommonTool.m_strUpdateSize = QStringLiteral("2");
     CCUpdateDlg dialog(record.finishing());
     EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 0%"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !dialog.isDownloading(); }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog.isDownloading(); }));
     EXPECT_EQ(dialog.progressText(), QStringLiteral("已下载 75%"));
     EXPECT_EQ(dialog.progressPosition(), 100);
     // The worker starts the setup after it has told the dialog the download ended.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return record.startedPrograms().size() == 1; }, 10000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return record.startedPrograms().size() == 1; }));
 }
 
 TEST_F(CCUpdateDlgTest, ProgressTicksFollowTheFileSize)
 {
     update().setSetup({});  // the download fails at once; the ticks below read files written here
     CCUpdateDlg dialog(record.finishing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
-    QTest::qWait(20);
+    // The failed download has ended and the dialog has taken its end, so no tick of its own follows.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1 && !dialog.isDownloading(); }));
 
     struct Case { const char* size; qint64 bytes; int position; const char* text; };
     const Case cases[] = {
@@ -146,7 +146,7 @@ TEST_F(CCUpdateDlgTest, TheHiddenFolderButtonStoresTheChosenFolderWhileTheSetupS
     update().setSetup({});  // the download fails at once
     testsupport::ScopedFilePicker picker;
     CCUpdateDlg dialog(record.finishing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
     const QString privateFolder = theCommonTool.GetTempWorkPath();
     EXPECT_EQ(theCommonTool.m_strUpdateFolder, privateFolder);
 
@@ -178,7 +178,7 @@ TEST_F(CCUpdateDlgTest, AFailedDownloadStartsNothingButStillEndsTheRun)
     server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO",
                      standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::MidAnswer, std::string(5000, 'S')));
     CCUpdateDlg dialog(record.finishing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_EQ(record.signOuts, 1);
 }
@@ -202,7 +202,7 @@ TEST_F(CCUpdateDlgTest, OnlyTheOfferedSetupAtItsAnnouncedSizeStarts)
         theCommonTool.m_strUpdateVersion = answer.section(QLatin1Char('#'), 0, 0);
         theCommonTool.m_strUpdateSize = c.sizeText;
         CCUpdateDlg dialog(finishing.finishing());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return finishing.processEnds == 1; }, 10000));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return finishing.processEnds == 1; }));
         EXPECT_EQ(finishing.startedPrograms(), c.starts ? QStringList{dialog.setupFilePath()} : QStringList());
         EXPECT_EQ(QFile::exists(dialog.setupFilePath()), c.starts);
         EXPECT_EQ(finishing.signOuts, 1);
@@ -257,7 +257,7 @@ TEST_F(CCUpdateDlgTest, AVersionTextThatIsNoVersionNeverBecomesAFileName)
     update().setSetup("#!/bin/sh\n");
     theCommonTool.m_strUpdateVersion = QStringLiteral("V../../evil_1");
     CCUpdateDlg dialog(record.finishing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_TRUE(server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty());
 }
@@ -271,8 +271,7 @@ TEST_F(CCUpdateDlgTest, ClosingTheDialogStopsItsDownloadAndTheNextDownloadRunsTo
     const auto start = std::chrono::steady_clock::now();
     {
         CCUpdateDlg dialog(record.finishing());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return !server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty(); }, testsupport::kPatientMs));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/qvd_update/servlet/zorqInvoiceAgenDownISO").empty(); }));
         dialog.reject();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }  // waits for the download thread
@@ -284,7 +283,7 @@ TEST_F(CCUpdateDlgTest, ClosingTheDialogStopsItsDownloadAndTheNextDownloadRunsTo
     server.clearAnswers();
     update().setSetup(setup);
     CCUpdateDlg second(record.finishing());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return record.processEnds == 1; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
     EXPECT_EQ(record.startedPrograms(), QStringList{second.setupFilePath()});
     EXPECT_EQ(ReadFile(second.setupFilePath()).size(), qsizetype(setup.size()));
 }

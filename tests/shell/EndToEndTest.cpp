@@ -2,6 +2,7 @@
 // keeps to one instance, ends when the sign-in is closed, and signs in to its main window.
 
 #include "EndToEndFixture.h"
+#include "support/Waits.h"
 
 #include <cstdlib>
 
@@ -19,7 +20,7 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
     ChildProcess first;
     startProgram(first);
     QString window;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(window = visibleWindowOf(first.process)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(window = visibleWindowOf(first.process)).isEmpty(); }))
         << "no sign-in window";
     const QString geometry = x11(QStringLiteral("xdotool"), {QStringLiteral("getwindowgeometry"), window});
     EXPECT_TRUE(geometry.contains(QStringLiteral("Geometry: 960x614"))) << geometry.toStdString();
@@ -34,7 +35,7 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
 
     ChildProcess second;
     startProgram(second, true);
-    ASSERT_TRUE(second.process.waitForFinished(15000)) << "the second instance kept running";
+    ASSERT_TRUE(second.process.waitForFinished(testsupport::kPatientMs)) << "the second instance kept running";
     EXPECT_EQ(second.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second.process.exitCode(), 0);
     // No window, but one line on the terminal saying why.
@@ -43,7 +44,7 @@ TEST_F(EndToEndTest, TheProgramStartsToItsSignInKeepsOneInstanceAndEndsWhenTheSi
     EXPECT_EQ(first.process.state(), QProcess::Running);
 
     clickAt(kSignInClose.x(), kSignInClose.y());
-    ASSERT_TRUE(first.process.waitForFinished(15000)) << "closing the sign-in did not end the program";
+    ASSERT_TRUE(first.process.waitForFinished(testsupport::kPatientMs)) << "closing the sign-in did not end the program";
     EXPECT_EQ(first.process.exitCode(), 0);
 }
 
@@ -73,7 +74,7 @@ TEST_F(EndToEndTest, EachAdmittedRoleSignsInToItsMainWindowAndSignsOutOnClose)
         EXPECT_EQ(login[0].text("mobile").value_or(""), "13900000021");
 
         clickAt(kMainWindowClose.x(), kMainWindowClose.y());
-        ASSERT_TRUE(program.process.waitForFinished(15000)) << "closing the main window did not end the program";
+        ASSERT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "closing the main window did not end the program";
         EXPECT_EQ(program.process.exitCode(), 0);
         const auto logout = service.requestsFor("/users/logout");
         ASSERT_EQ(logout.size(), 1u);
@@ -99,7 +100,7 @@ TEST_F(SmallScreenEndToEndTest, TheSignInFitsA1366x768ScreenWithReadableLinks)
     ChildProcess program;
     startProgram(program);
     QRect dialog;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(dialog = dialogWindow(program.process)).isEmpty(); }))
         << "no sign-in window";
     EXPECT_EQ(dialog.size(), QSize(683, 437));
     EXPECT_TRUE(QRect(QPoint(0, 0), screenSize).contains(dialog)) << dialog.x() << "," << dialog.y();
@@ -131,7 +132,7 @@ TEST_F(SmallScreenEndToEndTest, TheSignInFitsA1366x768ScreenWithReadableLinks)
     }
 
     clickAt(dialog.x() + dialog.width() * 675 / 700, dialog.y() + dialog.height() * 15 / 450);
-    ASSERT_TRUE(program.process.waitForFinished(15000)) << "closing the sign-in did not end the program";
+    ASSERT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "closing the sign-in did not end the program";
 }
 
 }  // namespace

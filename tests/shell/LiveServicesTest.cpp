@@ -86,7 +86,7 @@ TEST_F(LiveServicesTest, AnAnswerThatEndsTheSignInClosesTheMainWindow)
     server.setAnswer("/agent/bill/getBills", standin::ScriptedAnswer::Json(R"({"code":-90016,"msg":"x"})"));
     std::thread worker([] { theWebClient.PostForm("/agent/bill/getBills", CWebServiceClient::FormBody({})); });
     worker.join();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isVisible(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !frame.isVisible(); }));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("账号已在其他地方登陆")});
 }
 

@@ -120,7 +120,7 @@ TEST_F(MainFrameTest, TheRoleDecidesThePageButtonsTheFirstPageAndTheReviewPoll)
         if (c.polls) {
             EXPECT_TRUE(waitingApplied.wait(testsupport::kPatientMs));
         }
-        QTest::qWait(50);
+        QTest::qWait(50);  // time is the subject: no second ask follows the first at once
         EXPECT_EQ(fresh.count(QStringLiteral("hasWait")), c.polls ? 1 : 0);
         EXPECT_EQ(bar->userNameText(), QStringLiteral("李会计"));
         frame->close();
@@ -186,7 +186,7 @@ TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)
     EXPECT_EQ(frame->document(), nullptr);
     // Pages go once control is back in the event loop.
     EXPECT_EQ(frame->page(PageUserManage), nullptr);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return firstPage.isNull(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return firstPage.isNull(); }));
     EXPECT_FALSE(g_hAppMutex.isHeld());
     frame.reset();
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
@@ -217,7 +217,7 @@ TEST_F(MainFrameTest, ASessionEndingAnswerOnAWorkerClosesTheMainWindow)
     std::thread worker([this] { services.sessionEndHandler(QStringLiteral("账号已登录过期，请重新登录")); });
     worker.join();
     EXPECT_TRUE(frame->isVisible());  // queued to the GUI thread
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !frame->isVisible(); }));
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
     frame.reset();
     EXPECT_FALSE(services.sessionEndHandler);
@@ -235,7 +235,7 @@ TEST_F(MainFrameTest, ARestoredWindowComesBackWhollyOnTheWorkArea)
     frame->showMinimized();
     QTest::qWait(20);
     frame->showNormal();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return workArea.contains(frame->frameGeometry()); }, testsupport::kPatientMs))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return workArea.contains(frame->frameGeometry()); }))
         << "restored at " << frame->frameGeometry().x() << "," << frame->frameGeometry().y();
     EXPECT_FALSE(frame->isMinimized());
 }

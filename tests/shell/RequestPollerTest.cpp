@@ -80,7 +80,7 @@ TEST_F(RequestPollerTest, ASlowAnswerHoldsTheNextTickBack)
             answered.push_back(Clock::now());
             orgIds.push_back(answer.orgId);
         });
-    ASSERT_TRUE(QTest::qWaitFor([&] { return answered.size() >= 3; }, 10000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return answered.size() >= 3; }));
     poller.Stop();
     EXPECT_TRUE(offGuiThread);
     // Each request went out only after the previous answer was in, and in order.
@@ -110,13 +110,13 @@ TEST_F(RequestPollerTest, StopDropsTheAnswerStillOutAndStartTakesOver)
             [&taken](int tag) { taken.push_back(tag); });
     };
     start(1);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return poller.IsWaiting(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return poller.IsWaiting(); }));
     poller.Stop();
     EXPECT_FALSE(poller.IsActive());
     EXPECT_TRUE(poller.IsWaiting());
     // The new start waits for the old request before it asks anything.
     start(2);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !taken.empty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !taken.empty(); }));
     poller.Stop();
     EXPECT_EQ(taken, std::vector<int>{2});
     const auto requests = server.requestsFor("/agent/invoice/getTimeNode");

@@ -166,8 +166,8 @@ TEST_F(SessionEndTest, WhileAPageDialogIsOpenTheDialogIsAnsweredBeforeThePageGoe
     QTimer::singleShot(0, busyPage, [page = busyPage] { page->openDialog(); });
     shelltest::WhenModalShows<QDialog>([](QDialog*) { ExpiredAnswerOnAWorker(); });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !frame->isVisible(); }, testsupport::kPatientMs));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return busyPage.isNull(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !frame->isVisible(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return busyPage.isNull(); }));
     EXPECT_EQ(messages.texts(), QStringList{kExpiredText});
     EXPECT_EQ(journal.all(), (QStringList{QStringLiteral("dialog returned 0 on busy page"),
                                           QStringLiteral("page stops its jobs"), QStringLiteral("page deleted")}));
@@ -188,7 +188,7 @@ TEST_F(SessionEndTest, WhileAPageWaitsForASlowRequestTheRequestStopsAndTheBoxSho
     });
     QTimer::singleShot(0, busyPage, [page = busyPage] { page->waitForSlowRequest(); });
 
-    ASSERT_TRUE(QTest::qWaitFor([&] { return busyPage.isNull(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return busyPage.isNull(); }));
     EXPECT_FALSE(frame->isVisible());
     EXPECT_EQ(messages.texts(), QStringList{kExpiredText});
     EXPECT_EQ(journal.all(), (QStringList{QStringLiteral("request returned nothing after < 5000 ms on busy page"),
@@ -204,13 +204,13 @@ TEST_F(SessionEndTest, AToolbarPollRunningWhileTheWindowClosesEndsPromptly)
     server.setAnswer("/bill/hasWait", ScriptedAnswer::Json(R"({"code":-90017,"msg":"x"})"));
     auto frame = makeFrame(services);
     frame->toolbar()->RefreshHasWait();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.requestsFor("/slow").empty(); }, testsupport::kPatientMs));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/slow").empty(); }));
 
     const auto start = std::chrono::steady_clock::now();
     frame->close();
     frame.reset();
     EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
-    QTest::qWait(50);  // a session end posted meanwhile finds no window and shows nothing
+    QCoreApplication::processEvents();  // a session end posted meanwhile finds no window and shows nothing
     EXPECT_LE(messages.count(), 1);
 }
 

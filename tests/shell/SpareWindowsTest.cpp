@@ -76,9 +76,9 @@ TEST(SpareWindows, TheSkinnedFrameHitTestsItsCaptionButtonsAndActsOnThem)
     QTest::mouseMove(&frame, QPoint(356, 20));
     EXPECT_EQ(frame.hotButton(), CSkinFrameWnd::MaximizeButton);
     QTest::mouseClick(&frame, Qt::LeftButton, {}, QPoint(356, 20));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return frame.isMaximized(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return frame.isMaximized(); }));
     QTest::mouseDClick(&frame, Qt::LeftButton, {}, QPoint(100, 10));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !frame.isMaximized(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !frame.isMaximized(); }));
     const QRect close = frame.buttonRect(CSkinFrameWnd::CloseButton);
     QTest::mouseClick(&frame, Qt::LeftButton, {}, close.center());
     EXPECT_FALSE(frame.isVisible());

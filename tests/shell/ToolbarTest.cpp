@@ -183,7 +183,7 @@ TEST_F(ToolbarTest, TheUserNameOpensItsMenuOnTheFirstClickAndAClickElsewhereClos
     bar->installEventFilter(&toolbarPresses);
 
     QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->userMenu()->isVisible(); }, 2000)) << "the first click opens the menu";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return bar->userMenu()->isVisible(); })) << "the first click opens the menu";
     // The press stayed with the name: passed on, it would have started a window move that a
     // window manager answers by taking the release and the next click.
     EXPECT_EQ(toolbarPresses.presses, 0);
@@ -194,9 +194,9 @@ TEST_F(ToolbarTest, TheUserNameOpensItsMenuOnTheFirstClickAndAClickElsewhereClos
 
     // A click elsewhere closes it.
     QTest::mouseClick(frame->windowHandle(), Qt::LeftButton, Qt::NoModifier, frame->rect().center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !bar->userMenu()->isVisible(); }, 2000));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !bar->userMenu()->isVisible(); }));
     QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return bar->userMenu()->isVisible(); }, 2000)) << "and opens again on the next click";
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return bar->userMenu()->isVisible(); })) << "and opens again on the next click";
     bar->userMenu()->close();
     bar->removeEventFilter(&toolbarPresses);
 }

@@ -109,6 +109,7 @@ TEST_F(StandinServerTest, DropsConnectionsAsScripted)
     server.setAnswer("/mid", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
     EXPECT_EQ(standintest::PostForm(url("/before"), "").code, CURLE_GOT_NOTHING);
     EXPECT_EQ(standintest::PostForm(url("/mid"), "").code, CURLE_PARTIAL_FILE);
+    EXPECT_EQ(server.answersSentFor("/before") + server.answersSentFor("/mid"), 0u);
 }
 
 TEST_F(StandinServerTest, DelaysButStopsWithoutWaitingForTheDelay)
@@ -117,14 +118,18 @@ TEST_F(StandinServerTest, DelaysButStopsWithoutWaitingForTheDelay)
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(standintest::PostForm(url("/slow"), "").status, 200);
     EXPECT_GE(std::chrono::steady_clock::now() - start, 300ms);
+    EXPECT_EQ(server.answersSentFor("/slow"), 1u);
 
+    // A held answer counts as sent only once it went out; one the stop cut off never does.
     server.setAnswer("/slow", ScriptedAnswer::Json("{}").after(30s));
     std::thread client([&] { standintest::PostForm(url("/slow"), ""); });
     ASSERT_TRUE(server.waitForRequests(2, 5s));
+    EXPECT_EQ(server.answersSentFor("/slow"), 1u);
     const auto stopStart = std::chrono::steady_clock::now();
     server.stop();
     client.join();
     EXPECT_LT(std::chrono::steady_clock::now() - stopStart, 5s);
+    EXPECT_EQ(server.answersSentFor("/slow"), 1u);
 }
 
 TEST_F(StandinServerTest, RecordsMultipartPartsWithGbkNamesAndUnscrambledFiles)

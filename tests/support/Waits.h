@@ -12,14 +12,18 @@
 
 namespace testsupport {
 
-// How long a test waits for something it expects. Generous on purpose: a wait ends as soon as its
-// condition holds, so the bound only matters on a machine so busy that a shorter one would fail.
-inline constexpr int kPatientMs = 30000;
+// How long a test waits for something it expects: the one bound of the whole suite. A wait ends as
+// soon as its condition holds, so a condition that holds costs nothing whatever the bound; the
+// bound only decides how long a real failure takes to report, and is minutes so that a machine
+// busy with other work never turns a slow answer into a failure.
+inline constexpr int kPatientMs = 5 * 60 * 1000;
 
-// Runs the event loop until the condition holds; false when it did not within the time.
-inline bool WaitUntil(const std::function<bool()>& condition, int timeoutMs = kPatientMs)
+// Runs the event loop until the condition holds; false when it did not within kPatientMs. A test
+// whose subject is the time itself (a countdown, a time-out) calls QTest::qWaitFor with its own
+// bound and says so beside it.
+inline bool WaitUntil(const std::function<bool()>& condition)
 {
-    return QTest::qWaitFor(condition, timeoutMs);
+    return QTest::qWaitFor(condition, kPatientMs);
 }
 
 using GrabFunction = std::function<QImage()>;

@@ -6,6 +6,7 @@
 
 #include "ModalDriver.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <QCheckBox>
 #include <QDir>
@@ -63,7 +64,7 @@ public:
             decision = m_resolver.Resolve(path);
             finished = true;
         });
-        EXPECT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 10000));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return finished.load(); }));
         worker.join();
         return decision;
     }

@@ -35,7 +35,7 @@ TEST(GuiThreadCall, AWorkerWaitsForTheCallUnlessItsJobIsStoppedFirst)
             stop.request_stop();
             worker.join();
         } else {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, testsupport::kPatientMs));
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return finished.load(); }));
             worker.join();
         }
         QCoreApplication::processEvents();  // an abandoned call must not run late either

@@ -69,7 +69,7 @@ TEST_F(InstalledPresenters, MessageBoxAnswersOnTheGuiThreadAlsoForAWorker)
     modaldriver::WhenShown<QMessageBox>(answerNo);
     std::atomic<int> answer{0};
     std::thread worker([&] { answer = platform::ShowMessage(QStringLiteral("导出失败"), platform::MsgYesNoCancel); });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return answer.load() != 0; }, 10000));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return answer.load() != 0; }));
     worker.join();
     EXPECT_EQ(answer.load(), platform::AnswerNo);
     EXPECT_EQ(text, QStringLiteral("导出失败"));
@@ -167,7 +167,7 @@ TEST_F(InstalledPresenters, PickersStartInTheDocumentsThenTheLastFolderAndSpeakC
         auto* model = dialog->findChild<QFileSystemModel*>();
         if (model) {
             const QString sub = documents + QStringLiteral("/报销");
-            EXPECT_TRUE(QTest::qWaitFor([&] { return model->index(sub).isValid(); }, 3000));
+            EXPECT_TRUE(testsupport::WaitUntil([&] { return model->index(sub).isValid(); }));
             const QModelIndex row = model->index(sub);
             folderKind = model->data(row.sibling(row.row(), 2)).toString();
             kindTitle = model->headerData(2, Qt::Horizontal).toString();

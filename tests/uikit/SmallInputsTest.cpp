@@ -2,6 +2,7 @@
 #include "uikit/Restrict_Edit.h"
 
 #include "platform/Clock.h"
+#include "support/Waits.h"
 
 #include <QApplication>
 #include <QCalendarWidget>
@@ -124,7 +125,7 @@ TEST(DateTimeCtrlEX, TheCalendarOpensOnTheShownDateOrTodayInChinese)
         picker.SetTime(c.date);
         picker.SetFormat(c.empty ? QStringLiteral(" ") : QStringLiteral("yyyy-MM-dd"));
         QTest::mouseClick(&picker, Qt::LeftButton, Qt::NoModifier, QPoint(picker.width() - 8, picker.height() / 2));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return calendar->isVisible(); }, 2000)) << c.empty;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return calendar->isVisible(); })) << c.empty;
         EXPECT_EQ(calendar->yearShown(), c.opensOn.year()) << c.empty;
         EXPECT_EQ(calendar->monthShown(), c.opensOn.month()) << c.empty;
         EXPECT_EQ(monthShown(), QLocale(QLocale::Chinese, QLocale::China).standaloneMonthName(c.opensOn.month())) << c.empty;

@@ -80,7 +80,7 @@ TEST(WaitingDialog, GifDialogStepsThroughEveryFrame)
     CCDlgGif dialog;
     ASSERT_GT(dialog.FrameCount(), 1);
     dialog.show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return dialog.NextFrame() == 2 % dialog.FrameCount(); }, testsupport::kPatientMs));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return dialog.NextFrame() == 2 % dialog.FrameCount(); }));
 }
 
 }  // namespace

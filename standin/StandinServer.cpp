@@ -245,13 +245,14 @@ void StandinServer::Impl::serveRequests(Stream& stream, int connectionId)
         response.body() = reply.body;
         response.keep_alive(keepAlive);
         response.prepare_payload();
-        http::write(stream, response, ec);
         {
-            // Counted also when the client had gone meanwhile: its time came and it went out.
+            // Counted as it goes out, so a client holding the answer always finds it counted;
+            // counted also when the client has gone meanwhile: its time came and it was sent.
             std::lock_guard lock(mutex);
             ++sentAnswers[NormalisedPath(record.path)];
             changed.notify_all();
         }
+        http::write(stream, response, ec);
         if (ec || !keepAlive) return;
     }
 }

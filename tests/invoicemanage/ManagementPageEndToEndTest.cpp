@@ -198,5 +198,5 @@ TEST_F(ManagementPageEndToEndTest, CtrlATicksEveryPageRightAfterThePageIsOpened)
             if (request.text("length").value_or("") == "200") return true;
         return false;
     };
-    EXPECT_TRUE(QTest::qWaitFor(allPages, testsupport::kPatientMs)) << "Ctrl+A asked for no page of the query";
+    EXPECT_TRUE(testsupport::WaitUntil(allPages)) << "Ctrl+A asked for no page of the query";
 }

@@ -2,6 +2,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <charconv>
 #include <cstdlib>
 #include <cstring>
@@ -17,19 +18,25 @@ constexpr char kClose[] = "</v>";
 // The library's 16 digits with sign, point and exponent; anything longer is no number of its.
 constexpr qsizetype kLongestNumberText = 32;
 
-// The shortest text of the number the whole of text reads as, or nothing when text is not
-// only a number or is already as short.
+// The shortest text of the number the whole of text reads as, in the text's own form (with or
+// without an exponent, as a reader of the sheet sees it), or nothing when text is not only a
+// number or is already as short.
 std::optional<QByteArray> Shorter(const char* begin, const char* end)
 {
     double value = 0;
     const auto [read, error] = std::from_chars(begin, end, value);
     if (error != std::errc() || read != end)
         return std::nullopt;
+    const bool exponent = std::find_if(begin, end, [](char c) { return c == 'e' || c == 'E'; }) != end;
     char shortest[kLongestNumberText];
-    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value);
+    const auto written = std::to_chars(shortest, shortest + sizeof shortest, value,
+                                       exponent ? std::chars_format::scientific : std::chars_format::fixed);
     if (written.ec != std::errc() || written.ptr - shortest >= end - begin)
         return std::nullopt;
-    return QByteArray(shortest, written.ptr - shortest);
+    QByteArray text(shortest, written.ptr - shortest);
+    if (exponent)
+        text.replace('e', 'E');
+    return text;
 }
 
 struct ZipCloser {

@@ -317,6 +317,7 @@ TEST(SpreadsheetWriter, XlsxStoresEachNumberInItsShortestExactText)
         {-1234567.1, "-1234567.1"},
         {42, "42"},
         {1e-300, "1E-300"},    // already as short: left as the library wrote it
+        {7e-5, "7E-05"},       // 6.999999999999999E-05 shortened, and still in exponent form
     };
     SpreadsheetWriter writer(SpreadsheetFormat::Xlsx);
     ASSERT_TRUE(writer.addSheet(u"发票明细"_s));

@@ -20,7 +20,9 @@ struct ChildEnd {
     std::string errorText;
 };
 
-// Runs body in a forked child whose standard error is collected; no core file is written.
+// Runs body in a forked child whose standard error is collected; no core file is written. The
+// child's fault signals start from their default action: a sanitizer build has put its own
+// handlers there, which report the fault and exit instead of ending by the signal.
 ChildEnd RunInChild(const std::function<void()>& body)
 {
     int pipeEnds[2];
@@ -32,6 +34,8 @@ ChildEnd RunInChild(const std::function<void()>& body)
         ::dup2(pipeEnds[1], STDERR_FILENO);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+            ::signal(fault, SIG_DFL);
         body();
         ::_exit(0);
     }

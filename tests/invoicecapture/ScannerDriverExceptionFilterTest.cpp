@@ -3,6 +3,7 @@
 #include "invoicecapture/ScannerDriverExceptionFilter.h"
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -52,6 +53,15 @@ ChildEnd RunInChild(const std::function<void()>& body)
     return end;
 }
 
+// Stores to an address on the first page, which is never mapped. Not through a null pointer: the
+// undefined-behaviour checks of a sanitizer build would stop there before the access faults.
+int StoreToTheFirstPage()
+{
+    volatile int* volatile nowhere = reinterpret_cast<int*>(std::uintptr_t{16});
+    *nowhere = 1;
+    return 0;
+}
+
 const std::string kMessage = "扫描仪驱动异常,请检查驱动是否正常！";
 
 TEST(ScannerDriverExceptionFilter, AFaultInsideADriverCallIsNamedAndEndsTheProcessByItsSignal)
@@ -67,11 +77,7 @@ TEST(ScannerDriverExceptionFilter, AFaultInsideADriverCallIsNamedAndEndsTheProce
     // A real bad access, not a raised signal: the faulting instruction runs again on return from
     // the handler and meets the default action.
     const ChildEnd end = RunInChild([] {
-        ScannerDriverExceptionFilter::Run([] {
-            volatile int* volatile nowhere = nullptr;
-            *nowhere = 1;
-            return 0;
-        });
+        ScannerDriverExceptionFilter::Run(StoreToTheFirstPage);
     });
     EXPECT_EQ(end.signal, SIGSEGV);
     EXPECT_EQ(end.errorText, kMessage + "\n");

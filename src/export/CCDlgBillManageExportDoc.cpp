@@ -4,6 +4,8 @@
 #include "foundation/CGlobalConfig.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "platform/FilePicker.h"
+#include "uikit/FileDialogLook.h"
 #include "uikit/QtFileDialogPicker.h"
 
 #include <QButtonGroup>
@@ -37,8 +39,11 @@ CCDlgBillManageExportDoc::CCDlgBillManageExportDoc(QWidget* parent) : QFileDialo
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
     setNameFilters(kFilters);
-    // Where the user keeps files, not the folder the program was started in.
-    setDirectory(uikit::DocumentsFolder());
+    // The folder the user last chose a file in, else where the user keeps files; never the folder
+    // the program was started in.
+    const QString lastFolder = platform::CurrentFilePicker().lastFolder();
+    setDirectory(!lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : uikit::DocumentsFolder());
+    uikit::ApplyFileDialogLook(*this);
     BuildTemplateControls();
     FillTemplates();
     ProposeName(ExportSaveRules::InitialFileName(theConfig.m_vecExportMod, theExportModIndex, Today()));
@@ -206,5 +211,7 @@ void CCDlgBillManageExportDoc::accept()
     const QString chosen = selectedFiles().value(0);
     // A folder typed into the name box is opened, not taken as the name.
     if (!chosen.isEmpty() && !QFileInfo(chosen).isDir() && !OnFileNameOK()) return;
+    if (!chosen.isEmpty() && !QFileInfo(chosen).isDir())
+        platform::CurrentFilePicker().rememberFolder(QFileInfo(chosen).absolutePath());
     QFileDialog::accept();
 }

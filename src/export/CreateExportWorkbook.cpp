@@ -36,6 +36,7 @@ JobOutcome CreateExportWorkbook(const ExportJob& job, const QString& strExcelPat
     const JobOutcome outcome = runner.Run(byGoods ? ExportExcelByRulesThreadProc(job, book, failures)
                                                   : ExportExcelThreadProc(job, book, failures));
     // Run returns once the worker has returned: nothing writes into the book any more.
+    book.EndHeader();
     if (!book.Save(strExcelPath))
         return ShowExportWriteFailure(book.errorString());
     if (job.m_bOpenAfterExport)

@@ -121,6 +121,10 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
     InvoiceFieldTable fields;
     const int goodsSlot = fields.Add(QStringLiteral("invoiceLists"));
     AddFieldSlots(columns, fields);
+    int headerColumn = 0;
+    for (const TemplateColumn& planned : columns)
+        book.SetHeader(headerColumn++, planned.kind == TemplateColumn::Kind::GoodsList ? QStringLiteral("明细列表")
+                                                                                        : planned.field->strOtherName);
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
@@ -133,7 +137,6 @@ JobOutcome ExportExcel(const ExportJob& job, ExportWorkbook& book, std::stop_tok
         int column = 0;
         for (const TemplateColumn& planned : columns) {
             const InvFieldInfo& field = *planned.field;
-            book.SetHeader(column, planned.kind == TemplateColumn::Kind::GoodsList ? QStringLiteral("明细列表") : field.strOtherName);
             switch (planned.kind) {
             case TemplateColumn::Kind::GoodsList:
                 AppendGoodsListCellText(goodsText, goods, book.AddTextCell(column));

@@ -167,6 +167,15 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
     InvoiceFieldTable fields;
     const int goodsSlot = fields.Add(QStringLiteral("invoiceLists"));
     AddFieldSlots(columns, fields);
+    int headerColumn = 0;
+    for (const TemplateColumn& planned : columns) {
+        if (planned.kind != TemplateColumn::Kind::GoodsList) {
+            book.SetHeader(headerColumn++, planned.field->strOtherName);
+            continue;
+        }
+        for (const InvFieldDetail& detail : planned.field->vecDetail)
+            book.SetHeader(headerColumn++, detail.FieldName);
+    }
     GoodsLineCells goods;
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
@@ -184,13 +193,11 @@ JobOutcome ExportExcelByRules(const ExportJob& job, ExportWorkbook& book, std::s
                 const InvFieldInfo& field = *planned.field;
                 if (planned.kind == TemplateColumn::Kind::GoodsList) {
                     for (const InvFieldDetail& detail : field.vecDetail) {
-                        book.SetHeader(column, detail.FieldName);
                         WriteGoodsListCell(book, column, detail.CloudName, GoodsFieldView(goodsLine, detail.CloudName).toString());
                         ++column;
                     }
                     continue;
                 }
-                book.SetHeader(column, field.strOtherName);
                 switch (planned.kind) {
                 case TemplateColumn::Kind::GoodsField:
                     WriteGoodsCell(book, column, field.CloudName, field.strOtherName, invoice.invoiceTypeCode,

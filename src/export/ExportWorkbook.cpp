@@ -72,6 +72,14 @@ void ExportWorkbook::AddPercent(int column, double value)
     NextCell(column, CellType::Percent).number = value;
 }
 
+void ExportWorkbook::EndHeader()
+{
+    if (m_headerWritten) return;
+    WriteCells(0, m_headerCells.data(), m_headerCells.size(), [] { return QStringLiteral("表头"); });
+    m_headerWritten = true;
+    m_headerCells.clear();
+}
+
 void ExportWorkbook::EndRow(const QString& itemName)
 {
     EndRow([&itemName] { return itemName; });

@@ -2,7 +2,7 @@
 // The workbook of one Excel export: a single sheet, "货物明细" for a goods-line export and
 // "发票明细" otherwise, streamed to disk in row order. The worker builds one data row at a time
 // (rows from 1) and the heading cells; the heading row is written just before the first data
-// row, so an export that writes no row leaves the sheet empty. A text over the cell limit is cut
+// row, or by EndHeader when no data row came, so every sheet has its captions. A text over the cell limit is cut
 // and a row past the format's last row dropped; both, and any cell the writer refuses, are
 // reported under the item the row belongs to. Used by one thread at a time.
 
@@ -31,6 +31,8 @@ public:
 
     // A cell of the heading row. Ignored once the heading row is written.
     void SetHeader(int column, const QString& text);
+    // Writes the heading row when no data row has written it yet.
+    void EndHeader();
     // True once the first data row (and with it the heading row) is written.
     bool IsHeaderWritten() const { return m_headerWritten; }
 

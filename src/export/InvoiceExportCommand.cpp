@@ -27,6 +27,13 @@ QString InvoiceExportCommand::EndText(JobOutcome outcome, int count)
     return QStringLiteral("共导出 %1 条数据！").arg(count);
 }
 
+QString InvoiceExportCommand::LeftOutText(int leftOut)
+{
+    if (leftOut <= 0)
+        return {};
+    return QStringLiteral("(%1 张不符合模板)").arg(leftOut);
+}
+
 std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::function<void(const QString&)>& showEndText)
 {
     if (job.m_vecExportInvoices.empty()) {
@@ -39,12 +46,16 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
     job.m_bOpenAfterExport = answer->m_bOpenFile != 0;
     // The save dialog has just refilled the export columns from the chosen template.
     job.CopyConfig();
-    int count = static_cast<int>(job.m_vecExportInvoices.size());
+    const int chosen = static_cast<int>(job.m_vecExportInvoices.size());
+    int count = chosen;
     FailureReporter failures;
     const std::optional<JobOutcome> outcome = RunKind(job, *answer, count, failures);
     if (!outcome)
         return std::nullopt;
-    const QString text = EndText(*outcome, count);
+    QString text = EndText(*outcome, count);
+    // The template's filter is the one reason an Excel export writes fewer invoices than chosen.
+    if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel)
+        text += LeftOutText(chosen - count);
     if (showEndText)
         showEndText(text);
     failures.Show(QStringLiteral("%1 项未能导出:"));

@@ -3,8 +3,9 @@
 // the invoices handed in, it asks for kind, path and template (and, for images and PDF, which
 // files of each invoice), fills the job, runs the kind's worker under the caller's progress
 // dialog and, once the worker has returned, hands the caller its end text: "共导出 %d 条数据！"
-// with the number of invoices exported (for Excel those the template let pass), or
-// "已终止导出" when the run was stopped. Items that failed follow in one box. GUI thread.
+// with the number of invoices exported (for Excel those the template let pass, followed by how
+// many the template left out and why), or "已终止导出" when the run was stopped. Items that
+// failed follow in one box. GUI thread.
 
 #include "export/ExportJob.h"
 #include "foundation/ExportSaveAnswer.h"
@@ -34,6 +35,10 @@ public:
 
     // The end text of a run over count invoices.
     static QString EndText(JobOutcome outcome, int count);
+    // What follows the end text of an Excel export whose template left out some of the chosen
+    // invoices: their number and that the template's invoice types or goods words filtered them
+    // out, short enough for the page's message line; empty when none was left out.
+    static QString LeftOutText(int leftOut);
 
 private:
     std::optional<JobOutcome> RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,

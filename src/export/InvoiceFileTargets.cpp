@@ -1,8 +1,8 @@
 #include "export/InvoiceFileTargets.h"
 
 #include "export/ExportTargetPath.h"
+#include "foundation/DirectoryEntry.h"
 
-#include <QFileInfo>
 
 InvoiceFileTargets::InvoiceFileTargets(FileNameConflictResolver& resolver) : m_resolver(resolver) {}
 
@@ -10,7 +10,7 @@ InvoiceFileTargets::Start InvoiceFileTargets::Begin(const QString& chosenPath, c
 {
     m_ending = ending;
     const QString wanted = ExportTargetPath(chosenPath, ending, number);
-    const bool taken = QFileInfo::exists(wanted);
+    const bool taken = HasDirectoryEntry(wanted);
     const FileNameConflictResolver::Decision decision = m_resolver.Resolve(wanted);
     switch (decision.action) {
     case FileNameConflictResolver::Decision::CancelExport: return Start::CancelExport;

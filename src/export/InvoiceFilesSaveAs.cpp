@@ -15,11 +15,14 @@
 
 namespace {
 
-// Fetches one file into its target; a failure is listed under the file's name.
-void Download(const QString& target, const QString& serverName, FailureReporter& failures)
+// Fetches one file into its target, under the ending its bytes call for; a failure is listed
+// under the file's name.
+void Download(SaveAsTargetBuilder& targets, const QString& target, const QString& serverName, FailureReporter& failures)
 {
     if (theWebClient.DownloadImg(target, serverName, true) != 0)
         failures.Add(QFileInfo(target).fileName(), QStringLiteral("下载失败"));
+    else
+        targets.MatchEndingToContents(target);
 }
 
 }  // namespace
@@ -50,8 +53,8 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
 
     if (window) window->setEnabled(false);
     const Attachments attachments = RunWithoutFreezing<Attachments>([&] {
-        if (choice->invoice) Download(invoiceTarget, SaveAsTargetBuilder::InvoiceServerName(invoice), failures);
-        if (withVoucher) Download(voucherTarget, invoice.voucherPath, failures);
+        if (choice->invoice) Download(targets, invoiceTarget, SaveAsTargetBuilder::InvoiceServerName(invoice), failures);
+        if (withVoucher) Download(targets, voucherTarget, invoice.voucherPath, failures);
         return withAttachments ? lister(invoice.annexid) : Attachments{};
     });
     if (attachments.code != 0)
@@ -62,7 +65,7 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
             const QString& serverName = attachments.serverNames[i];
             const QString fileName = i < attachments.fileNames.size() ? attachments.fileNames[i] : QString();
             // Each name is taken once the file before it is written, so two alike stay apart.
-            Download(targets.AttachmentTarget(invoiceTarget, int(i), serverName, fileName),
+            Download(targets, targets.AttachmentTarget(invoiceTarget, int(i), serverName, fileName),
                      SaveAsTargetBuilder::OfdFilePart(serverName), failures);
         }
         return true;

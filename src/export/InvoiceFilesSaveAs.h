@@ -1,8 +1,9 @@
 #pragma once
 // Save-as of one invoice's files into a folder the user picks: the invoice file, its voucher
 // and its attachments as ticked in "选择应用项", fetched unchanged from the service under the
-// names SaveAsTargetBuilder gives, so nothing lands outside the folder and no file is
-// overwritten. The downloads run without freezing the window (which is disabled meanwhile).
+// names SaveAsTargetBuilder gives (a picture under the ending of its format), so nothing lands
+// outside the folder and no file is overwritten. The downloads run without freezing the
+// window (which is disabled meanwhile).
 // Each download lands through the transport's temporary file, so a failed one leaves nothing.
 
 #include "foundation/InvoiceInfo.h"

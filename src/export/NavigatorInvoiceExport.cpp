@@ -44,6 +44,6 @@ std::optional<QString> NavigatorInvoiceExport::Export(std::vector<InvoiceInfo> i
     return command.Run(std::move(job), [owner](const QString& text) {
         if (owner)
             if (auto* frame = qobject_cast<CMainFrame*>(owner->window()))
-                frame->SetStatusText(text);
+                frame->SetPageStatusText(text);
     });
 }

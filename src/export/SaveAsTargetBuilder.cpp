@@ -1,11 +1,17 @@
 #include "export/SaveAsTargetBuilder.h"
 
+#include "foundation/DirectoryEntry.h"
 #include "foundation/SafeBaseName.h"
 #include "imaging/CScanFileNamer.h"
 #include "uikit/FileNameConflictResolver.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
+
+#include <cstdio>
+#include <fcntl.h>
 
 namespace {
 
@@ -35,6 +41,22 @@ QString StemAndTail(const QString& stem, const QString& tail)
     return SafeBaseName(stem, QStringLiteral("发票"), kNameBytes - tailBytes) + tail;
 }
 
+// The ending a picture of this content is known by, with the other endings it goes under;
+// empty for anything that is not a picture Qt recognises.
+QStringList EndingsOfContents(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QImageReader reader(&file);  // no name given: the format comes from the bytes alone
+    const QByteArray format = reader.format();
+    if (format == "jpeg" || format == "jpg") return {QStringLiteral("jpg"), QStringLiteral("jpeg"), QStringLiteral("jpe")};
+    if (format == "png") return {QStringLiteral("png")};
+    if (format == "bmp") return {QStringLiteral("bmp"), QStringLiteral("dib")};
+    if (format == "tiff" || format == "tif") return {QStringLiteral("tif"), QStringLiteral("tiff")};
+    if (format == "gif") return {QStringLiteral("gif")};
+    return {};
+}
+
 }  // namespace
 
 SaveAsTargetBuilder::SaveAsTargetBuilder(const QString& folder) : m_folder(QDir(folder).absolutePath()) {}
@@ -49,10 +71,26 @@ QString SaveAsTargetBuilder::InFolder(const QString& fileName, const QString& fa
 QString SaveAsTargetBuilder::Claim(const QString& path)
 {
     const auto claimed = [this](const QString& candidate) { return m_claimed.contains(candidate); };
-    const QString free = QFileInfo::exists(path) || claimed(path) ? FileNameConflictResolver::NewNameFor(path, claimed)
+    const QString free = HasDirectoryEntry(path) || claimed(path) ? FileNameConflictResolver::NewNameFor(path, claimed)
                                                                    : path;
     m_claimed.insert(free);
     return free;
+}
+
+QString SaveAsTargetBuilder::MatchEndingToContents(const QString& target)
+{
+    const QStringList endings = EndingsOfContents(target);
+    const QString name = QFileInfo(target).fileName();
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    const QString ending = dot < 0 ? QString() : name.mid(dot + 1).toLower();
+    if (endings.isEmpty() || endings.contains(ending)) return target;
+    const QString moved = Claim(InFolder(StemOf(target) + QLatin1Char('.') + endings.front(), name));
+    // The new name was free a moment ago; should anything have taken it since, the file stays.
+    if (::renameat2(AT_FDCWD, QFile::encodeName(target).constData(), AT_FDCWD, QFile::encodeName(moved).constData(),
+                    RENAME_NOREPLACE) != 0)
+        return target;
+    m_claimed.remove(target);
+    return moved;
 }
 
 QString SaveAsTargetBuilder::InvoiceTarget(const InvoiceInfo& invoice, const QDateTime& now)

@@ -27,6 +27,11 @@ public:
     QString AttachmentTarget(const QString& invoiceTarget, int index, const QString& serverName,
                              const QString& fileName);
 
+    // A file just written at target whose bytes are a picture of another format than its
+    // ending says (a PNG upload is stored as the JPEG copy made of it) is moved to the same name
+    // with its format's ending, as a free name of this save. Returns where the file now is.
+    QString MatchEndingToContents(const QString& target);
+
     // The server name of the invoice's own file: the OFD file of an OFD pair; for an uploaded
     // file the name it was stored under ("originalImgs/…/<input time digits>_<upload name>").
     static QString InvoiceServerName(const InvoiceInfo& invoice);

@@ -1,16 +1,32 @@
 #include "foundation/OutputFile.h"
 
+#include "foundation/NewFilePermissions.h"
 #include "foundation/PrivateFolder.h"
 
 #include <QFileInfo>
 #include <QTemporaryFile>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <unistd.h>
 
-OutputFile::OutputFile(const QString& path) : m_path(path)
+namespace {
+
+// The permissions the new file takes: those of the regular file it replaces, else a new file's.
+// A link's target is none of ours to copy from.
+QFileDevice::Permissions PermissionsFor(const QString& path)
 {
-    if (!IsScratchPath(path)) m_synced = std::make_unique<QSaveFile>(path);
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode))
+        return PermissionsToKeep(path);
+    return NewFilePermissions();
 }
+
+}  // namespace
+
+OutputFile::OutputFile(const QString& path) : m_path(path), m_kept(!IsScratchPath(path)) {}
 
 OutputFile::~OutputFile()
 {
@@ -25,19 +41,23 @@ bool OutputFile::IsScratchPath(const QString& path)
 
 bool OutputFile::open()
 {
-    if (m_synced) return m_synced->open(QIODevice::WriteOnly);
     // A unique name beside the target, kept after closing so it can be renamed over the target.
     QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
     temporary.setAutoRemove(false);
-    if (!temporary.open()) return false;
-    const QString name = temporary.fileName();
-    temporary.close();
-    m_scratch = std::make_unique<QFile>(name);
-    if (!m_scratch->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        QFile::remove(name);
-        m_scratch.reset();
+    if (!temporary.open()) {
+        m_error = temporary.errorString();
         return false;
     }
+    const QString name = temporary.fileName();
+    temporary.close();
+    m_pending = std::make_unique<QFile>(name);
+    if (!m_pending->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        m_error = m_pending->errorString();
+        QFile::remove(name);
+        m_pending.reset();
+        return false;
+    }
+    m_failed = false;
     return true;
 }
 
@@ -51,40 +71,41 @@ qint64 OutputFile::write(const char* data, qint64 size)
 
 QIODevice* OutputFile::device()
 {
-    if (m_synced) return m_synced.get();
-    return m_scratch.get();
+    return m_pending.get();
 }
 
 bool OutputFile::commit()
 {
-    if (m_synced) return m_synced->commit();
-    if (!m_scratch) return false;
-    const QString name = m_scratch->fileName();
-    m_scratch->close();
-    const bool written = !m_failed && m_scratch->error() == QFileDevice::NoError;
-    m_scratch.reset();
-    // rename() replaces an existing target in one step.
+    if (!m_pending) return false;
+    const QString name = m_pending->fileName();
+    bool written = !m_failed && m_pending->flush() && m_pending->error() == QFileDevice::NoError;
+    if (written && m_kept && ::fsync(m_pending->handle()) != 0) {
+        m_error = QString::fromLocal8Bit(std::strerror(errno));
+        written = false;
+    }
+    if (!written && m_error.isEmpty()) m_error = m_pending->errorString();
+    m_pending->close();
+    m_pending.reset();
+    if (written && m_kept) QFile::setPermissions(name, PermissionsFor(m_path));
+    // rename() replaces an existing target (a link included, which it does not follow) in one step.
     if (written && std::rename(QFile::encodeName(name).constData(), QFile::encodeName(m_path).constData()) == 0)
         return true;
+    if (written) m_error = QString::fromLocal8Bit(std::strerror(errno));
     QFile::remove(name);
     return false;
 }
 
 void OutputFile::cancelWriting()
 {
-    if (m_synced) {
-        if (m_synced->isOpen()) m_synced->cancelWriting();
-        return;
-    }
-    if (!m_scratch) return;
-    const QString name = m_scratch->fileName();
-    m_scratch->close();
-    m_scratch.reset();
+    if (!m_pending) return;
+    const QString name = m_pending->fileName();
+    m_pending->close();
+    m_pending.reset();
     QFile::remove(name);
 }
 
 QString OutputFile::errorString() const
 {
-    if (m_synced) return m_synced->errorString();
-    return m_scratch ? m_scratch->errorString() : QString();
+    if (m_pending) return m_pending->errorString();
+    return m_error;
 }

@@ -1,12 +1,13 @@
 #pragma once
 // A file written whole or not at all: the bytes go to a new file beside the target, which
 // replaces the target only on commit(). A file the user keeps, or the program reads back as its
-// state, is synced to disk before it replaces the old one (QSaveFile). A scratch file in the
-// private temporary folder (previews, downloads about to be shown or sent on) is only renamed:
-// losing it in a crash costs nothing, while a sync costs milliseconds for every page.
+// state, is synced to disk before it replaces the old one. A scratch file in the private
+// temporary folder (previews, downloads about to be shown or sent on) is only renamed: losing
+// it in a crash costs nothing, while a sync costs milliseconds for every page.
+// The commit replaces the directory entry itself: a symbolic link at the target is replaced by
+// the file, never followed to wherever it points.
 
 #include <QFile>
-#include <QSaveFile>
 #include <QString>
 
 #include <memory>
@@ -33,7 +34,8 @@ public:
 
 private:
     QString m_path;
-    std::unique_ptr<QSaveFile> m_synced;
-    std::unique_ptr<QFile> m_scratch;
+    bool m_kept;  // synced, and given the permissions a kept file has
+    std::unique_ptr<QFile> m_pending;
     bool m_failed = false;
+    QString m_error;
 };

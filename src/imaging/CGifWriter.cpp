@@ -1,9 +1,9 @@
 #include "imaging/CGifWriter.h"
 
 #include "imaging/CDib.h"
+#include "foundation/OutputFile.h"
 
 #include <QByteArray>
-#include <QSaveFile>
 
 #include <gif_lib.h>
 
@@ -130,8 +130,8 @@ bool CGifWriter::Write(const CDib& image, const QString& path)
     QByteArray encoded;
     if (!Encode(image, encoded))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(encoded) != encoded.size())
+    OutputFile file(path);
+    if (!file.open() || file.write(encoded) != encoded.size())
         return false;
     return file.commit();
 }

@@ -1,9 +1,9 @@
 #include "imaging/CJ2kCodec.h"
 
 #include "imaging/CDib.h"
+#include "foundation/OutputFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <openjpeg.h>
 
@@ -266,8 +266,8 @@ bool CJ2kCodec::Write(const CDib& image, const QString& path)
     QByteArray codestream;
     if (!Encode(image, codestream))
         return false;
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(codestream) != codestream.size())
+    OutputFile file(path);
+    if (!file.open() || file.write(codestream) != codestream.size())
         return false;
     return file.commit();
 }

@@ -1,9 +1,9 @@
 #include "imaging/CScanFileNamer.h"
 
+#include "foundation/DirectoryEntry.h"
 #include "platform/Clock.h"
 
 #include <QDir>
-#include <QFileInfo>
 
 #include <mutex>
 
@@ -41,7 +41,7 @@ QString CScanFileNamer::NextPath(const QString& folder, const QString& extension
         time = time.addMSecs(issued.last + 1 - time.toMSecsSinceEpoch());
     const QDir dir(folder);
     QString path = dir.filePath(NameFor(time, extension));
-    while (QFileInfo::exists(path)) {
+    while (HasDirectoryEntry(path)) {
         time = time.addMSecs(1);
         path = dir.filePath(NameFor(time, extension));
     }

@@ -141,7 +141,9 @@ private:
             int width = m_canvas.textExtent(value).width();
             FaceFont narrowed = normal;
             narrowed.stretch = 100;
-            while (width > box.width() && narrowed.stretch > 40) {
+            // A face drawn very small leaves a box of no or negative width, where a value may
+            // measure nothing at all: only a value with a width is narrowed.
+            while (width > 0 && width > box.width() && narrowed.stretch > 40) {
                 narrowed.stretch = std::max(40, std::min(narrowed.stretch - 1, narrowed.stretch * box.width() / width));
                 m_canvas.setFont(narrowed);
                 width = m_canvas.textExtent(value).width();

@@ -34,6 +34,10 @@ public:
     virtual QStringList openFiles(const OpenFileRequest& request) = 0;
     virtual QString saveFile(const SaveFileRequest& request) = 0;
     virtual QString folder(const FolderRequest& request) = 0;
+    // The folder of the last file or folder chosen in any of the program's file dialogs (empty
+    // before the first), and how a dialog of its own reports the folder the user chose in it.
+    virtual QString lastFolder() const { return {}; }
+    virtual void rememberFolder(const QString& folder) { Q_UNUSED(folder); }
 };
 
 // The picker in use; never null (a picker that always cancels until one is installed).

@@ -1,5 +1,7 @@
 #include "platform/XlsxWorkbookBackend.h"
 
+#include "platform/XlsxNumberTexts.h"
+
 #include <QFile>
 #include <xlsxwriter.h>
 
@@ -239,7 +241,7 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
         error = QStringLiteral("temporary folder not available");
         return false;
     }
-    if (!closeWorkbook(error))
+    if (!closeWorkbook(error) || !ShortenNumberTextsInPackage(m_bookPath, error))
         return false;
     QFile book(m_bookPath);
     if (!book.open(QIODevice::ReadOnly)) {

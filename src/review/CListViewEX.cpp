@@ -122,8 +122,11 @@ void CListViewEX::SelectCardAt(int x, int y)
     const QPoint point(x, y);
     const CardGridRow* row = m_layout.RowAt(point);
     if (!row || row->kind != CardGridRow::Kind::Card) {
+        // Nothing sits beside the card clicked in the other pane: this side shows nothing, so the
+        // card it showed before does not look paired with the new one.
         m_nSelectId = -1;
         viewport()->update();
+        Notify(LVEXN_CARDCLICK, 0, -1, 0, false, false, point);
         return;
     }
     m_nSelectId = CardOf(*row).nId;

@@ -54,7 +54,8 @@ public:
     // Selects without notifying.
     void SetSelectedCard(int id);
     int GetSelectedCard() const { return m_nSelectId; }
-    // Selects the card at the document point and notifies (state 0); nothing selected when none.
+    // Selects the card at the document point and notifies (state 0); where there is none it
+    // selects nothing and notifies the id -1.
     void SelectCardAt(int x, int y);
     // Marks the card with that id as the one under a drag and notifies a click on it (state 0).
     void HighlightCard(int id);

@@ -252,7 +252,7 @@ void CardGridPainter::PaintCard(QPainter& painter, const CardGridRow& row, const
             Text(painter, box.Across(0.5, 0.75, box.T, box.B), card.strBillingDate, m_fonts.other, dateColour,
                  Align::Centre, true);
         }
-        Text(painter, box.Across(0.75, 1.0, box.T, box.B), card.strCheckState, m_fonts.other, kCheckStateText,
+        Text(painter, box.Across(0.75, 1.0, box.T, box.B), card.strCheckState, m_fonts.other, onSelected(kCheckStateText),
              Align::Centre);
         return;
     }

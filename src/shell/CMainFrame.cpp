@@ -96,9 +96,20 @@ QRect CMainFrame::pageRect() const
     return QRect(0, top, width(), qMax(0, bottom - top));
 }
 
-void CMainFrame::SwitchPage(int page, int /*previousPage*/)
+void CMainFrame::SwitchPage(int page, int previousPage)
 {
+    if (page != previousPage) {
+        if (!m_pageStatusText.isEmpty() && statusText() == m_pageStatusText)
+            SetStatusText(QString());
+        m_pageStatusText.clear();
+    }
     m_switcher.switchTo(page);
+}
+
+void CMainFrame::SetPageStatusText(const QString& text)
+{
+    SetStatusText(text);
+    m_pageStatusText = text;
 }
 
 void CMainFrame::SetStatusText(const QString& text, const QColor& color)

@@ -25,8 +25,8 @@ public:
     CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgentDoc> document, QWidget* parent = nullptr);
     ~CMainFrame() override;
 
-    // Shows the requested page (1 to 6); any other number only hides every page. The previous
-    // page number is not used.
+    // Shows the requested page (1 to 6); any other number only hides every page. Moving to
+    // another page than previousPage drops the page status text.
     void SwitchPage(int page, int previousPage);
     // Closes the main window, then starts the program again as a new process.
     void OnRestart();
@@ -38,6 +38,9 @@ public:
     // further boxes of the run silently, then closes as soon as no nested loop is left below.
     void OnSessionEnded(const QString& boxText);
     // Writes a text into the status bar's one pane.
+    // A status text that tells of something done on the page shown (an export's end text): it
+    // goes when another page is shown, while texts of the program as a whole stay.
+    void SetPageStatusText(const QString& text);
     void SetStatusText(const QString& text, const QColor& color = QColor());
     // Fills the work area of the screen the window is on and shows it.
     void ShowOnWorkArea();
@@ -81,5 +84,6 @@ private:
     bool m_quietExitOnClose = false;
     bool m_closingForUpdate = false;
     bool m_sessionEnded = false;
+    QString m_pageStatusText;  // the page text shown, until the page changes
     std::optional<platform::MessagePresenter> m_presenterBeforeSessionEnd;
 };

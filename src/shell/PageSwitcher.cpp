@@ -55,8 +55,15 @@ void PageSwitcher::showAgain(int page)
     widget->raise();
     if (workPage)
         workPage->pageShownAgain();
-    if (page == PagePurchaseInput || page == PageInvoiceManage)
-        widget->setFocus();
+    TakeKeys(page);
+}
+
+void PageSwitcher::TakeKeys(int page)
+{
+    // The invoice pages answer keys of their own (Ctrl+A, Ctrl+E ...), which reach a page only
+    // while the focus is inside it, not on the toolbar button that brought it up.
+    if ((page == PagePurchaseInput || page == PageInvoiceManage) && m_pages[page])
+        m_pages[page]->setFocus();
 }
 
 void PageSwitcher::create(int page)
@@ -73,6 +80,7 @@ void PageSwitcher::create(int page)
     widget->setGeometry(m_pageRect());
     widget->show();
     widget->raise();
+    TakeKeys(page);
 }
 
 void PageSwitcher::placePages()

@@ -32,6 +32,8 @@ private:
     void hideAll();
     void showAgain(int page);
     void create(int page);
+    // Gives an invoice page the keyboard focus.
+    void TakeKeys(int page);
 
     PageContext m_context;
     std::function<QRect()> m_pageRect;

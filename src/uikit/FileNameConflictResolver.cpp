@@ -1,10 +1,10 @@
 #include "uikit/FileNameConflictResolver.h"
 
+#include "foundation/DirectoryEntry.h"
 #include "uikit/CDlgCopyFile.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/GuiThreadCall.h"
 
-#include <QFileInfo>
 
 FileNameConflictResolver::FileNameConflictResolver(CDlgProgress* progress)
     : m_progress(progress)
@@ -14,7 +14,7 @@ FileNameConflictResolver::FileNameConflictResolver(CDlgProgress* progress)
 QString FileNameConflictResolver::NewNameFor(const QString& targetPath,
                                             const std::function<bool(const QString&)>& isTaken)
 {
-    const auto taken = [&isTaken](const QString& path) { return QFileInfo::exists(path) || (isTaken && isTaken(path)); };
+    const auto taken = [&isTaken](const QString& path) { return HasDirectoryEntry(path) || (isTaken && isTaken(path)); };
     // The extension is looked for in the file name only: a dot in a folder name is not one.
     const int slash = targetPath.lastIndexOf(QLatin1Char('/'));
     const int dot = targetPath.lastIndexOf(QLatin1Char('.'));
@@ -46,7 +46,7 @@ FileNameConflictResolver::Answer FileNameConflictResolver::Ask(const QString& ta
 
 FileNameConflictResolver::Decision FileNameConflictResolver::Resolve(const QString& targetPath)
 {
-    if (!QFileInfo::exists(targetPath))
+    if (!HasDirectoryEntry(targetPath))
         return {Decision::Write, targetPath};
 
     const QString newName = NewNameFor(targetPath);

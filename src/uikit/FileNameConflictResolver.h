@@ -26,8 +26,8 @@ public:
     Decision Resolve(const QString& targetPath);
 
     // The first free name of the form "a(副).pdf", "a(副2).pdf", "a(副3).pdf", ... beside the
-    // target; a name without extension gets the mark at its end. A name is free when no file
-    // has it and, given isTaken, isTaken says no (names promised to files not yet written).
+    // target; a name without extension gets the mark at its end. A name is free when no
+    // directory entry has it (a dangling link counts) and, given isTaken, isTaken says no (names promised to files not yet written).
     static QString NewNameFor(const QString& targetPath,
                               const std::function<bool(const QString&)>& isTaken = nullptr);
 

@@ -1,5 +1,6 @@
 #include "uikit/QtFileDialogPicker.h"
 
+#include "uikit/FileDialogLook.h"
 #include "uikit/GuiThreadCall.h"
 
 #include <QApplication>
@@ -27,14 +28,25 @@ QString QtFileDialogPicker::StartFolder(const QString& requested) const
 
 QStringList QtFileDialogPicker::Run(QFileDialog& dialog)
 {
+    uikit::ApplyFileDialogLook(dialog);
     if (dialog.exec() != QDialog::Accepted)
         return {};
     const QStringList chosen = dialog.selectedFiles();
     if (!chosen.isEmpty()) {
         const QFileInfo first(chosen.front());
-        m_lastFolder = dialog.fileMode() == QFileDialog::Directory ? first.absoluteFilePath() : first.absolutePath();
+        rememberFolder(dialog.fileMode() == QFileDialog::Directory ? first.absoluteFilePath() : first.absolutePath());
     }
     return chosen;
+}
+
+QString QtFileDialogPicker::lastFolder() const
+{
+    return m_lastFolder;
+}
+
+void QtFileDialogPicker::rememberFolder(const QString& folder)
+{
+    m_lastFolder = folder;
 }
 
 QStringList QtFileDialogPicker::openFiles(const platform::OpenFileRequest& request)

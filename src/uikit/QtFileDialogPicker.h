@@ -11,6 +11,8 @@ public:
     QStringList openFiles(const platform::OpenFileRequest& request) override;
     QString saveFile(const platform::SaveFileRequest& request) override;
     QString folder(const platform::FolderRequest& request) override;
+    QString lastFolder() const override;
+    void rememberFolder(const QString& folder) override;
 
     // Where a picker opens when the caller names no folder: the folder of the last file or
     // folder chosen, else the user's documents folder (the home folder when there is none).

@@ -197,7 +197,7 @@ TEST(ExcelExport, FormatSheetAndOpeningFollowThePathAndTemplate)
     }
 }
 
-TEST(ExcelExport, EmptyExportSavesAnEmptySheetAndTheDialogEndsItself)
+TEST(ExcelExport, EmptyExportSavesTheCaptionRowAndTheDialogEndsItself)
 {
     for (const bool byGoods : {false, true}) {
         const QString path = Path(QStringLiteral("empty.xlsx"));
@@ -207,7 +207,10 @@ TEST(ExcelExport, EmptyExportSavesAnEmptySheetAndTheDialogEndsItself)
             const Result result = Export(job, path, byGoods ? DialogEnd::AsSoonAsTheWorkerReturned : DialogEnd::ByItself);
             EXPECT_EQ(result.outcome, JobOutcome::Completed);
             ASSERT_TRUE(result.read);
-            EXPECT_TRUE(result.sheet.isEmpty());
+            // The columns are named even when no row follows.
+            EXPECT_EQ(result.sheet.lastRow(), 0);
+            EXPECT_EQ(result.sheet.lastColumn(), 0);
+            EXPECT_EQ(Text(result.sheet, 0, 0), "发票号码");
             EXPECT_TRUE(result.failures.isEmpty());
         }
     }

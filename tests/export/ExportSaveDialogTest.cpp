@@ -3,7 +3,10 @@
 #include "foundation/CGlobalConfig.h"
 #include "platform/Clock.h"
 #include "support/ScopedResponders.h"
+#include "support/TestEnvironment.h"
 #include "support/TextFit.h"
+#include "uikit/QtFileDialogPicker.h"
+#include "platform/FilePicker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -243,3 +246,23 @@ TEST_F(ExportSaveDialog, ExportColumnsOfTheTemplateChosenInTheCombo)
 }
 
 }  // namespace
+
+TEST_F(ExportSaveDialog, OpensInTheFolderTheUserLastChose)
+{
+    const std::shared_ptr<platform::FilePicker> previous = platform::SetFilePicker(nullptr);
+    uikit::InstallFilePicker();
+    const QString elsewhere = testsupport::FreshFolder(QStringLiteral("export-last-folder"));
+    {
+        CCDlgBillManageExportDoc first;
+        EXPECT_EQ(first.directory().absolutePath(), QDir(uikit::DocumentsFolder()).absolutePath());
+        first.setDirectory(elsewhere);
+        first.selectFile(QStringLiteral("月度"));
+        first.accept();
+        ASSERT_EQ(first.result(), QDialog::Accepted);
+    }
+    CCDlgBillManageExportDoc second;
+    EXPECT_EQ(second.directory().absolutePath(), QDir(elsewhere).absolutePath());
+    // And a picker of the program follows the same folder.
+    EXPECT_EQ(platform::CurrentFilePicker().lastFolder(), QDir(elsewhere).absolutePath());
+    platform::SetFilePicker(previous);
+}

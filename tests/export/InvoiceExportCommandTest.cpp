@@ -104,8 +104,10 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
                                                        ExportSaveAnswer::PdfUnset,
                                                        ScriptedExportQuestions::Template("10,3", "办公"));
         const std::vector<InvoiceInfo> chosen = ThreeInvoices();
-        EXPECT_EQ(Run(chosen), QStringLiteral("共导出 2 条数据！")) << typed;
-        EXPECT_EQ(endTexts, QStringList{QStringLiteral("共导出 2 条数据！")});
+        // The user learns why the third invoice is missing.
+        const QString text = QStringLiteral("共导出 2 条数据！(1 张不符合模板)");
+        EXPECT_EQ(Run(chosen), text) << typed;
+        EXPECT_EQ(endTexts, QStringList{text});
         EXPECT_EQ(Files(), QStringList{QStringLiteral("abc.xlsx")});
         platform::SpreadsheetReader reader;
         ASSERT_TRUE(reader.load(At(QStringLiteral("abc.xlsx"))));
@@ -116,7 +118,8 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
     }
     // A template without types lets nothing pass; the workbook is still written.
     questions.save->m_ExportMod.invTypeList.clear();
-    EXPECT_EQ(Run(ThreeInvoices()), QStringLiteral("共导出 0 条数据！"));
+    EXPECT_EQ(Run(ThreeInvoices()),
+              QStringLiteral("共导出 0 条数据！(3 张不符合模板)"));
     EXPECT_TRUE(QFile::exists(At(QStringLiteral("abc.xlsx"))));
     EXPECT_TRUE(boxes.texts().isEmpty());
 }

@@ -9,6 +9,7 @@
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "shell/PageRegistry.h"
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
@@ -123,6 +124,16 @@ TEST_F(NavigatorInvoiceExportTest, TheExportKeepsTheBillAsItWasAtTheStart)
     EXPECT_EQ(exporter->Export(Invoices(2), bills, 9), QStringLiteral("共导出 2 条数据！"));
     EXPECT_EQ(frame->statusText(), QStringLiteral("共导出 2 条数据！"));
     EXPECT_EQ(firstColumn(), (QStringList{QStringLiteral("办公用品"), QStringLiteral("办公用品")}));
+
+    // The end text belongs to the page it was shown on: it stays while that page is asked for
+    // again and goes with the next page, while a text of the whole program outlives a switch.
+    frame->SwitchPage(PageMyReimburse, PageMyReimburse);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("共导出 2 条数据！"));
+    frame->SwitchPage(PageInvoiceManage, PageMyReimburse);
+    EXPECT_EQ(frame->statusText(), QString());
+    frame->SetStatusText(QStringLiteral("【发票管理】 重审中···"));
+    frame->SwitchPage(PageMyReimburse, PageInvoiceManage);
+    EXPECT_EQ(frame->statusText(), QStringLiteral("【发票管理】 重审中···"));
 }
 
 TEST_F(NavigatorInvoiceExportTest, AStoppedExcelExportSaysSoAndKeepsItsWorkbook)

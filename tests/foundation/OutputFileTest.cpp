@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -58,4 +59,31 @@ TEST(OutputFile, ScratchFilesAndKeptFilesAreBothReplacedWholeOrNotAtAll)
     OutputFile nowhere(scratch + QStringLiteral("/missing/file.jpg"));
     EXPECT_FALSE(nowhere.open());
     EXPECT_FALSE(nowhere.commit());
+}
+
+TEST(OutputFile, ALinkAtTheTargetIsReplacedNotFollowed)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-link"));
+    const QString outside = testsupport::FreshFolder(QStringLiteral("output-link-outside"));
+    const QString existing = outside + QStringLiteral("/existing.pdf");
+    QFile other(existing);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("outside") == 7);
+    other.close();
+    const struct {
+        const char* name;
+        QString pointsAt;
+    } links[] = {{"dangling.pdf", outside + QStringLiteral("/nothing.pdf")}, {"existing.pdf", existing}};
+    for (const auto& link : links) {
+        SCOPED_TRACE(link.name);
+        const QString target = folder + QLatin1Char('/') + QString::fromUtf8(link.name);
+        ASSERT_TRUE(QFile::link(link.pointsAt, target));
+        OutputFile file(target);
+        ASSERT_TRUE(file.open());
+        ASSERT_EQ(file.write(QByteArray("new")), 3);
+        ASSERT_TRUE(file.commit());
+        EXPECT_FALSE(QFileInfo(target).isSymLink());
+        EXPECT_EQ(Contents(target), "new");
+    }
+    EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/nothing.pdf")));
+    EXPECT_EQ(Contents(existing), "outside");
 }

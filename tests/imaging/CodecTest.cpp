@@ -8,6 +8,7 @@
 #include "support/TestPaths.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 
@@ -135,6 +136,22 @@ TEST(ImageReaders, LosslessRoundTripsKeepEveryPixel)
             EXPECT_EQ(back.GetBitCount(), depth) << path.toStdString();
             EXPECT_TRUE(SamePixels(original, back)) << path.toStdString();
         }
+}
+
+TEST(ImageWriters, ALinkAtTheFinalNameIsReplacedNeverFollowed)
+{
+    const QString folder = testsupport::FreshFolder("links");
+    const QString outside = testsupport::FreshFolder("links-outside");
+    for (const char* extension : {"gif", "j2k", "png", "jpg"}) {
+        const QString victim = outside + QString("/victim.%1").arg(extension);
+        const QString path = folder + QString("/saved.%1").arg(extension);
+        ASSERT_TRUE(QFile::link(victim, path));  // a link that leads nowhere yet
+        ASSERT_EQ(Pattern(13, 7, 24).Save(path, 3), 1) << extension;
+        EXPECT_FALSE(QFileInfo(path).isSymLink()) << extension;
+        EXPECT_FALSE(QFileInfo::exists(victim)) << extension;
+        CRawImage back;
+        EXPECT_EQ(back.Load(path), 0) << extension;
+    }
 }
 
 TEST(ImageReaders, BiLevelFilesAreReadByTheirPalette)

@@ -302,3 +302,17 @@ TEST_F(VatFaceTest, LongTitlesStayClearOfTheCodesAndLongAccountsInsideTheirBlock
     }
     theConfig.m_vecInvType.clear();
 }
+
+TEST_F(VatFaceTest, HeaderValuesOfAFaceDrawnTinyAreDrawnWhateverTheyMeasure)
+{
+    // Boxes of a face a few pixels wide have no or negative width; a value may measure nothing.
+    for (const QString& value : {QString(), QStringLiteral(" "), QStringLiteral("中国工商银行 3202000119200066688")}) {
+        for (const FaceRect& rect : {FaceRect{0, 0, 1, 1}, FaceRect{0, 0, 3, 2}, FaceRect{0, 0, 40, 25}}) {
+            SCOPED_TRACE(value.toStdString() + " in " + std::to_string(rect.width()) + "x" + std::to_string(rect.height()));
+            Draw(VatInvoice(0, {Field("purchaserBank", value), Field("salesBankNo", value)}), rect);
+            EXPECT_FALSE(m_canvas.texts().empty());
+        }
+    }
+    m_renderer.SetInvoiceInfo(VatInvoice(0, {Field("purchaserBank", QString()), Field("salesName", QStringLiteral("x"))}));
+    EXPECT_EQ(m_renderer.RenderImage(QSize(1, 1)).size(), QSize(1, 1));
+}

@@ -6,8 +6,11 @@
 #include "support/FileBytes.h"
 #include "webservice/WebServiceFixture.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <set>
@@ -44,6 +47,14 @@ protected:
         WebServiceFixture::TearDown();
     }
     QString Saved(const char* name) const { return QDir(folder.path()).filePath(QString::fromUtf8(name)); }
+    // The dialog shows an invoice of the management list that was uploaded under that name.
+    static void ShowUploaded(CCDlgBillManageModify& dialog, const QString& uploadName)
+    {
+        dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+        dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
+        dialog.m_invoice.annexTexts[AnnexText::origFileName] = uploadName;
+        dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    }
 
     InvoiceSetups savedSetups;
     QTemporaryDir folder;
@@ -54,10 +65,7 @@ protected:
 TEST_F(DetailDialogSaveAs, UploadedInvoiceWithVoucherAndTickedAttachments)
 {
     CCDlgBillManageModify dialog;
-    dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
-    dialog.m_invoice.imgPath = QStringLiteral("invoiceimg/2026/12/x.jpg");
-    dialog.m_invoice.annexTexts[AnnexText::origFileName] = QStringLiteral("发票.pdf");
-    dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-12 09:00:00.5");
+    ShowUploaded(dialog, QStringLiteral("发票.pdf"));
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.png");
     dialog.m_invoice.annexid = QStringLiteral("11,12,13");
     // A voucher file of the same name is the user's and stays.
@@ -163,4 +171,58 @@ TEST_F(DetailDialogSaveAs, UploadNamesOfTheServiceStayInsideTheFolder)
     EXPECT_EQ(QDir(inner).entryList(QDir::Files), (QStringList{QStringLiteral("_x.pdf"), QStringLiteral("_x_附件__._a1.pdf")}));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(testsupport::ReadAll(QDir(inner).filePath(QStringLiteral("_x.pdf"))), "UP");
+}
+
+TEST_F(DetailDialogSaveAs, APictureTakesTheEndingOfItsFormat)
+{
+    // The capture road uploads a PNG as the JPEG copy it made of it, under the PNG's name.
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && picture.save(&buffer, "JPEG"));
+    auto& files = server.context().files;
+    files.put("originalImgs/2026/12/20261212090000500_发票.png", jpeg.toStdString(), true);
+    files.put("annex/b1.png", jpeg.toStdString(), true);
+    server.setAnswer("/agent/bill/invoice/selAnnex",
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"","data":[{"imgPath":"annex/b1.png","origFileName":"图.png"},)"
+                                          R"({"imgPath":"annex/a1.pdf","origFileName":"合同.pdf"}]})"));
+    CCDlgBillManageModify dialog;
+    ShowUploaded(dialog, QStringLiteral("发票.png"));
+    dialog.m_invoice.annexid = QStringLiteral("11,12");
+    testsupport::Write(Saved("发票.jpg"), "mine");
+
+    pickers.queueFolder(folder.path());
+    ChooseFiles(false);
+    dialog.OnBnClickedSaveAs();
+    EXPECT_EQ(boxes.count(), 0);
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票(副).jpg")), jpeg);
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_图.jpg")), jpeg);
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_合同.pdf")), "A1") << "a file that is no picture keeps its name";
+    EXPECT_EQ(testsupport::ReadAll(Saved("发票.jpg")), "mine");
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4) << QDir(folder.path()).entryList().join(u' ').toStdString();
+}
+
+TEST_F(DetailDialogSaveAs, ALinkInTheFolderIsTakenAndNeverFollowed)
+{
+    QTemporaryDir outside;
+    const QString victim = QDir(outside.path()).filePath(QStringLiteral("victim.pdf"));
+    const QString existing = QDir(outside.path()).filePath(QStringLiteral("kept.pdf"));
+    testsupport::Write(existing, "outside");
+    // One link that leads nowhere yet, one to a file outside the folder.
+    ASSERT_TRUE(QFile::link(victim, Saved("victim.pdf")));
+    ASSERT_TRUE(QFile::link(existing, Saved("victim(副)_凭证.png")));
+    server.context().files.put("originalImgs/2026/12/20261212090000500_victim.pdf", "PDF-1", true);
+    CCDlgBillManageModify dialog;
+    ShowUploaded(dialog, QStringLiteral("victim.pdf"));
+    dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.png");
+
+    pickers.queueFolder(folder.path());
+    ChooseFiles(true);
+    dialog.OnBnClickedSaveAs();
+    EXPECT_EQ(testsupport::ReadAll(Saved("victim(副).pdf")), "PDF-1");
+    EXPECT_EQ(testsupport::ReadAll(Saved("victim(副)_凭证(副).png")), "PNG-V");
+    EXPECT_FALSE(QFileInfo::exists(victim));
+    EXPECT_EQ(testsupport::ReadAll(existing), "outside");
+    EXPECT_TRUE(QFileInfo(Saved("victim.pdf")).isSymLink());
 }

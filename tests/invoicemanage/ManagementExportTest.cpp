@@ -155,7 +155,10 @@ TEST_F(ManagementExportTest, TheTickedInvoicesTheTemplateLetsPassAreCountedInThe
     openWith(5);
     tick({0, 1, 2});
     QTest::keyClick(Peek(*page).list(), Qt::Key_E, Qt::ControlModifier);
-    EXPECT_EQ(bandText(), QStringLiteral("共导出 2 条数据！"));
+    // The line says why one ticked invoice is not in the workbook, in words that fit it.
+    EXPECT_EQ(bandText(), QStringLiteral("共导出 2 条数据！(1 张不符合模板)"));
+    const auto* band = static_cast<QLabel*>(page->control(CViewBillManage::StaticBandText));
+    EXPECT_LE(band->fontMetrics().horizontalAdvance(bandText()), band->contentsRect().width());
     EXPECT_EQ(workbookRows(), 2);
     EXPECT_EQ(checkedIds(), (QStringList{"1", "2", "3"}));
 }

@@ -183,3 +183,20 @@ TEST_F(ManagementPageEndToEndTest, ABillingDateRangeOfThisMonthListsThatMonthsIn
 }
 
 }  // namespace
+
+TEST_F(ManagementPageEndToEndTest, CtrlATicksEveryPageRightAfterThePageIsOpened)
+{
+    ChildProcess program;
+    openInvoiceManagement(program);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForStill()) << "the page kept changing";
+    // No click inside the page: the keys go wherever the toolbar left the focus.
+    key(QStringLiteral("ctrl+a"));
+    const auto allPages = [&] {
+        for (const auto& request : service.requestsFor("/agent/invoice/getInvoices"))
+            if (request.text("length").value_or("") == "200") return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::WaitUntil(allPages)) << "Ctrl+A asked for no page of the query";
+}

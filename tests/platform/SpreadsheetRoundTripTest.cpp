@@ -304,6 +304,41 @@ TEST(SpreadsheetWriter, MergedWrappedRowOfCustomHeightInXlsx)
     EXPECT_EQ(reader.sheet().lastColumn(), 6);
 }
 
+TEST(SpreadsheetWriter, XlsxStoresEachNumberInItsShortestExactText)
+{
+    const QString path = PathFor(SpreadsheetFormat::Xlsx, u"writer-number-texts"_s);
+    const struct {
+        double value;
+        const char* stored;
+    } cases[] = {
+        {8896.69, "8896.69"},  // 16 digits would store 8896.690000000001
+        {0.07, "0.07"},        // and 0.07000000000000001
+        {0.13, "0.13"},
+        {-1234567.1, "-1234567.1"},
+        {42, "42"},
+        {1e-300, "1E-300"},    // already as short: left as the library wrote it
+        {7e-5, "7E-05"},       // 6.999999999999999E-05 shortened, and still in exponent form
+    };
+    SpreadsheetWriter writer(SpreadsheetFormat::Xlsx);
+    ASSERT_TRUE(writer.addSheet(u"发票明细"_s));
+    ASSERT_TRUE(writer.writeText(0, 0, u"金额"_s));
+    ASSERT_TRUE(writer.writeText(0, 1, u"8896.690000000001"_s));  // a text is the user's, kept as it is
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        ASSERT_TRUE(writer.writeNumber(i + 1, 0, cases[i].value, i == 2 ? 9 : 0));
+    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+
+    const auto layout = testsupport::XlsxSheetLayout::Read(path);
+    ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(layout.storedValues.value(u"A%1"_s.arg(i + 2)), QString::fromLatin1(cases[i].stored)) << i;
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    for (int i = 0; i < int(std::size(cases)); ++i)
+        EXPECT_EQ(reader.sheet().cell(i + 1, 0).number, cases[i].value) << i;
+    EXPECT_EQ(reader.sheet().cell(0, 1).text, u"8896.690000000001"_s);
+    EXPECT_EQ(reader.sheet().cell(3, 0).numberFormatId, 9);
+}
+
 TEST(SpreadsheetWriter, RefusesLayoutItCannotWrite)
 {
     SpreadsheetWriter xls(SpreadsheetFormat::Xls);

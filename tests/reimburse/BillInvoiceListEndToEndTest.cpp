@@ -106,11 +106,12 @@ TEST_F(BillInvoiceListEndToEndTest, RowsFilterAndAPictureCapturedIntoTheDraft)
     clickAt(kImageButton.x(), kImageButton.y());
     const QRect dialog = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(dialog.isEmpty());
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), kListRows) > 50; })) << "the filter was not reset";
-    clickIn(dialog, kFileNameInDialog.x(), kFileNameInDialog.y());
+    clickIn(dialog, kFileNameInDialog.x(), dialog.height() + kFileNameInDialog.y());
     typeText(picture);
     key(QStringLiteral("Return"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(firstBid).size() > before; })) << "nothing was uploaded";
+    // The file dialog covers the list while it is open; once it went, the failed invoice shows again.
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedTextPixels(grabScreen(), kListRows) > 50; })) << "the filter was not reset";
     const int captured = newestInvoice(firstBid);
     // The stand-in moves the new invoice out of its check after a few reads of the bill.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return stateOf(captured) != standin::model::kChecking; }))

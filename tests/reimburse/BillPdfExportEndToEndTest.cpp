@@ -14,9 +14,10 @@ using namespace e2etest;
 
 // 导出发票 of the tree's menu on the first bill.
 const QPoint kExportMenuEntry(420, 273);
-// Places in the export save dialog and in the choice dialog that follows, from their corners.
-const QPoint kFileNameBox(300, 289);
-const QPoint kFileTypeBox(300, 319);
+// Places in the export save dialog, from its bottom-left corner (its name and type rows stay at its
+// foot whatever its size), and in the choice dialog that follows, from its corner.
+const QPoint kFileNameBox(300, -123);
+const QPoint kFileTypeBox(300, -93);
 const QPoint kExportButton(62, 90);
 
 class BillPdfExportEndToEndTest : public CashierEndToEndTest
@@ -53,14 +54,14 @@ TEST_F(BillPdfExportEndToEndTest, TheDraftsInvoicesGoIntoOnePdfOfAPageEach)
     // PDF File(*.pdf) is the last kind; 多页文件 is its default.
     // The keys go to the kinds' list only once it opened, else Return would save at once.
     const int windows = visibleWindows(program);
-    clickIn(save, kFileTypeBox.x(), kFileTypeBox.y());
+    clickIn(save, kFileTypeBox.x(), save.height() + kFileTypeBox.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return visibleWindows(program) > windows; })) << "the kinds did not open";
     ASSERT_TRUE(waitForStill());
     key(QStringLiteral("End"));
     key(QStringLiteral("Return"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return visibleWindows(program) == windows; })) << "the kinds stayed open";
     ASSERT_TRUE(waitForStill(save));
-    clickIn(save, kFileNameBox.x(), kFileNameBox.y());
+    clickIn(save, kFileNameBox.x(), save.height() + kFileNameBox.y());
     key(QStringLiteral("ctrl+a"));
     typeText(base);
     key(QStringLiteral("Return"));

@@ -151,7 +151,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     clickAt(kImageButton.x(), kImageButton.y());
     const QRect files = waitForDialog(program, "the file dialog");
     ASSERT_FALSE(files.isEmpty());
-    clickIn(files, kFileNameInDialog.x(), kFileNameInDialog.y());
+    clickIn(files, kFileNameInDialog.x(), files.height() + kFileNameInDialog.y());
     typeText(picture);
     key(QStringLiteral("Return"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return invoicesOf(bid).size() == 1; })) << "the picture was not uploaded";

@@ -20,8 +20,9 @@ inline constexpr int kSecondCompanyId = 103;
 // The capture buttons 手动 and 图片 of a bill.
 inline const QPoint kManualButton(641, 220);
 inline const QPoint kImageButton(745, 220);
-// The file name box of the file dialog, from the dialog's corner.
-inline const QPoint kFileNameInDialog(299, 357);
+// The file name box of the file dialog, from the dialog's bottom-left corner (the dialog's size
+// follows the screen; its name and type rows stay at its foot).
+inline const QPoint kFileNameInDialog(299, -55);
 // 确定 of the bill print-choice dialog, from its corner.
 inline const QPoint kPrintChoiceConfirm(1394, 739);
 

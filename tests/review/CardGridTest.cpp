@@ -312,9 +312,10 @@ TEST_F(CardGridTest, ClicksSelectionAndHighlightNotifyTheirCards)
     ASSERT_EQ(m_notes.size(), 1u);
     ExpectNote(m_notes[0], LVEXN_CARDCLICK, 0, 2, 0, false, false, QPoint(5, 2 * kRow + 3));
     EXPECT_EQ(m_grid->GetSelectedCard(), 2);
-    m_grid->SelectCardAt(5, 3 * kRow + 3);  // the header of 餐饮
+    m_grid->SelectCardAt(5, 3 * kRow + 3);  // the header of 餐饮: no card, and the owner hears so
     EXPECT_EQ(m_grid->GetSelectedCard(), -1);
-    EXPECT_EQ(m_notes.size(), 1u);
+    ASSERT_EQ(m_notes.size(), 2u);
+    ExpectNote(m_notes[1], LVEXN_CARDCLICK, 0, -1, 0, false, false, QPoint(5, 3 * kRow + 3));
 
     m_notes.clear();
     m_grid->HighlightCard(2);  // two cards carry id 2: one notification each
@@ -551,4 +552,26 @@ TEST_F(CardGridTest, MatchedCardsCarryTheTickAndTheSelectedCardIsBlue)
     EXPECT_EQ(greenIn(2), 0);
     EXPECT_EQ(QColor(image.pixel(width - 4, 2 * kRow + kRow / 2)), QColor(50, 100, 255));
     EXPECT_EQ(QColor(image.pixel(width - 4, kRow + 3)), QColor(Qt::white));
+}
+
+TEST_F(CardGridTest, TheSelectedUnmatchedPageShowsItsCheckStateInWhite)
+{
+    m_grid->SetMode(2);
+    m_grid->SetGroups({Group(kUnmatched, {{Card(11, kUnmatched, kVat, "3", true)}, {Card(12, kUnmatched, kVat, "4", true)}})});
+    m_grid->SetSelectedCard(11);
+    const QImage image = Viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int width = Viewport()->width();
+    // Pixels of the check state's column (the last quarter of a row) by colour: grey text on the
+    // row that is not selected, none on the selected blue row.
+    auto count = [&](int row, auto&& is) {
+        int n = 0;
+        for (int y = row * kRow + 2; y < (row + 1) * kRow - 2; ++y)
+            for (int x = width * 3 / 4; x < width - 2; ++x) n += is(QColor(image.pixel(x, y))) ? 1 : 0;
+        return n;
+    };
+    const auto grey = [](const QColor& c) {
+        return std::abs(c.red() - c.green()) < 12 && std::abs(c.green() - c.blue()) < 12 && c.red() > 60 && c.red() < 180;
+    };
+    EXPECT_EQ(count(1, grey), 0);
+    EXPECT_GT(count(2, grey), 20);
 }

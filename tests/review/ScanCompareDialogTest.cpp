@@ -171,6 +171,30 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
     EXPECT_FALSE(dlg.BillImagePath().isEmpty());
 }
 
+TEST_F(ScanCompareDialog, AClickOnAnUnmatchedPageLeavesNoInvoiceOnTheBillSide)
+{
+    const int vat = addInvoice(kVat);
+    standin::model::ScanPage stray = PageOf(0, kVat, "17");
+    stray.invoiceNumber = "99999999";
+    const int strayId = addPage(stray);
+    CDlgExpenseManageScanCheck& dlg = open();
+    QSignalSpy shown(&dlg, &CDlgExpenseManageScanCheck::imageShown);
+
+    const ScanCardInfo* card = FindCard(dlg.BillPane()->GetGroups(), vat);
+    ASSERT_TRUE(card);
+    Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 1, vat, 0, false, false, card->rcItem.center()));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg.BillImagePath().isEmpty(); }));
+
+    // Beside a page of "未匹配发票" the bill pane holds no card.
+    const ScanCardInfo* page = FindCard(dlg.PaperPane()->GetGroups(), strayId);
+    ASSERT_TRUE(page);
+    Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_CARDCLICK, 1, strayId, 0, false, false, page->rcItem.center()));
+    EXPECT_EQ(dlg.BillPane()->GetSelectedCard(), -1);
+    EXPECT_TRUE(dlg.BillImagePath().isEmpty());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg.PaperImagePath().isEmpty(); }));
+    EXPECT_TRUE(dlg.BillImagePath().isEmpty()) << "the invoice clicked before came back";
+}
+
 TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageAndTheFailurePicture)
 {
     server.context().files.put("/img/original.pdf", standin::OnePagePdf("page one"), true);

@@ -35,9 +35,16 @@ XlsxSheetLayout XlsxSheetLayout::Read(const QString& path)
     if (!stylesRead)
         return layout;
 
+    QString cell;
     zip.streamXml(QStringLiteral("xl/worksheets/sheet1.xml"), [&](QXmlStreamReader& xml) {
+        if (xml.isStartElement() && xml.name() == u"v" && !cell.isEmpty()) {
+            layout.storedValues.insert(cell, xml.readElementText());
+            return true;
+        }
         if (!xml.isStartElement())
             return true;
+        if (xml.name() == u"c")
+            cell = xml.attributes().value(QLatin1String("r")).toString();
         const QXmlStreamAttributes attributes = xml.attributes();
         if (xml.name() == u"mergeCell") {
             layout.mergedRanges << attributes.value(QLatin1String("ref")).toString();

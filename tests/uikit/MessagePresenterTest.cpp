@@ -18,6 +18,8 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTreeView>
+#include <QApplication>
 
 #include <atomic>
 #include <thread>
@@ -191,6 +193,57 @@ TEST_F(InstalledPresenters, PickersStartInTheDocumentsThenTheLastFolderAndSpeakC
     });
     EXPECT_TRUE(platform::CurrentFilePicker().folder({QStringLiteral("选择路径"), QString()}).isEmpty());
     EXPECT_EQ(startFolder, QDir(elsewhere).absolutePath());
+}
+
+TEST_F(InstalledPresenters, FileListsShowWholeDatesAndSizesUnderChineseTitles)
+{
+    ASSERT_TRUE(uikit::InstallChineseQtTexts()) << "Qt's Chinese catalogue is not installed";
+    const QString folder = testsupport::FreshFolder(QStringLiteral("picker-columns"));
+    const QString file = folder + QStringLiteral("/增值税电子普通发票_2026年12月_发票影像.pdf");
+    QFile bytes(file);
+    ASSERT_TRUE(bytes.open(QIODevice::WriteOnly) && bytes.write(QByteArray(123456, 'x')) == 123456);
+    bytes.close();
+    const QDateTime modified = QFileInfo(file).lastModified();
+
+    QStringList titles, cut;
+    QString date;
+    QSize size;
+    modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+        auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_TRUE(view);
+        size = dialog->size();
+        QModelIndex row;
+        EXPECT_TRUE(testsupport::WaitUntil([&] {
+            QAbstractItemModel* model = view->model();
+            const QModelIndex parent = view->rootIndex();
+            for (int r = 0; r < model->rowCount(parent); ++r)
+                if (model->index(r, 0, parent).data().toString() == QFileInfo(file).fileName())
+                    row = model->index(r, 0, parent);
+            return row.isValid() && !row.siblingAtColumn(1).data().toString().isEmpty();
+        }));
+        if (row.isValid()) {
+            QApplication::processEvents();
+            date = row.siblingAtColumn(3).data().toString();
+            for (int column = 0; column < 4; ++column) {
+                titles << view->model()->headerData(column, Qt::Horizontal).toString();
+                const QString text = row.siblingAtColumn(column).data().toString();
+                // The name may be elided as in any file list; size, kind and date show whole
+                // (a cell keeps 3 px of margin on either side of its text).
+                if (column > 0 && view->fontMetrics().horizontalAdvance(text) > view->columnWidth(column) - 6)
+                    cut << QStringLiteral("%1 (%2 px for %3 px)").arg(text).arg(view->columnWidth(column)).arg(view->fontMetrics().horizontalAdvance(text));
+            }
+        }
+        dialog->reject();
+    });
+    platform::OpenFileRequest request;
+    request.directory = folder;
+    EXPECT_TRUE(platform::CurrentFilePicker().openFiles(request).isEmpty());
+    EXPECT_EQ(date, modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+    ASSERT_EQ(titles.size(), 4);
+    EXPECT_EQ(titles[1], QStringLiteral("大小"));
+    EXPECT_EQ(titles[3], QStringLiteral("修改日期"));
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("; ")).toStdString();
+    EXPECT_GT(size.width(), 600);
 }
 
 }  // namespace

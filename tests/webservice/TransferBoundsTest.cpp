@@ -185,7 +185,8 @@ TEST_F(TransferBounds, ADownloadThatOnlyTricklesFailsAfterTheSlowTime)
         std::cout << download.name << " trickling at 5 B/s ended after "
                   << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms\n";
         EXPECT_GE(took, 1900ms);
-        EXPECT_LT(took, kSanitizerFactor * 12s);
+        // Far below the whole-exchange limit of minutes: the slow-download limit ended it.
+        EXPECT_LT(took, limits.downloadTotal / 2);
     }
 }
 
@@ -195,6 +196,9 @@ TEST_F(TransferBounds, AnEndlessAnswerStopsAtItsSizeAndKeepsTheMemory)
     // writes no gigabyte.
     webservice::TransferLimits limits;
     limits.downloadBytes = 8 * 1024 * 1024;
+    // The whole-exchange limits move out of reach, so an exchange that ends well before them was
+    // ended by its size, however slowly a busy machine moves the bytes.
+    limits.postTotal = limits.downloadTotal = limits.uploadTotal = 20min;
     const ScopedTransferLimits shrunk(limits);
     const long long peakBefore = PeakResidentBytes();
     ASSERT_GT(peakBefore, 0);
@@ -204,7 +208,7 @@ TEST_F(TransferBounds, AnEndlessAnswerStopsAtItsSizeAndKeepsTheMemory)
         const auto start = std::chrono::steady_clock::now();
         EXPECT_TRUE(exchange.fails());
         // Far below the whole-exchange limits: the size ended it.
-        EXPECT_LT(std::chrono::steady_clock::now() - start, kSanitizerFactor * 30s);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, 10min);
     }
     const long long growth = PeakResidentBytes() - peakBefore;
     EXPECT_LT(growth, kSanitizerFactor * 512LL * 1024 * 1024)

@@ -130,19 +130,14 @@ struct MemorySource {
     }
 };
 
-// Whether the rows were all decoded from the file's data, once the decoder is through.
-bool EveryRowFromTheData(const jpeg_decompress_struct& info, const MemorySource& source)
+// Whether every coefficient of a progressive picture reached its full precision. A file that
+// ended without its end marker may have stopped between scans; an arithmetic-coded one cut inside
+// a scan shows it only this way, the decoder taking the end marker put back as the end of that
+// scan. Asked once the rows are read and before jpeg_finish_decompress, which frees the table of
+// precisions with the rest of the picture's memory (a progressive file's input is all read by
+// then).
+bool EveryCoefficientWhole(const jpeg_decompress_struct& info, const MemorySource& source)
 {
-    // The last scan's coded data gave out before its last row of blocks: the arithmetic decoder
-    // made the rest up from zeros. (Earlier scans of a progressive file may end early: the
-    // coder leaves out the zeros at the end of a scan, and the scans after it are there.)
-    if (info.arith_code && source.endScan > 0 && source.endScan == info.input_scan_number
-        && source.endRow + 1 < info.total_iMCU_rows)
-        return false;
-    // A progressive picture is whole when each coefficient reached its full precision. A file
-    // that ended without its end marker may have stopped between scans; an arithmetic-coded one
-    // cut inside a scan shows it only this way, the decoder taking the end marker put back as
-    // the end of that scan.
     if ((source.ranOut || info.arith_code) && info.progressive_mode && info.coef_bits) {
         for (int component = 0; component < info.num_components; ++component)
             for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
@@ -150,6 +145,19 @@ bool EveryRowFromTheData(const jpeg_decompress_struct& info, const MemorySource&
                     return false;
     }
     return true;
+}
+
+// Whether the rows were all decoded from the file's data, once the decoder is through;
+// coefficientsWhole is what EveryCoefficientWhole said before the end.
+bool EveryRowFromTheData(const jpeg_decompress_struct& info, const MemorySource& source, bool coefficientsWhole)
+{
+    // The last scan's coded data gave out before its last row of blocks: the arithmetic decoder
+    // made the rest up from zeros. (Earlier scans of a progressive file may end early: the
+    // coder leaves out the zeros at the end of a scan, and the scans after it are there.)
+    if (info.arith_code && source.endScan > 0 && source.endScan == info.input_scan_number
+        && source.endRow + 1 < info.total_iMCU_rows)
+        return false;
+    return coefficientsWhole;
 }
 
 // Coefficient buffers of a progressive file take two bytes a sample: twice the largest picture.
@@ -181,8 +189,9 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& so
     if (info.num_components != 1 && info.num_components != 3) {
         if (info.num_components == 4 && jpeg_start_decompress(&info)) {
             ReadEveryRow(info);
+            const bool coefficientsWhole = EveryCoefficientWhole(info, source);
             jpeg_finish_decompress(&info);
-            errors.damaged = !EveryRowFromTheData(info, source);
+            errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
         }
         return false;
     }
@@ -196,8 +205,9 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& so
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
     }
+    const bool coefficientsWhole = EveryCoefficientWhole(info, source);
     jpeg_finish_decompress(&info);
-    errors.damaged = !EveryRowFromTheData(info, source);
+    errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
     return !errors.damaged;
 }
 

@@ -7,6 +7,22 @@
 
 #include <mutex>
 
+namespace {
+
+// The last name issued in this run, as milliseconds since the epoch.
+struct IssuedNames {
+    std::mutex mutex;
+    qint64 last = 0;
+};
+
+IssuedNames& Issued()
+{
+    static IssuedNames issued;
+    return issued;
+}
+
+}  // namespace
+
 QString CScanFileNamer::NameFor(const QDateTime& time, const QString& extension)
 {
     const QDate date = time.date();
@@ -18,20 +34,26 @@ QString CScanFileNamer::NameFor(const QDateTime& time, const QString& extension)
 
 QString CScanFileNamer::NextPath(const QString& folder, const QString& extension, QDateTime* issuedAt)
 {
-    static std::mutex mutex;
-    static qint64 lastIssued = 0;
-    const std::lock_guard lock(mutex);
+    IssuedNames& issued = Issued();
+    const std::lock_guard lock(issued.mutex);
     QDateTime time = platform::Now();
-    if (time.toMSecsSinceEpoch() <= lastIssued)
-        time = time.addMSecs(lastIssued + 1 - time.toMSecsSinceEpoch());
+    if (time.toMSecsSinceEpoch() <= issued.last)
+        time = time.addMSecs(issued.last + 1 - time.toMSecsSinceEpoch());
     const QDir dir(folder);
     QString path = dir.filePath(NameFor(time, extension));
     while (HasDirectoryEntry(path)) {
         time = time.addMSecs(1);
         path = dir.filePath(NameFor(time, extension));
     }
-    lastIssued = time.toMSecsSinceEpoch();
+    issued.last = time.toMSecsSinceEpoch();
     if (issuedAt)
         *issuedAt = time;
     return path;
+}
+
+void CScanFileNamer::ForgetIssuedNames()
+{
+    IssuedNames& issued = Issued();
+    const std::lock_guard lock(issued.mutex);
+    issued.last = 0;
 }

@@ -13,4 +13,8 @@ public:
     // run nor the name of an existing file: it takes the next millisecond instead. Thread-safe.
     // issuedAt, when given, receives the time the name stands for.
     static QString NextPath(const QString& folder, const QString& extension, QDateTime* issuedAt = nullptr);
+    // Forgets the names issued so far, as at the start of a run: the next name follows the clock
+    // alone. For a test that sets the clock, so that names an earlier test issued in the same
+    // process don't push its names on.
+    static void ForgetIssuedNames();
 };

@@ -92,6 +92,7 @@ TEST(ScanFileNamer, TimeStampedNamesNeverRepeat)
 
     const QString folder = testsupport::FreshFolder("names");
     platform::TestClock clock(QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9, 100)));
+    CScanFileNamer::ForgetIssuedNames();
     const QString first = CScanFileNamer::NextPath(folder, ".jpg");
     const QString second = CScanFileNamer::NextPath(folder, ".jpg");
     EXPECT_EQ(QFileInfo(first).fileName(), "20300506070809100.jpg");
@@ -103,4 +104,10 @@ TEST(ScanFileNamer, TimeStampedNamesNeverRepeat)
     ASSERT_TRUE(taken.open(QIODevice::WriteOnly));
     taken.close();
     EXPECT_EQ(QFileInfo(CScanFileNamer::NextPath(folder, ".jpg")).fileName(), "20300506070809111.jpg");
+
+    // A clock set back brings no name back, until the names issued so far are forgotten.
+    clock.set(QDateTime(QDate(2030, 5, 6), QTime(7, 8, 9, 100)));
+    EXPECT_EQ(QFileInfo(CScanFileNamer::NextPath(folder, ".jpg")).fileName(), "20300506070809112.jpg");
+    CScanFileNamer::ForgetIssuedNames();
+    EXPECT_EQ(QFileInfo(CScanFileNamer::NextPath(folder, ".jpg")).fileName(), "20300506070809100.jpg");
 }

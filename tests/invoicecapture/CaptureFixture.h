@@ -3,6 +3,7 @@
 
 #include "CaptureTestHost.h"
 #include "admin/SignedInFixture.h"
+#include "imaging/CScanFileNamer.h"
 #include "invoicecapture/CaptureController.h"
 #include "standin/model/ServiceModel.h"
 #include "support/Waits.h"
@@ -28,6 +29,8 @@ protected:
     void SetUp() override
     {
         admintest::SignedInFixture::SetUp();
+        // Names of copies and scans follow this test's clock, whatever an earlier test issued.
+        CScanFileNamer::ForgetIssuedNames();
         signIn(admintest::kAdmin);
         for (const StoredInvoice& invoice : stored())
             knownInvoiceId = std::max(knownInvoiceId, invoice.invId);

@@ -82,15 +82,7 @@ protected:
             + QStringLiteral("%1").arg(time.time().msec(), 2, 10, QLatin1Char('0')) + extension;
     }
 
-    // Page names never repeat within a process, so each test's clock starts on a day of its own,
-    // after the days the other capture tests' clocks stand on.
-    static QDateTime FreshStart()
-    {
-        static int tests = 0;
-        return QDateTime(QDate(2024, 2, 1).addDays(tests++), QTime(3, 4, 5, 67));
-    }
-
-    const QDateTime start = FreshStart();
+    const QDateTime start{QDate(2024, 2, 1), QTime(3, 4, 5, 67)};
     const platform::TestClock clock{start};
 };
 

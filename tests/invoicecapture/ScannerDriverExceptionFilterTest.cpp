@@ -3,6 +3,7 @@
 #include "invoicecapture/ScannerDriverExceptionFilter.h"
 
 #include <csignal>
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <thread>
@@ -20,7 +21,9 @@ struct ChildEnd {
     std::string errorText;
 };
 
-// Runs body in a forked child whose standard error is collected; no core file is written.
+// Runs body in a forked child whose standard error is collected; no core file is written. The
+// child's fault signals start from their default action: a sanitizer build has put its own
+// handlers there, which report the fault and exit instead of ending by the signal.
 ChildEnd RunInChild(const std::function<void()>& body)
 {
     int pipeEnds[2];
@@ -32,6 +35,8 @@ ChildEnd RunInChild(const std::function<void()>& body)
         ::dup2(pipeEnds[1], STDERR_FILENO);
         const rlimit noCore{0, 0};
         ::setrlimit(RLIMIT_CORE, &noCore);
+        for (const int fault : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT})
+            ::signal(fault, SIG_DFL);
         body();
         ::_exit(0);
     }
@@ -46,6 +51,15 @@ ChildEnd RunInChild(const std::function<void()>& body)
     if (WIFSIGNALED(status))
         end.signal = WTERMSIG(status);
     return end;
+}
+
+// Stores to an address on the first page, which is never mapped. Not through a null pointer: the
+// undefined-behaviour checks of a sanitizer build would stop there before the access faults.
+int StoreToTheFirstPage()
+{
+    volatile int* volatile nowhere = reinterpret_cast<int*>(std::uintptr_t{16});
+    *nowhere = 1;
+    return 0;
 }
 
 const std::string kMessage = "扫描仪驱动异常,请检查驱动是否正常！";
@@ -63,11 +77,7 @@ TEST(ScannerDriverExceptionFilter, AFaultInsideADriverCallIsNamedAndEndsTheProce
     // A real bad access, not a raised signal: the faulting instruction runs again on return from
     // the handler and meets the default action.
     const ChildEnd end = RunInChild([] {
-        ScannerDriverExceptionFilter::Run([] {
-            volatile int* volatile nowhere = nullptr;
-            *nowhere = 1;
-            return 0;
-        });
+        ScannerDriverExceptionFilter::Run(StoreToTheFirstPage);
     });
     EXPECT_EQ(end.signal, SIGSEGV);
     EXPECT_EQ(end.errorText, kMessage + "\n");

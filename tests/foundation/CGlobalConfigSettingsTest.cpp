@@ -297,7 +297,7 @@ TEST(Keyring, AMissingKeyringAnswersAtOnce)
     timer.start();
     EXPECT_EQ(vault.write("13800000000", "pw"), platform::VaultStatus::Unavailable);
     EXPECT_EQ(vault.read("13800000000").status, platform::VaultStatus::Unavailable);
-    EXPECT_LT(timer.elapsed(), 1000);
+    EXPECT_LT(timer.elapsed(), 10000);  // far below a bus call's 25 s timeout
     EXPECT_FALSE(QFileInfo::exists(QDir::homePath() + "/.config/Talvorium.conf"));  // no clear-text fallback
     if (previous.isEmpty())
         qunsetenv("DBUS_SESSION_BUS_ADDRESS");

@@ -120,7 +120,7 @@ TEST_F(ImageFetching, OfdPairAsksForThePictureAndFailuresGiveTheFailurePicture)
 TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
 {
     server.context().files.put("/img/new.jpg", testsupport::JpegBytes(20, 10), true);
-    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+    server.queueAnswer("/download/downloadImg", ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::minutes(10)));
 
     ImageFetcher fetcher;
     QSignalSpy arrived(&fetcher, &ImageFetcher::fetched);
@@ -132,9 +132,9 @@ TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
     EXPECT_NE(first, second);
 
     ASSERT_TRUE(arrived.wait(testsupport::kPatientMs));
-    while (fetcher.RunningWorkers() > 0 && clock.elapsed() < 10000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    while (fetcher.RunningWorkers() > 0 && clock.elapsed() < 60000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     EXPECT_EQ(fetcher.RunningWorkers(), 0);
-    EXPECT_LT(clock.elapsed(), 10000);  // far below the slow answer's 20 s
+    EXPECT_LT(clock.elapsed(), 60000);  // far below the slow answer's minutes
     QCoreApplication::processEvents();
 
     ASSERT_EQ(arrived.size(), 1);

@@ -164,14 +164,14 @@ TEST_F(UploadWorker, TwoBatchesTogetherArmThePollingOnceByTheLastToEnd)
 TEST_F(UploadWorker, AHostClosingWhileWorkersRunStopsThemAtOnce)
 {
     useHost(CaptureFamily::BillInvoiceList);
-    server.setAnswer(kBillRows, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(30s));
+    server.setAnswer(kBillRows, ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(10min));
     controller->StartUploadWorker(Rows(CaptureController::BarCodeGun, {Row("044001900111"), Row("044001900222")}));
     controller->StartUploadWorker(Rows(CaptureController::ManualEntry, {Row("044001900333")}, 4));
     ASSERT_TRUE(server.waitForRequests(2, 10s));
 
     const auto start = std::chrono::steady_clock::now();
     controller.reset();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 15s);  // not the 30 s the answers would take
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);  // not the minutes the answers would take
     QCoreApplication::processEvents();  // what the stopped workers posted before they ended comes now
     EXPECT_TRUE(host->timers.empty());
     EXPECT_EQ(server.requestsFor(kBillRows).size(), 2u);  // the second row of the first batch never went

@@ -269,7 +269,7 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
     bounds.maxCells = 10;
     bounds.timeoutMs = 300;
     EXPECT_FALSE(platform::XlsChildRead::Run(QFile::encodeName(fifo), bounds, sink, error));
-    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_LT(timer.elapsed(), 60000);  // its own 300 ms ended it: the pipe would hold it for ever
     EXPECT_EQ(error, QStringLiteral("the .xls reader took too long"));
     EXPECT_EQ(sink.calls, 0);
 

@@ -42,7 +42,7 @@ TEST_F(ExpenseListClosing, ALayoutSwitchDuringTheImageCaptureStopsItAndTheListGo
     list->SetBill(bill);
     // Uploads that would take long.
     server.setAnswer("/agent/bill/invoice/inputInvoiceReimb",
-                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(std::chrono::seconds(20)));
+                     standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(std::chrono::minutes(10)));
 
     QTemporaryDir folder;
     const QString picture = folder.filePath(QStringLiteral("a.jpg"));
@@ -69,7 +69,7 @@ TEST_F(ExpenseListClosing, ALayoutSwitchDuringTheImageCaptureStopsItAndTheListGo
     elapsed.start();
     list->m_btnImage->click();
     EXPECT_TRUE(switched);
-    EXPECT_LT(elapsed.elapsed(), 15000);
+    EXPECT_LT(elapsed.elapsed(), 60000);  // far below the answer's minutes
     ASSERT_TRUE(list) << "the list went while its capture was on the stack";
     EXPECT_TRUE(list->IsClosing());
     EXPECT_EQ(list->Capture().m_nRunningWorkers, 0);

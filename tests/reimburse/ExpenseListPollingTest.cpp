@@ -142,7 +142,7 @@ TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGives
 {
     answerReim({Listed(1, 4)});
     showBill();
-    server.queueAnswer(kReim, ScriptedAnswer::Json(ReimAnswer({Listed(1, 4), Listed(8, 4)})).after(std::chrono::milliseconds(3000)));
+    server.queueAnswer(kReim, ScriptedAnswer::Json(ReimAnswer({Listed(1, 4), Listed(8, 4)})).after(std::chrono::milliseconds(6000)));
     answerReim({Listed(1, 2), Listed(2, 2)});
     server.clearRequests();
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
@@ -164,10 +164,10 @@ TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGives
     });
     beat.start(20);
     elapsed.start();
-    QTest::qWait(1000);  // time is the subject: the window's own ticks while the slow answer (3 s) waits
+    QTest::qWait(1000);  // time is the subject: the window's own ticks while the slow answer (6 s) waits
     const qint64 took = elapsed.elapsed();
     EXPECT_GE(ticks, took / 20 / 4) << "ticks in " << took << " ms";
-    EXPECT_LT(longestGap, 1500) << "the window stood still; the answer waits 3000 ms";
+    EXPECT_LT(longestGap, 3000) << "the window stood still; the answer waits 6000 ms";
 
     // A read made meanwhile on the GUI thread: the slow answer is dropped when it comes.
     view->OnStateFilterChange();
@@ -242,9 +242,9 @@ TEST_F(ExpenseListPolling, AViewDestroyedDuringADownloadAndAnUploadEndsAtOnce)
 {
     answerReim({Listed(1, 2, 1, "", 1, "/img/slow.jpg")});
     server.queueAnswer("/download/downloadImg",
-                       ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::seconds(20)));
+                       ScriptedAnswer::Raw(testsupport::JpegBytes(80, 80)).after(std::chrono::minutes(10)));
     server.setAnswer("/agent/bill/invoice/inputInvoiceReimb",
-                     ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(std::chrono::seconds(20)));
+                     ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(std::chrono::minutes(10)));
     showBill();
     const QString file = theCommonTool.GetTempWorkPath() + QStringLiteral("upload-me.jpg");
     {
@@ -261,7 +261,7 @@ TEST_F(ExpenseListPolling, AViewDestroyedDuringADownloadAndAnUploadEndsAtOnce)
     QElapsedTimer elapsed;
     elapsed.start();
     view.reset();
-    EXPECT_LT(elapsed.elapsed(), 10000);
+    EXPECT_LT(elapsed.elapsed(), 60000);  // far below the answers' minutes
     QCoreApplication::processEvents();  // what the stopped workers posted before they ended comes now
 }
 

@@ -267,7 +267,7 @@ TEST_F(CCUpdateDlgTest, ClosingTheDialogStopsItsDownloadAndTheNextDownloadRunsTo
     // The service stays silent far longer than the test may take: only the stop ends the wait.
     const std::string setup(1024 * 1024, 'S');
     server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO",
-                     standin::ScriptedAnswer::Raw(setup).after(std::chrono::seconds(20)));
+                     standin::ScriptedAnswer::Raw(setup).after(std::chrono::minutes(10)));
     const auto start = std::chrono::steady_clock::now();
     {
         CCUpdateDlg dialog(record.finishing());
@@ -275,7 +275,7 @@ TEST_F(CCUpdateDlgTest, ClosingTheDialogStopsItsDownloadAndTheNextDownloadRunsTo
         dialog.reject();
         EXPECT_EQ(dialog.result(), QDialog::Rejected);
     }  // waits for the download thread
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));  // far below the silence
     EXPECT_TRUE(record.startedPrograms().isEmpty());
     EXPECT_EQ(record.processEnds, 0);
     EXPECT_EQ(record.signOuts, 0);

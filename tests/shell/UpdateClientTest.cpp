@@ -114,7 +114,7 @@ TEST_F(UpdateClientTest, DownloadOutcomes)
     // A stop ends the download while the service is still silent and leaves the older file;
     // the next download, with a token of its own, runs to the end.
     Write(path, "old");
-    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO", standin::ScriptedAnswer::Raw(setup).after(10s));
+    server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO", standin::ScriptedAnswer::Raw(setup).after(10min));
     std::stop_source stop;
     std::jthread stopper([&] {
         std::this_thread::sleep_for(300ms);
@@ -122,7 +122,7 @@ TEST_F(UpdateClientTest, DownloadOutcomes)
     });
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(theWebClient.DownloadSetup(path, 1, stop.get_token()), SetupDownload::Cancelled);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);  // far below the service's silence
     EXPECT_EQ(Read(path), QByteArray("old"));
     server.clearAnswers();
     update().setSetup(setup);

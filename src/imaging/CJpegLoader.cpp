@@ -211,6 +211,46 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& so
     return !errors.damaged;
 }
 
+// Reads every coded block at an eighth of the size and keeps no row: the entropy-coded data are
+// all read, so a cut or broken file is told as surely as by a whole decode, at a fraction of the
+// work. No object with a destructor may live in this frame: the decoder leaves it by longjmp.
+bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxDecoderMemory;
+    source.Attach(&info);
+    jpeg_read_header(&info, TRUE);
+    const bool taken = info.num_components == 1 || info.num_components == 3;
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    if (!jpeg_start_decompress(&info))
+        return false;
+    ReadEveryRow(info);
+    if (info.output_scanline < info.output_height)
+        return false;
+    const bool coefficientsWhole = EveryCoefficientWhole(info, source);
+    jpeg_finish_decompress(&info);
+    errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
+    return taken && !errors.damaged;
+}
+
+CJpegLoader::Verdict CheckFrom(const uchar* data, size_t size)
+{
+    jpeg_decompress_struct info{};
+    DecodeErrors errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = JumpOut;
+    errors.manager.emit_message = StopAtMissingRows;
+    MemorySource source(data, size);
+    const bool whole = CheckRows(info, errors, source);
+    const bool damaged = errors.damaged || (!whole && source.ranOut);
+    jpeg_destroy_decompress(&info);
+    return whole ? CJpegLoader::Verdict::Decoded
+                 : damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
+}
+
 CJpegLoader::Verdict DecodeFrom(const uchar* data, size_t size, bool keepGrey, CDib& image)
 {
     jpeg_decompress_struct info{};
@@ -248,4 +288,9 @@ CJpegLoader::Verdict CJpegLoader::DecodeInMemory(CDib& image, const uchar* data,
 {
     image.Free();
     return DecodeFrom(data, size, true, image);
+}
+
+CJpegLoader::Verdict CJpegLoader::CheckInMemory(const uchar* data, size_t size)
+{
+    return CheckFrom(data, size);
 }

@@ -31,6 +31,9 @@ public:
     // faults as Load the image is empty; the data of a CMYK file are read through to tell
     // Damaged from NotTaken.
     static Verdict DecodeInMemory(CDib& image, const uchar* data, size_t size);
+    // The verdict DecodeInMemory would give, without keeping the picture: for JPEG data passed on
+    // as they are, which must hold every row all the same.
+    static Verdict CheckInMemory(const uchar* data, size_t size);
 
     static constexpr int kDpi = 300;
 };

@@ -114,8 +114,7 @@ ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QStrin
     const QByteArray jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
     if (jpeg.isEmpty())
         return ScannedJpeg::NotOne;
-    CRawImage decoded;
-    if (CJpegLoader::DecodeInMemory(decoded, reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
+    if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
         != CJpegLoader::Verdict::Decoded)
         return ScannedJpeg::Damaged;
     OutputFile file(imagePath);

@@ -266,6 +266,8 @@ TEST(JpegLoader, LoadsOnlyPicturesWhoseEveryRowIsInTheFile)
             CRawImage loaded;
             EXPECT_EQ(CJpegLoader().Load(loaded, path, 0), c.loads ? 1 : 0);
             EXPECT_EQ(loaded.IsEmpty(), !c.loads);
+            EXPECT_EQ(CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(c.data.constData()), size_t(c.data.size())),
+                      c.loads ? CJpegLoader::Verdict::Decoded : CJpegLoader::Verdict::Damaged);
             CRawImage read;
             EXPECT_EQ(read.Load(path), c.loads ? 0 : 1);
             ASSERT_EQ(read.IsEmpty(), !c.loads);

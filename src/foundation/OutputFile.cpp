@@ -3,6 +3,7 @@
 #include "foundation/NewFilePermissions.h"
 #include "foundation/PrivateFolder.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryFile>
 
@@ -41,8 +42,10 @@ bool OutputFile::IsScratchPath(const QString& path)
 
 bool OutputFile::open()
 {
-    // A unique name beside the target, kept after closing so it can be renamed over the target.
-    QTemporaryFile temporary(m_path + QStringLiteral(".XXXXXX"));
+    // A unique hidden name beside the target, kept after closing so it can be renamed over the
+    // target; until then a folder's listing shows no half-written file.
+    const QFileInfo target(m_path);
+    QTemporaryFile temporary(target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
     temporary.setAutoRemove(false);
     if (!temporary.open()) {
         m_error = temporary.errorString();

@@ -51,9 +51,12 @@ TEST(OutputFile, ScratchFilesAndKeptFilesAreBothReplacedWholeOrNotAtAll)
             OutputFile dropped(target);  // never committed
             ASSERT_TRUE(dropped.open());
             dropped.write(QByteArray("lost"));
+            // A listing while it is written shows no half-written file.
+            EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("file.jpg")});
         }
         EXPECT_EQ(Contents(target), "old");
-        EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("file.jpg")}) << "no leftovers";
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("file.jpg")})
+            << "no leftovers";
     }
     // A folder that does not exist cannot take a file.
     OutputFile nowhere(scratch + QStringLiteral("/missing/file.jpg"));

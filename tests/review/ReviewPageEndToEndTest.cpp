@@ -225,13 +225,18 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
     typeText(folder);
     key(QStringLiteral("Return"));
 
+    // The download lands under the name chosen for it and may then take the ending of its
+    // contents: the folder is read until it holds the saved file with its bytes.
     QStringList saved;
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(saved = QDir(folder).entryList(QDir::Files)).isEmpty(); }))
-        << "nothing saved";
+    const auto savedWhole = [&] {
+        saved = QDir(folder).entryList(QDir::Files);
+        return !saved.isEmpty() && QFileInfo(QDir(folder).filePath(saved.front())).size() > 0;
+    };
+    ASSERT_TRUE(testsupport::WaitUntil(savedWhole)) << "nothing saved";
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindows(program.process).size() == 1; })) << "a dialog stayed";
     screenshot(QStringLiteral("review-save-as.png"));
+    EXPECT_TRUE(savedWhole());
     EXPECT_EQ(saved.size(), 1) << saved.join(',').toStdString();
-    EXPECT_GT(QFileInfo(QDir(folder).filePath(saved.front())).size(), 0);
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(testsupport::kPatientMs);
 }

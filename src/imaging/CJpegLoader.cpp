@@ -175,23 +175,37 @@ void ReadEveryRow(jpeg_decompress_struct& info)
             return;
 }
 
+// Starts the decoder on the source and reads the header. The caller's frame holds the jump the
+// decoder leaves by.
+void ReadHeader(jpeg_decompress_struct& info, MemorySource& source)
+{
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxDecoderMemory;
+    source.Attach(&info);
+    jpeg_read_header(&info, TRUE);
+}
+
+// Finishes a decoder whose rows were all read; whether every row came from the file's data.
+bool FinishFromTheData(jpeg_decompress_struct& info, DecodeErrors& errors, const MemorySource& source)
+{
+    const bool coefficientsWhole = EveryCoefficientWhole(info, source);
+    jpeg_finish_decompress(&info);
+    errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
+    return !errors.damaged;
+}
+
 // No object with a destructor may live in this frame: the decoder leaves it by longjmp.
 bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, bool keepGrey, CDib& image)
 {
     if (setjmp(errors.jump))
         return false;
-    jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kMaxDecoderMemory;
-    source.Attach(&info);
-    jpeg_read_header(&info, TRUE);
+    ReadHeader(info, source);
     // Other channel counts (CMYK, YCCK) have no faithful blue-green-red form here; their data are
     // still read through, to tell a damaged file.
     if (info.num_components != 1 && info.num_components != 3) {
         if (info.num_components == 4 && jpeg_start_decompress(&info)) {
             ReadEveryRow(info);
-            const bool coefficientsWhole = EveryCoefficientWhole(info, source);
-            jpeg_finish_decompress(&info);
-            errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
+            FinishFromTheData(info, errors, source);
         }
         return false;
     }
@@ -205,10 +219,7 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& so
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
     }
-    const bool coefficientsWhole = EveryCoefficientWhole(info, source);
-    jpeg_finish_decompress(&info);
-    errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
-    return !errors.damaged;
+    return FinishFromTheData(info, errors, source);
 }
 
 // Reads every coded block at an eighth of the size and keeps no row: the entropy-coded data are
@@ -218,10 +229,7 @@ bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource&
 {
     if (setjmp(errors.jump))
         return false;
-    jpeg_create_decompress(&info);
-    info.mem->max_memory_to_use = kMaxDecoderMemory;
-    source.Attach(&info);
-    jpeg_read_header(&info, TRUE);
+    ReadHeader(info, source);
     const bool taken = info.num_components == 1 || info.num_components == 3;
     info.scale_num = 1;
     info.scale_denom = 8;
@@ -230,13 +238,13 @@ bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource&
     ReadEveryRow(info);
     if (info.output_scanline < info.output_height)
         return false;
-    const bool coefficientsWhole = EveryCoefficientWhole(info, source);
-    jpeg_finish_decompress(&info);
-    errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
-    return taken && !errors.damaged;
+    return FinishFromTheData(info, errors, source) && taken;
 }
 
-CJpegLoader::Verdict CheckFrom(const uchar* data, size_t size)
+// Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
+// with the decoder, the source and the error manager made here, and says whether it was whole.
+template <class Run>
+CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
 {
     jpeg_decompress_struct info{};
     DecodeErrors errors;
@@ -244,7 +252,8 @@ CJpegLoader::Verdict CheckFrom(const uchar* data, size_t size)
     errors.manager.error_exit = JumpOut;
     errors.manager.emit_message = StopAtMissingRows;
     MemorySource source(data, size);
-    const bool whole = CheckRows(info, errors, source);
+    const bool whole = run(info, errors, source);
+    // A file that ended before its picture was through holds no whole picture for anyone.
     const bool damaged = errors.damaged || (!whole && source.ranOut);
     jpeg_destroy_decompress(&info);
     return whole ? CJpegLoader::Verdict::Decoded
@@ -253,20 +262,12 @@ CJpegLoader::Verdict CheckFrom(const uchar* data, size_t size)
 
 CJpegLoader::Verdict DecodeFrom(const uchar* data, size_t size, bool keepGrey, CDib& image)
 {
-    jpeg_decompress_struct info{};
-    DecodeErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JumpOut;
-    errors.manager.emit_message = StopAtMissingRows;
-    MemorySource source(data, size);
-    const bool decoded = Decode(info, errors, source, keepGrey, image);
-    // A file that ended before its picture was through holds no whole picture for anyone.
-    const bool damaged = errors.damaged || (!decoded && source.ranOut);
-    jpeg_destroy_decompress(&info);
-    if (!decoded)
+    const CJpegLoader::Verdict verdict = RunDecoder(data, size, [&](auto& info, auto& errors, auto& source) {
+        return Decode(info, errors, source, keepGrey, image);
+    });
+    if (verdict != CJpegLoader::Verdict::Decoded)
         image.Free();
-    return decoded ? CJpegLoader::Verdict::Decoded
-                   : damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
+    return verdict;
 }
 
 }  // namespace
@@ -292,5 +293,5 @@ CJpegLoader::Verdict CJpegLoader::DecodeInMemory(CDib& image, const uchar* data,
 
 CJpegLoader::Verdict CJpegLoader::CheckInMemory(const uchar* data, size_t size)
 {
-    return CheckFrom(data, size);
+    return RunDecoder(data, size, CheckRows);
 }

@@ -157,7 +157,7 @@ void CPageBillinputReimMain::OnEnKillfocusEdit()
     HideEditor();
 }
 
-void CPageBillinputReimMain::PlaceEditor(const QString& key, const FaceRect& cell)
+void CPageBillinputReimMain::PlaceEditor(QString key, FaceRect cell)
 {
     m_strEditKey = key;
     const ReimbBillInfo& bill = m_figures.Bill();

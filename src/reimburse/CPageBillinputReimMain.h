@@ -70,7 +70,8 @@ private:
     void OnLButtonDown(QPoint point);
     // The editor lost the focus: saves its cell, shows the bill copy again and closes.
     void OnEnKillfocusEdit();
-    void PlaceEditor(const QString& key, const FaceRect& cell);
+    // Takes its own copies: emptying a blank redraws the form, which replaces the cells it came from.
+    void PlaceEditor(QString key, FaceRect cell);
     // Saves the editor's text for the current cell; a refusal is shown, a save calls the host.
     void CommitEdit(const QString& text, ReimbFormCellSaver::Ending ending);
     // Hides the editor without its focus loss counting as the end of an edit.

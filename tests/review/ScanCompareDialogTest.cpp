@@ -16,6 +16,8 @@
 #include <QKeyEvent>
 #include <QTimer>
 
+#include <optional>
+
 using namespace scantest;
 using standin::ScriptedAnswer;
 
@@ -44,14 +46,15 @@ std::vector<int> CardIds(const std::vector<ScanCardGroup>& groups, bool strayPag
     return ids;
 }
 
-const ScanCardInfo* FindCard(const std::vector<ScanCardGroup>& groups, int id)
+// A copy of the card: the panes hand out copies of their groups, which end with the statement.
+std::optional<ScanCardInfo> FindCard(const std::vector<ScanCardGroup>& groups, int id)
 {
     for (const ScanCardGroup& group : groups)
         for (const ScanCardMergeNode& stack : group.vecMerge)
             for (const ScanCardInfo& card : stack.vecCards)
                 if (card.nId == id)
-                    return &card;
-    return nullptr;
+                    return card;
+    return std::nullopt;
 }
 
 class ScanCompareDialog : public ScanCompareFixture
@@ -147,7 +150,7 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
     CDlgExpenseManageScanCheck& dlg = open();
     QSignalSpy shown(&dlg, &CDlgExpenseManageScanCheck::imageShown);
 
-    const ScanCardInfo* card = FindCard(dlg.BillPane()->GetGroups(), vat);
+    const std::optional<ScanCardInfo> card = FindCard(dlg.BillPane()->GetGroups(), vat);
     ASSERT_TRUE(card);
     Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 1, vat, 0, false, false, card->rcItem.center()));
     EXPECT_EQ(dlg.PaperPane()->GetSelectedCard(), page);
@@ -162,7 +165,7 @@ TEST_F(ScanCompareDialog, AClickSelectsTheRowBesideItAndShowsBothImages)
 
     // An empty slot carries the invoice's id: the paper side clears, the bill side shows it.
     shown.clear();
-    const ScanCardInfo* slot = FindCard(dlg.PaperPane()->GetGroups(), train);
+    const std::optional<ScanCardInfo> slot = FindCard(dlg.PaperPane()->GetGroups(), train);
     ASSERT_TRUE(slot);
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_CARDCLICK, 1, train, 0, false, false, slot->rcItem.center()));
     EXPECT_TRUE(dlg.PaperImagePath().isEmpty());
@@ -180,13 +183,13 @@ TEST_F(ScanCompareDialog, AClickOnAnUnmatchedPageLeavesNoInvoiceOnTheBillSide)
     CDlgExpenseManageScanCheck& dlg = open();
     QSignalSpy shown(&dlg, &CDlgExpenseManageScanCheck::imageShown);
 
-    const ScanCardInfo* card = FindCard(dlg.BillPane()->GetGroups(), vat);
+    const std::optional<ScanCardInfo> card = FindCard(dlg.BillPane()->GetGroups(), vat);
     ASSERT_TRUE(card);
     Send(dlg.BillPane(), Note(dlg.BillPane(), LVEXN_CARDCLICK, 1, vat, 0, false, false, card->rcItem.center()));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !dlg.BillImagePath().isEmpty(); }));
 
     // Beside a page of "未匹配发票" the bill pane holds no card.
-    const ScanCardInfo* page = FindCard(dlg.PaperPane()->GetGroups(), strayId);
+    const std::optional<ScanCardInfo> page = FindCard(dlg.PaperPane()->GetGroups(), strayId);
     ASSERT_TRUE(page);
     Send(dlg.PaperPane(), Note(dlg.PaperPane(), LVEXN_CARDCLICK, 1, strayId, 0, false, false, page->rcItem.center()));
     EXPECT_EQ(dlg.BillPane()->GetSelectedCard(), -1);

@@ -84,6 +84,11 @@ void EndToEndTest::TearDown()
     static const QRegularExpression engineWarning(QStringLiteral("^Q\\w*Engine\\w*::.*$"), QRegularExpression::MultilineOption);
     const QRegularExpressionMatch stray = engineWarning.match(programErrors);
     EXPECT_FALSE(stray.hasMatch()) << "the program wrote: " << stray.captured().toStdString();
+    // In a sanitizer build a finding in the program ends with this line; the program's exit code is
+    // not looked at, as most tests close it through its window.
+    static const QRegularExpression sanitizerFinding(QStringLiteral("^SUMMARY: \\w+Sanitizer: .*$"), QRegularExpression::MultilineOption);
+    const QRegularExpressionMatch finding = sanitizerFinding.match(programErrors);
+    EXPECT_FALSE(finding.hasMatch()) << "the program reported: " << finding.captured().toStdString();
 }
 
 void EndToEndTest::startProgram(ChildProcess& child, bool keepErrors)

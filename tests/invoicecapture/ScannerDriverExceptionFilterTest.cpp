@@ -62,6 +62,19 @@ int StoreToTheFirstPage()
     return 0;
 }
 
+// The body of a child started as a new copy of the test program: no core file, and SIGABRT from its
+// default action (see RunInChild).
+void AbortOnAnotherThreadDuringADriverCall()
+{
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::signal(SIGABRT, SIG_DFL);
+    ScannerDriverExceptionFilter::Run([] {
+        std::thread([] { ::raise(SIGABRT); }).join();
+        return 0;
+    });
+}
+
 const std::string kMessage = "扫描仪驱动异常,请检查驱动是否正常！";
 
 TEST(ScannerDriverExceptionFilter, AFaultInsideADriverCallIsNamedAndEndsTheProcessByItsSignal)
@@ -92,15 +105,11 @@ TEST(ScannerDriverExceptionFilter, FaultsOutsideTheDriverCallAreNotBlamedOnTheSc
     EXPECT_EQ(after.signal, SIGSEGV);
     EXPECT_EQ(after.errorText, "");
 
-    // Another thread's fault while the scanner's call runs.
-    const ChildEnd elsewhere = RunInChild([] {
-        ScannerDriverExceptionFilter::Run([] {
-            std::thread([] { ::raise(SIGABRT); }).join();
-            return 0;
-        });
-    });
-    EXPECT_EQ(elsewhere.signal, SIGABRT);
-    EXPECT_EQ(elsewhere.errorText, "");
+    // Another thread's fault while the scanner's call runs. A child forked from this test process,
+    // which runs threads of its own, may not start a thread, so this one runs in a freshly started
+    // copy of the test program; its standard error must stay empty.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(AbortOnAnotherThreadDuringADriverCall(), testing::KilledBySignal(SIGABRT), "^$");
 }
 
 void OwnHandler(int) {}

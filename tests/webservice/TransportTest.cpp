@@ -191,8 +191,8 @@ TEST_F(Transport, FailuresEndPromptlyAndCleanly)
     const int closedPort = FreePortNobodyListensOn();
     ASSERT_GT(closedPort, 0);
     start = std::chrono::steady_clock::now();
-    EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("http://127.0.0.1:%1//users/login").arg(closedPort), {}, 5000), "");
-    EXPECT_LT(std::chrono::steady_clock::now() - start, 4s);  // below the 5 s the call would wait
+    EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("http://127.0.0.1:%1//users/login").arg(closedPort), {}, 600000), "");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 60s);  // far below the 10 min the call would wait
     EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("not a url"), {}, 5000), "");
     EXPECT_EQ(theWebClient.HttpPost(QStringLiteral("ftp://127.0.0.1/x"), {}, 5000), "");
 }

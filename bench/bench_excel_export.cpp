@@ -2,18 +2,26 @@
 // through ExportExcel and ExportExcelByRules into an ExportWorkbook, as the export job runs them,
 // against libxlsxwriter's own constant-memory loop writing the same cells (read back from our file
 // beforehand; its texts made UTF-8 before its timer starts, as our job's records are made before
-// ours). Each round is a new process of this bench (started with --round), so both sides start
+// ours). The amounts are what invoices hold: two decimals, the totals and taxes computed from the
+// amounts in cents, so most of them are doubles the library writes with 16 digits
+// (8896.69 as 8896.690000000001). A third pair writes 100,000 rows of 40 such numbers through an
+// ExportWorkbook and through the library's constant-memory loop, for the peak memory of a long
+// export. Each round is a new process of this bench (started with --round), so both sides start
 // cold from a heap of their own, as the program's export does, and its peak resident memory can be
 // told apart ("grown_MB", the increase over the round's start); both are timed inside the round,
 // from the export's start to its file closed. Every round runs on the core the bench started on,
 // as the cores of a shared machine can differ in speed for minutes at a time.
-// Nine rounds a side for the invoice rows and seven for the goods rows, taking turns; medians.
-// Goal: at most 1.2x the library's time at each size.
+// Nine rounds a side for the invoice rows, seven for the goods rows and three for the long export,
+// taking turns; medians.
+// Goals: at most 1.2x the library's time at each size; the long export's peak growth at most 2x
+// the library's; every amount of the exported workbooks read back as the import reads a number
+// cell (its shortest decimal text) is the text the list shows.
 #include "BenchRatios.h"
 #include "export/ExportExcel.h"
 #include "export/ExportExcelByRules.h"
 #include "export/ExportJob.h"
 #include "export/ExportWorkbook.h"
+#include "platform/DecimalText.h"
 #include "platform/SpreadsheetReader.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/FailureReporter.h"
@@ -21,6 +29,7 @@
 #include <QApplication>
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -31,6 +40,10 @@
 #include <xlsxwriter.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -71,6 +84,12 @@ InvFieldInfo Column(const QString& key, const QString& caption)
     return column;
 }
 
+// An amount as the list shows it: the service's two-decimal figure, as its shortest text.
+QString MoneyText(long long cents)
+{
+    return platform::ShortestDecimalText(double(cents) / 100.0);
+}
+
 ExportJob MakeJob(bool byGoods)
 {
     ExportJob job;
@@ -96,16 +115,26 @@ ExportJob MakeJob(bool byGoods)
     for (int i = 0; i < g_invoices; ++i) {
         InvoiceInfo invoice;
         invoice.invoiceTypeCode = 10;
+        // Goods lines first: their amounts add up to the invoice's.
+        QStringList lines;
+        long long amountCents = 0;
+        long long taxCents = 0;
+        for (int l = 0; l < kGoodsLines; ++l) {
+            const long long priceCents = 100 + (i * 7919 + l * 104729) % 99900;
+            const long long lineCents = priceCents * (l + 1);
+            const long long lineTaxCents = std::llround(lineCents * 0.13);
+            amountCents += lineCents;
+            taxCents += lineTaxCents;
+            lines << QStringLiteral("commodityName:办公用品%1&0_0&specificationModel:A4&0_0&unit:箱&0_0&quantity:%2"
+                                    "&0_0&unitPrice:%3&0_0&amount:%4&0_0&taxRate:0.13&0_0&tax:%5")
+                         .arg(l).arg(l + 1).arg(MoneyText(priceCents), MoneyText(lineCents), MoneyText(lineTaxCents));
+        }
+        const long long moneyCents[4] = {amountCents, amountCents + taxCents, taxCents, 1000 + (i * 31) % 9000};
         for (int f = 0; f < kFields; ++f) {
             InvFieldInfo field = job.m_vecExportField[std::size_t(f)];
-            field.strValue = f < 4 ? QString::number(100 + i % 977 + f / 10.0) : QStringLiteral("值%1-%2").arg(i).arg(f);
+            field.strValue = f < 4 ? MoneyText(moneyCents[f]) : QStringLiteral("值%1-%2").arg(i).arg(f);
             invoice.val.push_back(field);
         }
-        QStringList lines;
-        for (int l = 0; l < kGoodsLines; ++l)
-            lines << QStringLiteral("commodityName:办公用品%1&0_0&specificationModel:A4&0_0&unit:箱&0_0&quantity:%2"
-                                    "&0_0&unitPrice:25.5&0_0&amount:%3&0_0&taxRate:0.13&0_0&tax:%4")
-                         .arg(l).arg(l + 1).arg(25.5 * (l + 1)).arg(3.315 * (l + 1));
         InvFieldInfo goodsField;
         goodsField.CloudName = QStringLiteral("invoiceLists");
         goodsField.strValue = lines.join(QStringLiteral("&&"));
@@ -173,6 +202,48 @@ bool ExportWithTheLibrary(bool byGoods, const QString& path)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
+constexpr int kLongRows = 100000;
+constexpr int kLongColumns = 40;
+
+// The long export's numbers: two-decimal amounts, the same on both sides.
+double LongValue(int row, int column)
+{
+    return double((std::int64_t(row) * kLongColumns + column) * 7919 % 10000000) / 100.0;
+}
+
+// 100,000 rows of 40 amounts through the export's workbook, as the export writes its rows.
+bool ExportLongOurs(const QString& path)
+{
+    FailureReporter failures;
+    ExportWorkbook book(path, false, failures);
+    for (int column = 0; column < kLongColumns; ++column)
+        book.SetHeader(column, QStringLiteral("金额%1").arg(column));
+    const QString item = QStringLiteral("行");
+    for (int row = 1; row <= kLongRows; ++row) {
+        for (int column = 0; column < kLongColumns; ++column)
+            book.AddNumber(column, LongValue(row, column));
+        book.EndRow(item);
+    }
+    return book.Save(path) && failures.Count() == 0;
+}
+
+// The same cells by the library alone, in its constant-memory mode.
+bool ExportLongWithTheLibrary(const QString& path)
+{
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    const QByteArray folder = QFile::encodeName(g_inputs->folder);
+    options.tmpdir = const_cast<char*>(folder.constData());
+    lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+    lxw_worksheet* worksheet = workbook_add_worksheet(workbook, "发票明细");
+    for (int column = 0; column < kLongColumns; ++column)
+        worksheet_write_string(worksheet, 0, lxw_col_t(column), QStringLiteral("金额%1").arg(column).toUtf8().constData(), nullptr);
+    for (int row = 1; row <= kLongRows; ++row)
+        for (int column = 0; column < kLongColumns; ++column)
+            worksheet_write_number(worksheet, lxw_row_t(row), lxw_col_t(column), LongValue(row, column), nullptr);
+    return workbook_close(workbook) == LXW_NO_ERROR;
+}
+
 long ResidentKb()
 {
     QFile status(QStringLiteral("/proc/self/status"));
@@ -187,33 +258,44 @@ long ResidentKb()
 // One round, in a process of its own: prepares its side untimed, runs it timed, and writes
 // success, seconds and the growth of its resident memory over the timed start (kB, from the
 // peak) to the pipe the bench handed it.
-int RunRound(const char* side, bool byGoods, int pipeEnd, const QString& folder)
+int RunRound(const char* side, const char* kind, int pipeEnd, const QString& folder)
 {
     Inputs inputs;
     g_inputs = &inputs;
     inputs.folder = folder;
     inputs.progress = std::make_unique<CDlgProgress>();
     const bool ours = std::strcmp(side, "ours") == 0;
+    const bool isLong = std::strcmp(kind, "long") == 0;
+    const bool byGoods = std::strcmp(kind, "goods") == 0;
     bool ok = true;
-    if (ours)
+    if (isLong)
+        ;  // nothing to prepare: each side makes its numbers as it writes them
+    else if (ours)
         PrepareOurs(byGoods);
     else
         ok = PrepareLibrary(byGoods);
+    const QString path = folder + QStringLiteral("/bench-%1.xlsx").arg(getpid());
     const long startKb = ResidentKb();
     const auto start = std::chrono::steady_clock::now();
-    ok = ok && (ours ? ExportOurs(byGoods, folder + QStringLiteral("/bench.xlsx"))
-                     : ExportWithTheLibrary(byGoods, folder + QStringLiteral("/bench.xlsx")));
+    if (isLong)
+        ok = ok && (ours ? ExportLongOurs(path) : ExportLongWithTheLibrary(path));
+    else
+        ok = ok && (ours ? ExportOurs(byGoods, path) : ExportWithTheLibrary(byGoods, path));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
+    QFile::remove(path);
     const double figures[3] = {ok ? 1.0 : 0.0, seconds, double(usage.ru_maxrss - startKb)};
     const bool written = write(pipeEnd, figures, sizeof figures) == sizeof figures;
     g_inputs = nullptr;
     return written ? 0 : 1;
 }
 
+// The largest growth of resident memory each run saw, in MB, by run name.
+std::map<std::string, double> g_grownMb;
+
 // Starts one round as a new process of this bench and takes its figures from the pipe.
-void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods, int invoices)
+void RunInNewProcess(benchmark::State& state, const std::string& name, const char* side, const char* kind, int invoices)
 {
     double grownMb = 0;
     for (auto _ : state) {
@@ -228,7 +310,7 @@ void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods, in
         const pid_t child = fork();
         if (child == 0) {
             close(pipeEnds[0]);
-            const char* arguments[] = {"bench_excel_export", "--round", side, byGoods ? "goods" : "invoices",
+            const char* arguments[] = {"bench_excel_export", "--round", side, kind,
                                        count.c_str(), pipeEnd.c_str(), folder.constData(), nullptr};
             execv("/proc/self/exe", const_cast<char* const*>(arguments));
             _exit(127);
@@ -247,9 +329,49 @@ void RunInNewProcess(benchmark::State& state, const char* side, bool byGoods, in
         grownMb = std::max(grownMb, figures[2] / 1024.0);
     }
     state.counters["grown_MB"] = grownMb;
+    g_grownMb[name] = grownMb;
 }
 
-// Writes, with our road, the cells files of g_invoices invoices the library's rounds read back.
+// Amounts of the exported workbooks read back as the import reads a number cell, against the
+// texts the list shows: how many were compared and how many differed.
+int g_amountsCompared = 0;
+int g_amountsDiffering = 0;
+
+// Every number in an amount column of the sheet ("金额…" and the goods list's "明细金额") read as
+// the import reads it must be one of the amounts the list shows.
+void CompareAmounts(const platform::SpreadsheetSheet& sheet, const ExportJob& job)
+{
+    std::set<QString> shown;
+    for (const InvoiceInfo& invoice : job.m_vecExportInvoices) {
+        for (const InvFieldInfo& field : invoice.val) {
+            if (field.CloudName == QStringLiteral("invoiceLists")) {
+                for (const QString& cell : field.strValue.split(QRegularExpression(QStringLiteral("&&|&0_0&"))))
+                    if (cell.startsWith(QStringLiteral("amount:")))
+                        shown.insert(cell.mid(7));
+            } else if (field.strOtherName.startsWith(QStringLiteral("金额"))) {
+                shown.insert(field.strValue);
+            }
+        }
+    }
+    for (int column = 0; column <= sheet.lastColumn(); ++column) {
+        const QString heading = sheet.cell(0, column).text;
+        if (!heading.startsWith(QStringLiteral("金额")) && heading != QStringLiteral("明细金额"))
+            continue;
+        for (int row = 1; row <= sheet.lastRow(); ++row) {
+            const platform::SpreadsheetCell& cell = sheet.cell(row, column);
+            if (cell.kind != platform::CellKind::Number)
+                continue;
+            ++g_amountsCompared;
+            if (!shown.count(platform::ShortestDecimalText(cell.number))) {
+                if (++g_amountsDiffering <= 5)
+                    std::printf("amount read back as %s is no amount of the list\n", qPrintable(platform::ShortestDecimalText(cell.number)));
+            }
+        }
+    }
+}
+
+// Writes, with our road, the cells files of g_invoices invoices the library's rounds read back,
+// and compares their amounts with the list's.
 bool WriteCellsFiles(const QString& folder)
 {
     Inputs inputs;
@@ -264,6 +386,7 @@ bool WriteCellsFiles(const QString& folder)
             ok = false;
             break;
         }
+        CompareAmounts(reader.sheet(), inputs.job);
         std::printf("%d invoices, %s: %d rows x %d columns\n", g_invoices, byGoods ? "goods rows" : "invoice rows", reader.sheet().lastRow() + 1,
                     reader.sheet().lastColumn() + 1);
     }
@@ -275,19 +398,24 @@ bool WriteCellsFiles(const QString& folder)
 
 constexpr int kSizes[] = {300, 3000};
 
-// Both sides of both kinds of row at each size: "InvoiceRows300Ours", "GoodsRows3000Library" ...
+// Both sides of both kinds of row at each size: "InvoiceRows300Ours", "GoodsRows3000Library" ...,
+// and both sides of the long export.
 void RegisterRounds()
 {
+    auto add = [](const std::string& name, const char* side, const char* kind, int invoices, int rounds) {
+        benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { RunInNewProcess(state, name, side, kind, invoices); })
+            ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(rounds)->ReportAggregatesOnly(true)->UseManualTime();
+    };
     for (const int invoices : kSizes) {
         for (const bool byGoods : {false, true}) {
             for (const char* side : {"Ours", "Library"}) {
                 const std::string name = std::string(byGoods ? "GoodsRows" : "InvoiceRows") + std::to_string(invoices) + side;
-                const char* round = std::strcmp(side, "Ours") == 0 ? "ours" : "library";
-                benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) { RunInNewProcess(state, round, byGoods, invoices); })
-                    ->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(byGoods ? 7 : 9)->ReportAggregatesOnly(true)->UseManualTime();
+                add(name, std::strcmp(side, "Ours") == 0 ? "ours" : "library", byGoods ? "goods" : "invoices", invoices, byGoods ? 7 : 9);
             }
         }
     }
+    add("LongExport100kOurs", "ours", "long", 0, 3);
+    add("LongExport100kLibrary", "library", "long", 0, 3);
 }
 
 int main(int argc, char** argv)
@@ -297,7 +425,7 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (argc == 7 && std::strcmp(argv[1], "--round") == 0) {
         g_invoices = std::atoi(argv[4]);
-        return RunRound(argv[2], std::strcmp(argv[3], "goods") == 0, std::atoi(argv[5]), QFile::decodeName(argv[6]));
+        return RunRound(argv[2], argv[3], std::atoi(argv[5]), QFile::decodeName(argv[6]));
     }
     cpu_set_t core;
     CPU_ZERO(&core);
@@ -324,5 +452,12 @@ int main(int argc, char** argv)
             reporter.PrintRatio((name + "Ours").c_str(), (name + "Library").c_str(), "at most 1.2");
         }
     }
+    reporter.PrintRatio("LongExport100kOurs", "LongExport100kLibrary");
+    bench::PrintGoalLine("peak memory growth of a 100,000 x 40 number export", "ours", g_grownMb["LongExport100kOurs"], "library",
+                         g_grownMb["LongExport100kLibrary"], "MB", bench::Goal::AtMost(2.0),
+                         "largest growth of resident memory over 3 fresh rounds a side, both in constant-memory mode");
+    std::printf("GOAL exported amounts read back by the import as the list's text | compared %d | differing %d | goal 0 differing | %s | %s\n",
+                g_amountsCompared, g_amountsDiffering, g_amountsCompared > 0 && g_amountsDiffering == 0 ? "met" : "not met",
+                bench::MachineNote().c_str());
     return 0;
 }

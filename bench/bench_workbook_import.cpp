@@ -6,6 +6,7 @@
 // after one untimed round each. Nine rounds a side, taking turns; medians.
 // Goal: at least 3x faster (reference time / our time).
 #include "BenchRatios.h"
+#include "foundation/SpreadsheetWriterFile.h"
 #include "admin/CompanyWorkbookImport.h"
 #include "admin/ImportWorkbookLayout.h"
 #include "platform/SpreadsheetWriter.h"
@@ -42,8 +43,9 @@ struct Workbook {
                                       QStringLiteral("中国工商银行杭州分行"), QString(), QStringLiteral("批量导入")});
             writer.writeNumber(row, kAccountNo, 6222020000000000.0 / 1000 + row);
         }
-        if (!writer.save(path))
-            std::fprintf(stderr, "could not write the workbook: %s\n", qPrintable(writer.errorString()));
+        QString error;
+        if (!SaveSpreadsheetFile(writer, path, error))
+            std::fprintf(stderr, "could not write the workbook: %s\n", qPrintable(error));
     }
 };
 

@@ -1,6 +1,7 @@
 // Arbitrary rows written by SpreadsheetWriter in both formats and read back: .xls through freexl,
 // .xlsx through our reader. Every written text must come back unchanged. Cells are separated by
 // 0x1F and rows by 0x1E in the input; a cell starting with 0x1D holds a number instead.
+#include "foundation/SpreadsheetWriterFile.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 
@@ -68,26 +69,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         platform::SpreadsheetWriter writer(format);
         if (!writer.addSheet(QStringLiteral("错误数据")))
             __builtin_trap();
+        // A number the format cannot hold (in .xlsx the few next to the largest double) is
+        // refused, and no cell is written.
+        std::vector<FuzzCell> held;
         for (const FuzzCell& cell : cells) {
+            const bool holds = !cell.isNumber || writer.holdsNumber(cell.number);
             const bool written = cell.isNumber ? writer.writeNumber(cell.row, cell.column, cell.number)
                                                : writer.writeText(cell.row, cell.column, cell.text);
-            if (!written)
+            if (written != holds)
                 __builtin_trap();
+            if (holds)
+                held.push_back(cell);
         }
         const QString path = folder + (format == platform::SpreadsheetFormat::Xls ? "/r.xls" : "/r.xlsx");
-        if (!writer.save(path))
+        QString error;
+        if (!SaveSpreadsheetFile(writer, path, error))
             __builtin_trap();
         platform::SpreadsheetReader reader;
         if (!reader.load(path, format))
             __builtin_trap();
-        for (const FuzzCell& cell : cells) {
+        for (const FuzzCell& cell : held) {
             const platform::SpreadsheetCell& read = reader.sheet().cell(cell.row, cell.column);
             const bool same = cell.isNumber ? read.kind == platform::CellKind::Number && SameNumber(read.number, cell.number, format)
                                             : read.kind == platform::CellKind::Text && read.text == cell.text;
             if (!same)
                 __builtin_trap();
         }
-        if (reader.sheet().cellCount() != qsizetype(cells.size()))
+        if (reader.sheet().cellCount() != qsizetype(held.size()))
             __builtin_trap();
     }
     return 0;

@@ -1,5 +1,6 @@
 #include "admin/FailedRowsWorkbook.h"
 
+#include "foundation/SpreadsheetWriterFile.h"
 #include "platform/SpreadsheetWriter.h"
 
 namespace FailedRowsWorkbook {
@@ -21,9 +22,10 @@ bool Write(const QString& path, const QString& description, const QStringList& t
     int sheetRow = 2;
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow)
         written = writer.writeTextRow(sheetRow, *row);
-    written = written && writer.save(path);
+    QString reason;
+    written = written ? SaveSpreadsheetFile(writer, path, reason) : (reason = writer.errorString(), false);
     if (!written && error)
-        *error = writer.errorString();
+        *error = reason;
     return written;
 }
 

@@ -27,7 +27,7 @@ public:
 
     // False when the workbook or its sheet could not be made (errorString says why).
     bool IsCreated() const { return m_created; }
-    QString errorString() const { return m_writer.errorString(); }
+    QString errorString() const { return m_saveError.isEmpty() ? m_writer.errorString() : m_saveError; }
 
     // A cell of the heading row. Ignored once the heading row is written.
     void SetHeader(int column, const QString& text);
@@ -84,6 +84,7 @@ private:
     std::vector<Cell> m_headerCells;
     std::vector<Cell> m_row;  // the first m_rowCells are the row under way; the rest wait for reuse
     std::size_t m_rowCells = 0;
+    QString m_saveError;
     QString m_reportedItem;
     QSet<QString> m_reportedReasons;
 };

@@ -1,6 +1,7 @@
 #include "invoicecapture/ExportFailedRows.h"
 
 #include "invoicecapture/ExcelImportLayout.h"
+#include "foundation/SpreadsheetWriterFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SpreadsheetWriter.h"
 
@@ -15,9 +16,10 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
         written = writer.writeTextRow(sheetRow, {row->invoiceCode, row->invoiceNumber, row->billingDate, row->totalAmount,
                                               row->checkCode, row->errorInfo});
     }
-    written = written && writer.save(path);
+    QString reason;
+    written = written ? SaveSpreadsheetFile(writer, path, reason) : (reason = writer.errorString(), false);
     if (!written) {
-        platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(writer.errorString()), platform::MsgIconError);
+        platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(reason), platform::MsgIconError);
         return -1;
     }
     return 0;

@@ -20,6 +20,8 @@ public:
     bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) override;
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
+    // A number record holds the double's own eight bytes.
+    bool holdsNumber(double) const override { return true; }
     bool finish(QIODevice& out, QString& error) override;
 
     // The Workbook stream as it goes into the compound file.

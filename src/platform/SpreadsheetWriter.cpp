@@ -3,7 +3,7 @@
 #include "platform/BiffWorkbookBackend.h"
 #include "platform/XlsxWorkbookBackend.h"
 
-#include <QSaveFile>
+#include <QIODevice>
 #include <cmath>
 
 namespace platform {
@@ -138,25 +138,23 @@ bool SpreadsheetWriter::writeNumber(int row, int column, double value, quint16 b
         return false;
     if (!std::isfinite(value))
         return fail(QStringLiteral("not a finite number"));
+    if (!holdsNumber(value))
+        return fail(QStringLiteral("number beyond what a workbook holds: %1").arg(value, 0, 'g', 17));
     if (builtInFormatId > kLastBuiltInFormatId)
         return fail(QStringLiteral("no built-in number format %1").arg(builtInFormatId));
     return m_backend->writeNumber(row, column, value, builtInFormatId, m_error);
 }
 
-bool SpreadsheetWriter::save(const QString& path)
+bool SpreadsheetWriter::holdsNumber(double value) const
+{
+    return std::isfinite(value) && m_backend->holdsNumber(value);
+}
+
+bool SpreadsheetWriter::save(QIODevice& out)
 {
     if (m_sheetNames.isEmpty())
         return fail(QStringLiteral("workbook has no sheet"));
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return fail(file.errorString());
-    if (!m_backend->finish(file, m_error)) {
-        file.cancelWriting();
-        return false;
-    }
-    if (!file.commit())
-        return fail(file.errorString());
-    return true;
+    return m_backend->finish(out, m_error);
 }
 
 }  // namespace platform

@@ -1,13 +1,16 @@
 #pragma once
 // Writes a workbook: .xlsx through libxlsxwriter, .xls (BIFF8) through our own writer.
-// Cells are written into the sheet added last; the file appears only at save(), through
-// QSaveFile, so a failed save leaves an existing file as it was. In constant-memory mode an
-// .xlsx sheet is streamed to disk row by row, so rows must be written in ascending order.
+// Cells are written into the sheet added last; the workbook's bytes go out only at save(), into
+// a device the caller opened (the file writer's, which keeps an existing file as it was when
+// the save fails). In constant-memory mode an .xlsx sheet is streamed to a private temporary
+// folder row by row, so rows must be written in ascending order.
 
 #include "platform/SpreadsheetFormat.h"
 
 #include <QStringList>
 #include <memory>
+
+class QIODevice;
 
 namespace platform {
 
@@ -50,10 +53,16 @@ public:
     // Sets a row's height in points (0 to 409). .xlsx only.
     bool setRowHeight(int row, double height);
     // Writes a number cell shown through a built-in number format (0 General, 9 "0%",
-    // 14 date, 22 date and time ...). False as writeText, and for NaN and infinities.
+    // 14 date, 22 date and time ...). False as writeText, and for a value the format cannot
+    // hold (holdsNumber).
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId = 0);
-    // Writes the workbook to path. False with errorString() when it could not be written.
-    bool save(const QString& path);
+    // Whether a number cell of this format holds value so that a reader reads a number back:
+    // false for NaN and infinities, and in .xlsx for the few doubles next to the largest whose
+    // 16-digit text, all the library writes, lies beyond the largest double.
+    bool holdsNumber(double value) const;
+    // Writes the finished workbook into out, opened for writing. False with errorString() when
+    // it could not be written (out then holds a part of it at most).
+    bool save(QIODevice& out);
 
     QString errorString() const { return m_error; }
 

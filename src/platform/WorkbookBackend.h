@@ -16,6 +16,8 @@ public:
     virtual bool addSheet(const QString& name, QString& error) = 0;
     virtual bool writeText(int row, int column, const QString& text, bool wrapped, QString& error) = 0;
     virtual bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) = 0;
+    // Whether the file holds the finite value as a number a reader takes back.
+    virtual bool holdsNumber(double value) const = 0;
     // Joins the rectangle into one cell showing its top left cell.
     virtual bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) = 0;
     // Height in points.

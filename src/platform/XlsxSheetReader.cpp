@@ -447,8 +447,13 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         case CellType::Number:
             if (!value.isEmpty()) {
                 const auto number = ParseNumber(value);
-                if (!number)
-                    return malformed(u"number expected at line %1"_s.arg(xml.lineNumber()));
+                if (!number) {
+                    // A value no double holds (past the largest) or no number at all spoils its
+                    // own cell, as a spreadsheet program shows it, not the rest of the sheet.
+                    cell.kind = CellKind::Error;
+                    cell.text = u"#NUM!"_s;
+                    break;
+                }
                 cell.kind = CellKind::Number;
                 cell.number = *number;
                 // A double holds every integer only below about 9e15: beyond 1e15 the digits

@@ -1,9 +1,16 @@
 #include "platform/XlsxWorkbookBackend.h"
 
-#include "platform/XlsxNumberTexts.h"
-
+#include <QDir>
 #include <QFile>
 #include <xlsxwriter.h>
+
+#include <charconv>
+#include <cmath>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -207,6 +214,19 @@ lxw_format* XlsxWorkbookBackend::numberFormat(quint16 builtInFormatId)
     return format;
 }
 
+bool XlsxWorkbookBackend::holdsNumber(double value) const
+{
+    // Only next to the ends of the double's range can the library's 16 digits leave it.
+    const double magnitude = std::fabs(value);
+    if (magnitude == 0 || (magnitude >= 1e-300 && magnitude <= 1e300))
+        return true;
+    char text[32];
+    const int length = std::snprintf(text, sizeof text, "%.16G", value);  // the library's own form
+    double back = 0;
+    const auto [end, ec] = std::from_chars(text, text + length, back);
+    return ec == std::errc() && end == text + length && std::isfinite(back);
+}
+
 bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error)
 {
     if (!writable(error))
@@ -241,11 +261,16 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
         error = QStringLiteral("temporary folder not available");
         return false;
     }
-    if (!closeWorkbook(error) || !ShortenNumberTextsInPackage(m_bookPath, error))
+    if (!closeWorkbook(error))
         return false;
-    QFile book(m_bookPath);
-    if (!book.open(QIODevice::ReadOnly)) {
-        error = book.errorString();
+    // The folder is this writer's own (0700, made fresh), and the name is opened without
+    // following a link, so the bytes copied are the ones the library wrote.
+    QFile book;
+    const int fd = ::open(QFile::encodeName(m_bookPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 || !book.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        if (fd >= 0)
+            ::close(fd);
+        error = QStringLiteral("the written workbook cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     QByteArray chunk;

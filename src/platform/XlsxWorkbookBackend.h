@@ -1,7 +1,10 @@
 #pragma once
 // .xlsx through libxlsxwriter. The library writes only to a path, so the workbook is built
-// in a private temporary folder and its bytes are copied into the caller's file. In constant
-// memory each row goes to the folder once the next row starts.
+// in a folder of its own (made fresh, 0700, in the system's temporary folder) and its bytes are
+// copied into the caller's file. In constant memory each row goes to the folder once the next row starts.
+// Numbers are stored as the library writes them, with 16 significant digits (8896.69 as
+// 8896.690000000001): that text reads back as the same double for every amount of up to 16
+// digits, and readers that need a text take the shortest one of the value.
 
 #include "platform/WorkbookBackend.h"
 
@@ -30,6 +33,7 @@ public:
     bool mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error) override;
     bool setRowHeight(int row, double height, QString& error) override;
     bool writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error) override;
+    bool holdsNumber(double value) const override;
     bool finish(QIODevice& out, QString& error) override;
 
 private:

@@ -6,6 +6,7 @@
 
 #include "platform/SpreadsheetWriter.h"
 #include "support/Waits.h"
+#include "support/WorkbookFile.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -45,7 +46,7 @@ inline bool WriteXlsxFixture(const QString& path, const WorkbookRows& rows)
                 return false;
         }
     }
-    return writer.save(path);
+    return testsupport::SaveWorkbook(writer, path);
 }
 
 inline bool WriteXlsFixture(const QString& path, const WorkbookRows& rows)

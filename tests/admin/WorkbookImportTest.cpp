@@ -7,6 +7,7 @@
 #include "admin/StaffWorkbookImport.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
+#include "support/WorkbookFile.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -186,7 +187,7 @@ TEST(WorkbookImport, CellsOfOneTextShareOneCopyWithoutLineBreaks)
             ASSERT_TRUE(writer.writeText(row, 1, QStringLiteral("第%1行\n").arg(row)));
         }
         const QString path = FixturePath(format == platform::SpreadsheetFormat::Xls ? QStringLiteral("shared.xls") : QStringLiteral("shared.xlsx"));
-        ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+        ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
         const auto rows = ReadImportSheet(path, 2);
         ASSERT_TRUE(rows.has_value());

@@ -4,15 +4,18 @@
 #include "export/ExportJob.h"
 
 #include "foundation/CGlobalConfig.h"
+#include "platform/DecimalText.h"
 #include "platform/SpreadsheetReader.h"
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
+#include "support/XlsxSheetLayout.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -486,6 +489,64 @@ TEST(ExcelExport, OverlongTextsAreCutAndRowsPastTheLimitDropped)
     EXPECT_EQ(result.sheet.lastRow(), 65535);
     EXPECT_EQ(Number(result.sheet, 65535, 0), 65534);
     EXPECT_EQ(result.failures, QStringList{"第 1 张 (77): 超出工作表的行数上限 65536 行, 未写入"});
+}
+
+TEST(ExcelExport, AmountsReadBackAsTheListShowsThem)
+{
+    // Two-decimal amounts, most of which the sheet stores with 16 digits (8896.690000000001), and
+    // the largest double, whose 16 digits (1.797693134862316E+308) no double holds.
+    const QStringList amounts = {u"8896.69"_qs, u"9.2"_qs, u"0.07"_qs, u"1234567.1"_qs, u"100.01"_qs, u"99999999.99"_qs,
+                                 u"0.3"_qs, u"1.7976931348623157e308"_qs};
+    std::vector<InvoiceInfo> invoices;
+    for (const QString& amount : amounts)
+        invoices.push_back(Invoice(10, {{"invoiceNumber", u"1"_qs}, {"totalAmount", amount}}));
+    const ExportJob job = Job(invoices, {Column("totalAmount", "金额"), Column("invoiceNumber", "号码")});
+    for (const QString& name : {u"amounts.xlsx"_qs, u"amounts.xls"_qs}) {
+        const QString path = Path(name);
+        const Result result = Export(job, path);
+        EXPECT_EQ(result.outcome, JobOutcome::Completed) << name.toStdString();
+        EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(u'\n').toStdString();
+        ASSERT_TRUE(result.read) << name.toStdString();
+        const bool isXlsx = name.endsWith(u"x"_qs);
+        const auto layout = isXlsx ? testsupport::XlsxSheetLayout::Read(path) : testsupport::XlsxSheetLayout{};
+        for (int i = 0; i < amounts.size(); ++i) {
+            const SpreadsheetCell& cell = result.sheet.cell(i + 1, 0);
+            // As the Excel import takes a cell: a number as its shortest text, a text as it is.
+            const QString imported = cell.kind == CellKind::Number ? platform::ShortestDecimalText(cell.number) : cell.text;
+            if (i + 1 < amounts.size()) {
+                EXPECT_EQ(imported, amounts[i]) << name.toStdString();
+                if (isXlsx) {
+                    EXPECT_EQ(layout.storedValues.value(u"A%1"_qs.arg(i + 2)).toDouble(), amounts[i].toDouble()) << i;
+                }
+            } else if (isXlsx) {
+                EXPECT_EQ(cell.kind, CellKind::Text);
+                EXPECT_EQ(imported, amounts[i]);
+            } else {
+                EXPECT_EQ(cell.number, amounts[i].toDouble());  // .xls keeps the double itself
+            }
+        }
+    }
+}
+
+TEST(ExcelExport, ALinkAtTheTargetIsReplacedNotFollowed)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("excel-link"));
+    const QString elsewhere = folder + u"/elsewhere.xlsx"_qs;
+    {
+        QFile file(elsewhere);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("keep");
+    }
+    const QString target = folder + u"/导出.xlsx"_qs;
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+    const Result result = Export(Job({Invoice(10, {{"invoiceNumber", u"7"_qs}})}, {Column("invoiceNumber", "号码")}), target);
+    EXPECT_EQ(result.outcome, JobOutcome::Completed);
+    ASSERT_TRUE(result.read);
+    EXPECT_EQ(Text(result.sheet, 1, 0), u"7"_qs);
+    EXPECT_FALSE(QFileInfo(target).isSymLink());
+    QFile file(elsewhere);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("keep"));
 }
 
 TEST(ExcelExport, UnwritableTargetIsReportedAndNothingOpened)

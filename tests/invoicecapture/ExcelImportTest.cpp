@@ -12,6 +12,7 @@
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
+#include "support/WorkbookFile.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -97,7 +98,7 @@ QString WriteWorkbook(Maker maker, const std::vector<SheetCell>& cells, const QS
         EXPECT_TRUE(written) << writer.errorString().toStdString();
     }
     const QString path = folder + (maker == Maker::Xls ? "/import.xls" : "/import.xlsx");
-    EXPECT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    EXPECT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
     return path;
 }
 

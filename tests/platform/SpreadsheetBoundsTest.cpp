@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "support/Waits.h"
+#include "support/WorkbookFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +44,7 @@ constexpr bool kReaderHasAddressLimit = true;
 QString Saved(SpreadsheetWriter& writer, const QString& folder, const QString& name)
 {
     const QString path = testsupport::FreshFolder(folder) + u'/' + name;
-    EXPECT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    EXPECT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
     return path;
 }
 

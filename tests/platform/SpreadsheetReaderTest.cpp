@@ -2,6 +2,7 @@
 // and on broken or hostile files.
 
 #include "platform/ExcelSerialDate.h"
+#include "platform/DecimalText.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "platform/XlsChildRead.h"
@@ -9,10 +10,14 @@
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
+#include "support/WorkbookFile.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
+
+#include <limits>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -52,6 +57,28 @@ struct CountingSink final : platform::XlsRecordSink {
 const QByteArray kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 
 }  // namespace
+
+TEST(SpreadsheetReader, NumberCellNoDoubleHoldsSpoilsOnlyItself)
+{
+    // As a spreadsheet program writes them (17 digits) and as no double holds them.
+    const QByteArray rows = "<row r=\"1\"><c r=\"A1\"><v>0.30000000000000004</v></c>"
+                            "<c r=\"B1\"><v>8896.690000000001</v></c></row>"
+                            "<row r=\"2\"><c r=\"A2\"><v>1.797693134862316E+308</v></c>" + InlineCell("B2", QStringLiteral("发票"))
+                            + "</row><row r=\"3\"><c r=\"A3\"><v>12abc</v></c><c r=\"B3\"><v>1e999</v></c>"
+                              "<c r=\"C3\"><v>-1.7976931348623157E+308</v></c></row>";
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(Write(HandMadeXlsx::WithSheetData(rows), QStringLiteral("badnumber")))) << reader.errorString().toStdString();
+    const auto& sheet = reader.sheet();
+    EXPECT_EQ(sheet.cell(0, 0).number, 0.1 + 0.2);
+    EXPECT_EQ(platform::ShortestDecimalText(sheet.cell(0, 0).number), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(platform::ShortestDecimalText(sheet.cell(0, 1).number), QStringLiteral("8896.69"));
+    for (const auto& [row, column] : {std::pair{1, 0}, {2, 0}, {2, 1}}) {
+        EXPECT_EQ(sheet.cell(row, column).kind, CellKind::Error) << row << "," << column;
+        EXPECT_EQ(sheet.cell(row, column).text, QStringLiteral("#NUM!"));
+    }
+    EXPECT_EQ(sheet.cell(1, 1).text, QStringLiteral("发票"));
+    EXPECT_EQ(sheet.cell(2, 2).number, -std::numeric_limits<double>::max());
+}
 
 TEST(SpreadsheetReader, InlineStringsWithoutDimensionOrReferences)
 {
@@ -152,7 +179,7 @@ TEST(SpreadsheetReader, DatesReadAsTheSameSerialFromBothFormats)
             ASSERT_TRUE(writer.writeNumber(int(i), 0, cases[i].serial, cases[i].format));
         const QString path = testsupport::FreshFolder(QStringLiteral("dates"))
                              + (format == SpreadsheetFormat::Xls ? "/d.xls" : "/d.xlsx");
-        ASSERT_TRUE(writer.save(path));
+        ASSERT_TRUE(testsupport::SaveWorkbook(writer, path));
         SpreadsheetReader reader;
         ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
         for (size_t i = 0; i < cases.size(); ++i) {
@@ -193,8 +220,6 @@ TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
         {"row past the last", Write(sheet("<row r=\"1048577\">" + InlineCell("A1048577", "x") + "</row>"), "x3"), SpreadsheetFormat::Xlsx},
         {"column past the last", Write(sheet("<row>" + InlineCell("XFE1", "x") + "</row>"), "x4"), SpreadsheetFormat::Xlsx},
         {"row zero", Write(sheet("<row>" + InlineCell("A0", "x") + "</row>"), "x5"), SpreadsheetFormat::Xlsx},
-        {"not a number", Write(sheet("<row><c r=\"A1\"><v>12abc</v></c></row>"), "x6"), SpreadsheetFormat::Xlsx},
-        {"infinite number", Write(sheet("<row><c r=\"A1\"><v>1e999</v></c></row>"), "x7"), SpreadsheetFormat::Xlsx},
         {"no sheet", Write(HandMadeXlsx::WithSheetData(fine).member("xl/workbook.xml", "<workbook><sheets/></workbook>"), "x8"),
          SpreadsheetFormat::Xlsx},
         {"entity bomb", Write(sheet("").member("xl/worksheets/sheet1.xml",
@@ -234,7 +259,7 @@ TEST(SpreadsheetReader, CapsStopOversizedContent)
     for (int i = 0; i < 11; ++i)
         writer.writeText(i, 0, QStringLiteral("x"));
     const QString xls = testsupport::FreshFolder(QStringLiteral("cellsxls")) + "/c.xls";
-    ASSERT_TRUE(writer.save(xls));
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, xls));
     platform::SpreadsheetReadLimits tenCells;
     tenCells.maxCells = 10;
     for (const QString& path : {xlsx, xls}) {
@@ -278,7 +303,7 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
     ASSERT_TRUE(writer.addSheet(QStringLiteral("表")));
     writer.writeText(0, 0, QStringLiteral("发票代码"));
     const QString good = testsupport::FreshFolder(QStringLiteral("goodxls")) + QStringLiteral("/g.xls");
-    ASSERT_TRUE(writer.save(good));
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, good));
     ASSERT_TRUE(reader.load(good)) << reader.errorString().toStdString();
     EXPECT_EQ(reader.sheet().name, QStringLiteral("表"));
     EXPECT_EQ(reader.sheet().cell(0, 0).text, QStringLiteral("发票代码"));

@@ -1,16 +1,20 @@
 // Workbooks written by SpreadsheetWriter read back through SpreadsheetReader (and, for .xls,
 // through catdoc's xls2csv as a second reader).
 
+#include "platform/DecimalText.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "support/TestEnvironment.h"
 #include "support/XlsxSheetLayout.h"
+#include "support/WorkbookFile.h"
 
+#include <QBuffer>
 #include <QFileInfo>
 #include <QProcess>
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 using namespace Qt::StringLiterals;
@@ -73,7 +77,7 @@ TEST_P(RoundTrip, TextsAndNumbersReadBackExactly)
     ASSERT_TRUE(writer.writeText(1, 0, QString()));  // writes no cell
     ASSERT_TRUE(writer.writeText(0, 4, QStringLiteral("a") + QChar(0) + QStringLiteral("b")));
     const QString path = PathFor(format, QStringLiteral("roundtrip"));
-    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
@@ -114,7 +118,7 @@ TEST_P(RoundTrip, ManyDistinctStringsAndSeveralSheets)
     ASSERT_TRUE(writer.addSheet(QStringLiteral("第二页")));
     ASSERT_TRUE(writer.writeText(0, 0, QStringLiteral("second sheet")));
     const QString path = PathFor(format, QStringLiteral("many"));
-    ASSERT_TRUE(writer.save(path));
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path));
 
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
@@ -143,7 +147,7 @@ TEST_P(RoundTrip, LentTextIsSavedAsItWasWhenWritten)
     ASSERT_TRUE(writer.writeText(1, 0, QString::fromRawData(characters.data(), qsizetype(characters.size()))));
     std::fill(characters.begin(), characters.end(), QChar(u'丙'));
     const QString path = PathFor(format, QStringLiteral("lent"));
-    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
@@ -170,7 +174,7 @@ TEST_P(RoundTrip, ConstantMemoryTakesRowsInAscendingOrderOnly)
     ASSERT_TRUE(writer.addSheet(QStringLiteral("货物明细")));
     EXPECT_TRUE(writer.writeText(0, 0, QStringLiteral("a new sheet starts at the top")));
     const QString path = PathFor(format, QStringLiteral("constant"));
-    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
@@ -194,7 +198,7 @@ TEST(SpreadsheetWriter, LongestTextSurvivesInBothFormats)
         ASSERT_TRUE(writer.writeText(0, 0, longest));
         ASSERT_TRUE(writer.writeText(1, 0, QStringLiteral("after")));
         const QString path = PathFor(format, QStringLiteral("longest"));
-        ASSERT_TRUE(writer.save(path));
+        ASSERT_TRUE(testsupport::SaveWorkbook(writer, path));
         if (format == SpreadsheetFormat::Xls) {
             // Spread over eight string-table records: read by catdoc, which follows every CONTINUE.
             EXPECT_EQ(Xls2Csv(path), u'"' + longest + "\"\n\"after\"\n\f"_L1);
@@ -217,7 +221,7 @@ TEST(SpreadsheetWriter, LargeXlsNeedsMoreThanTheHeadersFatSlots)
         for (int column = 0; column < 10; ++column)
             writer.writeNumber(row, column, row * 10 + column + 0.5);
     const QString path = PathFor(SpreadsheetFormat::Xls, QStringLiteral("big"));
-    ASSERT_TRUE(writer.save(path));
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path));
     ASSERT_GT(QFileInfo(path).size(), 109LL * 128 * 512);
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
@@ -258,23 +262,26 @@ TEST(SpreadsheetWriter, RefusesWhatTheFormatCannotHold)
     }
 }
 
-TEST(SpreadsheetWriter, FailedSaveReportsAndLeavesTheTargetAlone)
+TEST(SpreadsheetWriter, FailedSaveReportsAndTheWriterSavesAgain)
 {
-    const QString folder = testsupport::FreshFolder(QStringLiteral("unwritable"));
     for (SpreadsheetFormat format : {SpreadsheetFormat::Xls, SpreadsheetFormat::Xlsx}) {
         SpreadsheetWriter writer(format);
         ASSERT_TRUE(writer.addSheet(QStringLiteral("s")));
         ASSERT_TRUE(writer.writeText(0, 0, QStringLiteral("x")));
-        EXPECT_FALSE(writer.save(folder + "/missing/dir/book.xls"));
+        QBuffer readOnly;
+        ASSERT_TRUE(readOnly.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(writer.save(readOnly));
         EXPECT_FALSE(writer.errorString().isEmpty());
-        EXPECT_FALSE(writer.save(folder));  // a folder, not a file
-        EXPECT_TRUE(QFileInfo(folder).isDir());
-        // The same writer still saves where it can.
-        EXPECT_TRUE(writer.save(folder + "/book.bin")) << writer.errorString().toStdString();
+        QBuffer good;
+        ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+        EXPECT_TRUE(writer.save(good)) << writer.errorString().toStdString();
+        EXPECT_GT(good.size(), 0);
     }
     SpreadsheetWriter empty(SpreadsheetFormat::Xls);
-    EXPECT_FALSE(empty.save(folder + "/nosheet.xls"));
-    EXPECT_FALSE(QFile::exists(folder + "/nosheet.xls"));
+    QBuffer buffer;
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly));
+    EXPECT_FALSE(empty.save(buffer));
+    EXPECT_EQ(buffer.size(), 0);
 }
 
 TEST(SpreadsheetWriter, MergedWrappedRowOfCustomHeightInXlsx)
@@ -288,7 +295,7 @@ TEST(SpreadsheetWriter, MergedWrappedRowOfCustomHeightInXlsx)
     ASSERT_TRUE(writer.mergeCells(0, 0, 0, 6)) << writer.errorString().toStdString();
     ASSERT_TRUE(writer.writeText(1, 6, u"错误原因"_s));
     ASSERT_TRUE(writer.mergeCells(3, 4, 1, 2));  // a second range, over two rows
-    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
     const auto layout = testsupport::XlsxSheetLayout::Read(path);
     ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
@@ -304,39 +311,62 @@ TEST(SpreadsheetWriter, MergedWrappedRowOfCustomHeightInXlsx)
     EXPECT_EQ(reader.sheet().lastColumn(), 6);
 }
 
-TEST(SpreadsheetWriter, XlsxStoresEachNumberInItsShortestExactText)
+TEST(SpreadsheetWriter, XlsxNumbersReadBackAsTheSameValueAndTheirShortestText)
 {
     const QString path = PathFor(SpreadsheetFormat::Xlsx, u"writer-number-texts"_s);
     const struct {
         double value;
-        const char* stored;
+        const char* shortest;  // what a reader that needs text makes of the value read
     } cases[] = {
-        {8896.69, "8896.69"},  // 16 digits would store 8896.690000000001
-        {0.07, "0.07"},        // and 0.07000000000000001
+        {8896.69, "8896.69"},  // stored as 16 digits: 8896.690000000001
+        {0.07, "0.07"},
         {0.13, "0.13"},
         {-1234567.1, "-1234567.1"},
         {42, "42"},
-        {1e-300, "1E-300"},    // already as short: left as the library wrote it
-        {7e-5, "7E-05"},       // 6.999999999999999E-05 shortened, and still in exponent form
+        {7e-5, "0.00007"},
+        {1e-300, nullptr},
+        {std::numeric_limits<double>::denorm_min(), nullptr},
+        {1.797693134862315e308, nullptr},  // its 16 digits stay below the largest double
     };
     SpreadsheetWriter writer(SpreadsheetFormat::Xlsx);
     ASSERT_TRUE(writer.addSheet(u"发票明细"_s));
     ASSERT_TRUE(writer.writeText(0, 0, u"金额"_s));
-    ASSERT_TRUE(writer.writeText(0, 1, u"8896.690000000001"_s));  // a text is the user's, kept as it is
+    ASSERT_TRUE(writer.writeText(0, 1, u"0012"_s));  // a text is the user's, kept as it is
     for (int i = 0; i < int(std::size(cases)); ++i)
-        ASSERT_TRUE(writer.writeNumber(i + 1, 0, cases[i].value, i == 2 ? 9 : 0));
-    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+        ASSERT_TRUE(writer.writeNumber(i + 1, 0, cases[i].value, i == 2 ? 9 : 0)) << i;
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
     const auto layout = testsupport::XlsxSheetLayout::Read(path);
     ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
-    for (int i = 0; i < int(std::size(cases)); ++i)
-        EXPECT_EQ(layout.storedValues.value(u"A%1"_s.arg(i + 2)), QString::fromLatin1(cases[i].stored)) << i;
+    EXPECT_EQ(layout.storedValues.value(u"A2"_s), u"8896.690000000001"_s);  // the library's own text, once zipped
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
-    for (int i = 0; i < int(std::size(cases)); ++i)
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        const QString stored = layout.storedValues.value(u"A%1"_s.arg(i + 2));
+        EXPECT_EQ(stored.toDouble(), cases[i].value) << i << " stored as " << stored.toStdString();
         EXPECT_EQ(reader.sheet().cell(i + 1, 0).number, cases[i].value) << i;
-    EXPECT_EQ(reader.sheet().cell(0, 1).text, u"8896.690000000001"_s);
+        if (cases[i].shortest) {
+            EXPECT_EQ(platform::ShortestDecimalText(reader.sheet().cell(i + 1, 0).number), QString::fromLatin1(cases[i].shortest)) << i;
+        }
+    }
+    EXPECT_EQ(reader.sheet().cell(0, 1).text, u"0012"_s);
     EXPECT_EQ(reader.sheet().cell(3, 0).numberFormatId, 9);
+}
+
+TEST(SpreadsheetWriter, XlsxRefusesTheDoublesWhose16DigitsPassTheLargest)
+{
+    SpreadsheetWriter xlsx(SpreadsheetFormat::Xlsx);
+    SpreadsheetWriter xls(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(xlsx.addSheet(u"s"_s));
+    ASSERT_TRUE(xls.addSheet(u"s"_s));
+    for (const double value : {std::numeric_limits<double>::max(), -std::numeric_limits<double>::max()}) {
+        EXPECT_FALSE(xlsx.holdsNumber(value));
+        EXPECT_FALSE(xlsx.writeNumber(0, 0, value));
+        EXPECT_TRUE(xlsx.errorString().contains(u"beyond"_s)) << xlsx.errorString().toStdString();
+        EXPECT_TRUE(xls.holdsNumber(value));  // .xls keeps the double's own bytes
+    }
+    EXPECT_TRUE(xlsx.holdsNumber(1.797693134862315e308));
+    EXPECT_FALSE(xlsx.holdsNumber(std::numeric_limits<double>::quiet_NaN()));
 }
 
 TEST(SpreadsheetWriter, RefusesLayoutItCannotWrite)

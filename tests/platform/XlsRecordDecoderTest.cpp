@@ -8,6 +8,7 @@
 #include "platform/XlsRecordDecoder.h"
 #include "platform/XlsRecordStream.h"
 #include "support/TestEnvironment.h"
+#include "support/WorkbookFile.h"
 
 #include <QStringList>
 #include <freexl.h>
@@ -318,7 +319,7 @@ TEST(XlsReader, RepeatedTextsReadBackInEveryCell)
         for (int column = 0; column < 4; ++column)
             ASSERT_TRUE(writer.writeText(row, column, expected(row, column)));
     const QString path = testsupport::FreshFolder(QStringLiteral("repeatedxls")) + QStringLiteral("/r.xls");
-    ASSERT_TRUE(writer.save(path)) << writer.errorString().toStdString();
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
 
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();

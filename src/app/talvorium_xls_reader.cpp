@@ -105,39 +105,48 @@ private:
 // The texts of the workbook's shared-string table sent so far, by content, each with its shared
 // index: every text is sent once, and every other cell holding it by that index, so the program
 // converts and keeps it once however many cells hold it and however many texts there are.
-// Texts are copied: freexl promises nothing about how long the text of a cell stays where it is.
+// Texts are copied (freexl promises nothing about how long the text of a cell stays where it is)
+// into one store that grows geometrically, in place where the allocator can. The table is sized
+// once for the texts the sheet can hold, so it is not rebuilt while the sheet is read.
 class SharedTexts {
 public:
     SharedTexts() = default;
     ~SharedTexts()
     {
-        for (std::size_t i = 0; i < m_capacity; ++i)
-            std::free(m_slots[i].text);
         std::free(m_slots);
+        std::free(m_store);
     }
     SharedTexts(const SharedTexts&) = delete;
     SharedTexts& operator=(const SharedTexts&) = delete;
+
+    // Room for this many texts without growing the table; false when out of memory.
+    bool reserve(std::size_t texts)
+    {
+        std::size_t capacity = 1024;
+        while (capacity / 4 * 3 < texts + 1)
+            capacity *= 2;
+        return capacity <= m_capacity || rebuild(capacity);
+    }
 
     enum class Seen { First, Again, NoMemory };
     // First: the text is new and takes index; Again: index is the one it took before.
     Seen see(const char* text, std::size_t length, std::uint32_t& index)
     {
-        if ((m_count + 1) * 4 > m_capacity * 3 && !grow())
+        if ((m_count + 1) * 4 > m_capacity * 3 && !rebuild(m_capacity ? m_capacity * 2 : 1024))
             return Seen::NoMemory;
         const std::uint64_t hash = Hash(text, length);
         for (std::size_t at = std::size_t(hash) & (m_capacity - 1);; at = (at + 1) & (m_capacity - 1)) {
             Slot& slot = m_slots[at];
-            if (!slot.text) {
-                slot.text = static_cast<char*>(std::malloc(length ? length : 1));
-                if (!slot.text)
+            if (!slot.used) {
+                if (!store(text, length, slot.offset))
                     return Seen::NoMemory;
-                std::memcpy(slot.text, text, length);
+                slot.used = true;
                 slot.length = length;
                 slot.hash = hash;
                 slot.index = index = std::uint32_t(m_count++);
                 return Seen::First;
             }
-            if (slot.hash == hash && slot.length == length && std::memcmp(slot.text, text, length) == 0) {
+            if (slot.hash == hash && slot.length == length && std::memcmp(m_store + slot.offset, text, length) == 0) {
                 index = slot.index;
                 return Seen::Again;
             }
@@ -146,10 +155,11 @@ public:
 
 private:
     struct Slot {
-        char* text;
+        std::size_t offset;  // in the store
         std::size_t length;
         std::uint64_t hash;
         std::uint32_t index;
+        bool used;
     };
 
     // Eight bytes a step, each multiplied in and its high bits folded back, so that texts differing
@@ -171,17 +181,34 @@ private:
         return hash ^ (hash >> 32);
     }
 
-    bool grow()
+    bool store(const char* text, std::size_t length, std::size_t& offset)
     {
-        const std::size_t capacity = m_capacity ? m_capacity * 2 : 1024;
+        if (m_storeSize + length > m_storeCapacity) {
+            std::size_t capacity = m_storeCapacity ? m_storeCapacity * 2 : 64 * 1024;
+            while (capacity < m_storeSize + length)
+                capacity *= 2;
+            char* grown = static_cast<char*>(std::realloc(m_store, capacity));
+            if (!grown)
+                return false;
+            m_store = grown;
+            m_storeCapacity = capacity;
+        }
+        std::memcpy(m_store + m_storeSize, text, length);
+        offset = m_storeSize;
+        m_storeSize += length;
+        return true;
+    }
+
+    bool rebuild(std::size_t capacity)
+    {
         auto* slots = static_cast<Slot*>(std::calloc(capacity, sizeof(Slot)));
         if (!slots)
             return false;
         for (std::size_t i = 0; i < m_capacity; ++i) {
-            if (!m_slots[i].text)
+            if (!m_slots[i].used)
                 continue;
             std::size_t at = std::size_t(m_slots[i].hash) & (capacity - 1);
-            while (slots[at].text)
+            while (slots[at].used)
                 at = (at + 1) & (capacity - 1);
             slots[at] = m_slots[i];
         }
@@ -194,6 +221,9 @@ private:
     Slot* m_slots = nullptr;
     std::size_t m_capacity = 0;  // a power of two
     std::size_t m_count = 0;
+    char* m_store = nullptr;
+    std::size_t m_storeSize = 0;
+    std::size_t m_storeCapacity = 0;
 };
 
 class FreexlHandle {
@@ -297,7 +327,14 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     out.put(rowsWithValues);
     out.put(cells);
 
+    // The sheet holds at most as many distinct texts as the string table declares and as it has
+    // cells, whichever is fewer.
+    unsigned int declaredTexts = 0;
+    if (freexl_get_info(handle.get(), FREEXL_BIFF_STRING_COUNT, &declaredTexts) != FREEXL_OK)
+        declaredTexts = 0;
     SharedTexts shared;
+    if (!shared.reserve(std::size_t(declaredTexts < cells ? declaredTexts : cells)))
+        return out.fail(kNoMemory);
     for (std::uint32_t row = 0; row < rows; ++row) {
         bool rowSent = false;
         for (std::uint16_t column = 0; column < columns; ++column) {

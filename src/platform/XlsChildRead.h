@@ -3,8 +3,11 @@
 // conversion), so it runs in a process of its own for each read (talvorium-xls-reader, beside
 // the program): a fault ends that process, never the program. The reader writes what freexl
 // read of the first sheet to a pipe as the records of XlsRecordStream.h; this side decodes them.
-// A reader that dies, hangs past the time limit or stops in mid-record gives a failed read. The
-// reader runs within an address-space limit and ends when the process that started it ends.
+// The whole read has one time limit (Bounds::timeoutMs): a reader still busy or silent when it
+// passes is killed and the read fails, as it does when the reader ends by a signal or with an exit
+// status other than 0, or before its end record. The reader limits its own address space to
+// Bounds::addressSpaceBytes (no limit for 0, or in a sanitizer build) and is killed when the
+// thread that started it ends; Run waits for it, so only the program's death ends it that way.
 
 #include <QByteArray>
 #include <QString>

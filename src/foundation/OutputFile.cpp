@@ -240,9 +240,12 @@ bool OutputFile::commit()
     bool written = !m_failed && m_pending->flush() && m_pending->error() == QFileDevice::NoError;
     if (!written)
         Fail(m_pending->errorString());
-    const mode_t mode = m_ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : ModeFor(m_folder, name.constData());
-    if (written && (m_kept || m_ownerOnly) && ::fchmod(m_descriptor, mode) != 0)
-        written = Fail(errno);
+    // A scratch file keeps the owner-only mode it was made with.
+    if (written && (m_kept || m_ownerOnly)) {
+        const mode_t mode = m_ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : ModeFor(m_folder, name.constData());
+        if (::fchmod(m_descriptor, mode) != 0)
+            written = Fail(errno);
+    }
     if (written && m_kept && ::fsync(m_descriptor) != 0)
         written = Fail(errno);
     written = written && Place(name);

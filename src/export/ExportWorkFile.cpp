@@ -61,10 +61,18 @@ int RenameToFreeName(const QByteArray& from, const QByteArray& to)
     if (errno != EINVAL)
         return errno;
     // A file system that cannot rename without replacing: a second link fails on a name in use.
-    if (::link(from.constData(), to.constData()) != 0)
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
+    }
+    if (errno == EEXIST)
         return errno;
-    ::unlink(from.constData());
-    return 0;
+    // Nor links (network shares, FAT): the name is looked at just before the rename, the best
+    // such a file system allows.
+    struct stat entry {};
+    if (::lstat(to.constData(), &entry) == 0)
+        return EEXIST;
+    return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
 }
 
 }  // namespace

@@ -223,9 +223,20 @@ bool OutputFile::Place(const QByteArray& name)
     if (errno != EINVAL)
         return Fail(errno == EEXIST ? TakenByAnother() : QString::fromLocal8Bit(std::strerror(errno)));
     // A file system that cannot rename without replacing: a second link fails on a name in use.
-    if (::linkat(m_folder, m_workName.constData(), m_folder, target, 0) != 0)
-        return Fail(errno == EEXIST ? TakenByAnother() : QString::fromLocal8Bit(std::strerror(errno)));
-    ::unlinkat(m_folder, m_workName.constData(), 0);
+    if (::linkat(m_folder, m_workName.constData(), m_folder, target, 0) == 0) {
+        ::unlinkat(m_folder, m_workName.constData(), 0);
+        m_workName.clear();
+        return true;
+    }
+    if (errno == EEXIST)
+        return Fail(TakenByAnother());
+    // Nor links (network shares, FAT): the name is looked at just before the rename, the best
+    // such a file system allows; the check after the commit still tells whose file it holds.
+    struct stat entry {};
+    if (::fstatat(m_folder, target, &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        return Fail(TakenByAnother());
+    if (::renameat(m_folder, m_workName.constData(), m_folder, target) != 0)
+        return Fail(errno);
     m_workName.clear();
     return true;
 }

@@ -1,10 +1,10 @@
 #include "admin/ImportTemplateDownload.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/OutputFile.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QTemporaryFile>
 
 namespace ImportTemplateDownload {
@@ -14,11 +14,12 @@ namespace {
 // The platform number the company template is asked for.
 constexpr int kCompanyTemplatePlatform = 5;
 
-bool CopyThroughSaveFile(const QString& from, const QString& to)
+// The user chose the destination in a save dialog, which asked before an existing file is replaced.
+bool CopyInPlace(const QString& from, const QString& to)
 {
     QFile source(from);
-    QSaveFile target(to);
-    if (!source.open(QIODevice::ReadOnly) || !target.open(QIODevice::WriteOnly))
+    OutputFile target(to);
+    if (!source.open(QIODevice::ReadOnly) || !target.open())
         return false;
     char buffer[65536];
     for (;;) {
@@ -59,7 +60,7 @@ bool Download(Kind kind, const QString& path)
     const int result = kind == Kind::Staff
                            ? theWebClient.DownloadExcelTemplate(received.fileName())
                            : theWebClient.DownloadExcelTemplateDynamic(kCompanyTemplatePlatform, received.fileName());
-    return result == 0 && IsWorkbookFile(received.fileName()) && CopyThroughSaveFile(received.fileName(), path);
+    return result == 0 && IsWorkbookFile(received.fileName()) && CopyInPlace(received.fileName(), path);
 }
 
 }  // namespace ImportTemplateDownload

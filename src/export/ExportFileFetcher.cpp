@@ -73,8 +73,7 @@ ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
         return downloaded;
     ExportWorkFile page(NewWorkPath(QStringLiteral(".jpg")));
     int pageCount = 0;
-    m_document.PdfPageToImage(downloaded.Path(), page.Path(), &pageCount, 1);
-    if (!IsFile(page.Path()))
+    if (m_document.PdfPageToImage(downloaded.Path(), page.Path(), &pageCount, 1) != 1 || !IsFile(page.Path()))
         return {};
     return page;
 }

@@ -76,7 +76,7 @@ private:
     bool Place(ExportWorkFile& file, const QString& target, const QString& what)
     {
         QString reason = QStringLiteral("下载失败");
-        if (!file.IsEmpty() && file.MoveTo(target, &reason))
+        if (!file.IsEmpty() && file.MoveTo(target, &reason, m_run.Targets().AtTarget(target)))
             return true;
         m_run.Failures().Add(what, reason);
         return false;

@@ -62,7 +62,7 @@ private:
             // The service's voucher PDF is the file itself.
             ExportWorkFile voucher = m_run.Fetcher().Download(invoice.voucherPath);
             QString reason = QStringLiteral("下载失败");
-            if (voucher.IsEmpty() || !voucher.MoveTo(target.path, &reason))
+            if (voucher.IsEmpty() || !voucher.MoveTo(target.path, &reason, m_run.Targets().AtTarget(target.path)))
                 m_run.Failures().Add(what, reason);
             return true;
         }
@@ -86,7 +86,7 @@ private:
             m_run.Failures().Add(what, QStringLiteral("下载失败"));
             return;
         }
-        if (!ImageToPdfPage(picture.Path(), target, typeCode)) {
+        if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target))) {
             m_run.Failures().Add(what, QStringLiteral("无法写入 %1").arg(QFileInfo(target).fileName()));
             return;
         }
@@ -99,7 +99,7 @@ private:
     {
         HaruDocument placeholder;
         QString reason;
-        if (!placeholder.AddPlaceholderPage(PlaceholderCaption(serverPath)) || !placeholder.SaveTo(target, &reason))
+        if (!placeholder.AddPlaceholderPage(PlaceholderCaption(serverPath)) || !placeholder.SaveTo(target, &reason, m_run.Targets().AtTarget(target)))
             m_run.Failures().Add(what, reason.isEmpty() ? QStringLiteral("无法写入") : reason);
     }
 

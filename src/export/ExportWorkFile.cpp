@@ -3,12 +3,14 @@
 #include "foundation/NewFilePermissions.h"
 
 #include <QFile>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <utility>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 ExportWorkFile::~ExportWorkFile()
 {
@@ -39,47 +41,92 @@ void ExportWorkFile::Remove()
     m_path.clear();
 }
 
-bool ExportWorkFile::MoveTo(const QString& target, QString* reason)
+namespace {
+
+// The permissions the moved file takes: those of the regular file it replaces, else a new
+// file's. A link's target is none of ours to copy from.
+QFileDevice::Permissions PermissionsAt(const QString& target)
 {
-    if (m_path.isEmpty()) {
-        if (reason)
-            *reason = QStringLiteral("没有文件");
-        return false;
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(target).constData(), &entry) == 0 && S_ISREG(entry.st_mode))
+        return QFile::permissions(target);
+    return NewFilePermissions();
+}
+
+// Renames without replacing: fails with EEXIST when the target's name is in use. 0 or errno.
+int RenameToFreeName(const QByteArray& from, const QByteArray& to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    // A file system that cannot rename without replacing: a second link fails on a name in use.
+    if (::link(from.constData(), to.constData()) == 0) {
+        ::unlink(from.constData());
+        return 0;
     }
+    if (errno == EEXIST)
+        return errno;
+    // Nor links (network shares, FAT): the name is looked at just before the rename, the best
+    // such a file system allows.
+    struct stat entry {};
+    if (::lstat(to.constData(), &entry) == 0)
+        return EEXIST;
+    return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::AtTarget atTarget)
+{
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (m_path.isEmpty())
+        return fail(QStringLiteral("没有文件"));
     // The work file is private to the user; the export gets what the file it replaces had, or
     // what a new file of the user gets.
-    QFile::setPermissions(m_path, PermissionsToKeep(target));
-    // rename() replaces the target atomically on one file system.
-    if (std::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(target).constData()) == 0) {
+    QFile::setPermissions(m_path, PermissionsAt(target));
+    const QByteArray from = QFile::encodeName(m_path);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat moved {};
+    if (::lstat(from.constData(), &moved) != 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    // A rename on one file system replaces the target (a link included, which it does not
+    // follow) in one step, or with KeepExisting leaves whatever took the name.
+    const int error = atTarget == OutputFile::AtTarget::Replace
+                          ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
+                          : RenameToFreeName(from, to);
+    if (error == 0) {
         m_path.clear();
+        struct stat placed {};
+        if (::lstat(to.constData(), &placed) != 0 || placed.st_dev != moved.st_dev || placed.st_ino != moved.st_ino)
+            return fail(QStringLiteral("文件名已被另一个文件占用"));
         return true;
     }
-    if (errno != EXDEV) {
-        if (reason)
-            *reason = QString::fromLocal8Bit(std::strerror(errno));
-        return false;
-    }
-    // Another file system: copied beside the target, then renamed over it.
+    if (error == EEXIST)
+        return fail(QStringLiteral("文件名已被另一个文件占用"));
+    if (error != EXDEV)
+        return fail(QString::fromLocal8Bit(std::strerror(error)));
+    // Another file system: copied into a new file there.
     QFile source(m_path);
-    QSaveFile copy(target);
-    if (!source.open(QIODevice::ReadOnly) || !copy.open(QIODevice::WriteOnly)) {
-        if (reason)
-            *reason = source.isOpen() ? copy.errorString() : source.errorString();
-        return false;
-    }
+    if (!source.open(QIODevice::ReadOnly))
+        return fail(source.errorString());
+    OutputFile copy(target, atTarget);
+    if (!copy.open())
+        return fail(copy.errorString());
     char buffer[1 << 16];
-    for (qint64 read; (read = source.read(buffer, sizeof buffer)) > 0;) {
-        if (copy.write(buffer, read) != read) {
-            if (reason)
-                *reason = copy.errorString();
-            return false;
-        }
+    qint64 read;
+    while ((read = source.read(buffer, sizeof buffer)) > 0) {
+        if (copy.write(buffer, read) != read)
+            return fail(copy.errorString());
     }
-    if (!copy.commit()) {
-        if (reason)
-            *reason = copy.errorString();
-        return false;
-    }
+    if (read < 0)
+        return fail(source.errorString());
+    if (!copy.commit())
+        return fail(copy.errorString());
     Remove();
     return true;
 }

@@ -2,6 +2,8 @@
 // A file of the private temporary work folder that one export step made: removed when the
 // object ends unless it was moved into place first.
 
+#include "foundation/OutputFile.h"
+
 #include <QString>
 
 class ExportWorkFile
@@ -22,9 +24,12 @@ public:
     QByteArray Bytes() const;
 
     // Puts the file at target, replacing a file there in one step, so the target holds either
-    // its old bytes or all the new ones. Afterwards this object holds no file. False, with the
-    // reason and the target untouched, when it cannot be moved.
-    bool MoveTo(const QString& target, QString* reason = nullptr);
+    // its old bytes or all the new ones; with KeepExisting (a target chosen as a free name)
+    // anything that took the name since stays and the move fails. A link at the target is never
+    // followed. Afterwards this object holds no file. False, with the reason and the target
+    // untouched, when it cannot be moved.
+    bool MoveTo(const QString& target, QString* reason = nullptr,
+                OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace);
     // Removes the file now.
     void Remove();
 

@@ -3,7 +3,6 @@
 #include "export/ExportTargetPath.h"
 #include "export/HaruErrorHandler.h"
 #include "foundation/GbkCodec.h"
-#include "foundation/NewFilePermissions.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -11,10 +10,7 @@
 #include <QImageWriter>
 #include <QPainter>
 #include <QFile>
-#include <QTemporaryFile>
 
-#include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <limits>
 #include <vector>
@@ -285,7 +281,7 @@ QByteArray HaruDocument::Bytes()
     return bytes;
 }
 
-bool HaruDocument::SaveTo(const QString& path, QString* reason)
+bool HaruDocument::SaveTo(const QString& path, QString* reason, OutputFile::AtTarget atTarget)
 {
     const auto fail = [reason](const QString& why) {
         if (reason)
@@ -294,12 +290,12 @@ bool HaruDocument::SaveTo(const QString& path, QString* reason)
     };
     if (!m_doc)
         return fail(QStringLiteral("PDF文档无法创建"));
-    // libharu writes the file itself: no second copy of every embedded picture in memory.
-    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    OutputFile file(path, atTarget);
     if (!file.open())
         return fail(file.errorString());
-    file.close();
-    const HPDF_STATUS status = HPDF_SaveToFile(m_doc, QFile::encodeName(file.fileName()).constData());
+    // libharu writes the file itself, through the name of the open file's descriptor: no second
+    // copy of every embedded picture in memory, and no name anyone else could put a link at.
+    const HPDF_STATUS status = HPDF_SaveToFile(m_doc, QFile::encodeName(file.descriptorPath()).constData());
     if (status != HPDF_OK) {
         const HPDF_STATUS detail = HPDF_GetErrorDetail(m_doc);
         HPDF_ResetError(m_doc);
@@ -307,12 +303,8 @@ bool HaruDocument::SaveTo(const QString& path, QString* reason)
             return fail(QString::fromLocal8Bit(std::strerror(int(detail))));
         return fail(QStringLiteral("PDF写入错误 0x%1").arg(status, 4, 16, QLatin1Char('0')));
     }
-    // A temporary file is private; the export gets the permissions of the file it replaces, or
-    // those of a new file.
-    file.setPermissions(PermissionsToKeep(path));
-    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    file.setAutoRemove(false);
+    if (!file.commit())
+        return fail(file.errorString());
     return true;
 }
 

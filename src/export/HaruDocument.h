@@ -5,6 +5,7 @@
 // Not shared between threads: give each its own document.
 
 #include "export/PdfPageSize.h"
+#include "foundation/OutputFile.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,10 +44,11 @@ public:
 
     // The document's bytes; empty when libharu cannot write it.
     QByteArray Bytes();
-    // Writes the document to path through a temporary file beside it renamed into place (an
-    // existing file is replaced). False, the reason in reason and the old file untouched, when
-    // it cannot be written.
-    bool SaveTo(const QString& path, QString* reason = nullptr);
+    // Writes the document to path as OutputFile writes a file (an existing file is replaced;
+    // with KeepExisting, a name chosen as free, whatever took it since stays and the save
+    // fails). False, the reason in reason and the old file untouched, when it cannot be written.
+    bool SaveTo(const QString& path, QString* reason = nullptr,
+                OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace);
 
 private:
     HPDF_Image LoadPicture(const QByteArray& pictureBytes);

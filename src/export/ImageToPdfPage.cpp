@@ -5,7 +5,7 @@
 
 #include <QFile>
 
-bool ImageToPdfPage(const QString& imagePath, const QString& pdfPath, int invoiceTypeCode)
+bool ImageToPdfPage(const QString& imagePath, const QString& pdfPath, int invoiceTypeCode, OutputFile::AtTarget atTarget)
 {
     QFile picture(imagePath);
     if (!picture.open(QIODevice::ReadOnly))
@@ -16,7 +16,7 @@ bool ImageToPdfPage(const QString& imagePath, const QString& pdfPath, int invoic
     if (!size)
         return false;
     HaruDocument document;
-    if (!document.AddPicturePage(bytes, *size) || !document.SaveTo(pdfPath))
+    if (!document.AddPicturePage(bytes, *size) || !document.SaveTo(pdfPath, nullptr, atTarget))
         return false;
     QFile::remove(imagePath);
     return true;

@@ -19,6 +19,9 @@ InvoiceFileTargets::Start InvoiceFileTargets::Begin(const QString& chosenPath, c
     }
     m_invoicePath = decision.path;
     m_replacing = taken && decision.path == wanted;
+    m_replacedPaths.clear();
+    if (m_replacing)
+        m_replacedPaths.insert(m_invoicePath);
     return Start::Write;
 }
 
@@ -30,7 +33,18 @@ QString InvoiceFileTargets::CompanionPath(const QString& suffix) const
 FileNameConflictResolver::Decision InvoiceFileTargets::SettleCompanion(const QString& suffix)
 {
     const QString path = CompanionPath(suffix);
-    if (m_replacing)
+    if (m_replacing) {
+        m_replacedPaths.insert(path);
         return {FileNameConflictResolver::Decision::Write, path};
-    return m_resolver.Resolve(path);
+    }
+    const bool taken = HasDirectoryEntry(path);
+    const FileNameConflictResolver::Decision decision = m_resolver.Resolve(path);
+    if (decision.action == FileNameConflictResolver::Decision::Write && taken && decision.path == path)
+        m_replacedPaths.insert(path);
+    return decision;
+}
+
+OutputFile::AtTarget InvoiceFileTargets::AtTarget(const QString& path) const
+{
+    return m_replacedPaths.contains(path) ? OutputFile::AtTarget::Replace : OutputFile::AtTarget::KeepExisting;
 }

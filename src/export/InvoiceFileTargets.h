@@ -5,8 +5,10 @@
 // replaces its namesake when the invoice's file replaced one; when the invoice's name was free,
 // a taken companion name is asked about like the invoice's.
 
+#include "foundation/OutputFile.h"
 #include "uikit/FileNameConflictResolver.h"
 
+#include <QSet>
 #include <QString>
 
 class InvoiceFileTargets
@@ -29,10 +31,14 @@ public:
     QString CompanionPath(const QString& suffix) const;
     // Where the companion is written (Write), or Skip for that file alone, or CancelExport.
     FileNameConflictResolver::Decision SettleCompanion(const QString& suffix);
+    // How a settled file of this invoice is written: over its namesake when the user chose to
+    // replace it, else into a name found free, which keeps whatever took it since.
+    OutputFile::AtTarget AtTarget(const QString& path) const;
 
 private:
     FileNameConflictResolver& m_resolver;
     QString m_invoicePath;
     QString m_ending;
     bool m_replacing = false;  // the invoice's answer was to replace its namesake
+    QSet<QString> m_replacedPaths;  // settled files of this invoice that replace a namesake
 };

@@ -3,35 +3,106 @@
 #include "foundation/NewFilePermissions.h"
 #include "foundation/PrivateFolder.h"
 
-#include <QDir>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QRandomGenerator>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
+constexpr int kNameBytes = NAME_MAX;
+constexpr int kRandomLetters = 6;
+// Tries at a free hidden name before giving up; each try is one random name among 56 billion.
+constexpr int kNameTries = 100;
+
+QString TakenByAnother()
+{
+    return QStringLiteral("文件名已被另一个文件占用");
+}
+
+// A hidden name beside the target that fits the file system's name limit whatever the target's
+// length: ".<target name, cut at a character>.<six random letters>".
+QByteArray HiddenNameFor(const QByteArray& name)
+{
+    static const char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray stem = name.left(kNameBytes - 2 - kRandomLetters);
+    // A UTF-8 character is not cut in two: continuation bytes are 10xxxxxx.
+    while (stem.size() < name.size() && !stem.isEmpty() && (uchar(name.at(stem.size())) & 0xC0) == 0x80)
+        stem.chop(1);
+    QByteArray hidden = '.' + stem + '.';
+    for (int i = 0; i < kRandomLetters; ++i)
+        hidden += kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters) - 1)];
+    return hidden;
+}
+
+mode_t ModeOf(QFileDevice::Permissions permissions)
+{
+    mode_t mode = 0;
+    if (permissions & QFileDevice::ReadOwner) mode |= S_IRUSR;
+    if (permissions & QFileDevice::WriteOwner) mode |= S_IWUSR;
+    if (permissions & QFileDevice::ExeOwner) mode |= S_IXUSR;
+    if (permissions & QFileDevice::ReadGroup) mode |= S_IRGRP;
+    if (permissions & QFileDevice::WriteGroup) mode |= S_IWGRP;
+    if (permissions & QFileDevice::ExeGroup) mode |= S_IXGRP;
+    if (permissions & QFileDevice::ReadOther) mode |= S_IROTH;
+    if (permissions & QFileDevice::WriteOther) mode |= S_IWOTH;
+    if (permissions & QFileDevice::ExeOther) mode |= S_IXOTH;
+    return mode;
+}
+
 // The permissions the new file takes: those of the regular file it replaces, else a new file's.
 // A link's target is none of ours to copy from.
-QFileDevice::Permissions PermissionsFor(const QString& path)
+mode_t ModeFor(int folder, const char* name)
 {
     struct stat entry {};
-    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode))
-        return PermissionsToKeep(path);
-    return NewFilePermissions();
+    if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode))
+        return entry.st_mode & 0777;
+    return ModeOf(NewFilePermissions());
+}
+
+QByteArray DescriptorLink(int descriptor)
+{
+    return "/proc/self/fd/" + QByteArray::number(descriptor);
+}
+
+// Gives a nameless file a name in the folder; fails with EEXIST when the name is in use.
+int LinkNameless(int descriptor, int folder, const char* name)
+{
+    if (::linkat(AT_FDCWD, DescriptorLink(descriptor).constData(), folder, name, AT_SYMLINK_FOLLOW) == 0)
+        return 0;
+    const int error = errno;
+    if (error == EEXIST)
+        return error;
+    // Without /proc: the descriptor itself, which takes a privilege most users lack.
+    return ::linkat(descriptor, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : error;
+}
+
+// Whether the folder's entry of that name is the open file.
+bool HoldsFile(int folder, const char* name, int descriptor)
+{
+    struct stat written {}, placed {};
+    return ::fstat(descriptor, &written) == 0 && ::fstatat(folder, name, &placed, AT_SYMLINK_NOFOLLOW) == 0
+        && written.st_dev == placed.st_dev && written.st_ino == placed.st_ino;
 }
 
 }  // namespace
 
-OutputFile::OutputFile(const QString& path) : m_path(path), m_kept(!IsScratchPath(path)) {}
+OutputFile::OutputFile(const QString& path, AtTarget atTarget)
+    : m_path(path), m_atTarget(atTarget), m_kept(!IsScratchPath(path))
+{
+}
 
 OutputFile::~OutputFile()
 {
     cancelWriting();
+    if (m_folder >= 0)
+        ::close(m_folder);
 }
 
 bool OutputFile::IsScratchPath(const QString& path)
@@ -40,27 +111,59 @@ bool OutputFile::IsScratchPath(const QString& path)
     return !root.isEmpty() && QFileInfo(path).absoluteFilePath().startsWith(root + QLatin1Char('/'));
 }
 
+bool OutputFile::Fail(const QString& reason)
+{
+    m_error = reason;
+    return false;
+}
+
+bool OutputFile::Fail(int error)
+{
+    return Fail(QString::fromLocal8Bit(std::strerror(error)));
+}
+
 bool OutputFile::open()
 {
-    // A unique hidden name beside the target, kept after closing so it can be renamed over the
-    // target; until then a folder's listing shows no half-written file.
-    const QFileInfo target(m_path);
-    QTemporaryFile temporary(target.dir().filePath(QLatin1Char('.') + target.fileName() + QStringLiteral(".XXXXXX")));
-    temporary.setAutoRemove(false);
-    if (!temporary.open()) {
-        m_error = temporary.errorString();
-        return false;
-    }
-    const QString name = temporary.fileName();
-    temporary.close();
-    m_pending = std::make_unique<QFile>(name);
-    if (!m_pending->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        m_error = m_pending->errorString();
-        QFile::remove(name);
-        m_pending.reset();
-        return false;
-    }
+    cancelWriting();
+    m_error.clear();
     m_failed = false;
+    const QFileInfo target(m_path);
+    const QByteArray name = QFile::encodeName(target.fileName());
+    if (name.isEmpty())
+        return Fail(QStringLiteral("没有文件名"));
+    if (name.size() > kNameBytes)
+        return Fail(ENAMETOOLONG);
+    if (m_folder >= 0)
+        ::close(m_folder);
+    // The folder is held from here on: a folder moved or replaced by a link meanwhile does not
+    // change where the file goes.
+    m_folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (m_folder < 0)
+        return Fail(errno);
+    m_descriptor = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (m_descriptor < 0) {
+        // EISDIR, EOPNOTSUPP or EINVAL: a kernel or file system without nameless files.
+        if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
+            return Fail(errno);
+        for (int attempt = 0; attempt < kNameTries && m_descriptor < 0; ++attempt) {
+            m_workName = HiddenNameFor(name);
+            m_descriptor = ::openat(m_folder, m_workName.constData(), O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC,
+                                    S_IRUSR | S_IWUSR);
+            if (m_descriptor < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_descriptor < 0) {
+            const int error = errno;
+            m_workName.clear();
+            return Fail(error);
+        }
+    }
+    m_pending = std::make_unique<QFile>();
+    if (!m_pending->open(m_descriptor, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
+        const QString reason = m_pending->errorString();
+        Release();
+        return Fail(reason);
+    }
     return true;
 }
 
@@ -77,38 +180,116 @@ QIODevice* OutputFile::device()
     return m_pending.get();
 }
 
+QString OutputFile::descriptorPath() const
+{
+    return m_pending ? QString::fromLatin1(DescriptorLink(m_descriptor)) : QString();
+}
+
+bool OutputFile::Place(const QByteArray& name)
+{
+    const char* target = name.constData();
+    if (m_workName.isEmpty() && m_atTarget == AtTarget::KeepExisting) {
+        // Linking fails on a name in use: nothing that took the name since it was chosen is lost.
+        const int error = LinkNameless(m_descriptor, m_folder, target);
+        return error == 0 || Fail(error == EEXIST ? TakenByAnother() : QString::fromLocal8Bit(std::strerror(error)));
+    }
+    if (m_workName.isEmpty()) {
+        // A name cannot be linked over: the file gets a hidden name first, which then replaces
+        // the target in one step.
+        for (int attempt = 0; attempt < kNameTries; ++attempt) {
+            const QByteArray hidden = HiddenNameFor(name);
+            const int error = LinkNameless(m_descriptor, m_folder, hidden.constData());
+            if (error == 0) {
+                m_workName = hidden;
+                break;
+            }
+            if (error != EEXIST)
+                return Fail(error);
+        }
+        if (m_workName.isEmpty())
+            return Fail(EEXIST);
+    }
+    if (m_atTarget == AtTarget::Replace) {
+        // renameat() replaces an existing entry (a link included, which it does not follow).
+        if (::renameat(m_folder, m_workName.constData(), m_folder, target) != 0)
+            return Fail(errno);
+        m_workName.clear();
+        return true;
+    }
+    if (::renameat2(m_folder, m_workName.constData(), m_folder, target, RENAME_NOREPLACE) == 0) {
+        m_workName.clear();
+        return true;
+    }
+    if (errno != EINVAL)
+        return Fail(errno == EEXIST ? TakenByAnother() : QString::fromLocal8Bit(std::strerror(errno)));
+    // A file system that cannot rename without replacing: a second link fails on a name in use.
+    if (::linkat(m_folder, m_workName.constData(), m_folder, target, 0) == 0) {
+        ::unlinkat(m_folder, m_workName.constData(), 0);
+        m_workName.clear();
+        return true;
+    }
+    if (errno == EEXIST)
+        return Fail(TakenByAnother());
+    // Nor links (network shares, FAT): the name is looked at just before the rename, the best
+    // such a file system allows; the check after the commit still tells whose file it holds.
+    struct stat entry {};
+    if (::fstatat(m_folder, target, &entry, AT_SYMLINK_NOFOLLOW) == 0)
+        return Fail(TakenByAnother());
+    if (::renameat(m_folder, m_workName.constData(), m_folder, target) != 0)
+        return Fail(errno);
+    m_workName.clear();
+    return true;
+}
+
 bool OutputFile::commit()
 {
-    if (!m_pending) return false;
-    const QString name = m_pending->fileName();
-    bool written = !m_failed && m_pending->flush() && m_pending->error() == QFileDevice::NoError;
-    if (written && m_kept && ::fsync(m_pending->handle()) != 0) {
-        m_error = QString::fromLocal8Bit(std::strerror(errno));
-        written = false;
+    if (!m_pending) {
+        if (m_error.isEmpty()) m_error = QStringLiteral("文件未打开");
+        return false;
     }
-    if (!written && m_error.isEmpty()) m_error = m_pending->errorString();
-    m_pending->close();
-    m_pending.reset();
-    if (written && m_kept) QFile::setPermissions(name, PermissionsFor(m_path));
-    // rename() replaces an existing target (a link included, which it does not follow) in one step.
-    if (written && std::rename(QFile::encodeName(name).constData(), QFile::encodeName(m_path).constData()) == 0)
-        return true;
-    if (written) m_error = QString::fromLocal8Bit(std::strerror(errno));
-    QFile::remove(name);
-    return false;
+    const QByteArray name = QFile::encodeName(QFileInfo(m_path).fileName());
+    bool written = !m_failed && m_pending->flush() && m_pending->error() == QFileDevice::NoError;
+    if (!written)
+        Fail(m_pending->errorString());
+    // A scratch file keeps the owner-only mode it was made with.
+    if (written && (m_kept || m_ownerOnly)) {
+        const mode_t mode = m_ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : ModeFor(m_folder, name.constData());
+        if (::fchmod(m_descriptor, mode) != 0)
+            written = Fail(errno);
+    }
+    if (written && m_kept && ::fsync(m_descriptor) != 0)
+        written = Fail(errno);
+    written = written && Place(name);
+    // Another writer may have put its own file at the name right after: the commit says so.
+    if (written && !HoldsFile(m_folder, name.constData(), m_descriptor))
+        written = Fail(TakenByAnother());
+    Release();
+    return written;
+}
+
+void OutputFile::Release()
+{
+    if (m_pending) {
+        m_pending->close();
+        m_pending.reset();
+    }
+    if (m_descriptor >= 0) {
+        ::close(m_descriptor);
+        m_descriptor = -1;
+    }
+    if (!m_workName.isEmpty()) {
+        ::unlinkat(m_folder, m_workName.constData(), 0);
+        m_workName.clear();
+    }
 }
 
 void OutputFile::cancelWriting()
 {
-    if (!m_pending) return;
-    const QString name = m_pending->fileName();
-    m_pending->close();
-    m_pending.reset();
-    QFile::remove(name);
+    Release();
 }
 
 QString OutputFile::errorString() const
 {
-    if (m_pending) return m_pending->errorString();
+    if (m_pending && m_pending->error() != QFileDevice::NoError) return m_pending->errorString();
     return m_error;
 }

@@ -1,11 +1,16 @@
 #pragma once
-// A file written whole or not at all: the bytes go to a new file beside the target, which
-// replaces the target only on commit(). A file the user keeps, or the program reads back as its
-// state, is synced to disk before it replaces the old one. A scratch file in the private
-// temporary folder (previews, downloads about to be shown or sent on) is only renamed: losing
-// it in a crash costs nothing, while a sync costs milliseconds for every page.
-// The commit replaces the directory entry itself: a symbolic link at the target is replaced by
-// the file, never followed to wherever it points.
+// A file written whole or not at all. The bytes go to a file without a name, made in the target's
+// folder, which gets the target's name only on commit(): a listing never shows a half-written
+// file, and a program that dies while writing leaves nothing behind. Where the file system makes
+// no nameless files, the bytes go to a hidden name beside the target instead (left behind only
+// when the program dies while writing). Every write goes through the descriptor the file was
+// made with; no name is opened again, so a link placed on the way leads nowhere.
+// A file the user keeps, or the program reads back as its state, is synced to disk before it
+// replaces the old one. A scratch file in the private temporary folder (previews, downloads about
+// to be shown or sent on) is not: losing it in a crash costs nothing, while a sync costs
+// milliseconds for every page.
+// The commit puts the file at the directory entry itself, never follows a link there, and
+// answers true only when the target's name then holds the file written.
 
 #include <QFile>
 #include <QString>
@@ -14,7 +19,15 @@
 
 class OutputFile {
 public:
-    explicit OutputFile(const QString& path);
+    // What the commit does with a directory entry that has the target's name by then.
+    enum class AtTarget {
+        Replace,  // replaced: a file the user agreed to overwrite, or the program's own file
+        // Kept, and the commit fails: the name was chosen because it was free, so whatever
+        // took it since (a dangling link included) belongs to someone else.
+        KeepExisting,
+    };
+
+    explicit OutputFile(const QString& path, AtTarget atTarget = AtTarget::Replace);
     ~OutputFile();  // an uncommitted file is dropped
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -22,20 +35,40 @@ public:
     // Whether the path lies in the private temporary folder, so it is written without a sync.
     static bool IsScratchPath(const QString& path);
 
+    // The committed file is readable and writable by its owner alone, whatever it replaces
+    // (files that hold sign-in keys). Called before commit().
+    void setOwnerOnly() { m_ownerOnly = true; }
+
     bool open();  // write-only
     qint64 write(const char* data, qint64 size);
     qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
     // The device to hand to writers such as QImageWriter; valid once open() succeeded.
     QIODevice* device();
-    // Replaces the target with what was written; false (target untouched) on any failure.
+    // A name that opens the file being written, not the target (its descriptor's entry under
+    // /proc), for a library that writes only to a file it opens itself; empty unless open.
+    QString descriptorPath() const;
+    // Replaces the target with what was written; false (target untouched) on any failure, also
+    // when the target's name holds another file once the file is in place.
     bool commit();
     void cancelWriting();
     QString errorString() const;
 
 private:
+    bool Fail(const QString& reason);
+    bool Fail(int error);
+    // Gives the written file the target's name; false with the reason when it cannot.
+    bool Place(const QByteArray& name);
+    // Closes the file; a named work file not placed is removed.
+    void Release();
+
     QString m_path;
+    AtTarget m_atTarget;
     bool m_kept;  // synced, and given the permissions a kept file has
+    bool m_ownerOnly = false;
+    int m_folder = -1;          // the target's folder, held open from open() to the end
+    int m_descriptor = -1;      // the file written, which m_pending writes through
     std::unique_ptr<QFile> m_pending;
+    QByteArray m_workName;      // the hidden name where the file system makes no nameless files
     bool m_failed = false;
     QString m_error;
 };

@@ -1,9 +1,9 @@
 #include "foundation/XmlTree.h"
 
+#include "foundation/OutputFile.h"
 #include "foundation/ProfileIni.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
@@ -177,12 +177,14 @@ QByteArray XmlDocument::serialize() const
 
 bool XmlDocument::save(const QString& path) const
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
+    OutputFile file(path);
     // The program's files hold sign-in keys and live in the private work folder: owner only.
-    file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    file.write(serialize());
+    file.setOwnerOnly();
+    if (!file.open())
+        return false;
+    const QByteArray text = serialize();
+    if (file.write(text) != text.size())
+        return false;
     return file.commit();
 }
 

@@ -57,7 +57,8 @@ public:
     bool load(const QString& path);
     // The document as UTF-8 with the declaration; every line ends with CR LF.
     QByteArray serialize() const;
-    // Writes the document through a save file, so a failed write leaves the old file whole.
+    // Writes the document as OutputFile writes a file, readable by its owner alone: a failed
+    // write leaves the old file whole, a link at path is replaced, never followed.
     bool save(const QString& path) const;
 
     bool isEmpty() const { return !m_root; }

@@ -104,11 +104,12 @@ QImage RenderRows(const PageToRender& found, double dpi, int top, int rows)
 
 void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 
-enum class ScannedJpeg { Kept, NotOne, Damaged };
+enum class ScannedJpeg { Kept, NotOne, Damaged, NotWritten };
 
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG: rendering would
 // decode it and encode it again to the same pixels, less sharp, at many times the cost. The JPEG
-// is decoded first, as any picture is: one that does not hold every row is no page picture.
+// is checked first by reading every coded block at an eighth of its size: one that does not
+// hold every row is no page picture.
 ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
     const QByteArray jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
@@ -119,18 +120,19 @@ ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QStrin
         return ScannedJpeg::Damaged;
     OutputFile file(imagePath);
     if (!file.open())
-        return ScannedJpeg::NotOne;
+        return ScannedJpeg::NotWritten;
     if (file.write(jpeg) != jpeg.size()) {
         file.cancelWriting();
-        return ScannedJpeg::NotOne;
+        return ScannedJpeg::NotWritten;
     }
-    return file.commit() ? ScannedJpeg::Kept : ScannedJpeg::NotOne;
+    return file.commit() ? ScannedJpeg::Kept : ScannedJpeg::NotWritten;
 }
 
 // The page drawn by Poppler's own renderer straight into 24-bit RGB rows on white, as the
 // Qt binding draws it (anti-aliased text and lines, no hinting), without the binding's 32-bit
 // picture: an A4 page at 300 dpi stays below the size the C library hands back for the next
-// page, and the rows go to the JPEG encoder as they are. Empty when rendering failed.
+// page, and the rows go to the JPEG encoder as they are. False when rendering failed or the
+// picture could not be written.
 bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
@@ -146,8 +148,7 @@ bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imageP
         return false;
     const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
     // Written as CDib::Save writes a 24-bit picture.
-    CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi));
-    return true;
+    return CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi)) == 1;
 }
 
 }  // namespace
@@ -165,7 +166,8 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
 {
     const GlobalParamsIniter popplerSettings(IgnorePopplerError);
     PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
-    // Not a PDF, damaged or locked: read to the end, no pages.
+    // A file Poppler cannot open (no PDF, locked, or damaged past its repair) is answered as a
+    // document read to the end that has no pages: 1 and a page count of 0, no picture written.
     if (!document.isOk()) {
         pageCount = 0;
         return 1;
@@ -186,7 +188,7 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
         return 0;
     const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
                                                                  : ScannedJpeg::NotOne;
-    if (scan == ScannedJpeg::Damaged)
+    if (scan == ScannedJpeg::Damaged || scan == ScannedJpeg::NotWritten)
         return 0;
     if (scan == ScannedJpeg::NotOne && !RenderAndSave(document, page, size, imagePath))
         return 0;

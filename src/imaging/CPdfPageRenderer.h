@@ -25,8 +25,9 @@ public:
 
     // 1 when the document was read to the end: pageCount holds its page count (0 for a file that
     // is not a readable PDF) and, when page (1-based) exists, the page is written to imagePath.
-    // 0 when the page could not be rendered, also when it is one scanned JPEG that does not hold
-    // every row; pageCount is then untouched.
+    // 0 when the page could not be rendered or its picture could not be written (a full disk, a
+    // folder gone), also when it is one scanned JPEG that does not hold every row; pageCount is
+    // then untouched.
     static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
 
     // Whether the file opens as a PDF, unlocked, with at least one page.

@@ -2,11 +2,16 @@
 #include "foundation/OutputFile.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 namespace {
 
@@ -29,6 +34,14 @@ bool Replace(const QString& target, bool commit)
     file.cancelWriting();
     return !file.commit();
 }
+
+// Every entry of the folder, hidden ones included.
+QStringList Entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+constexpr char kKilledChildTarget[] = "TALVORIUM_OUTPUT_FILE_KILLED_TARGET";
 
 }  // namespace
 
@@ -89,4 +102,133 @@ TEST(OutputFile, ALinkAtTheTargetIsReplacedNotFollowed)
     }
     EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/nothing.pdf")));
     EXPECT_EQ(Contents(existing), "outside");
+}
+
+TEST(OutputFile, NothingIsInTheFolderUntilTheCommit)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-nameless"));
+    const QString target = folder + QStringLiteral("/导出.pdf");
+    OutputFile file(target);
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write(QByteArray(1 << 20, 'x')), 1 << 20);
+    EXPECT_EQ(Entries(folder), QStringList()) << "not even a hidden work file";
+    ASSERT_TRUE(file.commit());
+    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("导出.pdf")});
+    EXPECT_EQ(QFileInfo(target).size(), 1 << 20);
+}
+
+TEST(OutputFile, EveryNameTheFileSystemTakesIsWritten)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-long-names"));
+    QStringList names;
+    for (int bytes = 240; bytes <= 255; ++bytes)
+        names << QString(bytes - 4, QLatin1Char('n')) + QStringLiteral(".pdf");
+    // 253 and 255 bytes of three-byte characters: a work name is cut only between characters.
+    names << QString(83, QChar(0x5BFC)) + QStringLiteral(".pdf");
+    names << QString(84, QChar(0x5BFC)) + QStringLiteral("123");
+    for (const QString& name : names) {
+        const QString target = folder + QLatin1Char('/') + name;
+        SCOPED_TRACE(QFile::encodeName(name).size());
+        for (const OutputFile::AtTarget atTarget : {OutputFile::AtTarget::KeepExisting, OutputFile::AtTarget::Replace}) {
+            OutputFile file(target, atTarget);
+            ASSERT_TRUE(file.open()) << file.errorString().toStdString();
+            ASSERT_EQ(file.write(QByteArray("whole")), 5);
+            ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+            EXPECT_EQ(Contents(target), "whole");
+            QFile::remove(target);   // KeepExisting next time round takes a free name again
+        }
+    }
+    EXPECT_EQ(Entries(folder), QStringList()) << "no work file stays behind";
+    // A name past the limit is refused, and the reason says so.
+    OutputFile tooLong(folder + QLatin1Char('/') + QString(256, QLatin1Char('n')));
+    EXPECT_FALSE(tooLong.open());
+    EXPECT_TRUE(tooLong.errorString().contains(QStringLiteral("too long"), Qt::CaseInsensitive))
+        << tooLong.errorString().toStdString();
+}
+
+// Another writer takes the name after the file was opened: a link (dangling or not) or a file.
+// A name chosen as free keeps what took it and the commit fails; a replace replaces it.
+TEST(OutputFile, ANameChosenAsFreeIsNeverTakenFromAnotherWriter)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-taken"));
+    const QString outside = testsupport::FreshFolder(QStringLiteral("output-taken-outside"));
+    const QString existing = outside + QStringLiteral("/existing.pdf");
+    QFile other(existing);
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly) && other.write("outside") == 7);
+    other.close();
+    const QString target = folder + QStringLiteral("/chosen.pdf");
+    const struct {
+        const char* name;
+        std::function<bool()> take;
+    } takers[] = {
+        {"dangling link", [&] { return QFile::link(outside + QStringLiteral("/nothing.pdf"), target); }},
+        {"link to a file", [&] { return QFile::link(existing, target); }},
+        {"file", [&] {
+             QFile file(target);
+             return file.open(QIODevice::WriteOnly) && file.write("theirs") == 6;
+         }},
+    };
+    for (const auto& taker : takers) {
+        SCOPED_TRACE(taker.name);
+        {
+            OutputFile file(target, OutputFile::AtTarget::KeepExisting);
+            ASSERT_TRUE(file.open());
+            ASSERT_EQ(file.write(QByteArray("ours")), 4);
+            ASSERT_TRUE(taker.take());
+            const QFileInfo before(target);
+            EXPECT_FALSE(file.commit());
+            EXPECT_FALSE(file.errorString().isEmpty());
+            EXPECT_EQ(QFileInfo(target).isSymLink(), before.isSymLink());
+            EXPECT_EQ(QFileInfo(target).symLinkTarget(), before.symLinkTarget());
+            if (!before.isSymLink()) {
+                EXPECT_EQ(Contents(target), "theirs");
+            }
+            EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("chosen.pdf")}) << "no leftovers";
+        }
+        {
+            OutputFile file(target);   // the user agreed to replace it
+            ASSERT_TRUE(file.open());
+            ASSERT_EQ(file.write(QByteArray("ours")), 4);
+            ASSERT_TRUE(file.commit()) << file.errorString().toStdString();
+            EXPECT_FALSE(QFileInfo(target).isSymLink());
+            EXPECT_EQ(Contents(target), "ours");
+        }
+        ASSERT_TRUE(QFile::remove(target));
+    }
+    EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/nothing.pdf")));
+    EXPECT_EQ(Contents(existing), "outside");
+}
+
+// Run only as the child of the test below: writes into the target it is given until killed.
+TEST(OutputFileChild, WritesUntilKilled)
+{
+    const QString target = qEnvironmentVariable(kKilledChildTarget);
+    if (target.isEmpty())
+        GTEST_SKIP() << "runs as a child of AProgramKilledWhileWritingLeavesNothing";
+    OutputFile file(target);
+    ASSERT_TRUE(file.open());
+    ASSERT_EQ(file.write(QByteArray(8 << 20, 'x')), 8 << 20);
+    ASSERT_TRUE(static_cast<QFile*>(file.device())->flush());
+    ASSERT_EQ(::write(STDOUT_FILENO, "written\n", 8), 8);
+    for (;;)
+        ::pause();
+}
+
+TEST(OutputFile, AProgramKilledWhileWritingLeavesNothing)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-killed"));
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kKilledChildTarget), folder + QStringLiteral("/导出.pdf"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=OutputFileChild.WritesUntilKilled")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Waits on the child's own output, as long as it takes: the child ends the wait either way.
+    QByteArray said;
+    while (!said.contains("written\n") && child.waitForReadyRead(-1))
+        said += child.readAllStandardOutput();
+    ASSERT_EQ(child.state(), QProcess::Running) << "the child wrote nothing";
+    child.kill();
+    ASSERT_TRUE(child.waitForFinished());
+    EXPECT_EQ(Entries(folder), QStringList());
 }

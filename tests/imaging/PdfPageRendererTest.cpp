@@ -7,6 +7,7 @@
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
 #include <QPainter>
@@ -342,4 +343,25 @@ TEST(PdfPageToImage, JpegDensityIsWrittenOrAdded)
     // Another size, or not a JPEG at all: nothing.
     EXPECT_TRUE(CEmbeddedPageJpeg::WithDensity(jpeg, {65, 32}, 300).isEmpty());
     EXPECT_TRUE(CEmbeddedPageJpeg::WithDensity("not a picture", {64, 32}, 300).isEmpty());
+}
+
+// A page whose picture cannot be written is no page: both roads, the rendered page and the
+// scanned page kept as its JPEG, answer the failure and leave the page count alone.
+TEST(PdfPageToImage, APageThatCannotBeWrittenIsNotReportedAsWritten)
+{
+    const QString folder = testsupport::FreshFolder("pdf-unwritable");
+    const QString drawn = WriteFile(folder + "/drawn.pdf", MinimalPdf("0 0 200 100", "0 0 0 rg 20 20 100 50 re f"));
+    const QString scanned = WriteFile(folder + "/scanned.pdf", ScanPagePdf(595, 842, testsupport::ScanJpeg(2479, 3508, 0), false));
+    const QString removed = testsupport::FreshFolder("pdf-unwritable-removed");
+    ASSERT_TRUE(QDir(removed).removeRecursively());
+    const QString notAFolder = WriteFile(folder + "/plain-file", "x");
+    for (const QString& pdf : {drawn, scanned}) {
+        for (const QString& out : {removed + "/page.jpg", notAFolder + "/page.jpg"}) {
+            SCOPED_TRACE((pdf + " -> " + out).toStdString());
+            int count = -1;
+            EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 0);
+            EXPECT_EQ(count, -1);
+            EXPECT_FALSE(QFile::exists(out));
+        }
+    }
 }

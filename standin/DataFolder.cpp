@@ -1,5 +1,6 @@
 #include "standin/DataFolder.h"
 
+#include "foundation/OutputFile.h"
 #include "standin/model/ModelSnapshot.h"
 
 #include <QCryptographicHash>
@@ -9,9 +10,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 
-#include <iostream>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 namespace standin {
@@ -32,32 +33,17 @@ QString DiskName(const std::string& serverPath)
         QCryptographicHash::hash(QByteArray::fromStdString(serverPath), QCryptographicHash::Sha256).toHex());
 }
 
-bool WriteAtomically(const QString& path, const QByteArray& bytes, std::string* error)
+bool WriteWhole(const QString& path, const QByteArray& bytes, std::string* error)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+    OutputFile file(path);
+    if (!file.open() || file.write(bytes) != bytes.size() || !file.commit()) {
         if (error) *error = "cannot write " + path.toStdString() + ": " + file.errorString().toStdString();
+        file.cancelWriting();
         return false;
     }
     return true;
 }
-
-}  // namespace
-
-DataFolder::DataFolder(ServiceContext& context, std::string folder) : m_context(context), m_folder(std::move(folder)) {}
-
-DataFolder::~DataFolder()
-{
-    stop();
-}
-
-bool DataFolder::hasState() const
-{
-    return QFile::exists(QString::fromStdString(m_folder) + "/" + kStateFile);
-}
-
-namespace {
 
 // The list of stored files in "files.json": {"files": [{"path": text, "scrambled": bool}, ...]}.
 // False when the file is missing, unreadable or of another layout.
@@ -83,6 +69,18 @@ bool ReadFileIndex(const QString& path, std::map<std::string, bool>* index)
 
 }  // namespace
 
+DataFolder::DataFolder(ServiceContext& context, std::string folder) : m_context(context), m_folder(std::move(folder)) {}
+
+bool DataFolder::hasState() const
+{
+    return QFile::exists(QString::fromStdString(m_folder) + "/" + kStateFile);
+}
+
+QString DataFolder::DiskPath(const std::string& serverPath) const
+{
+    return QString::fromStdString(m_folder) + "/" + kFilesFolder + "/" + DiskName(serverPath);
+}
+
 bool DataFolder::load(std::string* error)
 {
     const QString root = QString::fromStdString(m_folder);
@@ -101,54 +99,70 @@ bool DataFolder::load(std::string* error)
     // A state without its file list would come back with pictures drawn anew for every invoice,
     // which the next save would write over the stored ones.
     const QString indexPath = root + "/" + kFileIndex;
-    std::map<std::string, bool> index;
+    FileList index;
     if (!ReadFileIndex(indexPath, &index)) {
         if (error) *error = "not a readable stand-in file list: " + indexPath.toStdString();
         return false;
     }
-    m_context.model.write([&](model::ModelData& data) { return model::Restore(document.object(), data); });
-    std::lock_guard lock(m_saveMutex);
+    // Every listed file is one a request stored and acknowledged: one that is gone is damage, as
+    // a torn list is, and nothing may stand in for it.
+    std::vector<std::pair<std::string, std::string>> stored;
+    stored.reserve(index.size());
     for (const auto& [serverPath, scrambled] : index) {
-        QFile file(root + "/" + kFilesFolder + "/" + DiskName(serverPath));
+        QFile file(DiskPath(serverPath));
         if (!file.open(QIODevice::ReadOnly)) {
-            std::cerr << "talvorium-standin: stored file missing: " << file.fileName().toStdString() << "\n";
-            continue;
+            if (error)
+                *error = "stored file missing or unreadable: " + file.fileName().toStdString() + " (" + serverPath +
+                         ", listed in " + indexPath.toStdString() + ")";
+            return false;
         }
-        const unsigned long long version = m_context.files.put(serverPath, file.readAll().toStdString(), scrambled);
-        m_savedFiles[serverPath] = SavedFile{scrambled, version};
-        m_indexedFiles.emplace(serverPath, scrambled);
+        stored.emplace_back(serverPath, file.readAll().toStdString());
     }
-    m_indexOutdated = m_indexedFiles.size() != index.size();
+    std::unique_lock changing(m_context.changeLock);
+    m_context.model.write([&](model::ModelData& data) { return model::Restore(document.object(), data); });
+    for (auto& [serverPath, bytes] : stored) {
+        const bool scrambled = index.at(serverPath);
+        m_savedFiles[serverPath] = SavedFile{scrambled, m_context.files.put(serverPath, std::move(bytes), scrambled)};
+    }
+    m_listedFiles = index;
+    m_listOnDisk = true;
+    m_stateFiles = std::move(index);
     m_lastState = state;
     return true;
 }
 
 bool DataFolder::save(std::string* error)
 {
-    std::lock_guard lock(m_saveMutex);
+    std::unique_lock changing(m_context.changeLock);
     return SaveLocked(error);
 }
 
 bool DataFolder::keep(std::string* error)
 {
-    std::lock_guard lock(m_saveMutex);
     if (SaveLocked(error)) return true;
     RevertLocked();
     return false;
 }
 
+bool DataFolder::WriteFileList(const FileList& list, std::string* error) const
+{
+    QJsonArray files;
+    for (const auto& [serverPath, scrambled] : list)
+        files.append(QJsonObject{{"path", QString::fromStdString(serverPath)}, {"scrambled", scrambled}});
+    return WriteWhole(QString::fromStdString(m_folder) + "/" + kFileIndex,
+                      QJsonDocument(QJsonObject{{"files", files}}).toJson(QJsonDocument::Indented), error);
+}
+
 bool DataFolder::SaveLocked(std::string* error)
 {
-    // Read before the files are listed: a file stored meanwhile counts as not yet saved.
     const unsigned long long fileChanges = m_context.files.changeCount();
-    unsigned long long modelWrites = 0;
-    const QJsonObject snapshot = m_context.model.readCounted([&](const model::ModelData& data, unsigned long long writes) {
-        modelWrites = writes;
-        return m_savedCounts && m_savedCounts->modelWrites == writes ? QJsonObject() : model::Snapshot(data);
+    unsigned long long modelChanges = 0;
+    const QJsonObject snapshot = m_context.model.readCounted([&](const model::ModelData& data, unsigned long long changes) {
+        modelChanges = changes;
+        return m_savedCounts && m_savedCounts->modelChanges == changes ? QJsonObject() : model::Snapshot(data);
     });
-    if (m_savedCounts && m_savedCounts->modelWrites == modelWrites && m_savedCounts->fileChanges == fileChanges)
+    if (m_savedCounts && m_savedCounts->modelChanges == modelChanges && m_savedCounts->fileChanges == fileChanges)
         return true;  // nothing changed since everything was saved
-    const QString root = QString::fromStdString(m_folder);
     std::vector<std::string> failures;
     std::string failure;
     // The files first: a file that cannot be written stays unsaved (and is tried again next
@@ -159,25 +173,22 @@ bool DataFolder::SaveLocked(std::string* error)
         if (saved != m_savedFiles.end() && saved->second.version == version) continue;
         const auto file = m_context.files.find(serverPath);
         if (!file) continue;
-        const QString path = root + "/" + kFilesFolder + "/" + DiskName(serverPath);
-        if (!WriteAtomically(path, QByteArray::fromStdString(file->bytes), &failure)) {
+        if (!WriteWhole(DiskPath(serverPath), QByteArray::fromStdString(file->bytes), &failure)) {
             failures.push_back(failure);
             continue;
         }
         m_savedFiles[serverPath] = SavedFile{file->scrambledOnWire, version};
-        m_indexOutdated = true;
     }
-    std::erase_if(m_savedFiles, [&](const auto& saved) {
-        const bool gone = !versions.count(saved.first);
-        m_indexOutdated = m_indexOutdated || gone;
-        return gone;
-    });
+    // A file no longer stored leaves the list; it leaves the disk once a state without it is.
+    std::erase_if(m_savedFiles, [&](const auto& saved) { return !versions.count(saved.first); });
     // Then their list, which names only files written.
-    if (m_indexOutdated) {
-        if (WriteAtomically(root + "/" + kFileIndex, FileIndex(), &failure)) {
-            m_indexOutdated = false;
-            m_indexedFiles.clear();
-            for (const auto& [serverPath, saved] : m_savedFiles) m_indexedFiles.emplace(serverPath, saved.scrambled);
+    FileList written;
+    for (const auto& [serverPath, saved] : m_savedFiles) written.emplace_hint(written.end(), serverPath, saved.scrambled);
+    // A state is never on disk without its list, even an empty one.
+    if (!m_listOnDisk || written != m_listedFiles) {
+        if (WriteFileList(written, &failure)) {
+            m_listedFiles = std::move(written);
+            m_listOnDisk = true;
         } else {
             failures.push_back(failure);
         }
@@ -186,20 +197,33 @@ bool DataFolder::SaveLocked(std::string* error)
     const QByteArray state =
         snapshot.isEmpty() ? m_lastState : QJsonDocument(snapshot).toJson(QJsonDocument::Indented);
     if (failures.empty() && state != m_lastState) {
-        if (WriteAtomically(root + "/" + kStateFile, state, &failure))
+        if (WriteWhole(QString::fromStdString(m_folder) + "/" + kStateFile, state, &failure))
             m_lastState = state;
         else
             failures.push_back(failure);
     }
-    if (!failures.empty() && error) {
-        *error = failures.front();
-        if (failures.size() > 1) *error += " (and " + std::to_string(failures.size() - 1) + " more)";
-    }
-    if (failures.empty())
-        m_savedCounts = SavedCounts{modelWrites, fileChanges};
-    else
+    if (!failures.empty()) {
+        if (error) {
+            *error = failures.front();
+            if (failures.size() > 1) *error += " (and " + std::to_string(failures.size() - 1) + " more)";
+        }
         m_savedCounts.reset();
-    return failures.empty();
+        return false;
+    }
+    // The state on disk now goes with the list on disk: a file it no longer names is dropped.
+    for (const auto& [serverPath, scrambled] : m_stateFiles) {
+        if (!m_listedFiles.count(serverPath)) QFile::remove(DiskPath(serverPath));
+    }
+    m_stateFiles = m_listedFiles;
+    m_savedCounts = SavedCounts{modelChanges, fileChanges};
+    return true;
+}
+
+void DataFolder::Reload(const std::string& serverPath, bool scrambled)
+{
+    QFile file(DiskPath(serverPath));
+    if (!file.open(QIODevice::ReadOnly)) return;
+    m_savedFiles[serverPath] = SavedFile{scrambled, m_context.files.put(serverPath, file.readAll().toStdString(), scrambled)};
 }
 
 void DataFolder::RevertLocked()
@@ -208,59 +232,34 @@ void DataFolder::RevertLocked()
     if (m_lastState.isEmpty()) return;
     const QJsonObject saved = QJsonDocument::fromJson(m_lastState).object();
     m_context.model.write([&](model::ModelData& data) { return model::Restore(saved, data); });
-    const QString root = QString::fromStdString(m_folder);
-    for (const auto& [serverPath, version] : m_context.files.versions()) {
-        const auto indexed = m_indexedFiles.find(serverPath);
-        if (indexed == m_indexedFiles.end()) {
+    // The list on disk goes back to the one the saved state goes with, when that can be written;
+    // then no list names a file written for the change undone, and that file goes too.
+    if (m_listedFiles != m_stateFiles && WriteFileList(m_stateFiles, nullptr)) m_listedFiles = m_stateFiles;
+    for (auto written = m_savedFiles.begin(); written != m_savedFiles.end();) {
+        if (m_listedFiles.count(written->first)) {
+            ++written;
+            continue;
+        }
+        QFile::remove(DiskPath(written->first));
+        written = m_savedFiles.erase(written);
+    }
+    // The stored files back to those listed, with the bytes on disk.
+    const std::map<std::string, unsigned long long> versions = m_context.files.versions();
+    for (const auto& [serverPath, version] : versions) {
+        const auto listed = m_listedFiles.find(serverPath);
+        if (listed == m_listedFiles.end()) {
             m_context.files.remove(serverPath);
-            m_savedFiles.erase(serverPath);
             continue;
         }
         const auto written = m_savedFiles.find(serverPath);
-        if (written != m_savedFiles.end() && written->second.version == version) continue;
-        // Put again under a path the list names: the bytes on disk are the kept ones.
-        QFile file(root + "/" + kFilesFolder + "/" + DiskName(serverPath));
-        if (!file.open(QIODevice::ReadOnly)) continue;
-        m_savedFiles[serverPath] = SavedFile{indexed->second, m_context.files.put(serverPath, file.readAll().toStdString(), indexed->second)};
+        if (written == m_savedFiles.end() || written->second.version != version) Reload(serverPath, listed->second);
     }
-    m_indexOutdated = m_savedFiles.size() != m_indexedFiles.size();
+    for (const auto& [serverPath, scrambled] : m_listedFiles) {
+        if (!versions.count(serverPath)) Reload(serverPath, scrambled);
+    }
     // The model and the files are now what the folder holds.
-    const unsigned long long writes = m_context.model.readCounted([](const model::ModelData&, unsigned long long count) { return count; });
-    m_savedCounts = SavedCounts{writes, m_context.files.changeCount()};
-}
-
-QByteArray DataFolder::FileIndex() const
-{
-    QJsonArray files;
-    for (const auto& [serverPath, saved] : m_savedFiles)
-        files.append(QJsonObject{{"path", QString::fromStdString(serverPath)}, {"scrambled", saved.scrambled}});
-    return QJsonDocument(QJsonObject{{"files", files}}).toJson(QJsonDocument::Indented);
-}
-
-void DataFolder::startAutosave(std::chrono::milliseconds period)
-{
-    if (m_saver.joinable()) return;
-    m_saver = std::thread([this, period] {
-        std::unique_lock lock(m_stopMutex);
-        for (;;) {
-            const bool stopping = m_stopSignal.wait_for(lock, period, [this] { return m_stopping; });
-            lock.unlock();
-            std::string error;
-            if (!save(&error)) std::cerr << "talvorium-standin: " << error << "\n";
-            lock.lock();
-            if (stopping) return;
-        }
-    });
-}
-
-void DataFolder::stop()
-{
-    {
-        std::lock_guard lock(m_stopMutex);
-        m_stopping = true;
-    }
-    m_stopSignal.notify_all();
-    if (m_saver.joinable()) m_saver.join();
+    const unsigned long long changes = m_context.model.readCounted([](const model::ModelData&, unsigned long long count) { return count; });
+    m_savedCounts = SavedCounts{changes, m_context.files.changeCount()};
 }
 
 }  // namespace standin

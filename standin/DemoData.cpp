@@ -76,6 +76,8 @@ bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folde
         }
     }
     if (folder && folder->hasState()) {
+        // The folder holds every file its state names; a picture drawn here would be served as
+        // one a user uploaded.
         if (!folder->load(error)) return false;
     } else if (context.config.demo) {
         const QDate today = QDate::currentDate();
@@ -84,8 +86,8 @@ bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folde
             model::SeedDemoBilling(data, model::kDemoSeed, today);
             model::SeedInactiveDemoUser(data);
         });
+        DrawMissingFiles(context);
     }
-    DrawMissingFiles(context);
     if (context.config.demo) PutDemoImportTemplates(context);
     return true;
 }

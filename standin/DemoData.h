@@ -9,8 +9,8 @@
 
 namespace standin {
 
-// Fills the context from the data folder when it holds a saved state, else (with --demo) from the
-// built-in demo set; then draws the invoice pictures that no stored file holds.
+// Fills the context from the data folder when it holds a saved state, files included, else (with
+// --demo) from the built-in demo set with its invoice pictures drawn.
 // Returns false with a message when the data cannot be loaded.
 bool LoadDemoData(ServiceContext& context, std::string* error, DataFolder* folder = nullptr);
 

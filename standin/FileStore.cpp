@@ -1,11 +1,13 @@
 #include "standin/FileStore.h"
 
+#include "standin/model/ChangeScope.h"
 #include "webservice/TransferScramble.h"
 
 namespace standin {
 
 unsigned long long FileStore::put(const std::string& serverPath, std::string bytes, bool scrambledOnWire)
 {
+    model::ReadOnlyScope::RefuseChange();
     std::lock_guard lock(m_mutex);
     ++m_changes;
     m_files[serverPath] = Entry{StoredFile{std::move(bytes), scrambledOnWire}, m_changes};
@@ -14,6 +16,7 @@ unsigned long long FileStore::put(const std::string& serverPath, std::string byt
 
 void FileStore::remove(const std::string& serverPath)
 {
+    model::ReadOnlyScope::RefuseChange();
     std::lock_guard lock(m_mutex);
     ++m_changes;
     m_files.erase(serverPath);

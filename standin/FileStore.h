@@ -16,7 +16,8 @@ struct StoredFile {
 
 class FileStore {
 public:
-    // Stores the file; gives the change count it is stored at (see versions()).
+    // Stores the file; gives the change count it is stored at (see versions()). Like remove(),
+    // throws model::ChangeNeeded inside a model::ReadOnlyScope.
     unsigned long long put(const std::string& serverPath, std::string bytes, bool scrambledOnWire = false);
     void remove(const std::string& serverPath);
     std::optional<StoredFile> find(const std::string& serverPath) const;

@@ -1,7 +1,9 @@
 #pragma once
 // The state the handlers share: served files, the update service, the text messages sent and
 // (with the demo data) the service's business data. Handlers receive it with every request; each member guards itself.
+// With a data folder, changeLock also keeps a change and its save apart from everything else.
 
+#include "standin/ChangeLock.h"
 #include "standin/FileStore.h"
 #include "standin/SmsOutbox.h"
 #include "standin/StandinConfig.h"
@@ -18,6 +20,10 @@ struct ServiceContext {
     UpdateServiceState update;
     model::ServiceModel model;  // the business data (filled by DemoData.h with --demo)
     SmsOutbox sms;              // the SMS codes "sent", written to the log
+    // With a data folder: held shared by a request that only reads, exclusively by a request
+    // that changes something (until its change is kept) and by every save, so a save never
+    // sees a change half made.
+    ChangeLock changeLock;
 };
 
 }  // namespace standin

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <sys/socket.h>
 #include <strings.h>
 #include <thread>
@@ -39,6 +40,8 @@ public:
     // Sends a chunked 200 answer that never ends, until the client goes or the server stops.
     template <class Stream> void sendWithoutEnd(Stream& stream, const Reply& reply);
     Reply answer(const RecordedRequest& request);
+    // The handler's answer; 500 when it throws (model::ChangeNeeded goes through).
+    Reply RunHandler(const Handler& handler, const RecordedRequest& request);
     void forgetConnection(int fd);
     // Sleeps for the delay unless the server stops first; true when it stopped.
     bool waitOrStop(std::chrono::milliseconds delay);
@@ -47,9 +50,6 @@ public:
     Router router;
     std::mutex routerMutex;
     KeepChanges keepChanges;  // set before start
-    // With changes to keep, one request at a time runs its handler and keeps what it changed, so
-    // a change that cannot be kept is undone without taking another request's change with it.
-    std::mutex keepMutex;
 
     asio::io_context io;
     std::unique_ptr<asio::ssl::context> tls;
@@ -304,21 +304,36 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         if (const Handler* found = router.find(path)) handler = *found;
     }
     if (!handler) return Reply::Status(404, "no handler for " + path);
+    // Without a folder to keep changes in, the model and the file store guard themselves.
     // Downloads only read stored files, which the file store guards itself: they neither wait for
     // another request's save nor make one, so a picture never waits behind an upload being kept.
-    const bool keeps = keepChanges && !path.starts_with("/download/");
-    std::unique_lock<std::mutex> keeping;
-    if (keeps) keeping = std::unique_lock(keepMutex);
-    Reply reply;
-    try {
-        reply = handler(request, context);
-    } catch (const std::exception& e) {
-        reply = Reply::Status(500, e.what());
+    if (!keepChanges || path.starts_with("/download/")) return RunHandler(handler, request);
+    // Every request starts as a read, beside other reads and never beside a change or a save; the
+    // first change it tries ends the attempt before anything changed, and it runs again alone.
+    {
+        std::shared_lock reading(context.changeLock);
+        model::ReadOnlyScope readOnly;
+        try {
+            return RunHandler(handler, request);
+        } catch (const model::ChangeNeeded&) {
+        }
     }
-    // This is where a change is acknowledged: it is kept before its answer leaves.
+    // One change at a time, kept before its answer leaves, so a change that cannot be kept is
+    // undone without taking another request's change with it.
+    std::unique_lock changing(context.changeLock);
+    Reply reply = RunHandler(handler, request);
     std::string notKept;
-    if (keeps && !keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
+    if (!keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
     return reply;
+}
+
+Reply StandinServer::Impl::RunHandler(const Handler& handler, const RecordedRequest& request)
+{
+    try {
+        return handler(request, context);
+    } catch (const std::exception& e) {
+        return Reply::Status(500, e.what());
+    }
 }
 
 StandinServer::StandinServer(StandinConfig config) : d(std::make_unique<Impl>(std::move(config))) {}

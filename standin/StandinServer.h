@@ -39,7 +39,9 @@ public:
     ServiceContext& context();
     // Makes the changes a handler made durable before its answer is sent; false with a reason
     // answers the request 500 instead (and is expected to have undone the change). With it set,
-    // handlers run one at a time. Set before start().
+    // a request that only reads runs beside other reads and is not kept; one that changes
+    // something runs alone and is kept while it still holds the context's change lock
+    // exclusively. Set before start().
     using KeepChanges = std::function<bool(std::string* reason)>;
     void setKeepChanges(KeepChanges keep);
     // Adds or replaces a handler while running.

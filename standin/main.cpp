@@ -108,7 +108,6 @@ int main(int argc, char** argv)
             return 1;
         }
         server.setKeepChanges([folder = dataFolder.get()](std::string* reason) { return folder->keep(reason); });
-        dataFolder->startAutosave(std::chrono::milliseconds(500));
     }
     if (!server.start(&error)) {
         std::cerr << "talvorium-standin: " << error << "\n";
@@ -120,6 +119,10 @@ int main(int argc, char** argv)
     int received = 0;
     sigwait(&stopSignals, &received);
     server.stop();
-    if (dataFolder) dataFolder->stop();  // the last save, after the last request
+    // What reads moved on in the demo's bookkeeping since the last change, after the last request.
+    if (dataFolder && !dataFolder->save(&error)) {
+        std::cerr << "talvorium-standin: " << error << "\n";
+        return 1;
+    }
     return 0;
 }

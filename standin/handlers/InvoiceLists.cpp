@@ -61,7 +61,7 @@ Reply BillInvoices(const RecordedRequest& request, ServiceContext& context)
 {
     STANDIN_SIGNED_IN(request, context, me);
     const int bid = FieldInt(request, "bid");
-    return context.model.write([&](ModelData& data) {
+    return context.model.noteRead([&](ModelData& data) {
         const model::Bill* bill = data.bills.find(bid);
         if (!bill) return Failure(kNotFound, "报销单不存在");
         if (!MaySeeBill(data, me, *bill)) return NotAllowed();
@@ -84,7 +84,7 @@ Reply ManagedInvoices(const RecordedRequest& request, ServiceContext& context)
     int length = FieldInt(request, "length");
     if (length <= 0) length = 20;
     length = std::min(length, 1000);
-    return context.model.write([&](ModelData& data) {
+    return context.model.noteRead([&](ModelData& data) {
         if (!data.companies.find(orgId)) return Failure(kNotFound, "公司不存在");
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         std::vector<Invoice*> found;
@@ -133,7 +133,7 @@ Reply PurchaseInvoices(const RecordedRequest& request, ServiceContext& context)
     int length = FieldInt(request, "length");
     if (length <= 0) length = 20;
     length = std::min(length, 1000);
-    return context.model.write([&](ModelData& data) {
+    return context.model.noteRead([&](ModelData& data) {
         std::vector<Invoice*> found;
         for (Invoice* invoice : data.invoices.all()) {
             if (!invoice->purchase || invoice->putIn || invoice->uid != me.uid || invoice->invoiceType == model::kAttachmentType) continue;
@@ -184,7 +184,7 @@ Reply UserBill(const RecordedRequest& request, ServiceContext& context)
 {
     STANDIN_SIGNED_IN(request, context, me);
     if (FieldInt(request, "uid") != me.uid) return NotAllowed();
-    return context.model.write([&](ModelData& data) {
+    return context.model.noteRead([&](ModelData& data) {
         // The user's newest bill that is still being filled.
         const model::Bill* current = nullptr;
         for (const model::Bill* bill : data.bills.all()) {

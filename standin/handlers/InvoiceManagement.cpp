@@ -236,7 +236,7 @@ Reply ScannedPages(const RecordedRequest& request, ServiceContext& context)
 {
     STANDIN_SIGNED_IN(request, context, me);
     const int bid = FieldInt(request, "bid");
-    return context.model.write([&](ModelData& data) {
+    return context.model.noteRead([&](ModelData& data) {
         const model::Bill* bill = data.bills.find(bid);
         if (!bill) return Failure(kNotFound, "报销单不存在");
         if (!WorksOn(data, me, bill->orgId)) return NotAllowed();

@@ -40,10 +40,8 @@ Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool
     const UploadPart* file = FirstFile(request);
     if (!file || file->unscrambled.empty()) return Failure(kBadInput, "未收到文件");
     const int bid = purchase ? 0 : FieldInt(request, "bid");
-    std::string storedPath;
-    std::string originalPath;
     std::string bytes = file->unscrambled;
-    Reply reply = context.model.write([&](ModelData& data) -> Reply {
+    return context.model.write([&](ModelData& data) -> Reply {
         Invoice invoice;
         if (!purchase) {
             const model::Bill* bill = data.bills.find(bid);
@@ -66,14 +64,14 @@ Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool
         model::RecogniseUpload(data, invoice, bytes);
         const int id = data.invoices.add(invoice);
         Invoice* stored = data.invoices.find(id);
-        stored->imgPath = storedPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
-        originalPath = model::OriginalFilePath(*stored);
+        stored->imgPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
+        // Stored within the change, so no one (a save least of all) sees the record name a file
+        // not yet stored. Stored files travel scrambled, as the program's downloads expect.
+        const std::string originalPath = model::OriginalFilePath(*stored);
+        if (!originalPath.empty()) context.files.put(originalPath, bytes, true);
+        context.files.put(stored->imgPath, std::move(bytes), true);
         return Success();
     });
-    // Stored files travel scrambled, as the program's downloads expect.
-    if (!originalPath.empty()) context.files.put(originalPath, bytes, true);
-    if (!storedPath.empty()) context.files.put(storedPath, std::move(bytes), true);
-    return reply;
 }
 
 Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context, bool purchase)
@@ -83,8 +81,7 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
     const auto files = request.files();
     if (files.empty()) return Failure(kBadInput, "未收到文件");
     const int owner = FieldInt(request, purchase ? "invId" : "bid");
-    std::vector<std::pair<std::string, std::string>> stored;
-    Reply reply = context.model.write([&](ModelData& data) -> Reply {
+    return context.model.write([&](ModelData& data) -> Reply {
         int orgId = me.orgId;
         Invoice* invoice = nullptr;
         if (purchase) {
@@ -123,14 +120,13 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             const int id = data.invoices.add(attachment);
             Invoice* record = data.invoices.find(id);
             record->imgPath = StoredPath("invoiceimg/annex", orgId, id, record->origFileName);
-            stored.emplace_back(record->imgPath, file->unscrambled);
-            stored.emplace_back(model::OriginalFilePath(*record), file->unscrambled);
+            // Stored within the change, as an invoice's picture is.
+            context.files.put(record->imgPath, file->unscrambled, true);
+            context.files.put(model::OriginalFilePath(*record), file->unscrambled, true);
             if (invoice) data.invoices.appendAttachment(invoice->invId, id);
         }
         return Success();
     });
-    for (auto& [path, bytes] : stored) context.files.put(path, std::move(bytes), true);
-    return reply;
 }
 
 Reply InputScan(const RecordedRequest& request, ServiceContext& context)
@@ -140,8 +136,7 @@ Reply InputScan(const RecordedRequest& request, ServiceContext& context)
     const UploadPart* file = FirstFile(request);
     if (!file || file->unscrambled.empty()) return Failure(kBadInput, "未收到文件");
     const int bid = FieldInt(request, "bid");
-    std::string storedPath;
-    Reply reply = context.model.write([&](ModelData& data) -> Reply {
+    return context.model.write([&](ModelData& data) -> Reply {
         const model::Bill* bill = data.bills.find(bid);
         if (!bill) return Failure(kNotFound, "报销单不存在");
         if (!WorksOn(data, me, bill->orgId)) return NotAllowed();
@@ -154,11 +149,12 @@ Reply InputScan(const RecordedRequest& request, ServiceContext& context)
         page.pollsLeft = std::max(1, data.scans.recognitionPolls);
         page.stray = data.scans.nextResult() == model::ScanResult::Stray;
         const int id = data.scans.add(page);
-        data.scans.find(id)->imgPath = storedPath = StoredPath("scanimg", bill->orgId, id, file->fileName);
+        model::ScanPage* stored = data.scans.find(id);
+        stored->imgPath = StoredPath("scanimg", bill->orgId, id, file->fileName);
+        // Stored within the change, as an invoice's picture is.
+        context.files.put(stored->imgPath, file->unscrambled, true);
         return Success();
     });
-    if (!storedPath.empty()) context.files.put(storedPath, file->unscrambled, true);
-    return reply;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // The business data of the stand-in service. Handlers run on one thread per connection, so
-// every access goes through read() or write(), which hold the model's lock for the call:
+// every access goes through read(), write() or noteRead(), which hold the model's lock for the
+// call (reads share it):
 //
 //   context.model.write([&](ModelData& data) { data.users.add(user); });
 //
@@ -8,6 +9,7 @@
 // its table to ModelData.
 
 #include "standin/model/Bills.h"
+#include "standin/model/ChangeScope.h"
 #include "standin/model/Companies.h"
 #include "standin/model/ReferenceData.h"
 #include "standin/model/DeletionCodes.h"
@@ -19,6 +21,7 @@
 #include "standin/model/Users.h"
 
 #include <mutex>
+#include <shared_mutex>
 #include <string>
 #include <utility>
 #include <vector>
@@ -47,32 +50,47 @@ public:
     template <class Work>
     decltype(auto) read(Work&& work) const
     {
-        std::lock_guard lock(m_mutex);
+        std::shared_lock lock(m_mutex);
         return std::forward<Work>(work)(std::as_const(m_data));
     }
+    // A change of the service's data. Inside a ReadOnlyScope it throws ChangeNeeded instead.
     template <class Work>
     decltype(auto) write(Work&& work)
     {
-        std::lock_guard lock(m_mutex);
+        ReadOnlyScope::RefuseChange();
+        std::unique_lock lock(m_mutex);
         ++m_writes;
         return std::forward<Work>(work)(m_data);
     }
-    // read(), also handed the count of write() calls so far: a saver tells a changed model from
-    // the one it saved last without comparing them.
+    // What a list read moves on in the demo's own bookkeeping: a check or a recognition under
+    // way is finished after a few list reads. Allowed inside a ReadOnlyScope, so such a read
+    // stays a read: nothing is written for it. What it moved on is kept with the next change;
+    // lost in a kill, it is only done again by the next reads, to the same outcome, since that
+    // depends only on the kept records.
+    template <class Work>
+    decltype(auto) noteRead(Work&& work)
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_notes;
+        return std::forward<Work>(work)(m_data);
+    }
+    // read(), also handed the count of write() and noteRead() calls so far: a saver tells a
+    // changed model from the one it saved last without comparing them.
     template <class Work>
     decltype(auto) readCounted(Work&& work) const
     {
-        std::lock_guard lock(m_mutex);
-        return std::forward<Work>(work)(std::as_const(m_data), m_writes);
+        std::shared_lock lock(m_mutex);
+        return std::forward<Work>(work)(std::as_const(m_data), m_writes + m_notes);
     }
 
     // "yyyy-MM-dd HH:mm:ss" of now, as the service stamps new records.
     static std::string Timestamp();
 
 private:
-    mutable std::mutex m_mutex;
+    mutable std::shared_mutex m_mutex;
     ModelData m_data;
     unsigned long long m_writes = 0;
+    unsigned long long m_notes = 0;
 };
 
 }  // namespace standin::model

@@ -10,7 +10,9 @@
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
 
+#include <QCryptographicHash>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 
@@ -19,6 +21,7 @@
 #include <atomic>
 #include <future>
 #include <map>
+#include <thread>
 
 using standin::StandinServer;
 using namespace standintest;
@@ -56,6 +59,56 @@ QByteArray FileBytes(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+// Every file under the folder by its path inside it, with a digest of its bytes.
+std::map<std::string, std::string> FolderContents(const QString& folder)
+{
+    std::map<std::string, std::string> contents;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QString path = files.next();
+        contents[QDir(folder).relativeFilePath(path).toStdString()] =
+            QCryptographicHash::hash(FileBytes(path), QCryptographicHash::Sha1).toHex().toStdString();
+    }
+    return contents;
+}
+
+// A new bill of the signed-in staff user; 0 when refused.
+int NewBill(const DemoClient& staff)
+{
+    const QJsonObject created = staff.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "留存"}, {"orgId", "101"},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+         {"year", "2026"}, {"month", "4"}});
+    return Code(created) == 0 ? created.value("data").toObject().value("bid").toInt() : 0;
+}
+
+Fields InvoiceUpload(const DemoClient& staff, int bid)
+{
+    return {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", std::to_string(bid)},
+            {"origFileName", "a.png"}, {"inputTime", "2026-04-01 10:00:00"}};
+}
+
+// Puts a folder where the file belongs, so it cannot be written, until destroyed; the file
+// that was there comes back then.
+class BlockedName {
+public:
+    explicit BlockedName(const QString& path) : m_path(path)
+    {
+        if (QFile::exists(m_path)) QFile::rename(m_path, m_path + ".aside");
+        QDir().mkpath(m_path);
+    }
+    ~BlockedName()
+    {
+        QDir(m_path).removeRecursively();
+        if (QFile::exists(m_path + ".aside")) QFile::rename(m_path + ".aside", m_path);
+    }
+    BlockedName(const BlockedName&) = delete;
+    BlockedName& operator=(const BlockedName&) = delete;
+
+private:
+    QString m_path;
+};
+
 }  // namespace
 
 TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
@@ -70,13 +123,9 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
     std::string originalPath;
     {
         // Accounts alone keep the folder small; the invoice comes from an upload.
-        standin::StandinConfig config;
-        config.dataDir = dir;
-        StandinServer server(config);
-        standin::DataFolder data(server.context(), dir);
-        server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
-        ASSERT_TRUE(server.start(&error)) << error;
-        data.startAutosave(std::chrono::milliseconds(50));
+        KeptService service(dir);
+        StandinServer& server = service.server;
+        ASSERT_TRUE(service.start(&error)) << error;
         DemoClient staff(server);
         ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
         const QJsonObject created = staff.call("/agent/bill/createdBill",
@@ -91,7 +140,6 @@ TEST(DataFolderTest, StateAndUploadedFilesSurviveARestart)
         originalPath = server.context().model.read([](const auto& d) { return standin::model::OriginalFilePath(*d.invoices.all().back()); });
         ASSERT_NE(originalPath.find(longName), std::string::npos);
         server.stop();
-        data.stop();
     }
     EXPECT_TRUE(QFile::exists(folder + "/state.json"));
     EXPECT_TRUE(QDir(folder).entryList({QStringLiteral("*.tmp"), QStringLiteral("*~")}, QDir::Files).isEmpty());
@@ -299,4 +347,132 @@ TEST(DataFolderTest, ADownloadIsAnsweredWhileAnotherRequestsChangeIsBeingKept)
     EXPECT_TRUE(answeredDuringTheSave);
     EXPECT_EQ(download.get(), "stored picture bytes");
     EXPECT_TRUE(signIn.get());
+}
+
+// A save asked for while a change is half made (its record written, its file not yet stored)
+// waits for the change to be whole and kept: the state it writes never names a file missing
+// from the list beside it.
+TEST(DataFolderTest, ASaveDuringAChangeWaitsForTheChangeToBeWhole)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-midway"));
+    KeptService service(folder.toStdString());
+    std::string error;
+    ASSERT_TRUE(service.start(&error)) << error;
+    const std::string picturePath = "invoiceimg/101/99/midway.png";
+    std::atomic<bool> midway = false;
+    std::atomic<bool> saved = false;
+    service.server.addHandler("/test/midway", [&](const standin::RecordedRequest&, standin::ServiceContext& context) {
+        context.model.write([&](auto& data) {
+            standin::model::Invoice invoice;
+            invoice.orgId = 101;
+            invoice.imgPath = picturePath;
+            data.invoices.add(invoice);
+        });
+        midway = true;
+        // Time is the subject: a save that can run while the change is half made gets the while.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (!saved && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        context.files.put(picturePath, "the picture", true);
+        return standin::Reply::Plain("stored");
+    });
+    auto change = std::async(std::launch::async, [&] { return DemoClient(service.server).call("/test/midway"); });
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return midway.load(); }));
+    auto save = std::async(std::launch::async, [&] {
+        std::string reason;
+        const bool ok = service.data.save(&reason);
+        // The folder as this save left it, before anything else can write to it.
+        const auto contents = std::make_pair(FileBytes(folder + "/state.json"), FileBytes(folder + "/files.json"));
+        saved = true;
+        EXPECT_TRUE(ok) << reason;
+        return contents;
+    });
+    const auto [state, list] = save.get();
+    change.get();
+    EXPECT_TRUE(state.contains(QByteArray::fromStdString(picturePath)));
+    EXPECT_TRUE(list.contains(QByteArray::fromStdString(picturePath))) << list.toStdString();
+}
+
+// A file the list names that is not in the folder is refused at start as a damaged list is,
+// naming it; nothing is drawn in its place.
+TEST(DataFolderTest, AStoredFileMissingAtStartIsRefusedNamingIt)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-missing"));
+    const std::string dir = folder.toStdString();
+    const std::string serverPath = "invoiceimg/101/1/a.jpg";
+    std::string error;
+    {
+        KeptService service(dir);
+        service.server.context().files.put(serverPath, "uploaded bytes", true);
+        service.server.context().files.put("invoiceimg/101/2/b.jpg", "other bytes", true);
+        ASSERT_TRUE(service.data.save(&error)) << error;
+    }
+    const auto before = FolderContents(folder);
+    QString missing;
+    const std::string digest = QCryptographicHash::hash("uploaded bytes", QCryptographicHash::Sha1).toHex().toStdString();
+    for (const auto& [path, bytes] : before) {
+        if (bytes == digest) missing = folder + "/" + QString::fromStdString(path);
+    }
+    ASSERT_TRUE(QFile::remove(missing));
+
+    StandinServer restarted(DemoConfig(dir));
+    standin::DataFolder data(restarted.context(), dir);
+    EXPECT_FALSE(standin::LoadDemoData(restarted.context(), &error, &data));
+    EXPECT_NE(error.find(missing.toStdString()), std::string::npos) << error;
+    EXPECT_NE(error.find(serverPath), std::string::npos) << error;
+    EXPECT_TRUE(restarted.context().model.read([](const auto& model) { return model.users.all().empty(); }));
+    EXPECT_TRUE(restarted.context().files.paths().empty());
+}
+
+// An upload answered as failed because its change could not be kept leaves no file in the folder,
+// whichever write failed: the file list's or the state's.
+TEST(DataFolderTest, ARefusedUploadLeavesNoFile)
+{
+    for (const char* blocked : {"files.json", "state.json"}) {
+        const QString folder = testsupport::FreshFolder(QStringLiteral("standin-refused"));
+        std::string error;
+        KeptService service(folder.toStdString());
+        ASSERT_TRUE(service.start(&error)) << error;
+        DemoClient staff(service.server);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        const int bid = NewBill(staff);
+        ASSERT_NE(bid, 0);
+        const auto before = FolderContents(folder);
+        {
+            BlockedName block(folder + "/" + blocked);
+            EXPECT_NE(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", "refused picture",
+                                        InvoiceUpload(staff, bid))), 0) << blocked;
+        }
+        EXPECT_EQ(FolderContents(folder), before) << blocked;
+        EXPECT_TRUE(service.server.context().files.paths().empty()) << blocked;
+        EXPECT_TRUE(DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}})).isEmpty()) << blocked;
+    }
+}
+
+// Listing a bill moves an uploaded invoice's check on, which is the demo's own bookkeeping: the
+// read writes nothing, so it is answered even while nothing can be written.
+TEST(DataFolderTest, AReadWritesNothingOnDisk)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-read"));
+    std::string error;
+    KeptService service(folder.toStdString());
+    ASSERT_TRUE(service.start(&error)) << error;
+    DemoClient staff(service.server);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    const int bid = NewBill(staff);
+    ASSERT_NE(bid, 0);
+    ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", "picture", InvoiceUpload(staff, bid))), 0);
+    const auto before = FolderContents(folder);
+    const int kChecking = standin::model::kChecking;
+    int examineState = kChecking;
+    {
+        BlockedName block(folder + "/state.json");
+        for (int read = 0; read < 10 && examineState == kChecking; ++read) {
+            const QJsonObject answer = staff.call("/agent/bill/invoice/getReim", {{"bid", std::to_string(bid)}});
+            ASSERT_EQ(Code(answer), 0) << read;
+            ASSERT_EQ(DataArray(answer).size(), 1);
+            examineState = DataArray(answer)[0].toObject().value("examineState").toObject().value("val").toInt();
+        }
+    }
+    EXPECT_NE(examineState, kChecking);
+    EXPECT_EQ(FolderContents(folder), before);
 }

@@ -1,0 +1,26 @@
+#pragma once
+// Lets a request run as a read beside other reads: while a ReadOnlyScope lives on a thread, any
+// change of the kept state on that thread (ServiceModel::write, FileStore::put and remove) throws
+// ChangeNeeded before it changes anything, and the server runs the request again as a change.
+// The flag is per thread because a request runs on its connection's thread from start to end.
+
+namespace standin::model {
+
+// Not a std::exception: a handler's own catch of those must not swallow it.
+struct ChangeNeeded {};
+
+class ReadOnlyScope {
+public:
+    ReadOnlyScope();
+    ~ReadOnlyScope();
+    ReadOnlyScope(const ReadOnlyScope&) = delete;
+    ReadOnlyScope& operator=(const ReadOnlyScope&) = delete;
+
+    // Throws ChangeNeeded when the calling thread is inside a ReadOnlyScope.
+    static void RefuseChange();
+
+private:
+    bool m_outer;
+};
+
+}  // namespace standin::model

@@ -19,7 +19,8 @@ namespace {
 // under the file's name.
 void Download(SaveAsTargetBuilder& targets, const QString& target, const QString& serverName, FailureReporter& failures)
 {
-    if (theWebClient.DownloadImg(target, serverName, true) != 0)
+    // The target was free when it was named; a file that took the name since is left as it is.
+    if (theWebClient.DownloadImg(target, serverName, true, {}, OutputFile::AtTarget::KeepExisting) != 0)
         failures.Add(QFileInfo(target).fileName(), QStringLiteral("下载失败"));
     else
         targets.MatchEndingToContents(target);

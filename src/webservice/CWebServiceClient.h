@@ -22,6 +22,7 @@
 #include "foundation/InvFieldInfo.h"
 #include "foundation/InvoiceInfo.h"
 #include "foundation/KeyValueText.h"
+#include "foundation/OutputFile.h"
 #include "foundation/ReimbBillInfo.h"
 #include "foundation/ScanCheckInfo.h"
 #include "foundation/ThreadData.h"
@@ -99,7 +100,10 @@ public:
     // written; -1 otherwise: another status or an empty answer leave an existing destination
     // alone, a failed exchange removes it. With scramble the bytes are unscrambled on the way.
     // A requested stop ends the transfer at once, leaves the destination alone and gives -1.
-    int DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop = {});
+    // With KeepExisting the destination is a name chosen because it was free: whatever took it
+    // since stays, and the download gives -1.
+    int DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop = {},
+                    OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace);
     // The invoice import workbook (GET). 0 written; -1 bad URL, failed exchange, status other
     // than 200, empty answer or unwritable path (the destination then stays as it was).
     int DownloadInvoiceTemplate(const QString& localPath);

@@ -17,9 +17,10 @@ enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed
 
 // Streams a 200 answer body into the destination through a temporary file that replaces the
 // destination only when the whole body arrived.
-FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QString& destination, bool scramble)
+FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QString& destination, bool scramble,
+                            OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace)
 {
-    OutputFile file(destination);
+    OutputFile file(destination, atTarget);
     bool opened = false;
     bool writeFailed = false;
     qint64 written = 0;
@@ -48,7 +49,8 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
 
 }  // namespace
 
-int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop)
+int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop,
+                                   OutputFile::AtTarget atTarget)
 {
     const QString url = ServiceUrl("/download/downloadImg");
     if (!webservice::IsUsableUrl(url)) return -1;
@@ -62,12 +64,14 @@ int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool s
     spec.connectRetries = 1;
     spec.boundAsDownload();
     spec.stopToken = std::move(stop);
-    switch (DownloadToFile(spec, localPath, scramble)) {
+    switch (DownloadToFile(spec, localPath, scramble, atTarget)) {
     case FileDownload::Written:
         return 0;
     case FileDownload::ExchangeFailed:
-        // Callers take a missing file as the sign of a failed download.
-        QFile::remove(localPath);
+        // Callers take a missing file as the sign of a failed download; a file at a name chosen
+        // as free is not the one this download replaces.
+        if (atTarget == OutputFile::AtTarget::Replace)
+            QFile::remove(localPath);
         return -1;
     default:
         return -1;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <stop_token>
 
 using standin::ScriptedAnswer;
@@ -81,6 +82,29 @@ TEST_F(Downloads, KeepsTheDestinationOnABadStatusAndRemovesItOnABrokenExchange)
     EXPECT_EQ(ReadAll(target), QByteArray("old"));
 
     EXPECT_EQ(theWebClient.DownloadImg(folder + QStringLiteral("/missing/x.jpg"), QStringLiteral("/img/a.jpg"), false), -1);
+}
+
+// A save-as names its files where nothing was; whatever took such a name since, a dangling link
+// included, stays as it is and the download fails, also when the exchange breaks.
+TEST_F(Downloads, ANameChosenAsFreeKeepsWhatTookItSince)
+{
+    server.context().files.put("/img/a.jpg", "new");
+    const QString elsewhere = folder + QStringLiteral("/elsewhere.jpg");
+    ASSERT_TRUE(QFile::link(elsewhere, target));
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, {}, OutputFile::AtTarget::KeepExisting), -1);
+    EXPECT_EQ(QFileInfo(target).symLinkTarget(), elsewhere);
+    EXPECT_FALSE(QFile::exists(elsewhere));
+
+    QFile::remove(target);
+    Write(target, "theirs");
+    server.setAnswer("/download/downloadImg", ScriptedAnswer::Dropped(ScriptedAnswer::Drop::MidAnswer));
+    EXPECT_EQ(theWebClient.DownloadImg(target, QStringLiteral("/img/a.jpg"), false, {}, OutputFile::AtTarget::KeepExisting), -1);
+    EXPECT_EQ(ReadAll(target), QByteArray("theirs"));
+
+    server.clearAnswers();
+    const QString free = folder + QStringLiteral("/free.jpg");
+    EXPECT_EQ(theWebClient.DownloadImg(free, QStringLiteral("/img/a.jpg"), false, {}, OutputFile::AtTarget::KeepExisting), 0);
+    EXPECT_EQ(ReadAll(free), QByteArray("new"));
 }
 
 TEST_F(Downloads, FetchesTheInvoiceTemplateWithAGet)

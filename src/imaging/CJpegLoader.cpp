@@ -14,7 +14,8 @@ namespace {
 struct DecodeErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
-    bool damaged = false;  // rows would be made up from data the file does not hold
+    bool damaged = false;     // rows would be made up from data the file does not hold
+    bool headerRead = false;  // the decoder is past the header, in or between the scans
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info)
@@ -22,19 +23,74 @@ struct DecodeErrors {
     std::longjmp(reinterpret_cast<DecodeErrors*>(info->err)->jump, 1);
 }
 
-// The Huffman decoders only warn when they need bits beyond the data (a cut file, also one with
-// an end marker put back) or meet a code no table holds, and then make the missing rows up in
-// grey: a picture whose rows were not all in the file is a failed read.
-void StopAtMissingRows(j_common_ptr common, int level)
+// The warnings by which the decoder says it met damaged or missing coded data and went on, making
+// up what it lacked (grey rows, zeroed coefficients) or skipping what it could not place: bits
+// needed beyond a scan's data (a cut file, also one with an end marker put back), codes no table
+// holds, bytes between the data and the next marker (bytes put into a scan, or a scan that
+// gave out early), a restart marker out of turn, a refinement scan without the scan it refines.
+// Warnings about what the file declares (an unknown JFIF version or Adobe transform), and stray
+// bytes between the header's markers, are not about the picture's data.
+bool SaysDataDamaged(int code, bool headerRead)
+{
+    switch (code) {
+    case JWRN_EXTRANEOUS_DATA:
+        return headerRead;
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_BOGUS_PROGRESSION:
+    case JWRN_JPEG_EOF:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// A picture made up in part by the decoder is a failed read: the first such warning ends it.
+void StopAtDamage(j_common_ptr common, int level)
 {
     if (level >= 0)
         return;
-    const int code = common->err->msg_code;
-    if (code == JWRN_HIT_MARKER || code == JWRN_HUFF_BAD_CODE) {
-        reinterpret_cast<DecodeErrors*>(common->err)->damaged = true;
+    DecodeErrors& errors = *reinterpret_cast<DecodeErrors*>(common->err);
+    if (SaysDataDamaged(common->err->msg_code, errors.headerRead)) {
+        errors.damaged = true;
         JumpOut(common);
     }
 }
+
+// Which components the scans read so far covered. A sequential file may give each component a
+// scan of its own; one that ends (or has its end marker put back) after the luminance scan is
+// decoded with the other components all zero, as a grey picture, without a warning. The decoder
+// reads the header up to the first scan, then calls its progress monitor at the start of every
+// further scan and after every row of blocks, with the scan's components at hand.
+struct ScanCoverage {
+    jpeg_progress_mgr manager{};
+    unsigned components = 0;  // bit i: component i was in a scan
+
+    static void Monitor(j_common_ptr common)
+    {
+        reinterpret_cast<ScanCoverage*>(common->progress)->Note(*reinterpret_cast<j_decompress_ptr>(common));
+    }
+
+    void Attach(j_decompress_ptr info)
+    {
+        manager.progress_monitor = Monitor;
+        info->progress = &manager;
+    }
+
+    void Note(const jpeg_decompress_struct& info)
+    {
+        for (int scanned = 0; scanned < info.comps_in_scan && scanned < MAX_COMPS_IN_SCAN; ++scanned)
+            if (info.cur_comp_info[scanned])
+                components |= 1u << info.cur_comp_info[scanned]->component_index;
+    }
+
+    bool EveryComponent(const jpeg_decompress_struct& info) const
+    {
+        return info.num_components > 0 && info.num_components < 32 && components == (1u << info.num_components) - 1;
+    }
+};
 
 // Hands the decoder the bytes of a JPEG held in memory, in pieces that end where a marker may
 // begin, so that it is known which scan row the decoder was on when the coded data gave out:
@@ -130,20 +186,26 @@ struct MemorySource {
     }
 };
 
-// Whether every coefficient of a progressive picture reached its full precision. A file that
-// ended without its end marker may have stopped between scans; an arithmetic-coded one cut inside
-// a scan shows it only this way, the decoder taking the end marker put back as the end of that
-// scan. Asked once the rows are read and before jpeg_finish_decompress, which frees the table of
-// precisions with the rest of the picture's memory (a progressive file's input is all read by
-// then).
-bool EveryCoefficientWhole(const jpeg_decompress_struct& info, const MemorySource& source)
+// Whether every bit of every coefficient of every component was coded by some scan. A progressive
+// file sends its coefficients in bands and bits over many scans; one that ends (or has its end
+// marker put back) between them is decoded with the rest left zero, blurred or grey, without a
+// warning. The decoder keeps, per component and coefficient, the lowest bit received so far
+// (-1 for none); it is 0 once the coefficient is whole. A sequential file codes every coefficient
+// of the components its scans cover. Asked once the rows are read and before
+// jpeg_finish_decompress, which frees the table with the rest of the picture's memory (a file
+// of several scans is all read by then).
+bool EveryCoefficientWhole(const jpeg_decompress_struct& info, const ScanCoverage& coverage)
 {
-    if ((source.ranOut || info.arith_code) && info.progressive_mode && info.coef_bits) {
-        for (int component = 0; component < info.num_components; ++component)
-            for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
-                if (info.coef_bits[component][coefficient] != 0)
-                    return false;
-    }
+    if (!coverage.EveryComponent(info))
+        return false;
+    if (!info.progressive_mode)
+        return true;
+    if (!info.coef_bits)
+        return false;
+    for (int component = 0; component < info.num_components; ++component)
+        for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
+            if (info.coef_bits[component][coefficient] != 0)
+                return false;
     return true;
 }
 
@@ -177,35 +239,40 @@ void ReadEveryRow(jpeg_decompress_struct& info)
 
 // Starts the decoder on the source and reads the header. The caller's frame holds the jump the
 // decoder leaves by.
-void ReadHeader(jpeg_decompress_struct& info, MemorySource& source)
+void ReadHeader(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, ScanCoverage& coverage)
 {
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxDecoderMemory;
     source.Attach(&info);
+    coverage.Attach(&info);
     jpeg_read_header(&info, TRUE);
+    errors.headerRead = true;
+    coverage.Note(info);  // the header ends at the first scan's start
 }
 
 // Finishes a decoder whose rows were all read; whether every row came from the file's data.
-bool FinishFromTheData(jpeg_decompress_struct& info, DecodeErrors& errors, const MemorySource& source)
+bool FinishFromTheData(jpeg_decompress_struct& info, DecodeErrors& errors, const MemorySource& source,
+                       const ScanCoverage& coverage)
 {
-    const bool coefficientsWhole = EveryCoefficientWhole(info, source);
+    const bool coefficientsWhole = EveryCoefficientWhole(info, coverage);
     jpeg_finish_decompress(&info);
     errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
     return !errors.damaged;
 }
 
 // No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, bool keepGrey, CDib& image)
+bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, ScanCoverage& coverage, bool keepGrey,
+            CDib& image)
 {
     if (setjmp(errors.jump))
         return false;
-    ReadHeader(info, source);
+    ReadHeader(info, errors, source, coverage);
     // Other channel counts (CMYK, YCCK) have no faithful blue-green-red form here; their data are
     // still read through, to tell a damaged file.
     if (info.num_components != 1 && info.num_components != 3) {
         if (info.num_components == 4 && jpeg_start_decompress(&info)) {
             ReadEveryRow(info);
-            FinishFromTheData(info, errors, source);
+            FinishFromTheData(info, errors, source, coverage);
         }
         return false;
     }
@@ -219,17 +286,17 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& so
         if (jpeg_read_scanlines(&info, &row, 1) != 1)
             return false;
     }
-    return FinishFromTheData(info, errors, source);
+    return FinishFromTheData(info, errors, source, coverage);
 }
 
 // Reads every coded block at an eighth of the size and keeps no row: the entropy-coded data are
 // all read, so a cut or broken file is told as surely as by a whole decode, at a fraction of the
 // work. No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source)
+bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, ScanCoverage& coverage)
 {
     if (setjmp(errors.jump))
         return false;
-    ReadHeader(info, source);
+    ReadHeader(info, errors, source, coverage);
     const bool taken = info.num_components == 1 || info.num_components == 3;
     info.scale_num = 1;
     info.scale_denom = 8;
@@ -238,7 +305,7 @@ bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource&
     ReadEveryRow(info);
     if (info.output_scanline < info.output_height)
         return false;
-    return FinishFromTheData(info, errors, source) && taken;
+    return FinishFromTheData(info, errors, source, coverage) && taken;
 }
 
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
@@ -250,9 +317,10 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
     DecodeErrors errors;
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = JumpOut;
-    errors.manager.emit_message = StopAtMissingRows;
+    errors.manager.emit_message = StopAtDamage;
     MemorySource source(data, size);
-    const bool whole = run(info, errors, source);
+    ScanCoverage coverage;
+    const bool whole = run(info, errors, source, coverage);
     // A file that ended before its picture was through holds no whole picture for anyone.
     const bool damaged = errors.damaged || (!whole && source.ranOut);
     jpeg_destroy_decompress(&info);
@@ -262,8 +330,8 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
 
 CJpegLoader::Verdict DecodeFrom(const uchar* data, size_t size, bool keepGrey, CDib& image)
 {
-    const CJpegLoader::Verdict verdict = RunDecoder(data, size, [&](auto& info, auto& errors, auto& source) {
-        return Decode(info, errors, source, keepGrey, image);
+    const CJpegLoader::Verdict verdict = RunDecoder(data, size, [&](auto& info, auto& errors, auto& source, auto& coverage) {
+        return Decode(info, errors, source, coverage, keepGrey, image);
     });
     if (verdict != CJpegLoader::Verdict::Decoded)
         image.Free();

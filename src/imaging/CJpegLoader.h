@@ -17,13 +17,15 @@ public:
     // 1 when the file was decoded into image, every row from the file's data, whatever the
     // coding (baseline, progressive, arithmetic); a file lacking only its end marker is read.
     // 0 when it cannot be opened, holds no JPEG data, ends before its last row or breaks off
-    // (also when an end marker follows the cut), has a channel count other than 1 or 3 or is
-    // too large; the image is then empty. The option is not used.
+    // (also when an end marker follows the cut), ends before a component or a coefficient's
+    // last bit was in a scan, holds data the decoder had to skip or resynchronise over, has a
+    // channel count other than 1 or 3 or is too large; the image is then empty. The option is
+    // not used.
     int Load(CDib& image, const QString& path, int option);
 
     enum class Verdict {
         Decoded,
-        Damaged,   // the data end before the last row or are corrupt: no decoder may take it
+        Damaged,   // the data end before the last row or coefficient, or are corrupt: no decoder may take it
         NotTaken,  // not JPEG data, CMYK or YCCK, too large: another decoder may try
     };
     // Decodes JPEG bytes in memory as the image reader keeps them: grey data as 8-bit grey,
@@ -31,8 +33,10 @@ public:
     // faults as Load the image is empty; the data of a CMYK file are read through to tell
     // Damaged from NotTaken.
     static Verdict DecodeInMemory(CDib& image, const uchar* data, size_t size);
-    // The verdict DecodeInMemory would give, without keeping the picture: for JPEG data passed on
-    // as they are, which must hold every row all the same.
+    // Reads the coded data through at an eighth of the size and keeps no row, for JPEG data that
+    // are passed on as they are: Damaged on the same faults of the data as DecodeInMemory,
+    // NotTaken for data that are no JPEG or have a channel count other than 1 or 3, Decoded
+    // otherwise. The picture's size is not judged: the data are never held as a picture.
     static Verdict CheckInMemory(const uchar* data, size_t size);
 
     static constexpr int kDpi = 300;

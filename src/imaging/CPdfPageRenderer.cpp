@@ -106,18 +106,44 @@ void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 
 enum class ScannedJpeg { Kept, NotOne, Damaged, NotWritten };
 
-// A scanned page that is one JPEG of the rendered size is saved as that JPEG: rendering would
-// decode it and encode it again to the same pixels, less sharp, at many times the cost. The JPEG
-// is checked first by reading every coded block at an eighth of its size: one that does not
-// hold every row is no page picture.
-ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
+// The page's size in pixels at kDpi, a turned page turned; empty when the page is not there or
+// too large to render.
+QSize RenderedSize(PDFDoc& document, int page)
 {
-    const QByteArray jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
+    Page* found = document.getPage(page);
+    if (!found)
+        return {};
+    const bool turned = found->getRotate() % 180 != 0;
+    const double width = turned ? found->getCropHeight() : found->getCropWidth();
+    const double height = turned ? found->getCropWidth() : found->getCropHeight();
+    const QSize size = CPdfPageRenderer::PixelSize(width, height, CPdfPageRenderer::kDpi);
+    return FitsInMemory(size) ? size : QSize();
+}
+
+// The JPEG a scanned page of the rendered size is saved as (rendering would decode it and encode
+// it again to the same pixels, less sharp, at many times the cost), checked first by reading every
+// coded block at an eighth of its size, as any JPEG is checked: one that is not whole is no page
+// picture. Empty with Damaged or NotOne.
+ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& jpeg)
+{
+    jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
     if (jpeg.isEmpty())
         return ScannedJpeg::NotOne;
     if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
-        != CJpegLoader::Verdict::Decoded)
+        != CJpegLoader::Verdict::Decoded) {
+        jpeg.clear();
         return ScannedJpeg::Damaged;
+    }
+    return ScannedJpeg::Kept;
+}
+
+// A scanned page that is one JPEG of the rendered size is saved as that JPEG.
+ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
+{
+    QByteArray jpeg;
+    const ScannedJpeg found = FindScannedJpeg(document, page, size, jpeg);
+    if (found != ScannedJpeg::Kept)
+        return found;
     OutputFile file(imagePath);
     if (!file.open())
         return ScannedJpeg::NotWritten;
@@ -177,14 +203,8 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
         pageCount = count;
         return 1;
     }
-    Page* found = document.getPage(page);
-    if (!found)
-        return 0;
-    const bool turned = found->getRotate() % 180 != 0;
-    const double width = turned ? found->getCropHeight() : found->getCropWidth();
-    const double height = turned ? found->getCropWidth() : found->getCropHeight();
-    const QSize size = PixelSize(width, height, kDpi);
-    if (!FitsInMemory(size))
+    const QSize size = RenderedSize(document, page);
+    if (size.isEmpty())
         return 0;
     const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
                                                                  : ScannedJpeg::NotOne;
@@ -202,6 +222,21 @@ bool CPdfPageRenderer::OpensWithPages(const QString& pdfPath)
     const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
     // A locked document's pages must not be asked for: Poppler has not read them.
     return document && !document->isLocked() && document->numPages() >= 1;
+}
+
+bool CPdfPageRenderer::ScannedPagesWhole(const QString& pdfPath)
+{
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
+    if (!document.isOk())
+        return false;
+    for (int page = 1; page <= document.getNumPages(); ++page) {
+        const QSize size = RenderedSize(document, page);
+        QByteArray jpeg;
+        if (!size.isEmpty() && FindScannedJpeg(document, page, size, jpeg) == ScannedJpeg::Damaged)
+            return false;
+    }
+    return true;
 }
 
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)

@@ -32,6 +32,9 @@ public:
 
     // Whether the file opens as a PDF, unlocked, with at least one page.
     static bool OpensWithPages(const QString& pdfPath);
+    // Whether every page that PdfPageToImage would keep as its one scanned JPEG holds that JPEG
+    // whole; false also when the file does not open.
+    static bool ScannedPagesWhole(const QString& pdfPath);
 
     // The same rendering from bytes in memory, at any resolution, without saving.
     static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount);

@@ -8,7 +8,7 @@
 bool DocumentFileCheck::Opens(const QString& path)
 {
     if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return CPdfPageRenderer::OpensWithPages(path);
+        return CPdfPageRenderer::OpensWithPages(path) && CPdfPageRenderer::ScannedPagesWhole(path);
     if (path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
         return OfdOpens(path);
     return true;
@@ -20,5 +20,8 @@ bool DocumentFileCheck::OfdOpens(const QString& path)
     QString error;
     if (!package.open(path, error) || !package.contains(QStringLiteral("OFD.xml")))
         return false;
-    return package.streamXml(QStringLiteral("OFD.xml"), [](QXmlStreamReader&) { return true; }, error);
+    // A page or picture whose data are damaged is as unreadable as a damaged main document, and
+    // a zip's central directory, read at opening, tells nothing of its members' data.
+    return package.streamXml(QStringLiteral("OFD.xml"), [](QXmlStreamReader&) { return true; }, error)
+        && package.readEveryMember(error);
 }

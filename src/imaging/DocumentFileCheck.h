@@ -6,8 +6,10 @@
 
 class DocumentFileCheck {
 public:
-    // True for a PDF that opens, unlocked, with at least one page; for an OFD package (a zip)
-    // whose "OFD.xml" reads as XML to its end; and for any file not judged here.
+    // True for a PDF that opens, unlocked, with at least one page, whose pages that are one
+    // scanned JPEG each hold that JPEG whole (as the viewer shows them); for an OFD package (a
+    // zip) whose "OFD.xml" reads as XML to its end and whose every member inflates whole, its
+    // CRC matching; and for any file not judged here.
     static bool Opens(const QString& path);
 
     static bool OfdOpens(const QString& path);

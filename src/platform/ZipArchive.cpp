@@ -51,6 +51,41 @@ bool ZipArchive::contains(const QString& member) const
     return m_zip && zip_name_locate(m_zip, member.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
+bool ZipArchive::readEveryMember(QString& error)
+{
+    if (!m_zip) {
+        error = QStringLiteral("no archive");
+        return false;
+    }
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    QByteArray chunk(kChunkBytes, Qt::Uninitialized);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        const char* name = zip_get_name(m_zip, zip_uint64_t(index), 0);
+        const QString member = name ? QString::fromUtf8(name) : QStringLiteral("#%1").arg(index);
+        ZipMemberFile file(zip_fopen_index(m_zip, zip_uint64_t(index), 0));
+        if (!file.get()) {
+            error = QStringLiteral("%1: %2").arg(member, QString::fromUtf8(zip_strerror(m_zip)));
+            return false;
+        }
+        // libzip compares the CRC once the last byte was read.
+        for (;;) {
+            const zip_int64_t read = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+            if (read < 0) {
+                error = QStringLiteral("%1: %2").arg(member, QString::fromUtf8(zip_file_strerror(file.get())));
+                return false;
+            }
+            if (read == 0)
+                break;
+            m_budget -= read;
+            if (m_budget < 0) {
+                error = QStringLiteral("%1: content too large").arg(member);
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
 bool ZipArchive::streamXml(const QString& member, const std::function<bool(QXmlStreamReader&)>& onToken, QString& error)
 {
     const zip_int64_t index = m_zip ? zip_name_locate(m_zip, member.toUtf8().constData(), ZIP_FL_NOCASE) : -1;

@@ -24,6 +24,10 @@ public:
     bool open(const QString& path, QString& error);
     // Member names compare without regard to case, as Office packages are read.
     bool contains(const QString& member) const;
+    // Inflates every member to its end, each checked against its CRC; false with a reason naming
+    // the first member that is damaged, cannot be read (encrypted, unknown method) or goes
+    // over the budget.
+    bool readEveryMember(QString& error);
     // Inflates the member through an XML reader and calls onToken after every token; onToken
     // returns false to stop (having set error). False when the member is missing, damaged,
     // over the budget or not well-formed XML, or when onToken stopped.

@@ -283,6 +283,167 @@ TEST(JpegLoader, LoadsOnlyPicturesWhoseEveryRowIsInTheFile)
     }
 }
 
+enum class Script { Baseline, Progressive, ScanPerComponent, Restarts };
+
+// The picture as JPEG data of one of the scripts libjpeg writes: one scan; its usual progression
+// (ten scans for colour, six for grey); one sequential scan per component; one scan with a
+// restart marker after every row of blocks.
+QByteArray EncodeScript(const QImage& picture, Script script, bool grey = false)
+{
+    const QImage pixels = picture.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    jpeg_compress_struct info{};
+    jpeg_error_mgr errors{};
+    info.err = jpeg_std_error(&errors);
+    jpeg_create_compress(&info);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&info, &buffer, &size);
+    info.image_width = JDIMENSION(pixels.width());
+    info.image_height = JDIMENSION(pixels.height());
+    info.input_components = grey ? 1 : 3;
+    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
+    jpeg_set_defaults(&info);
+    jpeg_set_quality(&info, 90, TRUE);
+    jpeg_scan_info perComponent[3];
+    if (script == Script::Progressive)
+        jpeg_simple_progression(&info);
+    if (script == Script::ScanPerComponent) {
+        for (int component = 0; component < info.num_components; ++component)
+            perComponent[component] = jpeg_scan_info{1, {component, 0, 0, 0}, 0, 63, 0, 0};
+        info.scan_info = perComponent;
+        info.num_scans = info.num_components;
+    }
+    if (script == Script::Restarts)
+        info.restart_in_rows = 1;
+    jpeg_start_compress(&info, TRUE);
+    while (info.next_scanline < info.image_height) {
+        JSAMPROW row = const_cast<uchar*>(pixels.constScanLine(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_compress(&info);
+    jpeg_destroy_compress(&info);
+    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
+    std::free(buffer);
+    return data;
+}
+
+// Where each scan's coded data begin and end (the marker after them); restart markers belong to
+// the data.
+struct ScanData {
+    qsizetype begin, end;
+};
+std::vector<ScanData> ScansOf(const QByteArray& jpeg)
+{
+    std::vector<ScanData> scans;
+    qsizetype at = 2;
+    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
+        const uchar marker = uchar(jpeg[at + 1]);
+        if (marker == 0xD9)
+            break;
+        const qsizetype segmentEnd = at + 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
+        if (marker != 0xDA) {
+            at = segmentEnd;
+            continue;
+        }
+        qsizetype end = segmentEnd;
+        while (end + 1 < jpeg.size()
+               && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 && (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
+            ++end;
+        scans.push_back({segmentEnd, end});
+        at = end;
+    }
+    return scans;
+}
+
+const QByteArray kEndMarker("\xFF\xD9", 2);
+
+// The data with its scans after the first count cut off and the end marker put back, as a
+// transfer that stopped between scans and was closed by a tool leaves it.
+QByteArray CutAfterScans(const QByteArray& jpeg, size_t count)
+{
+    return jpeg.left(ScansOf(jpeg)[count - 1].end) + kEndMarker;
+}
+
+// The data with bytes that are neither 0xFF nor part of a marker put into the scan at a place.
+QByteArray WithBytesPut(const QByteArray& jpeg, qsizetype at, int count, quint32 seed)
+{
+    QByteArray bytes;
+    for (int i = 0; i < count; ++i) {
+        seed = seed * 1664525u + 1013904223u;
+        bytes += char(uchar(seed >> 24) % 0xFF);
+    }
+    return jpeg.left(at) + bytes + jpeg.mid(at);
+}
+
+// A JPEG is whole only when its scans coded every component's every coefficient down to the last
+// bit and the decoder met no damaged data on the way: a progressive file cut between scans with
+// its end marker put back, or a sequential file with a scan per component cut after the
+// luminance, is decoded by libjpeg without a word, blurred or grey; bytes taken out of or put
+// into the scan data leave the decoder skipping bytes or resynchronising at a restart marker.
+// Every road (the loader, the check at an eighth of the size, the image reader) gives the same
+// verdict.
+TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryCoefficient)
+{
+    const QString folder = testsupport::FreshFolder("jpeg-loader-scans");
+    const QImage picture = ScannedPicture();
+    const QByteArray progressive = EncodeScript(picture, Script::Progressive);
+    const QByteArray greyProgressive = EncodeScript(picture, Script::Progressive, true);
+    const QByteArray perComponent = EncodeScript(picture, Script::ScanPerComponent);
+    const QByteArray restarts = EncodeScript(picture, Script::Restarts);
+    const QByteArray baseline = EncodeScript(picture, Script::Baseline);
+    ASSERT_EQ(ScansOf(progressive).size(), 10u);
+    ASSERT_EQ(ScansOf(greyProgressive).size(), 6u);
+    ASSERT_EQ(ScansOf(perComponent).size(), 3u);
+    ASSERT_EQ(ScansOf(restarts).size(), 1u);
+    const ScanData restartScan = ScansOf(restarts)[0];
+    const ScanData baselineScan = ScansOf(baseline)[0];
+    const qsizetype restartMiddle = (restartScan.begin + restartScan.end) / 2;
+    const qsizetype baselineMiddle = (baselineScan.begin + baselineScan.end) / 2;
+    // Stray bytes between two of the header's markers, before any scan.
+    const qsizetype firstTable = progressive.indexOf(QByteArray("\xFF\xDB", 2));
+    ASSERT_GT(firstTable, 0);
+
+    struct Case {
+        QString name;
+        QByteArray data;
+        bool loads;
+    };
+    std::vector<Case> cases = {
+        {"progressive", progressive, true},
+        {"grey-progressive", greyProgressive, true},
+        {"scan-per-component", perComponent, true},
+        {"restarts", restarts, true},
+        {"junk-in-header", progressive.left(firstTable) + QByteArray(5, '\x11') + progressive.mid(firstTable), true},
+        {"per-component-cut-after-luminance", CutAfterScans(perComponent, 1), false},
+        {"per-component-cut-after-two", CutAfterScans(perComponent, 2), false},
+        {"restarts-16-bytes-out", restarts.left(restartMiddle) + restarts.mid(restartMiddle + 16), false},
+        {"restarts-byte-in", WithBytesPut(restarts, restartMiddle, 1, 7), false},
+        {"restarts-64-bytes-in", WithBytesPut(restarts, restartMiddle, 64, 7), false},
+        {"baseline-byte-in", WithBytesPut(baseline, baselineMiddle, 1, 7), false},
+        {"baseline-40-bytes-in", WithBytesPut(baseline, baselineMiddle, 40, 7), false},
+    };
+    for (size_t scans = 1; scans < 10; ++scans)
+        cases.push_back({QStringLiteral("progressive-cut-after-%1").arg(scans), CutAfterScans(progressive, scans), false});
+    for (size_t scans = 1; scans < 6; ++scans)
+        cases.push_back({QStringLiteral("grey-progressive-cut-after-%1").arg(scans), CutAfterScans(greyProgressive, scans), false});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = folder + u'/' + c.name + QStringLiteral(".jpg");
+        WriteAll(path, c.data);
+        CRawImage loaded;
+        EXPECT_EQ(CJpegLoader().Load(loaded, path, 0), c.loads ? 1 : 0);
+        EXPECT_EQ(CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(c.data.constData()), size_t(c.data.size())),
+                  c.loads ? CJpegLoader::Verdict::Decoded : CJpegLoader::Verdict::Damaged);
+        CRawImage read;
+        EXPECT_EQ(read.Load(path), c.loads ? 0 : 1);
+        EXPECT_EQ(read.IsEmpty(), !c.loads);
+        if (c.loads) {
+            EXPECT_EQ(QSize(read.GetWidth(), read.GetHeight()), picture.size());
+        }
+    }
+}
+
 TEST(TiffNamedJpeg, LoadsThroughTheJpegLoaderWithoutAResolution)
 {
     const QString folder = testsupport::FreshFolder("tiff-named-jpeg");

@@ -7,8 +7,10 @@
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
+#include <QImageWriter>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
@@ -296,6 +298,7 @@ TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
         int count = 0;
         ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 1) << c.name;
         EXPECT_EQ(count, 1) << c.name;
+        EXPECT_TRUE(CPdfPageRenderer::ScannedPagesWhole(pdf)) << c.name;
         const QByteArray written = testsupport::ReadAll(out);
         EXPECT_EQ(written == CEmbeddedPageJpeg::WithDensity(c.jpeg, c.size, 300), c.kept) << c.name;
         CRawImage image;
@@ -307,13 +310,22 @@ TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
 }
 
 // A page that is one scanned JPEG is checked as any picture before it is kept: a cut scan, with
-// or without its end marker put back, gives no page picture at all.
+// or without its end marker put back, also a progressive one cut between its scans, gives no page
+// picture at all.
 TEST(PdfPageToImage, ScannedPageWhoseJpegIsCutGivesNoPicture)
 {
     const QString folder = testsupport::FreshFolder("pdf-cut-scan");
     const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
     const QByteArray half = scan.left(scan.size() / 2);
-    for (const QByteArray& jpeg : {half, half + QByteArray("\xFF\xD9", 2)}) {
+    QByteArray progressive;
+    QBuffer buffer(&progressive);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    ASSERT_TRUE(writer.write(QImage::fromData(scan)));
+    const qsizetype secondScan = progressive.indexOf(QByteArray("\xFF\xDA", 2), progressive.indexOf(QByteArray("\xFF\xDA", 2)) + 1);
+    ASSERT_GT(secondScan, 0);
+    for (const QByteArray& jpeg : {half, half + QByteArray("\xFF\xD9", 2), progressive.left(secondScan) + QByteArray("\xFF\xD9", 2)}) {
         const QString pdf = WriteFile(folder + "/cut.pdf", ScanPagePdf(595, 842, jpeg, false));
         const QString out = folder + "/cut.jpg";
         QFile::remove(out);
@@ -321,6 +333,7 @@ TEST(PdfPageToImage, ScannedPageWhoseJpegIsCutGivesNoPicture)
         EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 0);
         EXPECT_EQ(count, -1);
         EXPECT_FALSE(QFile::exists(out));
+        EXPECT_FALSE(CPdfPageRenderer::ScannedPagesWhole(pdf));
     }
 }
 

@@ -6,13 +6,16 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "support/HandMadeXlsx.h"
+#include "support/FileBytes.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 #include <QTimer>
 
 #include <atomic>
@@ -286,6 +289,84 @@ TEST_F(ImageRoad, ADocumentThatDoesNotOpenIsNamedAndNotSent)
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"good.pdf", "good.ofd"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut.pdf,text.pdf,bare.ofd,torn.ofd,发票上传失败！")});
+}
+
+// A PDF of one A4 page that is the given scan (2479 x 3508 pixels), as a scanner writes it.
+QByteArray ScanPdf(const QByteArray& jpeg)
+{
+    HPDF_Doc doc = HPDF_New(testsupport::IgnoreHpdfError, nullptr);
+    HPDF_Image image = HPDF_LoadJpegImageFromMem(doc, reinterpret_cast<const HPDF_BYTE*>(jpeg.constData()), HPDF_UINT(jpeg.size()));
+    HPDF_Page page = HPDF_AddPage(doc);
+    HPDF_Page_SetWidth(page, 595);
+    HPDF_Page_SetHeight(page, 842);
+    HPDF_Page_DrawImage(page, image, 0, 0, 595, 842);
+    return QByteArray::fromStdString(testsupport::SavedPdf(doc));
+}
+
+// Where a member's compressed data begin, after its local header.
+qsizetype MemberDataOffset(const QByteArray& zip, const QByteArray& name)
+{
+    for (qsizetype at = zip.indexOf(QByteArray("PK\x03\x04", 4)); at >= 0; at = zip.indexOf(QByteArray("PK\x03\x04", 4), at + 4)) {
+        const int nameLength = uchar(zip[at + 26]) | (uchar(zip[at + 27]) << 8);
+        const int extraLength = uchar(zip[at + 28]) | (uchar(zip[at + 29]) << 8);
+        if (zip.mid(at + 30, nameLength) == name)
+            return at + 30 + nameLength + extraLength;
+    }
+    return -1;
+}
+
+// The capture road takes a document only when the viewer would show it: a scan PDF whose page is
+// one JPEG that is cut (inside a scan, or between the scans of a progressive picture, the end
+// marker put back) is what the viewer shows as damaged, and an OFD package one of whose members
+// does not inflate whole is as unreadable as a torn main document, its central directory and
+// "OFD.xml" whole notwithstanding. Both are named in the summary and nothing of them is sent.
+TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
+    const QByteArray cutScan = scan.left(scan.size() / 2) + QByteArray("\xFF\xD9", 2);
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        ASSERT_TRUE(writer.write(QImage::fromData(scan)));
+    }
+    qsizetype fourthScan = -1;
+    for (int scanNumber = 0; scanNumber < 4; ++scanNumber)
+        fourthScan = progressive.indexOf(QByteArray("\xFF\xDA", 2), fourthScan + 1);
+    ASSERT_GT(fourthScan, 0);
+    const QByteArray threeScans = progressive.left(fourthScan) + QByteArray("\xFF\xD9", 2);
+
+    const QByteArray page = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
+        + QByteArray("<ofd:TextObject ID=\"7\" Boundary=\"10 10 80 6\" Font=\"3\" Size=\"3.5\"><ofd:TextCode X=\"0\" Y=\"3\">goods</ofd:TextCode></ofd:TextObject>")
+              .repeated(60)
+        + "</ofd:Content></ofd:Page>";
+    const QString pageName = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
+    const QString goodOfd = folder + QStringLiteral("/good.ofd");
+    ASSERT_TRUE(testsupport::HandMadeXlsx()
+                    .member(QStringLiteral("OFD.xml"), "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"/>")
+                    .member(pageName, page)
+                    .write(goodOfd));
+    QByteArray package = testsupport::ReadAll(goodOfd);
+    const qsizetype pageData = MemberDataOffset(package, pageName.toUtf8());
+    ASSERT_GT(pageData, 0);
+    for (int i = 20; i < 28; ++i)
+        package[pageData + i] = char(package[pageData + i] ^ 0x5A);
+
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({file(QStringLiteral("scan.pdf"), ScanPdf(scan)), file(QStringLiteral("cut-scan.pdf"), ScanPdf(cutScan)),
+                      file(QStringLiteral("three-scans.pdf"), ScanPdf(threeScans)), goodOfd,
+                      file(QStringLiteral("damaged-page.ofd"), package)});
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(waitForWorkers());
+
+    std::set<std::string> sent;
+    for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
+        sent.insert(name);
+    EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "good.ofd"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf,three-scans.pdf,damaged-page.ofd,发票上传失败！")});
 }
 
 TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)

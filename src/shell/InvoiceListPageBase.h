@@ -124,12 +124,13 @@ protected:
     // The entries of that invoice take this record.
     void RefreshSelected(const InvoiceInfo& invoice);
     // 所有页全选 clicked. Cleared: the rows, the header box and the selection are emptied, and
-    // nothing more (no re-sync: the boxes already say so). Ticked, and not declined at the
-    // question over many matches: every page read by readAllPages under the waiting dialog
+    // nothing more (no re-sync: the boxes already say so). Ticked: over many matches the user is
+    // asked first, and declining clears the box and changes nothing more. Otherwise a run on a
+    // worker under the waiting dialog ends one of three ways: every page read by readAllPages
     // becomes the selection (an ESC keeps what was read by then) and its rows on the shown page
     // are ticked; a page count beyond reason is reported and the selection stays; a run stopped
     // before the reader began (ESC, the page closing or the session ending first) reads nothing
-    // and the selection stays. After a ticked box the page syncs its boxes with the selection.
+    // and the selection stays. After each of the three the page syncs its boxes with the selection.
     void SelectAllPages(const AllPagesReader& readAllPages);
     // Ends a select-all run in progress; for a page that closes.
     void StopSelectAllPages();

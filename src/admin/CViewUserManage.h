@@ -73,7 +73,7 @@ public:
     void OnImportUsers();
     void OnImportCompanies();
     // Read the workbook, send its good rows, offer the failed ones as a workbook. 0 when the
-    // workbook was read, -1 when it cannot be opened (nothing shown then).
+    // workbook was read, -1 when it cannot be: one box names the file and why, nothing is sent.
     int ImportUsers(const QString& path);
     int ImportCompanies(const QString& path);
     // Write the failed-rows workbook (.xlsx whatever the name). 0 when written; -1 after

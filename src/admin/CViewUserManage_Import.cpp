@@ -29,6 +29,20 @@ QString PickImportWorkbook()
     return files.isEmpty() ? QString() : files.front();
 }
 
+// The rows of a workbook, or why the reader refused it (the reason names the file).
+template <class Record>
+struct ReadWorkbook
+{
+    std::optional<ImportRows<Record>> rows;
+    QString error;
+};
+
+// A workbook the reader refused: the import ends here, and the user learns which file and why.
+void ShowUnreadableWorkbook(const QString& error)
+{
+    platform::ShowMessage(QStringLiteral("导入文件读取失败: %1").arg(error), platform::MsgIconError);
+}
+
 // A request that failed as a whole: no row of it was taken.
 void ShowRequestFailure(int code, const QString& message)
 {
@@ -77,10 +91,16 @@ void CViewUserManage::OnImportCompanies()
 
 int CViewUserManage::ImportCompanies(const QString& path)
 {
-    using Rows = std::optional<ImportRows<CompanyInfo>>;
-    Rows rows = CallService<Rows>(this, [path] { return CompanyWorkbookImport::Read(path); });
-    if (!rows)
+    ReadWorkbook<CompanyInfo> read = CallService<ReadWorkbook<CompanyInfo>>(this, [path] {
+        ReadWorkbook<CompanyInfo> result;
+        result.rows = CompanyWorkbookImport::Read(path, &result.error);
+        return result;
+    });
+    if (!read.rows) {
+        ShowUnreadableWorkbook(read.error);
         return -1;
+    }
+    std::optional<ImportRows<CompanyInfo>>& rows = read.rows;
     if (!rows->toSend.empty()) {
         struct Answer
         {
@@ -112,11 +132,17 @@ int CViewUserManage::ImportCompanies(const QString& path)
 
 int CViewUserManage::ImportUsers(const QString& path)
 {
-    using Rows = std::optional<ImportRows<UserInfo>>;
-    Rows rows = CallService<Rows>(
-        this, [path, companies = theConfig.m_vecCompany] { return StaffWorkbookImport::Read(path, companies); });
-    if (!rows)
+    ReadWorkbook<UserInfo> read =
+        CallService<ReadWorkbook<UserInfo>>(this, [path, companies = theConfig.m_vecCompany] {
+            ReadWorkbook<UserInfo> result;
+            result.rows = StaffWorkbookImport::Read(path, companies, &result.error);
+            return result;
+        });
+    if (!read.rows) {
+        ShowUnreadableWorkbook(read.error);
         return -1;
+    }
+    std::optional<ImportRows<UserInfo>>& rows = read.rows;
     if (!rows->toSend.empty()) {
         struct Answer
         {

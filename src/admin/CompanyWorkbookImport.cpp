@@ -34,9 +34,9 @@ CompanyInfo RowCompany(const QStringList& texts)
     return company;
 }
 
-std::optional<ImportRows<CompanyInfo>> Read(const QString& path)
+std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
 {
-    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kCompanyColumns);
+    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kCompanyColumns, error);
     if (!sheet)
         return std::nullopt;
     ImportRows<CompanyInfo> rows;

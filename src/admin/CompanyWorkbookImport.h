@@ -15,7 +15,8 @@ QString RowFailure(const CompanyInfo& company);
 // The company of one row of texts by column (remarks included).
 CompanyInfo RowCompany(const QStringList& texts);
 
-// Reads and checks every data row of the workbook; nothing when it cannot be read.
-std::optional<ImportRows<CompanyInfo>> Read(const QString& path);
+// Reads and checks every data row of the workbook; nothing when it cannot be read, with the
+// reader's reason (naming the file) in error.
+std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error = nullptr);
 
 }  // namespace CompanyWorkbookImport

@@ -59,11 +59,14 @@ QString ImportCellText(const platform::SpreadsheetCell& cell)
     }
 }
 
-std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int columns)
+std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int columns, QString* error)
 {
     platform::SpreadsheetReader reader;
-    if (!reader.load(path))
+    if (!reader.load(path)) {
+        if (error)
+            *error = reader.errorString();
         return std::nullopt;
+    }
     const platform::SpreadsheetSheet& sheet = reader.sheet();
     std::vector<QStringList> rows;
     if (sheet.isEmpty())

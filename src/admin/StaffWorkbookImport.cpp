@@ -52,9 +52,9 @@ QString RowChecker::Check(UserInfo& user)
     return QString();
 }
 
-std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies)
+std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies, QString* error)
 {
-    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kStaffColumns);
+    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kStaffColumns, error);
     if (!sheet)
         return std::nullopt;
     RowChecker checker(std::move(companies));

@@ -32,7 +32,9 @@ private:
     bool m_hasCompany = false;
 };
 
-// Reads and checks every data row of the workbook; nothing when it cannot be read.
-std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies);
+// Reads and checks every data row of the workbook; nothing when it cannot be read, with the
+// reader's reason (naming the file) in error.
+std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies,
+                                         QString* error = nullptr);
 
 }  // namespace StaffWorkbookImport

@@ -4,8 +4,11 @@
 #include "foundation/ProfileIni.h"
 
 #include <QFile>
+#include <QLoggingCategory>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
+
+Q_LOGGING_CATEGORY(lcXml, "talvorium.xml")
 
 QString XmlElement::attribute(const QString& name) const
 {
@@ -146,11 +149,46 @@ bool XmlDocument::load(const QString& path)
 
 namespace {
 
+// XML 1.0's Char production: tab, line feed, carriage return and every code point from U+0020
+// on, except the surrogates and U+FFFE, U+FFFF. A lone surrogate or a control character in a
+// text (a file or an answer may bring one) would leave a file no reader takes.
+bool IsXmlChar(char32_t c)
+{
+    return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+           (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+// The text with every character XML cannot carry replaced by U+FFFD; counts the replaced ones.
+QString XmlCarriableText(const QString& text, int& replaced)
+{
+    QString carried;
+    carried.reserve(text.size());
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            carried.append(c).append(text.at(i + 1));
+            ++i;
+        } else if (c.isSurrogate() || !IsXmlChar(c.unicode())) {
+            carried.append(QChar::ReplacementCharacter);
+            ++replaced;
+        } else {
+            carried.append(c);
+        }
+    }
+    return carried;
+}
+
 void WriteElement(QXmlStreamWriter& writer, const XmlElement& element)
 {
     writer.writeStartElement(element.name());
-    for (const auto& [name, value] : element.attributes())
-        writer.writeAttribute(name, value);
+    for (const auto& [name, value] : element.attributes()) {
+        int replaced = 0;
+        writer.writeAttribute(name, XmlCarriableText(value, replaced));
+        if (replaced > 0)
+            qCWarning(lcXml).noquote() << "attribute" << name << "of element" << element.name() << "held" << replaced
+                                       << "characters XML cannot carry; written as U+FFFD";
+    }
     for (const auto& child : element.children())
         WriteElement(writer, child);
     writer.writeEndElement();

@@ -55,7 +55,10 @@ public:
     bool parse(const QByteArray& text);
     // Loads the file; false when it is missing or malformed.
     bool load(const QString& path);
-    // The document as UTF-8 with the declaration; every line ends with CR LF.
+    // The document as UTF-8 with the declaration; every line ends with CR LF. A character XML
+    // cannot carry (a lone surrogate, a control character other than tab and line ends, U+FFFE,
+    // U+FFFF) is written as U+FFFD, and a warning names its attribute, so what is written always
+    // reads back as written. Names must be XML names (the reader's or the program's own).
     QByteArray serialize() const;
     // Writes the document as OutputFile writes a file, readable by its owner alone: a failed
     // write leaves the old file whole, a link at path is replaced, never followed.

@@ -140,11 +140,9 @@ public:
     // A double click on a row: the correction dialog over the page's invoices.
     void OnNMDblclkList(int row) override;
     // The worker of 所有页全选: every page of the query read in pages of 150, the dialog's wait
-    // result looked at between pages and between records. Nothing when the wait had already
-    // ended before the first read; a page count the first answer named beyond reason is handed
-    // back refused, with nothing gathered.
-    static std::optional<uikit::AllPagesFetch> SelectAllPagesThreadProc(PurchasePageRead::Query query,
-                                                                         const CDlgWaitingImg& waiting);
+    // result looked at between pages and between records; a page count the first answer named
+    // beyond reason is handed back refused, with nothing gathered.
+    static uikit::AllPagesFetch SelectAllPagesThreadProc(PurchasePageRead::Query query, const CDlgWaitingImg& waiting);
     // The invoice types 重审 sends for verification.
     static bool IsReverifiedType(int invoiceTypeCode);
     // The ids the service takes: each invoice's id, joined by ",".

@@ -258,11 +258,9 @@ void CViewBillInputPurchase::OnBnClickedAllPages()
         [query = CurrentQuery()](const CDlgWaitingImg& waiting) { return SelectAllPagesThreadProc(query, waiting); });
 }
 
-std::optional<uikit::AllPagesFetch> CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
-                                                                                     const CDlgWaitingImg& waiting)
+uikit::AllPagesFetch CViewBillInputPurchase::SelectAllPagesThreadProc(PurchasePageRead::Query query,
+                                                                      const CDlgWaitingImg& waiting)
 {
-    if (waiting.GetWaitResult() == 0)
-        return std::nullopt;
     query.page = 1;
     query.length = kSelectAllPageLength;
     PurchasePageRead::Answer first = PurchasePageRead::Read(query);

@@ -163,14 +163,12 @@ void CViewBillManage::ShowStatusText(const QString& text, const QColor& colour)
 void CViewBillManage::OnBnClickedSelectAllPages()
 {
     SelectAllPages([fields = CurrentQueryFields(QStringLiteral("1"))](const CDlgWaitingImg& waiting) {
-        return std::optional<uikit::AllPagesFetch>(SelectAllPagesThreadProc(fields, waiting));
+        return SelectAllPagesThreadProc(fields, waiting);
     });
 }
 
 uikit::AllPagesFetch CViewBillManage::SelectAllPagesThreadProc(InvoiceQueryFields fields, const CDlgWaitingImg& waiting)
 {
-    if (waiting.GetWaitResult() == 0)
-        return {};
     fields.page = QStringLiteral("1");
     fields.length = kSelectAllPageSize;
     // The page count starts at 0: a failed first request fetches nothing more. Later answers

@@ -6,6 +6,7 @@
 #include "uikit/CDlgProgress.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
+#include "webservice/CurlExchange.h"
 
 #include <QWidget>
 
@@ -146,9 +147,18 @@ void InvoiceListPageBase::SelectAllPages(const AllPagesReader& readAllPages)
 {
     if (!uikit::BeginAllPagesSelection(*m_controls.allPagesBox, *m_controls.list, m_nTotal, m_vecChecked))
         return;
-    std::optional<uikit::AllPagesFetch> fetched = m_selectAllRun->Run<std::optional<uikit::AllPagesFetch>>(readAllPages);
-    if (!fetched)
+    std::optional<uikit::AllPagesFetch> fetched = m_selectAllRun->Run<std::optional<uikit::AllPagesFetch>>(
+        [&readAllPages](const CDlgWaitingImg& waiting) -> std::optional<uikit::AllPagesFetch> {
+            // Stopped before it began: nothing was asked for, so nothing replaces the selection.
+            if (waiting.GetWaitResult() == 0 || webservice::TransferStopScope::Current().stop_requested())
+                return std::nullopt;
+            return readAllPages(waiting);
+        });
+    if (!fetched) {
+        // The box follows the selection it left alone.
+        SyncCheckedInvoices();
         return;
+    }
     if (fetched->refusedPageCount != 0) {
         // The selection stays as it was; the box follows it.
         platform::ShowMessage(PageWalk::RefusedCountText(fetched->refusedPageCount),

@@ -2,9 +2,10 @@
 // What the two invoice-list pages (the purchase page and the management page) are built on: one
 // page of invoices in a report list with a check box per row, the ticked invoices that form a
 // selection spanning pages, the list's columns with their chooser, the paging strip, 所有页全选,
-// and the dialogs the page's long runs wait under. Paging follows one rule for both pages; each
-// page keeps its own reading of a page and its rules for ticking and clicking, and the base wires
-// the shared controls to them. The page creates and lays out the controls; the base keeps the
+// and the dialogs the page's long runs wait under. The paging strip's step buttons and keys follow
+// one rule for both pages (a page's own page edit is its own), and so does 所有页全选; each page
+// keeps its own reading of a page and its rules for ticking and clicking, and the base wires the
+// shared controls to them. The page creates and lays out the controls; the base keeps the
 // shown page, the selection and the counts, which the page changes through the calls below.
 
 #include "foundation/InvoiceInfo.h"
@@ -63,9 +64,9 @@ protected:
         CGdipButton* nextPage = nullptr;
         CGdipButton* lastPage = nullptr;
     };
-    // How 所有页全选 reads every page of the query under the waiting dialog: nothing when there is
-    // nothing to take (the run was over before it began).
-    using AllPagesReader = std::function<std::optional<uikit::AllPagesFetch>(const CDlgWaitingImg&)>;
+    // How 所有页全选 reads every page of the query on a worker under the waiting dialog, looking at
+    // the dialog's wait result between pages.
+    using AllPagesReader = std::function<uikit::AllPagesFetch(const CDlgWaitingImg&)>;
 
     // page is the page widget that owns the controls and the dialogs.
     InvoiceListPageBase(QWidget& page, ColumnChooser::Options columns);
@@ -122,11 +123,14 @@ protected:
     void RefreshSelectionFromPage();
     // The entries of that invoice take this record.
     void RefreshSelected(const InvoiceInfo& invoice);
-    // 所有页全选 clicked. Cleared: the rows are unticked and the selection emptied. Ticked: every
-    // page read by readAllPages under the waiting dialog becomes the selection and its rows on the
-    // shown page are ticked; a page count beyond reason is reported and the selection stays.
-    // Either way the page then syncs its boxes, unless the reader gave nothing or the user
-    // declined.
+    // 所有页全选 clicked. Cleared: the rows, the header box and the selection are emptied, and
+    // nothing more (no re-sync: the boxes already say so). Ticked: over many matches the user is
+    // asked first, and declining clears the box and changes nothing more. Otherwise a run on a
+    // worker under the waiting dialog ends one of three ways: every page read by readAllPages
+    // becomes the selection (an ESC keeps what was read by then) and its rows on the shown page
+    // are ticked; a page count beyond reason is reported and the selection stays; a run stopped
+    // before the reader began (ESC, the page closing or the session ending first) reads nothing
+    // and the selection stays. After each of the three the page syncs its boxes with the selection.
     void SelectAllPages(const AllPagesReader& readAllPages);
     // Ends a select-all run in progress; for a page that closes.
     void StopSelectAllPages();

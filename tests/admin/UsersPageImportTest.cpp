@@ -10,6 +10,7 @@
 #include "foundation/CCommonTool.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
+#include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
@@ -205,7 +206,7 @@ TEST_F(UsersPageImportTest, RequestFailingAsAWholeShowsItsMessageBeforeTheOffer)
     EXPECT_EQ(messages.texts().mid(2), QStringList{QStringLiteral("没有权限")});
 }
 
-TEST_F(UsersPageImportTest, HeadingRowsAloneSendAndOfferNothingAndUnreadableWorkbooksShowNothing)
+TEST_F(UsersPageImportTest, HeadingRowsAloneSendAndOfferNothing)
 {
     signIn(admintest::kAdmin);
     const auto page = openPage();
@@ -222,17 +223,61 @@ TEST_F(UsersPageImportTest, HeadingRowsAloneSendAndOfferNothingAndUnreadableWork
     page->button(CViewUserManage::ButtonImportUsers)->click();
     EXPECT_TRUE(server.requestsFor("/users/addUser").empty());
     EXPECT_EQ(messages.count(), 0);
+}
 
-    server.clearRequests();
-    const QString unreadable = folder + QStringLiteral("text.xlsx");
-    QFile text(unreadable);
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not a workbook");
-    text.close();
-    EXPECT_EQ(page->ImportCompanies(unreadable), -1);
-    EXPECT_EQ(page->ImportUsers(unreadable), -1);
-    EXPECT_TRUE(server.requests().empty());
-    EXPECT_EQ(messages.count(), 0);
+// A workbook the reader refuses ends either import with one box naming the file and why, and
+// nothing reaches the service: neither rows nor the refresh of the lists.
+TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const auto writeBytes = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(folder + name);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    // One compressible text of a million characters shared by 40 cells: far more text than a
+    // file of a few kilobytes may bring.
+    QByteArray sharedCells;
+    for (int row = 3; row <= 42; ++row)
+        sharedCells += "<row r=\"" + QByteArray::number(row) + "\"><c r=\"A" + QByteArray::number(row) +
+                       "\" t=\"s\"><v>0</v></c></row>";
+    const QString textBomb = folder + QStringLiteral("text-bomb.xlsx");
+    ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(sharedCells, "<si><t>" + QByteArray(1000000, 'x') + "</t></si>")
+                    .write(textBomb));
+    const QString workbook = fixture(QStringLiteral("good.xlsx"), {{"好公司", "91330100MA2NEW0009"}});
+    struct Case
+    {
+        const char* what;
+        QString path;
+    };
+    const std::vector<Case> cases = {
+        {"text, not a workbook", writeBytes(QStringLiteral("text.xlsx"), "not a workbook")},
+        {"cut in half", writeBytes(QStringLiteral("cut.xlsx"), FileBytes(workbook).left(FileBytes(workbook).size() / 2))},
+        {".xlsx under an .xls name", writeBytes(QStringLiteral("renamed.xls"), FileBytes(workbook))},
+        {"too much text for its size", textBomb},
+    };
+    for (const Case& c : cases) {
+        for (const bool companies : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (companies ? " (companies)" : " (staff)"));
+            const int before = messages.count();
+            server.clearRequests();
+            picker.queueOpen({c.path});
+            page->button(companies ? CViewUserManage::ButtonImportCompanies : CViewUserManage::ButtonImportUsers)->click();
+            ASSERT_EQ(messages.count(), before + 1);
+            const QString text = messages.texts().back();
+            EXPECT_TRUE(text.startsWith(QStringLiteral("导入文件读取失败: "))) << text.toStdString();
+            EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.path))) << text.toStdString();
+            // A reason follows the name.
+            EXPECT_GT(text.size(), text.indexOf(QDir::toNativeSeparators(c.path)) + c.path.size() + 3) << text.toStdString();
+            EXPECT_EQ(messages.requests().back().flags & platform::MsgIconMask, platform::MsgIconError);
+            EXPECT_EQ(companies ? page->ImportCompanies(c.path) : page->ImportUsers(c.path), -1);
+            EXPECT_EQ(messages.count(), before + 2);
+            EXPECT_TRUE(server.requests().empty());
+            EXPECT_TRUE(picker.saveRequests().empty());
+        }
+    }
 }
 
 TEST_F(UsersPageImportTest, TemplateDownloadsWriteOnlyWhatIsAWorkbook)

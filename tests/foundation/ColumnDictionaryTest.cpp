@@ -100,6 +100,69 @@ TEST(ColumnDictionaryFile, WritesEveryAttributeInOrderAndSkipsADamagedList)
     EXPECT_TRUE(read.empty());
 }
 
+// A column text may hold characters XML cannot carry (a UTF-16 file or an answer can bring a lone
+// surrogate). The file written holds U+FFFD in their place, and every column and the version read
+// back as they were written, the columns after the faulty one included.
+TEST(ColumnDictionaryFile, CharactersXmlCannotCarryAreWrittenAsReplacementsAndReadBack)
+{
+    const QString replacement(QChar::ReplacementCharacter);
+    const QString pair = QString::fromUcs4(U"\U0001F600");
+    struct Case {
+        const char* what;
+        QString text;
+        QString written;
+    };
+    const Case cases[] = {
+        {"lone high surrogate", QStringLiteral("名") + QChar(0xDB4D) + QStringLiteral("称"), QStringLiteral("名") + replacement + QStringLiteral("称")},
+        {"lone low surrogate at the end", QStringLiteral("a") + QChar(0xDC00), QStringLiteral("a") + replacement},
+        {"surrogates in the wrong order", QString(QChar(0xDC00)) + QChar(0xD83D), replacement + replacement},
+        {"control characters", QStringLiteral("a") + QChar(0x1) + QChar(0x1B) + QChar(0x0), QStringLiteral("a") + replacement + replacement + replacement},
+        {"U+FFFE and U+FFFF", QString(QChar(0xFFFE)) + QChar(0xFFFF), replacement + replacement},
+        {"a whole pair, tab and line ends stay", pair + QStringLiteral("\t\r\n末"), pair + QStringLiteral("\t\r\n末")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<TitleFieldInfo> columns = {Column("first"), Column("faulty"), Column("after", 3, "10101", "002001")};
+        columns[1].FieldNameCN = c.text;
+        columns[1].CategoryCN = c.text;
+        const QByteArray text = TitleFieldFile::Serialize("V7", columns);
+        QString version;
+        std::vector<TitleFieldInfo> read;
+        ASSERT_EQ(TitleFieldFile::Parse(text, version, read), 0) << text.toStdString();
+        EXPECT_EQ(version, QStringLiteral("V7"));
+        ASSERT_EQ(read.size(), 3u) << text.toStdString();
+        EXPECT_EQ(read[1].FieldNameCN, c.written);
+        EXPECT_EQ(read[1].CategoryCN, c.written);
+        EXPECT_EQ(read[2].FieldNameEN, QStringLiteral("after"));
+        EXPECT_EQ(read[2].OrderIndex, QStringLiteral("002001"));
+        // What was written is written again byte for byte.
+        EXPECT_EQ(TitleFieldFile::Serialize(version, read), text);
+    }
+
+    // The fuzzer's road: a UTF-16 file whose column text holds a lone surrogate, read and written
+    // to the work copy, reads back whole.
+    QString file = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-16\"?><Root><ConfigVersion Version=\"V8\"/><AllFieldInfo>");
+    for (int i = 0; i < 17; ++i)
+        file += QStringLiteral("<Field FieldNameEN=\"k%1\" FieldNameCN=\"%2\" strVisible=\"11111\"/>")
+                    .arg(i)
+                    .arg(i == 3 ? QStringLiteral("列") + QChar(0xDB4D) : QStringLiteral("列"));
+    file += QStringLiteral("</AllFieldInfo></Root>");
+    const QByteArray utf16(reinterpret_cast<const char*>(file.utf16()), file.size() * 2);
+    QString version;
+    std::vector<TitleFieldInfo> fields;
+    ASSERT_EQ(TitleFieldFile::Parse(QByteArray("\xFF\xFE", 2) + utf16, version, fields), 0);
+    ASSERT_EQ(fields.size(), 17u);
+    ASSERT_EQ(fields[3].FieldNameCN, QStringLiteral("列") + QChar(0xDB4D));  // the reader passes it on
+    ASSERT_TRUE(TitleFieldFile::Write(WorkCopy(), version, fields));
+    QString readVersion;
+    std::vector<TitleFieldInfo> read;
+    EXPECT_EQ(TitleFieldFile::Read(WorkCopy(), readVersion, read), 0);
+    EXPECT_EQ(readVersion, QStringLiteral("V8"));
+    ASSERT_EQ(read.size(), 17u);
+    EXPECT_EQ(read[3].FieldNameCN, QStringLiteral("列") + replacement);
+    EXPECT_EQ(read[16].FieldNameEN, QStringLiteral("k16"));
+}
+
 TEST(ColumnDictionary, MergeKeepsLocalChoicesAndGivesNewColumnsDefaults)
 {
     TitleFieldInfo local = Column("invoiceCode", 6, "00000", "003004005006");

@@ -76,6 +76,34 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     EXPECT_EQ(cell(0, "销方名称"), QString());
 }
 
+// An invoice without a fee type of its own shows the one the bill's forms file it under: the
+// first fee type whose rule matches it, else 其他费; one chosen for it stays as chosen.
+TEST_F(ExpenseListTest, TheFeeTypeColumnShowsWhereTheFormsFileAnInvoiceWithoutOne)
+{
+    answerReim({Listed(1), Listed(2)});
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 2);
+    FeeTypeInfo trips;
+    trips.name = QStringLiteral("异地交通费");
+    trips.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("20")}}};
+    FeeTypeInfo office;
+    office.name = QStringLiteral("办公费");
+    theConfig.m_vecFeeType = {office, trips};
+
+    InvoiceInfo ticket = view->Bill().invoices[0];
+    ticket.invoiceTypeCode = 20;
+    ticket.costType.clear();
+    view->FillInvoiceRow(ticket, false, 0);
+    EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("异地交通费"));
+    InvoiceInfo unmatched = view->Bill().invoices[1];
+    unmatched.costType.clear();
+    view->FillInvoiceRow(unmatched, false, 1);
+    EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("其他费"));
+    ticket.costType = QStringLiteral("办公费");
+    view->FillInvoiceRow(ticket, false, 0);
+    EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("办公费"));
+}
+
 TEST_F(ExpenseListTest, AnInvoiceWithAttachmentsShowsItsClipAndTheClipColumnsHeaderNoDigits)
 {
     // Row 0 is selected once the bill shows; row 1 holds the invoice with attachments.

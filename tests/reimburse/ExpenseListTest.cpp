@@ -77,31 +77,35 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
 }
 
 // An invoice without a fee type of its own shows the one the bill's forms file it under: the
-// first fee type whose rule matches it, else 其他费; one chosen for it stays as chosen.
+// first fee type whose rule matches it, else 其他费; one chosen for it stays as chosen. Its
+// editor opens with no entry chosen, so that leaving it untouched saves nothing.
 TEST_F(ExpenseListTest, TheFeeTypeColumnShowsWhereTheFormsFileAnInvoiceWithoutOne)
 {
-    answerReim({Listed(1), Listed(2)});
-    showBill();
-    ASSERT_EQ(list().GetItemCount(), 2);
     FeeTypeInfo trips;
     trips.name = QStringLiteral("异地交通费");
     trips.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("20")}}};
     FeeTypeInfo office;
     office.name = QStringLiteral("办公费");
     theConfig.m_vecFeeType = {office, trips};
-
-    InvoiceInfo ticket = view->Bill().invoices[0];
-    ticket.invoiceTypeCode = 20;
-    ticket.costType.clear();
-    view->FillInvoiceRow(ticket, false, 0);
+    std::string answer = ReimAnswer({Listed(1, 2, 20), Listed(2), Listed(3)});
+    const std::string chosen = R"("costType":"办公费")";
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"")");
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"")");
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(answer));
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 3);
     EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("异地交通费"));
-    InvoiceInfo unmatched = view->Bill().invoices[1];
-    unmatched.costType.clear();
-    view->FillInvoiceRow(unmatched, false, 1);
     EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("其他费"));
-    ticket.costType = QStringLiteral("办公费");
-    view->FillInvoiceRow(ticket, false, 0);
-    EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("办公费"));
+    EXPECT_EQ(cell(2, "费用类型"), QStringLiteral("办公费"));
+
+    view->m_comboFeeType->clear();
+    view->m_comboFeeType->addItems({QStringLiteral("办公费"), QStringLiteral("异地交通费")});
+    server.clearRequests();
+    click(0, "费用类型");
+    ASSERT_TRUE(view->m_comboFeeType->isVisible());
+    EXPECT_EQ(view->m_comboFeeType->currentIndex(), -1);
+    list().setFocus();
+    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/updateReimb").size(), 0u);
 }
 
 TEST_F(ExpenseListTest, AnInvoiceWithAttachmentsShowsItsClipAndTheClipColumnsHeaderNoDigits)

@@ -37,7 +37,6 @@ const char* const kGoods[] = {"办公用品", "打印纸", "餐饮服务", "住�
 const char* const kUnits[] = {"批", "箱", "次", "晚", "项", "次", "个", "次"};
 // Goods are taxed 13 %, transport 9 %, other services 6 %.
 const int kGoodsRates[] = {13, 13, 6, 6, 6, 9, 13, 6};
-const char* const kCities[] = {"北京", "上海", "广州", "深圳", "杭州", "成都", "武汉", "南京"};
 
 class Dice {
 public:
@@ -301,6 +300,9 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
         invoice.amountTax = Money(gross);
     }
     invoice.veragainState = dice.chance(5) ? 2 : 0;
+    // The draw that once chose the fee type stays, so that the rest of the demo set comes out as
+    // it always did.
+    dice.between(0, 5);
     invoice.costType = FeeTypeOf(invoice.invoiceType, goods);
     invoice.trueAmount = invoice.amountTax;
     invoice.val = "";  // filled once the id is known
@@ -404,25 +406,13 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
     return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// The cashier's drafts of this month are checked and complete, so that they can be submitted.
-void PassTheCashierDraftsChecks(ModelData& data)
-{
-    const User* cashier = data.users.findByMobile(kCashierMobile);
-    if (!cashier) return;
-    for (Invoice* invoice : data.invoices.all()) {
-        const Bill* bill = invoice->bid ? data.bills.find(invoice->bid) : nullptr;
-        if (!bill || bill->uid != cashier->uid || bill->state != kNotSubmitted || invoice->invoiceType == kAttachmentType) continue;
-        invoice->examineState = kCheckPassed;
-        invoice->rejectInfo.clear();
-        CompleteFaceFields(data.reference, *invoice);
-    }
-}
-
-// A bill's invoice of that fee type, billed on that day: a kind that fee type files (one of
-// `only` when given), stored with its picture and checked.
-Invoice* MakeFiledInvoice(ModelData& data, Dice& dice, const Bill& bill, const User& owner, const std::string& feeType,
-                          const QDate& billed, const QDate& today, const std::vector<int>& dictionaryKinds,
-                          const std::vector<int>& only = {})
+// Makes the invoice one that its bill files under that fee type, billed on that day: a kind that
+// fee type files (one of `only` when given) with fitting goods, amounts and face. What the
+// invoice is on the service stays: its id, picture and original file, voucher, attachments and
+// the way it was captured.
+void FileInvoice(ModelData& data, Dice& dice, Invoice& invoice, const Bill& bill, const std::string& feeType,
+                 const QDate& billed, const QDate& today, const std::vector<int>& dictionaryKinds,
+                 const std::vector<int>& only = {})
 {
     const FeeTypeFit& fit = FitOf(feeType);
     std::vector<int> kinds;
@@ -430,19 +420,42 @@ Invoice* MakeFiledInvoice(ModelData& data, Dice& dice, const Bill& bill, const U
         if (std::find(dictionaryKinds.begin(), dictionaryKinds.end(), kind) != dictionaryKinds.end()) kinds.push_back(kind);
     }
     if (kinds.empty()) kinds = only.empty() ? fit.kinds : only;
+    const User* owner = data.users.find(bill.uid);
+    User capturer;
+    capturer.uid = bill.uid;
+    capturer.depId = owner ? owner->depId : invoice.depId;
+    capturer.name = bill.userName;
     std::vector<GoodsLine> goods;
-    Invoice invoice = MakeInvoice(dice, bill.orgId, owner, billed.year(), billed.month(), today, kinds,
-                                  ListedNamesOf(data, bill.orgId), goods, fit.goods);
-    Redate(invoice, billed, today, dice);
-    invoice.purchaserName = data.companies.find(bill.orgId)->orgName;
+    Invoice filed = MakeInvoice(dice, bill.orgId, capturer, billed.year(), billed.month(), today, kinds,
+                                ListedNamesOf(data, bill.orgId), goods, fit.goods);
+    Redate(filed, billed, today, dice);
+    filed.invId = invoice.invId;
+    filed.bid = bill.bid;
+    filed.imgPath = invoice.imgPath;
+    filed.origFileName = invoice.origFileName;
+    filed.voucherPath = invoice.voucherPath;
+    filed.annexid = invoice.annexid;
+    filed.collectionType = invoice.collectionType;
+    filed.angle = invoice.angle;
+    filed.purchaserName = data.companies.find(bill.orgId)->orgName;
+    filed.costType = feeType;
+    invoice = filed;
+    invoice.val = FaceFields(invoice, goods);
+    CompleteFaceFields(data.reference, invoice);
+    RunChecks(invoice, data.invoices, RulesFor(data, bill.orgId, today), today.year());
+}
+
+// A new invoice record of the bill with its picture; FileInvoice gives it its contents.
+Invoice* NewBillInvoice(ModelData& data, const Bill& bill)
+{
+    Invoice invoice;
+    invoice.orgId = bill.orgId;
+    invoice.uid = bill.uid;
     invoice.bid = bill.bid;
-    invoice.costType = feeType;
+    invoice.collectionType = 5;
     Invoice* stored = data.invoices.find(data.invoices.add(invoice));
     stored->imgPath = "invoiceimg/" + std::to_string(bill.orgId) + "/" + std::to_string(stored->invId) + ".jpg";
     stored->origFileName = "IMG_" + std::to_string(stored->invId) + ".jpg";
-    stored->val = FaceFields(*stored, goods);
-    CompleteFaceFields(data.reference, *stored);
-    RunChecks(*stored, data.invoices, RulesFor(data, bill.orgId, today), today.year());
     return stored;
 }
 
@@ -455,24 +468,23 @@ int LastDayOf(const Bill& bill, const QDate& today)
 
 // A general bill's invoices, each of the fee type of its place (and 其他费, which every form
 // has, so the form counts several), billed in the bill's month.
-std::vector<const Invoice*> MakeExpenseInvoices(ModelData& data, Dice& dice, const Bill& bill, const User& owner, int count,
-                                                const QDate& today, const std::vector<int>& kinds)
+void FileExpenseInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::vector<Invoice*>& held,
+                         const QDate& today, const std::vector<int>& kinds)
 {
     const char* const feeTypes[] = {"办公费", "住宿费", "交通费", "其他费"};
-    std::vector<const Invoice*> made;
-    for (int k = 0; k < count; ++k) {
+    for (size_t k = 0; k < held.size(); ++k) {
         const QDate billed(bill.year, bill.month, dice.between(1, LastDayOf(bill, today)));
-        made.push_back(MakeFiledInvoice(data, dice, bill, owner, feeTypes[k % std::size(feeTypes)], billed, today, kinds));
+        FileInvoice(data, dice, *held[k], bill, feeTypes[k % std::size(feeTypes)], billed, today, kinds);
     }
-    return made;
 }
 
 // A travel bill's invoices: one trip of a few days in the bill's month, out by train or plane
-// on its first day and back on its last, the hotel paid on leaving, a subsidy receipt and a taxi
+// on its first day and back on its last, the hotel paid on leaving, a subsidy receipt and taxis
 // on the way.
-std::vector<const Invoice*> MakeTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const User& owner, int count,
-                                             const QDate& today, const std::vector<int>& kinds)
+void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::vector<Invoice*>& held,
+                      const QDate& today, const std::vector<int>& kinds)
 {
+    if (held.empty()) return;
     const int lastDay = LastDayOf(bill, today);
     const int firstDay = dice.between(1, std::max(1, lastDay - 3));
     const QDate leave(bill.year, bill.month, firstDay);
@@ -480,20 +492,72 @@ std::vector<const Invoice*> MakeTripInvoices(ModelData& data, Dice& dice, const 
     const auto during = [&] { return leave.addDays(dice.between(0, int(leave.daysTo(back)))); };
     const std::vector<int> ticket{dice.chance(50) ? kRailwayTicketType : 27};
 
-    std::vector<const Invoice*> made;
-    Invoice* outward = MakeFiledInvoice(data, dice, bill, owner, "异地交通费", leave, today, kinds, ticket);
-    const auto [from, to] = RouteOf(*outward);
-    RouteTicket(*outward, from, to);
-    made.push_back(outward);
-    if (count > 1) made.push_back(MakeFiledInvoice(data, dice, bill, owner, "住宿费", back, today, kinds));
-    if (count > 2) made.push_back(MakeFiledInvoice(data, dice, bill, owner, "差旅补贴", during(), today, kinds));
-    if (count > 3) {
-        Invoice* homeward = MakeFiledInvoice(data, dice, bill, owner, "异地交通费", back, today, kinds, ticket);
-        RouteTicket(*homeward, to, from);
-        made.push_back(homeward);
+    Invoice& outward = *held[0];
+    FileInvoice(data, dice, outward, bill, "异地交通费", leave, today, kinds, ticket);
+    const auto [from, to] = RouteOf(outward);
+    RouteTicket(outward, from, to);
+    for (size_t k = 1; k < held.size(); ++k) {
+        if (k == 1) {
+            FileInvoice(data, dice, *held[k], bill, "住宿费", back, today, kinds);
+        } else if (k == 2) {
+            FileInvoice(data, dice, *held[k], bill, "差旅补贴", during(), today, kinds);
+        } else if (k == 3) {
+            FileInvoice(data, dice, *held[k], bill, "异地交通费", back, today, kinds, ticket);
+            RouteTicket(*held[k], to, from);
+        } else {
+            FileInvoice(data, dice, *held[k], bill, "市内交通费", during(), today, kinds);
+        }
     }
-    if (count > 4) made.push_back(MakeFiledInvoice(data, dice, bill, owner, "市内交通费", during(), today, kinds));
-    return made;
+}
+
+void FileBillInvoices(ModelData& data, unsigned seed, const Bill& bill, const std::vector<Invoice*>& held,
+                      const QDate& today, const std::vector<int>& kinds)
+{
+    // From dice of its own, so that each bill stays as it is when another one changes.
+    Dice own(seed + unsigned(bill.bid));
+    if (bill.type == kTravelBill)
+        FileTripInvoices(data, own, bill, held, today, kinds);
+    else
+        FileExpenseInvoices(data, own, bill, held, today, kinds);
+}
+
+// The cashier keeps one travel and one general bill still being written in the current month
+// (the seeding put them there), so that "我的报销单" opens on a month with bills to fill; their
+// invoices are checked and complete, so that they can be submitted.
+void CompleteCashierDrafts(ModelData& data, unsigned seed, const QDate& today, const std::vector<int>& kinds)
+{
+    const User* cashier = data.users.findByMobile(kCashierMobile);
+    if (!cashier) return;
+    for (const Bill* draft : data.bills.all()) {
+        if (draft->uid != cashier->uid || draft->state != kNotSubmitted || draft->year != today.year() ||
+            draft->month != today.month())
+            continue;
+        std::vector<Invoice*> held;
+        for (Invoice* invoice : data.invoices.all())
+            if (invoice->bid == draft->bid && invoice->invoiceType != kAttachmentType) held.push_back(invoice);
+        // A draft the seeding left empty takes a few of its company's free invoices.
+        if (held.empty()) {
+            for (Invoice* invoice : data.invoices.all()) {
+                if (held.size() == 3) break;
+                if (invoice->bid || invoice->orgId != draft->orgId || invoice->invoiceType == kAttachmentType) continue;
+                invoice->bid = draft->bid;
+                invoice->uid = draft->uid;
+                invoice->inputer = draft->userName;
+                held.push_back(invoice);
+            }
+            FileBillInvoices(data, seed, *draft, held, today, kinds);
+            if (draft->type == kTravelBill) {
+                Bill* stored = data.bills.find(draft->bid);
+                const std::vector<const Invoice*> mine(held.begin(), held.end());
+                stored->billInfo = TravelBillInfo(mine, draft->orgId % 2 == 0, SubsidyPerDay(data, draft->uid));
+            }
+        }
+        for (Invoice* invoice : held) {
+            invoice->examineState = kCheckPassed;
+            invoice->rejectInfo.clear();
+            CompleteFaceFields(data.reference, *invoice);
+        }
+    }
 }
 
 // What a bill's print choice offers apart: verification vouchers (the first invoice of every
@@ -789,6 +853,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             }
             // The cashier keeps one travel and one general bill still being written in the
             // current month, so that "我的报销单" opens on a month with bills to fill.
+            const std::string drawnMonth = std::to_string(bill.year) + "-" + Two(bill.month);
             if (bill.state == kNotSubmitted && owner->mobile == kCashierMobile && !cashierDrafts.count(bill.type)) {
                 cashierDrafts.insert(bill.type);
                 bill.year = currentYear;
@@ -823,13 +888,34 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             }
             const int bid = data.bills.add(bill);
             const int count = dice.between(2, 5);
-            // Its invoices come from dice of their own, so that each bill stays as it is when
-            // another one changes.
-            Dice own(seed + unsigned(bid));
-            const std::vector<const Invoice*> mine = bill.type == kTravelBill
-                                                         ? MakeTripInvoices(data, own, *data.bills.find(bid), *owner, count, today, kinds)
-                                                         : MakeExpenseInvoices(data, own, *data.bills.find(bid), *owner, count, today, kinds);
-            if (bill.state == kRejected) data.invoices.find(mine.front()->invId)->rejectInfo = "请补充行程说明";
+            // A bill holds invoices its company captured in its month, else before it, never
+            // after; each is then made one its bill files under the fee type of its place.
+            std::vector<Invoice*> held;
+            for (const bool sameMonth : {true, false}) {
+                for (Invoice* invoice : pool) {
+                    if (int(held.size()) == count) break;
+                    const std::string billed = invoice->billingDate.substr(0, 7);
+                    if (invoice->orgId != orgId || invoice->bid || billed > drawnMonth) continue;
+                    if (sameMonth != (billed == drawnMonth)) continue;
+                    invoice->bid = bid;
+                    invoice->uid = owner->uid;
+                    invoice->inputer = owner->name;
+                    // A trip once drew its places and vehicle here; the draws stay, so that the
+                    // later bills come out as they always did.
+                    if (bill.type == kTravelBill && held.size() != 1 && held.size() != 2) {
+                        for (int draw = 0; draw < 3; ++draw) dice.between(0, 7);
+                    }
+                    held.push_back(invoice);
+                }
+            }
+            // A bill that went to review holds invoices: where the company captured none early
+            // enough, the bill has two of its own.
+            if (held.empty() && bill.state != kNotSubmitted) {
+                for (int made = 0; made < 2; ++made) held.push_back(NewBillInvoice(data, *data.bills.find(bid)));
+            }
+            FileBillInvoices(data, seed, *data.bills.find(bid), held, today, kinds);
+            if (bill.state == kRejected && !held.empty()) held.front()->rejectInfo = "请补充行程说明";
+            const std::vector<const Invoice*> mine(held.begin(), held.end());
             Bill* stored = data.bills.find(bid);
             if (stored->type == kTravelBill) {
                 // Every other company's bill still being written has no stored subsidy yet.
@@ -840,12 +926,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         }
     }
 
-    PassTheCashierDraftsChecks(data);
-    std::vector<Invoice*> billed;
-    for (Invoice* invoice : data.invoices.all()) {
-        if (invoice->bid && invoice->invoiceType != kAttachmentType) billed.push_back(invoice);
-    }
-    GiveBillsVouchersAndAnElectronicPdf(billed);
+    CompleteCashierDrafts(data, seed, today, kinds);
+    GiveBillsVouchersAndAnElectronicPdf(pool);
 
     // The rest: purchase invoices; most of them are already put into the companies' records.
     for (Invoice* invoice : pool) {
@@ -857,9 +939,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     GiveDemoUsersPurchases(data, pool);
 
     // Attachments for some invoices, and scanned pages for the bills waiting for review.
-    std::vector<Invoice*> annexable = pool;
-    annexable.insert(annexable.end(), billed.begin(), billed.end());
-    for (Invoice* invoice : annexable) {
+    for (Invoice* invoice : pool) {
         if (!dice.chance(10)) continue;
         const int count = dice.between(1, 2);
         for (int a = 0; a < count; ++a) {

@@ -64,7 +64,7 @@ TEST_F(DemoDataTest, DemoSetCoversEveryKindStateAndTwoYears)
         EXPECT_FALSE(invoice.imgPath.empty());
         EXPECT_NE(invoice.examineState, standin::model::kChecking) << invoice.invId;
     }
-    EXPECT_EQ(own - inBills, 300);  // every bill's invoices are made for it
+    EXPECT_EQ(own, 303);  // 300 and the three of the bill waiting for its paper
     EXPECT_EQ(orgs.size(), 5u);
     EXPECT_EQ(years.size(), 2u);
     // Every kind of the field dictionary, and only those.

@@ -453,8 +453,12 @@ TEST_F(DemoServiceTest, TheManagementListFiltersDatesAsRanges)
         const QJsonObject answer = admin.call("/agent/invoice/getInvoices",
                                               {{"orgId", "102"}, {field, range}, {"page", "1"}, {"length", "1000"}});
         std::vector<std::string> dates;
-        for (const QJsonValue& value : answer.value("data").toObject().value("invoices").toArray())
-            dates.push_back(value.toObject().value(field).toString().left(10).toStdString());
+        for (const QJsonValue& value : answer.value("data").toObject().value("invoices").toArray()) {
+            // The service writes a railway ticket's date as "2026年12月14日".
+            QString date = value.toObject().value(field).toString();
+            date.replace(QStringLiteral("年"), QStringLiteral("-")).replace(QStringLiteral("月"), QStringLiteral("-")).remove(QStringLiteral("日"));
+            dates.push_back(date.left(10).toStdString());
+        }
         return dates;
     };
     const auto expected = [&](bool byBillingDate, const std::string& from, const std::string& to) {

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -488,7 +489,9 @@ void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::
     const int lastDay = LastDayOf(bill, today);
     const int firstDay = dice.between(1, std::max(1, lastDay - 3));
     const QDate leave(bill.year, bill.month, firstDay);
-    const QDate back(bill.year, bill.month, std::min(lastDay, firstDay + dice.between(1, 3)));
+    // A trip without a ticket home is a day's trip.
+    const int days = dice.between(1, 3);
+    const QDate back(bill.year, bill.month, held.size() > 3 ? std::min(lastDay, firstDay + days) : firstDay);
     const auto during = [&] { return leave.addDays(dice.between(0, int(leave.daysTo(back)))); };
     const std::vector<int> ticket{dice.chance(50) ? kRailwayTicketType : 27};
 
@@ -744,7 +747,10 @@ void GiveAReviewBillEveryKindOfInvoice(ModelData& data)
     pdf.origFileName = "发票" + pdf.invoiceNumber + ".pdf";
 
     Invoice& suspected = *invoices[1 % invoices.size()];
-    SetChecks(suspected, kSuspectedWrong, {{"falsePrint", {kCheckAcceptable, "疑似错票，票面金额1280.00元，超出限额1000.00元"}}});
+    // The warning names the invoice's own amount and a limit below it.
+    const double face = std::atof(suspected.amountTax.c_str());
+    SetChecks(suspected, kSuspectedWrong,
+              {{"falsePrint", {kCheckAcceptable, "疑似错票，票面金额" + Money(face) + "元，超出限额" + Money(std::floor(face * 0.8)) + "元"}}});
 
     Invoice& annexed = *invoices[2 % invoices.size()];
     const int existing = annexed.annexid.empty() ? 0 : int(std::count(annexed.annexid.begin(), annexed.annexid.end(), ',')) + 1;

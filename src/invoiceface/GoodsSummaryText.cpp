@@ -30,6 +30,32 @@ QString GoodsCellDisplayName(const QString& key, int invoiceTypeCode, const std:
     return name;
 }
 
+namespace {
+
+QString CutSummary(QString summary)
+{
+    if (summary.size() > kLongestSummary) summary = summary.left(kCutSummary) + QStringLiteral("...");
+    return summary;
+}
+
+// The service keeps goods names only inside the goods lines; an invoice has no field of that key.
+std::optional<QString> GoodsNamesOfLines(const InvoiceInfo& invoice)
+{
+    const auto lines = std::find_if(invoice.val.begin(), invoice.val.end(), [](const InvFieldInfo& field) {
+        return field.CloudName == QLatin1String("invoiceLists");
+    });
+    if (lines == invoice.val.end())
+        return std::nullopt;
+    QStringList names;
+    for (const GoodsRow& row : ParseGoodsRows(lines->strValue, QString()))
+        for (const InvFieldInfo& cell : row)
+            if (cell.FieldName == QLatin1String("commodityName") && !cell.strValue.trimmed().isEmpty())
+                names << cell.strValue;
+    return CutSummary(names.join(QLatin1Char(',')));
+}
+
+}  // namespace
+
 QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const std::vector<InvTypeInfo>& dictionary)
 {
     QStringList rows;
@@ -39,9 +65,7 @@ QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const st
             cells << GoodsCellDisplayName(cell.FieldName, invoiceTypeCode, dictionary) + QLatin1Char(':') + cell.strValue;
         rows << cells.join(QLatin1Char(','));
     }
-    QString summary = rows.join(QLatin1Char(';'));
-    if (summary.size() > kLongestSummary) summary = summary.left(kCutSummary) + QStringLiteral("...");
-    return summary;
+    return CutSummary(rows.join(QLatin1Char(';')));
 }
 
 std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QString& key,
@@ -50,7 +74,7 @@ std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QS
     const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
                                     [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
     if (field == invoice.val.end())
-        return std::nullopt;
+        return key == QLatin1String("commodityName") ? GoodsNamesOfLines(invoice) : std::nullopt;
     if (IsGoodsListKey(key))
         return GoodsSummaryText(field->strValue, invoice.invoiceTypeCode, dictionary);
     return field->strValue;

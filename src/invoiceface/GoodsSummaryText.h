@@ -22,6 +22,8 @@ QString GoodsCellDisplayName(const QString& key, int invoiceTypeCode, const std:
 QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const std::vector<InvTypeInfo>& dictionary);
 
 // A list cell of the invoice's first field with that CloudName: goods-line text as its summary,
-// any other value as it stands; none when the invoice has no such field.
+// any other value as it stands; none when the invoice has no such field. The goods names
+// ("commodityName"), which no invoice holds as a field of its own, are the names of its goods
+// lines joined by ",", cut like a summary; none without goods lines.
 std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QString& key,
                                             const std::vector<InvTypeInfo>& dictionary);

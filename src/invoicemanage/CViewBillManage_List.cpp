@@ -10,6 +10,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
+#include "webservice/InvoiceAnswerReader.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -21,6 +22,7 @@ namespace {
 const QColor kAttachmentColour(255, 100, 0);
 const QColor kRecheckColour(255, 0, 0);
 constexpr int kFirstDataColumn = 2;
+constexpr int kRailwayTicketType = 20;
 
 // The record's own member for the keys the list shows from it; nullptr for the others.
 const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
@@ -113,8 +115,17 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
     const QString* own = RecordText(invoice, key);
     const bool final = key == QStringLiteral("createTime") || key == QStringLiteral("billingDate") ||
                        key == QStringLiteral("totalAmount") || key == QStringLiteral("amountTax");
-    if (final)
+    if (final) {
+        // The service writes a railway ticket's date as "2026年12月14日" and its fare as
+        // "332.27元" in this list; a column shows one format for every kind.
+        if (invoice.invoiceTypeCode != kRailwayTicketType)
+            return *own;
+        if (key == QStringLiteral("billingDate"))
+            return InvoiceAnswerReader::RailwayBillingDate(*own);
+        if (key == QStringLiteral("totalAmount"))
+            return InvoiceAnswerReader::RailwayTotalAmount(*own);
         return *own;
+    }
     QString text = own ? *own : QString();
     return InvoiceFieldCellText(invoice, key, theConfig.m_vecInvType).value_or(text);
 }

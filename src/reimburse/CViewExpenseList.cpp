@@ -425,8 +425,10 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
         // The drop-down list opens below the box; the box itself keeps the cell's height.
         m_comboFeeType->resize(cell.width(), cell.height());
         // A cell whose fee type is not in the list opens with no entry chosen, so that leaving it
-        // untouched saves nothing.
-        m_comboFeeType->setCurrentIndex(m_comboFeeType->findText(text, Qt::MatchExactly));
+        // untouched saves nothing; so does one that only shows where the rules file an invoice
+        // without a fee type of its own.
+        const QString own = static_cast<size_t>(row) < m_bill.invoices.size() ? m_bill.invoices[static_cast<size_t>(row)].costType : text;
+        m_comboFeeType->setCurrentIndex(own.isEmpty() ? -1 : m_comboFeeType->findText(text, Qt::MatchExactly));
         m_comboFeeType->show();
         m_comboFeeType->setFocus(Qt::MouseFocusReason);
         m_comboFeeType->raise();

@@ -98,7 +98,6 @@ std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const 
     static const std::pair<const char*, QString InvoiceInfo::*> kOwnTexts[] = {
         {"rejectInfo", &InvoiceInfo::rejectInfo},
         {"examineState", &InvoiceInfo::examineStateText},
-        {"costType", &InvoiceInfo::costType},
         {"trueAmount", &InvoiceInfo::trueAmount},
         {"cause", &InvoiceInfo::cause},
         {"reimbursementState", &InvoiceInfo::reimbursementStateText},
@@ -109,6 +108,10 @@ std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const 
     }
     if (key == QLatin1String("totalAmount"))
         return inv.invoiceTexts[InvoiceText::totalAmount];
+    // An invoice without a fee type of its own is filed by the fee-type rules; the bill's forms
+    // count it there, so the list says so too.
+    if (key == QLatin1String("costType"))
+        return inv.costType.isEmpty() ? theConfig.GetInvoiceFeeType(inv) : inv.costType;
     return InvoiceFieldCellText(inv, key, theConfig.m_vecInvType);
 }
 

@@ -89,6 +89,8 @@ void CDlgExpenseManageInvoiceReject::Decide(int state, const char* stateText, co
     InvoiceInfo* listed = ListRecord(&row);
     if (!listed) return;
     mark(*listed);
+    if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(m_list))
+        area->Decisions().Remember(m_list->Bill().bid, *listed, false);
     RefillCheckPane(true);
     // Rewriting the row and moving on may show the next invoice here or hide the dialog.
     m_list->FillRow(*listed, false, row);

@@ -7,6 +7,7 @@
 // shown.
 
 #include "reimburse/SplitWorkArea.h"
+#include "review/InvoiceDecisionMemory.h"
 
 class AcceleratorKeyFilter;
 class CParvaneSysAgentDoc;
@@ -77,6 +78,9 @@ public:
     CViewExpenseManageCheckResult* CheckResult() const { return m_checkResult; }
     CViewExpenseManageMainTable* MainTable() const { return m_mainTable; }
     CViewExpenseManageDetailTable* DetailTable() const { return m_detailTable; }
+    // Decisions on single invoices, kept for as long as the page lives, across the right-hand
+    // panes that come and go.
+    InvoiceDecisionMemory& Decisions() { return m_decisions; }
 
     // WorkPage
     void enterPage() override { EnterPage(); }
@@ -105,4 +109,5 @@ private:
     CViewExpenseManageCheckResult* m_checkResult = nullptr;
     CViewExpenseManageMainTable* m_mainTable = nullptr;
     CViewExpenseManageDetailTable* m_detailTable = nullptr;
+    InvoiceDecisionMemory m_decisions;
 };

@@ -178,10 +178,13 @@ void CViewExpenseManageCheckResult::SendDecision(const std::function<int(QString
     const int code = CallService(request, message);
     if (!alive)
         return;
-    if (code != 0)
+    if (code != 0) {
         ShowError(message);
-    else
+    } else {
+        if (CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this))
+            area->Decisions().Forget(m_bill.bid);
         RefreshWaitingMark();
+    }
     // The navigator follows a refused decision too: the bill may have changed meanwhile.
     if (alive)
         RefreshNavigator(passed);

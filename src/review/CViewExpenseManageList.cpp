@@ -217,6 +217,11 @@ void CViewExpenseManageList::OnStartScanReview()
         SelectNextPending(static_cast<int>(i));
     }
     CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    if (area) {
+        for (const InvoiceInfo& record : m_bill.invoices)
+            if (record.reimbursementStateCode != kWaitingState)
+                area->Decisions().Remember(m_bill.bid, record, true);
+    }
     if (CViewExpenseManageCheckResult* check = area ? area->CheckResult() : nullptr) {
         check->SetBill(m_bill);
         check->m_bScanReviewed = true;
@@ -260,8 +265,13 @@ void CViewExpenseManageList::OnColumnClick(int column)
     setEnabled(true);
     ReimbBillInfo bill = m_bill;
     bill.invoices = std::move(answer.shown);
-    SetBill(bill, answer.all);
     CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
+    // The answer has the invoices waiting that were decided here.
+    if (area) {
+        area->Decisions().Restore(bill.bid, bill.reimbursementStateCode, bill.invoices);
+        area->Decisions().Restore(bill.bid, bill.reimbursementStateCode, answer.all);
+    }
+    SetBill(bill, answer.all);
     if (!area)
         return;
     if (CViewExpenseManageTitle* title = area->Title())

@@ -134,6 +134,10 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
     std::vector<InvoiceInfo> all;
     const InvoiceSortRules::Rules rules = SortRules().Snapshot();
     CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
+    // The service still has the invoices waiting that were decided on this page.
+    const InvoiceDecisionMemory::Roads decided =
+        m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, bill.invoices);
+    m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, all);
     // The stored record takes the bill's invoices (it may have been replaced meanwhile).
     if (ReimbBillInfo* stored = BillRecord(bid))
         stored->invoices = bill.invoices;
@@ -149,8 +153,8 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
         list->SetBill(bill, all);
     if (CViewExpenseManageCheckResult* check = m_reviewArea->CheckResult()) {
         check->SetBill(bill);
-        check->m_bInvoiceReviewed = false;
-        check->m_bScanReviewed = false;
+        check->m_bInvoiceReviewed = decided.invoiceReview;
+        check->m_bScanReviewed = decided.scanReview;
         check->SetReadOnly(bill.reimbursementStateCode != kWaitingMonthState);
     }
     if (CViewExpenseManageDetailTable* detail = m_reviewArea->DetailTable())

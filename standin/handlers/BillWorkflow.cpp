@@ -125,6 +125,16 @@ Reply SubmitBill(const RecordedRequest& request, ServiceContext& context)
         bill.payeeSwitch = model::CarriesPayeeData(data, bill.orgId);
         bill.state = model::kWaiting;
         bill.billTime = bill.timeNode();
+        // A new review begins: nobody has decided on this submission, and the invoices' reasons
+        // of the last review become their earlier ones. The bill's errorInfo stays: the review
+        // page shows it as the bill's earlier rejection.
+        bill.operatorId = 0;
+        bill.operatorName.clear();
+        for (model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != bill.bid || invoice->rejectInfo.empty()) continue;
+            invoice->rejectInfoOld = invoice->rejectInfo;
+            invoice->rejectInfo.clear();
+        }
         return Success();
     });
 }

@@ -14,6 +14,7 @@
 #include <QString>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <random>
 #include <set>
@@ -25,6 +26,7 @@ namespace {
 
 constexpr int kInvoiceCount = 300;
 constexpr int kBillsPerCompany = 8;
+const char* const kCashierMobile = "13900000005";
 
 const char* const kSellers[] = {"上海示例办公用品有限公司", "北京云帆信息技术有限公司", "广州南粤酒店管理有限公司",
                                 "杭州西子餐饮有限公司",     "深圳速达物流有限公司",     "成都天府文化传播有限公司",
@@ -36,8 +38,6 @@ const char* const kGoods[] = {"办公用品", "打印纸", "餐饮服务", "住�
 const char* const kUnits[] = {"批", "箱", "次", "晚", "项", "次", "个", "次"};
 // Goods are taxed 13 %, transport 9 %, other services 6 %.
 const int kGoodsRates[] = {13, 13, 6, 6, 6, 9, 13, 6};
-const char* const kCostTypes[] = {"办公费", "业务招待费", "异地交通费", "住宿费", "市内交通费", "其他费"};
-const char* const kCities[] = {"北京", "上海", "广州", "深圳", "杭州", "成都", "武汉", "南京"};
 
 class Dice {
 public:
@@ -49,6 +49,50 @@ public:
 private:
     std::mt19937 m_engine;
 };
+
+// What a fee type files: the invoice kinds, and for the VAT kinds among them the goods (indexes
+// into kGoods; empty: any). A reviewer expects a trip to be a ticket and an office fee goods.
+struct FeeTypeFit {
+    const char* feeType;
+    std::vector<int> kinds;
+    std::vector<int> goods;
+};
+
+const std::vector<FeeTypeFit>& FeeTypeFits()
+{
+    static const std::vector<FeeTypeFit> fits{
+        {"办公费", {1, 4, 10}, {0, 1, 6}},
+        {"住宿费", {4, 10}, {3}},
+        {"业务招待费", {4, 10}, {2}},
+        {"交通费", {25, 26, 14, 10}, {5}},
+        {"市内交通费", {25}, {}},
+        {"其他费", {4, 10, 23}, {4, 7}},
+        {"差旅补贴", {23}, {}},
+        {"异地交通费", {kRailwayTicketType, 27}, {}},
+    };
+    return fits;
+}
+
+const FeeTypeFit& FitOf(const std::string& feeType)
+{
+    for (const FeeTypeFit& fit : FeeTypeFits())
+        if (feeType == fit.feeType) return fit;
+    return FitOf("其他费");
+}
+
+// The fee type an invoice of that kind and those goods is filed under.
+std::string FeeTypeOf(int kind, const std::vector<GoodsLine>& goods)
+{
+    if (kind == kRailwayTicketType || kind == 27) return "异地交通费";
+    if (kind == 25 || kind == 26 || kind == 14) return "市内交通费";
+    if (!goods.empty() && IsVatKind(kind)) {
+        for (const char* feeType : {"办公费", "住宿费", "业务招待费"}) {
+            for (int which : FitOf(feeType).goods)
+                if (goods.front().name == kGoods[which]) return feeType;
+        }
+    }
+    return "其他费";
+}
 
 std::string Two(int value)
 {
@@ -148,13 +192,13 @@ std::vector<int> DictionaryKinds(const ModelData& data)
 
 // The goods lines of a VAT kind: freight on the freight invoice, tolls on the toll invoice, small
 // simply taxed sales on the roll, any goods elsewhere.
-std::vector<GoodsLine> MakeGoods(Dice& dice, int kind, const ListedNames& listed)
+std::vector<GoodsLine> MakeGoods(Dice& dice, int kind, const ListedNames& listed, const std::vector<int>& choice)
 {
     std::vector<GoodsLine> goods;
     const int lines = dice.between(1, 3);
     for (int i = 0; i < lines; ++i) {
-        const int which = dice.between(0, 7);
-        const bool onList = dice.chance(3);
+        const int which = choice.empty() ? dice.between(0, 7) : choice[dice.between(0, int(choice.size()) - 1)];
+        const bool onList = choice.empty() && dice.chance(3);
         std::string name = onList ? listed.goods : kGoods[which];
         std::string unit = kUnits[which];
         int rate = kGoodsRates[which];
@@ -216,7 +260,8 @@ std::pair<double, double> KindAmounts(Dice& dice, int kind)
 }
 
 Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int month, const QDate& today,
-                    const std::vector<int>& kinds, const ListedNames& listed, std::vector<GoodsLine>& goods)
+                    const std::vector<int>& kinds, const ListedNames& listed, std::vector<GoodsLine>& goods,
+                    const std::vector<int>& goodsChoice = {})
 {
     Invoice invoice;
     invoice.orgId = orgId;
@@ -241,7 +286,7 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
     invoice.purchaserName = "演示客户";  // replaced by the company name below
     goods.clear();
     if (IsVatKind(invoice.invoiceType)) {
-        goods = MakeGoods(dice, invoice.invoiceType, listed);
+        goods = MakeGoods(dice, invoice.invoiceType, listed, goodsChoice);
         double total = 0, tax = 0;
         for (const GoodsLine& line : goods) {
             invoice.commodityNames += (invoice.commodityNames.empty() ? "" : ",") + line.name;
@@ -256,25 +301,52 @@ Invoice MakeInvoice(Dice& dice, int orgId, const User& capturer, int year, int m
         invoice.amountTax = Money(gross);
     }
     invoice.veragainState = dice.chance(5) ? 2 : 0;
-    invoice.costType = kCostTypes[dice.between(0, 5)];
-    // Tickets and taxi receipts are booked as travel whatever the dice say.
-    if (invoice.invoiceType == kRailwayTicketType || invoice.invoiceType == 27) invoice.costType = "异地交通费";
-    if (invoice.invoiceType == 25) invoice.costType = "市内交通费";
+    // The draw that once chose the fee type stays, so that the rest of the demo set comes out as
+    // it always did.
+    dice.between(0, 5);
+    invoice.costType = FeeTypeOf(invoice.invoiceType, goods);
     invoice.trueAmount = invoice.amountTax;
     invoice.val = "";  // filled once the id is known
     return invoice;
 }
 
-std::string TravelLegs(Dice& dice, int invId, const std::string& date, const std::string& amount)
+// Billed on that day and captured the same day or a little later, never after today.
+void Redate(Invoice& invoice, const QDate& billed, const QDate& today, Dice& dice)
 {
-    const char* from = dice.pick(kCities);
-    const char* to = dice.pick(kCities);
-    const char* vehicles[] = {"火车", "飞机", "汽车"};
-    const QJsonArray legs{QJsonObject{{"invId", invId}, {"leaveDate", QString::fromStdString(date)}, {"from", from},
-                                      {"arriveDate", QString::fromStdString(date)}, {"to", to},
-                                      {"vehicle", dice.pick(vehicles)}, {"invCount", 1},
-                                      {"amount", QString::fromStdString(amount).toDouble()}}};
-    return QJsonDocument(legs).toJson(QJsonDocument::Compact).toStdString();
+    invoice.billingDate = billed.toString(Qt::ISODate).toStdString();
+    const QDate input = std::min(billed.addDays(dice.between(0, 2)), std::max(billed, today));
+    invoice.inputTime = input.toString(Qt::ISODate).toStdString() + " " + Two(dice.between(8, 18)) + ":" +
+                        Two(dice.between(0, 59)) + ":" + Two(dice.between(0, 59));
+    invoice.createTime = invoice.inputTime + ".0";
+}
+
+// The stations or airports a ticket's face names.
+std::pair<QString, QString> RouteOf(const Invoice& ticket)
+{
+    const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(ticket.val)).object();
+    const QJsonObject leg = ticket.invoiceType == kRailwayTicketType ? val : val.value("flights").toArray().first().toObject();
+    return {leg.value("from").toString(), leg.value("to").toString()};
+}
+
+// A ticket of one leg between the two places: the face and the travel leg the bill files it as.
+void RouteTicket(Invoice& ticket, const QString& from, const QString& to)
+{
+    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(ticket.val)).object();
+    if (ticket.invoiceType == kRailwayTicketType) {
+        val.insert("from", from);
+        val.insert("to", to);
+    } else {
+        QJsonObject flight = val.value("flights").toArray().first().toObject();
+        flight.insert("from", from);
+        flight.insert("to", to);
+        val.insert("flights", QJsonArray{flight});
+    }
+    ticket.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+    const QString date = QString::fromStdString(ticket.billingDate);
+    const QJsonArray legs{QJsonObject{{"invId", ticket.invId}, {"leaveDate", date}, {"from", from}, {"arriveDate", date},
+                                      {"to", to}, {"vehicle", ticket.invoiceType == kRailwayTicketType ? "火车" : "飞机"},
+                                      {"invCount", 1}, {"amount", QString::fromStdString(ticket.amountTax).toDouble()}}};
+    ticket.allopatry = QJsonDocument(legs).toJson(QJsonDocument::Compact).toStdString();
 }
 
 // The billInfo of a travel bill: its trips, the other fees grouped by fee type and the subsidy,
@@ -335,46 +407,158 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
     return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
 }
 
-// The cashier keeps one travel and one general bill still being written in the current month, so
-// that "我的报销单" opens on a month with bills to fill; their invoices are checked and complete,
-// so that they can be submitted.
-void BringCashierDraftsToThisMonth(ModelData& data, const QDate& today)
+// Makes the invoice one that its bill files under that fee type, billed on that day: a kind that
+// fee type files (one of `only` when given) with fitting goods, amounts and face. What the
+// invoice is on the service stays: its id, picture and original file, voucher, attachments and
+// the way it was captured.
+void FileInvoice(ModelData& data, Dice& dice, Invoice& invoice, const Bill& bill, const std::string& feeType,
+                 const QDate& billed, const QDate& today, const std::vector<int>& dictionaryKinds,
+                 const std::vector<int>& only = {})
 {
-    int cashier = 0;
-    for (const User* user : data.users.all()) {
-        if (user->mobile == "13900000005") cashier = user->uid;
+    const FeeTypeFit& fit = FitOf(feeType);
+    std::vector<int> kinds;
+    for (int kind : only.empty() ? fit.kinds : only) {
+        if (std::find(dictionaryKinds.begin(), dictionaryKinds.end(), kind) != dictionaryKinds.end()) kinds.push_back(kind);
     }
-    for (int type : {kTravelBill, kGeneralBill}) {
-        for (const Bill* bill : data.bills.all()) {
-            if (bill->uid != cashier || bill->type != type || bill->state != kNotSubmitted) continue;
-            Bill* draft = data.bills.find(bill->bid);
-            draft->year = today.year();
-            draft->month = today.month();
-            draft->billName = std::to_string(draft->year) + "年" + std::to_string(draft->month) + "月" +
-                              (type == kTravelBill ? "差旅费报销" : "费用报销");
-            draft->createTime = std::to_string(draft->year) + "-" + Two(draft->month) + "-" + Two(today.day()) + " 10:00:00";
-            draft->billTime = draft->timeNode();
-            // A draft the seeding left empty takes a few of its company's free invoices.
-            bool holdsInvoices = false;
-            for (const Invoice* invoice : data.invoices.all())
-                holdsInvoices = holdsInvoices || invoice->bid == draft->bid;
-            const char* const feeTypes[] = {"办公费", "住宿费", "其他费"};
-            size_t taken = 0;
+    if (kinds.empty()) kinds = only.empty() ? fit.kinds : only;
+    const User* owner = data.users.find(bill.uid);
+    User capturer;
+    capturer.uid = bill.uid;
+    capturer.depId = owner ? owner->depId : invoice.depId;
+    capturer.name = bill.userName;
+    std::vector<GoodsLine> goods;
+    Invoice filed = MakeInvoice(dice, bill.orgId, capturer, billed.year(), billed.month(), today, kinds,
+                                ListedNamesOf(data, bill.orgId), goods, fit.goods);
+    Redate(filed, billed, today, dice);
+    filed.invId = invoice.invId;
+    filed.bid = bill.bid;
+    filed.imgPath = invoice.imgPath;
+    filed.origFileName = invoice.origFileName;
+    filed.voucherPath = invoice.voucherPath;
+    filed.annexid = invoice.annexid;
+    filed.collectionType = invoice.collectionType;
+    filed.angle = invoice.angle;
+    filed.purchaserName = data.companies.find(bill.orgId)->orgName;
+    filed.costType = feeType;
+    invoice = filed;
+    invoice.val = FaceFields(invoice, goods);
+    CompleteFaceFields(data.reference, invoice);
+    RunChecks(invoice, data.invoices, RulesFor(data, bill.orgId, today), today.year());
+}
+
+// A new invoice record of the bill with its picture; FileInvoice gives it its contents.
+Invoice* NewBillInvoice(ModelData& data, const Bill& bill)
+{
+    Invoice invoice;
+    invoice.orgId = bill.orgId;
+    invoice.uid = bill.uid;
+    invoice.bid = bill.bid;
+    invoice.collectionType = 5;
+    Invoice* stored = data.invoices.find(data.invoices.add(invoice));
+    stored->imgPath = "invoiceimg/" + std::to_string(bill.orgId) + "/" + std::to_string(stored->invId) + ".jpg";
+    stored->origFileName = "IMG_" + std::to_string(stored->invId) + ".jpg";
+    return stored;
+}
+
+// The last day of the bill's month that has come.
+int LastDayOf(const Bill& bill, const QDate& today)
+{
+    const QDate first(bill.year, bill.month, 1);
+    return bill.year == today.year() && bill.month == today.month() ? today.day() : first.daysInMonth();
+}
+
+// A general bill's invoices, each of the fee type of its place (and 其他费, which every form
+// has, so the form counts several), billed in the bill's month.
+void FileExpenseInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::vector<Invoice*>& held,
+                         const QDate& today, const std::vector<int>& kinds)
+{
+    const char* const feeTypes[] = {"办公费", "住宿费", "交通费", "其他费"};
+    for (size_t k = 0; k < held.size(); ++k) {
+        const QDate billed(bill.year, bill.month, dice.between(1, LastDayOf(bill, today)));
+        FileInvoice(data, dice, *held[k], bill, feeTypes[k % std::size(feeTypes)], billed, today, kinds);
+    }
+}
+
+// A travel bill's invoices: one trip of a few days in the bill's month, out by train or plane
+// on its first day and back on its last, the hotel paid on leaving, a subsidy receipt and taxis
+// on the way.
+void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::vector<Invoice*>& held,
+                      const QDate& today, const std::vector<int>& kinds)
+{
+    if (held.empty()) return;
+    const int lastDay = LastDayOf(bill, today);
+    const int firstDay = dice.between(1, std::max(1, lastDay - 3));
+    const QDate leave(bill.year, bill.month, firstDay);
+    // A trip without a ticket home is a day's trip.
+    const int days = dice.between(1, 3);
+    const QDate back(bill.year, bill.month, held.size() > 3 ? std::min(lastDay, firstDay + days) : firstDay);
+    const auto during = [&] { return leave.addDays(dice.between(0, int(leave.daysTo(back)))); };
+    const std::vector<int> ticket{dice.chance(50) ? kRailwayTicketType : 27};
+
+    Invoice& outward = *held[0];
+    FileInvoice(data, dice, outward, bill, "异地交通费", leave, today, kinds, ticket);
+    const auto [from, to] = RouteOf(outward);
+    RouteTicket(outward, from, to);
+    for (size_t k = 1; k < held.size(); ++k) {
+        if (k == 1) {
+            FileInvoice(data, dice, *held[k], bill, "住宿费", back, today, kinds);
+        } else if (k == 2) {
+            FileInvoice(data, dice, *held[k], bill, "差旅补贴", during(), today, kinds);
+        } else if (k == 3) {
+            FileInvoice(data, dice, *held[k], bill, "异地交通费", back, today, kinds, ticket);
+            RouteTicket(*held[k], to, from);
+        } else {
+            FileInvoice(data, dice, *held[k], bill, "市内交通费", during(), today, kinds);
+        }
+    }
+}
+
+void FileBillInvoices(ModelData& data, unsigned seed, const Bill& bill, const std::vector<Invoice*>& held,
+                      const QDate& today, const std::vector<int>& kinds)
+{
+    // From dice of its own, so that each bill stays as it is when another one changes.
+    Dice own(seed + unsigned(bill.bid));
+    if (bill.type == kTravelBill)
+        FileTripInvoices(data, own, bill, held, today, kinds);
+    else
+        FileExpenseInvoices(data, own, bill, held, today, kinds);
+}
+
+// The cashier keeps one travel and one general bill still being written in the current month
+// (the seeding put them there), so that "我的报销单" opens on a month with bills to fill; their
+// invoices are checked and complete, so that they can be submitted.
+void CompleteCashierDrafts(ModelData& data, unsigned seed, const QDate& today, const std::vector<int>& kinds)
+{
+    const User* cashier = data.users.findByMobile(kCashierMobile);
+    if (!cashier) return;
+    for (const Bill* draft : data.bills.all()) {
+        if (draft->uid != cashier->uid || draft->state != kNotSubmitted || draft->year != today.year() ||
+            draft->month != today.month())
+            continue;
+        std::vector<Invoice*> held;
+        for (Invoice* invoice : data.invoices.all())
+            if (invoice->bid == draft->bid && invoice->invoiceType != kAttachmentType) held.push_back(invoice);
+        // A draft the seeding left empty takes a few of its company's free invoices.
+        if (held.empty()) {
             for (Invoice* invoice : data.invoices.all()) {
-                if (holdsInvoices || taken == std::size(feeTypes)) break;
+                if (held.size() == 3) break;
                 if (invoice->bid || invoice->orgId != draft->orgId || invoice->invoiceType == kAttachmentType) continue;
                 invoice->bid = draft->bid;
                 invoice->uid = draft->uid;
                 invoice->inputer = draft->userName;
-                invoice->costType = feeTypes[taken++];
+                held.push_back(invoice);
             }
-            for (Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid != draft->bid || invoice->invoiceType == kAttachmentType) continue;
-                invoice->examineState = kCheckPassed;
-                invoice->rejectInfo.clear();
-                CompleteFaceFields(data.reference, *invoice);
+            FileBillInvoices(data, seed, *draft, held, today, kinds);
+            if (draft->type == kTravelBill) {
+                Bill* stored = data.bills.find(draft->bid);
+                const std::vector<const Invoice*> mine(held.begin(), held.end());
+                stored->billInfo = TravelBillInfo(mine, draft->orgId % 2 == 0, SubsidyPerDay(data, draft->uid));
             }
-            break;
+        }
+        for (Invoice* invoice : held) {
+            invoice->examineState = kCheckPassed;
+            invoice->rejectInfo.clear();
+            CompleteFaceFields(data.reference, *invoice);
         }
     }
 }
@@ -495,7 +679,7 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
     for (const char* costType : costTypes) {
         std::vector<GoodsLine> goods;
         Invoice invoice = MakeInvoice(dice, kCompany, owner, bill.year, bill.month, today, {kVatElectronicType},
-                                      ListedNamesOf(data, kCompany), goods);
+                                      ListedNamesOf(data, kCompany), goods, FitOf(costType).goods);
         invoice.purchaserName = data.companies.find(kCompany)->orgName;
         invoice.bid = bid;
         invoice.costType = costType;
@@ -563,7 +747,10 @@ void GiveAReviewBillEveryKindOfInvoice(ModelData& data)
     pdf.origFileName = "发票" + pdf.invoiceNumber + ".pdf";
 
     Invoice& suspected = *invoices[1 % invoices.size()];
-    SetChecks(suspected, kSuspectedWrong, {{"falsePrint", {kCheckAcceptable, "疑似错票，票面金额1280.00元，超出限额1000.00元"}}});
+    // The warning names the invoice's own amount and a limit below it.
+    const double face = std::atof(suspected.amountTax.c_str());
+    SetChecks(suspected, kSuspectedWrong,
+              {{"falsePrint", {kCheckAcceptable, "疑似错票，票面金额" + Money(face) + "元，超出限额" + Money(std::floor(face * 0.8)) + "元"}}});
 
     Invoice& annexed = *invoices[2 % invoices.size()];
     const int existing = annexed.annexid.empty() ? 0 : int(std::count(annexed.annexid.begin(), annexed.annexid.end(), ',')) + 1;
@@ -642,6 +829,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     // Bills of both types in every state; each takes a few of its company's invoices.
     const int states[] = {kNotSubmitted, kWaiting, kRejected, kPassed};
     int rejections = 0;
+    std::set<int> cashierDrafts;  // bill types
     std::vector<Invoice*> pool;
     for (int id : created) pool.push_back(data.invoices.find(id));
     for (int orgId : companies) {
@@ -668,6 +856,14 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             while (bill.month < 1) {
                 bill.month += 12;
                 --bill.year;
+            }
+            // The cashier keeps one travel and one general bill still being written in the
+            // current month, so that "我的报销单" opens on a month with bills to fill.
+            const std::string drawnMonth = std::to_string(bill.year) + "-" + Two(bill.month);
+            if (bill.state == kNotSubmitted && owner->mobile == kCashierMobile && !cashierDrafts.count(bill.type)) {
+                cashierDrafts.insert(bill.type);
+                bill.year = currentYear;
+                bill.month = currentMonth;
             }
             const Department* department = owner->depId ? data.companies.department(owner->depId) : nullptr;
             bill.department = department ? department->name : "综合部";
@@ -697,68 +893,35 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
                 bill.examineCount = 1;
             }
             const int bid = data.bills.add(bill);
-            std::vector<const Invoice*> mine;
             const int count = dice.between(2, 5);
-            int k = 0;
-            QDate tripStart;
-            int legs = 0;
-            const auto take = [&](Invoice* invoice) {
-                invoice->bid = bid;
-                invoice->uid = owner->uid;
-                invoice->inputer = owner->name;
-                if (bill.type == kTravelBill) {
-                    // A travel bill's second invoice is a lodging fee and its third a subsidy
-                    // invoice; the others are trips.
-                    if (k == 1) {
-                        invoice->costType = "住宿费";
-                    } else if (k == 2) {
-                        invoice->costType = "差旅补贴";
-                    } else {
-                        // One trip of a few days: the first ticket's date starts it, a leg
-                        // every other day after, never after today.
-                        invoice->costType = "异地交通费";
-                        if (!tripStart.isValid()) tripStart = QDate::fromString(QString::fromStdString(invoice->billingDate), Qt::ISODate);
-                        const QDate legDate = std::min(tripStart.addDays(2 * legs++), today);
-                        invoice->allopatry = TravelLegs(dice, invoice->invId, legDate.toString(Qt::ISODate).toStdString(), invoice->amountTax);
-                    }
-                } else {
-                    // General bills hold invoices of several fee types of the settings set
-                    // (and 其他费, which every form has), so the form counts each of them.
-                    const char* const generalTypes[] = {"办公费", "住宿费", "交通费", "其他费"};
-                    invoice->costType = generalTypes[k % std::size(generalTypes)];
-                }
-                if (bill.state == kRejected && k == 0) invoice->rejectInfo = "请补充行程说明";
-                mine.push_back(invoice);
-                ++k;
-            };
-            // A bill holds invoices billed in its month, else before it, never after.
-            const std::string month = std::to_string(bill.year) + "-" + Two(bill.month);
+            // A bill holds invoices its company captured in its month, else before it, never
+            // after; each is then made one its bill files under the fee type of its place.
+            std::vector<Invoice*> held;
             for (const bool sameMonth : {true, false}) {
                 for (Invoice* invoice : pool) {
-                    if (k == count) break;
-                    if (invoice->orgId != orgId || invoice->bid || invoice->billingDate.substr(0, 7) > month) continue;
-                    if (sameMonth != (invoice->billingDate.substr(0, 7) == month)) continue;
-                    take(invoice);
+                    if (int(held.size()) == count) break;
+                    const std::string billed = invoice->billingDate.substr(0, 7);
+                    if (invoice->orgId != orgId || invoice->bid || billed > drawnMonth) continue;
+                    if (sameMonth != (billed == drawnMonth)) continue;
+                    invoice->bid = bid;
+                    invoice->uid = owner->uid;
+                    invoice->inputer = owner->name;
+                    // A trip once drew its places and vehicle here; the draws stay, so that the
+                    // later bills come out as they always did.
+                    if (bill.type == kTravelBill && held.size() != 1 && held.size() != 2) {
+                        for (int draw = 0; draw < 3; ++draw) dice.between(0, 7);
+                    }
+                    held.push_back(invoice);
                 }
             }
             // A bill that went to review holds invoices: where the company captured none early
-            // enough, the bill's own are made, from dice of their own.
-            if (mine.empty() && bill.state != kNotSubmitted) {
-                Dice own(seed + unsigned(bid));
-                for (int made = 0; made < 2; ++made) {
-                    std::vector<GoodsLine> goods;
-                    Invoice invoice = MakeInvoice(own, orgId, *owner, bill.year, bill.month, today, kinds,
-                                                  ListedNamesOf(data, orgId), goods);
-                    invoice.purchaserName = data.companies.find(orgId)->orgName;
-                    Invoice* stored = data.invoices.find(data.invoices.add(invoice));
-                    stored->imgPath = "invoiceimg/" + std::to_string(orgId) + "/" + std::to_string(stored->invId) + ".jpg";
-                    stored->origFileName = "IMG_" + std::to_string(stored->invId) + ".jpg";
-                    stored->val = FaceFields(*stored, goods);
-                    CompleteFaceFields(data.reference, *stored);
-                    RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
-                    take(stored);
-                }
+            // enough, the bill has two of its own.
+            if (held.empty() && bill.state != kNotSubmitted) {
+                for (int made = 0; made < 2; ++made) held.push_back(NewBillInvoice(data, *data.bills.find(bid)));
             }
+            FileBillInvoices(data, seed, *data.bills.find(bid), held, today, kinds);
+            if (bill.state == kRejected && !held.empty()) held.front()->rejectInfo = "请补充行程说明";
+            const std::vector<const Invoice*> mine(held.begin(), held.end());
             Bill* stored = data.bills.find(bid);
             if (stored->type == kTravelBill) {
                 // Every other company's bill still being written has no stored subsidy yet.
@@ -769,7 +932,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
         }
     }
 
-    BringCashierDraftsToThisMonth(data, today);
+    CompleteCashierDrafts(data, seed, today, kinds);
     GiveBillsVouchersAndAnElectronicPdf(pool);
 
     // The rest: purchase invoices; most of them are already put into the companies' records.

@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 #include <QScrollBar>
@@ -605,4 +606,45 @@ TEST_F(ManagementPageTest, TheHeaderStandsOverItsColumnsWhenAResultNeedsNoScroll
     ASSERT_TRUE(testsupport::WaitUntil([&] { return sideways->maximum() == 0; }));
     ASSERT_TRUE(testsupport::WaitForStill(shownList));
     EXPECT_EQ(HeaderColumnsOffTheRows(*list), QList<int>());
+}
+
+// Rows of every kind: the goods names of an invoice's goods lines fill 货物名称 (no invoice has a
+// field of that key), and a railway ticket's date and fare, which the service writes as
+// "2026年12月14日" and "332.27元" in this list, show in the form of every other row.
+TEST_F(ManagementPageTest, GoodsNamesComeFromTheGoodsLinesAndEveryKindShowsOneDateAndAmountForm)
+{
+    theConfig.m_vecTitleField = {Column("billingDate", "开票日期", 2, "000001"), Column("totalAmount", "金额", 2, "000002"),
+                                 Column("commodityName", "货物名称", 2, "000003")};
+    open(0);
+    struct Kind { int code; const char* date; const char* amount; const char* listKey; const char* lines; };
+    const Kind kinds[] = {
+        {10, "2026-10-26", "165.19", "invoiceLists", "commodityName:打印纸&0_0&unit:箱&&commodityName:办公用品&0_0&unit:批"},
+        {11, "2026-10-27", "35.00", "invoiceLists", "commodityName:餐饮服务&0_0&quantity:1"},
+        {20, "2026年12月14日", "332.27元", nullptr, nullptr},
+        {27, "2026-11-02", "880.00", "flights", "from:北京首都&0_0&to:深圳宝安"},
+        {15, "2026-09-30", "146810.00", nullptr, nullptr},
+        {25, "2026-10-05", "23.50", nullptr, nullptr},
+    };
+    int row = 0;
+    for (const Kind& kind : kinds) {
+        InvoiceInfo record;
+        record.invId = row + 1;
+        record.invoiceTypeCode = kind.code;
+        record.invoiceTexts[InvoiceText::billingDate] = QString::fromUtf8(kind.date);
+        record.invoiceTexts[InvoiceText::totalAmount] = QString::fromUtf8(kind.amount);
+        if (kind.listKey) {
+            InvFieldInfo lines;
+            lines.CloudName = QString::fromUtf8(kind.listKey);
+            lines.strValue = QString::fromUtf8(kind.lines);
+            record.val = {lines};
+        }
+        page->InsertInvoiceRow(record, row++);
+    }
+    const QRegularExpression date(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    const QRegularExpression amount(QStringLiteral("^\\d+\\.\\d{2}$"));
+    for (const QString& text : listColumn(2)) EXPECT_TRUE(date.match(text).hasMatch()) << text.toStdString();
+    for (const QString& text : listColumn(3)) EXPECT_TRUE(amount.match(text).hasMatch()) << text.toStdString();
+    EXPECT_EQ(Peek(*page).list()->GetItemText(2, 2), QStringLiteral("2026-12-14"));
+    EXPECT_EQ(Peek(*page).list()->GetItemText(2, 3), QStringLiteral("332.27"));
+    EXPECT_EQ(listColumn(4), (QStringList{"打印纸,办公用品", "餐饮服务", "", "", "", ""}));
 }

@@ -555,7 +555,8 @@ TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
         EXPECT_FALSE(view->m_comboFeeType->isVisible()) << row;
     }
     EXPECT_EQ(requests(kUpdate), 0u);
-    EXPECT_EQ(cell(0, "费用类型"), QString());
+    // Without a fee type of its own the cell shows where the rules file the invoice.
+    EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("其他费"));
     EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("会议费"));
 
     // A name chosen there is saved.

@@ -76,6 +76,38 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     EXPECT_EQ(cell(0, "销方名称"), QString());
 }
 
+// An invoice without a fee type of its own shows the one the bill's forms file it under: the
+// first fee type whose rule matches it, else 其他费; one chosen for it stays as chosen. Its
+// editor opens with no entry chosen, so that leaving it untouched saves nothing.
+TEST_F(ExpenseListTest, TheFeeTypeColumnShowsWhereTheFormsFileAnInvoiceWithoutOne)
+{
+    FeeTypeInfo trips;
+    trips.name = QStringLiteral("异地交通费");
+    trips.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("20")}}};
+    FeeTypeInfo office;
+    office.name = QStringLiteral("办公费");
+    theConfig.m_vecFeeType = {office, trips};
+    std::string answer = ReimAnswer({Listed(1, 2, 20), Listed(2), Listed(3)});
+    const std::string chosen = R"("costType":"办公费")";
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"")");
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"")");
+    server.setAnswer("/agent/bill/invoice/getReim", standin::ScriptedAnswer::Json(answer));
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 3);
+    EXPECT_EQ(cell(0, "费用类型"), QStringLiteral("异地交通费"));
+    EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("其他费"));
+    EXPECT_EQ(cell(2, "费用类型"), QStringLiteral("办公费"));
+
+    view->m_comboFeeType->clear();
+    view->m_comboFeeType->addItems({QStringLiteral("办公费"), QStringLiteral("异地交通费")});
+    server.clearRequests();
+    click(0, "费用类型");
+    ASSERT_TRUE(view->m_comboFeeType->isVisible());
+    EXPECT_EQ(view->m_comboFeeType->currentIndex(), -1);
+    list().setFocus();
+    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/updateReimb").size(), 0u);
+}
+
 TEST_F(ExpenseListTest, AnInvoiceWithAttachmentsShowsItsClipAndTheClipColumnsHeaderNoDigits)
 {
     // Row 0 is selected once the bill shows; row 1 holds the invoice with attachments.

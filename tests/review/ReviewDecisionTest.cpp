@@ -418,3 +418,33 @@ TEST_F(ReviewDecisionTest, ThePassButtonDrawsTheFaceItsBillGivesAndTheReasonCapt
 }
 
 }  // namespace
+
+// A decision on a single invoice stays with its bill until the bill's decision is sent: selecting
+// the bill again, which reads its invoices waiting once more, still shows it, the check results
+// pane still knows the invoices were reviewed, and the bill's rejection sends it.
+TEST_F(ReviewDecisionTest, ADecisionInTheReviewDialogStillShowsAfterSelectingTheBillAgain)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(12, 2, 1, {}, 2), Listed(16, 2, 1, {}, 2)});
+    list()->OnStartBrowseReview();
+    auto* dialog = list()->findChild<CDlgExpenseManageInvoiceReject*>();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 12);
+    qobject_cast<QLineEdit*>(dialog->Widget(CDlgExpenseManageInvoiceReject::ReasonEdit))->setText(QStringLiteral("缺章"));
+    dialog->OnBnClickedReject();
+
+    showBill(QStringLiteral("2024-5"), 1);
+    ASSERT_EQ(list()->Bill().bid, 51);
+    EXPECT_EQ(list()->List()->GetItemText(0, column("报销状态")), QStringLiteral("待审核"));
+    showBill(QStringLiteral("2024-5"), 0);
+    ASSERT_EQ(list()->Bill().bid, 52);
+    EXPECT_EQ(list()->List()->GetItemText(0, column("报销状态")), QStringLiteral("被驳回"));
+    EXPECT_EQ(list()->List()->GetItemText(0, column("驳回原因")), QStringLiteral("缺章"));
+    EXPECT_EQ(list()->List()->GetItemText(1, column("报销状态")), QStringLiteral("待审核"));
+    EXPECT_TRUE(check()->m_bInvoiceReviewed);
+
+    check()->ReasonEdit()->setText(QStringLiteral("票据不全"));
+    QTest::mouseClick(check()->RejectButton(), Qt::LeftButton);
+    ASSERT_EQ(requests("/agent/bill/doReject"), 1u);
+    EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), R"({"12":"缺章"})");
+}

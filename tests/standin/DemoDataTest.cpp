@@ -401,3 +401,70 @@ TEST_F(DemoDataTest, TheDemoSetHoldsTogether)
             EXPECT_TRUE(AccountInputRules::IsValidEmail(QString::fromStdString(user->email))) << user->email;
     });
 }
+
+// Every demo bill is made of invoices a reviewer would believe: each invoice of a kind its fee
+// type files (a trip a train or plane ticket, lodging a hotel's VAT invoice, an office fee
+// goods …) and billed in the bill's month; a travel bill's trips are one leg each, by the
+// ticket's vehicle between two places on the ticket's day, and its other invoices lie within
+// the trip.
+TEST_F(DemoDataTest, EveryBillsInvoicesFitItsKindAndTheirFeeTypes)
+{
+    using namespace standin::model;
+    struct Fit { std::set<int> kinds; std::set<std::string> goods; };
+    const std::map<std::string, Fit> fits{
+        {"办公费", {{1, 4, 10}, {"办公用品", "打印纸", "电子元件"}}},
+        {"住宿费", {{4, 10}, {"住宿服务"}}},
+        {"业务招待费", {{4, 10}, {"餐饮服务"}}},
+        {"交通费", {{25, 26, 14, 10}, {"运输服务", "经营租赁通行费"}}},
+        {"市内交通费", {{25}, {}}},
+        {"其他费", {{4, 10, 23}, {"咨询服务", "会议服务"}}},
+        {"差旅补贴", {{23}, {}}},
+        {"异地交通费", {{kRailwayTicketType, 27}, {}}},
+    };
+    server.context().model.read([&](const ModelData& data) {
+        for (const Bill* bill : data.bills.all()) {
+            SCOPED_TRACE("bill " + std::to_string(bill->bid) + " " + bill->billName);
+            QDate tripStart, tripEnd;
+            std::vector<QDate> others;
+            for (const Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                SCOPED_TRACE("invoice " + std::to_string(invoice->invId) + " of kind " + std::to_string(invoice->invoiceType) +
+                             " filed as " + invoice->costType);
+                const auto fit = fits.find(invoice->costType);
+                ASSERT_NE(fit, fits.end());
+                EXPECT_TRUE(fit->second.kinds.count(invoice->invoiceType));
+                const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
+                for (const QJsonValue& line : val.value("invoiceLists").toArray())
+                    EXPECT_TRUE(fit->second.goods.count(line.toObject().value("commodityName").toString().toStdString()))
+                        << line.toObject().value("commodityName").toString().toStdString();
+                const QDate billed = QDate::fromString(QString::fromStdString(invoice->billingDate), Qt::ISODate);
+                EXPECT_EQ(std::make_pair(billed.year(), billed.month()), std::make_pair(bill->year, bill->month)) << invoice->billingDate;
+
+                const QJsonArray legs = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array();
+                if (invoice->costType != "异地交通费") {
+                    EXPECT_TRUE(legs.isEmpty());
+                    others.push_back(billed);
+                    continue;
+                }
+                EXPECT_EQ(bill->type, kTravelBill);
+                ASSERT_EQ(legs.size(), 1);
+                const QJsonObject leg = legs.first().toObject();
+                EXPECT_EQ(leg.value("vehicle").toString(), invoice->invoiceType == kRailwayTicketType ? QStringLiteral("火车") : QStringLiteral("飞机"));
+                EXPECT_NE(leg.value("from").toString(), leg.value("to").toString());
+                EXPECT_EQ(leg.value("leaveDate").toString().toStdString(), invoice->billingDate);
+                EXPECT_EQ(leg.value("arriveDate").toString().toStdString(), invoice->billingDate);
+                // The ticket's face names the same places.
+                const QJsonObject face = invoice->invoiceType == kRailwayTicketType ? val : val.value("flights").toArray().first().toObject();
+                EXPECT_EQ(face.value("from").toString(), leg.value("from").toString());
+                EXPECT_EQ(face.value("to").toString(), leg.value("to").toString());
+                if (!tripStart.isValid() || billed < tripStart) tripStart = billed;
+                if (!tripEnd.isValid() || billed > tripEnd) tripEnd = billed;
+            }
+            if (bill->type != kTravelBill || !tripStart.isValid()) continue;
+            for (const QDate& date : others) {
+                EXPECT_GE(date, tripStart);
+                EXPECT_LE(date, tripEnd.addDays(3));
+            }
+        }
+    });
+}

@@ -453,8 +453,12 @@ TEST_F(DemoServiceTest, TheManagementListFiltersDatesAsRanges)
         const QJsonObject answer = admin.call("/agent/invoice/getInvoices",
                                               {{"orgId", "102"}, {field, range}, {"page", "1"}, {"length", "1000"}});
         std::vector<std::string> dates;
-        for (const QJsonValue& value : answer.value("data").toObject().value("invoices").toArray())
-            dates.push_back(value.toObject().value(field).toString().left(10).toStdString());
+        for (const QJsonValue& value : answer.value("data").toObject().value("invoices").toArray()) {
+            // The service writes a railway ticket's date as "2026年12月14日".
+            QString date = value.toObject().value(field).toString();
+            date.replace(QStringLiteral("年"), QStringLiteral("-")).replace(QStringLiteral("月"), QStringLiteral("-")).remove(QStringLiteral("日"));
+            dates.push_back(date.left(10).toStdString());
+        }
         return dates;
     };
     const auto expected = [&](bool byBillingDate, const std::string& from, const std::string& to) {
@@ -588,4 +592,43 @@ TEST_F(DemoServiceTest, TheCashierFillsAndSubmitsABillOfAClientCompanyHeWorksOn)
     ASSERT_NE(mine, bills.end());
     EXPECT_EQ(mine->toObject().value("orgId").toInt(), kChutian);
     EXPECT_EQ(mine->toObject().value("payee").toString(), me.value("payee").toString());
+}
+
+// A rejected bill taken back and submitted again waits for a new review: nobody has decided on
+// it yet, its invoices' reasons are their earlier ones, and the bill's rejection stays for the
+// reviewer to read as the earlier one.
+TEST_F(DemoServiceTest, AResubmittedRejectedBillHasNoReviewerAndItsReasonsBecomeEarlierOnes)
+{
+    DemoClient cashier = signedIn(kCashier);
+    struct Rejected { int bid = 0; int invId = 0; std::string reason; std::string errorInfo; int year = 0; int month = 0; };
+    const Rejected rejected = server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const auto* bill : data.bills.all()) {
+            if (bill->uid != cashier.uid() || bill->state != standin::model::kRejected || bill->operatorName.empty()) continue;
+            for (const auto* invoice : data.invoices.all())
+                if (invoice->bid == bill->bid && !invoice->rejectInfo.empty())
+                    return Rejected{bill->bid, invoice->invId, invoice->rejectInfo, bill->errorInfo, bill->year, bill->month};
+        }
+        return Rejected{};
+    });
+    ASSERT_NE(rejected.bid, 0) << "the cashier has a rejected bill with a rejected invoice";
+    const std::string bid = std::to_string(rejected.bid);
+    ASSERT_EQ(Code(cashier.call("/agent/bill/rollbackReimb", {{"bid", bid}})), 0);
+    ASSERT_EQ(Code(cashier.call("/agent/bill/submitBill", {{"bid", bid}, {"invSum", "1"}, {"billInfo", ""}, {"totalAcount", "1.00"},
+                                                           {"totalAcountCn", ""}, {"subsidy", ""}, {"openingBank", ""},
+                                                           {"accountNo", ""}, {"payee", ""}, {"otherInfo", ""}})),
+              0);
+
+    const QJsonArray bills = DataArray(cashier.call("/invoicereim/getMyBill", {{"uid", std::to_string(cashier.uid())},
+                                                                              {"year", std::to_string(rejected.year)},
+                                                                              {"month", std::to_string(rejected.month)}}));
+    const auto bill = std::find_if(bills.begin(), bills.end(), [&](const QJsonValue& b) { return b.toObject().value("bid").toInt() == rejected.bid; });
+    ASSERT_NE(bill, bills.end());
+    EXPECT_EQ(bill->toObject().value("reimbursementState").toObject().value("val").toInt(), standin::model::kWaiting);
+    EXPECT_EQ(bill->toObject().value("operator").toString(), QString());
+    EXPECT_EQ(bill->toObject().value("errorInfo").toString().toStdString(), rejected.errorInfo);
+
+    const QJsonObject invoice = InvoiceById(DataArray(cashier.call("/agent/bill/invoice/getReim", {{"bid", bid}})), rejected.invId);
+    EXPECT_EQ(invoice.value("operator").toString(), QString());
+    EXPECT_EQ(invoice.value("rejectInfo").toString(), QString());
+    EXPECT_EQ(invoice.value("rejectInfoOld").toString().toStdString(), rejected.reason);
 }

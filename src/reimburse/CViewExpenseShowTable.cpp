@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -248,12 +249,14 @@ void CViewExpenseShowTable::LayoutControls()
     const int H = bottom - top;
 
     m_tabCtrl->setGeometry(left, top, W, static_cast<int>(0.6 * H));
-    // The tab item's size is the text's whole room: no padding of the style eats into it. A tab
-    // widens beyond its usual size where its text needs more, with a little air either side.
+    // A tab widens beyond its usual size where its text needs more. The style still draws its
+    // edges inside the tab: the text keeps the style's own air on either side of it, or its last
+    // stroke lies under the tab's border.
     const QFontMetrics tabMetrics(m_tabCtrl->tabBar()->font());
+    const int tabAir = m_tabCtrl->tabBar()->style()->pixelMetric(QStyle::PM_TabBarTabHSpace, nullptr, m_tabCtrl->tabBar());
     int tabWidth = cx;
     for (int index = 0; index < m_tabCtrl->count(); ++index)
-        tabWidth = std::max(tabWidth, tabMetrics.horizontalAdvance(m_tabCtrl->tabText(index)) + tabMetrics.averageCharWidth());
+        tabWidth = std::max(tabWidth, tabMetrics.horizontalAdvance(m_tabCtrl->tabText(index)) + tabAir);
     m_tabCtrl->tabBar()->setStyleSheet(
         QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }").arg(tabWidth).arg(cy));
     m_btnSubmit->setGeometry(right - 2 * cx - 10, top, cx, cy);

@@ -156,8 +156,11 @@ QString CGdipButton::Caption() const
 
 QFont CGdipButton::CaptionFont() const
 {
+    // The words the other faces carry are drawn in 黑体 at 17 pixels on a face 50 high: a
+    // caption written by the button matches them in size, stroke and colour beside them.
     QFont captionFont = font();
-    captionFont.setPixelSize(std::max(1, height() * 9 / 20));
+    captionFont.setFamily(QStringLiteral("黑体"));
+    captionFont.setPixelSize(std::max(1, height() * 17 / 50));
     const int advance = QFontMetrics(captionFont).horizontalAdvance(Caption());
     if (advance > width() * 9 / 10)
         captionFont.setPixelSize(std::max(1, captionFont.pixelSize() * width() * 9 / 10 / advance));

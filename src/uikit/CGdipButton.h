@@ -44,8 +44,8 @@ public:
     // The words written in white across the middle of the face: the button's text() when its
     // standard face carries no words of its own, else empty (the face's own words show).
     QString Caption() const;
-    // The font the caption is written in: half the face's height, smaller where the caption
-    // would not fit nine tenths of the face's width.
+    // The font the caption is written in: the 黑体 of the faces' own words, at their share of the
+    // face's height, smaller where the caption would not fit nine tenths of the face's width.
     QFont CaptionFont() const;
 
     QSize sizeHint() const override;

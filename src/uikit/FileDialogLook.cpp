@@ -1,6 +1,7 @@
 #include "uikit/FileDialogLook.h"
 
 #include "foundation/CCommonTool.h"
+#include "uikit/ChineseQtTexts.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -28,6 +29,14 @@ public:
             const auto* files = qobject_cast<const QFileSystemModel*>(source.model());
             if (files)
                 return files->lastModified(source).toString(QStringLiteral("yyyy/MM/dd hh:mm"));
+        }
+        // Qt writes sizes in the system's locale ("5.25 KiB" under C.UTF-8); the dialog speaks
+        // Chinese, so its sizes are written as a Chinese desktop writes them.
+        if (index.column() == SizeColumn && role == Qt::DisplayRole) {
+            const QModelIndex source = mapToSource(index);
+            const auto* files = qobject_cast<const QFileSystemModel*>(source.model());
+            if (files && !files->isDir(source))
+                return ChineseLocale().formattedDataSize(files->size(source), 2, QLocale::DataSizeTraditionalFormat);
         }
         return QIdentityProxyModel::data(index, role);
     }

@@ -94,8 +94,15 @@ TEST_F(ExpenseWorkAreaTest, TheBillTabsCaptionsLieInsideTheirTabs)
                     freeRight = std::max(freeRight, x);
                 }
         EXPECT_GE(inkRight - inkLeft, freeRight - freeLeft - 1) << caption.toStdString() << ": strokes cut";
-        // At least two clear columns between the last stroke and the tab's right border.
-        EXPECT_LE(inkRight, tab.right() - 3) << caption.toStdString() << ": last stroke at " << inkRight << ", tab ends at "
-                                             << tab.right();
+        // Clear air between the last stroke and the border the style draws down the tab's right
+        // side (inside the tab's box): columns with nothing darker than the tab's face in them.
+        const auto clear = [&](int x) {
+            for (int y = tab.top() + 3; y <= tab.bottom() - 3; ++y)
+                if (QColor(shown.pixel(x, y)).lightness() < 200) return false;
+            return true;
+        };
+        int air = 0;
+        for (int x = inkRight + 2; x <= tab.right() && clear(x); ++x) ++air;  // past the stroke's soft edge
+        EXPECT_GE(air, 2) << caption.toStdString() << ": last stroke at " << inkRight << ", tab ends at " << tab.right();
     }
 }

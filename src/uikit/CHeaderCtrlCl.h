@@ -2,8 +2,8 @@
 // The header of the report list CListCtrlCl: every column title on a vertical colour gradient
 // that darkens downwards, a select-all check box over column 0 when the list asks for one, and,
 // in image mode, a picture in place of a column's title, and a white arrow at the right end of
-// the column the list is sorted by. Every setting reaches it through the
-// list; the list also writes the titles, alignment codes, check-box flags and image mode.
+// the column the list is sorted by. Every setting reaches it through the list; the list also
+// writes the titles, alignment codes, check-box flags and image mode.
 
 #include <QColor>
 #include <QHeaderView>

@@ -8,9 +8,9 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
-#include "uikit/BoldSelectionDelegate.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
+#include "uikit/ReadableSelection.h"
 #include "uikit/WholeNamesTree.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -20,7 +20,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
-#include <QPalette>
 #include <QTreeWidget>
 
 namespace {
@@ -82,13 +81,7 @@ void CViewExpenseTree::CreateControls()
         tree->setIconSize(QSize(24, 24));
         uikit::ShowNamesWhole(tree);
         tree->setUniformRowHeights(false);
-        // The thin strokes of the 宋体 captions turn light grey on the style's mid blue: the
-        // selected company and time node are bold white on a deep blue, in and out of focus alike.
-        tree->setItemDelegate(new BoldSelectionDelegate(tree));
-        QPalette selection = tree->palette();
-        selection.setColor(QPalette::Highlight, QColor(0, 51, 153));
-        selection.setColor(QPalette::HighlightedText, Qt::white);
-        tree->setPalette(selection);
+        uikit::ShowSelectionReadably(*tree);
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
     }

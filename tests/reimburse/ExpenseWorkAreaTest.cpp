@@ -14,16 +14,11 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/WidgetPixels.h"
 #include "support/Waits.h"
-#include "support/ShownPixels.h"
+#include "support/CaptionContrast.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSplitter>
-
-#include <algorithm>
-#include <cmath>
-#include <map>
-#include <vector>
 
 using namespace reimbtest;
 
@@ -499,51 +494,6 @@ TEST_F(ExpenseWorkAreaTest, BillsShowTheirStateDiscAndTheNavigatorsControlsShowW
     }
 }
 
-namespace {
-
-double RelativeLuminance(QColor colour)
-{
-    const auto channel = [](double value) {
-        value /= 255.0;
-        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
-}
-
-// How far the caption of the tree's item stands out of its background (the selection's colour
-// where it is selected): the contrast ratio (1 … 21) between the background and the caption's
-// ink, taken at the ink's strongest twentieth so that the soft edges of the strokes do not count.
-double CaptionContrast(QTreeWidget* tree, QTreeWidgetItem* item)
-{
-    const QImage shown = testsupport::ShownPixels(*tree->viewport()).convertToFormat(QImage::Format_RGB32);
-    QRect caption = tree->visualItemRect(item);
-    // The caption beside the icon, inside the frame the style draws round the current item.
-    caption.setLeft(caption.left() + tree->iconSize().width() + 4);
-    caption = caption.adjusted(2, 2, -2, -2).intersected(shown.rect());
-    std::map<QRgb, int> colours;
-    for (int y = caption.top(); y <= caption.bottom(); ++y)
-        for (int x = caption.left(); x <= caption.right(); ++x) ++colours[shown.pixel(x, y)];
-    if (colours.empty())
-        return 0;
-    const QColor selection(std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
-                               return a.second < b.second;
-                           })->first);
-    const double background = RelativeLuminance(selection);
-    std::vector<double> ratios;
-    for (int y = caption.top(); y <= caption.bottom(); ++y)
-        for (int x = caption.left(); x <= caption.right(); ++x) {
-            const double ink = RelativeLuminance(QColor(shown.pixel(x, y)));
-            const double ratio = (std::max(ink, background) + 0.05) / (std::min(ink, background) + 0.05);
-            if (ratio > 1.2) ratios.push_back(ratio);
-        }
-    if (ratios.size() < 10)
-        return 0;  // no caption drawn
-    std::sort(ratios.begin(), ratios.end());
-    return ratios[ratios.size() * 19 / 20];
-}
-
-}  // namespace
-
 // The selected month and company read as clearly on their selection as the other captions on
 // the white, with the focus in the tree or elsewhere.
 TEST_F(ExpenseWorkAreaTest, TheSelectedTimeNodeAndCompanyReadClearlyOnTheirSelection)
@@ -555,8 +505,8 @@ TEST_F(ExpenseWorkAreaTest, TheSelectedTimeNodeAndCompanyReadClearlyOnTheirSelec
     ASSERT_EQ(months->currentItem(), month("2024-6"));
     ASSERT_TRUE(month("2024-6")->isSelected());
     ASSERT_EQ(companies->currentItem(), companies->topLevelItem(0));
-    const double plainMonth = CaptionContrast(months, month("2024-5"));
-    const double plainCompany = CaptionContrast(companies, companies->topLevelItem(1));
+    const double plainMonth = testsupport::CaptionContrast(months, month("2024-5"));
+    const double plainCompany = testsupport::CaptionContrast(companies, companies->topLevelItem(1));
     ASSERT_GT(plainMonth, 3.0);
     ASSERT_GT(plainCompany, 3.0);
     for (QTreeWidget* focused : {months, companies}) {
@@ -565,8 +515,8 @@ TEST_F(ExpenseWorkAreaTest, TheSelectedTimeNodeAndCompanyReadClearlyOnTheirSelec
         months->viewport()->repaint();
         companies->viewport()->repaint();
         const char* where = focused == months ? "focus in the months" : "focus in the companies";
-        EXPECT_GE(CaptionContrast(months, month("2024-6")), 0.85 * plainMonth) << "the month, " << where << "; unselected " << plainMonth;
-        EXPECT_GE(CaptionContrast(companies, companies->currentItem()), 0.85 * plainCompany)
+        EXPECT_GE(testsupport::CaptionContrast(months, month("2024-6")), 0.85 * plainMonth) << "the month, " << where << "; unselected " << plainMonth;
+        EXPECT_GE(testsupport::CaptionContrast(companies, companies->currentItem()), 0.85 * plainCompany)
             << "the company, " << where << "; unselected " << plainCompany;
     }
 }

@@ -586,7 +586,7 @@ TEST_F(InvoiceReviewDialogTest, ExitLooksLikeTheWorkingDecisionButtonsBesideIt)
     const auto exit = testsupport::MeasureButtonCaption(*dialog->Button(Dialog::Exit));
     for (const auto control : {Dialog::Pass, Dialog::Reject}) {
         const auto neighbour = testsupport::MeasureButtonCaption(*dialog->Button(control));
-        EXPECT_NEAR(exit.captionHeight, neighbour.captionHeight, 3) << "退出: " << exit << "; neighbour: " << neighbour;
+        EXPECT_NEAR(exit.captionHeight, neighbour.captionHeight, std::max(1, neighbour.captionHeight / 10)) << "退出: " << exit << "; neighbour: " << neighbour;
         EXPECT_GE(exit.captionContrast, std::min(60, neighbour.captionContrast - 40)) << "退出: " << exit << "; neighbour: " << neighbour;
         EXPECT_GE(exit.faceSaturation, neighbour.faceSaturation - 40) << "退出: " << exit << "; neighbour: " << neighbour;
     }

@@ -12,6 +12,7 @@
 #include "uikit/DesktopFileOpener.h"
 #include "uikit/FontSetup.h"
 #include "uikit/MessageBoxPresenter.h"
+#include "uikit/ProgramStyle.h"
 #include "uikit/QtFileDialogPicker.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvorium"));
     uikit::InstallFontSubstitutions();
+    ProgramStyle::Install();
     uikit::InstallChineseQtTexts();
     uikit::InstallMessageBoxPresenter();
     uikit::InstallFilePicker();

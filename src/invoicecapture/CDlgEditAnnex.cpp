@@ -206,6 +206,9 @@ void CDlgEditAnnex::LoadAnnexList()
         if (std::find(m_vecBoundIds.begin(), m_vecBoundIds.end(), id) != m_vecBoundIds.end())
             m_listAnnex->SetCheck(row, true);
     }
+    // Sized to their titles alone, the columns cut a long attachment name with nothing to
+    // scroll to: they take the room of the rows' texts, and the list scrolls sideways.
+    AutoSizeColumns();
     m_listAnnex->SetRedraw(true);
 }
 

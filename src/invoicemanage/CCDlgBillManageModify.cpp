@@ -116,6 +116,8 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     }
     m_buttons[IgnoreWarning]->hide();
     m_buttons[Close]->setText(QStringLiteral("关闭"));
+    // The faces of 打印 and 另存为 beside it carry larger words than the other dialogs' faces.
+    m_buttons[Close]->SetNeighbourWordsSize(22);
     connect(m_buttons[RotateRight], &QAbstractButton::clicked, this, [this] { OnBnClickedRotateRight(); });
     connect(m_buttons[RotateLeft], &QAbstractButton::clicked, this, [this] { OnBnClickedRotateLeft(); });
     connect(m_buttons[Print], &QAbstractButton::clicked, this, [this] { OnBnClickedPrint(); });

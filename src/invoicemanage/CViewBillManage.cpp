@@ -14,6 +14,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
+#include "uikit/ReadableSelection.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/WhiteReportPage.h"
@@ -157,6 +158,7 @@ void CViewBillManage::CreateControls()
         tree->setIconSize(QSize(24, 24));
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
         uikit::ShowNamesWhole(tree);
+        uikit::ShowSelectionReadably(*tree);
     }
 
     m_listInvoice = new CListCtrlCl(this);

@@ -112,6 +112,9 @@ void CDlgReimbursePrint::OnInitDialog()
     m_list->AddImage(kSelectedClipResource, QStringLiteral("PNG"));
     for (const InvoiceInfo& record : m_vecInvoices)
         AddRow(record);
+    // Sized to the titles alone, the columns cut the kinds, dates and amounts the user picks
+    // the rows by: they take the room of their texts too, and the list scrolls sideways.
+    AutoSizeColumns();
     if (m_list->GetItemCount() > 0) {
         m_list->SetSelectedItem(0);
         m_list->setFocus();

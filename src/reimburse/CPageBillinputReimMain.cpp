@@ -18,6 +18,7 @@
 #include <QRegularExpressionValidator>
 #include <QScopedValueRollback>
 #include <QScrollBar>
+#include <QStyle>
 #include <algorithm>
 
 CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : ReimbSheetPage(parent)
@@ -165,9 +166,19 @@ void CPageBillinputReimMain::PlaceEditor(QString key, FaceRect cell)
     if (emptied.subsidy != bill.subsidy || emptied.otherInfo != bill.otherInfo)
         RetakeBill(std::move(emptied));
     // The other information is written in the form's own face, sized to its cell.
-    m_edit->setFont(key == QStringLiteral("其他信息")
-                        ? uikit::FontByCellHeight(QStringLiteral("宋体"), static_cast<int>(0.8 * cell.height()))
-                        : font());
+    QFont editorFont = key == QStringLiteral("其他信息")
+                           ? uikit::FontByCellHeight(QStringLiteral("宋体"), static_cast<int>(0.8 * cell.height()))
+                           : font();
+    // The form's rows are lower than a line of the page's font in our fonts: the editor's lines
+    // shrink to the room inside its frame, or the tops and bottoms of the glyphs are cut.
+    const int frame = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_edit);
+    const int room = std::max(1, static_cast<int>(cell.height()) - 2 * frame - 2);
+    if (QFontMetrics(editorFont).height() > room) {
+        editorFont = uikit::FontByCellHeight(editorFont.family(), room, editorFont.weight());
+        while (QFontMetrics(editorFont).height() > room && editorFont.pixelSize() > 1)
+            editorFont.setPixelSize(editorFont.pixelSize() - 1);
+    }
+    m_edit->setFont(editorFont);
     m_strEditorStartText = ReimbFormCellSaver::EditorText(m_figures.Bill(), key);
     m_edit->setText(m_strEditorStartText);
     m_edit->setGeometry(cell.toQRect());

@@ -248,14 +248,18 @@ void CViewExpenseShowTable::LayoutControls()
     const int H = bottom - top;
 
     m_tabCtrl->setGeometry(left, top, W, static_cast<int>(0.6 * H));
-    // The tab item's size is the text's whole room: no padding of the style eats into it. A tab
-    // widens beyond its usual size where its text needs more, with a little air either side.
+    // A tab widens beyond its usual size where its text needs more. The style draws the tab's
+    // edges inside its box, where a text that fills the box lies under the border: the text keeps
+    // a padding of its own on either side, outside the width it is given.
     const QFontMetrics tabMetrics(m_tabCtrl->tabBar()->font());
-    int tabWidth = cx;
+    const int tabAir = tabMetrics.averageCharWidth();
+    int textWidth = cx - 2 * tabAir;
     for (int index = 0; index < m_tabCtrl->count(); ++index)
-        tabWidth = std::max(tabWidth, tabMetrics.horizontalAdvance(m_tabCtrl->tabText(index)) + tabMetrics.averageCharWidth());
-    m_tabCtrl->tabBar()->setStyleSheet(
-        QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px; }").arg(tabWidth).arg(cy));
+        textWidth = std::max(textWidth, tabMetrics.horizontalAdvance(m_tabCtrl->tabText(index)));
+    m_tabCtrl->tabBar()->setStyleSheet(QStringLiteral("QTabBar::tab { width: %1px; height: %2px; padding: 0px %3px; }")
+                                           .arg(textWidth)
+                                           .arg(cy)
+                                           .arg(tabAir));
     m_btnSubmit->setGeometry(right - 2 * cx - 10, top, cx, cy);
     m_btnPrint->setGeometry(right - cx, top, cx, cy);
 

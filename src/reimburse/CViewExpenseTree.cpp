@@ -10,6 +10,7 @@
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
+#include "uikit/ReadableSelection.h"
 #include "uikit/WholeNamesTree.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -80,6 +81,7 @@ void CViewExpenseTree::CreateControls()
         tree->setIconSize(QSize(24, 24));
         uikit::ShowNamesWhole(tree);
         tree->setUniformRowHeights(false);
+        uikit::ShowSelectionReadably(*tree);
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
     }

@@ -48,7 +48,8 @@ double ScreenScale()
 CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManageList* list)
     : QDialog(list, Qt::Tool | Qt::FramelessWindowHint), m_list(list)
 {
-    // Shown by the list's selection without taking the focus from it; a click still activates it.
+    // Shown by the list's selection without taking the focus from it while open (ShowOnTop takes
+    // the keyboard only as it opens); a click still activates it.
     setAttribute(Qt::WA_ShowWithoutActivating);
     setObjectName(QStringLiteral("InvoiceReviewDialog"));
     setStyleSheet(QStringLiteral("#InvoiceReviewDialog { border: 1px solid #a0a0a0; }"));
@@ -333,8 +334,15 @@ void CDlgExpenseManageInvoiceReject::BeginBrowseReview()
 
 void CDlgExpenseManageInvoiceReject::ShowOnTop()
 {
-    if (!isVisible()) show();
+    const bool opening = !isVisible();
+    if (opening) show();
     raise();
+    // The keys its tips name (Enter, PgDn, PgUp, Esc) work from the moment it opens, without a
+    // click into it first; later selections in the list leave the keyboard where the user put it.
+    if (opening) {
+        activateWindow();
+        Button(Pass)->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CDlgExpenseManageInvoiceReject::HideDialog()

@@ -247,6 +247,7 @@ void CViewExpenseManageList::OnColumnClick(int column)
         theReviewSortRules.Set(field, 0);
     }
     rules = theReviewSortRules.Snapshot();
+    ShowSortArrow();
 
     struct Answer {
         std::vector<InvoiceInfo> shown;

@@ -61,6 +61,8 @@ public:
     // Columns: the dictionary's choice for this list, and every column fitted to its texts.
     void BuildColumns();
     void AutoSizeColumns();
+    // Puts the header's sort arrow on the column the review's sort rule orders by.
+    void ShowSortArrow();
     // A click on a column header: sorts the bill's invoices by it and shows the bill again.
     void OnColumnClick(int column);
     // Column choice: a right click on the header at a point of the header; a menu command; the

@@ -5,9 +5,11 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
+#include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
+#include "webservice/InvoiceSortRules.h"
 
 #include <QHeaderView>
 
@@ -42,7 +44,28 @@ void CViewExpenseManageList::BuildColumns()
         if (entry.bShow != 0)
             m_listInvoice->InsertColumn(m_listInvoice->GetColumnCount(), entry.FieldNameCN, CListCtrlCl::kFormatLeft, 100);
     }
+    ShowSortArrow();
     AutoSizeColumns();
+}
+
+void CViewExpenseManageList::ShowSortArrow()
+{
+    int column = -1;
+    bool ascending = true;
+    const InvoiceSortRules::Rules rules = theReviewSortRules.Snapshot();
+    if (!rules.empty()) {
+        const auto& [field, order] = *rules.begin();
+        ascending = order != 0;
+        for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) {
+            if (entry.FieldNameEN != field)
+                continue;
+            for (int shown = 1; shown < m_listInvoice->GetColumnCount() && column < 0; ++shown)
+                if (m_listInvoice->GetColumnTitle(shown) == entry.FieldNameCN)
+                    column = shown;
+            break;
+        }
+    }
+    m_listInvoice->GetHeaderCtrl()->SetSortArrow(column, ascending);
 }
 
 void CViewExpenseManageList::AutoSizeColumns()

@@ -3,6 +3,8 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/WorkPage.h"
 
+#include <QApplication>
+
 PageSwitcher::PageSwitcher(PageContext context, std::function<QRect()> pageRect, std::function<void()> reloadSettingsSet)
     : m_context(context)
     , m_pageRect(std::move(pageRect))
@@ -36,6 +38,8 @@ void PageSwitcher::hideAll()
         if (!widget)
             continue;
         auto* workPage = dynamic_cast<WorkPage*>(widget);
+        if (QWidget* focused = QApplication::focusWidget(); focused && widget->isAncestorOf(focused))
+            m_lastFocus[number] = focused;
         // The review area is told before it disappears, the bills area after: each relies on it.
         if (number == PageReimburseReview && workPage)
             workPage->leavePage();
@@ -60,10 +64,24 @@ void PageSwitcher::showAgain(int page)
 
 void PageSwitcher::TakeKeys(int page)
 {
-    // The invoice pages answer keys of their own (Ctrl+A, Ctrl+E ...), which reach a page only
-    // while the focus is inside it, not on the toolbar button that brought it up.
-    if ((page == PagePurchaseInput || page == PageInvoiceManage) && m_pages[page])
-        m_pages[page]->setFocus();
+    // A page answers keys of its own (Ctrl+A, PgDn ...), which reach it only while the focus is
+    // inside it, not on the toolbar button that brought it up. The focus is given once the click
+    // and the page's own showing work are done: a waiting dialog the page ran while it was shown
+    // again took the window's activation with it.
+    QWidget* widget = m_pages[page];
+    if (!widget)
+        return;
+    QMetaObject::invokeMethod(
+        widget,
+        [widget, remembered = QPointer<QWidget>(m_lastFocus[page])] {
+            if (!widget->isVisible())
+                return;
+            QWidget* target = remembered && remembered->isVisible() && widget->isAncestorOf(remembered) ? remembered.data() : widget;
+            if (!widget->window()->isActiveWindow() && !QApplication::activeModalWidget())
+                widget->window()->activateWindow();
+            target->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
 }
 
 void PageSwitcher::create(int page)

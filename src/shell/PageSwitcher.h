@@ -32,11 +32,13 @@ private:
     void hideAll();
     void showAgain(int page);
     void create(int page);
-    // Gives an invoice page the keyboard focus.
+    // Gives the shown page the keyboard: back to the control that had it when the page was left,
+    // else to the page itself (which hands it to its focus proxy).
     void TakeKeys(int page);
 
     PageContext m_context;
     std::function<QRect()> m_pageRect;
     std::function<void()> m_reloadSettingsSet;
     std::array<QPointer<QWidget>, kPageCount + 1> m_pages;  // index = page number
+    std::array<QPointer<QWidget>, kPageCount + 1> m_lastFocus;  // the focused control when the page was left
 };

@@ -154,10 +154,22 @@ QString CGdipButton::Caption() const
     return m_standardCarriesWords || m_standardImage.IsEmpty() ? QString() : text();
 }
 
+void CGdipButton::SetNeighbourWordsSize(int pixels)
+{
+    m_neighbourWordsSize = std::max(0, pixels);
+    update();
+}
+
 QFont CGdipButton::CaptionFont() const
 {
+    // The words the other faces carry are drawn in 黑体, 15 pixels high on the faces 32 high and
+    // 17 on those 50 high: a caption written by the button matches them in size, stroke and
+    // colour beside them.
+    const int faceHeight = std::max(1, m_standardImage.IsEmpty() ? height() : m_standardImage.Bitmap().height());
+    const int wordsHeight = m_neighbourWordsSize > 0 ? m_neighbourWordsSize : faceHeight >= 50 ? 17 : 15;
     QFont captionFont = font();
-    captionFont.setPixelSize(std::max(1, height() * 9 / 20));
+    captionFont.setFamily(QStringLiteral("黑体"));
+    captionFont.setPixelSize(std::max(1, height() * wordsHeight / faceHeight));
     const int advance = QFontMetrics(captionFont).horizontalAdvance(Caption());
     if (advance > width() * 9 / 10)
         captionFont.setPixelSize(std::max(1, captionFont.pixelSize() * width() * 9 / 10 / advance));

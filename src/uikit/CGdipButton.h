@@ -44,9 +44,12 @@ public:
     // The words written in white across the middle of the face: the button's text() when its
     // standard face carries no words of its own, else empty (the face's own words show).
     QString Caption() const;
-    // The font the caption is written in: half the face's height, smaller where the caption
-    // would not fit nine tenths of the face's width.
+    // The font the caption is written in: the 黑体 of the faces' own words, at their share of the
+    // face's height, smaller where the caption would not fit nine tenths of the face's width.
     QFont CaptionFont() const;
+    // The size, in pixels of the face picture, of the words on the faces beside this button, where
+    // they differ from the usual 15 on faces 32 high and 17 on those 50 high (0: the usual).
+    void SetNeighbourWordsSize(int pixels);
 
     QSize sizeHint() const override;
 
@@ -78,6 +81,7 @@ private:
     std::array<QImage, PictureCount> m_pictures;
     QSize m_composedSize;
     bool m_standardCarriesWords = true;
+    int m_neighbourWordsSize = 0;
     bool m_standardReady = false;
     bool m_alternateReady = false;
     bool m_disabledLook = false;

@@ -105,6 +105,39 @@ void CHeaderCtrlCl::paintEvent(QPaintEvent* event)
     }
 }
 
+void CHeaderCtrlCl::SetSortArrow(int column, bool ascending)
+{
+    if (column == m_sortColumn && ascending == m_sortAscending)
+        return;
+    m_sortColumn = column;
+    m_sortAscending = ascending;
+    viewport()->update();
+}
+
+int CHeaderCtrlCl::SortArrowRoom(int column) const
+{
+    // The arrow is as wide as the title's font is high, half of it the arrow and the rest air.
+    return column >= 0 && column == m_sortColumn ? std::max(8, QFontMetrics(TitleFont()).height()) : 0;
+}
+
+void CHeaderCtrlCl::PaintSortArrow(QPainter& painter, QRect rect) const
+{
+    const int room = SortArrowRoom(m_sortColumn);
+    const double width = room / 2.0;
+    const double height = width / 2.0 + 1;
+    const QPointF centre(rect.right() + 1 - room / 2.0, rect.center().y() + 0.5);
+    const double tip = m_sortAscending ? -height / 2 : height / 2;
+    const QPointF arrow[3] = {{centre.x() - width / 2, centre.y() - tip},
+                              {centre.x() + width / 2, centre.y() - tip},
+                              {centre.x(), centre.y() + tip}};
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(m_textColour);
+    painter.drawPolygon(arrow, 3);
+    painter.restore();
+}
+
 void CHeaderCtrlCl::PaintItem(QPainter& painter, int logicalIndex, QRect rect) const
 {
     // The first pixel column of every item stays white and separates the columns.
@@ -119,6 +152,12 @@ void CHeaderCtrlCl::PaintItem(QPainter& painter, int logicalIndex, QRect rect) c
         red = std::max(0, red - step);
         green = std::max(0, green - step);
         blue = std::max(0, blue - step);
+    }
+
+    // The arrow keeps its room at the column's right end; the title is placed in the rest.
+    if (logicalIndex == m_sortColumn) {
+        PaintSortArrow(painter, rect);
+        rect.setRight(rect.right() - SortArrowRoom(logicalIndex));
     }
 
     if (logicalIndex == 0 && m_checkBoxShown) {

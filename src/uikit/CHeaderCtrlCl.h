@@ -1,8 +1,9 @@
 #pragma once
 // The header of the report list CListCtrlCl: every column title on a vertical colour gradient
 // that darkens downwards, a select-all check box over column 0 when the list asks for one, and,
-// in image mode, a picture in place of a column's title. Every setting reaches it through the
-// list; the list also writes the titles, alignment codes, check-box flags and image mode.
+// in image mode, a picture in place of a column's title, and a white arrow at the right end of
+// the column the list is sorted by. Every setting reaches it through the list; the list also
+// writes the titles, alignment codes, check-box flags and image mode.
 
 #include <QColor>
 #include <QHeaderView>
@@ -29,6 +30,13 @@ public:
     // Appends the resource's picture (also when it cannot be loaded: numbering stays aligned
     // with the list's picture table, and an empty picture is never drawn).
     void AddImage(unsigned resourceId, const QString& resourceType);
+    // The column whose title carries the sort arrow (-1: none), pointing up when the order is
+    // ascending, down when descending.
+    void SetSortArrow(int column, bool ascending);
+    int SortArrowColumn() const { return m_sortColumn; }
+    bool SortArrowAscending() const { return m_sortAscending; }
+    // The width the arrow takes at the right end of the column (0 where it shows none).
+    int SortArrowRoom(int column) const;
 
     // Written by the list.
     QStringList m_titles;
@@ -52,6 +60,7 @@ protected:
 
 private:
     void PaintItem(QPainter& painter, int logicalIndex, QRect rect) const;
+    void PaintSortArrow(QPainter& painter, QRect rect) const;
     void Repaint();
 
     QColor m_startColour{18, 150, 220};
@@ -64,5 +73,7 @@ private:
     int m_fontWidth = 0;
     const QColor m_textColour{255, 255, 255};
     QMap<int, int> m_columnImages;
+    int m_sortColumn = -1;
+    bool m_sortAscending = true;
     std::vector<QImage> m_pictures;
 };

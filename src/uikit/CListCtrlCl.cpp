@@ -219,6 +219,9 @@ int CListCtrlCl::InsertColumn(int column, const QString& title, int format, int 
         }
     }
 
+    if (m_header->SortArrowColumn() >= column)
+        m_header->SetSortArrow(m_header->SortArrowColumn() + 1, m_header->SortArrowAscending());
+
     m_model->InsertColumnAt(column);
     if (width >= 0)
         m_header->resizeSection(column, width);
@@ -262,6 +265,11 @@ bool CListCtrlCl::DeleteColumn(int column, bool headerPictureOnly)
             m_header->RemoveColumnImage(later);
         }
     }
+    // So does the sort arrow: it leaves with its column and moves down with the later ones.
+    if (m_header->SortArrowColumn() == column)
+        m_header->SetSortArrow(-1, true);
+    else if (m_header->SortArrowColumn() > column)
+        m_header->SetSortArrow(m_header->SortArrowColumn() - 1, m_header->SortArrowAscending());
     m_model->RemoveColumnAt(column);
     return true;
 }
@@ -284,7 +292,7 @@ bool CListCtrlCl::SetColumnWidth(int column, int width)
         newWidth = widest + 10;
         m_textFitWidths[static_cast<size_t>(column)] = newWidth;
     } else if (width == -2) {
-        newWidth = metrics.horizontalAdvance(GetColumnTitle(column).left(256)) + 10;
+        newWidth = metrics.horizontalAdvance(GetColumnTitle(column).left(256)) + 10 + m_header->SortArrowRoom(column);
         m_titleFitWidths[static_cast<size_t>(column)] = newWidth;
     } else if (column == GetColumnCount() - 1) {
         int fitted = 0;

@@ -81,9 +81,10 @@ public:
     // headerPictureOnly: drop only the header picture of that index. Otherwise the column goes
     // with its title, widths, cell texts and pictures, and its header picture.
     bool DeleteColumn(int column, bool headerPictureOnly = false);
-    // -1: the widest cell text + 10; -2: the title + 10 (both in the cell font). Any other width
-    // is set as given, except that the last column is stretched to the right edge when the
-    // fitted widths of all columns leave room.
+    // -1: the widest cell text + 10; -2: the title + 10 (both in the cell font) and the room of
+    // the header's sort arrow where the column carries it. Any other width is set as given,
+    // except that the last column is stretched to the right edge when the fitted widths of all
+    // columns leave room.
     virtual bool SetColumnWidth(int column, int width);
     // Widens the column, never narrowing it, so that the texts of the given rows fit it as
     // SetColumnWidth(column, -1) fits every row's: a few rewritten rows are measured, not all.

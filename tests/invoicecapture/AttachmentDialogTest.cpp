@@ -15,6 +15,8 @@
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QFontMetrics>
 
 #include <QDir>
 #include <QFile>
@@ -327,7 +329,15 @@ TEST_F(AttachmentDialog, EveryTextOfTheDialogFitsItsControlWithLongNames)
     auto dialog = open(boundInvoice({}));
     const CListCtrlCl& list = *dialog->List();
     ASSERT_GE(list.GetItemCount(), 2);  // the user's own attachments come first
-    EXPECT_EQ(list.horizontalHeader()->length(), list.viewport()->width());
+    // The columns fill the list at least, and take the room of the long name: the list scrolls
+    // sideways to show it whole.
+    EXPECT_GE(list.horizontalHeader()->length(), list.viewport()->width());
+    const QFontMetrics metrics(list.Appearance().cellFont);
+    for (int column = 1; column < list.GetColumnCount(); ++column)
+        for (int row = 0; row < list.GetItemCount(); ++row)
+            EXPECT_LE(metrics.horizontalAdvance(list.GetItemText(row, column)) + 1, list.GetColumnWidth(column))
+                << list.GetItemText(row, column).toStdString();
+    EXPECT_GT(list.horizontalScrollBar()->maximum(), 0) << "nothing to scroll to";
 
     const QStringList cut = testsupport::CutTexts(dialog.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();

@@ -1,6 +1,7 @@
 #include "invoicecapture/CDlgBillInputModify.h"
 
 #include "CorrectionFixture.h"
+#include "support/ButtonCaptionLook.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "invoicecapture/CDlgEditAnnex.h"
@@ -420,4 +421,21 @@ TEST_F(CorrectionDialog, ClosesOnAnAttachmentTab)
         dialog.reset();
         QCoreApplication::processEvents();  // anything the closing queued runs now
     }
+}
+
+TEST_F(CorrectionDialog, CancelLooksLikeTheWorkingButtonBesideIt)
+{
+    const int invoice = purchase(300);
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(invoice);
+    dialog.m_vecInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+    QCoreApplication::processEvents();
+    const auto cancel = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::Cancel));
+    const auto save = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::SaveAndVerify));
+    EXPECT_NEAR(cancel.captionHeight, save.captionHeight, std::max(1, save.captionHeight / 10)) << "取消: " << cancel << "; 保存并审核: " << save;
+    EXPECT_GE(cancel.captionContrast, std::min(60, save.captionContrast - 40)) << "取消: " << cancel << "; 保存并审核: " << save;
+    EXPECT_GE(cancel.faceSaturation, save.faceSaturation - 40) << "取消: " << cancel << "; 保存并审核: " << save;
+    EXPECT_NEAR(cancel.faceLightness, save.faceLightness, 25) << "取消: " << cancel << "; 保存并审核: " << save;
 }

@@ -10,6 +10,7 @@
 #include "imaging/CRawImage.h"
 #include "uikit/CGdipButton.h"
 #include "support/JpegBytes.h"
+#include "support/ButtonCaptionLook.h"
 #include "support/TextFit.h"
 #include "webservice/WebServiceFixture.h"
 
@@ -298,4 +299,27 @@ TEST_F(DetailDialog, EveryTextOfTheDialogFitsItsControl)
     ASSERT_TRUE(WaitForPictures(dialog));
     const QStringList cut = testsupport::CutTexts(&dialog);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// 关闭 is drawn like the working buttons of its row (打印, 另存为): a face as bright and as
+// coloured, a caption as high and as clear, not the washed-out look of a disabled button.
+TEST_F(DetailDialog, CloseLooksLikeTheWorkingButtonsBesideIt)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice = Invoice(1, "/img/a.jpg");
+    dialog.m_vecAllInvoices = {dialog.m_invoice};
+    dialog.m_vecNavInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    QCoreApplication::processEvents();
+    const auto close = testsupport::MeasureButtonCaption(*dialog.Button(1248));
+    for (const int neighbourId : {1249, 1574}) {
+        const auto neighbour = testsupport::MeasureButtonCaption(*dialog.Button(neighbourId));
+        // Within a pixel or a tenth: the buttons are small on the program's screen.
+        EXPECT_NEAR(close.captionHeight, neighbour.captionHeight, std::max(1, neighbour.captionHeight / 10)) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
+        EXPECT_GE(close.captionContrast, std::min(60, neighbour.captionContrast - 40)) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
+        EXPECT_GE(close.faceSaturation, neighbour.faceSaturation - 40) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
+        EXPECT_NEAR(close.faceLightness, neighbour.faceLightness, 25) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
+    }
 }

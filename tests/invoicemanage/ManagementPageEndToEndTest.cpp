@@ -200,3 +200,35 @@ TEST_F(ManagementPageEndToEndTest, CtrlATicksEveryPageRightAfterThePageIsOpened)
     };
     EXPECT_TRUE(testsupport::WaitUntil(allPages)) << "Ctrl+A asked for no page of the query";
 }
+
+TEST_F(ManagementPageEndToEndTest, CtrlATicksEveryPageAfterTheToolbarLeftThePageAndCameBackTwice)
+{
+    ChildProcess program;
+    openInvoiceManagement(program);
+    if (HasFatalFailure())
+        return;
+    ASSERT_TRUE(waitForStill()) << "the page kept changing";
+    // To 报销单审核 and back by the toolbar, twice, without a click inside the page.
+    const QPoint reviewButton(188, 78);
+    for (int round = 0; round < 2; ++round) {
+        const size_t billsAsked = service.requestsFor("/agent/bill/getBill").size();
+        clickAt(reviewButton.x(), reviewButton.y());
+        if (round == 0) {
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return service.requestsFor("/agent/bill/getBill").size() > billsAsked; }))
+                << "报销单审核 did not open";
+        }
+        ASSERT_TRUE(waitForStill());
+        clickAt(kInvoiceManageButton.x(), kInvoiceManageButton.y());
+        ASSERT_TRUE(waitForStill());
+    }
+    key(QStringLiteral("ctrl+a"));
+    const auto allPages = [&] {
+        for (const auto& request : service.requestsFor("/agent/invoice/getInvoices"))
+            if (request.text("length").value_or("") == "200") return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::WaitUntil(allPages)) << "Ctrl+A asked for no page of the query";
+    screenshot(QStringLiteral("invoice-manage-keys-after-switching.png"));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(testsupport::kPatientMs);
+}

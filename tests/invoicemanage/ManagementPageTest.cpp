@@ -4,6 +4,7 @@
 
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "invoicemanage/InvoiceTypeFilter.h"
+#include "support/CaptionContrast.h"
 #include "support/ShownPixels.h"
 #include "support/Waits.h"
 #include "uikit/CCheckCombox.h"
@@ -647,4 +648,36 @@ TEST_F(ManagementPageTest, GoodsNamesComeFromTheGoodsLinesAndEveryKindShowsOneDa
     EXPECT_EQ(Peek(*page).list()->GetItemText(2, 2), QStringLiteral("2026-12-14"));
     EXPECT_EQ(Peek(*page).list()->GetItemText(2, 3), QStringLiteral("332.27"));
     EXPECT_EQ(listColumn(4), (QStringList{"打印纸,办公用品", "餐饮服务", "", "", "", ""}));
+}
+
+// The selected company and time node read as clearly on their selection as the other captions on
+// the white, with the focus in the tree or elsewhere.
+TEST_F(ManagementPageTest, TheSelectedCompanyAndTimeNodeReadClearlyOnTheirSelection)
+{
+    open(3);
+    QTreeWidget* companies = page->companyTree();
+    QTreeWidget* times = page->timeTree();
+    QTreeWidgetItem* root = times->topLevelItem(0);
+    ASSERT_NE(root, nullptr);
+    ASSERT_GE(root->childCount(), 2);
+    times->setCurrentItem(root->child(1));
+    ASSERT_TRUE(root->child(1)->isSelected());
+    // The query the selection started has ended and the trees measured their names.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return times->isEnabled() && companies->isEnabled(); }));
+    ASSERT_TRUE(testsupport::WaitForStill([&] { return page->grab().toImage(); }));
+    ASSERT_EQ(companies->currentItem(), companies->topLevelItem(0));
+    const double plainTime = testsupport::CaptionContrast(times, root->child(0));
+    const double plainCompany = testsupport::CaptionContrast(companies, companies->topLevelItem(1));
+    ASSERT_GT(plainTime, 3.0);
+    ASSERT_GT(plainCompany, 3.0);
+    for (QTreeWidget* focused : {times, companies}) {
+        focused->setFocus();
+        QCoreApplication::processEvents();
+        times->viewport()->repaint();
+        companies->viewport()->repaint();
+        const char* where = focused == times ? "focus in the times" : "focus in the companies";
+        EXPECT_GE(testsupport::CaptionContrast(times, root->child(1)), 0.85 * plainTime) << "the time node, " << where << "; unselected " << plainTime;
+        EXPECT_GE(testsupport::CaptionContrast(companies, companies->currentItem()), 0.85 * plainCompany)
+            << "the company, " << where << "; unselected " << plainCompany;
+    }
 }

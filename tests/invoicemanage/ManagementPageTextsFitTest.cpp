@@ -3,7 +3,9 @@
 // a 1280 pixel wide screen leaves it, with the longest names of the demo companies.
 #include "ManagementPageFixture.h"
 
+#include "support/ButtonCaptionLook.h"
 #include "support/TextFit.h"
+#include "uikit/CGdipButton.h"
 #include "support/Waits.h"
 
 #include <QTest>
@@ -22,4 +24,28 @@ TEST_F(ManagementPageTest, EveryTextOfThePageFitsItsControl)
         const QStringList cut = testsupport::CutTexts(page.get());
         EXPECT_TRUE(cut.isEmpty()) << size.width() << "\n" << cut.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// 重置 is drawn like 查询 beside it: a face as bright and as coloured, a caption as clear. A grey
+// face reads as a disabled button.
+TEST_F(ManagementPageTest, ResetLooksLikeTheWorkingQueryButtonBesideIt)
+{
+    open(3, QSize(1600, 900));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+    const auto button = [&](const QString& caption) -> CGdipButton* {
+        for (CGdipButton* candidate : page->findChildren<CGdipButton*>())
+            if (candidate->text() == caption) return candidate;
+        return nullptr;
+    };
+    CGdipButton* reset = button(QStringLiteral("重置"));
+    CGdipButton* query = button(QStringLiteral("查询"));
+    ASSERT_NE(reset, nullptr);
+    ASSERT_NE(query, nullptr);
+    ASSERT_TRUE(reset->isEnabled());
+    const auto resetLook = testsupport::MeasureButtonCaption(*reset);
+    const auto queryLook = testsupport::MeasureButtonCaption(*query);
+    EXPECT_NEAR(resetLook.captionHeight, queryLook.captionHeight, 3) << "重置: " << resetLook << "; 查询: " << queryLook;
+    EXPECT_GE(resetLook.captionContrast, std::min(60, queryLook.captionContrast - 40)) << "重置: " << resetLook << "; 查询: " << queryLook;
+    EXPECT_GE(resetLook.faceSaturation, queryLook.faceSaturation - 40) << "重置: " << resetLook << "; 查询: " << queryLook;
+    EXPECT_NEAR(resetLook.faceLightness, queryLook.faceLightness, 25) << "重置: " << resetLook << "; 查询: " << queryLook;
 }

@@ -11,6 +11,7 @@
 #include "reimburse/CDlgReimbursePrint.h"
 #include "standin/MinimalPdf.h"
 #include "support/JpegBytes.h"
+#include "support/TextFit.h"
 #include "support/Waits.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListDelegate.h"
@@ -360,3 +361,25 @@ TEST_F(PrintChoiceTest, ASlowPictureOvertakenByANewerSelectionNeverShowsAndClosi
 }
 
 }  // namespace
+
+TEST_F(PrintChoiceTest, EveryColumnShowsItsTextsWholeAndTheListScrollsSideways)
+{
+    std::vector<InvoiceInfo> records = BillRecords();
+    records[0].invoiceTexts[InvoiceText::totalAmount] = QStringLiteral("129569.00");
+    records[0].cause = QStringLiteral("2026年7月赴杭州参加年度客户大会的差旅");
+    open(std::move(records));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list()->GetItemCount() > 0 && list()->isVisible(); }));
+    const QFontMetrics metrics(list()->Appearance().cellFont);
+    for (int column = 2; column < list()->GetColumnCount(); ++column) {
+        // Scrolled to the column, each of its texts shows whole where the list puts it.
+        list()->scrollTo(list()->model()->index(0, column), QAbstractItemView::PositionAtCenter);
+        QCoreApplication::processEvents();
+        for (int row = 0; row < list()->GetItemCount(); ++row) {
+            const QString text = list()->GetItemText(row, column);
+            EXPECT_LE(metrics.horizontalAdvance(text) + 1, list()->GetColumnWidth(column))
+                << list()->GetColumnTitle(column).toStdString() << ": " << text.toStdString();
+        }
+        const QStringList cut = testsupport::CutTexts(dialog.get());
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}

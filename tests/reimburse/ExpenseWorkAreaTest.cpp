@@ -14,6 +14,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/WidgetPixels.h"
 #include "support/Waits.h"
+#include "support/CaptionContrast.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -490,5 +491,32 @@ TEST_F(ExpenseWorkAreaTest, BillsShowTheirStateDiscAndTheNavigatorsControlsShowW
         // Nothing of the search row lies under the buttons or over the trees.
         EXPECT_GE(nav()->BillSearchEdit()->y(), nav()->NewButton()->geometry().bottom());
         EXPECT_GT(bills->y(), nav()->BillSearchEdit()->geometry().bottom());
+    }
+}
+
+// The selected month and company read as clearly on their selection as the other captions on
+// the white, with the focus in the tree or elsewhere.
+TEST_F(ExpenseWorkAreaTest, TheSelectedTimeNodeAndCompanyReadClearlyOnTheirSelection)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    QTreeWidget* months = nav()->m_treeBill;
+    QTreeWidget* companies = nav()->m_treeCompany;
+    ASSERT_EQ(months->currentItem(), month("2024-6"));
+    ASSERT_TRUE(month("2024-6")->isSelected());
+    ASSERT_EQ(companies->currentItem(), companies->topLevelItem(0));
+    const double plainMonth = testsupport::CaptionContrast(months, month("2024-5"));
+    const double plainCompany = testsupport::CaptionContrast(companies, companies->topLevelItem(1));
+    ASSERT_GT(plainMonth, 3.0);
+    ASSERT_GT(plainCompany, 3.0);
+    for (QTreeWidget* focused : {months, companies}) {
+        focused->setFocus();
+        QCoreApplication::processEvents();
+        months->viewport()->repaint();
+        companies->viewport()->repaint();
+        const char* where = focused == months ? "focus in the months" : "focus in the companies";
+        EXPECT_GE(testsupport::CaptionContrast(months, month("2024-6")), 0.85 * plainMonth) << "the month, " << where << "; unselected " << plainMonth;
+        EXPECT_GE(testsupport::CaptionContrast(companies, companies->currentItem()), 0.85 * plainCompany)
+            << "the company, " << where << "; unselected " << plainCompany;
     }
 }

@@ -9,7 +9,11 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QPainter>
+#include <QStyle>
 #include <QTest>
+
+#include "support/ShownPixels.h"
 
 using namespace reimbtest;
 
@@ -273,4 +277,66 @@ TEST_F(EditingTest, ASubmittedBillOpensNoCell)
     EXPECT_TRUE(editor->isHidden());
     EXPECT_TRUE(page.EditKey().isEmpty());
     EXPECT_TRUE(Updates().empty());
+}
+
+namespace {
+
+// The rows of the image that hold dark grey ink (the editor's black text, not its blue frame),
+// within the columns given.
+std::pair<int, int> InkRows(const QImage& image, int fromX, int toX)
+{
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = std::max(0, fromX); x < std::min(image.width(), toX); ++x)
+            if (const QColor colour(image.pixel(x, y)); colour.lightness() < 110 && colour.hsvSaturation() < 60) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+    return {top, bottom};
+}
+
+}  // namespace
+
+// At the room the work area gives the form page on the program's screen (541 x 469 of a
+// 1600 x 900 work area) the form's rows are low: the editor's text still shows whole, no glyph
+// cut at its top or bottom, in the subsidy days and in the bank cell.
+TEST_F(EditingTest, TheEditorsTextShowsWholeInTheCellsOfTheFormAtItsSizeOnScreen)
+{
+    page.setGeometry(0, 0, 541, 469);
+    page.SetBill(TravelBill());
+    QCoreApplication::processEvents();
+    const QString text = QStringLiteral("中国工商银行gjÁ");
+    for (const char* key : {"days", "开户银行"}) {
+        SCOPED_TRACE(key);
+        ASSERT_LE(Cell(key).height(), 16) << "not the low rows of the form on screen";
+        Click(key);
+        ASSERT_TRUE(editor->isVisible());
+        editor->setText(text);
+        editor->setCursorPosition(0);
+        editor->repaint();
+        const QImage shown = testsupport::ShownPixels(*editor).convertToFormat(QImage::Format_RGB32);
+        // The same text drawn where nothing cuts it, in the editor's font.
+        const QFontMetrics metrics(editor->font());
+        QImage free(metrics.horizontalAdvance(text) + 8, metrics.height() * 2, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter painter(&free);
+            painter.setFont(editor->font());
+            painter.setPen(Qt::black);
+            painter.drawText(4, metrics.height() / 2 + metrics.ascent(), text);
+        }
+        const auto [freeTop, freeBottom] = InkRows(free, 0, free.width());
+        // The editor's frame and its text cursor (at the start) stay out of the measure.
+        const int frame = editor->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, editor) + 1;
+        const auto [top, bottom] = InkRows(shown, frame + 3, shown.width() - frame);
+        ASSERT_GE(top, 0) << "no text drawn";
+        EXPECT_GE(bottom - top, freeBottom - freeTop) << "the glyphs are cut: " << bottom - top + 1 << " of "
+                                                      << freeBottom - freeTop + 1 << " rows show, editor " << editor->height()
+                                                      << " high";
+        EXPECT_GT(top, 0);
+        EXPECT_LT(bottom, shown.height() - 1);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
 }

@@ -4,10 +4,16 @@
 #include "ExpenseWorkAreaFixture.h"
 
 #include "reimburse/CViewExpenseShowTable.h"
+#include "support/ShownPixels.h"
 #include "support/TextFit.h"
 #include "support/Waits.h"
 
+#include <QPainter>
 #include <QScrollBar>
+#include <QTabBar>
+#include <QTabWidget>
+
+#include <algorithm>
 
 using namespace reimbtest;
 
@@ -38,4 +44,65 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorShowsALongCompanyNameWholeAndScrollsSide
     EXPECT_TRUE(testsupport::WaitUntil([&] { return companies->visualItemRect(companies->topLevelItem(0)).width() > needed; }))
         << companies->visualItemRect(companies->topLevelItem(0)).width() << " for " << needed;
     EXPECT_GT(companies->horizontalScrollBar()->maximum(), 0) << "the tree is narrower than the name";
+}
+
+// The tabs of a shown bill at the room the main window gives the page: each caption's strokes
+// lie inside its tab, clear of the border the style draws down the tab's right side.
+TEST_F(ExpenseWorkAreaTest, TheBillTabsCaptionsLieInsideTheirTabs)
+{
+    setBills("2024-6", "[" + BillJson(31, "差旅报销", 4) + "]");
+    open();
+    Click(nav()->m_treeBill, month("2024-6")->child(0));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->FormView() && area->FormView()->isVisible(); }));
+    QTabBar* bar = area->FormView()->Tabs()->tabBar();
+    bar->repaint();
+    const QImage shown = testsupport::ShownPixels(*bar).convertToFormat(QImage::Format_RGB32);
+    const auto ink = [&](int x, int y) {
+        const QColor colour(shown.pixel(x, y));
+        return colour.lightness() < 110 && colour.hsvSaturation() < 60;
+    };
+    ASSERT_EQ(bar->count(), 2);
+    for (int index = 0; index < bar->count(); ++index) {
+        const QString caption = bar->tabText(index);
+        const QRect tab = bar->tabRect(index);
+        // The caption's ink: the dark strokes inside the tab, away from its top and bottom edges.
+        int inkLeft = tab.right();
+        int inkRight = tab.left();
+        for (int x = tab.left(); x <= tab.right(); ++x)
+            for (int y = tab.top() + 3; y <= tab.bottom() - 3; ++y)
+                if (ink(x, y)) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+        ASSERT_LT(inkLeft, inkRight) << caption.toStdString() << ": no caption drawn";
+        // The caption is drawn whole: as wide as the same words drawn where nothing cuts them.
+        const QFontMetrics metrics(bar->font());
+        QImage free(metrics.horizontalAdvance(caption) + 8, metrics.height() + 4, QImage::Format_RGB32);
+        free.fill(Qt::white);
+        {
+            QPainter painter(&free);
+            painter.setFont(bar->font());
+            painter.setPen(Qt::black);
+            painter.drawText(4, 2 + metrics.ascent(), caption);
+        }
+        int freeLeft = free.width();
+        int freeRight = 0;
+        for (int x = 0; x < free.width(); ++x)
+            for (int y = 0; y < free.height(); ++y)
+                if (QColor(free.pixel(x, y)).lightness() < 110) {
+                    freeLeft = std::min(freeLeft, x);
+                    freeRight = std::max(freeRight, x);
+                }
+        EXPECT_GE(inkRight - inkLeft, freeRight - freeLeft - 1) << caption.toStdString() << ": strokes cut";
+        // Clear air between the last stroke and the border the style draws down the tab's right
+        // side (inside the tab's box): columns with nothing darker than the tab's face in them.
+        const auto clear = [&](int x) {
+            for (int y = tab.top() + 3; y <= tab.bottom() - 3; ++y)
+                if (QColor(shown.pixel(x, y)).lightness() < 200) return false;
+            return true;
+        };
+        int air = 0;
+        for (int x = inkRight + 2; x <= tab.right() && clear(x); ++x) ++air;  // past the stroke's soft edge
+        EXPECT_GE(air, 2) << caption.toStdString() << ": last stroke at " << inkRight << ", tab ends at " << tab.right();
+    }
 }

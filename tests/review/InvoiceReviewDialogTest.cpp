@@ -14,6 +14,7 @@
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
+#include "support/ButtonCaptionLook.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
@@ -574,5 +575,19 @@ TEST_F(InvoiceReviewDialogTest, EveryTextOfTheDialogFitsItsControlOnTheProgramsS
         if (more) dialog->OnMoreInfo();
         const QStringList cut = testsupport::CutTexts(dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
+TEST_F(InvoiceReviewDialogTest, ExitLooksLikeTheWorkingDecisionButtonsBesideIt)
+{
+    open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    QCoreApplication::processEvents();
+    const auto exit = testsupport::MeasureButtonCaption(*dialog->Button(Dialog::Exit));
+    for (const auto control : {Dialog::Pass, Dialog::Reject}) {
+        const auto neighbour = testsupport::MeasureButtonCaption(*dialog->Button(control));
+        EXPECT_NEAR(exit.captionHeight, neighbour.captionHeight, std::max(1, neighbour.captionHeight / 10)) << "退出: " << exit << "; neighbour: " << neighbour;
+        EXPECT_GE(exit.captionContrast, std::min(60, neighbour.captionContrast - 40)) << "退出: " << exit << "; neighbour: " << neighbour;
+        EXPECT_GE(exit.faceSaturation, neighbour.faceSaturation - 40) << "退出: " << exit << "; neighbour: " << neighbour;
     }
 }

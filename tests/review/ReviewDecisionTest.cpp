@@ -13,16 +13,22 @@
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
 #include "support/ScopedResponders.h"
+#include "support/ShownPixels.h"
+#include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
 #include "support/Waits.h"
 
+#include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <algorithm>
+#include <vector>
 
 using namespace reimbtest;
 
@@ -116,6 +122,73 @@ TEST_F(ReviewDecisionTest, AHeaderClickSortsByItsColumnAndASecondReverses)
     list()->List()->columnClicked(column("序号"));
     EXPECT_EQ(theReviewSortRules.Snapshot(), (InvoiceSortRules::Rules{{QStringLiteral("index"), 0}}));
     EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 3);
+}
+
+namespace {
+
+enum class Arrow { None, Up, Down };
+
+// The shape of the white ink at the right end of a header section: the arrow of the column the
+// list is sorted by, a triangle whose rows widen towards its base, or none.
+Arrow ArrowAtRightEnd(const QHeaderView& header, int column)
+{
+    const QImage shown = testsupport::ShownPixels(*header.viewport()).convertToFormat(QImage::Format_RGB32);
+    const int left = header.sectionViewportPosition(column) + 1;  // past the white separator
+    const int right = header.sectionViewportPosition(column) + header.sectionSize(column) - 1;
+    const auto white = [&](int x, int y) { return QColor(shown.pixel(x, y)).lightness() > 200; };
+    const auto inkIn = [&](int x) {
+        for (int y = 0; y < shown.height(); ++y)
+            if (white(x, y)) return true;
+        return false;
+    };
+    // The rightmost run of columns with white ink in them.
+    int end = right;
+    while (end > left && !inkIn(end)) --end;
+    int start = end;
+    while (start > left && inkIn(start - 1)) --start;
+    if (end <= left || end - start < 3)
+        return Arrow::None;
+    std::vector<int> widths;
+    for (int y = 0; y < shown.height(); ++y) {
+        int width = 0;
+        for (int x = start; x <= end; ++x) width += white(x, y) ? 1 : 0;
+        if (width > 0) widths.push_back(width);
+    }
+    if (widths.size() < 3)
+        return Arrow::None;
+    if (std::is_sorted(widths.begin(), widths.end()) && widths.back() > widths.front())
+        return Arrow::Up;
+    if (std::is_sorted(widths.rbegin(), widths.rend()) && widths.front() > widths.back())
+        return Arrow::Down;
+    return Arrow::None;
+}
+
+}  // namespace
+
+TEST_F(ReviewDecisionTest, TheHeaderShowsAnArrowOnTheColumnTheListIsSortedBy)
+{
+    openWaitingBill({Listed(1, 2, 1, {}, 2), Listed(3, 2, 1, {}, 2), Listed(2, 2, 1, {}, 2)});
+    const QHeaderView& header = *list()->List()->horizontalHeader();
+    const auto shown = [&](const char* title) {
+        QCoreApplication::processEvents();
+        header.viewport()->repaint();
+        return ArrowAtRightEnd(header, column(title));
+    };
+    EXPECT_EQ(shown("事由"), Arrow::None);
+    EXPECT_EQ(shown("序号"), Arrow::None);
+
+    list()->List()->columnClicked(column("事由"));  // descending first
+    EXPECT_EQ(shown("事由"), Arrow::Down);
+    EXPECT_EQ(shown("序号"), Arrow::None);
+    list()->List()->columnClicked(column("事由"));
+    EXPECT_EQ(shown("事由"), Arrow::Up);
+
+    list()->List()->columnClicked(column("序号"));
+    EXPECT_EQ(shown("序号"), Arrow::Down);
+    EXPECT_EQ(shown("事由"), Arrow::None);
+    // The title still shows whole beside the arrow.
+    const QStringList cut = testsupport::CutTexts(list());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(ReviewDecisionTest, AScanReviewMarksTheInvoicesAndTheCheckPaneKnowsIt)

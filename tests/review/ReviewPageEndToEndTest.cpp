@@ -284,4 +284,31 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     program.process.waitForFinished(testsupport::kPatientMs);
 }
 
+TEST_F(ReviewPageEndToEndTest, TheReviewDialogTakesPgDnAsItOpens)
+{
+    ChildProcess program;
+    int bid = 0;
+    openWaitingBill(program, &bid);
+    if (HasFatalFailure())
+        return;
+    const size_t downloads = count("/download/downloadImg");
+    clickAt(kBrowseReviewButton.x(), kBrowseReviewButton.y());
+    const QRect dialog = waitForDialog(program, "the review dialog");
+    ASSERT_FALSE(dialog.isEmpty());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads; })) << "no image fetched";
+    const std::string firstImage = lastSent("/download/downloadImg", "fileName");
+    ASSERT_TRUE(waitForStill(dialog)) << "the invoice was not drawn";
+    const QImage opened = grabScreen();
+
+    // No click into the dialog: the key its 下一页 names moves it to the next invoice.
+    key(QStringLiteral("Next"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/download/downloadImg") > downloads + 1; }))
+        << "PgDn did not move the dialog to the next invoice";
+    EXPECT_NE(lastSent("/download/downloadImg", "fileName"), firstImage);
+    EXPECT_TRUE(waitForRedrawn(opened, dialog)) << "the dialog still shows the first invoice";
+    screenshot(QStringLiteral("review-dialog-keys.png"));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(testsupport::kPatientMs);
+}
+
 }  // namespace

@@ -5,12 +5,14 @@
 #include <gtest/gtest.h>
 
 #include "uikit/FontSetup.h"
+#include "uikit/ProgramStyle.h"
 
 int main(int argc, char** argv)
 {
     testsupport::PrepareIsolatedEnvironment();
     QApplication app(argc, argv);
     uikit::InstallFontSubstitutions();
+    ProgramStyle::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

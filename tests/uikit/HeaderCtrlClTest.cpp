@@ -146,3 +146,24 @@ TEST(HeaderCtrlCl, PictureColumnsKeepTheirPictureAndAZeroTitleAsColumnsComeAndGo
     list.InsertColumn(1, QStringLiteral("B"));
     EXPECT_FALSE(header->HasColumnImage(1));
 }
+
+TEST(HeaderCtrlCl, TheSortArrowStaysWithItsColumnAndLeavesWithIt)
+{
+    auto list = MakeList();
+    list->InsertColumn(2, QStringLiteral("金额"), CListCtrlCl::kFormatLeft, 80);
+    CHeaderCtrlCl* header = list->GetHeaderCtrl();
+    header->SetSortArrow(2, false);
+    list->InsertColumn(0, QStringLiteral("序号"), CListCtrlCl::kFormatLeft, 80);
+    EXPECT_EQ(header->SortArrowColumn(), 3);
+    list->DeleteColumn(1);
+    EXPECT_EQ(header->SortArrowColumn(), 2);
+    EXPECT_FALSE(header->SortArrowAscending());
+    // The title width asked of a column takes the arrow's room too.
+    list->SetColumnWidth(2, -2);
+    const int withArrow = list->GetColumnWidth(2);
+    list->DeleteColumn(2);
+    EXPECT_EQ(header->SortArrowColumn(), -1);
+    list->InsertColumn(2, QStringLiteral("金额"), CListCtrlCl::kFormatLeft, 80);
+    list->SetColumnWidth(2, -2);
+    EXPECT_LT(list->GetColumnWidth(2), withArrow);
+}

@@ -206,7 +206,7 @@ TEST_F(InstalledPresenters, FileListsShowWholeDatesAndSizesUnderChineseTitles)
     const QDateTime modified = QFileInfo(file).lastModified();
 
     QStringList titles, cut;
-    QString date;
+    QString date, sizeText;
     QSize size;
     modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
         auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
@@ -224,6 +224,7 @@ TEST_F(InstalledPresenters, FileListsShowWholeDatesAndSizesUnderChineseTitles)
         if (row.isValid()) {
             QApplication::processEvents();
             date = row.siblingAtColumn(3).data().toString();
+            sizeText = row.siblingAtColumn(1).data().toString();
             for (int column = 0; column < 4; ++column) {
                 titles << view->model()->headerData(column, Qt::Horizontal).toString();
                 const QString text = row.siblingAtColumn(column).data().toString();
@@ -239,6 +240,8 @@ TEST_F(InstalledPresenters, FileListsShowWholeDatesAndSizesUnderChineseTitles)
     request.directory = folder;
     EXPECT_TRUE(platform::CurrentFilePicker().openFiles(request).isEmpty());
     EXPECT_EQ(date, modified.toString(QStringLiteral("yyyy/MM/dd hh:mm")));
+    // Sizes as a Chinese desktop writes them, not Qt's "120.56 KiB".
+    EXPECT_EQ(sizeText, QStringLiteral("120.56 KB")) << sizeText.toStdString();
     ASSERT_EQ(titles.size(), 4);
     EXPECT_EQ(titles[1], QStringLiteral("大小"));
     EXPECT_EQ(titles[3], QStringLiteral("修改日期"));

@@ -1,0 +1,48 @@
+#include "uikit/ProgramStyle.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QStyleOption>
+
+namespace {
+
+// Lightness steps of the thumb: at rest, under the mouse, held. The trough stays near 230.
+const QColor kThumb(160, 160, 160);
+const QColor kThumbHovered(138, 138, 138);
+const QColor kThumbPressed(115, 115, 115);
+
+}  // namespace
+
+ProgramStyle::ProgramStyle(const QString& baseKey) : QProxyStyle(baseKey) {}
+
+void ProgramStyle::Install()
+{
+    // QApplication owns the style it is given and deletes the one it replaces.
+    QApplication::setStyle(new ProgramStyle(QApplication::style() ? QApplication::style()->name() : QString()));
+}
+
+void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                                      const QWidget* widget) const
+{
+    const auto* bar = qstyleoption_cast<const QStyleOptionSlider*>(option);
+    if (control != CC_ScrollBar || !bar || !(bar->state & State_Enabled) || !(bar->subControls & SC_ScrollBarSlider)) {
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        return;
+    }
+    QStyleOptionSlider withoutThumb(*bar);
+    withoutThumb.subControls &= ~SC_ScrollBarSlider;
+    QProxyStyle::drawComplexControl(control, &withoutThumb, painter, widget);
+
+    const QRect thumb = subControlRect(control, bar, SC_ScrollBarSlider, widget);
+    if (thumb.isEmpty())
+        return;
+    const bool pressed = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_Sunken);
+    const bool hovered = (bar->activeSubControls & SC_ScrollBarSlider) && (bar->state & State_MouseOver);
+    const QColor fill = pressed ? kThumbPressed : hovered ? kThumbHovered : kThumb;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(fill.darker(115));
+    painter->setBrush(fill);
+    painter->drawRoundedRect(QRectF(thumb).adjusted(1.5, 1.5, -1.5, -1.5), 2, 2);
+    painter->restore();
+}

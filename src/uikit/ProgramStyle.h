@@ -1,0 +1,18 @@
+#pragma once
+// The program's widget style: the platform's style, with scroll bar thumbs drawn in a grey that
+// stands out of their trough. Fusion draws thumb and trough from the one button colour, a shade
+// apart, which on the program's white pages makes the thumb all but invisible.
+
+#include <QProxyStyle>
+
+class ProgramStyle : public QProxyStyle {
+public:
+    // Wraps the style named by the key (the application's current one when empty).
+    explicit ProgramStyle(const QString& baseKey);
+
+    // Makes it the application's style. Call once after the QApplication exists.
+    static void Install();
+
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
+                            const QWidget* widget = nullptr) const override;
+};

@@ -128,6 +128,10 @@ TEST_F(ManagementPageEndToEndTest, TheFinanceUserDeletesATickedInvoiceWithTheSms
     EXPECT_TRUE(service.context().model.read([invId](const standin::model::ModelData& data) {
         return data.invoices.find(invId) == nullptr;
     }));
+    // Return is for the box once it has the keyboard; on a busy machine the window manager hands
+    // it over a moment after the box is mapped.
+    const QRect done = waitForDialog(program, "删除完毕!");
+    ASSERT_TRUE(waitForKeyboardOn(done)) << "删除完毕! did not take the keyboard";
     key(QStringLiteral("Return"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindow(program.process).isEmpty(); }));
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/invoice-delete.png")));

@@ -7,10 +7,8 @@
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
-#include <QImageWriter>
 #include <QImageReader>
 #include <QPainter>
 #include <QPdfWriter>
@@ -317,15 +315,9 @@ TEST(PdfPageToImage, ScannedPageWhoseJpegIsCutGivesNoPicture)
     const QString folder = testsupport::FreshFolder("pdf-cut-scan");
     const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
     const QByteArray half = scan.left(scan.size() / 2);
-    QByteArray progressive;
-    QBuffer buffer(&progressive);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setProgressiveScanWrite(true);
-    ASSERT_TRUE(writer.write(QImage::fromData(scan)));
-    const qsizetype secondScan = progressive.indexOf(QByteArray("\xFF\xDA", 2), progressive.indexOf(QByteArray("\xFF\xDA", 2)) + 1);
-    ASSERT_GT(secondScan, 0);
-    for (const QByteArray& jpeg : {half, half + QByteArray("\xFF\xD9", 2), progressive.left(secondScan) + QByteArray("\xFF\xD9", 2)}) {
+    const QByteArray oneScan = testsupport::ProgressiveJpegCutAfterScans(scan, 1);
+    ASSERT_FALSE(oneScan.isEmpty());
+    for (const QByteArray& jpeg : {half, half + QByteArray("\xFF\xD9", 2), oneScan}) {
         const QString pdf = WriteFile(folder + "/cut.pdf", ScanPagePdf(595, 842, jpeg, false));
         const QString out = folder + "/cut.jpg";
         QFile::remove(out);

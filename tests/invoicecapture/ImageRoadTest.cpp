@@ -15,7 +15,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QTimer>
 
 #include <atomic>
@@ -325,19 +324,8 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
     imageHost(CaptureFamily::PurchasePage);
     const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
     const QByteArray cutScan = scan.left(scan.size() / 2) + QByteArray("\xFF\xD9", 2);
-    QByteArray progressive;
-    {
-        QBuffer buffer(&progressive);
-        buffer.open(QIODevice::WriteOnly);
-        QImageWriter writer(&buffer, "jpeg");
-        writer.setProgressiveScanWrite(true);
-        ASSERT_TRUE(writer.write(QImage::fromData(scan)));
-    }
-    qsizetype fourthScan = -1;
-    for (int scanNumber = 0; scanNumber < 4; ++scanNumber)
-        fourthScan = progressive.indexOf(QByteArray("\xFF\xDA", 2), fourthScan + 1);
-    ASSERT_GT(fourthScan, 0);
-    const QByteArray threeScans = progressive.left(fourthScan) + QByteArray("\xFF\xD9", 2);
+    const QByteArray threeScans = testsupport::ProgressiveJpegCutAfterScans(scan, 3);
+    ASSERT_FALSE(threeScans.isEmpty());
 
     const QByteArray page = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
         + QByteArray("<ofd:TextObject ID=\"7\" Boundary=\"10 10 80 6\" Font=\"3\" Size=\"3.5\"><ofd:TextCode X=\"0\" Y=\"3\">goods</ofd:TextCode></ofd:TextObject>")

@@ -9,6 +9,7 @@
 #include <QBuffer>
 #include <QFont>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPen>
 
@@ -51,6 +52,27 @@ inline std::string ScannedPagesPdf(int pages, float widthPoints = 595, float hei
         HPDF_Page_DrawImage(pdfPage, image, 0, 0, widthPoints, heightPoints);
     }
     return SavedPdf(doc);
+}
+
+// The same picture written progressively and cut after its first `scans` scans, the end marker
+// put back: a file that decodes without an error yet lacks the bands of the scans cut away.
+// Empty when the picture has no more scans than that.
+inline QByteArray ProgressiveJpegCutAfterScans(const QByteArray& jpeg, int scans)
+{
+    QByteArray progressive;
+    {
+        QBuffer buffer(&progressive);
+        buffer.open(QIODevice::WriteOnly);
+        QImageWriter writer(&buffer, "jpeg");
+        writer.setProgressiveScanWrite(true);
+        if (!writer.write(QImage::fromData(jpeg)))
+            return {};
+    }
+    qsizetype next = -1;
+    for (int scan = 0; scan <= scans; ++scan)
+        if ((next = progressive.indexOf(QByteArray("\xFF\xDA", 2), next + 1)) < 0)
+            return {};
+    return progressive.left(next) + QByteArray("\xFF\xD9", 2);
 }
 
 }  // namespace testsupport

@@ -4,6 +4,7 @@
 #include "CaptureFixture.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
 #include "platform/Clock.h"
+#include "support/ButtonCaptionLook.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
 
@@ -300,3 +301,22 @@ TEST_F(ManualInput, AnUnverifiedKindRefusedByTheServiceKeepsItsInputs)
 }
 
 }  // namespace
+
+// "退 出" is drawn like the working buttons of its row (确 定, 清 空): a face as bright and as
+// coloured, a caption as high and as clear, not the washed-out look of a disabled button.
+TEST_F(ManualInput, ExitLooksLikeTheWorkingButtonsBesideIt)
+{
+    auto dialog = open(CaptureFamily::BillInvoiceList, 0);
+    type(*dialog, {"044001900111"});
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    QCoreApplication::processEvents();
+    auto* exit = dialog->findChild<CGdipButton*>(QStringLiteral("退 出"));
+    ASSERT_TRUE(exit);
+    const auto exitLook = testsupport::MeasureButtonCaption(*exit);
+    for (CGdipButton* neighbour : {dialog->confirmButton(), dialog->clearButton()}) {
+        ASSERT_TRUE(neighbour->isEnabled()) << neighbour->text().toStdString();
+        EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(exitLook, testsupport::MeasureButtonCaption(*neighbour)))
+            << "退 出 beside " << neighbour->text().toStdString();
+    }
+}

@@ -12,6 +12,8 @@
 #include "ShellTestHelpers.h"
 #include "standin/StandinServer.h"
 #include "standin/model/DemoAccounts.h"
+#include "uikit/CGdipButton.h"
+#include "support/ButtonCaptionLook.h"
 #include "support/ScopedResponders.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -500,3 +502,33 @@ TEST_F(AccountDialogsTest, ASuccessfulCodeRequestClearsTheForgottenPasswordsEarl
 }
 
 }  // namespace
+
+// 取消 of every account dialog is drawn like the working button beside it (确定, 激活, 注册): a
+// face as bright and as coloured, a caption as high and as clear, not the washed-out look of a
+// disabled button.
+TEST_F(AccountDialogsTest, CancelLooksLikeTheWorkingButtonBesideIt)
+{
+    CCDlgUserInfo own(std::function<void()>{});
+    CDlgToobarChangePWD password(QStringLiteral("13800000001"));
+    CDlgLoginForgetPWD forgotten;
+    CDlgLoginRegisterUser activation;
+    CCDlgLoginRegistrOrg registration;
+    const std::pair<QDialog*, QString> dialogs[] = {
+        {&own, QStringLiteral("确定")},          {&password, QStringLiteral("确定")},
+        {&forgotten, QStringLiteral("确定")},    {&activation, QStringLiteral("激活")},
+        {&registration, QStringLiteral("注册")},
+    };
+    for (const auto& [dialog, confirmText] : dialogs) {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        QCoreApplication::processEvents();
+        auto* cancel = dialog->findChild<CGdipButton*>(QStringLiteral("取消"));
+        auto* confirm = dialog->findChild<CGdipButton*>(confirmText);
+        ASSERT_TRUE(cancel && confirm) << dialog->windowTitle().toStdString();
+        ASSERT_TRUE(cancel->isEnabled() && confirm->isEnabled()) << dialog->windowTitle().toStdString();
+        EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(testsupport::MeasureButtonCaption(*cancel),
+                                                              testsupport::MeasureButtonCaption(*confirm)))
+            << dialog->windowTitle().toStdString() << ": 取消 beside " << confirmText.toStdString();
+        dialog->hide();
+    }
+}

@@ -10,8 +10,10 @@
 #include <QImage>
 #include <QRect>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <ostream>
 
@@ -62,6 +64,18 @@ inline ButtonCaptionLook MeasureButtonCaption(const QWidget& button)
     look.captionHeight = ink.height();
     look.captionContrast = inkPixels ? int(inkLightness / inkPixels) - look.faceLightness : 0;
     return look;
+}
+
+// Whether a working button reads like a working neighbour: a face as bright and as coloured, a
+// caption as high (within a pixel or a tenth: the buttons are small on the program's screen) and
+// as clear.
+inline ::testing::AssertionResult LooksLikeItsWorkingNeighbour(const ButtonCaptionLook& button, const ButtonCaptionLook& neighbour)
+{
+    const bool alike = std::abs(button.captionHeight - neighbour.captionHeight) <= std::max(1, neighbour.captionHeight / 10)
+                       && button.captionContrast >= std::min(60, neighbour.captionContrast - 40)
+                       && button.faceSaturation >= neighbour.faceSaturation - 40
+                       && std::abs(button.faceLightness - neighbour.faceLightness) <= 25;
+    return (alike ? ::testing::AssertionSuccess() : ::testing::AssertionFailure()) << "button: " << button << "; neighbour: " << neighbour;
 }
 
 }  // namespace testsupport

@@ -87,6 +87,8 @@ public:
     void SetupColumns();
     void LayoutControls();
     void AutoSizeColumns();
+    // Puts the header's sort arrow on the column the list's sort rule orders by.
+    void ShowSortArrow();
     // The header's box is checked exactly when there are rows and all of them are checked.
     void SyncHeaderCheck();
     // Disables (true) or enables the six command buttons.
@@ -125,7 +127,8 @@ public:
     void OpenInvoiceDialog(int row);
 
     // A click on a column's header: the check column flips the check of every row; every
-    // column sorts by its key, descending first, reversed by a further click.
+    // column sorts by its key, descending first, reversed by a further click, and carries the
+    // arrow of the order.
     void OnColumnClick(int column);
     // A right click on the header at a point of the header: the column menu.
     void OnHeaderRightClick(const QPoint& position);

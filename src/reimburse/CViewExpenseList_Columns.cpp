@@ -38,6 +38,9 @@ void CViewExpenseList::OnColumnClick(int column)
         theInvoiceSortRules.Clear();
         theInvoiceSortRules.Set(key, 0);
     }
+    // The arrow shows the new order at once; the title keeps its room beside it.
+    ShowSortArrow();
+    AutoSizeColumns();
     // The rows follow the new order with the next reading tick.
     if (!m_bClosing)
         StartReading(kReadIntervalMs);

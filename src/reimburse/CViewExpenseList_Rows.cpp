@@ -8,6 +8,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
+#include "webservice/InvoiceSortRules.h"
 
 #include <algorithm>
 
@@ -41,7 +42,13 @@ void CViewExpenseList::SetupColumns()
     LoadVisibleColumns();
     uikit::InsertCheckedInvoiceColumns(*m_listInvoice, m_vecColumns, static_cast<int>(24 * scale),
                                        static_cast<int>(24 * scale));
+    ShowSortArrow();
     AutoSizeColumns();
+}
+
+void CViewExpenseList::ShowSortArrow()
+{
+    uikit::ShowSortArrow(*m_listInvoice, theInvoiceSortRules.Snapshot(), theConfig.m_vecTitleField, 2);
 }
 
 void CViewExpenseList::AutoSizeColumns()

@@ -5,7 +5,6 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
-#include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
@@ -50,22 +49,7 @@ void CViewExpenseManageList::BuildColumns()
 
 void CViewExpenseManageList::ShowSortArrow()
 {
-    int column = -1;
-    bool ascending = true;
-    const InvoiceSortRules::Rules rules = theReviewSortRules.Snapshot();
-    if (!rules.empty()) {
-        const auto& [field, order] = *rules.begin();
-        ascending = order != 0;
-        for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) {
-            if (entry.FieldNameEN != field)
-                continue;
-            for (int shown = 1; shown < m_listInvoice->GetColumnCount() && column < 0; ++shown)
-                if (m_listInvoice->GetColumnTitle(shown) == entry.FieldNameCN)
-                    column = shown;
-            break;
-        }
-    }
-    m_listInvoice->GetHeaderCtrl()->SetSortArrow(column, ascending);
+    uikit::ShowSortArrow(*m_listInvoice, theReviewSortRules.Snapshot(), theConfig.m_vecTitleField, 1);
 }
 
 void CViewExpenseManageList::AutoSizeColumns()

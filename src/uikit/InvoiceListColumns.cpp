@@ -1,5 +1,6 @@
 #include "uikit/InvoiceListColumns.h"
 
+#include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 
 namespace uikit {
@@ -25,6 +26,26 @@ void InsertCheckedInvoiceColumns(CListCtrlCl& list, const std::vector<TitleField
 void MarkAttachment(CListCtrlCl& list, int row, int column)
 {
     list.SetItemImage(row, column, kAttachmentPicture, kSelectedAttachmentPicture);
+}
+
+void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const std::vector<TitleFieldInfo>& dictionary,
+                   int firstColumn)
+{
+    int column = -1;
+    bool ascending = true;
+    if (!rules.empty()) {
+        const auto& [field, order] = *rules.begin();
+        ascending = order != 0;
+        for (const TitleFieldInfo& entry : dictionary) {
+            if (entry.FieldNameEN != field)
+                continue;
+            for (int shown = firstColumn; shown < list.GetColumnCount() && column < 0; ++shown)
+                if (list.GetColumnTitle(shown) == entry.FieldNameCN)
+                    column = shown;
+            break;
+        }
+    }
+    list.GetHeaderCtrl()->SetSortArrow(column, ascending);
 }
 
 }  // namespace uikit

@@ -1,9 +1,13 @@
 #pragma once
 // What the invoice report lists share around their columns: the check-box column, the
-// attachment column with its clip picture, and the shown columns of the column dictionary.
+// attachment column with its clip picture, the shown columns of the column dictionary and the
+// header's arrow on the column the list is sorted by.
 
 #include "foundation/TitleFieldInfo.h"
 
+#include <QString>
+
+#include <map>
 #include <vector>
 
 class CListCtrlCl;
@@ -22,5 +26,10 @@ void InsertCheckedInvoiceColumns(CListCtrlCl& list, const std::vector<TitleField
                                  int attachmentWidth);
 // The clip in the row's cell of the attachment column.
 void MarkAttachment(CListCtrlCl& list, int row, int column);
+// Puts the header's sort arrow on the column that shows the field the first of the sort rules
+// orders by (field name → order, 0 descending, any other ascending), found by the field's title
+// in the column dictionary from firstColumn on; no arrow where the list shows no such column.
+void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const std::vector<TitleFieldInfo>& dictionary,
+                   int firstColumn);
 
 }  // namespace uikit

@@ -13,6 +13,8 @@
 #include "uikit/Restrict_Edit.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
+#include "support/SortArrowPixels.h"
+#include "support/TextFit.h"
 #include "support/Waits.h"
 
 #include <QComboBox>
@@ -178,6 +180,39 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
                       QPoint(list().horizontalHeader()->sectionSize(0) / 2, 5));
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"", 0}}));
     EXPECT_TRUE(list().GetCheck(0) && list().GetCheck(2));
+}
+
+// The column the list is sorted by carries the header's arrow, pointing the way of the order from
+// the click on; the other columns carry none, and the title shows whole beside the arrow.
+TEST_F(ExpenseListCommands, TheHeaderShowsAnArrowOnTheColumnTheListIsSortedBy)
+{
+    using testsupport::Arrow;
+    answerReim({Listed(2), Listed(1), Listed(3)});
+    showBill();
+    const QHeaderView& header = *list().horizontalHeader();
+    const auto shown = [&](const char* title) {
+        QCoreApplication::processEvents();
+        header.viewport()->repaint();
+        return testsupport::ArrowAtRightEnd(header, column(QString::fromUtf8(title)));
+    };
+    EXPECT_EQ(shown("实报金额"), Arrow::None);
+    EXPECT_EQ(shown("事由"), Arrow::None);
+
+    clickHeader("实报金额");  // descending first
+    EXPECT_EQ(shown("实报金额"), Arrow::Down);
+    EXPECT_EQ(shown("事由"), Arrow::None);
+    clickHeader("实报金额");
+    EXPECT_EQ(shown("实报金额"), Arrow::Up);
+
+    clickHeader("事由");
+    EXPECT_EQ(shown("事由"), Arrow::Down);
+    EXPECT_EQ(shown("实报金额"), Arrow::None);
+    const QStringList cut = testsupport::CutTexts(&list());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+
+    // The arrow stays with its order when the columns are built again.
+    view->SetupColumns();
+    EXPECT_EQ(shown("事由"), Arrow::Down);
 }
 
 TEST_F(ExpenseListCommands, TheHeaderMenuGroupsColumnsHidesAndShowsThemAndRebuildsTheList)

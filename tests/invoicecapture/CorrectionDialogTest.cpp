@@ -434,8 +434,5 @@ TEST_F(CorrectionDialog, CancelLooksLikeTheWorkingButtonBesideIt)
     QCoreApplication::processEvents();
     const auto cancel = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::Cancel));
     const auto save = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::SaveAndVerify));
-    EXPECT_NEAR(cancel.captionHeight, save.captionHeight, std::max(1, save.captionHeight / 10)) << "取消: " << cancel << "; 保存并审核: " << save;
-    EXPECT_GE(cancel.captionContrast, std::min(60, save.captionContrast - 40)) << "取消: " << cancel << "; 保存并审核: " << save;
-    EXPECT_GE(cancel.faceSaturation, save.faceSaturation - 40) << "取消: " << cancel << "; 保存并审核: " << save;
-    EXPECT_NEAR(cancel.faceLightness, save.faceLightness, 25) << "取消: " << cancel << "; 保存并审核: " << save;
+    EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(cancel, save)) << "取消 beside 保存并审核";
 }

@@ -315,11 +315,7 @@ TEST_F(DetailDialog, CloseLooksLikeTheWorkingButtonsBesideIt)
     QCoreApplication::processEvents();
     const auto close = testsupport::MeasureButtonCaption(*dialog.Button(1248));
     for (const int neighbourId : {1249, 1574}) {
-        const auto neighbour = testsupport::MeasureButtonCaption(*dialog.Button(neighbourId));
-        // Within a pixel or a tenth: the buttons are small on the program's screen.
-        EXPECT_NEAR(close.captionHeight, neighbour.captionHeight, std::max(1, neighbour.captionHeight / 10)) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
-        EXPECT_GE(close.captionContrast, std::min(60, neighbour.captionContrast - 40)) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
-        EXPECT_GE(close.faceSaturation, neighbour.faceSaturation - 40) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
-        EXPECT_NEAR(close.faceLightness, neighbour.faceLightness, 25) << "关闭: " << close << "; " << neighbourId << ": " << neighbour;
+        EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(close, testsupport::MeasureButtonCaption(*dialog.Button(neighbourId))))
+            << "关闭 beside " << neighbourId;
     }
 }

@@ -42,10 +42,7 @@ TEST_F(ManagementPageTest, ResetLooksLikeTheWorkingQueryButtonBesideIt)
     ASSERT_NE(reset, nullptr);
     ASSERT_NE(query, nullptr);
     ASSERT_TRUE(reset->isEnabled());
-    const auto resetLook = testsupport::MeasureButtonCaption(*reset);
-    const auto queryLook = testsupport::MeasureButtonCaption(*query);
-    EXPECT_NEAR(resetLook.captionHeight, queryLook.captionHeight, 3) << "重置: " << resetLook << "; 查询: " << queryLook;
-    EXPECT_GE(resetLook.captionContrast, std::min(60, queryLook.captionContrast - 40)) << "重置: " << resetLook << "; 查询: " << queryLook;
-    EXPECT_GE(resetLook.faceSaturation, queryLook.faceSaturation - 40) << "重置: " << resetLook << "; 查询: " << queryLook;
-    EXPECT_NEAR(resetLook.faceLightness, queryLook.faceLightness, 25) << "重置: " << resetLook << "; 查询: " << queryLook;
+    EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(testsupport::MeasureButtonCaption(*reset),
+                                                          testsupport::MeasureButtonCaption(*query)))
+        << "重置 beside 查询";
 }

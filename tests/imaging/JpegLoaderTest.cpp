@@ -13,6 +13,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <vector>
 
 #include <jpeglib.h>
@@ -102,8 +103,11 @@ void WriteAll(const QString& path, const QByteArray& data)
     file.write(data);
 }
 
-// Four-channel (CMYK) JPEG data, as print shops send them.
-QByteArray CmykJpeg()
+// JPEG data of rows of `components` channels in `space`, at `quality` (0: libjpeg's default),
+// with whatever else `setUp` asks of the compressor after its defaults are set.
+QByteArray Compress(int width, int height, int components, J_COLOR_SPACE space, int quality,
+                    const std::function<const uchar*(int)>& rowAt,
+                    const std::function<void(jpeg_compress_struct&)>& setUp = {})
 {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
@@ -112,16 +116,19 @@ QByteArray CmykJpeg()
     unsigned char* buffer = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = 16;
-    info.image_height = 16;
-    info.input_components = 4;
-    info.in_color_space = JCS_CMYK;
+    info.image_width = JDIMENSION(width);
+    info.image_height = JDIMENSION(height);
+    info.input_components = components;
+    info.in_color_space = space;
     jpeg_set_defaults(&info);
+    if (quality > 0)
+        jpeg_set_quality(&info, quality, TRUE);
+    if (setUp)
+        setUp(info);
     jpeg_start_compress(&info, TRUE);
-    std::vector<unsigned char> row(16 * 4, 100);
     while (info.next_scanline < info.image_height) {
-        JSAMPROW rows[] = {row.data()};
-        jpeg_write_scanlines(&info, rows, 1);
+        JSAMPROW row = const_cast<uchar*>(rowAt(int(info.next_scanline)));
+        jpeg_write_scanlines(&info, &row, 1);
     }
     jpeg_finish_compress(&info);
     jpeg_destroy_compress(&info);
@@ -130,38 +137,25 @@ QByteArray CmykJpeg()
     return data;
 }
 
+// Four-channel (CMYK) JPEG data, as print shops send them.
+QByteArray CmykJpeg()
+{
+    const std::vector<unsigned char> row(16 * 4, 100);
+    return Compress(16, 16, 4, JCS_CMYK, 0, [&row](int) { return row.data(); });
+}
+
 enum class Coding { Baseline, Progressive, Arithmetic, ArithmeticProgressive };
 
 // The picture's colours as JPEG data of the given coding, at quality 90.
 QByteArray EncodeJpeg(const QImage& picture, Coding coding)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(rgb.width());
-    info.image_height = JDIMENSION(rgb.height());
-    info.input_components = 3;
-    info.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
-    if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive)
-        jpeg_simple_progression(&info);
-    info.arith_code = coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar*>(rgb.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return data;
+    return Compress(rgb.width(), rgb.height(), 3, JCS_RGB, 90, [&rgb](int y) { return rgb.constScanLine(y); },
+                    [coding](jpeg_compress_struct& info) {
+                        if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive)
+                            jpeg_simple_progression(&info);
+                        info.arith_code = coding == Coding::Arithmetic || coding == Coding::ArithmeticProgressive;
+                    });
 }
 
 void ExpectNear(const QColor& actual, const QColor& expected, const char* where)
@@ -291,40 +285,21 @@ enum class Script { Baseline, Progressive, ScanPerComponent, Restarts };
 QByteArray EncodeScript(const QImage& picture, Script script, bool grey = false)
 {
     const QImage pixels = picture.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
-    jpeg_compress_struct info{};
-    jpeg_error_mgr errors{};
-    info.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&info);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&info, &buffer, &size);
-    info.image_width = JDIMENSION(pixels.width());
-    info.image_height = JDIMENSION(pixels.height());
-    info.input_components = grey ? 1 : 3;
-    info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, 90, TRUE);
     jpeg_scan_info perComponent[3];
-    if (script == Script::Progressive)
-        jpeg_simple_progression(&info);
-    if (script == Script::ScanPerComponent) {
-        for (int component = 0; component < info.num_components; ++component)
-            perComponent[component] = jpeg_scan_info{1, {component, 0, 0, 0}, 0, 63, 0, 0};
-        info.scan_info = perComponent;
-        info.num_scans = info.num_components;
-    }
-    if (script == Script::Restarts)
-        info.restart_in_rows = 1;
-    jpeg_start_compress(&info, TRUE);
-    while (info.next_scanline < info.image_height) {
-        JSAMPROW row = const_cast<uchar*>(pixels.constScanLine(int(info.next_scanline)));
-        jpeg_write_scanlines(&info, &row, 1);
-    }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
-    const QByteArray data(reinterpret_cast<const char*>(buffer), qsizetype(size));
-    std::free(buffer);
-    return data;
+    return Compress(pixels.width(), pixels.height(), grey ? 1 : 3, grey ? JCS_GRAYSCALE : JCS_RGB, 90,
+                    [&pixels](int y) { return pixels.constScanLine(y); },
+                    [script, &perComponent](jpeg_compress_struct& info) {
+                        if (script == Script::Progressive)
+                            jpeg_simple_progression(&info);
+                        if (script == Script::ScanPerComponent) {
+                            for (int component = 0; component < info.num_components; ++component)
+                                perComponent[component] = jpeg_scan_info{1, {component, 0, 0, 0}, 0, 63, 0, 0};
+                            info.scan_info = perComponent;
+                            info.num_scans = info.num_components;
+                        }
+                        if (script == Script::Restarts)
+                            info.restart_in_rows = 1;
+                    });
 }
 
 // Where each scan's coded data begin and end (the marker after them); restart markers belong to

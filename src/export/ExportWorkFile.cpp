@@ -1,6 +1,7 @@
 #include "export/ExportWorkFile.h"
 
 #include "foundation/NewFilePermissions.h"
+#include "foundation/RenameWithoutReplacing.h"
 
 #include <QFile>
 
@@ -10,7 +11,6 @@
 #include <utility>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 ExportWorkFile::~ExportWorkFile()
 {
@@ -41,42 +41,6 @@ void ExportWorkFile::Remove()
     m_path.clear();
 }
 
-namespace {
-
-// The permissions the moved file takes: those of the regular file it replaces, else a new
-// file's. A link's target is none of ours to copy from.
-QFileDevice::Permissions PermissionsAt(const QString& target)
-{
-    struct stat entry {};
-    if (::lstat(QFile::encodeName(target).constData(), &entry) == 0 && S_ISREG(entry.st_mode))
-        return QFile::permissions(target);
-    return NewFilePermissions();
-}
-
-// Renames without replacing: fails with EEXIST when the target's name is in use. 0 or errno.
-int RenameToFreeName(const QByteArray& from, const QByteArray& to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL)
-        return errno;
-    // A file system that cannot rename without replacing: a second link fails on a name in use.
-    if (::link(from.constData(), to.constData()) == 0) {
-        ::unlink(from.constData());
-        return 0;
-    }
-    if (errno == EEXIST)
-        return errno;
-    // Nor links (network shares, FAT): the name is looked at just before the rename, the best
-    // such a file system allows.
-    struct stat entry {};
-    if (::lstat(to.constData(), &entry) == 0)
-        return EEXIST;
-    return std::rename(from.constData(), to.constData()) == 0 ? 0 : errno;
-}
-
-}  // namespace
-
 bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::AtTarget atTarget)
 {
     const auto fail = [reason](const QString& why) {
@@ -88,7 +52,7 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
         return fail(QStringLiteral("没有文件"));
     // The work file is private to the user; the export gets what the file it replaces had, or
     // what a new file of the user gets.
-    QFile::setPermissions(m_path, PermissionsAt(target));
+    QFile::setPermissions(m_path, PermissionsToKeep(target));
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(target);
     struct stat moved {};
@@ -98,16 +62,16 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
     // follow) in one step, or with KeepExisting leaves whatever took the name.
     const int error = atTarget == OutputFile::AtTarget::Replace
                           ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
-                          : RenameToFreeName(from, to);
+                          : RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
     if (error == 0) {
         m_path.clear();
         struct stat placed {};
         if (::lstat(to.constData(), &placed) != 0 || placed.st_dev != moved.st_dev || placed.st_ino != moved.st_ino)
-            return fail(QStringLiteral("文件名已被另一个文件占用"));
+            return fail(OutputFile::NameTakenText());
         return true;
     }
     if (error == EEXIST)
-        return fail(QStringLiteral("文件名已被另一个文件占用"));
+        return fail(OutputFile::NameTakenText());
     if (error != EXDEV)
         return fail(QString::fromLocal8Bit(std::strerror(error)));
     // Another file system: copied into a new file there.

@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The process's umask, read without changing it (umask() would set it while other threads may
@@ -40,5 +42,9 @@ QFileDevice::Permissions NewFilePermissions()
 
 QFileDevice::Permissions PermissionsToKeep(const QString& path)
 {
-    return QFile::exists(path) ? QFile::permissions(path) : NewFilePermissions();
+    // A link's target is none of ours to copy from: only a regular file at the name itself counts.
+    struct stat entry {};
+    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode))
+        return QFile::permissions(path);
+    return NewFilePermissions();
 }

@@ -5,6 +5,7 @@
 #include <QFileDevice>
 
 QFileDevice::Permissions NewFilePermissions();
-// The permissions of the file at path when it exists, else NewFilePermissions(): a file written
-// to a private place and moved over path afterwards keeps what path had.
+// The permissions of the regular file at path when there is one, else NewFilePermissions(): a
+// file written to a private place and moved over path afterwards keeps what path had. A link at
+// path is not followed.
 QFileDevice::Permissions PermissionsToKeep(const QString& path);

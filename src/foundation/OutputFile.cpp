@@ -2,6 +2,7 @@
 
 #include "foundation/NewFilePermissions.h"
 #include "foundation/PrivateFolder.h"
+#include "foundation/RenameWithoutReplacing.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -20,11 +21,6 @@ constexpr int kNameBytes = NAME_MAX;
 constexpr int kRandomLetters = 6;
 // Tries at a free hidden name before giving up; each try is one random name among 56 billion.
 constexpr int kNameTries = 100;
-
-QString TakenByAnother()
-{
-    return QStringLiteral("文件名已被另一个文件占用");
-}
 
 // A hidden name beside the target that fits the file system's name limit whatever the target's
 // length: ".<target name, cut at a character>.<six random letters>".
@@ -103,6 +99,11 @@ OutputFile::~OutputFile()
     cancelWriting();
     if (m_folder >= 0)
         ::close(m_folder);
+}
+
+QString OutputFile::NameTakenText()
+{
+    return QStringLiteral("文件名已被另一个文件占用");
 }
 
 bool OutputFile::IsScratchPath(const QString& path)
@@ -191,7 +192,7 @@ bool OutputFile::Place(const QByteArray& name)
     if (m_workName.isEmpty() && m_atTarget == AtTarget::KeepExisting) {
         // Linking fails on a name in use: nothing that took the name since it was chosen is lost.
         const int error = LinkNameless(m_descriptor, m_folder, target);
-        return error == 0 || Fail(error == EEXIST ? TakenByAnother() : QString::fromLocal8Bit(std::strerror(error)));
+        return error == 0 || Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
     }
     if (m_workName.isEmpty()) {
         // A name cannot be linked over: the file gets a hidden name first, which then replaces
@@ -216,27 +217,10 @@ bool OutputFile::Place(const QByteArray& name)
         m_workName.clear();
         return true;
     }
-    if (::renameat2(m_folder, m_workName.constData(), m_folder, target, RENAME_NOREPLACE) == 0) {
-        m_workName.clear();
-        return true;
-    }
-    if (errno != EINVAL)
-        return Fail(errno == EEXIST ? TakenByAnother() : QString::fromLocal8Bit(std::strerror(errno)));
-    // A file system that cannot rename without replacing: a second link fails on a name in use.
-    if (::linkat(m_folder, m_workName.constData(), m_folder, target, 0) == 0) {
-        ::unlinkat(m_folder, m_workName.constData(), 0);
-        m_workName.clear();
-        return true;
-    }
-    if (errno == EEXIST)
-        return Fail(TakenByAnother());
-    // Nor links (network shares, FAT): the name is looked at just before the rename, the best
-    // such a file system allows; the check after the commit still tells whose file it holds.
-    struct stat entry {};
-    if (::fstatat(m_folder, target, &entry, AT_SYMLINK_NOFOLLOW) == 0)
-        return Fail(TakenByAnother());
-    if (::renameat(m_folder, m_workName.constData(), m_folder, target) != 0)
-        return Fail(errno);
+    // Whatever took the name since it was found free stays; the check after the commit still
+    // tells whose file the name holds where the file system could only look before renaming.
+    if (const int error = RenameWithoutReplacing(m_folder, m_workName.constData(), m_folder, target); error != 0)
+        return Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
     m_workName.clear();
     return true;
 }
@@ -262,7 +246,7 @@ bool OutputFile::commit()
     written = written && Place(name);
     // Another writer may have put its own file at the name right after: the commit says so.
     if (written && !HoldsFile(m_folder, name.constData(), m_descriptor))
-        written = Fail(TakenByAnother());
+        written = Fail(NameTakenText());
     Release();
     return written;
 }

@@ -34,6 +34,8 @@ public:
 
     // Whether the path lies in the private temporary folder, so it is written without a sync.
     static bool IsScratchPath(const QString& path);
+    // The reason a commit gives when the target's name holds another file than the one written.
+    static QString NameTakenText();
 
     // The committed file is readable and writable by its owner alone, whatever it replaces
     // (files that hold sign-in keys). Called before commit().

@@ -22,7 +22,6 @@ namespace {
 const QColor kAttachmentColour(255, 100, 0);
 const QColor kRecheckColour(255, 0, 0);
 constexpr int kFirstDataColumn = 2;
-constexpr int kRailwayTicketType = 20;
 
 // The record's own member for the keys the list shows from it; nullptr for the others.
 const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
@@ -118,7 +117,7 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
     if (final) {
         // The service writes a railway ticket's date as "2026年12月14日" and its fare as
         // "332.27元" in this list; a column shows one format for every kind.
-        if (invoice.invoiceTypeCode != kRailwayTicketType)
+        if (invoice.invoiceTypeCode != InvoiceAnswerReader::kRailwayTicketType)
             return *own;
         if (key == QStringLiteral("billingDate"))
             return InvoiceAnswerReader::RailwayBillingDate(*own);

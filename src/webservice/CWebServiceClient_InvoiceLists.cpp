@@ -20,7 +20,6 @@ using webservice::SuccessTestedResult;
 
 namespace {
 
-constexpr int kRailwayTicketType = 20;
 constexpr int kNothingFoundCode = -90003;
 
 using Reader = InvoiceAnswerReader;
@@ -48,7 +47,7 @@ void ReadAnnexType(const Json::Value& invoice, InvoiceInfo& record)
 void ReadAmountAndDate(const Json::Value& invoice, InvoiceInfo& record, bool railwayConversion)
 {
     ReadKeys(invoice, record, {"billingDate", "totalAmount"});
-    if (!railwayConversion || record.invoiceTypeCode != kRailwayTicketType) return;
+    if (!railwayConversion || record.invoiceTypeCode != Reader::kRailwayTicketType) return;
     QString& date = record.invoiceTexts[InvoiceText::billingDate];
     QString& amount = record.invoiceTexts[InvoiceText::totalAmount];
     date = Reader::RailwayBillingDate(date);

@@ -11,7 +11,7 @@
 // Nine rounds a side, taking turns; medians.
 // Goals: the .xls read at most 1.5x the bare freexl loop; the .xlsx read at most 1.0x xlsx2csv's.
 #include "BenchRatios.h"
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 

@@ -177,8 +177,9 @@ void PrintXlsParts(const bench::RatioReporter& reporter)
     const double ours = reporter.wall("OursXls");
     if (child <= 0 || loop <= 0 || ours <= 0)
         return;
-    std::printf("PART .xls reader process alone vs the plain C loop, both whole processes | reader %.3f ms | loop %.3f ms | ratio %.2f | %s\n",
-                child, loop, child / loop, bench::MachineNote().c_str());
+    std::printf("PART .xls reader process alone vs the plain C loop, both whole processes | reader %.3f ms | loop %.3f ms | ratio %.2f "
+                "| CPU time ratio %.2f | %s\n",
+                child, loop, child / loop, reporter.cpuRatio("ReaderProcessXls", "PlainLoopProcessXls"), bench::MachineNote().c_str());
     std::printf("PART .xls rest of the program's read (the pipe and the program's rows): ours %.3f ms less the reader process %.3f ms "
                 "| %.3f ms | %.0f%% of ours\n",
                 ours, child, ours - child, 100.0 * (ours - child) / ours);

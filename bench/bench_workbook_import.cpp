@@ -6,7 +6,7 @@
 // after one untimed round each. Nine rounds a side, taking turns; medians.
 // Goal: at least 3x faster (reference time / our time).
 #include "BenchRatios.h"
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
 #include "admin/CompanyWorkbookImport.h"
 #include "admin/ImportWorkbookLayout.h"
 #include "platform/SpreadsheetWriter.h"

@@ -1,7 +1,7 @@
 // Arbitrary rows written by SpreadsheetWriter in both formats and read back: .xls through freexl,
 // .xlsx through our reader. Every written text must come back unchanged. Cells are separated by
 // 0x1F and rows by 0x1E in the input; a cell starting with 0x1D holds a number instead.
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 

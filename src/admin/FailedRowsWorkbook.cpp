@@ -1,6 +1,6 @@
 #include "admin/FailedRowsWorkbook.h"
 
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
 #include "platform/SpreadsheetWriter.h"
 
 namespace FailedRowsWorkbook {
@@ -23,10 +23,10 @@ bool Write(const QString& path, const QString& description, const QStringList& t
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow)
         written = writer.writeTextRow(sheetRow, *row);
     QString reason;
-    written = written ? SaveSpreadsheetFile(writer, path, reason) : (reason = writer.errorString(), false);
-    if (!written && error)
+    const bool saved = SaveSpreadsheetFile(writer, written, path, reason);
+    if (!saved && error)
         *error = reason;
-    return written;
+    return saved;
 }
 
 }  // namespace FailedRowsWorkbook

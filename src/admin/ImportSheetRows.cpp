@@ -1,12 +1,12 @@
 #include "admin/ImportSheetRows.h"
 
 #include "admin/ImportWorkbookLayout.h"
+#include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <utility>
 
@@ -50,9 +50,7 @@ QString ImportCellText(const platform::SpreadsheetCell& cell)
             return QString::number(static_cast<qint64>(cell.number));
         if (!cell.text.isEmpty())
             return cell.text;
-        char text[32];
-        const auto written = std::to_chars(text, text + sizeof text, cell.number, std::chars_format::general);
-        return QString::fromLatin1(text, written.ptr - text);
+        return platform::ShortestNumberText(cell.number);
     }
     default:
         return QString();

@@ -308,6 +308,7 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     // A first pass counts what follows, so the program sizes the sheet once and an oversized one
     // fails before anything is sent.
     std::uint64_t cells = 0;
+    std::uint64_t sharedTextCells = 0;
     std::uint32_t rowsWithValues = 0;
     for (std::uint32_t row = 0; row < rows; ++row) {
         const std::uint64_t before = cells;
@@ -316,6 +317,7 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
             if (freexl_get_cell_value(handle.get(), row, column, &value) != FREEXL_OK || !IsValue(value.type))
                 continue;
             ++cells;
+            sharedTextCells += value.type == FREEXL_CELL_SST_TEXT;
         }
         rowsWithValues += cells != before;
     }
@@ -327,13 +329,14 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     out.put(rowsWithValues);
     out.put(cells);
 
-    // The sheet holds at most as many distinct texts as the string table declares and as it has
-    // cells, whichever is fewer.
+    // The sheet holds at most as many distinct shared texts as it has cells holding one, and never
+    // more than the string table declares; the table serves every sheet of the workbook, so its
+    // count alone would spend memory on the texts of sheets that are not read.
     unsigned int declaredTexts = 0;
     if (freexl_get_info(handle.get(), FREEXL_BIFF_STRING_COUNT, &declaredTexts) != FREEXL_OK)
         declaredTexts = 0;
     SharedTexts shared;
-    if (!shared.reserve(std::size_t(declaredTexts < cells ? declaredTexts : cells)))
+    if (!shared.reserve(std::size_t(declaredTexts < sharedTextCells ? declaredTexts : sharedTextCells)))
         return out.fail(kNoMemory);
     for (std::uint32_t row = 0; row < rows; ++row) {
         bool rowSent = false;

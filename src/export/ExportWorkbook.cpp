@@ -1,9 +1,9 @@
 #include "export/ExportWorkbook.h"
 
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
+#include "platform/ShortestNumberText.h"
 #include "uikit/FailureReporter.h"
 
-#include <charconv>
 #include <cmath>
 #include <span>
 
@@ -16,19 +16,6 @@ QString CutToCellLimit(const QString& text)
     if (text.at(length - 1).isHighSurrogate())
         --length;
     return text.left(length);
-}
-
-// The shortest text that reads back as value, in exponent form where that is shorter, written
-// as services write it ("1.7976931348623157e308").
-QString NumberText(double value)
-{
-    char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value);
-    if (written.ec != std::errc())
-        return QString();
-    QString number = QString::fromLatin1(text, written.ptr - text);
-    number.replace(QLatin1String("e+"), QLatin1String("e"));
-    return number;
 }
 
 }  // namespace
@@ -143,7 +130,7 @@ void ExportWorkbook::WriteCells(int row, const Cell* cells, std::size_t count,
             // A number the sheet cannot hold so that it reads back (next to the largest double)
             // goes in as its text, which every reader takes as it stands.
             if (std::isfinite(cell.number) && !m_writer.holdsNumber(cell.number))
-                written = m_writer.writeText(row, cell.column, NumberText(cell.number));
+                written = m_writer.writeText(row, cell.column, platform::ShortestNumberText(cell.number));
             else
                 written = m_writer.writeNumber(row, cell.column, cell.number, cell.type == CellType::Percent ? kPercentFormat : 0);
             break;

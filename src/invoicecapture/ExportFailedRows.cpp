@@ -1,7 +1,7 @@
 #include "invoicecapture/ExportFailedRows.h"
 
 #include "invoicecapture/ExcelImportLayout.h"
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
 #include "platform/MessageBox.h"
 #include "platform/SpreadsheetWriter.h"
 
@@ -17,8 +17,7 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
                                               row->checkCode, row->errorInfo});
     }
     QString reason;
-    written = written ? SaveSpreadsheetFile(writer, path, reason) : (reason = writer.errorString(), false);
-    if (!written) {
+    if (!SaveSpreadsheetFile(writer, written, path, reason)) {
         platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(reason), platform::MsgIconError);
         return -1;
     }

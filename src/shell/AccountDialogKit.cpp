@@ -1,6 +1,5 @@
 #include "shell/AccountDialogKit.h"
 
-#include "shell/SmsCodeCountdown.h"
 #include "uikit/CGdipButton.h"
 
 #include <QBoxLayout>
@@ -90,18 +89,6 @@ CGdipButton* AddConfirmCancelRow(QDialog* dialog, QBoxLayout* layout, const QStr
 void AcceptDigitsOnly(QLineEdit* edit)
 {
     edit->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9 ]*")), edit));
-}
-
-bool RequestSmsCode(QWidget* dialog, QString& smsSession, SmsCodeCountdown* countdown,
-                    const std::function<int(QString* session, QString* message)>& request, QString* message)
-{
-    QString session = smsSession;
-    const int code = CallService<int>(dialog, [&] { return request(&session, message); });
-    if (code != 0)
-        return false;
-    smsSession = session;
-    countdown->start();
-    return true;
 }
 
 }  // namespace AccountDialogKit

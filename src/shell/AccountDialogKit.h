@@ -15,7 +15,6 @@ class QDialog;
 class QGridLayout;
 class QLabel;
 class QPushButton;
-class SmsCodeCountdown;
 
 namespace AccountDialogKit {
 
@@ -52,11 +51,5 @@ Result CallService(QWidget* dialog, std::function<Result()> request)
     dialog->setEnabled(true);
     return result;
 }
-
-// Asks the service for an SMS code (request gets the session to continue and fills the new
-// one and the service's message). On success the session is kept and the countdown runs; on
-// failure the session stays as it was and false comes back with the message.
-bool RequestSmsCode(QWidget* dialog, QString& smsSession, SmsCodeCountdown* countdown,
-                    const std::function<int(QString* session, QString* message)>& request, QString* message);
 
 }  // namespace AccountDialogKit

@@ -4,7 +4,7 @@
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
 #include "shell/AccountInputRules.h"
-#include "shell/SmsCodeCountdown.h"
+#include "shell/SmsCodeRow.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -65,9 +65,17 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     m_mobile = AddLabelledEdit(personForm, QStringLiteral("手 机 号:"), QStringLiteral("userPhone"));
     AcceptDigitsOnly(m_mobile);
     MarkRequired(personForm, personGroup);
-    m_code = AddLabelledEdit(personForm, QStringLiteral("校 验 码:"), QStringLiteral("mobileCode"));
-    AcceptDigitsOnly(m_code);
-    m_getCode = AddGetCodeButton(personForm, personGroup, kGetCodeColumn);
+    SmsCodeRow::Setup codeRow;
+    codeRow.label = QStringLiteral("校 验 码:");
+    codeRow.objectName = QStringLiteral("mobileCode");
+    codeRow.digitsOnly = true;
+    codeRow.buttonColumn = kGetCodeColumn;
+    codeRow.numberWithoutBlanks = true;
+    codeRow.request = [](const QString& mobile, QString* session, QString* message) {
+        return theWebClient.GetRegisterMobileCode(mobile, session, message);
+    };
+    m_codeRow = new SmsCodeRow(this, personForm, m_mobile, std::move(codeRow));
+    m_code = m_codeRow->edit();
     MarkRequired(personForm, personGroup);
     m_password = AddLabelledEdit(personForm, QStringLiteral("密   码:"), QStringLiteral("passwd"), QLineEdit::Password);
     MarkRequired(personForm, personGroup);
@@ -81,8 +89,7 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     layout->addWidget(m_status);
     auto* registerButton = AddConfirmCancelRow(this, layout, QStringLiteral("注册"), 498, 497);
 
-    m_countdown = new SmsCodeCountdown(m_getCode);
-    connect(m_getCode, &QPushButton::clicked, this, &CCDlgLoginRegistrOrg::OnGetCode);
+    connect(m_codeRow, &SmsCodeRow::statusChanged, this, &CCDlgLoginRegistrOrg::showStatus);
     connect(registerButton, &QAbstractButton::clicked, this, &CCDlgLoginRegistrOrg::OnRegister);
 }
 
@@ -98,19 +105,7 @@ void CCDlgLoginRegistrOrg::showStatus(const QString& text)
 
 void CCDlgLoginRegistrOrg::OnGetCode()
 {
-    const QString mobile = WithoutBlanks(m_mobile->text());
-    QString checkMessage;
-    if (!theCommonTool.CheckMobileNumber(mobile, checkMessage)) {
-        showStatus(checkMessage);
-        return;
-    }
-    showStatus(QString());
-    QString message;
-    const auto request = [&](QString* session, QString* answer) {
-        return theWebClient.GetRegisterMobileCode(mobile, session, answer);
-    };
-    if (!RequestSmsCode(this, m_smsSession, m_countdown, request, &message))
-        showStatus(message);
+    m_codeRow->requestCode();
 }
 
 void CCDlgLoginRegistrOrg::OnRegister()
@@ -138,7 +133,7 @@ void CCDlgLoginRegistrOrg::OnRegister()
     QString message;
     const int code = CallService<int>(this, [&] {
         return theWebClient.AdminRegister(orgName, dutyNo, address, orgPhone, bank, accountNo, email, mobile, smsCode,
-                                          m_smsSession, userName, password, &message);
+                                          m_codeRow->session(), userName, password, &message);
     });
     if (code != 0) {
         showStatus(message);

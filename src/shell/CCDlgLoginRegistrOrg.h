@@ -6,8 +6,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class SmsCodeCountdown;
+class SmsCodeRow;
 
 class CCDlgLoginRegistrOrg : public QDialog
 {
@@ -36,8 +35,6 @@ private:
     QLineEdit* m_code = nullptr;
     QLineEdit* m_password = nullptr;
     QLineEdit* m_confirmation = nullptr;
-    QPushButton* m_getCode = nullptr;
     QLabel* m_status = nullptr;
-    SmsCodeCountdown* m_countdown = nullptr;
-    QString m_smsSession;
+    SmsCodeRow* m_codeRow = nullptr;
 };

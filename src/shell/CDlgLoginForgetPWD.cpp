@@ -3,7 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "shell/AccountDialogKit.h"
 #include "shell/AccountInputRules.h"
-#include "shell/SmsCodeCountdown.h"
+#include "shell/SmsCodeRow.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -30,9 +30,12 @@ CDlgLoginForgetPWD::CDlgLoginForgetPWD(QWidget* parent)
     layout->addLayout(form);
     m_mobile = AddLabelledEdit(form, QStringLiteral("手 机 号:"), QStringLiteral("mobile"));
     AcceptDigitsOnly(m_mobile);
-    m_code = AddLabelledEdit(form, QStringLiteral("验 证 码:"), QStringLiteral("code"));
-    AcceptDigitsOnly(m_code);
-    m_getCode = AddGetCodeButton(form, this);
+    SmsCodeRow::Setup codeRow;
+    codeRow.digitsOnly = true;
+    codeRow.emptyNumberText = QStringLiteral(" 请输入手机号！");
+    codeRow.request = SmsCodeRow::UsersCodeRequest(QStringLiteral("2"));
+    m_codeRow = new SmsCodeRow(this, form, m_mobile, std::move(codeRow));
+    m_code = m_codeRow->edit();
     m_password = AddLabelledEdit(form, QStringLiteral("密    码:"), QStringLiteral("password"), QLineEdit::Password);
     m_confirmation =
         AddLabelledEdit(form, QStringLiteral("确认密码:"), QStringLiteral("confirmation"), QLineEdit::Password);
@@ -40,8 +43,7 @@ CDlgLoginForgetPWD::CDlgLoginForgetPWD(QWidget* parent)
     layout->addWidget(m_status);
     auto* ok = AddConfirmCancelRow(this, layout, QStringLiteral("确定"), 479, 478);
 
-    m_countdown = new SmsCodeCountdown(m_getCode);
-    connect(m_getCode, &QPushButton::clicked, this, &CDlgLoginForgetPWD::OnGetCode);
+    connect(m_codeRow, &SmsCodeRow::statusChanged, this, &CDlgLoginForgetPWD::showStatus);
     connect(ok, &QAbstractButton::clicked, this, &CDlgLoginForgetPWD::OnReset);
 }
 
@@ -57,22 +59,7 @@ void CDlgLoginForgetPWD::showStatus(const QString& text)
 
 void CDlgLoginForgetPWD::OnGetCode()
 {
-    const QString mobile = m_mobile->text();
-    if (mobile.isEmpty()) {
-        showStatus(QStringLiteral(" 请输入手机号！"));
-        return;
-    }
-    QString checkMessage;
-    if (!theCommonTool.CheckMobileNumber(mobile, checkMessage)) {
-        showStatus(checkMessage);
-        return;
-    }
-    QString message;
-    const auto request = [&](QString* session, QString* answer) {
-        return theWebClient.GetMobileCode(mobile, QStringLiteral("2"), kPlatform, session, answer);
-    };
-    // A code on its way makes an earlier failure's text stale.
-    showStatus(RequestSmsCode(this, m_smsSession, m_countdown, request, &message) ? QString() : message);
+    m_codeRow->requestCode();
 }
 
 void CDlgLoginForgetPWD::OnReset()
@@ -108,7 +95,7 @@ void CDlgLoginForgetPWD::OnReset()
     }
     // The code goes out as typed: a leading zero is part of it.
     const int code = CallService<int>(this, [&] {
-        return theWebClient.ForgetPass(smsCode, mobile, password, m_smsSession, kPlatform);
+        return theWebClient.ForgetPass(smsCode, mobile, password, m_codeRow->session(), kPlatform);
     });
     if (code != 0) {
         showStatus(theCommonTool.GetErrorMessage(code));

@@ -5,8 +5,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class SmsCodeCountdown;
+class SmsCodeRow;
 
 class CDlgLoginForgetPWD : public QDialog
 {
@@ -27,8 +26,6 @@ private:
     QLineEdit* m_code = nullptr;
     QLineEdit* m_password = nullptr;
     QLineEdit* m_confirmation = nullptr;
-    QPushButton* m_getCode = nullptr;
     QLabel* m_status = nullptr;
-    SmsCodeCountdown* m_countdown = nullptr;
-    QString m_smsSession;
+    SmsCodeRow* m_codeRow = nullptr;
 };

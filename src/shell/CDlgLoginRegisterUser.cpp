@@ -3,7 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "shell/AccountDialogKit.h"
 #include "shell/AccountInputRules.h"
-#include "shell/SmsCodeCountdown.h"
+#include "shell/SmsCodeRow.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -32,8 +32,13 @@ CDlgLoginRegisterUser::CDlgLoginRegisterUser(QWidget* parent)
     layout->addLayout(form);
     m_mobile = AddLabelledEdit(form, QStringLiteral("手 机 号:"), QStringLiteral("mobile"));
     AcceptDigitsOnly(m_mobile);
-    m_code = AddLabelledEdit(form, QStringLiteral("验 证 码:"), QStringLiteral("code"));
-    m_getCode = AddGetCodeButton(form, this);
+    SmsCodeRow::Setup codeRow;
+    codeRow.numberWithoutBlanks = true;
+    codeRow.emptyNumberText = QStringLiteral("请输入手机号！");
+    codeRow.malformedNumberText = QStringLiteral("手机号格式不正确!");
+    codeRow.request = SmsCodeRow::UsersCodeRequest(QStringLiteral("1"));
+    m_codeRow = new SmsCodeRow(this, form, m_mobile, std::move(codeRow));
+    m_code = m_codeRow->edit();
     m_company = AddLabelledEdit(form, QStringLiteral("公司名称: "), QStringLiteral("company"));
     m_name = AddLabelledEdit(form, QStringLiteral("姓    名:"), QStringLiteral("name"));
     m_email = AddLabelledEdit(form, QStringLiteral("邮    箱:"), QStringLiteral("email"));
@@ -46,8 +51,7 @@ CDlgLoginRegisterUser::CDlgLoginRegisterUser(QWidget* parent)
     layout->addWidget(m_status);
     auto* activate = AddConfirmCancelRow(this, layout, QStringLiteral("激活"), 496, 497);
 
-    m_countdown = new SmsCodeCountdown(m_getCode);
-    connect(m_getCode, &QPushButton::clicked, this, &CDlgLoginRegisterUser::OnGetCode);
+    connect(m_codeRow, &SmsCodeRow::statusChanged, this, &CDlgLoginRegisterUser::showStatus);
     connect(m_code, &QLineEdit::textChanged, this, &CDlgLoginRegisterUser::onCodeEdited);
     connect(activate, &QAbstractButton::clicked, this, &CDlgLoginRegisterUser::OnActivate);
 }
@@ -64,22 +68,7 @@ void CDlgLoginRegisterUser::showStatus(const QString& text)
 
 void CDlgLoginRegisterUser::OnGetCode()
 {
-    const QString mobile = WithoutBlanks(m_mobile->text());
-    if (mobile.isEmpty()) {
-        showStatus(QStringLiteral("请输入手机号！"));
-        return;
-    }
-    QString checkMessage;
-    if (!theCommonTool.CheckMobileNumber(mobile, checkMessage)) {
-        showStatus(QStringLiteral("手机号格式不正确!"));
-        return;
-    }
-    QString message;
-    const auto request = [&](QString* session, QString* answer) {
-        return theWebClient.GetMobileCode(mobile, QStringLiteral("1"), kPlatform, session, answer);
-    };
-    if (!RequestSmsCode(this, m_smsSession, m_countdown, request, &message))
-        showStatus(message);
+    m_codeRow->requestCode();
 }
 
 bool CDlgLoginRegisterUser::checkCode()
@@ -92,7 +81,7 @@ bool CDlgLoginRegisterUser::checkCode()
     }
     QString company, name, email, message;
     const int code = CallService<int>(this, [&] {
-        return theWebClient.CheckCode(mobile, smsCode, m_smsSession, kPlatform, &company, &name, &email, &message);
+        return theWebClient.CheckCode(mobile, smsCode, m_codeRow->session(), kPlatform, &company, &name, &email, &message);
     });
     if (code != 0) {
         showStatus(message);

@@ -6,8 +6,7 @@
 
 class QLabel;
 class QLineEdit;
-class QPushButton;
-class SmsCodeCountdown;
+class SmsCodeRow;
 
 class CDlgLoginRegisterUser : public QDialog
 {
@@ -34,8 +33,6 @@ private:
     QLineEdit* m_email = nullptr;
     QLineEdit* m_password = nullptr;
     QLineEdit* m_confirmation = nullptr;
-    QPushButton* m_getCode = nullptr;
     QLabel* m_status = nullptr;
-    SmsCodeCountdown* m_countdown = nullptr;
-    QString m_smsSession;
+    SmsCodeRow* m_codeRow = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "admin/CompanyWorkbookImport.h"
 #include "admin/ImportSheetRows.h"
 #include "admin/StaffWorkbookImport.h"
+#include "platform/SpreadsheetCell.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 #include "support/WorkbookFile.h"
@@ -154,6 +155,28 @@ TEST(WorkbookImport, StoredIntegerLiteralKeepsItsDigitsAndCapitalXlsxIsRead)
     EXPECT_EQ(read->failed[0].dutyNo, QStringLiteral("9.1110108551385E+17"));
     EXPECT_EQ(read->failed[0].accountNo, QStringLiteral("1000"));
     EXPECT_EQ(read->reasons[0], QStringLiteral("纳税人识别号格式不正确"));
+}
+
+// A number cell of 1e15 or more without a stored literal (an .xls keeps none) becomes the same
+// shortest text the Excel export writes for a number a sheet cannot hold: its significant digits
+// with an exponent, written without "+".
+TEST(WorkbookImport, ALargeNumberWithoutItsLiteralTakesItsShortestText)
+{
+    struct Case { double number; QString stored; const char* text; };
+    const Case cases[] = {
+        {999999999999999.0, {}, "999999999999999"},
+        {2e15, {}, "2e15"},
+        {1.2345678901234568e17, {}, "1.2345678901234568e17"},
+        {-1.7976931348623157e308, {}, "-1.7976931348623157e308"},
+        {9.1110108551385e17, QStringLiteral("9.1110108551385E+17"), "9.1110108551385E+17"},
+    };
+    for (const Case& c : cases) {
+        platform::SpreadsheetCell cell;
+        cell.kind = platform::CellKind::Number;
+        cell.number = c.number;
+        cell.text = c.stored;
+        EXPECT_EQ(ImportCellText(cell), QString::fromLatin1(c.text)) << c.text;
+    }
 }
 
 TEST(WorkbookImport, HeadingRowsAloneGiveNoRowAndUnreadableFilesNothing)

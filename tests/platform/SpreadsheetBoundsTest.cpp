@@ -213,6 +213,39 @@ TEST(SpreadsheetReader, TheTextOfAWorkbookIsBoundedByItsSize)
     }
 }
 
+// The reader process sizes its table of texts by the texts of the sheet it reads: a first sheet
+// of numbers reads within an address space that leaves no room for a table of every text of the
+// workbook, which here stand on a second sheet.
+TEST(XlsReader, TheTextsOfOtherSheetsTakeNoRoomFromTheSheetRead)
+{
+    if (!kReaderHasAddressLimit)
+        GTEST_SKIP() << "the reader runs without an address-space limit under a sanitizer";
+    constexpr int kRows = 65536;
+    constexpr int kColumns = 5;
+    SpreadsheetWriter writer(SpreadsheetFormat::Xls);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("numbers")));
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            ASSERT_TRUE(writer.writeNumber(row, column, row * kColumns + column));
+    ASSERT_TRUE(writer.writeText(0, kColumns, QStringLiteral("合计")));
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("texts")));
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column)
+            ASSERT_TRUE(writer.writeText(row, column, QStringLiteral("t%1").arg(row * kColumns + column)));
+    const QString path = Saved(writer, QStringLiteral("other-sheet-texts"), QStringLiteral("two.xls"));
+
+    // The reader needs 42 MiB for this file, freexl's copy of both sheets included; a table sized
+    // for the 327,680 texts of the workbook would take 16 MiB more.
+    platform::SpreadsheetReadLimits limits;
+    limits.xlsReaderBaseBytes = 50LL * 1024 * 1024;
+    limits.xlsReaderBytesPerFileByte = 0;
+    SpreadsheetReader reader(limits);
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    EXPECT_EQ(reader.sheet().cellCount(), kRows * kColumns + 1);
+    EXPECT_EQ(reader.sheet().cell(0, kColumns).text, QStringLiteral("合计"));
+    EXPECT_EQ(reader.sheet().cell(kRows - 1, kColumns - 1).number, kRows * kColumns - 1);
+}
+
 // Far more shared strings than any cache of recent ones holds, each met again only after all the
 // others: every cell of one text still holds the same copy of it.
 TEST(XlsReader, EverySharedStringCrossesOnce)

@@ -25,7 +25,9 @@
 #include <climits>
 #include <QPushButton>
 #include <gtest/gtest.h>
+#include <functional>
 #include <map>
+#include <memory>
 
 namespace {
 
@@ -499,6 +501,68 @@ TEST_F(AccountDialogsTest, ASuccessfulCodeRequestClearsTheForgottenPasswordsEarl
     server.queueAnswer("/users/getMobileCode", ScriptedAnswer::Json(R"({"code":0,"msg":"成功","data":{"flag":"S-1"}})"));
     dialog.OnGetCode();
     EXPECT_EQ(dialog.statusText(), QString());
+}
+
+// The code row of every dialog that asks for an SMS code: a refusal keeps the button and shows
+// the service's text, a code on its way sends the number, clears that text, and disables the
+// button for 120 seconds on the program clock.
+TEST_F(AccountDialogsTest, EveryDialogsCodeRowRequestsWaitsAndComesBackAlike)
+{
+    struct Case {
+        const char* dialogName;
+        std::function<std::unique_ptr<QDialog>()> make;
+        const char* mobileField;
+        std::string path;
+        const char* success;
+        std::map<std::string, std::string> sent;
+    };
+    const char* kCodeSent = R"({"code":0,"msg":"成功","data":{"flag":"S-1"}})";
+    const std::map<std::string, std::string> forgotten{{"mobile", "13800000001"}, {"tmpl", "2"}, {"platform", "5"}};
+    const std::map<std::string, std::string> activation{{"mobile", "13800000001"}, {"tmpl", "1"}, {"platform", "5"}};
+    const std::vector<Case> cases = {
+        {"CDlgLoginForgetPWD", [] { return std::make_unique<CDlgLoginForgetPWD>(); }, "mobile", "/users/getMobileCode", kCodeSent, forgotten},
+        {"CDlgLoginRegisterUser", [] { return std::make_unique<CDlgLoginRegisterUser>(); }, "mobile", "/users/getMobileCode", kCodeSent, activation},
+        {"CCDlgLoginRegistrOrg", [] { return std::make_unique<CCDlgLoginRegistrOrg>(); }, "userPhone", "/adminRegiste/getMobileCode",
+         R"({"code":0,"msg":"成功","data":"R-9"})", {{"userPhone", "13800000001"}}},
+    };
+    const auto statusOf = [](QDialog& dialog) {
+        QLabel* status = dialog.findChild<QLabel*>(QStringLiteral("status"));
+        return status ? status->text() : QStringLiteral("(no status line)");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialogName);
+        platform::TestClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));
+        const auto dialog = c.make();
+        auto* getCode = dialog->findChild<QPushButton*>(QStringLiteral("getCode"));
+        ASSERT_TRUE(getCode);
+        auto* countdown = getCode->findChild<SmsCodeCountdown*>();
+        ASSERT_TRUE(countdown);
+        type(*dialog, c.mobileField, QStringLiteral("13800000001"));
+
+        server.queueAnswer(c.path, ScriptedAnswer::Json(R"({"code":1,"msg":"发送过于频繁"})"));
+        getCode->click();
+        EXPECT_EQ(statusOf(*dialog), QStringLiteral("发送过于频繁"));
+        EXPECT_TRUE(getCode->isEnabled());
+        EXPECT_EQ(getCode->text(), QStringLiteral("点击获取"));
+        EXPECT_FALSE(countdown->isRunning());
+
+        const std::size_t asked = server.requestsFor(c.path).size();
+        server.queueAnswer(c.path, ScriptedAnswer::Json(c.success));
+        getCode->click();
+        EXPECT_EQ(server.requestsFor(c.path).size(), asked + 1);
+        EXPECT_EQ(fieldsOf(c.path), c.sent);
+        EXPECT_EQ(statusOf(*dialog), QString());
+        EXPECT_FALSE(getCode->isEnabled());
+        EXPECT_EQ(getCode->text(), QStringLiteral("重新发送(120s)"));
+        clock.advanceMSecs(119000);
+        countdown->tick();
+        EXPECT_EQ(getCode->text(), QStringLiteral("重新发送(1s)"));
+        EXPECT_FALSE(getCode->isEnabled());
+        clock.advanceMSecs(1000);
+        countdown->tick();
+        EXPECT_TRUE(getCode->isEnabled());
+        EXPECT_EQ(getCode->text(), QStringLiteral("点击获取"));
+    }
 }
 
 }  // namespace

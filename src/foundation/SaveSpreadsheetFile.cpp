@@ -1,4 +1,4 @@
-#include "foundation/SpreadsheetWriterFile.h"
+#include "foundation/SaveSpreadsheetFile.h"
 
 #include "foundation/OutputFile.h"
 #include "platform/SpreadsheetWriter.h"
@@ -20,4 +20,13 @@ bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, const QString& pat
         return false;
     }
     return true;
+}
+
+bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, bool cellsWritten, const QString& path, QString& error)
+{
+    if (!cellsWritten) {
+        error = writer.errorString();
+        return false;
+    }
+    return SaveSpreadsheetFile(writer, path, error);
 }

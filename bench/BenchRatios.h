@@ -122,6 +122,17 @@ inline void PrintBudgetGoal(const std::string& name, const char* label, double f
     PrintGoalLine(name, label, figure, "budget", budget, unit, Goal::AtMost(1.0), how);
 }
 
+// A part of our road's time that its reference does not do (a sync, a process of our own), timed
+// alone and printed on its own line beside our total, so that a ratio can be read with it;
+// scripts/bench gathers these lines with the GOAL lines:
+//   PART <name> | <figure> <unit> | of ours <total> <unit> (<share>%) | <how>
+inline void PrintPartLine(const std::string& name, double figure, const char* unit, double total, const char* how = nullptr)
+{
+    std::printf("PART %s | %.3f %s | of ours %.3f %s (%.0f%%)%s%s\n", name.c_str(), figure, unit, total, unit,
+                total > 0 ? 100.0 * figure / total : 0.0, how ? " | " : "", how ? how : "");
+    std::fflush(stdout);
+}
+
 // CPU seconds (user and system) of RUSAGE_SELF or RUSAGE_CHILDREN.
 inline double CpuSeconds(int who)
 {

@@ -1,28 +1,30 @@
 // Base64Encode / Base64Decode, the codec of the service's coded fields and picture uploads, on
-// 4 MB (a scanned page's picture as an upload carries it), against GNU coreutils `base64` on the
-// same bytes. Both sides are fresh processes each round that read the file, code it and write the
-// result to /dev/null (ours: this bench started again with --round); each side's start is timed
-// on the same work on a 3-byte file and subtracted from its rounds, so both are timed on the
-// coding alone. Nine rounds a side, taking turns; each side counts by its median.
-// Goal: our codec at most 1.2x coreutils' time in both directions.
+// 4 MB (a scanned page's picture as an upload carries it), against OpenSSL's block coder
+// (EVP_EncodeBlock / EVP_DecodeBlock) on the same buffer: both sides are one in-memory call from
+// bytes held in memory to a result held in memory, each making its own output buffer as a call of
+// ours does, in one process. Each side runs once untimed before the timed rounds, so both start
+// with the input in the cache and the heap grown alike; then the rounds of the four runs take
+// turns in a shuffled order. Eleven rounds of four calls a side; each side counts by its median.
+// Both sides' results are compared byte for byte first, so both are known to do the same work.
+// Goal: our codec at most 1.2x OpenSSL's time in both directions.
 #include "BenchRatios.h"
 #include "foundation/Base64.h"
 
 #include <benchmark/benchmark.h>
+#include <openssl/evp.h>
 
-#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
+#include <memory>
 #include <random>
 #include <string>
-#include <unistd.h>
-#include <vector>
 
 namespace {
 
 constexpr std::size_t kSize = 4u << 20;
+constexpr int kCallsPerRound = 4;
 
 std::string RandomBytes(std::size_t size)
 {
@@ -35,131 +37,124 @@ std::string RandomBytes(std::size_t size)
     return data;
 }
 
-void WriteFile(const std::string& path, const std::string& bytes)
+const std::string& Raw()
 {
-    std::ofstream(path, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    static const std::string bytes = RandomBytes(kSize);
+    return bytes;
 }
 
-// The raw and the coded bytes at the bench's size and at a trivial size, as files; removed at exit.
-struct BenchFiles {
-    std::string raw, encoded, tinyRaw, tinyEncoded;
-    BenchFiles()
-    {
-        const char* tmp = std::getenv("TMPDIR");
-        const std::string stem = std::string(tmp && *tmp ? tmp : "/tmp") + "/bench_base64_" + std::to_string(::getpid());
-        raw = stem + ".bin";
-        encoded = stem + ".b64";
-        tinyRaw = stem + "-tiny.bin";
-        tinyEncoded = stem + "-tiny.b64";
-        const std::string bytes = RandomBytes(kSize);
-        WriteFile(raw, bytes);
-        WriteFile(encoded, Base64Encode(bytes));
-        WriteFile(tinyRaw, "abc");
-        WriteFile(tinyEncoded, Base64Encode("abc"));
-    }
-    ~BenchFiles()
-    {
-        for (const std::string* path : {&raw, &encoded, &tinyRaw, &tinyEncoded})
-            std::remove(path->c_str());
-    }
+const std::string& Encoded()
+{
+    static const std::string text = Base64Encode(Raw());
+    return text;
+}
+
+struct FreeBuffer {
+    void operator()(unsigned char* buffer) const { std::free(buffer); }
 };
+using Buffer = std::unique_ptr<unsigned char, FreeBuffer>;
 
-// One round of ours, in a process of its own: the file coded one way, the result to stdout.
-int RunRound(const char* direction, const char* path)
+// The reference's calls: a buffer of the coded size from malloc and one block call into it.
+// EVP_EncodeBlock writes four characters per three bytes and a closing NUL; EVP_DecodeBlock three
+// bytes per four characters, the padding's places included as zero bytes; both return the length
+// written (without the NUL), or -1 on a text that is no Base64.
+int EncodeWithOpenssl(const std::string& bytes, Buffer& out)
 {
-    std::ifstream file(path, std::ios::binary | std::ios::ate);
-    std::string input(static_cast<std::size_t>(file.tellg()), '\0');
-    file.seekg(0);
-    file.read(input.data(), static_cast<std::streamsize>(input.size()));
-    const std::string output = std::strcmp(direction, "encode") == 0 ? Base64Encode(input) : Base64Decode(input);
-    return std::fwrite(output.data(), 1, output.size(), stdout) == output.size() ? 0 : 1;
+    out.reset(static_cast<unsigned char*>(std::malloc((bytes.size() + 2) / 3 * 4 + 1)));
+    return EVP_EncodeBlock(out.get(), reinterpret_cast<const unsigned char*>(bytes.data()), int(bytes.size()));
 }
 
-std::vector<std::string> Ours(bool encode, const std::string& path)
+int DecodeWithOpenssl(const std::string& text, Buffer& out)
 {
-    return {bench::OwnExecutable(), "--round", encode ? "encode" : "decode", path};
+    out.reset(static_cast<unsigned char*>(std::malloc(text.size() / 4 * 3)));
+    return EVP_DecodeBlock(out.get(), reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
 }
 
-std::vector<std::string> Coreutils(bool encode, const std::string& path)
+// Whether both sides give the same result on the bench's bytes.
+bool SidesAgree()
 {
-    return encode ? std::vector<std::string>{"base64", "-w", "0", path} : std::vector<std::string>{"base64", "-d", path};
+    Buffer buffer;
+    const int encoded = EncodeWithOpenssl(Raw(), buffer);
+    if (encoded < 0 || Encoded() != std::string(reinterpret_cast<const char*>(buffer.get()), std::size_t(encoded)))
+        return false;
+    const int decoded = DecodeWithOpenssl(Encoded(), buffer);
+    // The padding's zero bytes are counted by the library, not by us.
+    return decoded >= int(kSize) && Base64Decode(Encoded()) == std::string(reinterpret_cast<const char*>(buffer.get()), kSize);
 }
 
-struct Side {
-    std::vector<std::string> arguments;
-    double startSeconds = 0;     // median wall seconds of the side's process on the trivial file
-    double startCpuSeconds = 0;  // and its median CPU seconds
-};
-
-Side MakeSide(const std::vector<std::string>& arguments, const std::vector<std::string>& trivial)
+// One call of the body per iteration, timed by hand on the wall clock, and the CPU time it spent.
+template <typename Body>
+void Run(benchmark::State& state, Body body)
 {
-    std::vector<double> wall, cpu;
-    for (int run = 0; run < 15; ++run) {
-        double cpuSeconds = 0;
-        wall.push_back(bench::TimeProcess(trivial, nullptr, &cpuSeconds));
-        cpu.push_back(cpuSeconds);
-    }
-    std::sort(wall.begin(), wall.end());
-    std::sort(cpu.begin(), cpu.end());
-    return {arguments, wall[wall.size() / 2], cpu[cpu.size() / 2]};
-}
-
-void Run(benchmark::State& state, const Side& side)
-{
-    double cpu = 0;
+    const double cpuStart = bench::CpuSeconds(RUSAGE_SELF);
     for (auto _ : state) {
-        bool ok = false;
-        double cpuSeconds = 0;
-        const double seconds = bench::TimeProcess(side.arguments, &ok, &cpuSeconds) - side.startSeconds;
-        state.SetIterationTime(std::max(seconds, 1e-6));
-        cpu += std::max(cpuSeconds - side.startCpuSeconds, 1e-6);
-        if (!ok)
-            state.SkipWithError(("failed: " + side.arguments.front()).c_str());
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    bench::ReportCpu(state, cpu);
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - cpuStart);
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kSize));
 }
 
-Side g_sides[4];  // ours encode, coreutils encode, ours decode, coreutils decode
+void OurEncode(benchmark::State& state)
+{
+    Run(state, [] { benchmark::DoNotOptimize(Base64Encode(Raw())); });
+}
 
-void OurEncode(benchmark::State& state) { Run(state, g_sides[0]); }
-void CoreutilsEncode(benchmark::State& state) { Run(state, g_sides[1]); }
-void OurDecode(benchmark::State& state) { Run(state, g_sides[2]); }
-void CoreutilsDecode(benchmark::State& state) { Run(state, g_sides[3]); }
+void OpensslEncode(benchmark::State& state)
+{
+    Run(state, [] {
+        Buffer out;
+        benchmark::DoNotOptimize(EncodeWithOpenssl(Raw(), out));
+        benchmark::DoNotOptimize(out.get());
+    });
+}
+
+void OurDecode(benchmark::State& state)
+{
+    Run(state, [] { benchmark::DoNotOptimize(Base64Decode(Encoded())); });
+}
+
+void OpensslDecode(benchmark::State& state)
+{
+    Run(state, [] {
+        Buffer out;
+        benchmark::DoNotOptimize(DecodeWithOpenssl(Encoded(), out));
+        benchmark::DoNotOptimize(out.get());
+    });
+}
 
 }  // namespace
 
-BENCHMARK(OurEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(CoreutilsEncode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OurDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(CoreutilsDecode)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OurEncode)->Unit(benchmark::kMillisecond)->Iterations(kCallsPerRound)->Repetitions(11)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OpensslEncode)->Unit(benchmark::kMillisecond)->Iterations(kCallsPerRound)->Repetitions(11)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OurDecode)->Unit(benchmark::kMillisecond)->Iterations(kCallsPerRound)->Repetitions(11)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OpensslDecode)->Unit(benchmark::kMillisecond)->Iterations(kCallsPerRound)->Repetitions(11)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    if (argc == 4 && std::strcmp(argv[1], "--round") == 0)
-        return RunRound(argv[2], argv[3]);
-    BenchFiles files;
-    int index = 0;
-    for (const bool encode : {true, false}) {
-        const std::string& path = encode ? files.raw : files.encoded;
-        const std::string& tiny = encode ? files.tinyRaw : files.tinyEncoded;
-        g_sides[index++] = MakeSide(Ours(encode, path), Ours(encode, tiny));
-        g_sides[index++] = MakeSide(Coreutils(encode, path), Coreutils(encode, tiny));
+    if (!SidesAgree()) {
+        std::fprintf(stderr, "our codec and OpenSSL's disagree on the bench's bytes\n");
+        return 1;
     }
-    std::printf("starts subtracted: ours %.2f / %.2f ms, coreutils %.2f / %.2f ms (encode / decode)\n", g_sides[0].startSeconds * 1e3,
-                g_sides[2].startSeconds * 1e3, g_sides[1].startSeconds * 1e3, g_sides[3].startSeconds * 1e3);
-    // One untimed round of each side, so that both find the files in the page cache.
-    for (const Side& side : g_sides)
-        bench::TimeProcess(side.arguments);
+    // One untimed call of each side, so that neither meets a colder heap or cache than the other.
+    {
+        Buffer out;
+        benchmark::DoNotOptimize(Base64Encode(Raw()));
+        EncodeWithOpenssl(Raw(), out);
+        benchmark::DoNotOptimize(Base64Decode(Encoded()));
+        DecodeWithOpenssl(Encoded(), out);
+    }
     bench::RatioReporter reporter;
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* how = "fresh processes on both sides, each side's start on a 3-byte file subtracted; medians of 9 rounds a side, taking turns";
-    bench::PrintGoal("Base64Encode of 4 MB vs coreutils base64", reporter.wall("OurEncode"), reporter.wall("CoreutilsEncode"), "ms",
-                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OurEncode", "CoreutilsEncode"));
-    bench::PrintGoal("Base64Decode of 4 MB vs coreutils base64 -d", reporter.wall("OurDecode"), reporter.wall("CoreutilsDecode"), "ms",
-                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OurDecode", "CoreutilsDecode"));
+    const char* how = "both in memory in one process, each making its output buffer; one untimed call a side first; medians of 11 rounds "
+                      "of 4 calls a side, taking turns";
+    bench::PrintGoal("Base64Encode of 4 MB vs OpenSSL EVP_EncodeBlock", reporter.wall("OurEncode"), reporter.wall("OpensslEncode"), "ms",
+                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OurEncode", "OpensslEncode"));
+    bench::PrintGoal("Base64Decode of 4 MB vs OpenSSL EVP_DecodeBlock", reporter.wall("OurDecode"), reporter.wall("OpensslDecode"), "ms",
+                     bench::Goal::AtMost(1.2), how, reporter.cpuRatio("OurDecode", "OpensslDecode"));
     benchmark::Shutdown();
     return 0;
 }

@@ -6,13 +6,15 @@
 // amounts in cents, so most of them are doubles the library writes with 16 digits
 // (8896.69 as 8896.690000000001). A third pair writes 100,000 rows of 40 such numbers through an
 // ExportWorkbook and through the library's constant-memory loop, for the peak memory of a long
-// export. Each round is a new process of this bench (started with --round), so both sides start
-// cold from a heap of their own, as the program's export does, and its peak resident memory can be
-// told apart ("grown_MB", the increase over the round's start); both are timed inside the round,
-// from the export's start to its file closed. Every round runs on the core the bench started on,
-// as the cores of a shared machine can differ in speed for minutes at a time.
+// export. Each round is a new process of this bench (started with --round) that prepares the
+// inputs of both sides alike, so both exports start from the same heap, and times its one side
+// from the export's start to its file closed; the growth of that process's peak resident memory
+// over the timed start is the side's memory ("grown_MB"). Our save syncs its file and the
+// library's loop does not: the fsync of the library's file, timed alone after its round, is
+// printed beside our total (a PART line). Every round runs on the core the bench started on, as
+// the cores of a shared machine can differ in speed for minutes at a time.
 // Nine rounds a side for the invoice rows, seven for the goods rows and three for the long export,
-// taking turns; medians.
+// taking turns in a shuffled order; medians.
 // Goals: at most 1.2x the library's time at each size; the long export's peak growth at most 2x
 // the library's; every amount of the exported workbooks read back as the import reads a number
 // cell (its shortest decimal text) is the text the list shows.
@@ -33,21 +35,23 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <map>
-#include <set>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -244,20 +248,53 @@ bool ExportLongWithTheLibrary(const QString& path)
     return workbook_close(workbook) == LXW_NO_ERROR;
 }
 
-long ResidentKb()
+// A line of /proc/self/status in kB ("VmRSS:", "VmHWM:"); -1 when it cannot be read.
+long StatusKb(const char* field)
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (!status.open(QIODevice::ReadOnly))
-        return 0;
+        return -1;
     for (const QByteArray& line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    return 0;
+        if (line.startsWith(field))
+            return line.mid(int(std::strlen(field))).trimmed().split(' ').value(0).toLong();
+    return -1;
 }
 
-// One round, in a process of its own: prepares its side untimed, runs it timed, and writes
-// success, seconds and the growth of its resident memory over the timed start (kB, from the
-// peak) to the pipe the bench handed it.
+// Each side's memory is its own growth in its own process from the timed call's start: the
+// kernel's peak resident size of this process (VmHWM) is reset to the resident size of the moment
+// by writing "5" to /proc/self/clear_refs (proc(5), Linux 4.0 on), so the peak read after the call
+// is the call's own, not the bench's start-up or the parent's whose peak an exec'd child inherits
+// in ru_maxrss. False when the kernel refuses the reset; the growth is then unknown.
+bool ResetPeakResident()
+{
+    const int file = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    const bool reset = ::write(file, "5", 1) == 1;
+    ::close(file);
+    return reset;
+}
+
+// The seconds an fsync of the file at path takes, the file written and not yet synced: the part
+// of our save the library's loop does not do. -1 when it fails.
+double SyncSeconds(const QString& path)
+{
+    const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+    if (file < 0)
+        return -1;
+    const auto start = std::chrono::steady_clock::now();
+    const bool synced = ::fsync(file) == 0;
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    ::close(file);
+    return synced ? seconds : -1;
+}
+
+// One round, in a process of its own. Both sides prepare both inputs in the same order, whichever
+// side the round times, so each export starts from the same heap: neither meets free memory left
+// by a preparation the other lacks. Then the round's side runs timed, and the round writes to the
+// pipe the bench handed it: success, seconds, the growth of the resident memory from the timed
+// start to its peak (kB, -1 when unknown) and, for the library's file, the seconds an fsync of it
+// takes alone (our save syncs its file; 0 where not measured).
 int RunRound(const char* side, const char* kind, int pipeEnd, const QString& folder)
 {
     Inputs inputs;
@@ -268,31 +305,35 @@ int RunRound(const char* side, const char* kind, int pipeEnd, const QString& fol
     const bool isLong = std::strcmp(kind, "long") == 0;
     const bool byGoods = std::strcmp(kind, "goods") == 0;
     bool ok = true;
-    if (isLong)
-        ;  // nothing to prepare: each side makes its numbers as it writes them
-    else if (ours)
+    // The long export prepares nothing: each side makes its numbers as it writes them.
+    if (!isLong) {
         PrepareOurs(byGoods);
-    else
         ok = PrepareLibrary(byGoods);
+    }
     const QString path = folder + QStringLiteral("/bench-%1.xlsx").arg(getpid());
-    const long startKb = ResidentKb();
+    const bool peakReset = ResetPeakResident();
+    const long startKb = StatusKb("VmRSS:");
     const auto start = std::chrono::steady_clock::now();
     if (isLong)
         ok = ok && (ours ? ExportLongOurs(path) : ExportLongWithTheLibrary(path));
     else
         ok = ok && (ours ? ExportOurs(byGoods, path) : ExportWithTheLibrary(byGoods, path));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    const long peakKb = StatusKb("VmHWM:");
+    const double grownKb = peakReset && startKb >= 0 && peakKb >= 0 ? double(std::max(peakKb - startKb, 0L)) : -1.0;
+    const double syncSeconds = ok && !ours && !isLong ? SyncSeconds(path) : 0.0;
     QFile::remove(path);
-    const double figures[3] = {ok ? 1.0 : 0.0, seconds, double(usage.ru_maxrss - startKb)};
+    const double figures[4] = {ok && syncSeconds >= 0 ? 1.0 : 0.0, seconds, grownKb, syncSeconds};
     const bool written = write(pipeEnd, figures, sizeof figures) == sizeof figures;
     g_inputs = nullptr;
     return written ? 0 : 1;
 }
 
-// The largest growth of resident memory each run saw, in MB, by run name.
+// The largest growth of resident memory each run saw, in MB, by run name; -1 when a round could
+// not tell it.
 std::map<std::string, double> g_grownMb;
+// The seconds an fsync of the library's file took alone, every round's, by run name.
+std::map<std::string, std::vector<double>> g_syncSeconds;
 
 // Starts one round as a new process of this bench and takes its figures from the pipe.
 void RunInNewProcess(benchmark::State& state, const std::string& name, const char* side, const char* kind, int invoices)
@@ -316,7 +357,7 @@ void RunInNewProcess(benchmark::State& state, const std::string& name, const cha
             _exit(127);
         }
         close(pipeEnds[1]);
-        double figures[3] = {0, 0, 0};
+        double figures[4] = {0, 0, 0, 0};
         const bool read = child > 0 && ::read(pipeEnds[0], figures, sizeof figures) == sizeof figures;
         close(pipeEnds[0]);
         if (child > 0)
@@ -326,10 +367,20 @@ void RunInNewProcess(benchmark::State& state, const std::string& name, const cha
             return;
         }
         state.SetIterationTime(figures[1]);
-        grownMb = std::max(grownMb, figures[2] / 1024.0);
+        grownMb = figures[2] < 0 || grownMb < 0 ? -1.0 : std::max(grownMb, figures[2] / 1024.0);
+        if (figures[3] > 0)
+            g_syncSeconds[name].push_back(figures[3]);
     }
     state.counters["grown_MB"] = grownMb;
     g_grownMb[name] = grownMb;
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
 }
 
 // Amounts of the exported workbooks read back as the import reads a number cell, against the
@@ -398,7 +449,7 @@ bool WriteCellsFiles(const QString& folder)
 
 constexpr int kSizes[] = {300, 3000};
 
-// Both sides of both kinds of row at each size: "InvoiceRows300Ours", "GoodsRows3000Library" ...,
+// Both sides of both kinds of row at each size: "InvoiceRows300Ours", "GoodsRows3000Libxlsxwriter" ...,
 // and both sides of the long export.
 void RegisterRounds()
 {
@@ -408,14 +459,14 @@ void RegisterRounds()
     };
     for (const int invoices : kSizes) {
         for (const bool byGoods : {false, true}) {
-            for (const char* side : {"Ours", "Library"}) {
+            for (const char* side : {"Ours", "Libxlsxwriter"}) {
                 const std::string name = std::string(byGoods ? "GoodsRows" : "InvoiceRows") + std::to_string(invoices) + side;
                 add(name, std::strcmp(side, "Ours") == 0 ? "ours" : "library", byGoods ? "goods" : "invoices", invoices, byGoods ? 7 : 9);
             }
         }
     }
     add("LongExport100kOurs", "ours", "long", 0, 3);
-    add("LongExport100kLibrary", "library", "long", 0, 3);
+    add("LongExport100kLibxlsxwriter", "library", "long", 0, 3);
 }
 
 int main(int argc, char** argv)
@@ -449,13 +500,22 @@ int main(int argc, char** argv)
     for (const int invoices : kSizes) {
         for (const char* kind : {"InvoiceRows", "GoodsRows"}) {
             const std::string name = kind + std::to_string(invoices);
-            reporter.PrintRatio((name + "Ours").c_str(), (name + "Library").c_str(), "at most 1.2");
+            reporter.PrintRatio((name + "Ours").c_str(), (name + "Libxlsxwriter").c_str(), "at most 1.2");
+            // Our save syncs the file before it takes the user's name; the library's loop does not.
+            const double sync = Median(g_syncSeconds[name + "Libxlsxwriter"]);
+            bench::PrintPartLine(name + "Ours: fsync of the written file alone", sync * 1000.0, "ms", reporter.wall((name + "Ours").c_str()),
+                                 "median over the libxlsxwriter rounds' files, each synced once after its timed export");
         }
     }
-    reporter.PrintRatio("LongExport100kOurs", "LongExport100kLibrary");
-    bench::PrintGoalLine("peak memory growth of a 100,000 x 40 number export", "ours", g_grownMb["LongExport100kOurs"], "library",
-                         g_grownMb["LongExport100kLibrary"], "MB", bench::Goal::AtMost(2.0),
-                         "largest growth of resident memory over 3 fresh rounds a side, both in constant-memory mode");
+    reporter.PrintRatio("LongExport100kOurs", "LongExport100kLibxlsxwriter");
+    const double oursMb = g_grownMb["LongExport100kOurs"];
+    const double libraryMb = g_grownMb["LongExport100kLibxlsxwriter"];
+    bench::PrintGoalLine("peak memory growth of a 100,000 x 40 number export", "ours", oursMb, "libxlsxwriter", libraryMb, "MB",
+                         bench::Goal::AtMost(2.0),
+                         oursMb < 0 || libraryMb < 0
+                             ? "growth unknown: the kernel refused to reset the peak resident size"
+                             : "each side's own peak resident size (VmHWM, reset at the timed start) over its resident size then, largest of 3 "
+                               "fresh rounds a side, both in constant-memory mode");
     std::printf("GOAL exported amounts read back by the import as the list's text | compared %d | differing %d | goal 0 differing | %s | %s\n",
                 g_amountsCompared, g_amountsDiffering, g_amountsCompared > 0 && g_amountsDiffering == 0 ? "met" : "not met",
                 bench::MachineNote().c_str());

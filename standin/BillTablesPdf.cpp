@@ -4,6 +4,7 @@
 #include "standin/model/BillingJson.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/TravelBillTotal.h"
 
 #include <hpdf.h>
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -177,6 +177,20 @@ std::vector<const model::Invoice*> InvoicesOf(const model::ModelData& data, int 
     return rows;
 }
 
+// The fees of a general bill by type, in the order the invoices first name them.
+std::vector<model::TravelFeeRow> ExpenseFeeRows(const model::ModelData& data, const std::vector<const model::Invoice*>& invoices)
+{
+    std::vector<model::TravelFeeRow> rows;
+    for (const model::Invoice* invoice : invoices) {
+        const std::string type = model::FeeTypeOf(data, *invoice);
+        auto row = std::find_if(rows.begin(), rows.end(), [&](const model::TravelFeeRow& fee) { return fee.feeType == type; });
+        if (row == rows.end()) row = rows.insert(rows.end(), model::TravelFeeRow{type, 0, 0});
+        ++row->count;
+        row->amount += std::atof(AmountOf(*invoice).c_str());
+    }
+    return rows;
+}
+
 void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bill& bill,
                    const std::vector<const model::Invoice*>& invoices)
 {
@@ -217,16 +231,9 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
     if (!bill.otherInfo.empty()) wide("其他信息", bill.otherInfo);
     pair("报销状态", model::BillStateText(bill.state), "审核人", bill.operatorName);
 
-    // The fees by type, in the order the invoices first name them.
     top -= kRowHeight / 2;
-    std::vector<std::string> order;
-    std::map<std::string, std::pair<int, double>> fees;
-    for (const model::Invoice* invoice : invoices) {
-        const std::string type = model::FeeTypeOf(data, *invoice);
-        if (!fees.count(type)) order.push_back(type);
-        ++fees[type].first;
-        fees[type].second += std::atof(AmountOf(*invoice).c_str());
-    }
+    const std::vector<model::TravelFeeRow> rows =
+        bill.type == model::kTravelBill ? model::TravelFeeRows(data, bill) : ExpenseFeeRows(data, invoices);
     const HPDF_REAL third = (kPageWidth - 2 * kMargin) / 3;
     const auto feeRow = [&](const std::string& a, const std::string& b, const std::string& c) {
         canvas.cell(kMargin, top, third, a, true);
@@ -237,10 +244,10 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
     feeRow("费用类型", "张数", "金额");
     int feeCount = 0;
     double feeSum = 0;
-    for (const std::string& type : order) {
-        feeRow(type, std::to_string(fees[type].first), Money(fees[type].second));
-        feeCount += fees[type].first;
-        feeSum += fees[type].second;
+    for (const model::TravelFeeRow& row : rows) {
+        feeRow(row.feeType, std::to_string(row.count), Money(row.amount));
+        feeCount += row.count;
+        feeSum += row.amount;
     }
     feeRow("合计", std::to_string(feeCount), Money(feeSum));
 

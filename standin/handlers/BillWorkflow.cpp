@@ -192,12 +192,28 @@ Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, 
     });
 }
 
+// A bill still being written prints the bank data its form shows: where the company's settings
+// carry the payee's data, the signed-in user's in place of what the bill lacks (bank and account
+// go together).
+Bill WithFormBankData(const ModelData& data, Bill bill, const model::User& me)
+{
+    if (!Editable(bill) || !model::CarriesPayeeData(data, bill.orgId)) return bill;
+    const auto blank = [](const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; };
+    if (blank(bill.openingBank) && blank(bill.accountNo)) {
+        bill.openingBank = me.openingBank;
+        bill.accountNo = me.accountNo;
+    }
+    // The travel form takes a payee of blanks as given; the general form counts it as empty.
+    if (bill.type == model::kTravelBill ? bill.payee.empty() : blank(bill.payee)) bill.payee = me.payee;
+    return bill;
+}
+
 Reply CreatePdf(const RecordedRequest& request, ServiceContext& context)
 {
     std::string path;
     std::string pdf;
-    Reply reply = OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User&) -> Reply {
-        pdf = BillTablesPdf(data, AnsweredBill(data, bill));
+    Reply reply = OnBill(request, context, false, [&](ModelData& data, Bill& bill, const model::User& me) -> Reply {
+        pdf = BillTablesPdf(data, WithFormBankData(data, AnsweredBill(data, bill), me));
         if (pdf.empty()) return Failure(kBadInput, "报销单PDF生成失败");
         path = "billpdf/" + std::to_string(bill.bid) + ".pdf";
         return Success(QJsonObject{{"pdfpath", Q(path)}});

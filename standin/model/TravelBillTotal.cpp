@@ -6,6 +6,7 @@
 #include <QJsonObject>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace standin::model {
@@ -55,32 +56,59 @@ int TravelDays(const std::vector<const Invoice*>& invoices)
     return int(first.daysTo(last)) + 1;
 }
 
-double TravelBillTotal(const ModelData& data, const Bill& bill)
+std::vector<TravelFeeRow> TravelFeeRows(const ModelData& data, const Bill& bill)
 {
     std::vector<const Invoice*> invoices;
     for (const Invoice* invoice : data.invoices.all()) {
         if (invoice->bid == bill.bid && invoice->invoiceType != kAttachmentType) invoices.push_back(invoice);
     }
-    double trips = 0, fees = 0, subsidyInvoices = 0;
+    if (invoices.empty()) return {};
+    // Each row in whole cents as the form keeps its figures, so the rows add up to the total.
+    const auto cents = [](double value) { return std::round(value * 100) / 100; };
+    TravelFeeRow trips{kTripFee, 0, 0};
+    TravelFeeRow subsidy{kSubsidyFee, 0, 0};
+    std::vector<TravelFeeRow> fees;
+    double subsidyInvoices = 0;
     for (const Invoice* invoice : invoices) {
         if (invoice->costType == kTripFee) {
-            for (const QJsonValue& leg : Legs(*invoice)) trips += leg.toObject().value("amount").toDouble();
+            for (const QJsonValue& leg : Legs(*invoice)) {
+                trips.count += leg.toObject().value("invCount").toInt(1);
+                trips.amount += leg.toObject().value("amount").toDouble();
+            }
         } else if (invoice->costType == kSubsidyFee) {
+            ++subsidy.count;
             subsidyInvoices += Amount(invoice->trueAmount);
         } else {
-            fees += Amount(invoice->trueAmount);
+            auto row = std::find_if(fees.begin(), fees.end(),
+                                    [&](const TravelFeeRow& fee) { return fee.feeType == invoice->costType; });
+            if (row == fees.end()) row = fees.insert(fees.end(), TravelFeeRow{invoice->costType, 0, 0});
+            ++row->count;
+            row->amount += Amount(invoice->trueAmount);
         }
     }
     const QJsonValue stored = JsonObject(bill.billInfo).value("subsidy");
-    double subsidy = stored.isObject() ? stored.toObject().value("amount").toDouble()
+    subsidy.amount = stored.isObject() ? stored.toObject().value("amount").toDouble()
                                        : TravelDays(invoices) * SubsidyPerDay(data, bill.uid);
     const Company* company = data.companies.find(bill.orgId);
     const SettingsSet* settings = company ? data.settingsSets.find(company->setId) : nullptr;
     if (settings) {
         const auto ticket = settings->switches.find("subsidyTicket");
-        if (ticket != settings->switches.end() && ticket->second == 1) subsidy = std::min(subsidy, subsidyInvoices);
+        if (ticket != settings->switches.end() && ticket->second == 1)
+            subsidy.amount = std::min(subsidy.amount, subsidyInvoices);
     }
-    return trips + fees + subsidy;
+
+    std::vector<TravelFeeRow> rows{trips};
+    rows.insert(rows.end(), fees.begin(), fees.end());
+    rows.push_back(subsidy);
+    for (TravelFeeRow& row : rows) row.amount = cents(row.amount);
+    return rows;
+}
+
+double TravelBillTotal(const ModelData& data, const Bill& bill)
+{
+    double total = 0;
+    for (const TravelFeeRow& row : TravelFeeRows(data, bill)) total += row.amount;
+    return total;
 }
 
 }  // namespace standin::model

@@ -4,6 +4,7 @@
 
 #include "standin/model/ServiceModel.h"
 
+#include <string>
 #include <vector>
 
 namespace standin::model {
@@ -16,10 +17,22 @@ double SubsidyPerDay(const ModelData& data, int uid);
 // The days of travel the trips of the invoices span, from the first departure to the last
 // arrival, both counted; 0 without trips.
 int TravelDays(const std::vector<const Invoice*>& invoices);
-// The total of a travel bill: the trips (the legs of its 异地交通费 invoices), its other fees
-// (its invoices but those and the 差旅补贴 ones) and the subsidy: the one stored with the bill,
-// else a day's subsidy for every day of travel; paid no further than the bill's 差旅补贴
-// invoices where the company's settings ask for subsidy invoices.
+// One row of a travel bill's fees: a fee type, how many invoices (or trip tickets) it holds and
+// what it comes to, in whole cents.
+struct TravelFeeRow {
+    std::string feeType;
+    int count = 0;
+    double amount = 0;
+};
+
+// The fees of a travel bill as its form groups them: the trips (the legs of its 异地交通费
+// invoices), its other fees by type in the order its invoices first name them (its invoices but
+// those and the 差旅补贴 ones), then the subsidy (差旅补贴, counting its subsidy invoices): the one
+// stored with the bill, else a day's subsidy for every day of travel; paid no further than the
+// bill's 差旅补贴 invoices where the company's settings ask for subsidy invoices. The trips and
+// the subsidy have a row whenever the bill has any invoice.
+std::vector<TravelFeeRow> TravelFeeRows(const ModelData& data, const Bill& bill);
+// The total of a travel bill: the sum of its fee rows.
 double TravelBillTotal(const ModelData& data, const Bill& bill);
 
 }  // namespace standin::model

@@ -1,21 +1,61 @@
-// Submission and take-back of the demo cashier's bills against the stand-in's own bill handling:
-// the bill's state on the service goes 1, 2, 1, and from a rejection back to 1.
+// Submission, take-back and printout of the demo cashier's bills against the stand-in's own bill
+// handling: the bill's state on the service goes 1, 2, 1, and from a rejection back to 1; every
+// filter of the invoice list submits the whole bill; the printed bill states the form's figures.
 
+#include "PrintChoiceAnswer.h"
 #include "admin/SignedInFixture.h"
 
 #include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CDlgReimbursePrint.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/CViewExpenseList.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTree.h"
+#include "standin/model/BillFigures.h"
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"
+#include "standin/model/TravelBillTotal.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
 #include "uikit/CGdipButton.h"
+#include "support/PdfPrintout.h"
 #include "support/Waits.h"
 
+#include <poppler-qt6.h>
+
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDate>
+#include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
 
 namespace {
+
+// The lines of text of a PDF page as a reader sees them, each split into its words: the cells of
+// one table row make one line.
+std::vector<QStringList> PageLines(const std::string& pdf, int page)
+{
+    std::vector<QStringList> lines;
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(QByteArray::fromStdString(pdf));
+    const std::unique_ptr<Poppler::Page> shown = document ? document->page(page) : nullptr;
+    if (!shown) return lines;
+    for (const QString& line : shown->text(QRectF(), Poppler::Page::PhysicalLayout).split(QLatin1Char('\n')))
+        lines.push_back(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
+    return lines;
+}
+
+// The words after the label on the first line that holds it, up to the next label of the row.
+QString ValueAfter(const std::vector<QStringList>& lines, const QString& label, const QStringList& labels)
+{
+    for (const QStringList& words : lines) {
+        const qsizetype at = words.indexOf(label);
+        if (at < 0) continue;
+        return at + 1 < words.size() && !labels.contains(words[at + 1]) ? words[at + 1] : QString();
+    }
+    return QStringLiteral("<no %1>").arg(label);
+}
 
 class DemoBillSubmissionTest : public admintest::SignedInFixture
 {
@@ -23,16 +63,17 @@ protected:
     void TearDown() override
     {
         area.reset();
+        theConfig.m_InvoiceSetups = InvoiceSetups();
         admintest::SignedInFixture::TearDown();
     }
 
-    // The cashier's general bill still being written in the current month.
-    standin::model::Bill draft()
+    // The cashier's bill of that type still being written in the current month.
+    standin::model::Bill draft(standin::model::BillType type = standin::model::kGeneralBill)
     {
         const QDate today = QDate::currentDate();
         return server.context().model.read([&](const standin::model::ModelData& data) {
             for (const standin::model::Bill* bill : data.bills.all()) {
-                if (bill->uid == 1005 && bill->type == standin::model::kGeneralBill &&
+                if (bill->uid == 1005 && bill->type == type &&
                     bill->state == standin::model::kNotSubmitted && bill->year == today.year() &&
                     bill->month == today.month())
                     return *bill;
@@ -61,9 +102,11 @@ protected:
                    area->FormView()->SubmitButton()->text() == caption;
         });
     }
-    // Shows the bill: its company, the current month, then the bill itself.
+    // Shows the bill: its company, whose settings the program takes in as the company is chosen,
+    // the current month, then the bill itself.
     CViewExpenseShowTable* show(int orgId, int bid)
     {
+        theWebClient.SelInvoiceSetups(orgId);
         CViewExpenseTree* nav = area->Navigator();
         for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
             QTreeWidgetItem* company = nav->m_treeCompany->topLevelItem(i);
@@ -78,6 +121,17 @@ protected:
         return shown ? area->FormView() : nullptr;
     }
 
+    void openArea()
+    {
+        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), &document);
+        area->resize(1600, 900);
+        area->show();
+        ASSERT_TRUE(area->OnCreate());
+        settle();
+    }
+
+    FakeShellServices services;
+    CParvaneSysAgentDoc document{services};
     std::unique_ptr<CDlgExpenseWorkArea> area;
 };
 
@@ -86,11 +140,7 @@ TEST_F(DemoBillSubmissionTest, TheCashierSubmitsADraftTakesItBackAndTakesBackARe
     signIn(admintest::kCashier);
     const standin::model::Bill bill = draft();
     ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
-    area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr);
-    area->resize(1600, 900);
-    area->show();
-    ASSERT_TRUE(area->OnCreate());
-    settle();
+    openArea();
 
     CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
     ASSERT_NE(form, nullptr);
@@ -118,6 +168,121 @@ TEST_F(DemoBillSubmissionTest, TheCashierSubmitsADraftTakesItBackAndTakesBackARe
     settle();
     EXPECT_EQ(stateOf(bill.bid), 1);
     EXPECT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+}
+
+// Whatever rows the invoice list's check-state filter leaves, the form holds the whole bill, and
+// 提交 sends the count and total of all its invoices: those the service works out for the bill.
+TEST_F(DemoBillSubmissionTest, EveryFilterOfTheInvoiceListSubmitsTheWholeBill)
+{
+    signIn(admintest::kCashier);
+    openArea();
+    for (const standin::model::BillType type : {standin::model::kTravelBill, standin::model::kGeneralBill}) {
+        const standin::model::Bill bill = draft(type);
+        ASSERT_GT(bill.bid, 0) << "the demo cashier has no draft of type " << type << " this month";
+        const auto [wholeCount, wholeTotal] = server.context().model.read([&](const standin::model::ModelData& data) {
+            const standin::model::BillFigures figures = standin::model::FiguresOfBill(data.invoices, bill.bid);
+            const std::string total = type == standin::model::kTravelBill
+                                          ? QString::number(standin::model::TravelBillTotal(data, bill), 'f', 2).toStdString()
+                                          : figures.total;
+            return std::pair{figures.count, total};
+        });
+        ASSERT_GT(wholeCount, 1);
+
+        const QStringList entries{"全部", "审核失败", "审核成功", "人工审核", "疑似错票"};
+        for (int entry = 0; entry < entries.size(); ++entry) {
+            SCOPED_TRACE((QStringLiteral("bill type %1, filter %2").arg(type).arg(entries[entry])).toStdString());
+            CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+            ASSERT_NE(form, nullptr);
+            ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+            QComboBox* filter = area->InvoiceList()->m_comboStateFilter;
+            filter->setCurrentIndex(entry);
+            emit filter->activated(entry);
+            ASSERT_EQ(area->InvoiceList()->StateFilter(), entry);
+            EXPECT_EQ(int(form->MainPage()->GetBill().invoices.size()), wholeCount) << "the form lost invoices";
+
+            server.clearRequests();
+            form->OnBnClickedSubmit();
+            settle();
+            EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+            ASSERT_EQ(stateOf(bill.bid), 2);
+            const std::vector<std::string> counts = sent("/agent/bill/submitBill", "invSum");
+            const std::vector<std::string> totals = sent("/agent/bill/submitBill", "totalAcount");
+            ASSERT_EQ(counts.size(), 1u);
+            EXPECT_EQ(counts[0], std::to_string(wholeCount));
+            EXPECT_EQ(totals[0], wholeTotal);
+
+            // Back to the draft for the next entry, as 编辑 leaves it.
+            server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = 1; });
+        }
+    }
+}
+
+// 打印 of a draft prints the bill table the service renders: its fee rows add up to its 报销金额,
+// which is the form's total and what 提交 then sends, and its count and payee are the form's.
+TEST_F(DemoBillSubmissionTest, ThePrintedBillStatesTheFormsFiguresAndPayee)
+{
+    signIn(admintest::kCashier);
+    openArea();
+    QTemporaryDir scratch;
+    const QString printed = QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"));
+    testsupport::ScopedPdfPrinter printer{printed};
+    printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
+
+    for (const standin::model::BillType type : {standin::model::kTravelBill, standin::model::kGeneralBill}) {
+        SCOPED_TRACE("bill type " + std::to_string(type));
+        const standin::model::Bill bill = draft(type);
+        ASSERT_GT(bill.bid, 0);
+        CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+        ASSERT_NE(form, nullptr);
+        const ReimbBillInfo shown = form->MainPage()->GetBill();
+        double formTotal = 0;
+        QString capitals;
+        form->MainPage()->GetTotalAmount(formTotal, capitals);
+        const QString formAmount =
+            type == standin::model::kTravelBill ? shown.totalAcount : QString::asprintf("%.2f", formTotal);
+        ASSERT_EQ(shown.payee, QStringLiteral("赵磊")) << "the form shows no payee to compare";
+
+        int listed = 0;
+        reimbtest::AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) {
+            choice.BillTableBox()->setChecked(true);
+            choice.DetailTableBox()->setChecked(false);
+            choice.OkButton()->click();
+        });
+        form->PrintBill();
+        EXPECT_EQ(testsupport::RenderedPages(printed).size(), 1u);
+        const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
+        ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
+        const std::vector<QStringList> lines = PageLines(pdf->bytes, 0);
+
+        // The fee table: the rows between its head and its 合计 line.
+        double rowSum = 0;
+        int rowCount = 0;
+        bool inTable = false;
+        for (const QStringList& words : lines) {
+            if (words.value(0) == QStringLiteral("费用类型")) {
+                inTable = true;
+            } else if (inTable && words.value(0) == QStringLiteral("合计")) {
+                break;
+            } else if (inTable && words.size() == 3) {
+                rowCount += words[1].toInt();
+                rowSum += words[2].toDouble();
+            }
+        }
+        const QString printedAmount = ValueAfter(lines, QStringLiteral("报销金额"), labels);
+        EXPECT_EQ(QString::asprintf("%.2f", rowSum), printedAmount) << "the fee rows do not add up to 报销金额";
+        EXPECT_EQ(printedAmount, formAmount) << "the printout and the form disagree";
+        EXPECT_EQ(ValueAfter(lines, QStringLiteral("发票张数"), labels).toInt(), int(shown.invoices.size()));
+        EXPECT_EQ(rowCount, int(shown.invoices.size()));
+        EXPECT_EQ(ValueAfter(lines, QStringLiteral("收款人"), labels), shown.payee);
+
+        server.clearRequests();
+        form->OnBnClickedSubmit();
+        settle();
+        EXPECT_EQ(sent("/agent/bill/submitBill", "totalAcount"), std::vector<std::string>{printedAmount.toStdString()});
+        EXPECT_EQ(sent("/agent/bill/submitBill", "payee"), std::vector<std::string>{shown.payee.toStdString()});
+    }
     EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
 }
 

@@ -328,19 +328,7 @@ QByteArray WithBytesPut(const QByteArray& jpeg, qsizetype at, int count, quint32
     return jpeg.left(at) + bytes + jpeg.mid(at);
 }
 
-// The data with fill put before every restart marker of its scans, as some document scanners
-// write them, or before the end marker, as some cameras do.
-QByteArray WithFillBeforeRestarts(const QByteArray& jpeg, const QByteArray& fill)
-{
-    QByteArray filled = jpeg;
-    const std::vector<testsupport::JpegScanData> scans = JpegScansOf(jpeg);
-    for (auto scan = scans.rbegin(); scan != scans.rend(); ++scan)  // from the end: places before stay put
-        for (qsizetype at = scan->end - 2; at >= scan->begin; --at)
-            if (uchar(jpeg[at]) == 0xFF && (uchar(jpeg[at + 1]) & 0xF8) == 0xD0)
-                filled.insert(at, fill);
-    return filled;
-}
-
+// The data with fill put before the end marker, as some cameras write them.
 QByteArray WithFillBeforeEnd(const QByteArray& jpeg, const QByteArray& fill)
 {
     return jpeg.left(jpeg.size() - 2) + fill + kEndMarker;
@@ -415,8 +403,8 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
         {"arithmetic-blank-bottom", arithmeticBlank, true},
         {"arithmetic-progressive-blank-bottom", arithmeticProgressiveBlank, true},
         {"junk-in-header", progressive.left(firstTable) + QByteArray(5, '\x11') + progressive.mid(firstTable), true},
-        {"restarts-zero-fill", WithFillBeforeRestarts(restarts, QByteArray(3, '\0')), true, restarts},
-        {"restarts-mixed-fill", WithFillBeforeRestarts(restarts, QByteArray("\x00\xFF\x00\xFF\xFF", 5)), true, restarts},
+        {"restarts-zero-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray(3, '\0')), true, restarts},
+        {"restarts-mixed-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray("\x00\xFF\x00\xFF\xFF", 5)), true, restarts},
         {"end-marker-fill", WithFillBeforeEnd(baseline, QByteArray(300, '\0')), true, baseline},
         {"progressive-end-marker-fill", WithFillBeforeEnd(progressive, QByteArray("\x00\x00\x55\xAA", 4)), true, progressive},
         {"junk-between-scans", progressive.left(afterThirdScan) + junk + progressive.mid(afterThirdScan), true, progressive},

@@ -4,6 +4,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
+#include "imaging/CRawImage.h"
 #include "imaging/CScanFileNamer.h"
 #include "imaging/ImageFetcher.h"
 #include "invoiceface/InvoiceImageMaker.h"
@@ -12,7 +13,6 @@
 #include "webservice/CWebServiceClient.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace {
 
@@ -89,12 +89,11 @@ ExportWorkFile ExportFileFetcher::DrawFace(const InvoiceInfo& invoice) const
 ExportWorkFile ExportFileFetcher::ReadablePicture(const InvoiceInfo& invoice) const
 {
     ExportWorkFile picture = FetchPicture(FetchName(invoice.imgPath));
-    if (!picture.IsEmpty()) {
-        QImageReader reader(picture.Path());
-        reader.setDecideFormatFromContent(true);
-        if (reader.canRead())
-            return picture;
-    }
+    // Decoded as the viewer decodes it: a picture with rows the decoder would make up (a cut
+    // JPEG) is no picture of the invoice.
+    CRawImage decoded;
+    if (!picture.IsEmpty() && decoded.Load(picture.Path()) == 0)
+        return picture;
     return DrawFace(invoice);
 }
 

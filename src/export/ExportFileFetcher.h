@@ -40,7 +40,7 @@ public:
     // The invoice drawn from its fields, a JPEG at 300 dpi; no file when it cannot be written.
     ExportWorkFile DrawFace(const InvoiceInfo& invoice) const;
     // The picture of an invoice's page: its stored picture when the service delivers one that
-    // an image reader takes, else its face.
+    // decodes whole as the viewer decodes it, else its face.
     ExportWorkFile ReadablePicture(const InvoiceInfo& invoice) const;
     // The picture printed for an invoice: ReadablePicture for a capture kind with a stored
     // picture, else the face without asking the service.

@@ -3,6 +3,7 @@
 #include "export/ExportTargetPath.h"
 #include "export/HaruErrorHandler.h"
 #include "foundation/GbkCodec.h"
+#include "imaging/CJpegLoader.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -138,6 +139,11 @@ HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
     HPDF_Image image = nullptr;
     if (header.format == "jpeg") {
         if (!Fits(pictureBytes.size()))
+            return nullptr;
+        // libharu embeds the bytes as they are, and a reader draws the rows a cut file lacks
+        // blank; Qt's decoder below would make the same rows up.
+        if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(pictureBytes.constData()), size_t(pictureBytes.size()))
+            == CJpegLoader::Verdict::Damaged)
             return nullptr;
         image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
     } else if (header.format == "png" && WithinDecodeLimit(header.pixels) && IsWholePng(pictureBytes)) {

@@ -31,8 +31,9 @@ public:
     // clockwise when the size asks for one. JPEG bytes are embedded as they are and PNG goes
     // through libharu's own loader; any other picture Qt reads, or one of those two that
     // libharu refuses, is embedded as a JPEG of quality 80. False, and no page, when no reader
-    // accepts the bytes, libharu refuses the page, or the picture would take the document's
-    // pictures past their limit (IsFull then answers true).
+    // accepts the bytes, JPEG bytes do not decode whole as the viewer decodes them, libharu
+    // refuses the page, or the picture would take the document's pictures past their limit
+    // (IsFull then answers true).
     bool AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size);
     // True once a picture was refused for the limit of the document's pictures.
     bool IsFull() const { return m_full; }

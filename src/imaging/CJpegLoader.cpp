@@ -4,6 +4,7 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <csetjmp>
 
 #include <jpeglib.h>
@@ -14,8 +15,7 @@ namespace {
 struct DecodeErrors {
     jpeg_error_mgr manager{};
     std::jmp_buf jump{};
-    bool damaged = false;     // rows would be made up from data the file does not hold
-    bool headerRead = false;  // the decoder is past the header, in or between the scans
+    bool damaged = false;  // rows would be made up from data the file does not hold
 };
 
 [[noreturn]] void JumpOut(j_common_ptr info)
@@ -23,25 +23,35 @@ struct DecodeErrors {
     std::longjmp(reinterpret_cast<DecodeErrors*>(info->err)->jump, 1);
 }
 
-// The warnings by which the decoder says it met damaged or missing coded data and went on, making
-// up what it lacked (grey rows, zeroed coefficients) or skipping what it could not place: bits
-// needed beyond a scan's data (a cut file, also one with an end marker put back), codes no table
-// holds, bytes between the data and the next marker (bytes put into a scan, or a scan that
-// gave out early), a restart marker out of turn, a refinement scan without the scan it refines.
-// Warnings about what the file declares (an unknown JFIF version or Adobe transform), and stray
-// bytes between the header's markers, are not about the picture's data.
-bool SaysDataDamaged(int code, bool headerRead)
+// A scan that refines bits of a coefficient no scan before it sent: the bits above the refined
+// one are made up as zeros. The decoder warns as the scan starts, before it notes the scan's bits.
+// (It gives the same warning for a band sent before the DC coefficient it builds on; the DC
+// scan may still come, and whether it came is asked once the file is read.)
+bool RefinesWhatWasNeverSent(const jpeg_decompress_struct& info, int component, int coefficient)
 {
-    switch (code) {
-    case JWRN_EXTRANEOUS_DATA:
-        return headerRead;
+    return info.progressive_mode && info.coef_bits && info.Ah > 0 && component >= 0 && component < info.num_components
+        && coefficient >= info.Ss && coefficient <= info.Se && coefficient < DCTSIZE2
+        && info.coef_bits[component][coefficient] < 0;
+}
+
+// The warnings by which the decoder says it had to make up what the file does not hold and went
+// on (grey rows, zeroed coefficients): bits needed beyond a segment's data (a cut file, also one
+// with an end marker put back), codes no table holds, a restart marker out of turn, refinement
+// of a band that was never sent. Bytes it skips between coded data and the next marker (fill
+// before a restart or the end marker, junk between scans) are outside the picture's data, and
+// warnings about what the file declares (an unknown JFIF version or Adobe transform) are not
+// about its data either.
+bool SaysDataMadeUp(const jpeg_decompress_struct& info, const jpeg_error_mgr& message)
+{
+    switch (message.msg_code) {
     case JWRN_HIT_MARKER:
     case JWRN_HUFF_BAD_CODE:
     case JWRN_ARITH_BAD_CODE:
     case JWRN_MUST_RESYNC:
-    case JWRN_BOGUS_PROGRESSION:
     case JWRN_JPEG_EOF:
         return true;
+    case JWRN_BOGUS_PROGRESSION:
+        return RefinesWhatWasNeverSent(info, message.msg_parm.i[0], message.msg_parm.i[1]);
     default:
         return false;
     }
@@ -50,11 +60,10 @@ bool SaysDataDamaged(int code, bool headerRead)
 // A picture made up in part by the decoder is a failed read: the first such warning ends it.
 void StopAtDamage(j_common_ptr common, int level)
 {
-    if (level >= 0)
+    if (level >= 0 || common->is_decompressor == FALSE)
         return;
-    DecodeErrors& errors = *reinterpret_cast<DecodeErrors*>(common->err);
-    if (SaysDataDamaged(common->err->msg_code, errors.headerRead)) {
-        errors.damaged = true;
+    if (SaysDataMadeUp(*reinterpret_cast<j_decompress_ptr>(common), *common->err)) {
+        reinterpret_cast<DecodeErrors*>(common->err)->damaged = true;
         JumpOut(common);
     }
 }
@@ -186,15 +195,16 @@ struct MemorySource {
     }
 };
 
-// Whether every bit of every coefficient of every component was coded by some scan. A progressive
-// file sends its coefficients in bands and bits over many scans; one that ends (or has its end
-// marker put back) between them is decoded with the rest left zero, blurred or grey, without a
-// warning. The decoder keeps, per component and coefficient, the lowest bit received so far
-// (-1 for none); it is 0 once the coefficient is whole. A sequential file codes every coefficient
-// of the components its scans cover. Asked once the rows are read and before
-// jpeg_finish_decompress, which frees the table with the rest of the picture's memory (a file
-// of several scans is all read by then).
-bool EveryCoefficientWhole(const jpeg_decompress_struct& info, const ScanCoverage& coverage)
+// Whether every component and every coefficient band was coded by some scan. A progressive
+// file sends its coefficients in bands over many scans; one that ends (or has its end marker put
+// back) between them is decoded with the bands not sent left zero, blurred or grey, without a
+// warning. The decoder keeps, per component and coefficient, the lowest bit received so far (-1
+// for none): a band's first scan counts, while the refinement of its lower bits is the scan
+// script's choice (a script may leave them out, as the standard allows). A sequential file codes
+// every coefficient of the components its scans cover. Asked once the rows are read and before
+// jpeg_finish_decompress, which frees the table with the rest of the picture's memory (a file of
+// several scans is all read by then).
+bool EveryBandCoded(const jpeg_decompress_struct& info, const ScanCoverage& coverage)
 {
     if (!coverage.EveryComponent(info))
         return false;
@@ -204,75 +214,131 @@ bool EveryCoefficientWhole(const jpeg_decompress_struct& info, const ScanCoverag
         return false;
     for (int component = 0; component < info.num_components; ++component)
         for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
-            if (info.coef_bits[component][coefficient] != 0)
+            if (info.coef_bits[component][coefficient] < 0)
                 return false;
     return true;
 }
 
+// The rows the arithmetic decoder made up from zeros once the last scan's coded data gave out.
+// The arithmetic coder leaves out the zero bytes at the end of a scan, as the standard allows:
+// a page with a blank bottom codes it as zeros, and its data end rows before the last. Zeros
+// decoded stay what the coder saw there only when they continue a uniform area; data cut in a
+// picture's busy part decode on as noise or stripes. So the rows below the row of blocks where
+// the data gave out (past the first, which the upsampler blends with the row above) must be one
+// colour.
+struct ZeroFilledRows {
+    bool uniform = true;
+    bool seen = false;
+    JSAMPLE colour[4] = {};
+
+    // A row the decoder gave out; rows of other files, and those above the data's end, pass.
+    void Note(const jpeg_decompress_struct& info, const MemorySource& source, JDIMENSION row, const JSAMPLE* samples)
+    {
+        if (!info.arith_code || source.endScan <= 0 || source.endScan != info.input_scan_number || !uniform)
+            return;
+#if JPEG_LIB_VERSION >= 70
+        const JDIMENSION rowsPerBlockRow = JDIMENSION(info.max_v_samp_factor * info.min_DCT_v_scaled_size);
+#else
+        const JDIMENSION rowsPerBlockRow = JDIMENSION(info.max_v_samp_factor * info.min_DCT_scaled_size);
+#endif
+        if (row <= (source.endRow + 1) * rowsPerBlockRow)
+            return;
+        const int channels = qBound(1, info.output_components, 4);
+        if (!seen) {
+            std::copy(samples, samples + channels, colour);
+            seen = true;
+        }
+        for (JDIMENSION x = 0; x < info.output_width && uniform; ++x)
+            uniform = std::equal(colour, colour + channels, samples + size_t(x) * size_t(channels));
+    }
+};
+
 // Whether the rows were all decoded from the file's data, once the decoder is through;
-// coefficientsWhole is what EveryCoefficientWhole said before the end.
-bool EveryRowFromTheData(const jpeg_decompress_struct& info, const MemorySource& source, bool coefficientsWhole)
+// bandsCoded is what EveryBandCoded said before the end.
+bool EveryRowFromTheData(const jpeg_decompress_struct& info, const MemorySource& source, const ZeroFilledRows& zeroFilled,
+                         bool bandsCoded)
 {
     // The last scan's coded data gave out before its last row of blocks: the arithmetic decoder
-    // made the rest up from zeros. (Earlier scans of a progressive file may end early: the
-    // coder leaves out the zeros at the end of a scan, and the scans after it are there.)
+    // decoded the rest from zeros. That is a cut when the file ends there, or when the rows so
+    // decoded are not the uniform area the coder leaves out. (Earlier scans of a progressive
+    // file may end early the same way: the scans after them are there.)
     if (info.arith_code && source.endScan > 0 && source.endScan == info.input_scan_number
-        && source.endRow + 1 < info.total_iMCU_rows)
+        && source.endRow + 1 < info.total_iMCU_rows && (source.ranOut || !zeroFilled.uniform))
         return false;
-    return coefficientsWhole;
+    return bandsCoded;
 }
 
 // Coefficient buffers of a progressive file take two bytes a sample: twice the largest picture.
 constexpr long kMaxDecoderMemory = long(2 * CDib::kMaxBufferBytes);
 
-// Reads every row of a file whose channels have no blue-green-red form here (CMYK, YCCK) into
-// a scratch row, so that damaged data are told from data merely not taken. The row lives in the
-// decoder's own pool: the decoder may leave this frame by longjmp.
-void ReadEveryRow(jpeg_decompress_struct& info)
+// One read of JPEG bytes: the decoder's error manager, its source, and what the read so far
+// tells of the file's scans and of the rows decoded from zeros. Lives outside the frames the
+// decoder leaves by longjmp.
+struct Reading {
+    DecodeErrors errors;
+    MemorySource source;
+    ScanCoverage coverage;
+    ZeroFilledRows zeroFilled;
+
+    Reading(const uchar* data, size_t size) : source(data, size) {}
+};
+
+// Reads the next row into row; false when the decoder gave none.
+bool ReadRow(jpeg_decompress_struct& info, Reading& reading, JSAMPROW row)
+{
+    const JDIMENSION at = info.output_scanline;
+    if (jpeg_read_scanlines(&info, &row, 1) != 1)
+        return false;
+    reading.zeroFilled.Note(info, reading.source, at, row);
+    return true;
+}
+
+// Reads every row into a scratch row and keeps none: for a check of the data, and for a file
+// whose channels have no blue-green-red form here (CMYK, YCCK), so that damaged data are told
+// from data merely not taken. The row lives in the decoder's own pool: the decoder may leave
+// this frame by longjmp.
+void ReadEveryRow(jpeg_decompress_struct& info, Reading& reading)
 {
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * JDIMENSION(info.output_components), 1);
     while (info.output_scanline < info.output_height)
-        if (jpeg_read_scanlines(&info, row, 1) != 1)
+        if (!ReadRow(info, reading, row[0]))
             return;
 }
 
 // Starts the decoder on the source and reads the header. The caller's frame holds the jump the
 // decoder leaves by.
-void ReadHeader(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, ScanCoverage& coverage)
+void ReadHeader(jpeg_decompress_struct& info, Reading& reading)
 {
     jpeg_create_decompress(&info);
     info.mem->max_memory_to_use = kMaxDecoderMemory;
-    source.Attach(&info);
-    coverage.Attach(&info);
+    reading.source.Attach(&info);
+    reading.coverage.Attach(&info);
     jpeg_read_header(&info, TRUE);
-    errors.headerRead = true;
-    coverage.Note(info);  // the header ends at the first scan's start
+    reading.coverage.Note(info);  // the header ends at the first scan's start
 }
 
 // Finishes a decoder whose rows were all read; whether every row came from the file's data.
-bool FinishFromTheData(jpeg_decompress_struct& info, DecodeErrors& errors, const MemorySource& source,
-                       const ScanCoverage& coverage)
+bool FinishFromTheData(jpeg_decompress_struct& info, Reading& reading)
 {
-    const bool coefficientsWhole = EveryCoefficientWhole(info, coverage);
+    const bool bandsCoded = EveryBandCoded(info, reading.coverage);
     jpeg_finish_decompress(&info);
-    errors.damaged = !EveryRowFromTheData(info, source, coefficientsWhole);
-    return !errors.damaged;
+    reading.errors.damaged = !EveryRowFromTheData(info, reading.source, reading.zeroFilled, bandsCoded);
+    return !reading.errors.damaged;
 }
 
 // No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, ScanCoverage& coverage, bool keepGrey,
-            CDib& image)
+bool Decode(jpeg_decompress_struct& info, Reading& reading, bool keepGrey, CDib& image)
 {
-    if (setjmp(errors.jump))
+    if (setjmp(reading.errors.jump))
         return false;
-    ReadHeader(info, errors, source, coverage);
+    ReadHeader(info, reading);
     // Other channel counts (CMYK, YCCK) have no faithful blue-green-red form here; their data are
     // still read through, to tell a damaged file.
     if (info.num_components != 1 && info.num_components != 3) {
         if (info.num_components == 4 && jpeg_start_decompress(&info)) {
-            ReadEveryRow(info);
-            FinishFromTheData(info, errors, source, coverage);
+            ReadEveryRow(info, reading);
+            FinishFromTheData(info, reading);
         }
         return false;
     }
@@ -281,48 +347,44 @@ bool Decode(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& so
     if (!image.Create(int(info.image_width), int(info.image_height), grey ? 8 : 24, CJpegLoader::kDpi))
         return false;
     jpeg_start_decompress(&info);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = image.GetRow(int(info.output_scanline));
-        if (jpeg_read_scanlines(&info, &row, 1) != 1)
+    while (info.output_scanline < info.output_height)
+        if (!ReadRow(info, reading, image.GetRow(int(info.output_scanline))))
             return false;
-    }
-    return FinishFromTheData(info, errors, source, coverage);
+    return FinishFromTheData(info, reading);
 }
 
 // Reads every coded block at an eighth of the size and keeps no row: the entropy-coded data are
 // all read, so a cut or broken file is told as surely as by a whole decode, at a fraction of the
 // work. No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool CheckRows(jpeg_decompress_struct& info, DecodeErrors& errors, MemorySource& source, ScanCoverage& coverage)
+bool CheckRows(jpeg_decompress_struct& info, Reading& reading)
 {
-    if (setjmp(errors.jump))
+    if (setjmp(reading.errors.jump))
         return false;
-    ReadHeader(info, errors, source, coverage);
+    ReadHeader(info, reading);
     const bool taken = info.num_components == 1 || info.num_components == 3;
     info.scale_num = 1;
     info.scale_denom = 8;
     if (!jpeg_start_decompress(&info))
         return false;
-    ReadEveryRow(info);
+    ReadEveryRow(info, reading);
     if (info.output_scanline < info.output_height)
         return false;
-    return FinishFromTheData(info, errors, source, coverage) && taken;
+    return FinishFromTheData(info, reading) && taken;
 }
 
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
-// with the decoder, the source and the error manager made here, and says whether it was whole.
+// with the decoder and the reading made here, and says whether it was whole.
 template <class Run>
 CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
 {
     jpeg_decompress_struct info{};
-    DecodeErrors errors;
-    info.err = jpeg_std_error(&errors.manager);
-    errors.manager.error_exit = JumpOut;
-    errors.manager.emit_message = StopAtDamage;
-    MemorySource source(data, size);
-    ScanCoverage coverage;
-    const bool whole = run(info, errors, source, coverage);
+    Reading reading(data, size);
+    info.err = jpeg_std_error(&reading.errors.manager);
+    reading.errors.manager.error_exit = JumpOut;
+    reading.errors.manager.emit_message = StopAtDamage;
+    const bool whole = run(info, reading);
     // A file that ended before its picture was through holds no whole picture for anyone.
-    const bool damaged = errors.damaged || (!whole && source.ranOut);
+    const bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
     jpeg_destroy_decompress(&info);
     return whole ? CJpegLoader::Verdict::Decoded
                  : damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
@@ -330,9 +392,8 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
 
 CJpegLoader::Verdict DecodeFrom(const uchar* data, size_t size, bool keepGrey, CDib& image)
 {
-    const CJpegLoader::Verdict verdict = RunDecoder(data, size, [&](auto& info, auto& errors, auto& source, auto& coverage) {
-        return Decode(info, errors, source, coverage, keepGrey, image);
-    });
+    const CJpegLoader::Verdict verdict
+        = RunDecoder(data, size, [&](auto& info, auto& reading) { return Decode(info, reading, keepGrey, image); });
     if (verdict != CJpegLoader::Verdict::Decoded)
         image.Free();
     return verdict;

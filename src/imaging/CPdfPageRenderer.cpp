@@ -137,6 +137,17 @@ ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& 
     return ScannedJpeg::Kept;
 }
 
+// Whether every JPEG the page draws holds its picture whole: Poppler draws a damaged one with
+// the rows it lacks left blank.
+bool PageJpegsWhole(PDFDoc& document, int page)
+{
+    for (const QByteArray& jpeg : CEmbeddedPageJpeg::EveryJpeg(document, page))
+        if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
+            == CJpegLoader::Verdict::Damaged)
+            return false;
+    return true;
+}
+
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG.
 ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
 {
@@ -210,7 +221,7 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
                                                                  : ScannedJpeg::NotOne;
     if (scan == ScannedJpeg::Damaged || scan == ScannedJpeg::NotWritten)
         return 0;
-    if (scan == ScannedJpeg::NotOne && !RenderAndSave(document, page, size, imagePath))
+    if (scan == ScannedJpeg::NotOne && (!PageJpegsWhole(document, page) || !RenderAndSave(document, page, size, imagePath)))
         return 0;
     pageCount = count;
     return 1;
@@ -224,18 +235,15 @@ bool CPdfPageRenderer::OpensWithPages(const QString& pdfPath)
     return document && !document->isLocked() && document->numPages() >= 1;
 }
 
-bool CPdfPageRenderer::ScannedPagesWhole(const QString& pdfPath)
+bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath)
 {
     const GlobalParamsIniter popplerSettings(IgnorePopplerError);
     PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
     if (!document.isOk())
         return false;
-    for (int page = 1; page <= document.getNumPages(); ++page) {
-        const QSize size = RenderedSize(document, page);
-        QByteArray jpeg;
-        if (!size.isEmpty() && FindScannedJpeg(document, page, size, jpeg) == ScannedJpeg::Damaged)
+    for (int page = 1; page <= document.getNumPages(); ++page)
+        if (!PageJpegsWhole(document, page))
             return false;
-    }
     return true;
 }
 

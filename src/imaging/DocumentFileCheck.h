@@ -6,14 +6,16 @@
 
 class DocumentFileCheck {
 public:
-    // True for a PDF that opens, unlocked, with at least one page, whose pages that are one
-    // scanned JPEG each hold that JPEG whole (as the viewer shows them); for an OFD package (a
-    // zip) whose "OFD.xml" reads as XML to its end and whose every member inflates whole, its
-    // CRC matching; and for any file not judged here.
+    // True for a PDF that opens, unlocked, with at least one page, every JPEG picture of whose
+    // pages is whole as the viewer decodes it, whatever its size and colours; for an OFD package
+    // (a zip) that holds "OFD.xml", whose every member inflates whole, its CRC matching, whose
+    // every XML member reads as XML to its end and whose every picture member decodes as the
+    // viewer decodes it; and for any file not judged here.
     static bool Opens(const QString& path);
 
     static bool OfdOpens(const QString& path);
 
-    // How many bytes an OFD's entry may inflate to while it is read.
+    // How many bytes the members of an OFD package may inflate to, all together, while it is
+    // checked: reading stops with a refusal once they pass it.
     static constexpr qint64 kOfdInflateBudget = qint64(64) << 20;
 };

@@ -51,7 +51,7 @@ bool ZipArchive::contains(const QString& member) const
     return m_zip && zip_name_locate(m_zip, member.toUtf8().constData(), ZIP_FL_NOCASE) >= 0;
 }
 
-bool ZipArchive::readEveryMember(QString& error)
+bool ZipArchive::readEveryMember(QString& error, const MemberCheck& onMember)
 {
     if (!m_zip) {
         error = QStringLiteral("no archive");
@@ -68,6 +68,7 @@ bool ZipArchive::readEveryMember(QString& error)
             return false;
         }
         // libzip compares the CRC once the last byte was read.
+        QByteArray bytes;
         for (;;) {
             const zip_int64_t read = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
             if (read < 0) {
@@ -81,7 +82,11 @@ bool ZipArchive::readEveryMember(QString& error)
                 error = QStringLiteral("%1: content too large").arg(member);
                 return false;
             }
+            if (onMember)
+                bytes.append(chunk.constData(), qsizetype(read));
         }
+        if (onMember && !onMember(member, bytes, error))
+            return false;
     }
     return true;
 }

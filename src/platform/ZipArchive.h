@@ -3,6 +3,7 @@
 // Every byte inflated counts against one budget for the whole package, so a zip bomb ends in
 // an error instead of exhausting memory or time.
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 
@@ -26,8 +27,10 @@ public:
     bool contains(const QString& member) const;
     // Inflates every member to its end, each checked against its CRC; false with a reason naming
     // the first member that is damaged, cannot be read (encrypted, unknown method) or goes
-    // over the budget.
-    bool readEveryMember(QString& error);
+    // over the budget. onMember, when given, is handed each member's bytes once they passed
+    // their CRC and returns false (having set error) to stop.
+    using MemberCheck = std::function<bool(const QString& member, const QByteArray& bytes, QString& error)>;
+    bool readEveryMember(QString& error, const MemberCheck& onMember = {});
     // Inflates the member through an XML reader and calls onToken after every token; onToken
     // returns false to stop (having set error). False when the member is missing, damaged,
     // over the budget or not well-formed XML, or when onToken stopped.

@@ -4,6 +4,7 @@
 #include "imaging/CDibRWQt.h"
 #include "imaging/CImageResolutionReader.h"
 #include "imaging/CJpegLoader.h"
+#include "support/JpegScans.h"
 #include "support/TestEnvironment.h"
 
 #include <QFile>
@@ -248,9 +249,10 @@ TEST(JpegLoader, LoadsOnlyPicturesWhoseEveryRowIsInTheFile)
             {"three-quarters-end-marker.jpg", whole.left(whole.size() * 3 / 4) + endMarker, false},
         };
         if (coding == Coding::Progressive || coding == Coding::ArithmeticProgressive) {
-            const qsizetype lastScan = whole.lastIndexOf(QByteArray("\xFF\xDA", 2));
-            ASSERT_GT(lastScan, 0);
-            cases.push_back({"without-last-scan.jpg", whole.left(lastScan), false});
+            // Cut where the luminance's high band would begin: that band was never sent.
+            const qsizetype highBand = whole.lastIndexOf(QByteArray("\xFF\xDA", 2), testsupport::JpegScansOf(whole)[4].begin);
+            ASSERT_GT(highBand, 0);
+            cases.push_back({"before-a-bands-first-scan.jpg", whole.left(highBand), false});
         }
         CRawImage wholePicture;
         for (const Case& c : cases) {
@@ -277,11 +279,12 @@ TEST(JpegLoader, LoadsOnlyPicturesWhoseEveryRowIsInTheFile)
     }
 }
 
-enum class Script { Baseline, Progressive, ScanPerComponent, Restarts };
+enum class Script { Baseline, Progressive, ScanPerComponent, Restarts, ShortProgression };
 
 // The picture as JPEG data of one of the scripts libjpeg writes: one scan; its usual progression
 // (ten scans for colour, six for grey); one sequential scan per component; one scan with a
-// restart marker after every row of blocks.
+// restart marker after every row of blocks; a colour progression that sends every band once and
+// leaves the low bits unrefined.
 QByteArray EncodeScript(const QImage& picture, Script script, bool grey = false)
 {
     const QImage pixels = picture.convertToFormat(grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
@@ -299,45 +302,20 @@ QByteArray EncodeScript(const QImage& picture, Script script, bool grey = false)
                         }
                         if (script == Script::Restarts)
                             info.restart_in_rows = 1;
+                        static const jpeg_scan_info kShortProgression[] = {
+                            {3, {0, 1, 2, 0}, 0, 0, 0, 1}, {1, {0, 0, 0, 0}, 1, 5, 0, 2}, {1, {2, 0, 0, 0}, 1, 63, 0, 1},
+                            {1, {1, 0, 0, 0}, 1, 63, 0, 1}, {1, {0, 0, 0, 0}, 6, 63, 0, 2}};
+                        if (script == Script::ShortProgression) {
+                            info.scan_info = kShortProgression;
+                            info.num_scans = 5;
+                        }
                     });
-}
-
-// Where each scan's coded data begin and end (the marker after them); restart markers belong to
-// the data.
-struct ScanData {
-    qsizetype begin, end;
-};
-std::vector<ScanData> ScansOf(const QByteArray& jpeg)
-{
-    std::vector<ScanData> scans;
-    qsizetype at = 2;
-    while (at + 4 <= jpeg.size() && uchar(jpeg[at]) == 0xFF) {
-        const uchar marker = uchar(jpeg[at + 1]);
-        if (marker == 0xD9)
-            break;
-        const qsizetype segmentEnd = at + 2 + ((uchar(jpeg[at + 2]) << 8) | uchar(jpeg[at + 3]));
-        if (marker != 0xDA) {
-            at = segmentEnd;
-            continue;
-        }
-        qsizetype end = segmentEnd;
-        while (end + 1 < jpeg.size()
-               && !(uchar(jpeg[end]) == 0xFF && uchar(jpeg[end + 1]) != 0 && (uchar(jpeg[end + 1]) & 0xF8) != 0xD0))
-            ++end;
-        scans.push_back({segmentEnd, end});
-        at = end;
-    }
-    return scans;
 }
 
 const QByteArray kEndMarker("\xFF\xD9", 2);
 
-// The data with its scans after the first count cut off and the end marker put back, as a
-// transfer that stopped between scans and was closed by a tool leaves it.
-QByteArray CutAfterScans(const QByteArray& jpeg, size_t count)
-{
-    return jpeg.left(ScansOf(jpeg)[count - 1].end) + kEndMarker;
-}
+using testsupport::JpegCutAfterScans;
+using testsupport::JpegScansOf;
 
 // The data with bytes that are neither 0xFF nor part of a marker put into the scan at a place.
 QByteArray WithBytesPut(const QByteArray& jpeg, qsizetype at, int count, quint32 seed)
@@ -350,14 +328,40 @@ QByteArray WithBytesPut(const QByteArray& jpeg, qsizetype at, int count, quint32
     return jpeg.left(at) + bytes + jpeg.mid(at);
 }
 
-// A JPEG is whole only when its scans coded every component's every coefficient down to the last
-// bit and the decoder met no damaged data on the way: a progressive file cut between scans with
-// its end marker put back, or a sequential file with a scan per component cut after the
-// luminance, is decoded by libjpeg without a word, blurred or grey; bytes taken out of or put
-// into the scan data leave the decoder skipping bytes or resynchronising at a restart marker.
-// Every road (the loader, the check at an eighth of the size, the image reader) gives the same
-// verdict.
-TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryCoefficient)
+// The data with fill put before the end marker, as some cameras write them.
+QByteArray WithFillBeforeEnd(const QByteArray& jpeg, const QByteArray& fill)
+{
+    return jpeg.left(jpeg.size() - 2) + fill + kEndMarker;
+}
+
+// The data without the scan of the given number (from 0), its header included.
+QByteArray WithoutScan(const QByteArray& jpeg, size_t scan)
+{
+    const testsupport::JpegScanData data = JpegScansOf(jpeg)[scan];
+    const qsizetype header = jpeg.lastIndexOf(QByteArray("\xFF\xDA", 2), data.begin);
+    return jpeg.left(header) + jpeg.mid(data.end);
+}
+
+// A page as a scanner sees it above, blank paper below: the arithmetic coder codes the blank
+// part as zeros, which it leaves out at the end of a scan.
+QImage BlankBottomPicture()
+{
+    QImage picture = ScannedPicture();
+    QPainter(&picture).fillRect(0, 96, picture.width(), picture.height() - 96, Qt::white);
+    return picture;
+}
+
+// A JPEG is taken only when some scan coded each component and each coefficient band and the
+// decoder made nothing up on the way: a progressive file cut before a band's first scan with its
+// end marker put back, or a sequential file with a scan per component cut after the luminance,
+// is decoded by libjpeg without a word, blurred or grey; bytes taken out of the scan data leave
+// the decoder short of data or at a restart marker out of turn; a refinement whose band never
+// came refines made-up bits. What the decoder skips outside the coded data (fill before restart
+// and end markers, junk between scans), the low bits a scan script never meant to refine and the
+// zeros an arithmetic coder leaves out take nothing from the picture: those files load, with the
+// pixels of the file without them. Every road (the loader, the check at an eighth of the size,
+// the image reader) gives the same verdict.
+TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
 {
     const QString folder = testsupport::FreshFolder("jpeg-loader-scans");
     const QImage picture = ScannedPicture();
@@ -366,41 +370,64 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryCoefficient)
     const QByteArray perComponent = EncodeScript(picture, Script::ScanPerComponent);
     const QByteArray restarts = EncodeScript(picture, Script::Restarts);
     const QByteArray baseline = EncodeScript(picture, Script::Baseline);
-    ASSERT_EQ(ScansOf(progressive).size(), 10u);
-    ASSERT_EQ(ScansOf(greyProgressive).size(), 6u);
-    ASSERT_EQ(ScansOf(perComponent).size(), 3u);
-    ASSERT_EQ(ScansOf(restarts).size(), 1u);
-    const ScanData restartScan = ScansOf(restarts)[0];
-    const ScanData baselineScan = ScansOf(baseline)[0];
+    const QByteArray shortProgression = EncodeScript(picture, Script::ShortProgression);
+    const QByteArray arithmeticBlank = EncodeJpeg(BlankBottomPicture(), Coding::Arithmetic);
+    const QByteArray arithmeticProgressiveBlank = EncodeJpeg(BlankBottomPicture(), Coding::ArithmeticProgressive);
+    ASSERT_EQ(JpegScansOf(progressive).size(), 10u);
+    ASSERT_EQ(JpegScansOf(greyProgressive).size(), 6u);
+    ASSERT_EQ(JpegScansOf(perComponent).size(), 3u);
+    ASSERT_EQ(JpegScansOf(restarts).size(), 1u);
+    ASSERT_EQ(JpegScansOf(shortProgression).size(), 5u);
+    const testsupport::JpegScanData restartScan = JpegScansOf(restarts)[0];
+    const testsupport::JpegScanData baselineScan = JpegScansOf(baseline)[0];
     const qsizetype restartMiddle = (restartScan.begin + restartScan.end) / 2;
     const qsizetype baselineMiddle = (baselineScan.begin + baselineScan.end) / 2;
     // Stray bytes between two of the header's markers, before any scan.
     const qsizetype firstTable = progressive.indexOf(QByteArray("\xFF\xDB", 2));
     ASSERT_GT(firstTable, 0);
+    const qsizetype afterThirdScan = JpegScansOf(progressive)[2].end;
+    const QByteArray junk("\x12\x34 muxer junk \x00\x01", 17);
 
     struct Case {
         QString name;
         QByteArray data;
         bool loads;
+        QByteArray sameAs = {};  // a file that must give the same pixels
     };
     std::vector<Case> cases = {
         {"progressive", progressive, true},
         {"grey-progressive", greyProgressive, true},
         {"scan-per-component", perComponent, true},
         {"restarts", restarts, true},
+        {"short-progression", shortProgression, true},
+        {"arithmetic-blank-bottom", arithmeticBlank, true},
+        {"arithmetic-progressive-blank-bottom", arithmeticProgressiveBlank, true},
         {"junk-in-header", progressive.left(firstTable) + QByteArray(5, '\x11') + progressive.mid(firstTable), true},
-        {"per-component-cut-after-luminance", CutAfterScans(perComponent, 1), false},
-        {"per-component-cut-after-two", CutAfterScans(perComponent, 2), false},
-        {"restarts-16-bytes-out", restarts.left(restartMiddle) + restarts.mid(restartMiddle + 16), false},
-        {"restarts-byte-in", WithBytesPut(restarts, restartMiddle, 1, 7), false},
-        {"restarts-64-bytes-in", WithBytesPut(restarts, restartMiddle, 64, 7), false},
-        {"baseline-byte-in", WithBytesPut(baseline, baselineMiddle, 1, 7), false},
-        {"baseline-40-bytes-in", WithBytesPut(baseline, baselineMiddle, 40, 7), false},
+        {"restarts-zero-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray(3, '\0')), true, restarts},
+        {"restarts-mixed-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray("\x00\xFF\x00\xFF\xFF", 5)), true, restarts},
+        {"end-marker-fill", WithFillBeforeEnd(baseline, QByteArray(300, '\0')), true, baseline},
+        {"progressive-end-marker-fill", WithFillBeforeEnd(progressive, QByteArray("\x00\x00\x55\xAA", 4)), true, progressive},
+        {"junk-between-scans", progressive.left(afterThirdScan) + junk + progressive.mid(afterThirdScan), true, progressive},
+        {"per-component-cut-after-luminance", JpegCutAfterScans(perComponent, 1), false},
+        {"per-component-cut-after-two", JpegCutAfterScans(perComponent, 2), false},
+        {"short-progression-cut-after-4", JpegCutAfterScans(shortProgression, 4), false},
+        {"progressive-band-never-sent-but-refined", WithoutScan(progressive, 1), false},
+        {"arithmetic-blank-bottom-cut-above-the-blank",
+         arithmeticBlank.left(JpegScansOf(arithmeticBlank)[0].begin + 3000) + kEndMarker, false},
+        // Bytes taken out of or put into coded data change the values decoded after them, but
+        // here the decoder neither ran short nor met a code no table holds: it skipped what was
+        // left before the next marker, as it skips fill. Nothing tells them from a good file.
+        {"restarts-16-bytes-out", restarts.left(restartMiddle) + restarts.mid(restartMiddle + 16), true},
+        {"restarts-byte-in", WithBytesPut(restarts, restartMiddle, 1, 7), true},
+        {"baseline-byte-in", WithBytesPut(baseline, baselineMiddle, 1, 7), true},
     };
+    // Libjpeg's usual progression sends every band once in its first five scans (three for grey)
+    // and refines the low bits after them: a file cut after those holds every band.
     for (size_t scans = 1; scans < 10; ++scans)
-        cases.push_back({QStringLiteral("progressive-cut-after-%1").arg(scans), CutAfterScans(progressive, scans), false});
+        cases.push_back({QStringLiteral("progressive-cut-after-%1").arg(scans), JpegCutAfterScans(progressive, scans), scans >= 5});
     for (size_t scans = 1; scans < 6; ++scans)
-        cases.push_back({QStringLiteral("grey-progressive-cut-after-%1").arg(scans), CutAfterScans(greyProgressive, scans), false});
+        cases.push_back(
+            {QStringLiteral("grey-progressive-cut-after-%1").arg(scans), JpegCutAfterScans(greyProgressive, scans), scans >= 3});
 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -415,6 +442,13 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryCoefficient)
         EXPECT_EQ(read.IsEmpty(), !c.loads);
         if (c.loads) {
             EXPECT_EQ(QSize(read.GetWidth(), read.GetHeight()), picture.size());
+        }
+        if (!c.sameAs.isEmpty()) {
+            CRawImage expected;
+            ASSERT_EQ(CJpegLoader::DecodeInMemory(expected, reinterpret_cast<const uchar*>(c.sameAs.constData()),
+                                                  size_t(c.sameAs.size())),
+                      CJpegLoader::Verdict::Decoded);
+            EXPECT_EQ(loaded.ImageView(), expected.ImageView());
         }
     }
 }

@@ -2,11 +2,14 @@
 #include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 #include "support/FileBytes.h"
 #include "support/InvoiceTextPdf.h"
+#include "support/JpegScans.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
@@ -296,7 +299,7 @@ TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
         int count = 0;
         ASSERT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 1) << c.name;
         EXPECT_EQ(count, 1) << c.name;
-        EXPECT_TRUE(CPdfPageRenderer::ScannedPagesWhole(pdf)) << c.name;
+        EXPECT_TRUE(CPdfPageRenderer::PagePicturesWhole(pdf)) << c.name;
         const QByteArray written = testsupport::ReadAll(out);
         EXPECT_EQ(written == CEmbeddedPageJpeg::WithDensity(c.jpeg, c.size, 300), c.kept) << c.name;
         CRawImage image;
@@ -307,25 +310,53 @@ TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
     }
 }
 
-// A page that is one scanned JPEG is checked as any picture before it is kept: a cut scan, with
-// or without its end marker put back, also a progressive one cut between its scans, gives no page
-// picture at all.
-TEST(PdfPageToImage, ScannedPageWhoseJpegIsCutGivesNoPicture)
+// The scan as grey JPEG data.
+QByteArray GreyJpeg(const QByteArray& scan)
+{
+    QByteArray grey;
+    QBuffer buffer(&grey);
+    buffer.open(QIODevice::WriteOnly);
+    QImage::fromData(scan).convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 85);
+    return grey;
+}
+
+// Every JPEG on a page is checked as any picture before the page is kept or drawn, whatever its
+// resolution and colours: a cut scan, with or without its end marker put back, also a
+// progressive one cut before a band's first scan, gives no page picture at all, and the document
+// is not whole. The same scans whole, and one whose scanner put fill before its restart markers,
+// give their page.
+TEST(PdfPageToImage, APageWhoseJpegIsCutGivesNoPicture)
 {
     const QString folder = testsupport::FreshFolder("pdf-cut-scan");
     const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
-    const QByteArray half = scan.left(scan.size() / 2);
+    const QByteArray scan200 = testsupport::ScanJpeg(1654, 2339, 0);
+    const QByteArray grey = GreyJpeg(scan);
+    const QByteArray grey200 = GreyJpeg(scan200);
+    const QByteArray endMarker("\xFF\xD9", 2);
+    const auto half = [](const QByteArray& jpeg) { return jpeg.left(jpeg.size() / 2); };
     const QByteArray oneScan = testsupport::ProgressiveJpegCutAfterScans(scan, 1);
     ASSERT_FALSE(oneScan.isEmpty());
-    for (const QByteArray& jpeg : {half, half + QByteArray("\xFF\xD9", 2), oneScan}) {
-        const QString pdf = WriteFile(folder + "/cut.pdf", ScanPagePdf(595, 842, jpeg, false));
-        const QString out = folder + "/cut.jpg";
-        QFile::remove(out);
+    const QByteArray padded = testsupport::JpegWithFillBeforeRestarts(testsupport::JpegWithRestarts(scan), QByteArray(4, '\0'));
+    struct Case {
+        const char* name;
+        QByteArray jpeg;
+        bool whole;
+    };
+    for (const Case& c : {Case{"300dpi", scan, true}, Case{"300dpi-restart-fill", padded, true}, Case{"200dpi", scan200, true},
+                          Case{"grey", grey, true}, Case{"grey-200dpi", grey200, true}, Case{"300dpi-half", half(scan), false},
+                          Case{"300dpi-half-end-marker", half(scan) + endMarker, false}, Case{"300dpi-one-scan", oneScan, false},
+                          Case{"200dpi-half-end-marker", half(scan200) + endMarker, false},
+                          Case{"grey-half-end-marker", half(grey) + endMarker, false},
+                          Case{"grey-200dpi-half", half(grey200), false}}) {
+        SCOPED_TRACE(c.name);
+        const QString pdf = WriteFile(folder + "/" + c.name + ".pdf", ScanPagePdf(595, 842, c.jpeg, false));
+        const QString out = folder + "/" + c.name + ".jpg";
         int count = -1;
-        EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), 0);
-        EXPECT_EQ(count, -1);
-        EXPECT_FALSE(QFile::exists(out));
-        EXPECT_FALSE(CPdfPageRenderer::ScannedPagesWhole(pdf));
+        EXPECT_EQ(CPdfPageRenderer::PdfPageToImage(pdf, out, count, 1), c.whole ? 1 : 0);
+        EXPECT_EQ(count, c.whole ? 1 : -1);
+        EXPECT_EQ(QFile::exists(out), c.whole);
+        EXPECT_EQ(CPdfPageRenderer::PagePicturesWhole(pdf), c.whole);
+        EXPECT_EQ(DocumentFileCheck::Opens(pdf), c.whole);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "support/FileBytes.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/JpegScans.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
@@ -314,29 +315,52 @@ qsizetype MemberDataOffset(const QByteArray& zip, const QByteArray& name)
     return -1;
 }
 
-// The capture road takes a document only when the viewer would show it: a scan PDF whose page is
-// one JPEG that is cut (inside a scan, or between the scans of a progressive picture, the end
-// marker put back) is what the viewer shows as damaged, and an OFD package one of whose members
-// does not inflate whole is as unreadable as a torn main document, its central directory and
-// "OFD.xml" whole notwithstanding. Both are named in the summary and nothing of them is sent.
+// The scan as grey JPEG data.
+QByteArray GreyJpeg(const QByteArray& scan)
+{
+    QByteArray grey;
+    QBuffer buffer(&grey);
+    buffer.open(QIODevice::WriteOnly);
+    QImage::fromData(scan).convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 85);
+    return grey;
+}
+
+// The capture road takes a document only when the viewer would show it: a scan PDF whose page
+// JPEG is cut (inside a scan, or before a band's first scan of a progressive picture, the end
+// marker put back), whatever its resolution and colours, is what the viewer shows as damaged;
+// an OFD package one of whose members does not inflate whole, whose page is cut XML or whose
+// picture is a cut JPEG is as unreadable as a torn main document, its central directory and
+// "OFD.xml" whole notwithstanding. Each is named in the summary and nothing of them is sent,
+// while their whole counterparts, and a scan whose scanner put fill before its restart markers,
+// are sent.
 TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
 {
     imageHost(CaptureFamily::PurchasePage);
+    const QByteArray endMarker("\xFF\xD9", 2);
     const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
-    const QByteArray cutScan = scan.left(scan.size() / 2) + QByteArray("\xFF\xD9", 2);
+    const QByteArray cutScan = scan.left(scan.size() / 2) + endMarker;
     const QByteArray threeScans = testsupport::ProgressiveJpegCutAfterScans(scan, 3);
     ASSERT_FALSE(threeScans.isEmpty());
+    const QByteArray padded = testsupport::JpegWithFillBeforeRestarts(testsupport::JpegWithRestarts(scan), QByteArray(4, '\0'));
+    const QByteArray scan200 = testsupport::ScanJpeg(1654, 2339, 0);
+    const QByteArray grey = GreyJpeg(scan200);
 
     const QByteArray page = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
         + QByteArray("<ofd:TextObject ID=\"7\" Boundary=\"10 10 80 6\" Font=\"3\" Size=\"3.5\"><ofd:TextCode X=\"0\" Y=\"3\">goods</ofd:TextCode></ofd:TextObject>")
               .repeated(60)
         + "</ofd:Content></ofd:Page>";
     const QString pageName = QStringLiteral("Doc_0/Pages/Page_0/Content.xml");
-    const QString goodOfd = folder + QStringLiteral("/good.ofd");
-    ASSERT_TRUE(testsupport::HandMadeXlsx()
-                    .member(QStringLiteral("OFD.xml"), "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"/>")
-                    .member(pageName, page)
-                    .write(goodOfd));
+    const QString pictureName = QStringLiteral("Doc_0/Res/Image_1.jpg");
+    const auto ofd = [&](const QString& name, const QByteArray& pageXml, const QByteArray& picture) {
+        const QString path = folder + u'/' + name;
+        EXPECT_TRUE(testsupport::HandMadeXlsx()
+                        .member(QStringLiteral("OFD.xml"), "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"/>")
+                        .member(pageName, pageXml)
+                        .member(pictureName, picture)
+                        .write(path));
+        return path;
+    };
+    const QString goodOfd = ofd(QStringLiteral("good.ofd"), page, scan200);
     QByteArray package = testsupport::ReadAll(goodOfd);
     const qsizetype pageData = MemberDataOffset(package, pageName.toUtf8());
     ASSERT_GT(pageData, 0);
@@ -345,16 +369,23 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
 
     messages.queueAnswer(platform::AnswerOk);
     picker.queueOpen({file(QStringLiteral("scan.pdf"), ScanPdf(scan)), file(QStringLiteral("cut-scan.pdf"), ScanPdf(cutScan)),
-                      file(QStringLiteral("three-scans.pdf"), ScanPdf(threeScans)), goodOfd,
-                      file(QStringLiteral("damaged-page.ofd"), package)});
+                      file(QStringLiteral("three-scans.pdf"), ScanPdf(threeScans)), file(QStringLiteral("padded.pdf"), ScanPdf(padded)),
+                      file(QStringLiteral("scan-200dpi.pdf"), ScanPdf(scan200)),
+                      file(QStringLiteral("cut-200dpi.pdf"), ScanPdf(scan200.left(scan200.size() / 2) + endMarker)),
+                      file(QStringLiteral("grey.pdf"), ScanPdf(grey)),
+                      file(QStringLiteral("cut-grey.pdf"), ScanPdf(grey.left(grey.size() / 2))), goodOfd,
+                      file(QStringLiteral("damaged-page.ofd"), package),
+                      ofd(QStringLiteral("cut-page.ofd"), page.left(page.size() / 2), scan200),
+                      ofd(QStringLiteral("cut-picture.ofd"), page, scan200.left(scan200.size() / 2) + endMarker)});
     controller->OnBnClickedImageFiles();
     ASSERT_TRUE(waitForWorkers());
 
     std::set<std::string> sent;
     for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
         sent.insert(name);
-    EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "good.ofd"}));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf,three-scans.pdf,damaged-page.ofd,发票上传失败！")});
+    EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "padded.pdf", "scan-200dpi.pdf", "grey.pdf", "good.ofd"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf,three-scans.pdf,cut-200dpi.pdf,cut-grey.pdf,damaged-page.ofd,"
+                                                           "cut-page.ofd,cut-picture.ofd,发票上传失败！")});
 }
 
 TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)

@@ -5,6 +5,7 @@
 // costs to decode and encode.
 
 #include "support/HaruPdfBytes.h"
+#include "support/JpegScans.h"
 
 #include <QBuffer>
 #include <QFont>
@@ -68,11 +69,7 @@ inline QByteArray ProgressiveJpegCutAfterScans(const QByteArray& jpeg, int scans
         if (!writer.write(QImage::fromData(jpeg)))
             return {};
     }
-    qsizetype next = -1;
-    for (int scan = 0; scan <= scans; ++scan)
-        if ((next = progressive.indexOf(QByteArray("\xFF\xDA", 2), next + 1)) < 0)
-            return {};
-    return progressive.left(next) + QByteArray("\xFF\xD9", 2);
+    return JpegCutAfterScans(progressive, size_t(scans));
 }
 
 }  // namespace testsupport

@@ -157,11 +157,6 @@ QIODevice* OutputFile::device()
     return m_pending.get();
 }
 
-QString OutputFile::descriptorPath() const
-{
-    return m_pending ? QString::fromLatin1(DescriptorLink(m_descriptor)) : QString();
-}
-
 bool OutputFile::Place(const QByteArray& name)
 {
     const char* target = name.constData();

@@ -6,7 +6,7 @@
 // when the program dies while writing). Every write goes through the descriptor the file was
 // made with; no name is opened again, so a link placed on the way leads nowhere.
 // A file the user keeps, or the program reads back as its state, is synced to disk before it
-// replaces the old one. A scratch file in the private temporary folder (previews, downloads about
+// takes its name. A scratch file in the private temporary folder (previews, downloads about
 // to be shown or sent on) is not: losing it in a crash costs nothing, while a sync costs
 // milliseconds for every page.
 // The commit puts the file at the directory entry itself, never follows a link there, and
@@ -52,9 +52,6 @@ public:
     qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
     // The device to hand to writers such as QImageWriter; valid once open() succeeded.
     QIODevice* device();
-    // A name that opens the file being written, not the target (its descriptor's entry under
-    // /proc), for a library that writes only to a file it opens itself; empty unless open.
-    QString descriptorPath() const;
     // Gives the written file the target's name; false on any failure, with the target as it was,
     // and false also when the name holds another writer's file once ours was placed (that writer
     // replaced ours, and its file stays).

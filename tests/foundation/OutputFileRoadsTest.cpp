@@ -7,6 +7,7 @@
 #include "foundation/NewFilePermissions.h"
 #include "foundation/OutputFile.h"
 #include "foundation/RenameWithoutReplacing.h"
+#include "support/FatMount.h"
 #include "support/FileSystemWithout.h"
 #include "support/TestEnvironment.h"
 
@@ -188,4 +189,26 @@ TEST(RenameWithoutReplacing, AFirstNameThatCannotBeRemovedFailsTheMoveWithoutASe
     EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("work")});
     EXPECT_EQ(Contents(QFile::decodeName(work)), "ours");
     EXPECT_FALSE(QFile::exists(QFile::decodeName(target)));
+}
+
+// The same on a real FAT file system through FUSE, the calls answered by the kernel.
+TEST(OutputFileRoads, SavesOntoAFatFileSystemThroughFuse)
+{
+    const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("output-fat")));
+    if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
+    const QString target = fat.point() + QStringLiteral("/export.pdf");
+    for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
+        QString reason;
+        EXPECT_TRUE(Save(target, atTarget, FileSystemCalls::Kernel(), &reason)) << reason.toStdString();
+        EXPECT_EQ(Contents(target), "ours");
+    }
+    ASSERT_TRUE(Write(target, "old"));
+    QString reason;
+    EXPECT_TRUE(Save(target, AtTarget::Replace, FileSystemCalls::Kernel(), &reason, true)) << reason.toStdString();
+    EXPECT_EQ(Contents(target), "ours");
+    ASSERT_TRUE(Write(target, "theirs"));
+    EXPECT_FALSE(Save(target, AtTarget::KeepExisting, FileSystemCalls::Kernel(), &reason));
+    EXPECT_EQ(reason, OutputFile::NameTakenText());
+    EXPECT_EQ(Contents(target), "theirs");
+    EXPECT_EQ(Entries(fat.point()), QStringList{QStringLiteral("export.pdf")});
 }

@@ -2,7 +2,9 @@
 // Lets a request run as a read beside other reads: while a ReadOnlyScope lives on a thread, any
 // change of the kept state on that thread (ServiceModel::write, FileStore::put and remove) throws
 // ChangeNeeded before it changes anything, and the server runs the request again as a change.
-// The flag is per thread because a request runs on its connection's thread from start to end.
+// The scope also remembers the refusal, so a handler whose catch-all swallows ChangeNeeded still
+// has its request run again as a change. The flags are per thread because a request runs on its
+// connection's thread from start to end.
 
 namespace standin::model {
 
@@ -18,9 +20,12 @@ public:
 
     // Throws ChangeNeeded when the calling thread is inside a ReadOnlyScope.
     static void RefuseChange();
+    // Whether a change was refused inside this scope, whatever the handler did with the throw.
+    bool changeRefused() const;
 
 private:
     bool m_outer;
+    bool m_outerRefused;
 };
 
 }  // namespace standin::model

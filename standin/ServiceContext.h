@@ -20,9 +20,9 @@ struct ServiceContext {
     UpdateServiceState update;
     model::ServiceModel model;  // the business data (filled by DemoData.h with --demo)
     SmsOutbox sms;              // the SMS codes "sent", written to the log
-    // Held shared by a request that only reads, exclusively by a request that changes something
-    // (until its change is kept, or undone when it fails) and by every save, so neither a read
-    // nor a save sees a change half made.
+    // Held exclusively by a request that changes something (until its change is kept, or undone
+    // when it fails) and by every save; with a data folder also shared by a request that only
+    // reads, so neither a read nor a save sees a change half made.
     ChangeLock changeLock;
 };
 

@@ -15,6 +15,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <sys/socket.h>
@@ -312,6 +313,20 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
     // Downloads only read stored files, which the file store guards itself: they neither wait for
     // another request's save nor make one, so a picture never waits behind an upload being kept.
     if (path.starts_with("/download/")) return RunHandler(handler, request).reply;
+    if (!keepChanges) {
+        // Without a folder to keep changes in, requests run side by side as they come; one that
+        // changes something takes the change lock alone from its first change on, so a change
+        // whose handler fails is undone without taking another request's change with it.
+        std::unique_lock changing(context.changeLock, std::defer_lock);
+        std::optional<ChangeUndo> before;
+        const model::FirstChangeHook firstChange([&] {
+            changing.lock();
+            before.emplace(context);
+        });
+        HandlerRun run = RunHandler(handler, request);
+        if (run.failed && before) before->undo();
+        return std::move(run.reply);
+    }
     // Every request starts as a read, beside other reads and never beside a change or a save; the
     // first change it tries ends the attempt before anything changed, and it runs again alone.
     // The scope tells, also when the handler caught the refusal and answered something else.
@@ -321,8 +336,8 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         HandlerRun read = RunHandler(handler, request);
         if (!readOnly.changeRefused()) return std::move(read.reply);
     }
-    // One change at a time: a change whose handler fails is undone whole, and with a data folder
-    // a change is kept before its answer leaves, so a change that cannot be kept is undone
+    // One change at a time: a change whose handler fails is undone whole, and a change is kept
+    // before its answer leaves, so a change that cannot be kept is undone
     // without taking another request's change with it.
     std::unique_lock changing(context.changeLock);
     ChangeUndo before(context);

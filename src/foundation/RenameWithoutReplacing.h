@@ -5,8 +5,9 @@
 #include "foundation/FileSystemCalls.h"
 
 // Renames from (in fromFolder) to to (in toFolder); folders are descriptors, AT_FDCWD for the
-// working folder. 0, or the errno: EEXIST when the name is in use; on any failure from keeps the
-// file and to is as it was.
+// working folder. 0, or the errno: EEXIST when the name is in use. On a failure the file stays
+// at from, and to is as it was unless the file system also refused to remove the second name it
+// had just made there.
 // Where the file system cannot rename without replacing, a second link is made and the first
 // removed. Where it makes no links either (FAT, some network shares), the name is taken by
 // creating an empty file there exclusively, which the plain rename then replaces: whatever

@@ -1,11 +1,14 @@
 #include "standin/model/ChangeScope.h"
 
+#include <utility>
+
 namespace standin::model {
 
 namespace {
 
 thread_local bool t_readOnly = false;
 thread_local bool t_changeRefused = false;
+thread_local FirstChangeHook* t_firstChange = nullptr;
 
 }  // namespace
 
@@ -23,7 +26,10 @@ ReadOnlyScope::~ReadOnlyScope()
 
 void ReadOnlyScope::RefuseChange()
 {
-    if (!t_readOnly) return;
+    if (!t_readOnly) {
+        if (t_firstChange && t_firstChange->m_start) std::exchange(t_firstChange->m_start, nullptr)();
+        return;
+    }
     t_changeRefused = true;
     throw ChangeNeeded{};
 }
@@ -31,6 +37,20 @@ void ReadOnlyScope::RefuseChange()
 bool ReadOnlyScope::changeRefused() const
 {
     return t_changeRefused;
+}
+
+}  // namespace standin::model
+
+namespace standin::model {
+
+FirstChangeHook::FirstChangeHook(std::function<void()> start) : m_start(std::move(start)), m_outer(t_firstChange)
+{
+    t_firstChange = this;
+}
+
+FirstChangeHook::~FirstChangeHook()
+{
+    t_firstChange = m_outer;
 }
 
 }  // namespace standin::model

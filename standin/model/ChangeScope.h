@@ -6,6 +6,8 @@
 // has its request run again as a change. The flags are per thread because a request runs on its
 // connection's thread from start to end.
 
+#include <functional>
+
 namespace standin::model {
 
 // Not a std::exception: a handler's own catch of those must not swallow it.
@@ -26,6 +28,22 @@ public:
 private:
     bool m_outer;
     bool m_outerRefused;
+};
+
+// While it lives on a thread, runs start once, right before the first change of the kept state
+// that thread makes (outside a ReadOnlyScope): a request that turns out to be a change takes the
+// change lock and notes what it may have to undo only then, so reads never wait for it.
+class FirstChangeHook {
+public:
+    explicit FirstChangeHook(std::function<void()> start);
+    ~FirstChangeHook();
+    FirstChangeHook(const FirstChangeHook&) = delete;
+    FirstChangeHook& operator=(const FirstChangeHook&) = delete;
+
+private:
+    friend class ReadOnlyScope;
+    std::function<void()> m_start;
+    FirstChangeHook* m_outer;
 };
 
 }  // namespace standin::model

@@ -9,6 +9,7 @@ unsigned long long FileStore::put(const std::string& serverPath, std::string byt
 {
     model::ReadOnlyScope::RefuseChange();
     std::lock_guard lock(m_mutex);
+    RememberLocked(serverPath);
     ++m_changes;
     m_files[serverPath] = Entry{StoredFile{std::move(bytes), scrambledOnWire}, m_changes};
     return m_changes;
@@ -18,8 +19,43 @@ void FileStore::remove(const std::string& serverPath)
 {
     model::ReadOnlyScope::RefuseChange();
     std::lock_guard lock(m_mutex);
+    RememberLocked(serverPath);
     ++m_changes;
     m_files.erase(serverPath);
+}
+
+void FileStore::RememberLocked(const std::string& serverPath)
+{
+    if (!m_undo || m_undo->count(serverPath)) return;
+    const auto it = m_files.find(serverPath);
+    m_undo->emplace(serverPath, it == m_files.end() ? std::nullopt : std::optional<Entry>(it->second));
+}
+
+void FileStore::startUndo()
+{
+    std::lock_guard lock(m_mutex);
+    m_undo.emplace();
+}
+
+void FileStore::undo()
+{
+    std::lock_guard lock(m_mutex);
+    if (!m_undo) return;
+    for (auto& [serverPath, before] : *m_undo) {
+        // The entry comes back with its own version, so a saver sees the bytes it saved.
+        if (before)
+            m_files[serverPath] = std::move(*before);
+        else
+            m_files.erase(serverPath);
+    }
+    if (!m_undo->empty()) ++m_changes;
+    m_undo->clear();
+}
+
+void FileStore::stopUndo()
+{
+    std::lock_guard lock(m_mutex);
+    m_undo.reset();
 }
 
 std::optional<StoredFile> FileStore::find(const std::string& serverPath) const

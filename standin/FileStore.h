@@ -31,14 +31,26 @@ public:
     // How many puts and removes there were so far.
     unsigned long long changeCount() const;
 
+    // From startUndo() on, remembers the file each put or remove replaces, so undo() puts every
+    // path back as it was then; stopUndo() forgets them. For one change at a time, made while it
+    // holds the change lock alone.
+    void startUndo();
+    void undo();
+    void stopUndo();
+
 private:
     mutable std::mutex m_mutex;
     struct Entry {
         StoredFile file;
         unsigned long long version = 0;
     };
+    // Remembers what the path held before its first change since startUndo(); none when empty.
+    void RememberLocked(const std::string& serverPath);
+
     std::map<std::string, Entry> m_files;
     unsigned long long m_changes = 0;
+    // Path -> what it held when the undo record started (none: no file); set while recording.
+    std::optional<std::map<std::string, std::optional<Entry>>> m_undo;
 };
 
 }  // namespace standin

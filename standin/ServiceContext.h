@@ -1,7 +1,7 @@
 #pragma once
 // The state the handlers share: served files, the update service, the text messages sent and
 // (with the demo data) the service's business data. Handlers receive it with every request; each member guards itself.
-// With a data folder, changeLock also keeps a change and its save apart from everything else.
+// changeLock keeps a change (and with a data folder its save) apart from everything else.
 
 #include "standin/ChangeLock.h"
 #include "standin/FileStore.h"
@@ -20,9 +20,9 @@ struct ServiceContext {
     UpdateServiceState update;
     model::ServiceModel model;  // the business data (filled by DemoData.h with --demo)
     SmsOutbox sms;              // the SMS codes "sent", written to the log
-    // With a data folder: held shared by a request that only reads, exclusively by a request
-    // that changes something (until its change is kept) and by every save, so a save never
-    // sees a change half made.
+    // Held exclusively by a request that changes something (until its change is kept, or undone
+    // when it fails) and by every save; with a data folder also shared by a request that only
+    // reads, so neither a read nor a save sees a change half made.
     ChangeLock changeLock;
 };
 

@@ -1,5 +1,6 @@
 #include "standin/StandinServer.h"
 
+#include "standin/ChangeUndo.h"
 #include "standin/HandlerFamily.h"
 #include "standin/RequestBodyParser.h"
 
@@ -14,6 +15,7 @@
 #include <list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <shared_mutex>
 #include <sys/socket.h>
@@ -40,8 +42,12 @@ public:
     // Sends a chunked 200 answer that never ends, until the client goes or the server stops.
     template <class Stream> void sendWithoutEnd(Stream& stream, const Reply& reply);
     Reply answer(const RecordedRequest& request);
-    // The handler's answer; 500 when it throws (model::ChangeNeeded goes through).
-    Reply RunHandler(const Handler& handler, const RecordedRequest& request);
+    struct HandlerRun {
+        Reply reply;
+        bool failed;  // it threw: the reply is a 500 naming why
+    };
+    // The handler's answer; 500 when it throws.
+    HandlerRun RunHandler(const Handler& handler, const RecordedRequest& request);
     void forgetConnection(int fd);
     // Sleeps for the delay unless the server stops first; true when it stopped.
     bool waitOrStop(std::chrono::milliseconds delay);
@@ -304,35 +310,58 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         if (const Handler* found = router.find(path)) handler = *found;
     }
     if (!handler) return Reply::Status(404, "no handler for " + path);
-    // Without a folder to keep changes in, the model and the file store guard themselves.
     // Downloads only read stored files, which the file store guards itself: they neither wait for
     // another request's save nor make one, so a picture never waits behind an upload being kept.
-    if (!keepChanges || path.starts_with("/download/")) return RunHandler(handler, request);
+    if (path.starts_with("/download/")) return RunHandler(handler, request).reply;
+    if (!keepChanges) {
+        // Without a folder to keep changes in, requests run side by side as they come; one that
+        // changes something takes the change lock alone from its first change on, so a change
+        // whose handler fails is undone without taking another request's change with it.
+        std::unique_lock changing(context.changeLock, std::defer_lock);
+        std::optional<ChangeUndo> before;
+        const model::FirstChangeHook firstChange([&] {
+            changing.lock();
+            before.emplace(context);
+        });
+        HandlerRun run = RunHandler(handler, request);
+        if (run.failed && before) before->undo();
+        return std::move(run.reply);
+    }
     // Every request starts as a read, beside other reads and never beside a change or a save; the
     // first change it tries ends the attempt before anything changed, and it runs again alone.
+    // The scope tells, also when the handler caught the refusal and answered something else.
     {
         std::shared_lock reading(context.changeLock);
         model::ReadOnlyScope readOnly;
-        try {
-            return RunHandler(handler, request);
-        } catch (const model::ChangeNeeded&) {
-        }
+        HandlerRun read = RunHandler(handler, request);
+        if (!readOnly.changeRefused()) return std::move(read.reply);
     }
-    // One change at a time, kept before its answer leaves, so a change that cannot be kept is
-    // undone without taking another request's change with it.
+    // One change at a time: a change whose handler fails is undone whole, and a change is kept
+    // before its answer leaves, so a change that cannot be kept is undone
+    // without taking another request's change with it.
     std::unique_lock changing(context.changeLock);
-    Reply reply = RunHandler(handler, request);
+    ChangeUndo before(context);
+    HandlerRun change = RunHandler(handler, request);
+    if (change.failed) {
+        before.undo();
+        return std::move(change.reply);
+    }
     std::string notKept;
-    if (!keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
-    return reply;
+    if (keepChanges && !keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
+    return std::move(change.reply);
 }
 
-Reply StandinServer::Impl::RunHandler(const Handler& handler, const RecordedRequest& request)
+StandinServer::Impl::HandlerRun StandinServer::Impl::RunHandler(const Handler& handler, const RecordedRequest& request)
 {
     try {
-        return handler(request, context);
+        return {handler(request, context), false};
+    } catch (const model::ChangeNeeded&) {
+        // Only inside a read: the read's scope has noted it, and the request runs again as a change.
+        return {Reply::Status(500, "change refused in a read"), true};
     } catch (const std::exception& e) {
-        return Reply::Status(500, e.what());
+        return {Reply::Status(500, e.what()), true};
+    } catch (...) {
+        return {Reply::Status(500, "handler failed"), true};
     }
 }
 

@@ -37,11 +37,12 @@ public:
     // "http://127.0.0.1:<port>/" (https with TLS); ends with a slash as the program's base address does.
     std::string baseUrl() const;
     ServiceContext& context();
-    // Makes the changes a handler made durable before its answer is sent; false with a reason
-    // answers the request 500 instead (and is expected to have undone the change). With it set,
-    // a request that only reads runs beside other reads and is not kept; one that changes
-    // something runs alone and is kept while it still holds the context's change lock
-    // exclusively. Set before start().
+    // A change whose handler throws is undone and answered 500. With keep set, a request that
+    // only reads runs beside other reads, and one that changes something runs alone, holding the
+    // context's change lock exclusively; without it, requests run as they come and a change holds
+    // the lock from its first change on. keep makes the changes a handler made durable before its answer is sent,
+    // while the change still holds the lock; false with a reason answers the request 500 instead
+    // (and is expected to have undone the change). Set before start().
     using KeepChanges = std::function<bool(std::string* reason)>;
     void setKeepChanges(KeepChanges keep);
     // Adds or replaces a handler while running.

@@ -4,9 +4,9 @@
 #include "foundation/RenameWithoutReplacing.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <utility>
 #include <fcntl.h>
@@ -17,13 +17,17 @@ ExportWorkFile::~ExportWorkFile()
     Remove();
 }
 
-ExportWorkFile::ExportWorkFile(ExportWorkFile&& other) noexcept : m_path(std::exchange(other.m_path, QString())) {}
+ExportWorkFile::ExportWorkFile(ExportWorkFile&& other) noexcept
+    : m_path(std::exchange(other.m_path, QString())), m_calls(other.m_calls)
+{
+}
 
 ExportWorkFile& ExportWorkFile::operator=(ExportWorkFile&& other) noexcept
 {
     if (this != &other) {
         Remove();
         m_path = std::exchange(other.m_path, QString());
+        m_calls = other.m_calls;
     }
     return *this;
 }
@@ -41,6 +45,24 @@ void ExportWorkFile::Remove()
     m_path.clear();
 }
 
+QString ExportWorkFile::Prepare(const QByteArray& to, const QString& target, struct stat* moved) const
+{
+    const auto failure = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    QFile file(m_path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    if (::fstat(file.handle(), moved) != 0)
+        return failure(errno);
+    // The work file is private to the user; the export gets what the file it replaces had, or
+    // what a new file of the user gets.
+    if (const int error = ApplyMode(*m_calls, file.handle(), ModeToKeep(AT_FDCWD, to.constData())); error != 0)
+        return failure(error);
+    // The name makes the file the user's: its bytes are on the disk before it has it.
+    if (!OutputFile::IsScratchPath(target) && m_calls->sync(file.handle()) != 0)
+        return failure(errno);
+    return {};
+}
+
 bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::AtTarget atTarget)
 {
     const auto fail = [reason](const QString& why) {
@@ -50,19 +72,24 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
     };
     if (m_path.isEmpty())
         return fail(QStringLiteral("没有文件"));
-    // The work file is private to the user; the export gets what the file it replaces had, or
-    // what a new file of the user gets.
-    QFile::setPermissions(m_path, PermissionsToKeep(target));
     const QByteArray from = QFile::encodeName(m_path);
     const QByteArray to = QFile::encodeName(target);
     struct stat moved {};
-    if (::lstat(from.constData(), &moved) != 0)
-        return fail(QString::fromLocal8Bit(std::strerror(errno)));
-    // A rename on one file system replaces the target (a link included, which it does not
-    // follow) in one step, or with KeepExisting leaves whatever took the name.
-    const int error = atTarget == OutputFile::AtTarget::Replace
-                          ? (std::rename(from.constData(), to.constData()) == 0 ? 0 : errno)
-                          : RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData());
+    struct stat targetFolder {};
+    // On the same file system a rename puts the file in place; onto another one it is copied.
+    const bool sameFileSystem = ::lstat(from.constData(), &moved) == 0
+                                && ::stat(QFile::encodeName(QFileInfo(target).absolutePath()).constData(), &targetFolder) == 0
+                                && moved.st_dev == targetFolder.st_dev;
+    int error = EXDEV;
+    if (sameFileSystem) {
+        if (const QString unprepared = Prepare(to, target, &moved); !unprepared.isEmpty())
+            return fail(unprepared);
+        // A rename replaces the target (a link included, which it does not follow) in one step,
+        // or with KeepExisting leaves whatever took the name.
+        error = atTarget == OutputFile::AtTarget::Replace
+                    ? (m_calls->rename(AT_FDCWD, from.constData(), AT_FDCWD, to.constData()) == 0 ? 0 : errno)
+                    : RenameWithoutReplacing(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), *m_calls);
+    }
     if (error == 0) {
         m_path.clear();
         struct stat placed {};
@@ -74,11 +101,11 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
         return fail(OutputFile::NameTakenText());
     if (error != EXDEV)
         return fail(QString::fromLocal8Bit(std::strerror(error)));
-    // Another file system: copied into a new file there.
+    // Another file system (or another mount of the same one): copied into a new file there.
     QFile source(m_path);
     if (!source.open(QIODevice::ReadOnly))
         return fail(source.errorString());
-    OutputFile copy(target, atTarget);
+    OutputFile copy(target, atTarget, *m_calls);
     if (!copy.open())
         return fail(copy.errorString());
     char buffer[1 << 16];

@@ -12,7 +12,6 @@
 #include <QPainter>
 #include <QFile>
 
-#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -265,52 +264,78 @@ bool HaruDocument::AddPlaceholderPage(const QString& caption)
     return true;
 }
 
-QByteArray HaruDocument::Bytes()
+bool HaruDocument::WriteSaved(const std::function<bool(const char*, qint64)>& take, QString* reason)
 {
-    if (!m_doc || HPDF_SaveToStream(m_doc) != HPDF_OK) {
-        if (m_doc)
-            HPDF_ResetError(m_doc);
-        return {};
-    }
-    const HPDF_UINT32 size = HPDF_GetStreamSize(m_doc);
-    if (size == 0 || HPDF_ResetStream(m_doc) != HPDF_OK) {
+    const auto fail = [this, reason](const QString& why) {
         HPDF_ResetError(m_doc);
-        return {};
-    }
-    QByteArray bytes(qsizetype(size), Qt::Uninitialized);
-    HPDF_UINT32 read = size;
-    const HPDF_STATUS status = HPDF_ReadFromStream(m_doc, reinterpret_cast<HPDF_BYTE*>(bytes.data()), &read);
-    // Reading up to the stream's end is reported as HPDF_STREAM_EOF, and recorded as an error.
-    HPDF_ResetError(m_doc);
-    if ((status != HPDF_OK && status != HPDF_STREAM_EOF) || read != size)
-        return {};
-    return bytes;
-}
-
-bool HaruDocument::SaveTo(const QString& path, QString* reason, OutputFile::AtTarget atTarget)
-{
-    const auto fail = [reason](const QString& why) {
         if (reason)
             *reason = why;
         return false;
     };
     if (!m_doc)
         return fail(QStringLiteral("PDF文档无法创建"));
-    OutputFile file(path, atTarget);
-    if (!file.open())
-        return fail(file.errorString());
-    // libharu writes the file itself, through the name of the open file's descriptor: no second
-    // copy of every embedded picture in memory, and no name anyone else could put a link at.
-    const HPDF_STATUS status = HPDF_SaveToFile(m_doc, QFile::encodeName(file.descriptorPath()).constData());
-    if (status != HPDF_OK) {
-        const HPDF_STATUS detail = HPDF_GetErrorDetail(m_doc);
-        HPDF_ResetError(m_doc);
-        if (status == HPDF_FILE_IO_ERROR && detail != 0)
-            return fail(QString::fromLocal8Bit(std::strerror(int(detail))));
+    if (const HPDF_STATUS status = HPDF_SaveToStream(m_doc); status != HPDF_OK)
         return fail(QStringLiteral("PDF写入错误 0x%1").arg(status, 4, 16, QLatin1Char('0')));
+    const HPDF_UINT32 size = HPDF_GetStreamSize(m_doc);
+    if (size == 0 || HPDF_ResetStream(m_doc) != HPDF_OK)
+        return fail(QStringLiteral("PDF写入错误"));
+    // In pieces: the document is in memory once, in libharu's stream, never twice.
+    QByteArray piece(1 << 16, Qt::Uninitialized);
+    HPDF_UINT32 handed = 0;
+    for (;;) {
+        HPDF_UINT32 read = HPDF_UINT32(piece.size());
+        const HPDF_STATUS status = HPDF_ReadFromStream(m_doc, reinterpret_cast<HPDF_BYTE*>(piece.data()), &read);
+        // Reading up to the stream's end is reported as HPDF_STREAM_EOF, and recorded as an error.
+        if (status != HPDF_OK && status != HPDF_STREAM_EOF)
+            return fail(QStringLiteral("PDF写入错误 0x%1").arg(status, 4, 16, QLatin1Char('0')));
+        if (read > 0 && !take(piece.constData(), qint64(read))) {
+            HPDF_ResetError(m_doc);
+            return false;
+        }
+        handed += read;
+        if (status == HPDF_STREAM_EOF || read == 0)
+            break;
     }
-    if (!file.commit())
-        return fail(file.errorString());
+    HPDF_ResetError(m_doc);
+    return handed == size || fail(QStringLiteral("PDF写入错误"));
+}
+
+QByteArray HaruDocument::Bytes()
+{
+    QByteArray bytes;
+    const bool whole = WriteSaved([&bytes](const char* data, qint64 size) {
+        bytes.append(data, qsizetype(size));
+        return true;
+    });
+    return whole ? bytes : QByteArray();
+}
+
+bool HaruDocument::SaveTo(const QString& path, QString* reason, OutputFile::AtTarget atTarget)
+{
+    OutputFile file(path, atTarget);
+    if (!file.open()) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
+    // Every byte goes through the file writer, which checks each write and the last flush: a
+    // short write fails the save, and the target keeps what it had.
+    const bool written = WriteSaved(
+        [&file, reason](const char* data, qint64 size) {
+            if (file.write(data, size) == size)
+                return true;
+            if (reason)
+                *reason = file.errorString();
+            return false;
+        },
+        reason);
+    if (!written)
+        return false;
+    if (!file.commit()) {
+        if (reason)
+            *reason = file.errorString();
+        return false;
+    }
     return true;
 }
 

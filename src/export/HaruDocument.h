@@ -10,6 +10,8 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
 #include <hpdf.h>
 
 class HaruDocument
@@ -47,11 +49,15 @@ public:
     QByteArray Bytes();
     // Writes the document to path as OutputFile writes a file (an existing file is replaced;
     // with KeepExisting, a name chosen as free, whatever took it since stays and the save
-    // fails). False, the reason in reason and the old file untouched, when it cannot be written.
+    // fails). False, the reason in reason and the old file untouched, when it cannot be written
+    // whole (a write cut short by a full disk or a size limit included).
     bool SaveTo(const QString& path, QString* reason = nullptr,
                 OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace);
 
 private:
+    // Hands the whole document to take in pieces; false with the reason when libharu cannot
+    // write it, or as soon as take answers false (take gives its own reason then).
+    bool WriteSaved(const std::function<bool(const char* data, qint64 size)>& take, QString* reason = nullptr);
     HPDF_Image LoadPicture(const QByteArray& pictureBytes);
     HPDF_Image LoadAsJpeg(const QByteArray& pictureBytes);
     // Whether a picture that embeds this many bytes still fits; marks the document full if not.

@@ -1,6 +1,7 @@
 #include "export/SaveAsTargetBuilder.h"
 
 #include "foundation/DirectoryEntry.h"
+#include "foundation/RenameWithoutReplacing.h"
 #include "foundation/SafeBaseName.h"
 #include "imaging/CScanFileNamer.h"
 #include "uikit/FileNameConflictResolver.h"
@@ -10,7 +11,6 @@
 #include <QFileInfo>
 #include <QImageReader>
 
-#include <cstdio>
 #include <fcntl.h>
 
 namespace {
@@ -85,9 +85,10 @@ QString SaveAsTargetBuilder::MatchEndingToContents(const QString& target)
     const QString ending = dot < 0 ? QString() : name.mid(dot + 1).toLower();
     if (endings.isEmpty() || endings.contains(ending)) return target;
     const QString moved = Claim(InFolder(StemOf(target) + QLatin1Char('.') + endings.front(), name));
-    // The new name was free a moment ago; should anything have taken it since, the file stays.
-    if (::renameat2(AT_FDCWD, QFile::encodeName(target).constData(), AT_FDCWD, QFile::encodeName(moved).constData(),
-                    RENAME_NOREPLACE) != 0)
+    // The new name was free a moment ago; should anything have taken it since, or the move fail
+    // otherwise, the file stays where it was written.
+    if (RenameWithoutReplacing(AT_FDCWD, QFile::encodeName(target).constData(), AT_FDCWD,
+                               QFile::encodeName(moved).constData()) != 0)
         return target;
     m_claimed.remove(target);
     return moved;

@@ -1,14 +1,18 @@
 #include "foundation/NewFilePermissions.h"
 
+#include "foundation/FileSystemCalls.h"
+
 #include <QFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
 
 // The process's umask, read without changing it (umask() would set it while other threads may
 // create files); 022 where the kernel does not report it.
-unsigned CurrentUmask()
+mode_t CurrentUmask()
 {
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -19,32 +23,32 @@ unsigned CurrentUmask()
             bool ok = false;
             const unsigned mask = line.mid(6).trimmed().toUInt(&ok, 8);
             if (ok)
-                return mask & 0777u;
+                return mode_t(mask & 0777u);
         }
     }
-    return 022u;
+    return 022;
 }
 
 }  // namespace
 
-QFileDevice::Permissions NewFilePermissions()
+mode_t NewFileMode()
 {
-    const unsigned mode = 0666u & ~CurrentUmask();
-    QFileDevice::Permissions permissions;
-    if (mode & 0400u) permissions |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
-    if (mode & 0200u) permissions |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
-    if (mode & 0040u) permissions |= QFileDevice::ReadGroup;
-    if (mode & 0020u) permissions |= QFileDevice::WriteGroup;
-    if (mode & 0004u) permissions |= QFileDevice::ReadOther;
-    if (mode & 0002u) permissions |= QFileDevice::WriteOther;
-    return permissions;
+    return 0666 & ~CurrentUmask();
 }
 
-QFileDevice::Permissions PermissionsToKeep(const QString& path)
+mode_t ModeToKeep(int folder, const char* name)
 {
-    // A link's target is none of ours to copy from: only a regular file at the name itself counts.
     struct stat entry {};
-    if (::lstat(QFile::encodeName(path).constData(), &entry) == 0 && S_ISREG(entry.st_mode))
-        return QFile::permissions(path);
-    return NewFilePermissions();
+    if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode))
+        return entry.st_mode & 0777;
+    return NewFileMode();
+}
+
+int ApplyMode(const FileSystemCalls& calls, int descriptor, mode_t mode)
+{
+    if (calls.changeMode(descriptor, mode) == 0)
+        return 0;
+    const int error = errno;
+    // EOPNOTSUPP and ENOTSUP are one number on Linux.
+    return error == EPERM || error == ENOSYS || error == EOPNOTSUPP ? 0 : error;
 }

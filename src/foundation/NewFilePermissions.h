@@ -1,11 +1,18 @@
 #pragma once
-// The permissions a file the user keeps gets when the program creates it: what the user's umask
-// leaves of read and write for everyone, as for any file a desktop program writes.
+// The one rule for the mode of a file the user keeps: a file that replaces a regular file takes
+// that file's mode; a new file gets what the user's umask leaves of read and write for everyone,
+// as for any file a desktop program writes.
 
-#include <QFileDevice>
+#include <sys/types.h>
 
-QFileDevice::Permissions NewFilePermissions();
-// The permissions of the regular file at path when there is one, else NewFilePermissions(): a
-// file written to a private place and moved over path afterwards keeps what path had. A link at
-// path is not followed.
-QFileDevice::Permissions PermissionsToKeep(const QString& path);
+class FileSystemCalls;
+
+mode_t NewFileMode();
+// The mode of the regular file named name in folder (a descriptor, or AT_FDCWD with a path) when
+// there is one, else NewFileMode(). A link at the name is not followed: its target is none of
+// ours to copy from.
+mode_t ModeToKeep(int folder, const char* name);
+// Gives the open file the mode. 0 also where the file system keeps no modes (FAT and exFAT
+// answer EPERM, FAT through FUSE ENOSYS, others EOPNOTSUPP): a file there has the modes its
+// mount gives every file, and a save must not fail for it. Any other failure, as errno.
+int ApplyMode(const FileSystemCalls& calls, int descriptor, mode_t mode);

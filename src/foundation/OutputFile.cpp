@@ -1,5 +1,6 @@
 #include "foundation/OutputFile.h"
 
+#include "foundation/FileSystemCalls.h"
 #include "foundation/NewFilePermissions.h"
 #include "foundation/PrivateFolder.h"
 #include "foundation/RenameWithoutReplacing.h"
@@ -37,46 +38,21 @@ QByteArray HiddenNameFor(const QByteArray& name)
     return hidden;
 }
 
-mode_t ModeOf(QFileDevice::Permissions permissions)
-{
-    mode_t mode = 0;
-    if (permissions & QFileDevice::ReadOwner) mode |= S_IRUSR;
-    if (permissions & QFileDevice::WriteOwner) mode |= S_IWUSR;
-    if (permissions & QFileDevice::ExeOwner) mode |= S_IXUSR;
-    if (permissions & QFileDevice::ReadGroup) mode |= S_IRGRP;
-    if (permissions & QFileDevice::WriteGroup) mode |= S_IWGRP;
-    if (permissions & QFileDevice::ExeGroup) mode |= S_IXGRP;
-    if (permissions & QFileDevice::ReadOther) mode |= S_IROTH;
-    if (permissions & QFileDevice::WriteOther) mode |= S_IWOTH;
-    if (permissions & QFileDevice::ExeOther) mode |= S_IXOTH;
-    return mode;
-}
-
-// The permissions the new file takes: those of the regular file it replaces, else a new file's.
-// A link's target is none of ours to copy from.
-mode_t ModeFor(int folder, const char* name)
-{
-    struct stat entry {};
-    if (::fstatat(folder, name, &entry, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(entry.st_mode))
-        return entry.st_mode & 0777;
-    return ModeOf(NewFilePermissions());
-}
-
 QByteArray DescriptorLink(int descriptor)
 {
     return "/proc/self/fd/" + QByteArray::number(descriptor);
 }
 
 // Gives a nameless file a name in the folder; fails with EEXIST when the name is in use.
-int LinkNameless(int descriptor, int folder, const char* name)
+int LinkNameless(const FileSystemCalls& calls, int descriptor, int folder, const char* name)
 {
-    if (::linkat(AT_FDCWD, DescriptorLink(descriptor).constData(), folder, name, AT_SYMLINK_FOLLOW) == 0)
+    if (calls.link(AT_FDCWD, DescriptorLink(descriptor).constData(), folder, name, AT_SYMLINK_FOLLOW) == 0)
         return 0;
     const int error = errno;
     if (error == EEXIST)
         return error;
     // Without /proc: the descriptor itself, which takes a privilege most users lack.
-    return ::linkat(descriptor, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : error;
+    return calls.link(descriptor, "", folder, name, AT_EMPTY_PATH) == 0 ? 0 : error;
 }
 
 // Whether the folder's entry of that name is the open file.
@@ -89,8 +65,8 @@ bool HoldsFile(int folder, const char* name, int descriptor)
 
 }  // namespace
 
-OutputFile::OutputFile(const QString& path, AtTarget atTarget)
-    : m_path(path), m_atTarget(atTarget), m_kept(!IsScratchPath(path))
+OutputFile::OutputFile(const QString& path, AtTarget atTarget, const FileSystemCalls& calls)
+    : m_path(path), m_atTarget(atTarget), m_kept(!IsScratchPath(path)), m_calls(calls)
 {
 }
 
@@ -141,7 +117,7 @@ bool OutputFile::open()
     m_folder = ::open(QFile::encodeName(target.absolutePath()).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (m_folder < 0)
         return Fail(errno);
-    m_descriptor = ::openat(m_folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    m_descriptor = m_calls.openNameless(m_folder, O_WRONLY | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (m_descriptor < 0) {
         // EISDIR, EOPNOTSUPP or EINVAL: a kernel or file system without nameless files.
         if (errno != EISDIR && errno != EOPNOTSUPP && errno != EINVAL)
@@ -181,17 +157,12 @@ QIODevice* OutputFile::device()
     return m_pending.get();
 }
 
-QString OutputFile::descriptorPath() const
-{
-    return m_pending ? QString::fromLatin1(DescriptorLink(m_descriptor)) : QString();
-}
-
 bool OutputFile::Place(const QByteArray& name)
 {
     const char* target = name.constData();
     if (m_workName.isEmpty() && m_atTarget == AtTarget::KeepExisting) {
         // Linking fails on a name in use: nothing that took the name since it was chosen is lost.
-        const int error = LinkNameless(m_descriptor, m_folder, target);
+        const int error = LinkNameless(m_calls, m_descriptor, m_folder, target);
         return error == 0 || Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
     }
     if (m_workName.isEmpty()) {
@@ -199,7 +170,7 @@ bool OutputFile::Place(const QByteArray& name)
         // the target in one step.
         for (int attempt = 0; attempt < kNameTries; ++attempt) {
             const QByteArray hidden = HiddenNameFor(name);
-            const int error = LinkNameless(m_descriptor, m_folder, hidden.constData());
+            const int error = LinkNameless(m_calls, m_descriptor, m_folder, hidden.constData());
             if (error == 0) {
                 m_workName = hidden;
                 break;
@@ -212,14 +183,14 @@ bool OutputFile::Place(const QByteArray& name)
     }
     if (m_atTarget == AtTarget::Replace) {
         // renameat() replaces an existing entry (a link included, which it does not follow).
-        if (::renameat(m_folder, m_workName.constData(), m_folder, target) != 0)
+        if (m_calls.rename(m_folder, m_workName.constData(), m_folder, target) != 0)
             return Fail(errno);
         m_workName.clear();
         return true;
     }
-    // Whatever took the name since it was found free stays; the check after the commit still
-    // tells whose file the name holds where the file system could only look before renaming.
-    if (const int error = RenameWithoutReplacing(m_folder, m_workName.constData(), m_folder, target); error != 0)
+    // Whatever took the name since it was found free stays, on every file system.
+    if (const int error = RenameWithoutReplacing(m_folder, m_workName.constData(), m_folder, target, m_calls);
+        error != 0)
         return Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
     m_workName.clear();
     return true;
@@ -235,13 +206,14 @@ bool OutputFile::commit()
     bool written = !m_failed && m_pending->flush() && m_pending->error() == QFileDevice::NoError;
     if (!written)
         Fail(m_pending->errorString());
-    // A scratch file keeps the owner-only mode it was made with.
+    // A scratch file keeps the owner-only mode it was made with, as does an owner-only file on a
+    // file system that keeps no modes.
     if (written && (m_kept || m_ownerOnly)) {
-        const mode_t mode = m_ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : ModeFor(m_folder, name.constData());
-        if (::fchmod(m_descriptor, mode) != 0)
-            written = Fail(errno);
+        const mode_t mode = m_ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : ModeToKeep(m_folder, name.constData());
+        if (const int error = ApplyMode(m_calls, m_descriptor, mode); error != 0)
+            written = Fail(error);
     }
-    if (written && m_kept && ::fsync(m_descriptor) != 0)
+    if (written && m_kept && m_calls.sync(m_descriptor) != 0)
         written = Fail(errno);
     written = written && Place(name);
     // Another writer may have put its own file at the name right after: the commit says so.
@@ -262,7 +234,7 @@ void OutputFile::Release()
         m_descriptor = -1;
     }
     if (!m_workName.isEmpty()) {
-        ::unlinkat(m_folder, m_workName.constData(), 0);
+        m_calls.unlink(m_folder, m_workName.constData());
         m_workName.clear();
     }
 }

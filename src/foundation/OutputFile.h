@@ -6,11 +6,15 @@
 // when the program dies while writing). Every write goes through the descriptor the file was
 // made with; no name is opened again, so a link placed on the way leads nowhere.
 // A file the user keeps, or the program reads back as its state, is synced to disk before it
-// replaces the old one. A scratch file in the private temporary folder (previews, downloads about
+// takes its name. A scratch file in the private temporary folder (previews, downloads about
 // to be shown or sent on) is not: losing it in a crash costs nothing, while a sync costs
 // milliseconds for every page.
 // The commit puts the file at the directory entry itself, never follows a link there, and
-// answers true only when the target's name then holds the file written.
+// answers true only when the target's name then holds the file written. The file takes the mode
+// of the file it replaces, or a new file's; a file system that keeps no modes (FAT on a USB
+// stick) takes the file all the same.
+
+#include "foundation/FileSystemCalls.h"
 
 #include <QFile>
 #include <QString>
@@ -27,7 +31,9 @@ public:
         KeepExisting,
     };
 
-    explicit OutputFile(const QString& path, AtTarget atTarget = AtTarget::Replace);
+    // calls: the system calls to make; tests pass calls that answer as another file system does.
+    explicit OutputFile(const QString& path, AtTarget atTarget = AtTarget::Replace,
+                        const FileSystemCalls& calls = FileSystemCalls::Kernel());
     ~OutputFile();  // an uncommitted file is dropped
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
@@ -46,11 +52,9 @@ public:
     qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
     // The device to hand to writers such as QImageWriter; valid once open() succeeded.
     QIODevice* device();
-    // A name that opens the file being written, not the target (its descriptor's entry under
-    // /proc), for a library that writes only to a file it opens itself; empty unless open.
-    QString descriptorPath() const;
-    // Replaces the target with what was written; false (target untouched) on any failure, also
-    // when the target's name holds another file once the file is in place.
+    // Gives the written file the target's name; false on any failure, with the target as it was,
+    // and false also when the name holds another writer's file once ours was placed (that writer
+    // replaced ours, and its file stays).
     bool commit();
     void cancelWriting();
     QString errorString() const;
@@ -73,4 +77,5 @@ private:
     QByteArray m_workName;      // the hidden name where the file system makes no nameless files
     bool m_failed = false;
     QString m_error;
+    const FileSystemCalls& m_calls;
 };

@@ -2,9 +2,15 @@
 // Gives a file a name chosen because it was free, without taking the name from whatever got it
 // since: a file, a folder or a link (a dangling one included) at the name stays where it is.
 
+#include "foundation/FileSystemCalls.h"
+
 // Renames from (in fromFolder) to to (in toFolder); folders are descriptors, AT_FDCWD for the
-// working folder. 0, or the errno: EEXIST when the name is in use. Where the file system cannot
-// rename without replacing, a second link is made and the first removed; where it makes no links
-// either (network shares, FAT), the name is looked at just before a plain rename, the best such a
-// file system allows.
-int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to);
+// working folder. 0, or the errno: EEXIST when the name is in use. On a failure the file stays
+// at from, and to is as it was unless the file system also refused to remove the second name it
+// had just made there.
+// Where the file system cannot rename without replacing, a second link is made and the first
+// removed. Where it makes no links either (FAT, some network shares), the name is taken by
+// creating an empty file there exclusively, which the plain rename then replaces: whatever
+// arrives at the name first keeps it, and for that moment the name shows an empty file.
+int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to,
+                           const FileSystemCalls& calls = FileSystemCalls::Kernel());

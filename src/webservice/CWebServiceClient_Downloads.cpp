@@ -15,8 +15,9 @@ constexpr std::chrono::milliseconds kTemplateInactivityLimit{30000};
 
 enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed, Stopped };
 
-// Streams a 200 answer body into the destination through a temporary file that replaces the
-// destination only when the whole body arrived.
+// Streams a 200 answer body into a file that takes the destination's name only when the whole
+// body arrived: replacing what is there, or with KeepExisting (a name found free) failing when
+// something took the name since.
 FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QString& destination, bool scramble,
                             OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace)
 {

@@ -31,8 +31,9 @@ Reply Login(const RecordedRequest& request, ServiceContext& context)
 {
     const std::string mobile = FieldText(request, "mobile");
     const std::string password = FieldText(request, "password");
-    return context.model.write([&](ModelData& data) {
-        User* user = data.users.findByMobile(mobile);
+    // Only the sessions change, which are not kept: a sign-in is answered whatever the disk holds.
+    return context.model.changeSessions([&](const ModelData& data, model::Sessions& sessions) {
+        const User* user = data.users.findByMobile(mobile);
         if (!user || user->password.empty() || user->password != password)
             return Failure(1001, "用户名或密码错误");
         const model::Company* organization = data.companies.find(user->orgId);
@@ -41,11 +42,11 @@ Reply Login(const RecordedRequest& request, ServiceContext& context)
         userObject.insert("payee", Q(user->payee));
         userObject.insert("accountNo", Q(user->accountNo));
         userObject.insert("openingBank", Q(user->openingBank));
-        userObject.insert("loginKey", Q(data.sessions.issueLoginKey(user->mobile)));
+        userObject.insert("loginKey", Q(sessions.issueLoginKey(user->mobile)));
         QJsonObject organizationObject{{"orgId", user->orgId},
                                        {"parentId", organization ? organization->parentId : 0},
                                        {"orgName", organization ? Q(organization->orgName) : QString()}};
-        return Success(QJsonObject{{"accessToken", Q(data.sessions.issueToken(user->uid))},
+        return Success(QJsonObject{{"accessToken", Q(sessions.issueToken(user->uid))},
                                    {"organization", organizationObject},
                                    {"user", userObject}});
     });
@@ -57,7 +58,7 @@ Reply Logout(const RecordedRequest& request, ServiceContext& context)
     if (auto* refusal = std::get_if<Reply>(&gate)) return *refusal;
     const User& me = std::get<User>(gate);
     if (FieldInt(request, "uid") != me.uid) return NotAllowed();
-    context.model.write([&](ModelData& data) { data.sessions.signOut(me.uid); });
+    context.model.changeSessions([&](const ModelData&, model::Sessions& sessions) { sessions.signOut(me.uid); });
     return Success();
 }
 

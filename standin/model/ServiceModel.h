@@ -74,6 +74,15 @@ public:
         ++m_notes;
         return std::forward<Work>(work)(m_data);
     }
+    // A change of the sessions alone (a sign-in, a sign-out), handed the rest of the data to read.
+    // Sessions are never kept on disk, so this is allowed inside a ReadOnlyScope and counts as no
+    // change: a sign-in needs no save, and is answered while the disk is full.
+    template <class Work>
+    decltype(auto) changeSessions(Work&& work)
+    {
+        std::unique_lock lock(m_mutex);
+        return std::forward<Work>(work)(std::as_const(m_data), m_data.sessions);
+    }
     // read(), also handed the count of write() and noteRead() calls so far: a saver tells a
     // changed model from the one it saved last without comparing them.
     template <class Work>

@@ -4,15 +4,23 @@
 
 #include "export/ExportWorkFile.h"
 #include "export/HaruDocument.h"
+#include "export/SaveAsTargetBuilder.h"
 #include "PdfTestFiles.h"
+#include "support/FatMount.h"
+#include "support/FileSystemWithout.h"
 #include "support/TestEnvironment.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,6 +61,31 @@ QString OtherFileSystemFolder(const QString& name)
     const QString folder = root + QStringLiteral("/talvorium-test-") + QString::number(::getpid()) + QLatin1Char('-') + name;
     QDir(folder).removeRecursively();
     return QDir().mkpath(folder) ? folder : QString();
+}
+
+constexpr char kLimitedSaveTarget[] = "TALVORIUM_LIMITED_SAVE_TARGET";
+constexpr char kLimitedSaveBytes[] = "TALVORIUM_LIMITED_SAVE_BYTES";
+
+// The document the size-limited save writes, made alike in the test and its child.
+void FillDocument(HaruDocument& document)
+{
+    ASSERT_TRUE(document.AddPlaceholderPage(PlaceholderCaption(QStringLiteral("a.doc"))));
+    ASSERT_TRUE(document.AddPlaceholderPage(PlaceholderCaption(QStringLiteral("b.xls"))));
+}
+
+// What the child said of its save under a file size limit: "saved" or "refused: <reason>".
+QByteArray SaveUnderSizeLimit(const QString& target, qint64 limit)
+{
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kLimitedSaveTarget), target);
+    environment.insert(QLatin1String(kLimitedSaveBytes), QString::number(limit));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=HaruDocumentChild.SavesUnderASizeLimit")});
+    if (!child.waitForStarted() || !child.waitForFinished(-1)) return "no child";
+    const QByteArray said = child.readAllStandardOutput();
+    const qsizetype start = said.indexOf("said: ");
+    return start < 0 ? "child said nothing" : said.mid(start + 6, said.indexOf('\n', start) - start - 6);
 }
 
 struct Place {
@@ -149,4 +182,98 @@ TEST(HaruDocument, SavesAtTheLongestNameAndNeverOverAFreeNameTakenSince)
     EXPECT_FALSE(QFileInfo(pdf).isSymLink());
     EXPECT_TRUE(pdftest::LoadPdf(pdf));
     EXPECT_EQ(Entries(outside), QStringList());
+}
+
+// The file writer's promises on the export's move: the file is on the disk before it takes the
+// name, on a file system that makes links and renames that refuse to replace as on one like FAT
+// that makes neither and keeps no modes.
+TEST(ExportWorkFile, AMovedFileIsSyncedBeforeItTakesItsName)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("move-synced"));
+    const QString work = testsupport::FreshFolder(QStringLiteral("move-synced-work")) + QStringLiteral("/work.jpg");
+    for (const bool fat : {false, true}) {
+        testsupport::FileSystemWithout calls;
+        if (fat) testsupport::FileSystemWithout::AsFat(calls);
+        for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
+            SCOPED_TRACE(std::string(fat ? "like FAT" : "links and exclusive renames")
+                         + (atTarget == AtTarget::Replace ? ", replace" : ", keep existing"));
+            ASSERT_TRUE(Write(work, "ours"));
+            const QString target = folder + QStringLiteral("/发票.jpg");
+            ExportWorkFile file(work, calls);
+            QString reason;
+            ASSERT_TRUE(file.MoveTo(target, &reason, atTarget)) << reason.toStdString();
+            EXPECT_EQ(Contents(target), "ours");
+            EXPECT_GT(calls.named, 0);
+            EXPECT_EQ(calls.namedUnsynced, 0);
+            EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("发票.jpg")});
+            if (atTarget == AtTarget::Replace) {
+                ASSERT_TRUE(QFile::remove(target));
+            }
+        }
+    }
+}
+
+// A USB stick's FAT file system through FUSE: the export's move from the private work folder,
+// its PDF, and the save-as that gives a picture its format's ending all put their file there.
+TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
+{
+    const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("export-fat")));
+    if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
+    const QString work = testsupport::FreshFolder(QStringLiteral("export-fat-work")) + QStringLiteral("/work.jpg");
+    for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
+        ASSERT_TRUE(Write(work, "ours"));
+        ExportWorkFile file(work);
+        QString reason;
+        EXPECT_TRUE(file.MoveTo(fat.point() + QStringLiteral("/moved.jpg"), &reason, atTarget)) << reason.toStdString();
+        EXPECT_EQ(Contents(fat.point() + QStringLiteral("/moved.jpg")), "ours");
+    }
+    HaruDocument document;
+    FillDocument(document);
+    QString reason;
+    EXPECT_TRUE(document.SaveTo(fat.point() + QStringLiteral("/export.pdf"), &reason, AtTarget::KeepExisting))
+        << reason.toStdString();
+    EXPECT_TRUE(pdftest::LoadPdf(fat.point() + QStringLiteral("/export.pdf")));
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(fat.point() + QStringLiteral("/scan.png"), "JPEG"));
+    SaveAsTargetBuilder targets(fat.point());
+    EXPECT_EQ(targets.MatchEndingToContents(fat.point() + QStringLiteral("/scan.png")), fat.point() + QStringLiteral("/scan.jpg"));
+    EXPECT_EQ(Entries(fat.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
+}
+
+// Run only as the child of the test below: saves the document under a file size limit.
+TEST(HaruDocumentChild, SavesUnderASizeLimit)
+{
+    const QString target = qEnvironmentVariable(kLimitedSaveTarget);
+    if (target.isEmpty()) GTEST_SKIP() << "runs as a child of AWriteCutShortFailsAndLeavesNoFile";
+    HaruDocument document;
+    FillDocument(document);
+    // Past the limit a write fails with EFBIG instead of ending the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(qEnvironmentVariable(kLimitedSaveBytes).toLongLong()), RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString reason;
+    const bool saved = document.SaveTo(target, &reason, AtTarget::Replace);
+    std::printf("said: %s\n", saved ? "saved" : ("refused: " + reason.toStdString()).c_str());
+}
+
+// A disk that fills up or a file size limit cuts the PDF short by a few bytes: the save says it
+// failed, and the name holds no cut file.
+TEST(HaruDocument, AWriteCutShortFailsAndLeavesNoFile)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("haru-cut"));
+    const QString target = folder + QStringLiteral("/导出.pdf");
+    HaruDocument document;
+    FillDocument(document);
+    const qint64 size = document.Bytes().size();
+    ASSERT_GT(size, 10);
+    const QByteArray cut = SaveUnderSizeLimit(target, size - 10);
+    EXPECT_TRUE(cut.startsWith("refused: ")) << cut.toStdString();
+    EXPECT_GT(cut.size(), 9) << "the reason is said";
+    EXPECT_EQ(Entries(folder), QStringList());
+    // The same save with room for the whole file is written, so the limit is what refused it.
+    EXPECT_EQ(SaveUnderSizeLimit(target, size), "saved");
+    EXPECT_EQ(QFileInfo(target).size(), size);
+    EXPECT_TRUE(pdftest::LoadPdf(target));
 }

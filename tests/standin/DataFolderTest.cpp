@@ -335,10 +335,9 @@ TEST(DataFolderTest, ADownloadIsAnsweredWhileAnotherRequestsChangeIsBeingKept)
     std::string error;
     ASSERT_TRUE(server.start(&error)) << error;
 
-    auto signIn = std::async(std::launch::async, [&] {
-        DemoClient staff(server);
-        return staff.signIn(kStaff, PasswordOf(kStaff));
-    });
+    DemoClient staff(server);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    auto change = std::async(std::launch::async, [&] { return NewBill(staff); });
     ASSERT_TRUE(testsupport::WaitUntil([&] { return saving.load(); }));
     auto download = std::async(std::launch::async, [&] { return DemoClient(server).download("invoiceimg/101/1/kept.png"); });
     const bool answeredDuringTheSave =
@@ -346,7 +345,7 @@ TEST(DataFolderTest, ADownloadIsAnsweredWhileAnotherRequestsChangeIsBeingKept)
     release.set_value();
     EXPECT_TRUE(answeredDuringTheSave);
     EXPECT_EQ(download.get(), "stored picture bytes");
-    EXPECT_TRUE(signIn.get());
+    EXPECT_NE(change.get(), 0);
 }
 
 // A save asked for while a change is half made (its record written, its file not yet stored)
@@ -474,5 +473,36 @@ TEST(DataFolderTest, AReadWritesNothingOnDisk)
         }
     }
     EXPECT_NE(examineState, kChecking);
+    EXPECT_EQ(FolderContents(folder), before);
+}
+
+// A sign-in opens a session, which is never kept on disk: on a full disk it is answered, also
+// after reads moved the demo's bookkeeping on (which the next kept change writes), and the
+// session it opens works; so does a sign-out.
+TEST(DataFolderTest, ASignInIsAnsweredWhileNothingCanBeWritten)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-full-sign-in"));
+    std::string error;
+    KeptService service(folder.toStdString());
+    ASSERT_TRUE(service.start(&error)) << error;
+    DemoClient staff(service.server);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    const int bid = NewBill(staff);
+    ASSERT_NE(bid, 0);
+    ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "p_Mi.png", "picture", InvoiceUpload(staff, bid))), 0);
+    const Fields bill{{"bid", std::to_string(bid)}};
+    BlockedName state(folder + "/state.json");
+    BlockedName list(folder + "/files.json");
+    const auto before = FolderContents(folder);
+    int examineState = standin::model::kChecking;
+    for (int read = 0; read < 10 && examineState == standin::model::kChecking; ++read)
+        examineState = DataArray(staff.call("/agent/bill/invoice/getReim", bill))[0].toObject().value("examineState").toObject().value("val").toInt();
+    ASSERT_NE(examineState, standin::model::kChecking) << "the reads moved the check on";
+
+    DemoClient again(service.server);
+    ASSERT_TRUE(again.signIn(kStaff, PasswordOf(kStaff)));
+    EXPECT_EQ(DataArray(again.call("/agent/bill/invoice/getReim", bill)).size(), 1);
+    EXPECT_EQ(Code(again.call("/users/logout", {{"uid", std::to_string(again.uid())}})), 0);
+    EXPECT_NE(Code(again.call("/agent/bill/invoice/getReim", bill)), 0) << "signed out";
     EXPECT_EQ(FolderContents(folder), before);
 }

@@ -1,0 +1,137 @@
+// A change whose handler fails leaves the service as it was, with a data folder and without:
+// the model (sessions included) and the stored files. A handler that catches everything cannot
+// keep its request from running as the change it is.
+#include "DemoClient.h"
+#include "DemoTestSetup.h"
+#include "standin/DataFolder.h"
+#include "standin/ServiceGate.h"
+#include "standin/StandinServer.h"
+#include "standin/model/DemoAccounts.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+using standin::StandinServer;
+using namespace standintest;
+
+namespace {
+
+// The demo accounts served on a free port; with a folder, kept there before each answer.
+class Service {
+public:
+    explicit Service(const std::string& dir) : server(Config(dir))
+    {
+        server.context().model.write([](auto& model) { standin::model::SeedDemoAccounts(model); });
+        if (dir.empty()) return;
+        folder = std::make_unique<standin::DataFolder>(server.context(), dir);
+        server.setKeepChanges([this](std::string* reason) { return folder->keep(reason); });
+    }
+    bool start(std::string* error) { return (!folder || folder->save(error)) && server.start(error); }
+
+    // The payee the staff user has now.
+    std::string payee()
+    {
+        return server.context().model.read(
+            [](const standin::model::ModelData& data) { return data.users.findByMobile(kStaff)->payee; });
+    }
+    void setPayee(standin::model::ModelData& data, const std::string& payee) { data.users.findByMobile(kStaff)->payee = payee; }
+
+    // The bytes stored under the path; "<none>" when none are.
+    std::string stored(const std::string& path)
+    {
+        const auto file = server.context().files.find(path);
+        return file ? file->bytes : "<none>";
+    }
+
+    StandinServer server;
+    std::unique_ptr<standin::DataFolder> folder;
+
+private:
+    static standin::StandinConfig Config(const std::string& dir)
+    {
+        standin::StandinConfig config;
+        config.dataDir = dir;
+        return config;
+    }
+};
+
+struct Keeping {
+    const char* name;
+    bool folder;
+};
+const Keeping kKeepings[] = {{"in memory", false}, {"in a data folder", true}};
+
+std::string FolderFor(const Keeping& keeping, const char* test)
+{
+    return keeping.folder ? testsupport::FreshFolder(QString::fromLatin1(test)).toStdString() : std::string();
+}
+
+}  // namespace
+
+TEST(FailedChange, AChangeWhoseHandlerThrowsLeavesTheServiceAsItWas)
+{
+    for (const Keeping& keeping : kKeepings) {
+        SCOPED_TRACE(keeping.name);
+        Service service(FolderFor(keeping, "standin-failed-change"));
+        service.server.context().files.put("invoiceimg/101/kept.png", "before");
+        std::string error;
+        ASSERT_TRUE(service.start(&error)) << error;
+        const std::string payee = service.payee();
+        // Changes the model, a session, a stored file and adds another, then fails.
+        service.server.addHandler("/test/failingChange", [&service](const standin::RecordedRequest&,
+                                                                    standin::ServiceContext& context) -> standin::Reply {
+            context.model.write([&](standin::model::ModelData& data) {
+                service.setPayee(data, "half made");
+                data.sessions.issueToken(1);
+            });
+            context.files.put("invoiceimg/101/kept.png", "after");
+            context.files.put("invoiceimg/101/new.png", "new");
+            context.files.remove("invoiceimg/101/kept.png");
+            throw std::runtime_error("the handler failed half-way");
+        });
+        DemoClient client(service.server);
+        EXPECT_EQ(Code(client.call("/test/failingChange")), -999) << "answered 500";
+        EXPECT_EQ(service.payee(), payee);
+        EXPECT_EQ(service.stored("invoiceimg/101/kept.png"), "before");
+        EXPECT_EQ(service.stored("invoiceimg/101/new.png"), "<none>");
+        // The service goes on as before: a sign-in, a change that works.
+        DemoClient staff(service.server);
+        ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+        service.server.addHandler("/test/change", [&service](const standin::RecordedRequest&,
+                                                             standin::ServiceContext& context) {
+            context.model.write([&](standin::model::ModelData& data) { service.setPayee(data, "changed"); });
+            return standin::Success();
+        });
+        EXPECT_EQ(Code(staff.call("/test/change")), 0);
+        EXPECT_EQ(service.payee(), "changed");
+    }
+}
+
+// A handler's catch-all takes the refusal of a change made inside a read: the request still
+// runs again as a change, and its change is made.
+TEST(FailedChange, AHandlerThatCatchesEverythingStillMakesItsChange)
+{
+    for (const Keeping& keeping : kKeepings) {
+        SCOPED_TRACE(keeping.name);
+        Service service(FolderFor(keeping, "standin-catch-all"));
+        std::string error;
+        ASSERT_TRUE(service.start(&error)) << error;
+        service.server.addHandler("/test/catchAll", [&service](const standin::RecordedRequest&,
+                                                               standin::ServiceContext& context) {
+            try {
+                context.model.write([&](standin::model::ModelData& data) { service.setPayee(data, "caught"); });
+                context.files.put("invoiceimg/101/caught.png", "caught");
+            } catch (...) {
+                return standin::Failure(7, "swallowed");
+            }
+            return standin::Success();
+        });
+        DemoClient client(service.server);
+        EXPECT_EQ(Code(client.call("/test/catchAll")), 0);
+        EXPECT_EQ(service.payee(), "caught");
+        EXPECT_EQ(service.stored("invoiceimg/101/caught.png"), "caught");
+    }
+}

@@ -208,7 +208,7 @@ void CViewExpenseShowTable::SetButtonsByState(int state)
 
 void CViewExpenseShowTable::ShowReviewInfo(const QString& errorInfo, const QString& operatorName)
 {
-    SetEditTextWithScroll(m_editFeedback, ReviewFeedbackText(errorInfo));
+    SetEditTextWithScroll(m_editFeedback, ReviewFeedbackText(errorInfo, m_bill.reimbursementStateCode));
     m_editReviewer->setPlainText(operatorName);
 }
 

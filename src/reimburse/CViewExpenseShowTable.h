@@ -34,7 +34,8 @@ public:
     // are renewed when an invoice changed (check state, cause, amount, fee type, field values or
     // travel legs) or force is set; a bill without userName hides everything.
     void SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo> all, bool force);
-    // Fills the review area: the rejection reason read from errorInfo, and the reviewer.
+    // Fills the review area: the rejection reason read from errorInfo while the bill shown is
+    // rejected or back with its author (see ReviewFeedbackText), and the reviewer.
     void ShowReviewInfo(const QString& errorInfo, const QString& operatorName);
     // Caption, enabled state and picture of the two buttons for a bill state.
     void SetButtonsByState(int state);

@@ -13,8 +13,12 @@ std::optional<QString> BillRejectionReason(const QString& errorInfo)
     return CWebServiceClient::ToUrlSafeText(parsed.GetString("bill"));
 }
 
-QString ReviewFeedbackText(const QString& errorInfo)
+QString ReviewFeedbackText(const QString& errorInfo, int billState)
 {
+    constexpr int kWaiting = 2;
+    constexpr int kApproved = 4;
+    if (billState == kWaiting || billState == kApproved)
+        return {};
     const std::optional<QString> reason = BillRejectionReason(errorInfo);
     if (!reason)
         return {};

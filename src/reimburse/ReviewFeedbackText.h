@@ -11,4 +11,6 @@
 std::optional<QString> BillRejectionReason(const QString& errorInfo);
 
 // "报销单驳回原因:", the reason (see BillRejectionReason) and a line break; empty without one.
-QString ReviewFeedbackText(const QString& errorInfo);
+// The service keeps a bill's last rejection after it is submitted again, so a bill waiting for
+// review (2) or approved (4) shows none: its rejection is an earlier one, not its feedback.
+QString ReviewFeedbackText(const QString& errorInfo, int billState);

@@ -5,6 +5,7 @@
 #include "standin/model/TravelBillTotal.h"
 
 #include <QDateTime>
+#include <QJsonDocument>
 #include <charconv>
 
 namespace standin {
@@ -23,6 +24,16 @@ bool MaySeeBill(const model::ModelData& data, const model::User& user, const mod
 }
 
 namespace {
+
+// Whether the bill's rejection passed the invoice by a decision on it alone: its invoInfo names
+// the invoice with no reason.
+bool PassedByItsOwnDecision(const model::Bill& bill, const model::Invoice& invoice)
+{
+    if (bill.invoInfo.empty()) return false;
+    const QJsonObject decided = QJsonDocument::fromJson(QByteArray::fromStdString(bill.invoInfo)).object();
+    const QJsonValue reason = decided.value(QString::number(invoice.invId));
+    return reason.isString() && reason.toString().isEmpty();
+}
 
 model::Bill WithFigures(const model::ModelData& data, const model::Bill& bill, const model::BillFigures& figures)
 {
@@ -67,9 +78,10 @@ QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& in
     object.insert("department", Q(bill ? bill->department : std::string()));
     object.insert("billName", Q(bill ? bill->billName : std::string()));
     object.insert("billTime", Q(bill ? bill->billTime : std::string()));
-    // An invoice of a rejected bill reads rejected when it carries a reason, else passed.
+    // An invoice reads its bill's state. A rejection rejects every invoice of the bill but those
+    // the reviewer passed one by one; one rejected as part of the whole bill was passed by nobody.
     int state = bill ? bill->state : model::kNotSubmitted;
-    if (state == model::kRejected && invoice.rejectInfo.empty()) state = model::kPassed;
+    if (state == model::kRejected && PassedByItsOwnDecision(*bill, invoice)) state = model::kPassed;
     object.insert("reimbursementState", QJsonObject{{"val", state}, {"description", model::BillStateText(state)}});
     return object;
 }

@@ -12,6 +12,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace standin {
@@ -41,6 +42,22 @@ std::variant<Invoice*, Reply> OwnInvoice(ModelData& data, const model::User& me,
 bool IsDate(const std::string& text)
 {
     return QDate::fromString(Q(text), QStringLiteral("yyyy-MM-dd")).isValid();
+}
+
+// Whether the typed key fields are those the invoice is recorded with (a field not sent is kept);
+// amounts count equal to the cent.
+bool NamesRecordedInvoice(const RecordedRequest& request, const Invoice& invoice, int type)
+{
+    const auto same = [&](const char* field, const std::string& recorded) {
+        return !request.text(field) || FieldText(request, field) == recorded;
+    };
+    const auto sameAmount = [&](const char* field, const std::string& recorded) {
+        return !request.text(field) ||
+               std::llround(Q(FieldText(request, field)).toDouble() * 100) == std::llround(Q(recorded).toDouble() * 100);
+    };
+    return type == invoice.invoiceType && same("invoiceCode", invoice.invoiceCode) &&
+           same("invoiceNumber", invoice.invoiceNumber) && same("billingDate", invoice.billingDate) &&
+           sameAmount("totalAmount", invoice.totalAmount) && sameAmount("amountTax", invoice.amountTax);
 }
 
 // Creates or updates the invoice a typed verification names; the check then runs as after an upload.
@@ -80,6 +97,9 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
         auto setIfGiven = [&](std::string& target, const char* field) {
             if (request.text(field)) target = FieldText(request, field);
         };
+        // The tax authority answers an invoice it has answered before with the same face: a
+        // re-check of unchanged key fields keeps the amounts the invoice was recorded with.
+        const bool known = verify && invId && NamesRecordedInvoice(request, *invoice, type);
         invoice->invoiceType = type;
         if (const int collection = FieldInt(request, "collectionType")) invoice->collectionType = collection;
         setIfGiven(invoice->invoiceCode, "invoiceCode");
@@ -88,16 +108,21 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
         setIfGiven(invoice->totalAmount, "totalAmount");
         setIfGiven(invoice->amountTax, "amountTax");
         setIfGiven(invoice->checkCode, "checkCode");
-        setIfGiven(invoice->trueAmount, "trueAmount");
+        // A blank reimbursed amount asks for the default only where the invoice has none yet.
+        if (!known || !FieldText(request, "trueAmount").empty()) setIfGiven(invoice->trueAmount, "trueAmount");
         setIfGiven(invoice->cause, "cause");
         setIfGiven(invoice->costType, "costtype");
         // A verified kind's total with tax is the check's answer unless it was typed.
-        if (verify && !request.text("amountTax")) invoice->amountTax.clear();
+        if (verify && !known && !request.text("amountTax")) invoice->amountTax.clear();
         if (invoice->amountTax.empty()) invoice->amountTax = invoice->totalAmount;
-        if (!val.empty()) invoice->val = val;
+        if (!val.empty() && !known) invoice->val = val;
         // The tax authority answers a verified kind's face from its key fields; what the user
         // typed besides them stays.
-        if (verify) model::FillCheckedFields(data, *invoice, val.empty() ? std::string("{}") : val);
+        const std::string typedVal = val.empty() ? std::string("{}") : val;
+        if (known)
+            model::RefillCheckedFields(data, *invoice, typedVal);
+        else if (verify)
+            model::FillCheckedFields(data, *invoice, typedVal);
         if (!invId) invoice = data.invoices.find(data.invoices.add(fresh));
         // An unverified kind is stored as typed and goes to manual review at once.
         if (verify) {

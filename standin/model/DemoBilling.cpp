@@ -80,6 +80,39 @@ const FeeTypeFit& FitOf(const std::string& feeType)
     return FitOf("其他费");
 }
 
+// Who sells what a fee type files, by the invoice's kind where the kind names the trade: a
+// reviewer expects lodging from a hotel, a train ticket from the railway, a taxi receipt from a
+// taxi firm.
+const char* SellerFitting(const std::string& feeType, int kind, int invId)
+{
+    struct Sellers {
+        const char* feeType;
+        int kind;  // 0: any kind of the fee type
+        std::vector<const char*> names;
+    };
+    static const std::vector<Sellers> sellers{
+        {"异地交通费", kRailwayTicketType, {"中国铁路上海局集团有限公司", "中国铁路北京局集团有限公司"}},
+        // The airline of the carrier the ticket's face names.
+        {"异地交通费", 27, {"中国国际航空股份有限公司", "中国东方航空股份有限公司", "中国南方航空股份有限公司",
+                            "海南航空控股股份有限公司"}},
+        {"市内交通费", 0, {"杭州大众出租汽车有限公司", "上海强生出租汽车有限公司"}},
+        {"交通费", 14, {"浙江沪杭甬高速公路股份有限公司"}},
+        {"交通费", 25, {"杭州大众出租汽车有限公司", "上海强生出租汽车有限公司"}},
+        {"交通费", 0, {"杭州长运客运有限公司"}},
+        {"住宿费", 0, {"广州南粤酒店管理有限公司", "杭州西湖国际酒店有限公司"}},
+        {"业务招待费", 0, {"杭州西子餐饮有限公司", "南京秦淮人家餐饮有限公司"}},
+        {"差旅补贴", 0, {"杭州西子餐饮有限公司"}},
+        {"办公费", 0, {"上海示例办公用品有限公司", "南京金陵商贸有限公司", "武汉长江印务有限公司", "北京云帆信息技术有限公司"}},
+        {"其他费", 0, {"成都天府文化传播有限公司", "北京云帆信息技术有限公司"}},
+    };
+    for (const Sellers& entry : sellers) {
+        if (feeType != entry.feeType || (entry.kind != 0 && entry.kind != kind)) continue;
+        const int n = kind == 27 ? invId / 5 : invId;
+        return entry.names[size_t(n) % entry.names.size()];
+    }
+    return "南京金陵商贸有限公司";
+}
+
 // The fee type an invoice of that kind and those goods is filed under.
 std::string FeeTypeOf(int kind, const std::vector<GoodsLine>& goods)
 {
@@ -440,6 +473,8 @@ void FileInvoice(ModelData& data, Dice& dice, Invoice& invoice, const Bill& bill
     filed.angle = invoice.angle;
     filed.purchaserName = data.companies.find(bill.orgId)->orgName;
     filed.costType = feeType;
+    // Drawn apart from the dice, so that the rest of the demo set comes out as it always did.
+    filed.salesName = SellerFitting(feeType, filed.invoiceType, filed.invId);
     invoice = filed;
     invoice.val = FaceFields(invoice, goods);
     CompleteFaceFields(data.reference, invoice);
@@ -687,6 +722,7 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
         Invoice* stored = data.invoices.find(id);
         stored->imgPath = "invoiceimg/" + std::to_string(kCompany) + "/" + std::to_string(id) + ".jpg";
         stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
+        stored->salesName = SellerFitting(costType, stored->invoiceType, id);
         stored->val = FaceFields(*stored, goods);
         CompleteFaceFields(data.reference, *stored);
         RunChecks(*stored, data.invoices, RulesFor(data, kCompany, today), today.year());

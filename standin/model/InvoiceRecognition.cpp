@@ -28,6 +28,19 @@ std::string Money(double value)
     return QString::number(value, 'f', 2).toStdString();
 }
 
+// The face: the answered fields, the typed values that are not blank over them, and every field
+// the kind's dictionary entry names.
+void SetFaceWithTypedValues(const ModelData& data, Invoice& invoice, const std::string& answered, const std::string& typedVal)
+{
+    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(answered)).object();
+    const QJsonObject typed = QJsonDocument::fromJson(QByteArray::fromStdString(typedVal)).object();
+    for (auto field = typed.begin(); field != typed.end(); ++field) {
+        if (!(field.value().isString() && field.value().toString().isEmpty())) val.insert(field.key(), field.value());
+    }
+    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+    CompleteFaceFields(data.reference, invoice);
+}
+
 }  // namespace
 
 void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string& content)
@@ -66,13 +79,13 @@ void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::strin
     }
     // Until the user enters another amount, a bill reimburses what its invoice totals with tax.
     if (invoice.bid != 0 && invoice.trueAmount.empty()) invoice.trueAmount = invoice.amountTax;
-    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(FaceFields(invoice, goods))).object();
-    const QJsonObject typed = QJsonDocument::fromJson(QByteArray::fromStdString(typedVal)).object();
-    for (auto field = typed.begin(); field != typed.end(); ++field) {
-        if (!(field.value().isString() && field.value().toString().isEmpty())) val.insert(field.key(), field.value());
-    }
-    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
-    CompleteFaceFields(data.reference, invoice);
+    SetFaceWithTypedValues(data, invoice, FaceFields(invoice, goods), typedVal);
+}
+
+void RefillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal)
+{
+    if (invoice.bid != 0 && invoice.trueAmount.empty()) invoice.trueAmount = invoice.amountTax;
+    SetFaceWithTypedValues(data, invoice, invoice.val, typedVal);
 }
 
 }  // namespace standin::model

@@ -20,4 +20,9 @@ void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string&
 // its total with tax as that amount.
 void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal = "{}");
 
+// What the check answers for an invoice whose key fields it answered before: the recorded face,
+// amounts and goods as they are, with the typed values that are not blank over it. An invoice of
+// a bill that has no reimbursed amount yet gets its total with tax as that amount.
+void RefillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal);
+
 }  // namespace standin::model

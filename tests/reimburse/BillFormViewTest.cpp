@@ -8,6 +8,7 @@
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/ReviewFeedbackText.h"
+#include "support/ShownPixels.h"
 #include "uikit/CGdipButton.h"
 
 #include <QApplication>
@@ -114,7 +115,7 @@ TEST_F(ViewTest, TheReviewAreaShowsTheReasonAndTheReviewer)
         {QString(), QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ReviewFeedbackText(c.errorInfo), c.feedback) << c.errorInfo.toStdString();
+        EXPECT_EQ(ReviewFeedbackText(c.errorInfo, 3), c.feedback) << c.errorInfo.toStdString();
 
     view.ShowReviewInfo(QStringLiteral("不是JSON"), QStringLiteral("王审核"));
     EXPECT_EQ(view.FeedbackEdit()->toPlainText(), QString());
@@ -128,6 +129,43 @@ TEST_F(ViewTest, TheReviewAreaShowsTheReasonAndTheReviewer)
         longReason += QStringLiteral("第%1条：发票抬头与单位名称不一致，").arg(i);
     view.ShowReviewInfo(QStringLiteral(R"({"bill":"%1"})").arg(longReason), QString());
     EXPECT_EQ(view.FeedbackEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+}
+
+// The service keeps a bill's last rejection after the bill is taken back and submitted again. The
+// form shows it as its feedback, in red, only while the bill is rejected or back with its author;
+// once it waits for review again or is approved the area is empty.
+TEST_F(ViewTest, OnlyARejectedOrTakenBackBillShowsItsRejectionAsFeedback)
+{
+    const auto redPixels = [](const QWidget& widget) {
+        const QImage shown = testsupport::ShownPixels(widget);
+        int red = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QColor c = shown.pixelColor(x, y);
+                red += c.red() > 180 && c.green() < 90 && c.blue() < 90;
+            }
+        return red;
+    };
+    struct Case
+    {
+        int state;
+        bool shown;
+    };
+    const Case cases[] = {{3, true}, {1, true}, {2, false}, {4, false}, {3, true}};
+    for (const Case& c : cases) {
+        ReimbBillInfo bill = ShownBill(c.state);
+        bill.errorInfo = QStringLiteral(R"({"fee":{},"bill":"发票金额与报销金额不符"})");
+        bill.operatorName = c.state == 2 ? QString() : QStringLiteral("王审核");
+        view.SetBill(bill, bill.invoices, true);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        view.FeedbackEdit()->viewport()->repaint();
+        const QString text = view.FeedbackEdit()->toPlainText();
+        EXPECT_EQ(text.isEmpty(), !c.shown) << "state " << c.state << ": " << text.toStdString();
+        if (c.shown) {
+            EXPECT_EQ(text, QStringLiteral("报销单驳回原因:发票金额与报销金额不符\n"));
+        }
+        EXPECT_EQ(redPixels(*view.FeedbackEdit()->viewport()) > 0, c.shown) << "state " << c.state;
+    }
 }
 
 TEST_F(ViewTest, PagesAreRenewedOnlyWhenWhatTheyShowChanged)

@@ -468,3 +468,46 @@ TEST_F(DemoDataTest, EveryBillsInvoicesFitItsKindAndTheirFeeTypes)
         }
     });
 }
+
+// A reviewer believes a bill whose sellers sell what its fee types file: lodging from a hotel,
+// an office fee from an office supplier, a train ticket from the railway.
+TEST_F(DemoDataTest, EveryBillsSellersFitTheFeeTypesOfTheirInvoices)
+{
+    using namespace standin::model;
+    struct Fit { std::string feeType; int kind; std::vector<std::string> words; };  // kind 0: any kind of it
+    const std::vector<Fit> fits{
+        {"异地交通费", kRailwayTicketType, {"铁路"}},
+        {"异地交通费", 27, {"航空"}},
+        {"市内交通费", 0, {"出租汽车"}},
+        {"交通费", 0, {"出租汽车", "客运", "高速公路"}},
+        {"住宿费", 0, {"酒店", "宾馆"}},
+        {"业务招待费", 0, {"餐饮", "酒楼"}},
+        {"差旅补贴", 0, {"餐饮"}},
+        {"办公费", 0, {"办公用品", "商贸", "印务", "信息技术"}},
+        {"其他费", 0, {"文化传播", "信息技术", "咨询"}},
+    };
+    server.context().model.read([&](const ModelData& data) {
+        std::set<std::string> feeTypesSeen;
+        for (const Bill* bill : data.bills.all()) {
+            for (const Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                SCOPED_TRACE("bill " + std::to_string(bill->bid) + ", invoice " + std::to_string(invoice->invId) + " of kind " +
+                             std::to_string(invoice->invoiceType) + " filed as " + invoice->costType + ", sold by " +
+                             invoice->salesName);
+                const auto fit = std::find_if(fits.begin(), fits.end(), [&](const Fit& f) {
+                    return f.feeType == invoice->costType && (f.kind == 0 || f.kind == invoice->invoiceType);
+                });
+                ASSERT_NE(fit, fits.end());
+                EXPECT_TRUE(std::any_of(fit->words.begin(), fit->words.end(),
+                                        [&](const std::string& word) { return invoice->salesName.find(word) != std::string::npos; }));
+                // The face, where it names a seller, names the same one.
+                const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
+                if (face.contains("salesName")) {
+                    EXPECT_EQ(face.value("salesName").toString().toStdString(), invoice->salesName);
+                }
+                feeTypesSeen.insert(invoice->costType);
+            }
+        }
+        EXPECT_GE(feeTypesSeen.size(), 6u) << "the table is walked by most fee types";
+    });
+}

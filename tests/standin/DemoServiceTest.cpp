@@ -632,3 +632,101 @@ TEST_F(DemoServiceTest, AResubmittedRejectedBillHasNoReviewerAndItsReasonsBecome
     EXPECT_EQ(invoice.value("rejectInfo").toString(), QString());
     EXPECT_EQ(invoice.value("rejectInfoOld").toString().toStdString(), rejected.reason);
 }
+
+// 重新审核 sends an invoice's recorded key fields again: the check answers the invoice it knows,
+// so its amounts, goods and reimbursed amount stay as recorded (the tax of goods lines is rounded
+// line by line, which the total with tax would not give back). New key fields are a new answer.
+TEST_F(DemoServiceTest, ARecheckKeepsTheAmountsTheInvoiceWasRecordedWith)
+{
+    DemoClient finance = signedIn(kFinance);
+    const auto money = [](double value) { return QString::number(value, 'f', 2).toStdString(); };
+    const standin::model::Invoice recorded = server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const auto* invoice : data.invoices.all()) {
+            const double net = std::atof(invoice->totalAmount.c_str());
+            if (invoice->bid && invoice->orgId == 101 && (invoice->invoiceType == 4 || invoice->invoiceType == 10) &&
+                invoice->amountTax != money(net * 1.13))
+                return *invoice;
+        }
+        return standin::model::Invoice();
+    });
+    ASSERT_NE(recorded.invId, 0) << "a VAT invoice of a bill whose tax is not 13 % of its total";
+    const std::string bid = std::to_string(recorded.bid);
+    // The reimbursed amount the user wrote, which the re-check sends blank.
+    server.context().model.write([&](standin::model::ModelData& data) { data.invoices.find(recorded.invId)->trueAmount = "88.80"; });
+    const auto recheck = [&](const std::string& totalAmount) {
+        EXPECT_EQ(Code(finance.call("/agent/bill/invoice/verInvoiceReimb",
+                                    {{"invId", std::to_string(recorded.invId)}, {"invoiceCode", recorded.invoiceCode},
+                                     {"invoiceNumber", recorded.invoiceNumber}, {"billingDate", recorded.billingDate},
+                                     {"totalAmount", totalAmount}, {"checkCode", recorded.checkCode},
+                                     {"uid", std::to_string(finance.uid())}, {"invoiceType", std::to_string(recorded.invoiceType)},
+                                     {"collectionType", std::to_string(recorded.collectionType)}, {"trueAmount", ""},
+                                     {"cause", recorded.cause}, {"bid", bid}})),
+                  0);
+        QJsonObject listed;
+        for (int read = 0; read < 4; ++read)
+            listed = InvoiceById(DataArray(finance.call("/agent/bill/invoice/getReim", {{"bid", bid}})), recorded.invId);
+        EXPECT_NE(listed.value("examineState").toObject().value("val").toInt(), 4) << "the check has ended";
+        return listed;
+    };
+    const QJsonObject before = InvoiceById(DataArray(finance.call("/agent/bill/invoice/getReim", {{"bid", bid}})), recorded.invId);
+    ASSERT_EQ(before.value("trueAmount").toString(), QStringLiteral("88.80"));
+
+    const QJsonObject same = recheck(recorded.totalAmount);
+    for (const char* field : {"totalAmount", "amountTax", "trueAmount"})
+        EXPECT_EQ(same.value(field), before.value(field)) << field;
+    const QJsonObject face = same.value("val").toObject();
+    const QJsonObject faceBefore = before.value("val").toObject();
+    for (const char* field : {"totalAmount", "amountTax", "totalTax", "invoiceLists", "salesName"})
+        EXPECT_EQ(face.value(field), faceBefore.value(field)) << field;
+
+    const std::string changed = money(std::atof(recorded.totalAmount.c_str()) + 1);
+    const QJsonObject other = recheck(changed);
+    EXPECT_EQ(other.value("totalAmount").toString().toStdString(), changed);
+    EXPECT_EQ(other.value("amountTax").toString().toStdString(), money(std::atof(changed.c_str()) * 1.13));
+}
+
+// A bill rejected as a whole rejects each of its invoices with it; only an invoice the reviewer
+// passed on its own reads passed, and one rejected on its own keeps its reason.
+TEST_F(DemoServiceTest, ABillRejectedAsAWholePassesOnlyTheInvoicesPassedOneByOne)
+{
+    DemoClient staff = signedIn(kStaff);
+    DemoClient finance = signedIn(kFinance);
+    const int bid = openBillOfStaff();
+    ASSERT_NE(bid, 0);
+    const std::string bidText = std::to_string(bid);
+    std::vector<int> ids;
+    for (const auto& invoice : invoices())
+        if (invoice.bid == bid && invoice.invoiceType != standin::model::kAttachmentType) ids.push_back(invoice.invId);
+    ASSERT_GE(ids.size(), 2u);
+    const auto states = [&] {
+        std::map<int, std::pair<int, QString>> read;
+        for (const QJsonValue& value : DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bidText}}))) {
+            const QJsonObject state = value.toObject().value("reimbursementState").toObject();
+            read[value.toObject().value("invId").toInt()] = {state.value("val").toInt(), state.value("description").toString()};
+        }
+        return read;
+    };
+    const Fields submit{{"bid", bidText}, {"invSum", "2"}, {"billInfo", "{}"}, {"totalAcount", "0.00"}};
+    const auto reject = [&](const std::string& invoInfo) {
+        ASSERT_EQ(Code(staff.call("/agent/bill/submitBill", submit)), 0);
+        ASSERT_EQ(Code(finance.call("/agent/bill/doReject", {{"bid", bidText}, {"invoInfo", invoInfo},
+                                                             {"errorInfo", R"({"fee":{},"bill":"票据不全"})"},
+                                                             {"operatorId", std::to_string(finance.uid())},
+                                                             {"operator", "李娜"}, {"examineType", "0"}})),
+                  0);
+    };
+
+    reject("");
+    for (const auto& [invId, state] : states()) {
+        EXPECT_EQ(state.first, standin::model::kRejected) << invId;
+        EXPECT_EQ(state.second, QStringLiteral("被驳回")) << invId;
+    }
+
+    ASSERT_EQ(Code(staff.call("/agent/bill/rollbackReimb", {{"bid", bidText}})), 0);
+    reject("{\"" + std::to_string(ids[0]) + "\":\"\",\"" + std::to_string(ids[1]) + "\":\"金额不符\"}");
+    const auto decided = states();
+    EXPECT_EQ(decided.at(ids[0]).first, standin::model::kPassed);
+    EXPECT_EQ(decided.at(ids[0]).second, QStringLiteral("审核通过"));
+    EXPECT_EQ(decided.at(ids[1]).first, standin::model::kRejected);
+    for (size_t i = 2; i < ids.size(); ++i) EXPECT_EQ(decided.at(ids[i]).first, standin::model::kRejected) << ids[i];
+}

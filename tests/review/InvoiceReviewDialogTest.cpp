@@ -592,3 +592,34 @@ TEST_F(InvoiceReviewDialogTest, ExitLooksLikeTheWorkingDecisionButtonsBesideIt)
         EXPECT_GE(exit.faceSaturation, neighbour.faceSaturation - 40) << "退出: " << exit << "; neighbour: " << neighbour;
     }
 }
+
+TEST_F(InvoiceReviewDialogTest, TheReasonHintIsDrawnOnlyWhileTheBoxHasNoFocus)
+{
+    // On the suite's 800 pixel screen the dialog leaves the reason box no room.
+    if (dialog->screen()->size().width() < 1920)
+        GTEST_SKIP() << "the screen is " << dialog->screen()->size().width() << " pixels wide";
+    open({Record(1, "/img/a.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    QLineEdit* reason = reasonEdit();
+    ASSERT_TRUE(reason->text().isEmpty());
+    // Pixels apart from the box's face, right of where the text cursor blinks.
+    const auto ink = [reason] {
+        const QImage shot = reason->grab().toImage();
+        const int face = qGray(shot.pixel(shot.width() - 4, shot.height() / 2));
+        int marked = 0;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 10; x < shot.width() - 4; ++x) marked += std::abs(qGray(shot.pixel(x, y)) - face) > 30;
+        return marked;
+    };
+    dialog->activateWindow();
+    dialog->Button(Dialog::Pass)->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->Button(Dialog::Pass)->hasFocus(); }));
+    const int unfocused = ink();
+    EXPECT_GT(unfocused, 30) << "no hint drawn in the empty box";
+    reason->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return reason->hasFocus(); }));
+    EXPECT_LT(ink(), unfocused / 5) << "the hint stays while the box has the focus";
+    dialog->Button(Dialog::Pass)->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !reason->hasFocus(); }));
+    EXPECT_EQ(ink(), unfocused);
+}

@@ -5,39 +5,18 @@
 
 #include "foundation/CGlobalConfig.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/InvoiceListColumns.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QHeaderView>
-
-namespace {
-
-// The key of the last dictionary entry with that title; empty for a column without one (the
-// check column, the attachment column).
-QString SortKeyOfTitle(const QString& title)
-{
-    QString key;
-    for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) {
-        if (entry.FieldNameCN == title)
-            key = entry.FieldNameEN;
-    }
-    return key;
-}
-
-}  // namespace
 
 void CViewExpenseList::OnColumnClick(int column)
 {
     if (column == 0 && (m_listInvoice->GetExtendedStyle() & CListCtrlCl::kCheckBoxes))
         m_listInvoice->FlipAllChecks();
 
-    const QString key = SortKeyOfTitle(m_listInvoice->GetColumnTitle(column).left(256));
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
-    if (const auto held = rules.find(key); held != rules.end()) {
-        theInvoiceSortRules.Set(key, held->second != 0 ? 0 : 1);
-    } else {
-        theInvoiceSortRules.Clear();
-        theInvoiceSortRules.Set(key, 0);
-    }
+    theInvoiceSortRules.SortByColumn(
+        uikit::FieldOfColumnTitle(theConfig.m_vecTitleField, m_listInvoice->GetColumnTitle(column).left(256)));
     // The arrow shows the new order at once; the title keeps its room beside it.
     ShowSortArrow();
     AutoSizeColumns();

@@ -445,8 +445,9 @@ void CViewExpenseTree::OnNMClickCompanyTree(QTreeWidgetItem* hit)
 
 void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
 {
-    QTreeWidgetItem* selected = m_treeBill->currentItem();
-    if (!hit || !selected || hit == selected)
+    // The selected node is loaded again only when the panes show something else (a bill kept
+    // after a decision, or nothing loaded yet).
+    if (!hit || (hit == m_treeBill->currentItem() && IsShown(hit)))
         return;
     m_treeBill->setCurrentItem(hit);
     LoadSelection(true);
@@ -504,12 +505,13 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
             QTreeWidgetItem* hit = m_treeBill->itemAt(point);
             if (!hit)
                 return false;
-            // A press on the expander selects the item without loading it; the tree opens it.
+            // A press on the expander chooses the item as a press on its text does, then the
+            // tree opens or closes it: the panes never show another month than the chosen one.
             if (point.x() < m_treeBill->visualItemRect(hit).left() && hit->childCount() > 0) {
-                m_treeBill->setCurrentItem(hit);
+                OnNMClickBillTree(hit);
                 return false;
             }
-            if (hit == m_treeBill->currentItem())
+            if (hit == m_treeBill->currentItem() && IsShown(hit))
                 return false;
             OnNMClickBillTree(hit);
             return true;
@@ -519,7 +521,21 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     const auto* key = static_cast<QKeyEvent*>(event);
-    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))
+    const bool plain = !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier));
+    const bool upOrDown = key->key() == Qt::Key_Down || key->key() == Qt::Key_Up;
+    if (watched == m_treeBill && !(plain && upOrDown)) {
+        // The tree moves on Home, End or a typed letter by itself; the node it lands on is
+        // loaded once the key is done.
+        QMetaObject::invokeMethod(
+            this,
+            [this, before = MeaningOf(m_treeBill->currentItem())] {
+                QTreeWidgetItem* now = m_treeBill->currentItem();
+                if (now && MeaningOf(now) != before && !IsShown(now))
+                    LoadSelection(true);
+            },
+            Qt::QueuedConnection);
+    }
+    if (!plain)
         return false;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && (watched == m_editCompanySearch || watched == m_editBillSearch)) {

@@ -92,6 +92,8 @@ public:
     // Loads the selected node of the bill tree into the right-hand panes: the query layout for
     // no node or a month (whose bills a worker then inserts), the bill layout for a bill.
     virtual void LoadSelection(bool bLoadQueryList);
+    // Whether the right-hand panes show what the node stands for (its company, month and bill).
+    bool IsShown(const QTreeWidgetItem* item) const;
     // Reads the shown bill's month again and takes the bill's new fields (after a form edit).
     void RefreshSelectedBill();
     // Selects the bill lParam under the selected month when wParam is non-zero, then loads the
@@ -223,6 +225,17 @@ protected:
     void CallService(const std::function<void()>& request);
 
 private:
+    // What a node of the bill tree stands for: its company, its month and its bill (0 for a
+    // month); the nodes themselves are rebuilt with every load, so the panes remember this.
+    struct NodeMeaning
+    {
+        int orgId = -1;
+        QString month;
+        int bid = -1;
+        bool operator==(const NodeMeaning&) const = default;
+    };
+    NodeMeaning MeaningOf(const QTreeWidgetItem* item) const;
+
     // What a month worker needs, taken on the GUI thread, and how its result is recognised.
     struct MonthLoadTicket
     {
@@ -267,6 +280,7 @@ private:
     AcceleratorKeyFilter* m_keys = nullptr;
     std::array<QImage, ImageCount> m_images;
     bool m_bInitialized = false;
+    NodeMeaning m_shown;  // what the right-hand panes show
 
     int m_nMonthGeneration = 0;  // grows whenever the month items are rebuilt
     int m_nLoadSerial = 0;

@@ -83,11 +83,29 @@ ReimbBillInfo* CViewExpenseTree::BillRecord(int bid)
     return found == m_vecReimbBills.end() ? nullptr : &*found;
 }
 
+CViewExpenseTree::NodeMeaning CViewExpenseTree::MeaningOf(const QTreeWidgetItem* item) const
+{
+    NodeMeaning meaning;
+    meaning.orgId = SelectedOrgId();
+    if (!item || item->text(0).isEmpty())
+        return meaning;
+    const QTreeWidgetItem* month = item->parent() ? item->parent() : item;
+    meaning.month = month->text(0);
+    meaning.bid = item->parent() ? item->data(0, kItemDataRole).toInt() : 0;
+    return meaning;
+}
+
+bool CViewExpenseTree::IsShown(const QTreeWidgetItem* item) const
+{
+    return MeaningOf(item) == m_shown;
+}
+
 void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
 {
     QTreeWidgetItem* item = m_treeBill->currentItem();
     const QString text = item ? item->text(0) : QString();
     if (text.isEmpty()) {
+        m_shown = MeaningOf(item);
         EnableBillButtons(-1);
         if (ShowQueryLayout())
             ShowQueryBills({});
@@ -109,7 +127,10 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         SetItemImage(placeholder, ImageMonth, ImageMonthOpen);
         m_treeBill->setUpdatesEnabled(true);
 
+        // Without the query list the panes keep what they show (a bill reselected after a
+        // decision), so choosing the month later still loads it.
         if (bLoadQueryList) {
+            m_shown = MeaningOf(item);
             if (!ShowQueryLayout())
                 return;
             QString year, month;
@@ -119,8 +140,10 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         StartMonthLoad(item);
         return;
     }
-    if (level == 2)
+    if (level == 2) {
+        m_shown = MeaningOf(item);
         LoadBill(item);
+    }
 }
 
 std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month)

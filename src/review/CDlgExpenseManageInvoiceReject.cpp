@@ -11,6 +11,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/CueText.h"
 
 #include <QCloseEvent>
 #include <QGroupBox>
@@ -109,7 +110,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     m_earlierReason->setEnabled(false);
     m_controls[EarlierReasonLabel]->setEnabled(false);
     m_reason = new QLineEdit(this);
-    m_reason->setPlaceholderText(QStringLiteral("输入当前驳回原因。。。"));
+    uikit::SetCueText(*m_reason, QStringLiteral("输入当前驳回原因。。。"));
     m_controls[EarlierReasonEdit] = m_earlierReason;
     m_controls[ReasonEdit] = m_reason;
 

@@ -10,6 +10,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/ReviewDialogTexts.h"
+#include "review/ReviewStates.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
@@ -104,7 +105,7 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedReject()
         platform::ShowMessage(QStringLiteral("请输入驳回原因"), platform::MsgIconError);
         return;
     }
-    Decide(CViewExpenseManageList::kRejectedState, "被驳回", reason);
+    Decide(review::kRejectedState, "被驳回", reason);
 }
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedPass()
@@ -114,7 +115,7 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedPass()
             return;
         if (!ReleaseWarning()) return;
     }
-    Decide(CViewExpenseManageList::kPassedState, "审核通过", QString());
+    Decide(review::kPassedState, "审核通过", QString());
 }
 
 void CDlgExpenseManageInvoiceReject::OnIgnoreWarning()

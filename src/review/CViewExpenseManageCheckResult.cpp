@@ -5,6 +5,7 @@
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageTree.h"
 #include "review/ReviewDecisionTexts.h"
+#include "review/ReviewStates.h"
 #include "reimburse/ReviewFeedbackText.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
@@ -19,9 +20,6 @@
 
 namespace {
 
-constexpr int kWaitingState = 2;
-constexpr int kRejectedState = 3;
-constexpr int kPassedState = 4;
 constexpr int kSuspectCheckState = 5;
 
 void ShowError(const QString& text)
@@ -134,7 +132,7 @@ void CViewExpenseManageCheckResult::SetButtonUsable(CGdipButton* button, bool us
 void CViewExpenseManageCheckResult::UpdateDecisionButtons()
 {
     const bool anyRejected = std::any_of(m_bill.invoices.begin(), m_bill.invoices.end(), [](const InvoiceInfo& record) {
-        return record.reimbursementStateCode == kRejectedState;
+        return record.reimbursementStateCode == review::kRejectedState;
     });
     const bool rejecting = anyRejected || !m_editReason->text().isEmpty();
     SetButtonUsable(m_btnPass, !rejecting);
@@ -201,7 +199,7 @@ void CViewExpenseManageCheckResult::OnPass()
     const QString name = theCurrentUser.name;
     QPointer<CViewExpenseManageCheckResult> alive(this);
     QString message;
-    if (m_bill.reimbursementStateCode == kPassedState) {
+    if (m_bill.reimbursementStateCode == review::kPassedState) {
         const int code = CallService([=](QString& msg) { return theWebClient.DeApprove(bid, uid, name, msg); }, message);
         if (!alive)
             return;
@@ -220,11 +218,11 @@ void CViewExpenseManageCheckResult::OnPass()
             ShowError(QStringLiteral("存在 疑似错票 状态的发票！"));
             return;
         }
-        if (record.reimbursementStateCode == kRejectedState) {
+        if (record.reimbursementStateCode == review::kRejectedState) {
             ShowError(QStringLiteral("存在被驳回发票！"));
             return;
         }
-        if (record.reimbursementStateCode == kWaitingState && !asked) {
+        if (record.reimbursementStateCode == review::kWaitingState && !asked) {
             if (platform::ShowMessage(QStringLiteral("存在待审核发票！"), platform::MsgOkCancel) != platform::AnswerOk)
                 return;
             asked = true;

@@ -11,6 +11,7 @@
 #include "review/CViewExpenseManageTree.h"
 #include "review/InvoiceReviewDialog.h"
 #include "review/ScanReviewRunner.h"
+#include "review/ReviewStates.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
@@ -119,7 +120,7 @@ bool CViewExpenseManageList::IsRecordRow(int row) const
 bool CViewExpenseManageList::SelectNextPending(int after)
 {
     for (int row = std::max(after + 1, 0); IsRecordRow(row); ++row) {
-        if (m_bill.invoices[static_cast<size_t>(row)].reimbursementStateCode != kWaitingState)
+        if (m_bill.invoices[static_cast<size_t>(row)].reimbursementStateCode != review::kWaitingState)
             continue;
         m_listInvoice->SetSelectedItem(row);
         m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
@@ -155,7 +156,7 @@ void CViewExpenseManageList::OnSelectionChanged(int row)
 
 void CViewExpenseManageList::ShowRowInDialog(int row)
 {
-    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == kPassedState) {
+    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == review::kPassedState) {
         HideReviewDialog();
         return;
     }
@@ -178,7 +179,7 @@ void CViewExpenseManageList::OnStartBrowseReview()
         m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
         m_bReviewDlgShown = shown;
     }
-    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == kPassedState) {
+    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == review::kPassedState) {
         HideReviewDialog();
         return;
     }
@@ -206,12 +207,12 @@ void CViewExpenseManageList::OnStartScanReview()
             record.rejectInfo = reason;
         };
         if (outcome.consistent) {
-            mark(kPassedState, "审核通过", QString());
+            mark(review::kPassedState, "审核通过", QString());
         } else {
             if (contains(outcome.unmatchedIds, record.invId))
-                mark(kRejectedState, "被驳回", QStringLiteral("未找到纸质发票"));
+                mark(review::kRejectedState, "被驳回", QStringLiteral("未找到纸质发票"));
             if (contains(outcome.matchedIds, record.invId))
-                mark(kPassedState, "审核通过", QString());
+                mark(review::kPassedState, "审核通过", QString());
         }
         FillRow(record, false, static_cast<int>(i));
         SelectNextPending(static_cast<int>(i));
@@ -219,7 +220,7 @@ void CViewExpenseManageList::OnStartScanReview()
     CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
     if (area) {
         for (const InvoiceInfo& record : m_bill.invoices)
-            if (record.reimbursementStateCode != kWaitingState)
+            if (record.reimbursementStateCode != review::kWaitingState)
                 area->Decisions().Remember(m_bill.bid, record, true);
     }
     if (CViewExpenseManageCheckResult* check = area ? area->CheckResult() : nullptr) {
@@ -230,23 +231,8 @@ void CViewExpenseManageList::OnStartScanReview()
 
 void CViewExpenseManageList::OnColumnClick(int column)
 {
-    const QString title = m_listInvoice->GetColumnTitle(column);
-    QString field;
-    for (const TitleFieldInfo& entry : theConfig.m_vecTitleField) {
-        if (entry.FieldNameCN == title) {
-            field = entry.FieldNameEN;
-            break;
-        }
-    }
-    // One column sorts at a time; each further click on it reverses the order.
-    InvoiceSortRules::Rules rules = theReviewSortRules.Snapshot();
-    if (const auto rule = rules.find(field); rule != rules.end()) {
-        theReviewSortRules.Set(field, rule->second == 0 ? 1 : 0);
-    } else {
-        theReviewSortRules.Clear();
-        theReviewSortRules.Set(field, 0);
-    }
-    rules = theReviewSortRules.Snapshot();
+    theReviewSortRules.SortByColumn(uikit::FieldOfColumnTitle(theConfig.m_vecTitleField, m_listInvoice->GetColumnTitle(column)));
+    const InvoiceSortRules::Rules rules = theReviewSortRules.Snapshot();
     ShowSortArrow();
 
     struct Answer {
@@ -268,10 +254,8 @@ void CViewExpenseManageList::OnColumnClick(int column)
     bill.invoices = std::move(answer.shown);
     CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
     // The answer has the invoices waiting that were decided here.
-    if (area) {
-        area->Decisions().Restore(bill.bid, bill.reimbursementStateCode, bill.invoices);
-        area->Decisions().Restore(bill.bid, bill.reimbursementStateCode, answer.all);
-    }
+    if (area)
+        area->Decisions().Restore(bill.bid, bill.reimbursementStateCode, bill.invoices, answer.all);
     SetBill(bill, answer.all);
     if (!area)
         return;
@@ -279,7 +263,7 @@ void CViewExpenseManageList::OnColumnClick(int column)
         title->SetBill(answer.all, bill);
     if (CViewExpenseManageCheckResult* check = area->CheckResult()) {
         check->SetBill(bill);
-        check->SetReadOnly(bill.reimbursementStateCode != kWaitingState);
+        check->SetReadOnly(bill.reimbursementStateCode != review::kWaitingState);
     }
     if (CViewExpenseManageDetailTable* detail = area->DetailTable())
         detail->SetBill(bill);

@@ -26,9 +26,6 @@ class CViewExpenseManageList : public QWidget
     Q_OBJECT
 public:
     static constexpr int kDictionaryView = 4;
-    static constexpr int kWaitingState = 2;
-    static constexpr int kRejectedState = 3;
-    static constexpr int kPassedState = 4;
 
     explicit CViewExpenseManageList(QWidget* parent = nullptr);
     ~CViewExpenseManageList() override;

@@ -23,7 +23,6 @@ class CViewExpenseManageTitle : public CViewExpenseTitle
     Q_OBJECT
 public:
     static constexpr int kMaxTitleFontHeight = 100;
-    static constexpr int kApprovedState = 4;
 
     explicit CViewExpenseManageTitle(QWidget* parent = nullptr);
 

@@ -43,8 +43,8 @@ void CViewExpenseManageTree::FillStateFilter()
 {
     m_comboState->clear();
     m_comboState->addItem(QStringLiteral("全部"), 0);
-    m_comboState->addItem(QStringLiteral("待审核"), 2);
-    m_comboState->addItem(QStringLiteral("审核通过"), kApprovedState);
+    m_comboState->addItem(QStringLiteral("待审核"), review::kWaitingState);
+    m_comboState->addItem(QStringLiteral("审核通过"), review::kPassedState);
     m_comboState->setCurrentIndex(0);
 }
 
@@ -135,9 +135,8 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
     const InvoiceSortRules::Rules rules = SortRules().Snapshot();
     CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
     // The service still has the invoices waiting that were decided on this page.
-    const InvoiceDecisionMemory::Roads decided =
-        m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, bill.invoices);
-    m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, all);
+    const InvoiceDecisionMemory::ReviewsDone decided =
+        m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, bill.invoices, all);
     // The stored record takes the bill's invoices (it may have been replaced meanwhile).
     if (ReimbBillInfo* stored = BillRecord(bid))
         stored->invoices = bill.invoices;
@@ -155,7 +154,7 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
         check->SetBill(bill);
         check->m_bInvoiceReviewed = decided.invoiceReview;
         check->m_bScanReviewed = decided.scanReview;
-        check->SetReadOnly(bill.reimbursementStateCode != kWaitingMonthState);
+        check->SetReadOnly(bill.reimbursementStateCode != review::kWaitingState);
     }
     if (CViewExpenseManageDetailTable* detail = m_reviewArea->DetailTable())
         detail->SetBill(bill);
@@ -183,7 +182,7 @@ void CViewExpenseManageTree::OnNMRClickBillTree(const QPoint& point)
 
 void CViewExpenseManageTree::PopupReviewMenu(const ReimbBillInfo& bill, const QPoint& point)
 {
-    m_actWithdraw->setEnabled(bill.reimbursementStateCode == kApprovedState);
+    m_actWithdraw->setEnabled(bill.reimbursementStateCode == review::kPassedState);
     m_actExport->setEnabled(true);
     m_menuReview->popup(m_treeBill->viewport()->mapToGlobal(point));
 }

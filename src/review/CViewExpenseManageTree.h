@@ -6,6 +6,7 @@
 // layout. A bill's menu "报销单审核" offers 反审 (on an approved bill) and 导出发票.
 
 #include "reimburse/CViewExpenseTree.h"
+#include "review/ReviewStates.h"
 
 class CDlgExpenseMgrWorkArea;
 class QAction;
@@ -16,9 +17,6 @@ class CViewExpenseManageTree : public CViewExpenseTree
 public:
     static constexpr int kWithdrawApprovalCommand = 32784;
     static constexpr int kExportInvoicesCommand = 32806;
-    // The month state of a month with bills waiting for review.
-    static constexpr int kWaitingMonthState = 2;
-    static constexpr int kApprovedState = 4;
 
     explicit CViewExpenseManageTree(CDlgExpenseMgrWorkArea* workArea, QWidget* parent = nullptr);
 
@@ -53,7 +51,7 @@ public:
 protected:
     void FillStateFilter() override;
     QString ReviewField() const override;
-    int MarkedMonthState() const override { return kWaitingMonthState; }
+    int MarkedMonthState() const override { return review::kWaitingState; }
     void ReadCompanyMarks(std::map<int, int>& counts) override;
     QString MonthToSelect() const override { return QString(); }
     int LoaderStateFilter() const override { return StateFilterCode(); }

@@ -12,8 +12,8 @@
 class InvoiceDecisionMemory
 {
 public:
-    // How the bill's invoices were decided; the bill's decision names the roads taken.
-    struct Roads
+    // The reviews the bill's invoices were decided in; the bill's decision names them.
+    struct ReviewsDone
     {
         bool invoiceReview = false;  // one by one in the review dialog
         bool scanReview = false;     // against scanned paper
@@ -21,10 +21,11 @@ public:
 
     // Keeps the record's decision (its state, the state's text and the reason) for its bill.
     void Remember(int bid, const InvoiceInfo& record, bool byScan);
-    // Writes the decisions kept for the bill into records the service answered with, where the
-    // service still has them waiting; a bill that no longer waits for review (decided or taken
-    // back meanwhile) loses what was kept for it. Returns the roads its decisions took.
-    Roads Restore(int bid, int billState, std::vector<InvoiceInfo>& records);
+    // Writes the decisions kept for the bill into the records the service answered with (the
+    // shown ones and the whole bill's), where the service still has them waiting; a bill that no
+    // longer waits for review (decided or taken back meanwhile) loses what was kept for it.
+    // Returns the reviews its decisions were made in.
+    ReviewsDone Restore(int bid, int billState, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all);
     // The bill's decision was sent: its invoices' decisions are the service's now.
     void Forget(int bid);
 
@@ -38,7 +39,7 @@ private:
     struct BillDecisions
     {
         std::map<int, Decision> invoices;  // by invId
-        Roads roads;
+        ReviewsDone reviews;
     };
     std::map<int, BillDecisions> m_bills;  // by bid
 };

@@ -1,19 +1,13 @@
 #include "review/ReviewDecisionTexts.h"
+#include "review/ReviewStates.h"
 
 #include "webservice/OrderedJsonWriter.h"
-
-namespace {
-
-constexpr int kRejectedState = 3;
-constexpr int kPassedState = 4;
-
-}  // namespace
 
 QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records)
 {
     OrderedJsonObject decisions;
     for (const InvoiceInfo& record : records) {
-        if (record.reimbursementStateCode == kRejectedState || record.reimbursementStateCode == kPassedState)
+        if (record.reimbursementStateCode == review::kRejectedState || record.reimbursementStateCode == review::kPassedState)
             decisions.add(std::to_string(record.invId), record.rejectInfo);
     }
     return decisions.isEmpty() ? QString() : decisions.toQString();

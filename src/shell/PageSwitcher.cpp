@@ -4,6 +4,9 @@
 #include "shell/WorkPage.h"
 
 #include <QApplication>
+#include <QWindow>
+
+#include <memory>
 
 PageSwitcher::PageSwitcher(PageContext context, std::function<QRect()> pageRect, std::function<void()> reloadSettingsSet)
     : m_context(context)
@@ -17,18 +20,40 @@ QWidget* PageSwitcher::page(int page) const
     return page >= 1 && page <= kPageCount ? m_pages[page].data() : nullptr;
 }
 
+std::shared_ptr<PageSwitcher::ShowRequest> PageSwitcher::WatchActivation() const
+{
+    auto request = std::make_shared<ShowRequest>();
+    QWidget* window = m_context.parent ? m_context.parent->window() : nullptr;
+    request->askedInActiveWindow = window && window->isActiveWindow();
+    request->focusWatch = QObject::connect(
+        qApp, &QGuiApplication::focusWindowChanged, qApp,
+        [watched = std::weak_ptr<ShowRequest>(request), last = QPointer<QWindow>(QGuiApplication::focusWindow())](QWindow* now) mutable {
+            // The focus left a window of this program that stays open: another program has it.
+            if (const auto request = watched.lock(); request && !now && last && last->isVisible())
+                request->wentElsewhere = true;
+            last = now;
+        });
+    return request;
+}
+
 void PageSwitcher::switchTo(int page)
 {
+    const std::shared_ptr<ShowRequest> request = WatchActivation();
     hideAll();
-    if (page < 1 || page > kPageCount)
+    if (page < 1 || page > kPageCount) {
+        QObject::disconnect(request->focusWatch);
         return;
+    }
     // The settings page always shows the settings set as the service has it now.
     if (page == PageSystemSetting && m_reloadSettingsSet)
         m_reloadSettingsSet();
     if (m_pages[page])
-        showAgain(page);
+        showAgain(page, request);
     else
-        create(page);
+        create(page, request);
+    // A page that could not be built takes no focus, and the watch ends here.
+    if (!m_pages[page])
+        QObject::disconnect(request->focusWatch);
 }
 
 void PageSwitcher::hideAll()
@@ -49,7 +74,7 @@ void PageSwitcher::hideAll()
     }
 }
 
-void PageSwitcher::showAgain(int page)
+void PageSwitcher::showAgain(int page, const std::shared_ptr<ShowRequest>& request)
 {
     QWidget* widget = m_pages[page];
     auto* workPage = dynamic_cast<WorkPage*>(widget);
@@ -59,32 +84,37 @@ void PageSwitcher::showAgain(int page)
     widget->raise();
     if (workPage)
         workPage->pageShownAgain();
-    TakeKeys(page);
+    FocusShownPage(page, request);
 }
 
-void PageSwitcher::TakeKeys(int page)
+void PageSwitcher::FocusShownPage(int page, const std::shared_ptr<ShowRequest>& request)
 {
     // A page answers keys of its own (Ctrl+A, PgDn ...), which reach it only while the focus is
     // inside it, not on the toolbar button that brought it up. The focus is given once the click
     // and the page's own showing work are done: a waiting dialog the page ran while it was shown
-    // again took the window's activation with it.
+    // again took the window's activation with it, and the window takes it back. It never takes
+    // it from another program: not when the page was asked for while the window was not the
+    // active one, nor when the user went to another program while the page was being shown.
     QWidget* widget = m_pages[page];
     if (!widget)
         return;
     QMetaObject::invokeMethod(
         widget,
-        [widget, remembered = QPointer<QWidget>(m_lastFocus[page])] {
+        [widget, request, remembered = QPointer<QWidget>(m_lastFocus[page])] {
+            QObject::disconnect(request->focusWatch);
             if (!widget->isVisible())
                 return;
             QWidget* target = remembered && remembered->isVisible() && widget->isAncestorOf(remembered) ? remembered.data() : widget;
-            if (!widget->window()->isActiveWindow() && !QApplication::activeModalWidget())
-                widget->window()->activateWindow();
+            QWidget* window = widget->window();
+            const bool lentToOwnWindow = request->askedInActiveWindow && !request->wentElsewhere;
+            if (!window->isActiveWindow() && !QApplication::activeModalWidget() && lentToOwnWindow)
+                window->activateWindow();
             target->setFocus(Qt::OtherFocusReason);
         },
         Qt::QueuedConnection);
 }
 
-void PageSwitcher::create(int page)
+void PageSwitcher::create(int page, const std::shared_ptr<ShowRequest>& request)
 {
     QWidget* widget = nullptr;
     if (const PageFactory factory = PageRegistry::Instance().factory(page))
@@ -98,7 +128,7 @@ void PageSwitcher::create(int page)
     widget->setGeometry(m_pageRect());
     widget->show();
     widget->raise();
-    TakeKeys(page);
+    FocusShownPage(page, request);
 }
 
 void PageSwitcher::placePages()

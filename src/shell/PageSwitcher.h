@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <array>
 #include <functional>
+#include <memory>
 
 class PageSwitcher
 {
@@ -29,12 +30,23 @@ public:
 private:
     static constexpr int kPageCount = 6;
 
+    // What decides whether showing a page may activate the main window again: whether the
+    // window was the active one when the page was asked for, and whether the focus went to
+    // another program since.
+    struct ShowRequest
+    {
+        bool askedInActiveWindow = false;
+        bool wentElsewhere = false;
+        QMetaObject::Connection focusWatch;
+    };
+    std::shared_ptr<ShowRequest> WatchActivation() const;
+
     void hideAll();
-    void showAgain(int page);
-    void create(int page);
+    void showAgain(int page, const std::shared_ptr<ShowRequest>& request);
+    void create(int page, const std::shared_ptr<ShowRequest>& request);
     // Gives the shown page the keyboard: back to the control that had it when the page was left,
     // else to the page itself (which hands it to its focus proxy).
-    void TakeKeys(int page);
+    void FocusShownPage(int page, const std::shared_ptr<ShowRequest>& request);
 
     PageContext m_context;
     std::function<QRect()> m_pageRect;

@@ -28,6 +28,16 @@ void MarkAttachment(CListCtrlCl& list, int row, int column)
     list.SetItemImage(row, column, kAttachmentPicture, kSelectedAttachmentPicture);
 }
 
+QString FieldOfColumnTitle(const std::vector<TitleFieldInfo>& dictionary, const QString& title)
+{
+    QString field;
+    for (const TitleFieldInfo& entry : dictionary) {
+        if (entry.FieldNameCN == title)
+            field = entry.FieldNameEN;
+    }
+    return field;
+}
+
 void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const std::vector<TitleFieldInfo>& dictionary,
                    int firstColumn)
 {
@@ -36,14 +46,9 @@ void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const
     if (!rules.empty()) {
         const auto& [field, order] = *rules.begin();
         ascending = order != 0;
-        for (const TitleFieldInfo& entry : dictionary) {
-            if (entry.FieldNameEN != field)
-                continue;
-            for (int shown = firstColumn; shown < list.GetColumnCount() && column < 0; ++shown)
-                if (list.GetColumnTitle(shown) == entry.FieldNameCN)
-                    column = shown;
-            break;
-        }
+        for (int shown = firstColumn; shown < list.GetColumnCount() && column < 0; ++shown)
+            if (FieldOfColumnTitle(dictionary, list.GetColumnTitle(shown)) == field)
+                column = shown;
     }
     list.GetHeaderCtrl()->SetSortArrow(column, ascending);
 }

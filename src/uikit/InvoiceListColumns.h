@@ -26,9 +26,12 @@ void InsertCheckedInvoiceColumns(CListCtrlCl& list, const std::vector<TitleField
                                  int attachmentWidth);
 // The clip in the row's cell of the attachment column.
 void MarkAttachment(CListCtrlCl& list, int row, int column);
-// Puts the header's sort arrow on the column that shows the field the first of the sort rules
-// orders by (field name → order, 0 descending, any other ascending), found by the field's title
-// in the column dictionary from firstColumn on; no arrow where the list shows no such column.
+// The field a column title stands for: the key of the last dictionary entry with that title;
+// empty for a title no entry has (the check column, the attachment column).
+QString FieldOfColumnTitle(const std::vector<TitleFieldInfo>& dictionary, const QString& title);
+// Puts the header's sort arrow on the first column from firstColumn on whose title stands for
+// the field the first of the sort rules orders by (field name → order, 0 descending, any other
+// ascending); no arrow where the list shows no such column.
 void ShowSortArrow(CListCtrlCl& list, const std::map<QString, int>& rules, const std::vector<TitleFieldInfo>& dictionary,
                    int firstColumn);
 

@@ -15,6 +15,15 @@ void InvoiceSortRules::Clear()
     m_rules.clear();
 }
 
+void InvoiceSortRules::SortByColumn(const QString& field)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto held = m_rules.find(field);
+    const int order = held != m_rules.end() && held->second == 0 ? 1 : 0;
+    m_rules.clear();
+    m_rules[field] = order;
+}
+
 InvoiceSortRules::Rules InvoiceSortRules::Snapshot() const
 {
     const std::lock_guard lock(m_mutex);

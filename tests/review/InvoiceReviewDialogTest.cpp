@@ -14,6 +14,7 @@
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
+#include "review/ReviewStates.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
@@ -43,7 +44,7 @@ using Dialog = CDlgExpenseManageInvoiceReject;
 
 namespace {
 
-InvoiceInfo Record(int invId, const char* imgPath, int state = CViewExpenseManageList::kWaitingState)
+InvoiceInfo Record(int invId, const char* imgPath, int state = review::kWaitingState)
 {
     InvoiceInfo record;
     record.invId = invId;
@@ -127,7 +128,7 @@ protected:
         ReimbBillInfo bill;
         bill.bid = 7;
         bill.userName = QStringLiteral("赵磊");
-        bill.reimbursementStateCode = CViewExpenseManageList::kWaitingState;
+        bill.reimbursementStateCode = review::kWaitingState;
         bill.invoices = std::move(rows);
         if (all.empty()) all = bill.invoices;
         list->SetBill(bill, all);
@@ -423,7 +424,7 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
 {
     InvoiceInfo earlier = Record(1, "/img/a.jpg");
     earlier.rejectInfoOld = QStringLiteral("上次的原因");
-    open({earlier, Record(2, "/img/b.jpg", CViewExpenseManageList::kPassedState), Record(3, "/img/c.jpg"),
+    open({earlier, Record(2, "/img/b.jpg", review::kPassedState), Record(3, "/img/c.jpg"),
           Record(4, "/img/a.jpg")});
     EXPECT_EQ(text(Dialog::EarlierReasonEdit), QStringLiteral("上次的原因"));
     EXPECT_TRUE(enabled(Dialog::Pass));
@@ -435,12 +436,12 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     EXPECT_FALSE(enabled(Dialog::Pass));
     dialog->OnBnClickedReject();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入驳回原因")});
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kWaitingState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kWaitingState);
 
     reasonEdit()->setText(QStringLiteral("缺 发票"));
     dialog->OnBnClickedReject();
     const InvoiceInfo& rejected = list->Records()[0];
-    EXPECT_EQ(rejected.reimbursementStateCode, CViewExpenseManageList::kRejectedState);
+    EXPECT_EQ(rejected.reimbursementStateCode, review::kRejectedState);
     EXPECT_EQ(rejected.reimbursementStateText, QStringLiteral("被驳回"));
     EXPECT_EQ(rejected.rejectInfo, QStringLiteral("缺发票"));
     EXPECT_EQ(list->List()->GetItemText(0, column("驳回原因")), QStringLiteral("缺发票"));
@@ -456,7 +457,7 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     QTest::keyClicks(reasonEdit(), QStringLiteral("abc"));
     EXPECT_FALSE(enabled(Dialog::Pass));
     Press(reasonEdit(), Qt::Key_Return);
-    EXPECT_EQ(list->Records()[2].reimbursementStateCode, CViewExpenseManageList::kPassedState);
+    EXPECT_EQ(list->Records()[2].reimbursementStateCode, review::kPassedState);
     EXPECT_EQ(list->Records()[2].reimbursementStateText, QStringLiteral("审核通过"));
     EXPECT_TRUE(list->Records()[2].rejectInfo.isEmpty());
     ASSERT_EQ(dialog->CurrentInvoice().invId, 4);
@@ -476,7 +477,7 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     // Deciding the last waiting invoice hides the dialog.
     reasonEdit()->clear();
     dialog->OnBnClickedPass();
-    EXPECT_EQ(list->Records()[3].reimbursementStateCode, CViewExpenseManageList::kPassedState);
+    EXPECT_EQ(list->Records()[3].reimbursementStateCode, review::kPassedState);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(list->IsReviewDialogShown());
 }
@@ -491,16 +492,16 @@ TEST_F(InvoiceReviewDialogTest, PassingASuspectedInvoiceReleasesItsWarningFirst)
     dialog->OnBnClickedPass();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("该发票为疑似错票，是否通过！")});
     EXPECT_TRUE(server.requestsFor("/agent/bill/invoice/IgnoreWarning").empty());
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kWaitingState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kWaitingState);
 
     server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":-1,"msg":"拒绝"})"));
     dialog->OnBnClickedPass();
     EXPECT_EQ(boxes.texts().back(), QStringLiteral("拒绝"));
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kWaitingState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kWaitingState);
 
     server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"linkInfo":"{}"}})"));
     dialog->OnBnClickedPass();
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, CViewExpenseManageList::kPassedState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kPassedState);
     EXPECT_EQ(list->Records()[0].examineStateCode, 2);
     EXPECT_EQ(dialog->CurrentInvoice().invId, 2);
 }
@@ -590,4 +591,35 @@ TEST_F(InvoiceReviewDialogTest, ExitLooksLikeTheWorkingDecisionButtonsBesideIt)
         EXPECT_GE(exit.captionContrast, std::min(60, neighbour.captionContrast - 40)) << "退出: " << exit << "; neighbour: " << neighbour;
         EXPECT_GE(exit.faceSaturation, neighbour.faceSaturation - 40) << "退出: " << exit << "; neighbour: " << neighbour;
     }
+}
+
+TEST_F(InvoiceReviewDialogTest, TheReasonHintIsDrawnOnlyWhileTheBoxHasNoFocus)
+{
+    // On the suite's 800 pixel screen the dialog leaves the reason box no room.
+    if (dialog->screen()->size().width() < 1920)
+        GTEST_SKIP() << "the screen is " << dialog->screen()->size().width() << " pixels wide";
+    open({Record(1, "/img/a.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    QLineEdit* reason = reasonEdit();
+    ASSERT_TRUE(reason->text().isEmpty());
+    // Pixels apart from the box's face, right of where the text cursor blinks.
+    const auto ink = [reason] {
+        const QImage shot = reason->grab().toImage();
+        const int face = qGray(shot.pixel(shot.width() - 4, shot.height() / 2));
+        int marked = 0;
+        for (int y = 3; y < shot.height() - 3; ++y)
+            for (int x = 10; x < shot.width() - 4; ++x) marked += std::abs(qGray(shot.pixel(x, y)) - face) > 30;
+        return marked;
+    };
+    dialog->activateWindow();
+    dialog->Button(Dialog::Pass)->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->Button(Dialog::Pass)->hasFocus(); }));
+    const int unfocused = ink();
+    EXPECT_GT(unfocused, 30) << "no hint drawn in the empty box";
+    reason->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return reason->hasFocus(); }));
+    EXPECT_LT(ink(), unfocused / 5) << "the hint stays while the box has the focus";
+    dialog->Button(Dialog::Pass)->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !reason->hasFocus(); }));
+    EXPECT_EQ(ink(), unfocused);
 }

@@ -430,3 +430,90 @@ TEST_F(ReviewWorkAreaTest, LateMonthAnswersNeverPutABillUnderTheWrongCompany)
 }
 
 }  // namespace
+
+namespace {
+
+// The bill names the query list on the right shows, top to bottom.
+QStringList QueryListBills(CDlgExpenseMgrWorkArea& review)
+{
+    QStringList names;
+    if (review.Layout() != CDlgExpenseMgrWorkArea::kQueryLayout || !review.QueryList()) return {"<no query list>"};
+    CListCtrlCl* list = review.QueryList()->List();
+    for (int row = 0; row < list->GetItemCount(); ++row) names << list->GetItemText(row, 0);
+    return names;
+}
+
+// A left click on the expand arrow of a month.
+void ClickArrow(QTreeWidget* tree, QTreeWidgetItem* month)
+{
+    const QRect text = tree->visualItemRect(month);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(text.left() - tree->indentation() / 2, text.center().y()));
+}
+
+TEST_F(ReviewWorkAreaTest, TheChosenMonthIsTheMonthWhoseBillsShowHoweverItWasChosen)
+{
+    setBills("2024-5", kMayBills);
+    setBills("2024-6", "[" + BillJson(61, "x", 4, 13) + "," + BillJson(62, "y", 4, 13) + "]");
+    openReview();
+    QTreeWidget* tree = rnav()->m_treeBill;
+    const auto juneReads = [this] {
+        const std::vector<std::string> months = sent("/agent/bill/getBill", "month");
+        return std::count(months.begin(), months.end(), "6");
+    };
+    ASSERT_EQ(QueryListBills(*review), (QStringList{"a", "b", "c", "d"}));
+
+    // June's arrow chooses June and opens it: its bills show, read once for the list and once
+    // for the tree.
+    ClickArrow(tree, rmonth("2024-6"));
+    waitForReviewLoads();
+    EXPECT_EQ(tree->currentItem(), rmonth("2024-6"));
+    EXPECT_TRUE(rmonth("2024-6")->isExpanded());
+    EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
+    EXPECT_EQ(ChildTexts(rmonth("2024-6")), (QStringList{"y", "x"}));
+    EXPECT_EQ(juneReads(), 2);
+    // A click on the chosen month, shown already, reads nothing again; its arrow only closes it.
+    Click(tree, rmonth("2024-6"));
+    ClickArrow(tree, rmonth("2024-6"));
+    waitForReviewLoads();
+    EXPECT_FALSE(rmonth("2024-6")->isExpanded());
+    EXPECT_EQ(juneReads(), 2);
+    EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
+
+    // Home moves the tree onto May, which shows.
+    tree->setFocus();
+    QTest::keyClick(tree, Qt::Key_Home);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QueryListBills(*review) == QStringList{"a", "b", "c", "d"}; }));
+    EXPECT_EQ(tree->currentItem(), rmonth("2024-5"));
+
+    // With a bill of June shown, June's arrow shows June again.
+    ClickArrow(tree, rmonth("2024-6"));
+    waitForReviewLoads();
+    showBill("2024-6", 0);
+    const auto readsBefore = juneReads();
+    ClickArrow(tree, rmonth("2024-6"));
+    waitForReviewLoads();
+    EXPECT_EQ(tree->currentItem(), rmonth("2024-6"));
+    EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
+    EXPECT_EQ(juneReads(), readsBefore + 2);
+}
+
+TEST_F(ReviewWorkAreaTest, AClickOnTheChosenMonthShowsItWhenABillDecidedOnStillShows)
+{
+    setBills("2024-5", kMayBills);
+    openReview();
+    showBill("2024-5", 0);  // b
+    // After the pass the month is read again without the bill (the filter shows waiting bills
+    // only): the month stays chosen while the panes keep the bill.
+    setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "]");
+    rnav()->RefreshAfterDecision(52, true);
+    waitForEveryBillAnswer(rnav());
+    ASSERT_EQ(rnav()->m_treeBill->currentItem(), rmonth("2024-5"));
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+
+    Click(rnav()->m_treeBill, rmonth("2024-5"));
+    waitForReviewLoads();
+    EXPECT_EQ(QueryListBills(*review), QStringList{"a"});
+}
+
+}  // namespace

@@ -1,4 +1,4 @@
-// The review area's feedback over arbitrary errorInfo: empty unless the text is a JSON object
+// The review area's feedback over arbitrary errorInfo: for a rejected bill empty unless the text is a JSON object
 // with "bill", and then the fixed caption, the reason with "/" and "+" replaced, and a line break.
 #include "reimburse/ReviewFeedbackText.h"
 
@@ -19,7 +19,10 @@ void Fail()
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     const QString errorInfo = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-    const QString feedback = ReviewFeedbackText(errorInfo);
+    // A rejected bill (state 3) shows its reason; a waiting or approved one never does.
+    if (!ReviewFeedbackText(errorInfo, 2).isEmpty() || !ReviewFeedbackText(errorInfo, 4).isEmpty())
+        Fail();
+    const QString feedback = ReviewFeedbackText(errorInfo, 3);
     if (feedback.isEmpty())
         return 0;
     const QString caption = QStringLiteral("报销单驳回原因:");

@@ -178,9 +178,12 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     })) << "no earlier reason shown";
     EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
     screenshot(QStringLiteral("review-decision.png"));
-    // Rejected as a whole, its invoices passed: 通过 stays usable and shows its face 反审.
-    EXPECT_GT(WithdrawFacePixels(grabScreen().copy(kPassButton)), kPassButton.width() * kPassButton.height() / 2)
-        << "the decision button does not show 反审";
+    // Rejected as a whole, its invoices are rejected with it, none shown passed: 通过 shows 反审 drawn
+    // disabled, a grey face with no trace of the working face's orange.
+    const QImage decision = grabScreen().copy(kPassButton);
+    EXPECT_LT(WithdrawFacePixels(decision), kPassButton.width() * kPassButton.height() / 50)
+        << "the decision button offers 反审 on a bill whose invoices nobody passed";
+    EXPECT_FALSE(testsupport::InkBox(decision).isEmpty()) << "the decision button is not drawn";
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(testsupport::kPatientMs);

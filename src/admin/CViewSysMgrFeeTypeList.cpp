@@ -136,7 +136,9 @@ void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
     field->addItem(rule.name);
     field->setCurrentIndex(0);
     field->setEnabled(false);
-    field->setGeometry(inner.left() + fw + 10, inner.top(), static_cast<int>(160 * scale) - 10, field->sizeHint().height());
+    // Wide enough for the longest field name ("货物或应税劳务、服务名称"), never narrower than usual.
+    field->setGeometry(inner.left() + fw + 10, inner.top(), std::max(static_cast<int>(160 * scale) - 10, field->sizeHint().width()),
+                       field->sizeHint().height());
     inner.setTop(inner.top() + fh + 20);
 
     if (invoiceType) {
@@ -179,8 +181,9 @@ void CViewSysMgrFeeTypeList::LayoutBar()
     const QRect inner = bar.adjusted(10, label.height() + 10, -10, -10);
     m_barLabel->setGeometry(inner.left(), inner.top() + (buttonHeight - label.height()) / 2, label.width(), label.height());
     const int listLeft = m_barLabel->geometry().right() + 1 + 5;
-    m_fieldList->setGeometry(listLeft, inner.top(), static_cast<int>(160 * scale), m_fieldList->sizeHint().height());
-    const int addLeft = listLeft + static_cast<int>(170 * scale);
+    const int listWidth = std::max(static_cast<int>(160 * scale), m_fieldList->sizeHint().width());
+    m_fieldList->setGeometry(listLeft, inner.top(), listWidth, m_fieldList->sizeHint().height());
+    const int addLeft = listLeft + listWidth + static_cast<int>(10 * scale);
     m_addRule->setGeometry(addLeft, inner.top(), buttonWidth, buttonHeight);
     m_deleteRule->setGeometry(addLeft + buttonWidth + 10, inner.top(), buttonWidth, buttonHeight);
 

@@ -31,7 +31,7 @@ QString PickImportWorkbook()
 
 // The rows of a workbook, or why the reader refused it (the reason names the file).
 template <class Record>
-struct ReadWorkbook
+struct RowsOrReadFailure
 {
     std::optional<ImportRows<Record>> rows;
     QString error;
@@ -91,8 +91,8 @@ void CViewUserManage::OnImportCompanies()
 
 int CViewUserManage::ImportCompanies(const QString& path)
 {
-    ReadWorkbook<CompanyInfo> read = CallService<ReadWorkbook<CompanyInfo>>(this, [path] {
-        ReadWorkbook<CompanyInfo> result;
+    RowsOrReadFailure<CompanyInfo> read = CallService<RowsOrReadFailure<CompanyInfo>>(this, [path] {
+        RowsOrReadFailure<CompanyInfo> result;
         result.rows = CompanyWorkbookImport::Read(path, &result.error);
         return result;
     });
@@ -132,9 +132,9 @@ int CViewUserManage::ImportCompanies(const QString& path)
 
 int CViewUserManage::ImportUsers(const QString& path)
 {
-    ReadWorkbook<UserInfo> read =
-        CallService<ReadWorkbook<UserInfo>>(this, [path, companies = theConfig.m_vecCompany] {
-            ReadWorkbook<UserInfo> result;
+    RowsOrReadFailure<UserInfo> read =
+        CallService<RowsOrReadFailure<UserInfo>>(this, [path, companies = theConfig.m_vecCompany] {
+            RowsOrReadFailure<UserInfo> result;
             result.rows = StaffWorkbookImport::Read(path, companies, &result.error);
             return result;
         });

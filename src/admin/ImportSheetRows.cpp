@@ -62,7 +62,7 @@ std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int
     platform::SpreadsheetReader reader;
     if (!reader.load(path)) {
         if (error)
-            *error = reader.errorString();
+            *error = reader.failureText();
         return std::nullopt;
     }
     const platform::SpreadsheetSheet& sheet = reader.sheet();

@@ -12,7 +12,8 @@ struct SpreadsheetCell;
 // The rows of the first sheet from row 2 to its last used row, each as `columns` texts taken by
 // column number (columns outside the used area stay empty), with carriage returns and line
 // feeds removed. The format follows the name (".xlsx" in any case, else .xls). Nothing when the
-// workbook cannot be read or has no sheet, with the reader's reason (naming the file) in error.
+// workbook cannot be read or has no sheet, with the sentence the user is shown for it (naming
+// the file) in error.
 std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int columns, QString* error = nullptr);
 
 // The value an import takes from a cell: text as it stands; a number (a date's serial number

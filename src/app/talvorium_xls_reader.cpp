@@ -73,9 +73,10 @@ public:
         append(text, length);
     }
     void putText(const char* text) { putText(text, text ? std::strlen(text) : 0); }
-    void fail(const char* message)
+    void fail(xlsrecords::FailureKind kind, const char* message)
     {
         put(xlsrecords::kFailure);
+        put(kind);
         putText(message);
         flush();
     }
@@ -272,6 +273,18 @@ const char* OpenFailure(int code)
     }
 }
 
+// The kind of failure the user is told of for freexl_open's answer.
+xlsrecords::FailureKind OpenFailureKind(int code)
+{
+    switch (code) {
+    case FREEXL_CFBF_INVALID_SIGNATURE: return xlsrecords::kNotAWorkbook;
+    // A workbook freexl finds no BIFF8 stream in: an encrypted or an older kind of workbook.
+    case FREEXL_BIFF_WORKBOOK_NOT_FOUND:
+    case FREEXL_UNSUPPORTED_CHARSET: return xlsrecords::kUnsupported;
+    default: return xlsrecords::kDamaged;
+    }
+}
+
 constexpr char kNoMemory[] = "the workbook needs more memory than a file of its size may take";
 
 void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
@@ -279,19 +292,23 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     FreexlHandle handle;
     const int opened = freexl_open(path, handle.out());
     if (opened == FREEXL_INSUFFICIENT_MEMORY)
-        return out.fail(kNoMemory);
+        return out.fail(xlsrecords::kTooLarge, kNoMemory);
     // freexl answers OK with no handle for some files it refuses, and as well when it ran out of
     // memory building the workbook (a sheet declaring far more cells than the file holds).
     if (opened == FREEXL_OK && !handle.get())
-        return out.fail("not a readable .xls workbook, or one that needs more memory than a file of its size may take");
+        return out.fail(xlsrecords::kDamaged, "not a readable .xls workbook, or one that needs more memory than a file of its size may take");
     if (opened != FREEXL_OK) {
         char message[128];
         std::snprintf(message, sizeof message, "not a readable .xls workbook: %s (freexl %d)", OpenFailure(opened), opened);
-        return out.fail(message);
+        return out.fail(OpenFailureKind(opened), message);
     }
+    // An encrypted workbook opens, but its records are ciphered.
+    unsigned int password = 0;
+    if (freexl_get_info(handle.get(), FREEXL_BIFF_PASSWORD, &password) == FREEXL_OK && password == FREEXL_BIFF_OBFUSCATED)
+        return out.fail(xlsrecords::kUnsupported, "the workbook is encrypted");
     unsigned int sheetCount = 0;
     if (freexl_get_info(handle.get(), FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK || sheetCount == 0)
-        return out.fail("workbook has no sheet");
+        return out.fail(xlsrecords::kDamaged, "workbook has no sheet");
     unsigned int dateMode = FREEXL_BIFF_DATEMODE_1900;
     freexl_get_info(handle.get(), FREEXL_BIFF_DATEMODE, &dateMode);
     const char* name = nullptr;
@@ -301,9 +318,9 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
     unsigned short columns = 0;
     if (freexl_select_active_worksheet(handle.get(), 0) != FREEXL_OK
         || freexl_worksheet_dimensions(handle.get(), &rows, &columns) != FREEXL_OK)
-        return out.fail("first sheet unreadable");
+        return out.fail(xlsrecords::kDamaged, "first sheet unreadable");
     if (rows > xlsrecords::kMaxRows || columns > xlsrecords::kMaxColumns)
-        return out.fail("sheet larger than the format allows");
+        return out.fail(xlsrecords::kDamaged, "sheet larger than the format allows");
 
     // A first pass counts what follows, so the program sizes the sheet once and an oversized one
     // fails before anything is sent.
@@ -322,7 +339,7 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
         rowsWithValues += cells != before;
     }
     if (cells > std::uint64_t(maxCells))
-        return out.fail("too many cells");
+        return out.fail(xlsrecords::kTooLarge, "too many cells");
     out.put(xlsrecords::kInfo);
     out.put(static_cast<unsigned char>(dateMode == FREEXL_BIFF_DATEMODE_1904));
     out.putText(name);
@@ -337,7 +354,7 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
         declaredTexts = 0;
     SharedTexts shared;
     if (!shared.reserve(std::size_t(declaredTexts < sharedTextCells ? declaredTexts : sharedTextCells)))
-        return out.fail(kNoMemory);
+        return out.fail(xlsrecords::kTooLarge, kNoMemory);
     for (std::uint32_t row = 0; row < rows; ++row) {
         bool rowSent = false;
         for (std::uint16_t column = 0; column < columns; ++column) {
@@ -362,7 +379,7 @@ void ReadFirstSheet(RecordWriter& out, const char* path, long long maxCells)
                     std::uint32_t index = 0;
                     switch (shared.see(value.value.text_value, length, index)) {
                     case SharedTexts::Seen::NoMemory:
-                        return out.fail(kNoMemory);
+                        return out.fail(xlsrecords::kTooLarge, kNoMemory);
                     case SharedTexts::Seen::Again:
                         out.put(xlsrecords::kShared);
                         out.put(column);

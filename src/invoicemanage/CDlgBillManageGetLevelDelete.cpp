@@ -49,6 +49,12 @@ CDlgBillManageGetLevelDelete::CDlgBillManageGetLevelDelete(QWidget* parent)
     m_staticMessage->setObjectName(QStringLiteral("static1605"));
     AccountDialogKit::ShowInRed(m_staticWarning);
     AccountDialogKit::ShowInRed(m_staticMessage);
+    // The message line keeps its room while hidden, so the fields and buttons stay where the user
+    // is about to click when a message shows; a long message does not widen the dialog either.
+    QSizePolicy messageRoom(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    messageRoom.setRetainSizeWhenHidden(true);
+    m_staticMessage->setSizePolicy(messageRoom);
+    m_staticMessage->setFixedHeight(m_staticMessage->fontMetrics().height());
 
     auto* form = new QGridLayout;
     form->addWidget(new QLabel(QStringLiteral("管理员手机号:"), this), 0, 0);

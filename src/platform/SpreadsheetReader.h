@@ -4,6 +4,7 @@
 // included, ends in a failed read with a reason, never in a partial sheet.
 
 #include "platform/SpreadsheetFormat.h"
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"
 
@@ -23,11 +24,17 @@ public:
 
     const SpreadsheetSheet& sheet() const { return m_sheet; }
     QString errorString() const { return m_error; }
+    // What kind of failure ended the last load (None after one that read), and the sentence the
+    // user is shown for it, naming the file.
+    SpreadsheetReadFailure failure() const { return m_failure; }
+    QString failureText() const { return SpreadsheetReadFailureText(m_failure, m_path); }
 
 private:
     SpreadsheetReadLimits m_limits;
     SpreadsheetSheet m_sheet;
     QString m_error;
+    QString m_path;
+    SpreadsheetReadFailure m_failure = SpreadsheetReadFailure::None;
 };
 
 }  // namespace platform

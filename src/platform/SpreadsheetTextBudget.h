@@ -23,6 +23,9 @@ public:
         return false;
     }
 
+    // Whether a text was refused for passing the bound.
+    bool overspent() const { return m_used > m_bytes; }
+
     // What was counted, and going back to it for a part read again from its start.
     qint64 used() const { return m_used; }
     void rewind(qint64 used) { m_used = used; }

@@ -1,6 +1,7 @@
 #include "platform/XlsChildRead.h"
 
 #include "platform/XlsRecordDecoder.h"
+#include "platform/XlsRecordStream.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -65,6 +66,16 @@ private:
     pid_t m_pid;
 };
 
+SpreadsheetReadFailure FailureOfChild(std::uint8_t kind)
+{
+    switch (kind) {
+    case xlsrecords::kTooLarge: return SpreadsheetReadFailure::TooLarge;
+    case xlsrecords::kNotAWorkbook: return SpreadsheetReadFailure::NotAWorkbook;
+    case xlsrecords::kUnsupported: return SpreadsheetReadFailure::UnsupportedKind;
+    default: return SpreadsheetReadFailure::Damaged;
+    }
+}
+
 QString ExitText(int status)
 {
     if (WIFSIGNALED(status))
@@ -84,8 +95,13 @@ QString XlsChildRead::ReaderPath()
     return QStringLiteral(TALVORIUM_HELPER_DIR) + u'/' + name;
 }
 
-bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error)
+bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error,
+                       SpreadsheetReadFailure* kind)
 {
+    // Whatever ends a read early is a damaged file unless something says otherwise.
+    SpreadsheetReadFailure ignored;
+    SpreadsheetReadFailure& failure = kind ? *kind : ignored;
+    failure = SpreadsheetReadFailure::Damaged;
     auto failed = [&error](const char* what) {
         error = QStringLiteral("cannot start the .xls reader: %1").arg(QString::fromLocal8Bit(what));
         return false;
@@ -158,8 +174,11 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
             break;
         const qsizetype filled = pending + qsizetype(got);
         const qsizetype taken = decoder.decode(buffer.get(), filled, error);
-        if (taken < 0)
+        if (taken < 0) {
+            if (decoder.overCellCap())
+                failure = SpreadsheetReadFailure::TooLarge;
             return false;
+        }
         pending = filled - taken;
         if (pending > 0 && taken > 0)
             std::memmove(buffer.get(), buffer.get() + taken, std::size_t(pending));
@@ -167,12 +186,14 @@ bool XlsChildRead::Run(const QByteArray& encodedPath, const Bounds& bounds, XlsR
     const int status = child.waitForExit();
     if (decoder.failedInChild()) {
         error = decoder.childFailure();
+        failure = FailureOfChild(decoder.childFailureKind());
         return false;
     }
     if (!decoder.ended() || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         error = ExitText(status);
         return false;
     }
+    failure = SpreadsheetReadFailure::None;
     return true;
 }
 

@@ -9,6 +9,8 @@
 // Bounds::addressSpaceBytes (no limit for 0, or in a sanitizer build) and is killed when the
 // thread that started it ends; Run waits for it, so only the program's death ends it that way.
 
+#include "platform/SpreadsheetReadFailure.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
@@ -31,8 +33,9 @@ public:
     // Reads the first sheet of the workbook at encodedPath in a reader process and hands what it
     // sends to sink (XlsRecordDecoder.h), as it arrives. True when the child read the whole
     // first sheet; false with error otherwise, a sink that refused a value included. No reader
-    // process is left once it returns.
-    static bool Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error);
+    // process is left once it returns. kind, where given, learns what kind of failure it was.
+    static bool Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error,
+                    SpreadsheetReadFailure* kind = nullptr);
 
     // The reader beside the running executable, else the one of the build tree.
     static QString ReaderPath();

@@ -65,6 +65,7 @@ bool XlsRecordDecoder::countCell(std::uint16_t column, QString& error)
         return false;
     }
     if (++m_cells > m_maxCells) {
+        m_overCellCap = true;
         error = QStringLiteral("too many cells");
         return false;
     }
@@ -169,8 +170,12 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         return m_sink.date(m_row, column, type, text, qsizetype(textSize), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kFailure: {
+        std::uint8_t kind = 0;
+        if (!Take(p, end, kind))
+            return Step::NeedMore;
         if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
             return textMissing(got);
+        m_childFailureKind = kind;
         m_childFailure = QString::fromUtf8(text, qsizetype(textSize));
         m_failedInChild = true;
         m_ended = true;

@@ -40,6 +40,10 @@ public:
     bool ended() const { return m_ended; }
     bool failedInChild() const { return m_failedInChild; }
     const QString& childFailure() const { return m_childFailure; }
+    // The kind the reader gave its failure (xlsrecords::FailureKind).
+    std::uint8_t childFailureKind() const { return m_childFailureKind; }
+    // Whether decoding stopped at the cap on cells.
+    bool overCellCap() const { return m_overCellCap; }
 
 private:
     enum class Step { Decoded, NeedMore, Failed };
@@ -55,6 +59,8 @@ private:
     bool m_ended = false;
     bool m_failedInChild = false;
     QString m_childFailure;
+    std::uint8_t m_childFailureKind = 0;
+    bool m_overCellCap = false;
     std::vector<QString> m_shared;
 };
 

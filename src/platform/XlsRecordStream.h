@@ -12,7 +12,7 @@
 //   shared       column, shared index (32 bit): that text again
 //   date         column, freexl type (date, date and time, time), its text as freexl wrote it
 //   end          after the last cell
-//   failure      reason (text), instead of the rest
+//   failure      kind (8 bit, FailureKind), reason (text), instead of the rest
 //
 // The info record comes first, then one row record per row that holds values in ascending order
 // with its cells in ascending columns, then the end record; or a failure record at any point.
@@ -31,6 +31,14 @@ enum Tag : unsigned char {
     kSharedText = 8,
     kShared = 9,
     kDate = 10,
+};
+
+// What kind of failure ended the read, so the program can tell the user in his words.
+enum FailureKind : unsigned char {
+    kDamaged = 1,       // cut short, malformed, or a reader fault
+    kTooLarge = 2,      // more cells, or more memory, than the read may take
+    kNotAWorkbook = 3,  // no Office file at all
+    kUnsupported = 4,   // an Office file freexl does not read (encrypted, an old version)
 };
 
 // BIFF8 limits; a DIMENSIONS record claiming more is not a sheet we can have written.

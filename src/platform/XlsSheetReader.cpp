@@ -71,6 +71,8 @@ public:
         return true;
     }
 
+    bool overspent() const { return m_text.overspent(); }
+
 private:
     SpreadsheetSheet& m_sheet;
     SpreadsheetTextBudget m_text;
@@ -80,12 +82,15 @@ private:
 
 bool XlsSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error)
 {
+    m_failure = SpreadsheetReadFailure::None;
     const QFileInfo info(path);
     if (!info.isFile()) {
-        error = QStringLiteral("文件不存在");
+        m_failure = SpreadsheetReadFailure::Unopenable;
+        error = QStringLiteral("no such file");
         return false;
     }
     if (info.size() > m_limits.maxXlsFileBytes) {
+        m_failure = SpreadsheetReadFailure::TooLarge;
         error = QStringLiteral("workbook too large");
         return false;
     }
@@ -93,7 +98,11 @@ bool XlsSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet
     XlsChildRead::Bounds bounds;
     bounds.maxCells = m_limits.maxCells;
     bounds.addressSpaceBytes = m_limits.xlsReaderAddressSpaceFor(info.size());
-    return XlsChildRead::Run(QFile::encodeName(path), bounds, builder, error);
+    if (XlsChildRead::Run(QFile::encodeName(path), bounds, builder, error, &m_failure))
+        return true;
+    if (builder.overspent())
+        m_failure = SpreadsheetReadFailure::TooLarge;
+    return false;
 }
 
 }  // namespace platform

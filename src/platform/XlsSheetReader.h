@@ -6,6 +6,7 @@
 // number and gives formulas no cached value (they read as empty). freexl itself runs in a
 // child process (XlsChildRead), so its faults on a hostile file only fail the read.
 
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"
 
@@ -15,9 +16,12 @@ class XlsSheetReader {
 public:
     explicit XlsSheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
     bool readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error);
+    // The kind of failure that ended the last read that failed.
+    SpreadsheetReadFailure failure() const { return m_failure; }
 
 private:
     SpreadsheetReadLimits m_limits;
+    SpreadsheetReadFailure m_failure = SpreadsheetReadFailure::None;
 };
 
 }  // namespace platform

@@ -265,10 +265,23 @@ private:
 
 bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error)
 {
+    m_failure = SpreadsheetReadFailure::None;
+    m_overCellCap = false;
     ZipArchive zip(m_limits.maxUncompressedBytes);
-    if (!zip.open(path, error))
+    if (!zip.open(path, error)) {
+        m_failure = SpreadsheetReadFailure::Damaged;
         return false;
+    }
     m_text = SpreadsheetTextBudget(m_limits.textBytesFor(QFileInfo(path).size()));
+    if (readParts(zip, sheet, error))
+        return true;
+    m_failure = m_overCellCap || zip.overBudget() || m_text.overspent() ? SpreadsheetReadFailure::TooLarge
+                                                                          : SpreadsheetReadFailure::Damaged;
+    return false;
+}
+
+bool XlsxSheetReader::readParts(ZipArchive& zip, SpreadsheetSheet& sheet, QString& error)
+{
     WorkbookParts parts;
     if (!findWorkbookParts(zip, parts, error))
         return false;
@@ -466,6 +479,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         if (cell.kind != CellKind::Number)
             cell.isDate = false;
         if (cell.kind != CellKind::Empty && sheet.cellCount() >= m_limits.maxCells) {
+            m_overCellCap = true;
             error = u"too many cells"_s;
             return false;
         }

@@ -4,6 +4,7 @@
 // styles' number formats are honoured. Members are inflated with libzip and parsed as they
 // stream, within SpreadsheetReader's caps.
 
+#include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReadLimits.h"
 #include "platform/SpreadsheetSheet.h"
 #include "platform/SpreadsheetTextBudget.h"
@@ -19,6 +20,8 @@ class XlsxSheetReader {
 public:
     explicit XlsxSheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
     bool readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error);
+    // The kind of failure that ended the last read that failed.
+    SpreadsheetReadFailure failure() const { return m_failure; }
 
 private:
     struct NumberStyle {
@@ -35,9 +38,12 @@ private:
     bool findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, QString& error);
     bool readSharedStrings(ZipArchive& zip, const QString& member, QString& error);
     bool readStyles(ZipArchive& zip, const QString& member, QString& error);
+    bool readParts(ZipArchive& zip, SpreadsheetSheet& sheet, QString& error);
     bool readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error);
 
     SpreadsheetReadLimits m_limits;
+    SpreadsheetReadFailure m_failure = SpreadsheetReadFailure::None;
+    bool m_overCellCap = false;
     SpreadsheetTextBudget m_text;  // the shared strings as they are read, then every cell's text
     QString m_sheetName;
     QStringList m_sharedStrings;

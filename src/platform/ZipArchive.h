@@ -43,6 +43,9 @@ public:
 
     static constexpr qint64 kPlainBytes = 64LL * 1024 * 1024;
 
+    // Whether a read stopped because the members inflated past the budget.
+    bool overBudget() const { return m_budget < 0; }
+
 private:
     struct zip* m_zip = nullptr;
     qint64 m_budget;

@@ -193,15 +193,17 @@ void CViewExpenseReimbDetail::OnBnClickedQuery()
 
 QColor CViewExpenseReimbDetail::StateColor(int state)
 {
+    // Grey, orange, red and green as dark as reading them on the list's light-blue rows needs
+    // (a contrast of 4.5 or more on those and on white).
     switch (state) {
     case 1:
-        return QColor(153, 153, 153);
+        return QColor(72, 72, 72);
     case 2:
-        return QColor(255, 180, 31);
+        return QColor(128, 64, 0);
     case 3:
         return QColor(207, 26, 3);
     case 4:
-        return QColor(14, 147, 46);
+        return QColor(0, 96, 30);
     default:
         return {};
     }

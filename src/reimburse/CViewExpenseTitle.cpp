@@ -82,6 +82,7 @@ void CViewExpenseTitle::SetStateImage(int state)
     m_bFloatingShown = true;
     PlaceFloatingImage();
     m_pFloatingImage->SetImagePath(StateImagePath(state));
+    update();  // the title keeps clear of a stamp
 }
 
 void CViewExpenseTitle::ShowFloatingImage(bool show)
@@ -184,7 +185,19 @@ void CViewExpenseTitle::paintEvent(QPaintEvent*)
     painter.setPen(Qt::black);
     painter.setBackground(Qt::white);
     painter.setBackgroundMode(Qt::OpaqueMode);
-    painter.drawText(rect().adjusted(10, 10, -10, -10), Qt::AlignCenter | Qt::TextSingleLine, m_strTitle);
+    QRect area = rect().adjusted(10, 10, -10, -10);
+    QString shown = m_strTitle;
+    // A title that would run under the state stamp keeps to the part left of it and ends in
+    // "…" where it is longer still: the stamp's ink over the words makes both unreadable.
+    if (!StateImagePath(m_nState).isEmpty()) {
+        const int stampLeft = StampRect(rect(), 0).left();
+        const int width = painter.fontMetrics().horizontalAdvance(m_strTitle);
+        if (area.center().x() + (width + 1) / 2 > stampLeft - 10) {
+            area.setRight(stampLeft - 10);
+            shown = painter.fontMetrics().elidedText(m_strTitle, Qt::ElideRight, area.width());
+        }
+    }
+    painter.drawText(area, Qt::AlignCenter | Qt::TextSingleLine, shown);
 }
 
 void CViewExpenseTitle::keyPressEvent(QKeyEvent* event)

@@ -42,6 +42,10 @@ CViewExpenseManageCheckResult::CViewExpenseManageCheckResult(QWidget* parent) : 
     m_labelEarlier = new QLabel(QStringLiteral("历史报销单驳回："), this);
     m_editEarlier = new QLineEdit(this);
     m_editEarlier->setEnabled(false);
+    // Not for editing, but to be read: the earlier rejection's words stay dark in the disabled box.
+    QPalette earlier = m_editEarlier->palette();
+    earlier.setColor(QPalette::Disabled, QPalette::Text, QColor(64, 64, 64));
+    m_editEarlier->setPalette(earlier);
     m_btnReject = new CGdipButton(this);
     m_btnReject->LoadNormalImage(451);
     m_btnPass = new CGdipButton(this);

@@ -22,7 +22,7 @@ QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix
 // The faces that buttons of different captions share; each such button writes its own words.
 bool FaceCarriesWords(unsigned resourceId)
 {
-    constexpr unsigned kWordlessFaces[] = {478, 480, 497};
+    constexpr unsigned kWordlessFaces[] = {477, 478, 479, 480, 496, 497, 498};
     return std::find(std::begin(kWordlessFaces), std::end(kWordlessFaces), resourceId) == std::end(kWordlessFaces);
 }
 }  // namespace
@@ -169,6 +169,9 @@ QFont CGdipButton::CaptionFont() const
     const int wordsHeight = m_neighbourWordsSize > 0 ? m_neighbourWordsSize : faceHeight >= 50 ? 17 : 15;
     QFont captionFont = font();
     captionFont.setFamily(QStringLiteral("黑体"));
+    // Strokes laid on whole pixels: at a small button's size an unhinted stroke falls between two
+    // pixel columns and the caption reads as a grey smear.
+    captionFont.setHintingPreference(QFont::PreferFullHinting);
     captionFont.setPixelSize(std::max(1, height() * wordsHeight / faceHeight));
     const int advance = QFontMetrics(captionFont).horizontalAdvance(Caption());
     if (advance > width() * 9 / 10)

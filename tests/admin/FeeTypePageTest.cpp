@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleOptionComboBox>
 #include <QTest>
 #include <QTreeWidget>
 #include <QWheelEvent>
@@ -361,6 +362,44 @@ TEST_F(FeeTypes, RuleBlocksStackWithTheBarBelowAndTheFieldListOnItsFourthEntry)
     CViewSysMgrFeeTypeList few;
     few.LoadFeeType(theConfig.m_vecFeeType[2]);
     EXPECT_EQ(few.fieldList()->currentIndex(), -1);
+}
+
+// The field boxes show a field's whole name, the longest included, in the rule blocks and in the bar.
+TEST_F(FeeTypes, TheFieldBoxesShowTheLongestFieldNameWhole)
+{
+    const QString longest = QStringLiteral("货物或应税劳务、服务名称");
+    // A field marked for rules like 销方名称, under the longest name a field has.
+    const auto seller = std::find_if(theConfig.m_vecTitleField.begin(), theConfig.m_vecTitleField.end(),
+                                     [](const TitleFieldInfo& field) { return field.FieldNameCN == QStringLiteral("销方名称"); });
+    ASSERT_NE(seller, theConfig.m_vecTitleField.end());
+    TitleFieldInfo column = *seller;
+    column.FieldNameCN = longest;
+    column.FieldNameEN = QStringLiteral("goodsOrServiceName");
+    theConfig.m_vecTitleField.push_back(column);
+    CViewSysMgrFeeTypeList editor;
+    editor.resize(1000, 600);
+    editor.show();
+    FeeTypeInfo fee = theConfig.m_vecFeeType[2];
+    fee.rules.push_back({longest, "", {"咨询服务"}});
+    editor.LoadFeeType(fee);
+    editor.fieldList()->setCurrentIndex(editor.fieldList()->findText(longest));
+    ASSERT_EQ(editor.fieldList()->currentText(), longest);
+    std::vector<QComboBox*> boxes{editor.fieldList()};
+    for (const CViewSysMgrFeeTypeList::RuleBlock& block : editor.blocks())
+        boxes.push_back(block.frame->findChild<QComboBox*>());
+    ASSERT_EQ(boxes.size(), 3u);
+    for (QComboBox* box : boxes) {
+        SCOPED_TRACE(box->currentText().toStdString());
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.editable = box->isEditable();
+        const QRect room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        EXPECT_GE(room.width(), box->fontMetrics().horizontalAdvance(box->currentText()));
+    }
+    // The button beside the bar's box keeps clear of it.
+    for (const QPushButton* button : editor.findChildren<QPushButton*>())
+        if (button->text() == QStringLiteral("添加"))
+            EXPECT_GT(button->geometry().left(), editor.fieldList()->geometry().right());
 }
 
 TEST_F(FeeTypes, TenTypesGiveThreeLinesAndEveryBoxStillTogglesAfterManyRebuilds)

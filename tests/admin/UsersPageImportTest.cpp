@@ -17,6 +17,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 
 namespace {
 
@@ -225,8 +226,9 @@ TEST_F(UsersPageImportTest, HeadingRowsAloneSendAndOfferNothing)
     EXPECT_EQ(messages.count(), 0);
 }
 
-// A workbook the reader refuses ends either import with one box naming the file and why, and
-// nothing reaches the service: neither rows nor the refresh of the lists.
+// A workbook the reader refuses ends either import with one box naming the file and saying why in
+// Chinese (no Latin letter but the file's name), and nothing reaches the service: neither rows nor
+// the refresh of the lists.
 TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
 {
     signIn(admintest::kAdmin);
@@ -251,12 +253,16 @@ TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
     {
         const char* what;
         QString path;
+        QString why;
     };
     const std::vector<Case> cases = {
-        {"text, not a workbook", writeBytes(QStringLiteral("text.xlsx"), "not a workbook")},
-        {"cut in half", writeBytes(QStringLiteral("cut.xlsx"), FileBytes(workbook).left(FileBytes(workbook).size() / 2))},
-        {".xlsx under an .xls name", writeBytes(QStringLiteral("renamed.xls"), FileBytes(workbook))},
-        {"too much text for its size", textBomb},
+        {"text, not a workbook", writeBytes(QStringLiteral("text.xlsx"), "not a workbook"), QStringLiteral("不是表格工作簿")},
+        {"cut in half", writeBytes(QStringLiteral("cut.xlsx"), FileBytes(workbook).left(FileBytes(workbook).size() / 2)),
+         QStringLiteral("已损坏或不完整")},
+        {".xlsx under an .xls name", writeBytes(QStringLiteral("renamed.xls"), FileBytes(workbook)),
+         QStringLiteral("不能读取的一种工作簿")},
+        {"too much text for its size", textBomb, QStringLiteral("数据过多")},
+        {"gone before it was read", folder + QStringLiteral("gone.xlsx"), QStringLiteral("不存在或无法打开")},
     };
     for (const Case& c : cases) {
         for (const bool companies : {true, false}) {
@@ -269,8 +275,9 @@ TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
             const QString text = messages.texts().back();
             EXPECT_TRUE(text.startsWith(QStringLiteral("导入文件读取失败: "))) << text.toStdString();
             EXPECT_TRUE(text.contains(QDir::toNativeSeparators(c.path))) << text.toStdString();
-            // A reason follows the name.
-            EXPECT_GT(text.size(), text.indexOf(QDir::toNativeSeparators(c.path)) + c.path.size() + 3) << text.toStdString();
+            EXPECT_TRUE(text.contains(c.why)) << text.toStdString();
+            EXPECT_FALSE(QString(text).remove(QDir::toNativeSeparators(c.path)).contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+                << text.toStdString();
             EXPECT_EQ(messages.requests().back().flags & platform::MsgIconMask, platform::MsgIconError);
             EXPECT_EQ(companies ? page->ImportCompanies(c.path) : page->ImportUsers(c.path), -1);
             EXPECT_EQ(messages.count(), before + 2);

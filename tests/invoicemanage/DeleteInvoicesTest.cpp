@@ -231,16 +231,32 @@ TEST_F(DeleteInvoicesTest, ARefusedCodeOrDeletionKeepsWhatTheUserHad)
     QString refusal;
     bool closedAfterRefusal = true;
     modaldriver::WhenShown<Dialog>([&](Dialog* dialog) {
+        // The message line has its room before it shows: nothing the user is about to click moves.
+        const auto places = [dialog] {
+            std::vector<QRect> rects{dialog->rect()};
+            for (auto id : {Dialog::EditCode, Dialog::ButtonGetCode, Dialog::ButtonOk, Dialog::ButtonCancel})
+                rects.push_back(Part(dialog, id)->geometry());
+            return rects;
+        };
+        QCoreApplication::processEvents();
+        const std::vector<QRect> before = places();
         // Checked before any code was asked for: the session goes empty.
         TypeCode(dialog, QStringLiteral("999999"));
         Click(dialog, Dialog::ButtonOk);
         refusal = static_cast<QLabel*>(Part(dialog, Dialog::StaticMessage))->text();
         closedAfterRefusal = !dialog->isVisible();
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), before);
+        const QWidget* line = Part(dialog, Dialog::StaticMessage);
+        EXPECT_GE(line->height(), line->fontMetrics().height());
+        EXPECT_GE(line->width(), line->fontMetrics().horizontalAdvance(refusal));
         // Back in the code field, the message goes.
         Part(dialog, Dialog::EditCode)->setFocus();
         QFocusEvent focusIn(QEvent::FocusIn);
         QApplication::sendEvent(Part(dialog, Dialog::EditCode), &focusIn);
         EXPECT_FALSE(Part(dialog, Dialog::StaticMessage)->isVisible());
+        QCoreApplication::processEvents();
+        EXPECT_EQ(places(), before);
         Click(dialog, Dialog::ButtonCancel);
     });
     shiftDelete();

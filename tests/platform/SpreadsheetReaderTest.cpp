@@ -205,15 +205,20 @@ TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         validXlsx = file.readAll();
     }
-    struct Case { const char* what; QString path; SpreadsheetFormat format; };
+    using Failure = platform::SpreadsheetReadFailure;
+    struct Case { const char* what; QString path; SpreadsheetFormat format; Failure kind = Failure::Damaged; };
     const QString folder = testsupport::FreshFolder(QStringLiteral("broken"));
     const std::vector<Case> cases = {
-        {"missing file", folder + "/none.xlsx", SpreadsheetFormat::Xlsx},
-        {"missing .xls", folder + "/none.xls", SpreadsheetFormat::Xls},
-        {"text as .xlsx", WriteBytes("not a workbook", "t1", "a.xlsx"), SpreadsheetFormat::Xlsx},
-        {"text as .xls", WriteBytes("not a workbook", "t2", "a.xls"), SpreadsheetFormat::Xls},
-        {"empty .xls", WriteBytes({}, "t3", "a.xls"), SpreadsheetFormat::Xls},
-        {".xlsx read as .xls", WriteBytes(validXlsx, "t4", "a.xls"), SpreadsheetFormat::Xls},
+        {"missing file", folder + "/none.xlsx", SpreadsheetFormat::Xlsx, Failure::Unopenable},
+        {"missing .xls", folder + "/none.xls", SpreadsheetFormat::Xls, Failure::Unopenable},
+        {"text as .xlsx", WriteBytes("not a workbook", "t1", "a.xlsx"), SpreadsheetFormat::Xlsx, Failure::NotAWorkbook},
+        {"text as .xls", WriteBytes("not a workbook", "t2", "a.xls"), SpreadsheetFormat::Xls, Failure::NotAWorkbook},
+        {"empty .xls", WriteBytes({}, "t3", "a.xls"), SpreadsheetFormat::Xls, Failure::NotAWorkbook},
+        {"folder named .xlsx", testsupport::FreshFolder(QStringLiteral("dir.xlsx")), SpreadsheetFormat::Xlsx, Failure::Unopenable},
+        {".xlsx read as .xls", WriteBytes(validXlsx, "t4", "a.xls"), SpreadsheetFormat::Xls, Failure::UnsupportedKind},
+        {"compound file read as .xlsx", WriteBytes(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, 0), "t6", "a.xlsx"), SpreadsheetFormat::Xlsx,
+         Failure::UnsupportedKind},
+        {"compound file of nothing as .xls", WriteBytes(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, 0), "t7", "a.xls"), SpreadsheetFormat::Xls},
         {"truncated .xlsx", WriteBytes(validXlsx.left(validXlsx.size() / 2), "t5", "a.xlsx"), SpreadsheetFormat::Xlsx},
         {"malformed sheet XML", Write(sheet("<row><c r=\"A1\"><v>1</v></row>"), "x1"), SpreadsheetFormat::Xlsx},
         {"shared string missing", Write(sheet("<row><c r=\"A1\" t=\"s\"><v>0</v></c></row>"), "x2"), SpreadsheetFormat::Xlsx},
@@ -235,6 +240,7 @@ TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
         SpreadsheetReader reader;
         EXPECT_FALSE(reader.load(c.path, c.format)) << c.what;
         EXPECT_FALSE(reader.errorString().isEmpty()) << c.what;
+        EXPECT_EQ(reader.failure(), c.kind) << c.what;
         EXPECT_TRUE(reader.sheet().isEmpty()) << c.what;
     }
 }
@@ -248,6 +254,7 @@ TEST(SpreadsheetReader, CapsStopOversizedContent)
     small.maxUncompressedBytes = 512 * 1024;
     SpreadsheetReader capped(small);
     EXPECT_FALSE(capped.load(bomb));
+    EXPECT_EQ(capped.failure(), platform::SpreadsheetReadFailure::TooLarge);
     EXPECT_TRUE(SpreadsheetReader().load(bomb));
 
     QByteArray cells;
@@ -265,6 +272,7 @@ TEST(SpreadsheetReader, CapsStopOversizedContent)
     for (const QString& path : {xlsx, xls}) {
         SpreadsheetReader reader(tenCells);
         EXPECT_FALSE(reader.load(path)) << path.toStdString();
+        EXPECT_EQ(reader.failure(), platform::SpreadsheetReadFailure::TooLarge) << path.toStdString();
         tenCells.maxCells = 11;
         EXPECT_TRUE(SpreadsheetReader(tenCells).load(path)) << path.toStdString();
         tenCells.maxCells = 10;

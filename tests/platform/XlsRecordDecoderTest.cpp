@@ -176,12 +176,13 @@ TEST(XlsRecordDecoder, FailureFromTheReaderEndsTheStream)
 {
     RecordingSink sink;
     XlsRecordDecoder decoder(sink, 100);
-    const QByteArray bytes = Stream().put(records::kFailure).text("too many cells").raw("anything after").bytes();
+    const QByteArray bytes = Stream().put(records::kFailure).put(records::kTooLarge).text("too many cells").raw("anything after").bytes();
     QString error;
     EXPECT_EQ(decoder.decode(bytes.constData(), bytes.size(), error), bytes.size());
     EXPECT_TRUE(decoder.ended());
     EXPECT_TRUE(decoder.failedInChild());
     EXPECT_EQ(decoder.childFailure(), QStringLiteral("too many cells"));
+    EXPECT_EQ(decoder.childFailureKind(), records::kTooLarge);
     EXPECT_TRUE(sink.seen.isEmpty());
 }
 
@@ -218,7 +219,7 @@ TEST(XlsRecordDecoder, RefusesHostileRecords)
         {"shared text too long", info().row(0).put(records::kSharedText).put(std::uint16_t(0)).raw(longText).bytes(), malformed},
         {"date text too long", info().row(0).put(records::kDate).put(std::uint16_t(0)).put(static_cast<unsigned char>(FREEXL_CELL_DATE)).raw(longText).bytes(), malformed},
         {"sheet name too long", Stream().put(records::kInfo).put(static_cast<unsigned char>(0)).raw(longText).bytes(), malformed},
-        {"failure text too long", Stream().put(records::kFailure).raw(longText).bytes(), malformed},
+        {"failure text too long", Stream().put(records::kFailure).put(records::kDamaged).raw(longText).bytes(), malformed},
         {"more cells than the cap", info().row(0).number(0, 1).number(1, 2).number(2, 3).bytes(), QStringLiteral("too many cells")},
         {"more texts than the cap", info().row(0).plain(0, "a").sharedText(1, "b").shared(2, 0).bytes(), QStringLiteral("too many cells")},
     };

@@ -2,6 +2,7 @@
 // bills handed over while a filter is typed, the double click and the swallowed Ctrl+N / Ctrl+O.
 
 #include "reimburse/CViewExpenseReimbDetail.h"
+#include "support/CaptionContrast.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListModel.h"
 
@@ -115,7 +116,8 @@ TEST_F(BillQueryListTest, RowsCarryTheBillsCellsAndTheStateColour)
                              QStringLiteral("200.50"), QStringLiteral("Li Na")};
     for (int column = 0; column < 8; ++column)
         EXPECT_EQ(view.List()->GetItemText(1, column), second[column]) << column;
-    const QColor expected[] = {QColor(153, 153, 153), QColor(207, 26, 3), QColor(207, 26, 3), QColor(14, 147, 46)};
+    const QColor expected[] = {CViewExpenseReimbDetail::StateColor(1), CViewExpenseReimbDetail::StateColor(3),
+                               CViewExpenseReimbDetail::StateColor(3), CViewExpenseReimbDetail::StateColor(4)};
     for (int row = 0; row < 4; ++row) {
         const auto colour = model->TextColour(row, 4);
         ASSERT_TRUE(colour.has_value()) << row;
@@ -124,6 +126,25 @@ TEST_F(BillQueryListTest, RowsCarryTheBillsCellsAndTheStateColour)
     // Only the state cell has a colour of its own.
     const auto plain = model->TextColour(0, 0);
     EXPECT_TRUE(!plain.has_value() || plain->rgb() != expected[0].rgb());
+}
+
+// Each state's words read well on the list's light-blue rows and on its white ones: the words'
+// own colour, where a stroke covers a whole pixel, stands out of the row's colour.
+TEST_F(BillQueryListTest, TheStateTextsStandOutOfEveryRowColour)
+{
+    std::vector<ReimbBillInfo> bills;
+    for (int bid = 1; bid <= 8; ++bid)
+        bills.push_back(QueryBill(bid, "赵磊", "六月差旅", "客户拜访", "华东", (bid - 1) / 2 + 1));
+    view.SetBills(bills);
+    view.List()->clearSelection();
+    view.List()->setCurrentIndex(QModelIndex());
+    QCoreApplication::processEvents();
+    const QImage shown = testsupport::ShownPixels(*view.List()->viewport());
+    for (int row = 0; row < 8; ++row) {
+        SCOPED_TRACE(view.List()->GetItemText(row, 4).toStdString() + (row % 2 == 0 ? " on light blue" : " on white"));
+        const QRect cell = view.List()->visualRect(view.List()->model()->index(row, 4));
+        EXPECT_GE(testsupport::InkContrast(shown, cell.adjusted(1, 1, -1, -1), 0), 4.5);
+    }
 }
 
 TEST_F(BillQueryListTest, NewBillsArriveThroughTheTypedFilterAndAnEmptyListEmptiesIt)

@@ -81,6 +81,44 @@ TEST(BillTitleStrip, BackgroundUntilATitleThenTheTextAloneOnWhite)
     EXPECT_TRUE(AllWhite(strip.grab().toImage()));
 }
 
+// A long title stays clear of the state stamp floating over the strip's right part; without a
+// stamp, or short, it stays centred on the strip.
+TEST(BillTitleStrip, ALongTitleEndsBeforeTheStamp)
+{
+    const auto inkColumns = [](const QImage& image) {
+        int first = -1;
+        int last = -1;
+        for (int x = 0; x < image.width(); ++x)
+            for (int y = 0; y < image.height(); ++y)
+                if (qGray(image.pixel(x, y)) < 96) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return std::pair{first, last};
+    };
+    QWidget window;
+    auto* strip = new CViewExpenseTitle(&window);
+    strip->setGeometry(0, 100, 1000, 61);
+    window.resize(1100, 400);
+    window.show();
+    const int stampLeft = CViewExpenseTitle::StampRect(QRect(0, 0, 1000, 61), 0).left();
+    const QString longTitle = QStringLiteral("杭州青禾贸易有限公司二〇二六年十二月华东区域市场推广差旅报销单");
+    strip->SetTitleText(longTitle);
+    const auto [wideFirst, wideLast] = inkColumns(strip->grab().toImage());
+    EXPECT_GT(wideLast, stampLeft) << "without a stamp the title has the whole strip";
+    strip->SetStateImage(4);
+    ASSERT_TRUE(strip->FloatingImage() && strip->FloatingImage()->isVisible());
+    const auto [first, last] = inkColumns(strip->grab().toImage());
+    EXPECT_GE(first, 10);
+    EXPECT_LT(last, stampLeft - 5);
+    EXPECT_GT(last, stampLeft - 200) << "the room left of the stamp is used";
+
+    strip->SetTitleText(QStringLiteral("差旅费"));
+    const auto [shortFirst, shortLast] = inkColumns(strip->grab().toImage());
+    EXPECT_LE(std::abs((shortFirst + shortLast) / 2 - 500), 3) << "a short title stays centred";
+}
+
 TEST(FloatingStamp, WhiteGoesTransparentAndEveryOtherPixelIsDrawnAtTheInkOpacity)
 {
     QTemporaryDir folder;

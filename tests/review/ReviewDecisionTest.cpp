@@ -12,6 +12,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
+#include "support/CaptionContrast.h"
 #include "support/ScopedResponders.h"
 #include "support/SortArrowPixels.h"
 #include "support/TextFit.h"
@@ -348,6 +349,11 @@ TEST_F(ReviewDecisionTest, ReasonsButtonsAndCtrlEnter)
         check()->SetBill(bill);
         EXPECT_EQ(check()->EarlierReasonEdit()->text(), QString::fromUtf8(shown)) << errorInfo;
     }
+    // The earlier reason is read, not edited: its words stay dark in the disabled box.
+    bill.errorInfo = QString::fromUtf8(R"({"fee":{},"bill":"发票金额与报销金额不符"})");
+    check()->SetBill(bill);
+    QLineEdit* earlier = check()->EarlierReasonEdit();
+    EXPECT_GE(testsupport::InkContrast(earlier->grab().toImage(), earlier->rect().adjusted(3, 3, -3, -3), 0), 4.5);
 
     // Typing a reason swaps the usable button; emptying it swaps back. The box keeps its keys.
     EXPECT_TRUE(check()->PassButton()->isEnabled());

@@ -393,7 +393,7 @@ TEST_F(ReviewWorkAreaTest, ADoubleClickInTheQueryListShowsThatBillWithItsMonthOp
     QApplication::processEvents();
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
     EXPECT_EQ(review->QueryList()->StateColor(3), QColor(207, 26, 3));
-    EXPECT_EQ(review->QueryList()->StateColor(4), QColor(14, 147, 46));
+    EXPECT_EQ(review->QueryList()->StateColor(4), QColor(0, 96, 30));
     review->QueryList()->OnNMDblclkList(3);  // d
     ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }));
     EXPECT_EQ(rnav()->m_treeBill->currentItem()->text(0), QStringLiteral("d"));

@@ -1,0 +1,28 @@
+#include "platform/SpreadsheetReadFailure.h"
+
+#include <QDir>
+
+namespace platform {
+
+QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& path)
+{
+    const QString file = QStringLiteral("“%1”").arg(QDir::toNativeSeparators(path));
+    switch (kind) {
+    case SpreadsheetReadFailure::None:
+        return QString();
+    case SpreadsheetReadFailure::Unopenable:
+        return QStringLiteral("文件%1不存在或无法打开，请确认文件在原处且有读取权限。").arg(file);
+    case SpreadsheetReadFailure::NotAWorkbook:
+        return QStringLiteral("文件%1不是表格工作簿，请选择用表格软件保存的工作簿。").arg(file);
+    case SpreadsheetReadFailure::TooLarge:
+        return QStringLiteral("文件%1中的数据过多，超出了本程序一次能读取的数量，请分成几个文件后再导入。").arg(file);
+    case SpreadsheetReadFailure::UnsupportedKind:
+        return QStringLiteral("文件%1是本程序不能读取的一种工作簿（例如加了密码，或内容的格式与文件扩展名不符），"
+                              "请用表格软件另存为普通工作簿后再导入。").arg(file);
+    case SpreadsheetReadFailure::Damaged:
+        break;
+    }
+    return QStringLiteral("文件%1已损坏或不完整，无法读取其中的表格。").arg(file);
+}
+
+}  // namespace platform

@@ -1,0 +1,23 @@
+#pragma once
+// Why a workbook could not be read, as the user is told it: the readers say which kind of
+// failure ended a read, and this one place words each kind as a Chinese sentence naming the file.
+// The readers' own technical detail stays in SpreadsheetReader::errorString().
+
+#include <QString>
+
+namespace platform {
+
+enum class SpreadsheetReadFailure {
+    None,
+    Unopenable,      // missing, not a regular file, or not readable by this user
+    NotAWorkbook,    // the bytes are no workbook at all (text, a picture, an empty file)
+    Damaged,         // a workbook of the right kind whose parts are cut or malformed
+    TooLarge,        // more cells or text than the program reads, or than a file of its size may hold
+    UnsupportedKind, // a workbook, but one this program does not read (encrypted, an old or other format,
+                     // a format other than its name says)
+};
+
+// The sentence shown to the user for a read that failed with kind; names the file by path.
+QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& path);
+
+}  // namespace platform

@@ -397,9 +397,11 @@ TEST_F(FeeTypes, TheFieldBoxesShowTheLongestFieldNameWhole)
         EXPECT_GE(room.width(), box->fontMetrics().horizontalAdvance(box->currentText()));
     }
     // The button beside the bar's box keeps clear of it.
-    for (const QPushButton* button : editor.findChildren<QPushButton*>())
-        if (button->text() == QStringLiteral("添加"))
+    for (const QPushButton* button : editor.findChildren<QPushButton*>()) {
+        if (button->text() == QStringLiteral("添加")) {
             EXPECT_GT(button->geometry().left(), editor.fieldList()->geometry().right());
+        }
+    }
 }
 
 TEST_F(FeeTypes, TenTypesGiveThreeLinesAndEveryBoxStillTogglesAfterManyRebuilds)

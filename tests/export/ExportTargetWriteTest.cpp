@@ -7,6 +7,7 @@
 #include "export/SaveAsTargetBuilder.h"
 #include "PdfTestFiles.h"
 #include "support/FatMount.h"
+#include "support/FileBytes.h"
 #include "support/FileSystemWithout.h"
 #include "support/TestEnvironment.h"
 
@@ -27,23 +28,6 @@
 namespace {
 
 using AtTarget = OutputFile::AtTarget;
-
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 dev_t DeviceOf(const QString& path)
 {
@@ -100,7 +84,7 @@ TEST(ExportWorkFile, ALinkAtTheTargetIsNeverFollowedAndAFreeNameIsNeverTaken)
     const QString folder = testsupport::FreshFolder(QStringLiteral("move-target"));
     const QString outside = testsupport::FreshFolder(QStringLiteral("move-outside"));
     const QString existing = outside + QStringLiteral("/existing.jpg");
-    ASSERT_TRUE(Write(existing, "outside"));
+    ASSERT_TRUE(testsupport::WriteWhole(existing, "outside"));
     std::vector<Place> places = {{"same file system", testsupport::FreshFolder(QStringLiteral("move-work"))}};
     const QString other = OtherFileSystemFolder(QStringLiteral("move"));
     // Where there is no second file system the copy onto another one cannot be tried.
@@ -118,21 +102,21 @@ TEST(ExportWorkFile, ALinkAtTheTargetIsNeverFollowedAndAFreeNameIsNeverTaken)
                 const QString target = folder + QStringLiteral("/发票.jpg");
                 ASSERT_TRUE(QFile::link(link.pointsAt, target));
                 const QString work = place.workFolder + QStringLiteral("/work.jpg");
-                ASSERT_TRUE(Write(work, "ours"));
+                ASSERT_TRUE(testsupport::WriteWhole(work, "ours"));
                 ExportWorkFile file(work);
                 QString reason;
                 if (atTarget == AtTarget::Replace) {
                     ASSERT_TRUE(file.MoveTo(target, &reason, atTarget)) << reason.toStdString();
                     EXPECT_FALSE(QFileInfo(target).isSymLink());
-                    EXPECT_EQ(Contents(target), "ours");
+                    EXPECT_EQ(testsupport::ReadAll(target), "ours");
                 } else {
                     EXPECT_FALSE(file.MoveTo(target, &reason, atTarget));
                     EXPECT_FALSE(reason.isEmpty());
                     EXPECT_EQ(QFileInfo(target).symLinkTarget(), link.pointsAt);
                 }
-                EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("发票.jpg")}) << "no leftovers";
+                EXPECT_EQ(testsupport::EntriesOf(folder), QStringList{QStringLiteral("发票.jpg")}) << "no leftovers";
                 EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/nothing.jpg")));
-                EXPECT_EQ(Contents(existing), "outside");
+                EXPECT_EQ(testsupport::ReadAll(existing), "outside");
                 file.Remove();
                 ASSERT_TRUE(QFile::remove(target));
             }
@@ -140,11 +124,11 @@ TEST(ExportWorkFile, ALinkAtTheTargetIsNeverFollowedAndAFreeNameIsNeverTaken)
         // The longest name the file system takes.
         const QString longest = folder + QLatin1Char('/') + QString(84, QChar(0x53D1)) + QStringLiteral("jpg");
         const QString work = place.workFolder + QStringLiteral("/work.jpg");
-        ASSERT_TRUE(Write(work, "long"));
+        ASSERT_TRUE(testsupport::WriteWhole(work, "long"));
         ExportWorkFile file(work);
         QString reason;
         EXPECT_TRUE(file.MoveTo(longest, &reason, AtTarget::KeepExisting)) << place.name << ": " << reason.toStdString();
-        EXPECT_EQ(Contents(longest), "long") << place.name;
+        EXPECT_EQ(testsupport::ReadAll(longest), "long") << place.name;
         QFile::remove(longest);
     }
     if (!other.isEmpty())
@@ -166,7 +150,7 @@ TEST(HaruDocument, SavesAtTheLongestNameAndNeverOverAFreeNameTakenSince)
         EXPECT_TRUE(pdftest::LoadPdf(pdf));
         QFile::remove(pdf);
     }
-    EXPECT_EQ(Entries(folder), QStringList()) << "no work file stays behind";
+    EXPECT_EQ(testsupport::EntriesOf(folder), QStringList()) << "no work file stays behind";
 
     // A dangling link another writer put at the name: kept, and the save fails saying why.
     const QString pdf = folder + QStringLiteral("/导出.pdf");
@@ -176,12 +160,12 @@ TEST(HaruDocument, SavesAtTheLongestNameAndNeverOverAFreeNameTakenSince)
     EXPECT_FALSE(reason.isEmpty());
     EXPECT_TRUE(QFileInfo(pdf).isSymLink());
     EXPECT_FALSE(QFile::exists(outside + QStringLiteral("/nothing.pdf")));
-    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("导出.pdf")});
+    EXPECT_EQ(testsupport::EntriesOf(folder), QStringList{QStringLiteral("导出.pdf")});
     // The user agreed to replace it: the file replaces the link.
     ASSERT_TRUE(document.SaveTo(pdf, &reason)) << reason.toStdString();
     EXPECT_FALSE(QFileInfo(pdf).isSymLink());
     EXPECT_TRUE(pdftest::LoadPdf(pdf));
-    EXPECT_EQ(Entries(outside), QStringList());
+    EXPECT_EQ(testsupport::EntriesOf(outside), QStringList());
 }
 
 // The file writer's promises on the export's move: the file is on the disk before it takes the
@@ -197,15 +181,15 @@ TEST(ExportWorkFile, AMovedFileIsSyncedBeforeItTakesItsName)
         for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
             SCOPED_TRACE(std::string(fat ? "like FAT" : "links and exclusive renames")
                          + (atTarget == AtTarget::Replace ? ", replace" : ", keep existing"));
-            ASSERT_TRUE(Write(work, "ours"));
+            ASSERT_TRUE(testsupport::WriteWhole(work, "ours"));
             const QString target = folder + QStringLiteral("/发票.jpg");
             ExportWorkFile file(work, calls);
             QString reason;
             ASSERT_TRUE(file.MoveTo(target, &reason, atTarget)) << reason.toStdString();
-            EXPECT_EQ(Contents(target), "ours");
+            EXPECT_EQ(testsupport::ReadAll(target), "ours");
             EXPECT_GT(calls.named, 0);
             EXPECT_EQ(calls.namedUnsynced, 0);
-            EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("发票.jpg")});
+            EXPECT_EQ(testsupport::EntriesOf(folder), QStringList{QStringLiteral("发票.jpg")});
             if (atTarget == AtTarget::Replace) {
                 ASSERT_TRUE(QFile::remove(target));
             }
@@ -221,11 +205,11 @@ TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
     if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
     const QString work = testsupport::FreshFolder(QStringLiteral("export-fat-work")) + QStringLiteral("/work.jpg");
     for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
-        ASSERT_TRUE(Write(work, "ours"));
+        ASSERT_TRUE(testsupport::WriteWhole(work, "ours"));
         ExportWorkFile file(work);
         QString reason;
         EXPECT_TRUE(file.MoveTo(fat.point() + QStringLiteral("/moved.jpg"), &reason, atTarget)) << reason.toStdString();
-        EXPECT_EQ(Contents(fat.point() + QStringLiteral("/moved.jpg")), "ours");
+        EXPECT_EQ(testsupport::ReadAll(fat.point() + QStringLiteral("/moved.jpg")), "ours");
     }
     HaruDocument document;
     FillDocument(document);
@@ -239,7 +223,7 @@ TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
     ASSERT_TRUE(picture.save(fat.point() + QStringLiteral("/scan.png"), "JPEG"));
     SaveAsTargetBuilder targets(fat.point());
     EXPECT_EQ(targets.MatchEndingToContents(fat.point() + QStringLiteral("/scan.png")), fat.point() + QStringLiteral("/scan.jpg"));
-    EXPECT_EQ(Entries(fat.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
+    EXPECT_EQ(testsupport::EntriesOf(fat.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
 }
 
 // Run only as the child of the test below: saves the document under a file size limit.
@@ -271,7 +255,7 @@ TEST(HaruDocument, AWriteCutShortFailsAndLeavesNoFile)
     const QByteArray cut = SaveUnderSizeLimit(target, size - 10);
     EXPECT_TRUE(cut.startsWith("refused: ")) << cut.toStdString();
     EXPECT_GT(cut.size(), 9) << "the reason is said";
-    EXPECT_EQ(Entries(folder), QStringList());
+    EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
     // The same save with room for the whole file is written, so the limit is what refused it.
     EXPECT_EQ(SaveUnderSizeLimit(target, size), "saved");
     EXPECT_EQ(QFileInfo(target).size(), size);

@@ -8,6 +8,7 @@
 #include "foundation/OutputFile.h"
 #include "foundation/RenameWithoutReplacing.h"
 #include "support/FatMount.h"
+#include "support/FileBytes.h"
 #include "support/FileSystemWithout.h"
 #include "support/TestEnvironment.h"
 
@@ -25,23 +26,6 @@ using testsupport::FileSystemWithout;
 namespace {
 
 using AtTarget = OutputFile::AtTarget;
-
-QByteArray Contents(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-bool Write(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-}
-
-QStringList Entries(const QString& folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 mode_t ModeOf(const QString& path)
 {
@@ -95,7 +79,7 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
 
         // Onto a free name, as a new file of the user.
         ASSERT_TRUE(Save(target, AtTarget::KeepExisting, calls, &reason)) << reason.toStdString();
-        EXPECT_EQ(Contents(target), "ours");
+        EXPECT_EQ(testsupport::ReadAll(target), "ours");
         if (keepsModes) {
             EXPECT_EQ(ModeOf(target), NewFileMode());
         }
@@ -104,10 +88,10 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
         EXPECT_EQ(calls.namelessRefused > 0, calls.noNameless != 0);
 
         // Over the user's file, which lends the new one its mode.
-        ASSERT_TRUE(Write(target, "old"));
+        ASSERT_TRUE(testsupport::WriteWhole(target, "old"));
         ASSERT_TRUE(QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         ASSERT_TRUE(Save(target, AtTarget::Replace, calls, &reason)) << reason.toStdString();
-        EXPECT_EQ(Contents(target), "ours");
+        EXPECT_EQ(testsupport::ReadAll(target), "ours");
         if (keepsModes) {
             EXPECT_EQ(ModeOf(target), mode_t(0640));
         }
@@ -130,13 +114,13 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
         if (theirsCreated) {
             EXPECT_FALSE(saved);
             EXPECT_EQ(reason, OutputFile::NameTakenText());
-            EXPECT_EQ(Contents(target), "theirs") << "a file that arrived at the name is lost";
+            EXPECT_EQ(testsupport::ReadAll(target), "theirs") << "a file that arrived at the name is lost";
         } else {
             EXPECT_TRUE(saved) << reason.toStdString();
-            EXPECT_EQ(Contents(target), "ours");
+            EXPECT_EQ(testsupport::ReadAll(target), "ours");
         }
         ASSERT_TRUE(QFile::remove(target));
-        EXPECT_EQ(Entries(folder), QStringList()) << "no work file or reservation stays behind";
+        EXPECT_EQ(testsupport::EntriesOf(folder), QStringList()) << "no work file or reservation stays behind";
     }
 }
 
@@ -159,13 +143,13 @@ TEST(OutputFileRoads, AFailedSyncOrModeFailsTheSaveAndLeavesTheTarget)
         SCOPED_TRACE(failure.name);
         FileSystemWithout calls;
         failure.fail(calls);
-        ASSERT_TRUE(Write(target, "old"));
+        ASSERT_TRUE(testsupport::WriteWhole(target, "old"));
         for (const AtTarget atTarget : {AtTarget::Replace, AtTarget::KeepExisting}) {
             QString reason;
             EXPECT_FALSE(Save(target, atTarget, calls, &reason));
             EXPECT_FALSE(reason.isEmpty());
-            EXPECT_EQ(Contents(target), "old");
-            EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("导出.pdf")});
+            EXPECT_EQ(testsupport::ReadAll(target), "old");
+            EXPECT_EQ(testsupport::EntriesOf(folder), QStringList{QStringLiteral("导出.pdf")});
         }
     }
 }
@@ -175,7 +159,7 @@ TEST(OutputFileRoads, AFailedSyncOrModeFailsTheSaveAndLeavesTheTarget)
 TEST(RenameWithoutReplacing, AFirstNameThatCannotBeRemovedFailsTheMoveWithoutASecondName)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("rename-unlink"));
-    ASSERT_TRUE(Write(folder + QStringLiteral("/work"), "ours"));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + QStringLiteral("/work"), "ours"));
     FileSystemWithout calls;
     calls.noExclusiveRename = EINVAL;
     calls.unlinkAnswer = [](const char* name) { return std::strcmp(name, "work") == 0 ? EIO : 0; };
@@ -186,8 +170,8 @@ TEST(RenameWithoutReplacing, AFirstNameThatCannotBeRemovedFailsTheMoveWithoutASe
     ASSERT_GE(folderDescriptor, 0);
     EXPECT_EQ(RenameWithoutReplacing(folderDescriptor, "work", folderDescriptor, "导出.pdf", calls), EIO);
     ::close(folderDescriptor);
-    EXPECT_EQ(Entries(folder), QStringList{QStringLiteral("work")});
-    EXPECT_EQ(Contents(QFile::decodeName(work)), "ours");
+    EXPECT_EQ(testsupport::EntriesOf(folder), QStringList{QStringLiteral("work")});
+    EXPECT_EQ(testsupport::ReadAll(QFile::decodeName(work)), "ours");
     EXPECT_FALSE(QFile::exists(QFile::decodeName(target)));
 }
 
@@ -200,15 +184,15 @@ TEST(OutputFileRoads, SavesOntoAFatFileSystemThroughFuse)
     for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
         QString reason;
         EXPECT_TRUE(Save(target, atTarget, FileSystemCalls::Kernel(), &reason)) << reason.toStdString();
-        EXPECT_EQ(Contents(target), "ours");
+        EXPECT_EQ(testsupport::ReadAll(target), "ours");
     }
-    ASSERT_TRUE(Write(target, "old"));
+    ASSERT_TRUE(testsupport::WriteWhole(target, "old"));
     QString reason;
     EXPECT_TRUE(Save(target, AtTarget::Replace, FileSystemCalls::Kernel(), &reason, true)) << reason.toStdString();
-    EXPECT_EQ(Contents(target), "ours");
-    ASSERT_TRUE(Write(target, "theirs"));
+    EXPECT_EQ(testsupport::ReadAll(target), "ours");
+    ASSERT_TRUE(testsupport::WriteWhole(target, "theirs"));
     EXPECT_FALSE(Save(target, AtTarget::KeepExisting, FileSystemCalls::Kernel(), &reason));
     EXPECT_EQ(reason, OutputFile::NameTakenText());
-    EXPECT_EQ(Contents(target), "theirs");
-    EXPECT_EQ(Entries(fat.point()), QStringList{QStringLiteral("export.pdf")});
+    EXPECT_EQ(testsupport::ReadAll(target), "theirs");
+    EXPECT_EQ(testsupport::EntriesOf(fat.point()), QStringList{QStringLiteral("export.pdf")});
 }

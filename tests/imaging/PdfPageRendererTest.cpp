@@ -310,16 +310,6 @@ TEST(PdfPageToImage, ScannedPageOfTheRenderedSizeKeepsItsJpeg)
     }
 }
 
-// The scan as grey JPEG data.
-QByteArray GreyJpeg(const QByteArray& scan)
-{
-    QByteArray grey;
-    QBuffer buffer(&grey);
-    buffer.open(QIODevice::WriteOnly);
-    QImage::fromData(scan).convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 85);
-    return grey;
-}
-
 // Every JPEG on a page is checked as any picture before the page is kept or drawn, whatever its
 // resolution and colours: a cut scan, with or without its end marker put back, also a
 // progressive one cut before a band's first scan, gives no page picture at all, and the document
@@ -330,8 +320,8 @@ TEST(PdfPageToImage, APageWhoseJpegIsCutGivesNoPicture)
     const QString folder = testsupport::FreshFolder("pdf-cut-scan");
     const QByteArray scan = testsupport::ScanJpeg(2479, 3508, 0);
     const QByteArray scan200 = testsupport::ScanJpeg(1654, 2339, 0);
-    const QByteArray grey = GreyJpeg(scan);
-    const QByteArray grey200 = GreyJpeg(scan200);
+    const QByteArray grey = testsupport::GreyJpeg(scan);
+    const QByteArray grey200 = testsupport::GreyJpeg(scan200);
     const QByteArray endMarker("\xFF\xD9", 2);
     const auto half = [](const QByteArray& jpeg) { return jpeg.left(jpeg.size() / 2); };
     const QByteArray oneScan = testsupport::ProgressiveJpegCutAfterScans(scan, 1);

@@ -315,16 +315,6 @@ qsizetype MemberDataOffset(const QByteArray& zip, const QByteArray& name)
     return -1;
 }
 
-// The scan as grey JPEG data.
-QByteArray GreyJpeg(const QByteArray& scan)
-{
-    QByteArray grey;
-    QBuffer buffer(&grey);
-    buffer.open(QIODevice::WriteOnly);
-    QImage::fromData(scan).convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 85);
-    return grey;
-}
-
 // The capture road takes a document only when the viewer would show it: a scan PDF whose page
 // JPEG is cut (inside a scan, or before a band's first scan of a progressive picture, the end
 // marker put back), whatever its resolution and colours, is what the viewer shows as damaged;
@@ -343,7 +333,7 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
     ASSERT_FALSE(threeScans.isEmpty());
     const QByteArray padded = testsupport::JpegWithFillBeforeRestarts(testsupport::JpegWithRestarts(scan), QByteArray(4, '\0'));
     const QByteArray scan200 = testsupport::ScanJpeg(1654, 2339, 0);
-    const QByteArray grey = GreyJpeg(scan200);
+    const QByteArray grey = testsupport::GreyJpeg(scan200);
 
     const QByteArray page = "<ofd:Page xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:Content>"
         + QByteArray("<ofd:TextObject ID=\"7\" Boundary=\"10 10 80 6\" Font=\"3\" Size=\"3.5\"><ofd:TextCode X=\"0\" Y=\"3\">goods</ofd:TextCode></ofd:TextObject>")

@@ -3,7 +3,9 @@
 // scans and was closed by a tool leaves them; the data coded again with restart markers and fill
 // before them, as some document scanners write them.
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 
 #include <cstdio>
 #include <cstdlib>
@@ -91,6 +93,16 @@ inline QByteArray JpegWithFillBeforeRestarts(const QByteArray& jpeg, const QByte
             if (uchar(jpeg[at]) == 0xFF && (uchar(jpeg[at + 1]) & 0xF8) == 0xD0)
                 filled.insert(at, fill);
     return filled;
+}
+
+// The scan as grey JPEG data.
+inline QByteArray GreyJpeg(const QByteArray& scan)
+{
+    QByteArray grey;
+    QBuffer buffer(&grey);
+    buffer.open(QIODevice::WriteOnly);
+    QImage::fromData(scan).convertToFormat(QImage::Format_Grayscale8).save(&buffer, "JPEG", 85);
+    return grey;
 }
 
 }  // namespace testsupport

@@ -16,6 +16,7 @@
 #include <QDialog>
 #include <QRect>
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -159,6 +160,9 @@ private:
     void RefillCheckPane(bool invoiceDecided);
     // Writes the decision into the dialog's and the list's record, then moves the list on.
     void Decide(int state, const char* stateText, const QString& reason);
+    // Runs a command that opens modal dialogs, then gives the keyboard back to the control that
+    // had it (通过 when that one is gone).
+    void KeepKeyboardAcross(const std::function<void()>& command);
 
     CViewExpenseManageList* m_list;
     PictureFeed* m_picture = nullptr;  // with the viewer it feeds

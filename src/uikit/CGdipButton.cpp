@@ -142,11 +142,29 @@ void CGdipButton::paintEvent(QPaintEvent*)
         return;
     painter.drawImage(0, 0, picture);
     const QString caption = Caption();
-    if (caption.isEmpty())
+    if (!caption.isEmpty()) {
+        painter.setFont(CaptionFont());
+        painter.setPen(Qt::white);
+        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
+    }
+    if (hasFocus())
+        DrawFocusSign(painter);
+}
+
+void CGdipButton::DrawFocusSign(QPainter& painter) const
+{
+    // A dotted black frame inside the face's rounded corners, like the focus frame of the
+    // desktop's own buttons; black shows on every face, and keeps off the white of the words.
+    const int inset = std::max(3, std::min(width(), height()) / 8);
+    const QRect frame = rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+    if (frame.width() < 2 || frame.height() < 2)
         return;
-    painter.setFont(CaptionFont());
-    painter.setPen(Qt::white);
-    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
+    painter.setBrush(Qt::NoBrush);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    QPen dots(Qt::black, 1);
+    dots.setDashPattern({1.0, 1.0});
+    painter.setPen(dots);
+    painter.drawRect(frame);
 }
 
 QString CGdipButton::Caption() const

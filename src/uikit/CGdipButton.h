@@ -4,6 +4,7 @@
 // renderings derived from it; the words are part of the picture. A face that buttons of
 // different captions share carries no words: on such a face the button writes its own text().
 // A second picture, the alternate face, marks a state or forms the other half of an on/off toggle.
+// While the button has the keyboard a dotted frame inside the face says so.
 
 #include "uikit/CGdiPlusBitmapResource.h"
 
@@ -12,6 +13,8 @@
 
 #include <array>
 #include <memory>
+
+class QPainter;
 
 class CGdipButton : public QAbstractButton {
     Q_OBJECT
@@ -75,6 +78,8 @@ private:
     void ComposePictures();
     Picture ChoosePicture() const;
     void FlipFaceInToggleMode();
+    // The sign that the button has the keyboard.
+    void DrawFocusSign(QPainter& painter) const;
 
     CGdiPlusBitmapResource m_standardImage;
     std::unique_ptr<CGdiPlusBitmapResource> m_alternateImage;

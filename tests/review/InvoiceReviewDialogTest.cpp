@@ -19,6 +19,7 @@
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/PdfPrintout.h"
 #include "support/ScopedResponders.h"
 #include "support/TextFit.h"
 #include "support/Waits.h"
@@ -36,6 +37,8 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -622,4 +625,57 @@ TEST_F(InvoiceReviewDialogTest, TheReasonHintIsDrawnOnlyWhileTheBoxHasNoFocus)
     dialog->Button(Dialog::Pass)->setFocus();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !reason->hasFocus(); }));
     EXPECT_EQ(ink(), unfocused);
+}
+
+TEST_F(InvoiceReviewDialogTest, ItsKeysStillActOnItAfterItsSaveAndPrintDialogsClose)
+{
+    server.setAnswer("/agent/bill/invoice/selAnnex", ScriptedAnswer::Json(R"({"code":0,"msg":"","data":[]})"));
+    open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg"), Record(3, "/img/c.jpg"), Record(4, "/img/a.jpg"),
+          Record(5, "/img/b.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isActiveWindow(); }));
+    // A key as the desktop delivers it, once what the closed dialogs left pending has happened:
+    // to the window that has the keyboard, else nowhere.
+    const auto key = [](Qt::Key pressed) {
+        QCoreApplication::processEvents();
+        if (QWindow* window = QGuiApplication::focusWindow()) QTest::keyClick(window, pressed);
+    };
+    QTemporaryDir folder;
+    const QString pdf = QDir(folder.path()).filePath(QStringLiteral("print.pdf"));
+    testsupport::ScopedFilePicker pickers;
+    testsupport::ScopedPdfPrinter printer{pdf};
+    printer.Use(QSize(588, 840), QPageLayout::Landscape);
+
+    const std::function<void()> commands[] = {
+        [&] {  // 另存为 into a folder
+            pickers.queueFolder(folder.path());
+            ChooseFiles(false);
+            dialog->Button(Dialog::SaveAs)->click();
+        },
+        [&] {  // 另存为 given up in the choice of files
+            AnswerNextModal<CDlgBillManageModifySelect>([](CDlgBillManageModifySelect& choice) { choice.reject(); });
+            dialog->Button(Dialog::SaveAs)->click();
+        },
+        [&] {  // 打印
+            ChooseFiles(false);
+            dialog->Button(Dialog::Print)->click();
+        },
+    };
+    int shown = 1;
+    for (const auto& command : commands) {
+        SCOPED_TRACE(shown);
+        command();
+        key(Qt::Key_PageDown);
+        ASSERT_EQ(dialog->CurrentInvoice().invId, ++shown) << "PgDn after the command";
+        waitForImage();
+    }
+    EXPECT_TRUE(QFileInfo::exists(pdf)) << "nothing printed";
+
+    commands[0]();
+    key(Qt::Key_Return);
+    EXPECT_EQ(list->Records()[3].reimbursementStateCode, review::kPassedState) << "Enter after 另存为";
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 5);
+    waitForImage();
+    commands[2]();
+    key(Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible()) << "Esc after 打印";
 }

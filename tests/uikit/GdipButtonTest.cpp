@@ -2,6 +2,8 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
 
+#include "support/Waits.h"
+
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -243,5 +245,48 @@ TEST(GdipButtonCaption, OnlyAFaceWithoutWordsShowsTheButtonsText)
         button.setText(QStringLiteral("关闭"));
         EXPECT_GT(WhitePixels(button), 20);
         EXPECT_NE(button.grab().toImage(), cancelShown);
+    }
+}
+
+TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
+{
+    // Faces light and dark: 通过, 驳回, 退出 and a face that writes its own words.
+    for (const unsigned face : {450u, 451u, 464u, 478u}) {
+        SCOPED_TRACE(face);
+        QWidget window;
+        auto* button = new CGdipButton(&window);
+        ASSERT_TRUE(button->LoadNormalImage(face));
+        button->setText(QStringLiteral("取消"));
+        button->setGeometry(QRect(QPoint(10, 10), button->sizeHint()));
+        auto* other = new CGdipButton(&window);
+        ASSERT_TRUE(other->LoadNormalImage(479));
+        other->setGeometry(QRect(QPoint(10, 80), other->sizeHint()));
+        window.resize(300, 160);
+        window.show();
+        window.activateWindow();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return window.isActiveWindow(); }));
+        other->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return other->hasFocus(); }));
+        const QImage without = button->grab().toImage();
+        button->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+        const QImage with = button->grab().toImage();
+        ASSERT_EQ(with.size(), without.size());
+
+        // Pixels that stand out from the face run round it.
+        int strong = 0;
+        QRect spread;
+        for (int y = 0; y < with.height(); ++y)
+            for (int x = 0; x < with.width(); ++x)
+                if (std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 100) {
+                    ++strong;
+                    spread |= QRect(x, y, 1, 1);
+                }
+        EXPECT_GT(strong, (with.width() + with.height()) / 2) << "no sign of the focus, or too faint to see";
+        EXPECT_GE(spread.width(), with.width() * 3 / 4);
+        EXPECT_GE(spread.height(), with.height() * 3 / 4);
+        other->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !button->hasFocus(); }));
+        EXPECT_EQ(button->grab().toImage(), without) << "the sign stays after the focus left";
     }
 }

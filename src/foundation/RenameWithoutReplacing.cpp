@@ -28,7 +28,8 @@ bool Unsupported(int error)
 int RenameOverReservation(int fromFolder, const char* from, int toFolder, const char* to,
                           const FileSystemCalls& calls)
 {
-    const int reservation = ::openat(toFolder, to, O_CREAT | O_EXCL | O_WRONLY | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    // An empty entry made exclusively holds the name for the rename; nothing is ever written to it.
+    const int reservation = ::openat(toFolder, to, O_CREAT | O_EXCL | O_RDONLY | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
     if (reservation < 0)
         return errno;
     struct stat reserved {};

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace {
 
@@ -282,6 +283,10 @@ void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Q
     bool pending = false;
     const std::vector<InvoiceInfo>& shownInvoices = PageInvoices();
     const size_t shown = shownInvoices.size();
+    const int selectedBefore = m_listInvoice->GetSelectedItem();
+    const std::optional<int> selectedInvoiceBefore =
+        selectedBefore >= 0 && size_t(selectedBefore) < shown ? std::optional<int>(shownInvoices[size_t(selectedBefore)].invId)
+                                                              : std::nullopt;
     for (size_t j = 0; j < answer.invoices.size(); ++j) {
         const InvoiceInfo& fresh = answer.invoices[j];
         if (j < shown) {
@@ -301,6 +306,14 @@ void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Q
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     RefreshSelectionFromPage();
     UpdatePageText();
+    // The fresh page may put another invoice under the highlighted row (a capture listed first,
+    // rows of another filter written over) or highlight the first row of a list that was empty:
+    // the check results and the preview follow the row, or they would show an invoice the list
+    // no longer highlights.
+    const int selected = m_listInvoice->GetSelectedItem();
+    if (selected >= 0 && size_t(selected) < PageInvoices().size() &&
+        PageInvoices()[size_t(selected)].invId != selectedInvoiceBefore)
+        OnLvnItemchangedList(selected);
 
     if (pending)
         return;

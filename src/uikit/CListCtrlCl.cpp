@@ -340,7 +340,11 @@ int CListCtrlCl::GetItemCount() const
 
 int CListCtrlCl::InsertItem(int row, const QString& text)
 {
-    return m_model->InsertRow(row, text);
+    const int inserted = m_model->InsertRow(row, text);
+    // The focus mark belongs to its row, as the row's other states do: it moves down with it.
+    if (inserted >= 0 && m_appearance.dropHighlightRow >= inserted)
+        ++m_appearance.dropHighlightRow;
+    return inserted;
 }
 
 bool CListCtrlCl::SetItemText(int row, int column, const QString& text)
@@ -365,6 +369,12 @@ bool CListCtrlCl::DeleteItem(int row)
     m_quietSelection = false;
     if (removed && selected == row)
         emit selectedItemChanged(-1);
+    // The focus mark goes with its row and moves up with the rows below; left behind it would
+    // mark whatever row came to stand there later.
+    if (removed && m_appearance.dropHighlightRow == row)
+        m_appearance.dropHighlightRow = -1;
+    else if (removed && m_appearance.dropHighlightRow > row)
+        --m_appearance.dropHighlightRow;
     return removed;
 }
 

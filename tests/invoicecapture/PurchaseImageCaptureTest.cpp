@@ -230,3 +230,40 @@ TEST_F(PurchaseImageCapture, TheHighlightedRowAndThePreviewShowOneInvoiceOnceThe
 }
 
 }  // namespace
+
+// The row that was highlighted when the list lost the keyboard leaves the list while the user
+// captures: no row is drawn highlighted for it, the new invoice that takes its place included.
+TEST_F(PurchaseImageCapture, AHighlightLeavesWithItsRow)
+{
+    checkUploadsAtOnce();
+    addPassed(2);
+    const int leaving = add(Purchase{});
+    openWithDocument();
+    CListCtrlCl& list = *Peek(*page).list();
+    list.SetSelectedItem(2);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
+    list.setFocus();
+    page->control(Page::EditPage)->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !list.hasFocus(); }));
+    removeInvoice(leaving);
+    page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list.GetItemCount() == 2; }));
+
+    picker.queueOpen({picture(0, QColor(220, 30, 30))});
+    QTest::mouseClick(page->control(Page::ButtonImages), Qt::LeftButton);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return list.GetItemCount() == 3 && Peek(*page).pageInvoices().back().invId != leaving;
+    }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return !page->IsTimerRunning(CaptureHost::kPollTimer) && !page->IsTimerRunning(Page::kSecondLookTimer);
+    }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
+    QCoreApplication::processEvents();
+
+    const std::vector<int> highlighted = rowsDrawnHighlighted();
+    EXPECT_LE(highlighted.size(), 1u);
+    for (int row : highlighted) {
+        EXPECT_EQ(list.GetSelectedItem(), row);
+        EXPECT_EQ(page->currentInvoice().invId, Peek(*page).pageInvoices().at(size_t(row)).invId);
+    }
+}

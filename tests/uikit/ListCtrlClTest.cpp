@@ -130,6 +130,34 @@ TEST(ListCtrlCl, DropHighlightedRowLooksSelectedOnlyWhileTheListLacksTheFocus)
     EXPECT_EQ(list->GetDropHighlight(), -1);
 }
 
+// The focus mark is a state of its row: rows put in or taken out above move it along, and when
+// its own row goes it goes too, so a row that later comes to stand there is not drawn selected.
+TEST(ListCtrlCl, DropHighlightMovesWithItsRowAndGoesWithIt)
+{
+    auto list = MakeList(3);
+    const QColor highlight = list->palette().color(QPalette::Active, QPalette::Highlight);
+    list->clearFocus();
+    list->SetDropHighlight(1);
+    list->InsertItem(0, QStringLiteral("■■"));
+    EXPECT_EQ(list->GetDropHighlight(), 2);
+    list->InsertItem(list->GetItemCount(), QStringLiteral("■■"));
+    EXPECT_EQ(list->GetDropHighlight(), 2);
+    list->DeleteItem(0);
+    EXPECT_EQ(list->GetDropHighlight(), 1);
+    list->DeleteItem(2);
+    EXPECT_EQ(list->GetDropHighlight(), 1);
+
+    list->DeleteItem(1);
+    EXPECT_EQ(list->GetDropHighlight(), -1);
+    list->InsertItem(list->GetItemCount(), QStringLiteral("■■"));
+    QApplication::processEvents();
+    const QImage shown = Grab(*list);
+    for (int row = 0; row < list->GetItemCount(); ++row) {
+        const QPoint spot = FillSpot(*list, row, 2);
+        EXPECT_NE(At(shown, spot.x(), spot.y()), highlight) << row;
+    }
+}
+
 TEST(ListCtrlCl, CellTipsAnswerTheToolTipRoleAndMoveWithTheirRows)
 {
     auto list = MakeList(3);

@@ -6,6 +6,7 @@
 
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
+#include "invoicecapture/CaptureController.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -200,9 +201,11 @@ TEST_F(PurchaseImageCapture, TheHighlightedRowAndThePreviewShowOneInvoiceOnceThe
         picker.queueOpen(files);
         QTest::mouseClick(page->control(Page::ButtonImages), Qt::LeftButton);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return list.GetItemCount() == c.invoicesBefore + c.pictures; }));
-        // The page polls until no invoice is in check any more, then once more.
+        // The upload worker arms the polling as it ends; the page polls until no invoice is in
+        // check any more, then once more.
         ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return !page->IsTimerRunning(CaptureHost::kPollTimer) && !page->IsTimerRunning(Page::kSecondLookTimer);
+            return page->capture().m_nRunningWorkers == 0 && !page->IsTimerRunning(CaptureHost::kPollTimer) &&
+                   !page->IsTimerRunning(Page::kSecondLookTimer);
         }));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
         QCoreApplication::processEvents();
@@ -255,7 +258,8 @@ TEST_F(PurchaseImageCapture, AHighlightLeavesWithItsRow)
         return list.GetItemCount() == 3 && Peek(*page).pageInvoices().back().invId != leaving;
     }));
     ASSERT_TRUE(testsupport::WaitUntil([&] {
-        return !page->IsTimerRunning(CaptureHost::kPollTimer) && !page->IsTimerRunning(Page::kSecondLookTimer);
+        return page->capture().m_nRunningWorkers == 0 && !page->IsTimerRunning(CaptureHost::kPollTimer) &&
+               !page->IsTimerRunning(Page::kSecondLookTimer);
     }));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
     QCoreApplication::processEvents();

@@ -102,7 +102,8 @@ const DemoAccount& InactiveDemoAccount()
 void SeedClientStaff(ModelData& data)
 {
     // The restaurant group and the building-materials trader pay their travellers 80 a day, the
-    // others the program's default.
+    // others the program's default: the rates their demo travel bills were drawn with, so the
+    // bills keep their figures with these people as their reimbursers.
     const char* const kStandardQuota = R"({"交通费":"500","住宿费":"1200"})";
     const char* const kEightyADay = R"({"交通费":"500","住宿费":"1200","差旅补贴/天":"80"})";
     struct Person {

@@ -205,9 +205,10 @@ Reply GetDepartAndUsers(const RecordedRequest& request, ServiceContext& context)
     return context.model.read([&](const ModelData& data) {
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         QJsonArray users;
-        // The company's own staff and the agency's staff who work on the company.
+        // The company's own people only: a bill of the company is theirs, never that of the
+        // agency's staff who work on it.
         for (const User* user : data.users.all()) {
-            if (user->orgId != orgId && !WorksOn(data, *user, orgId)) continue;
+            if (user->orgId != orgId) continue;
             users.append(QJsonObject{{"id", user->uid},
                                      {"username", Q(user->name)},
                                      {"createTime", Q(user->createTime)},

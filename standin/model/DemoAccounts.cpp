@@ -99,6 +99,54 @@ const DemoAccount& InactiveDemoAccount()
     return account;
 }
 
+void SeedClientStaff(ModelData& data)
+{
+    // The restaurant group and the building-materials trader pay their travellers 80 a day, the
+    // others the program's default: the rates their demo travel bills were drawn with, so the
+    // bills keep their figures with these people as their reimbursers.
+    const char* const kStandardQuota = R"({"交通费":"500","住宿费":"1200"})";
+    const char* const kEightyADay = R"({"交通费":"500","住宿费":"1200","差旅补贴/天":"80"})";
+    struct Person {
+        int orgId;
+        const char* name;
+        std::string role;
+        const char* department;
+        const char* quota;
+    };
+    const Person staff[] = {
+        {101, "刘洋", kRoleEmployee, "销售部", kStandardQuota},
+        {101, "黄丽", kRoleEmployee, "财务部", kStandardQuota},
+        {102, "吴昊", kRoleEmployee, "研发部", kStandardQuota},
+        {102, "郑婷", kRoleEmployee, "行政部", kStandardQuota},
+        {103, "马俊", kRoleAdministrator, "门店运营部", kEightyADay},
+        {103, "林静", kRoleEmployee, "门店运营部", kEightyADay},
+        {104, "何志强", kRoleAdministrator, "业务部", kStandardQuota},
+        {104, "罗娟", kRoleEmployee, "综合部", kStandardQuota},
+        {105, "高鹏", kRoleAdministrator, "业务部", kEightyADay},
+        {105, "谢芳", kRoleEmployee, "综合部", kEightyADay},
+    };
+    int place = 0;
+    for (const Person& person : staff) {
+        ++place;
+        // 139010, the person's place in the list and 000: numbers no demo account uses.
+        const std::string mobile = "139010" + std::string(place < 10 ? "0" : "") + std::to_string(place) + "000";
+        if (!data.companies.find(person.orgId) || data.users.findByMobile(mobile)) continue;
+        User user;
+        user.name = person.name;
+        user.mobile = mobile;
+        user.userRole = person.role;
+        user.orgId = person.orgId;
+        user.depId = data.companies.departmentNamed(person.orgId, person.department, kDemoTime);
+        user.createTime = kDemoTime;
+        user.quota = person.quota;
+        user.payee = person.name;
+        user.openingBank = "中国工商银行演示支行";
+        User* stored = data.users.find(data.users.add(user));
+        stored->email = "user" + std::to_string(stored->uid) + "@demo.example";
+        stored->accountNo = "6222020000" + std::to_string(stored->uid);
+    }
+}
+
 void SeedInactiveDemoUser(ModelData& data)
 {
     constexpr int kCompany = 102;

@@ -23,6 +23,10 @@ const DemoAccount& InactiveDemoAccount();
 // Adds the agency, its companies, departments and the demo users. Deterministic: the same ids
 // every time.
 void SeedDemoAccounts(ModelData& data);
+// Gives every client company staff of its own, people without a sign-in whom the agency files
+// bills for: the reimbursers its bills name and pay. Seeded after the demo invoices and bills
+// were drawn, which stay as they were. Companies not there are skipped.
+void SeedClientStaff(ModelData& data);
 // Adds the not yet activated employee, with the longest e-mail address of the demo, to a client
 // company that has users already. Seeded after the demo bills, whose invoices it does not change.
 void SeedInactiveDemoUser(ModelData& data);

@@ -730,6 +730,39 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
     }
 }
 
+// A client company's bills are its own people's: a bill the agency's staff filed for the company
+// names one of the company's staff as its reimburser (in turns) and, where it carries payee data,
+// pays that person. Who entered the bill stays, so it stays among that person's bills.
+void NameCompanyStaffAsReimbursers(ModelData& data)
+{
+    const auto signsIn = [](const User& user) {
+        return std::any_of(DemoAccounts().begin(), DemoAccounts().end(),
+                           [&](const DemoAccount& account) { return account.mobile == user.mobile; });
+    };
+    std::map<int, std::vector<const User*>> staffOf;
+    for (const User* user : data.users.all()) {
+        if (!signsIn(*user)) staffOf[user->orgId].push_back(user);
+    }
+    std::map<int, size_t> turns;
+    for (const Bill* listed : data.bills.all()) {
+        const User* reimburser = data.users.find(listed->uid);
+        if (reimburser && reimburser->orgId == listed->orgId) continue;
+        const std::vector<const User*>& staff = staffOf[listed->orgId];
+        if (staff.empty()) continue;
+        const User& person = *staff[turns[listed->orgId]++ % staff.size()];
+        Bill* bill = data.bills.find(listed->bid);
+        bill->uid = person.uid;
+        bill->userName = person.name;
+        const Department* department = data.companies.department(person.depId);
+        if (department) bill->department = department->name;
+        if (!bill->payee.empty()) {
+            bill->payee = person.payee;
+            bill->openingBank = person.openingBank;
+            bill->accountNo = person.accountNo;
+        }
+    }
+}
+
 // An attachment record of the owner's, uploaded as fileName and stored with that ending (by
 // default one of every kind the service keeps, by its id: pictures, PDF and OFD files); its id.
 int AddAttachment(ModelData& data, Invoice& owner, int annexType, const std::string& fileName, const char* ending)
@@ -1008,6 +1041,8 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     }
 
     AddBillAwaitingItsPaper(data, today);
+    SeedClientStaff(data);
+    NameCompanyStaffAsReimbursers(data);
 
     // Every demo bill counts and sums its invoices as the submission would have sent them, and one
     // that was submitted keeps its company's payee setting.

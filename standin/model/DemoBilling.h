@@ -11,7 +11,8 @@ namespace standin::model {
 
 inline constexpr unsigned kDemoSeed = 20240601;
 
-// Needs the demo accounts (SeedDemoAccounts) in place; adds client companies up to five.
+// Needs the demo accounts (SeedDemoAccounts) in place; adds client companies up to five and the
+// staff of each client company.
 // today bounds the two years of invoices and bills (nothing is dated after it).
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today);
 

@@ -16,6 +16,8 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
+
 namespace {
 
 using admintest::ColumnTexts;
@@ -258,7 +260,19 @@ TEST_F(UsersPageTest, OnlyTheSuperAdministratorDeletesCompaniesAndTheServiceRefu
         EXPECT_EQ(answers.requests().back().flags, unsigned(platform::MsgIconError));
     }
 
+    // Every demo company has staff, which the service keeps a company from being deleted for: a
+    // new client without users is what the administrator deletes.
     signIn(admintest::kAdmin);
+    CompanyInfo client;
+    client.orgName = QStringLiteral("无锡新客户有限公司");
+    client.dutyNo = QStringLiteral("91320200MA1DEMO106");
+    QString message;
+    ASSERT_EQ(theWebClient.AddOrg(theCurrentUser.uid, {client}, nullptr, nullptr, &message), 0) << message.toStdString();
+    signIn(admintest::kAdmin);
+    const auto added = std::find_if(theConfig.m_vecCompany.begin(), theConfig.m_vecCompany.end(),
+                                    [&](const CompanyInfo& company) { return company.orgName == client.orgName; });
+    ASSERT_NE(added, theConfig.m_vecCompany.end());
+    const int clientId = added->orgId;
     page = openPage();
     testsupport::ScopedMessageResponder answers;
     page->companyList()->SetSelectedItem(-1);
@@ -266,13 +280,13 @@ TEST_F(UsersPageTest, OnlyTheSuperAdministratorDeletesCompaniesAndTheServiceRefu
     EXPECT_EQ(answers.texts(), QStringList{QStringLiteral("请选择一条公司数据!")});
     EXPECT_EQ(answers.requests().back().flags, unsigned(platform::MsgOk));
 
-    selectCompany(*page, QStringLiteral("南京嘉木餐饮管理有限公司"));
+    selectCompany(*page, client.orgName);
     page->OnDeleteCompany();
-    EXPECT_EQ(sent("/agent/org/deleteOrg", "orgId"), std::vector<std::string>{"103"});
-    EXPECT_LT(RowOf(*page->companyList(), kCompanyNameColumn, QStringLiteral("南京嘉木餐饮管理有限公司")), 0);
+    EXPECT_EQ(sent("/agent/org/deleteOrg", "orgId"), std::vector<std::string>{std::to_string(clientId)});
+    EXPECT_LT(RowOf(*page->companyList(), kCompanyNameColumn, client.orgName), 0);
     // Lookups no longer find the deleted company.
     for (const CompanyInfo& company : theConfig.m_vecCompany)
-        EXPECT_NE(company.orgId, 103);
+        EXPECT_NE(company.orgId, clientId);
     EXPECT_EQ(theConfig.m_vecDepartment.size(), theConfig.m_vecCompany.size());
 }
 

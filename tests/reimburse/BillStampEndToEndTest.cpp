@@ -42,8 +42,8 @@ protected:
             return bill ? bill->state : 0;
         });
     }
-    // Brings one of the cashier's bills of every state into the current month of his second
-    // company; the number of his bills there.
+    // Brings one of the bills the cashier entered of every state into the current month of his
+    // second company; the number of his bills there.
     int billsOfEveryStateThisMonth()
     {
         const QDate today = QDate::currentDate();
@@ -54,7 +54,7 @@ protected:
             }
             std::vector<int> mine;
             for (const standin::model::Bill* bill : data.bills.all()) {
-                if (bill->uid == cashier && bill->orgId == kSecondCompanyId) mine.push_back(bill->bid);
+                if (bill->subId == cashier && bill->orgId == kSecondCompanyId) mine.push_back(bill->bid);
             }
             std::set<int> used;
             for (int state = 1; state <= 4; ++state) {

@@ -40,8 +40,8 @@ protected:
     size_t userReads() const { return count("/agent/users/getDepartAndUsers"); }
 
     // 新建 for the company one step up or down (companyKey) from the second company, with its
-    // first reimburser, the demo agency's 周敏: the new bill of this month is created and loaded;
-    // its id goes to *bid. Blanks in the name are dropped.
+    // first reimburser (the demo agency's 周敏 above, 武汉楚天's 高鹏 below): the new bill of this
+    // month is created and loaded; its id goes to *bid. Blanks in the name are dropped.
     void createBill(const ChildProcess& program, const QString& companyKey, const QString& name, int* bid)
     {
         clickAt(kNewBillButton.x(), kNewBillButton.y());
@@ -146,6 +146,8 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     createBill(program, QStringLiteral("Down"), QStringLiteral("Trial bill"), &bid);
     EXPECT_EQ(bill(bid).orgId, 105);  // 武汉楚天建材有限公司
     if (HasFatalFailure()) return;
+    // The company offers its own people, not the agency's staff who work on it.
+    EXPECT_EQ(lastSent("/agent/bill/createdBill", "userName"), "高鹏");
 
     // 图片: the picture file.
     clickAt(kImageButton.x(), kImageButton.y());
@@ -220,7 +222,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     out.close();
     const QStringList pages = testsupport::PdfPagesText(servedPdf);
     ASSERT_EQ(pages.size(), 2);
-    for (const QString& text : {QStringLiteral("费用报销单"), QStringLiteral("报销金额"), QString::fromStdString(total), QStringLiteral("周敏")})
+    for (const QString& text : {QStringLiteral("费用报销单"), QStringLiteral("报销金额"), QString::fromStdString(total), QStringLiteral("高鹏")})
         EXPECT_TRUE(pages[0].contains(text)) << text.toStdString() << " missing in:\n" << pages[0].toStdString();
     for (const QString& text : {QStringLiteral("报销明细表"), QStringLiteral("增值税普通发票"), QStringLiteral("增值税专用发票"), QStringLiteral("07654321")})
         EXPECT_TRUE(pages[1].contains(text)) << text.toStdString() << " missing in:\n" << pages[1].toStdString();

@@ -67,13 +67,13 @@ protected:
         admintest::SignedInFixture::TearDown();
     }
 
-    // The cashier's bill of that type still being written in the current month.
+    // The bill of that type the cashier entered, still being written in the current month.
     standin::model::Bill draft(standin::model::BillType type = standin::model::kGeneralBill)
     {
         const QDate today = QDate::currentDate();
         return server.context().model.read([&](const standin::model::ModelData& data) {
             for (const standin::model::Bill* bill : data.bills.all()) {
-                if (bill->uid == 1005 && bill->type == type &&
+                if (bill->subId == 1005 && bill->type == type &&
                     bill->state == standin::model::kNotSubmitted && bill->year == today.year() &&
                     bill->month == today.month())
                     return *bill;

@@ -29,14 +29,14 @@ protected:
             return bill ? std::make_pair(bill->type, bill->state) : std::make_pair(0, 0);
         });
     }
-    // The cashier's bills of the company in the current month.
+    // The bills the cashier entered for the company in the current month.
     int monthBills()
     {
         const QDate today = QDate::currentDate();
         return service.context().model.read([&](const standin::model::ModelData& data) {
             int found = 0;
             for (const standin::model::Bill* bill : data.bills.all())
-                found += bill->userName == "赵磊" && bill->orgId == kSecondCompanyId && bill->year == today.year() &&
+                found += bill->subName == "赵磊" && bill->orgId == kSecondCompanyId && bill->year == today.year() &&
                          bill->month == today.month();
             return found;
         });

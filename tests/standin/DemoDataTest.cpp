@@ -96,7 +96,9 @@ TEST_F(DemoDataTest, DemoSetCoversEveryKindStateAndTwoYears)
     EXPECT_EQ(static_cast<unsigned char>(picture[1]), 0xD8);
 }
 
-TEST_F(DemoDataTest, TheCashierOwnsBillsOfEveryKindWithTwoDraftsThisMonthAndARejectedOne)
+// The cashier enters the bills of his companies' people: bills of every kind and state, two
+// drafts of this month among them, in "我的报销单" as the bills he entered.
+TEST_F(DemoDataTest, TheCashierEntersBillsOfEveryKindWithTwoDraftsThisMonthAndARejectedOne)
 {
     const QDate today = QDate::currentDate();
     std::set<std::pair<int, int>> kinds;
@@ -108,7 +110,7 @@ TEST_F(DemoDataTest, TheCashierOwnsBillsOfEveryKindWithTwoDraftsThisMonthAndARej
             if (user->mobile == "13900000005") cashier = user->uid;
         }
         for (const auto* bill : data.bills.all()) {
-            if (bill->uid != cashier) continue;
+            if (bill->subId != cashier) continue;
             kinds.insert({bill->type, bill->state});
             if (bill->state == standin::model::kNotSubmitted && bill->year == today.year() && bill->month == today.month())
                 draftsThisMonth.insert(bill->type);
@@ -510,4 +512,50 @@ TEST_F(DemoDataTest, EveryBillsSellersFitTheFeeTypesOfTheirInvoices)
         }
         EXPECT_GE(feeTypesSeen.size(), 6u) << "the table is walked by most fee types";
     });
+}
+
+// A reviewer believes a client company's bill that is for one of its own people: every bill names
+// one of its company's staff as its reimburser and pays that person where it names a payee, and
+// the reimbursers the service offers for a client company's bill are its own people only, never
+// the agency's staff who work on the company.
+TEST_F(DemoDataTest, EveryBillIsForOneOfItsCompanysOwnPeopleAndOnlyTheyAreOffered)
+{
+    using namespace standin::model;
+    std::map<int, std::set<int>> ownPeople;
+    std::vector<int> clients;
+    server.context().model.read([&](const ModelData& data) {
+        for (const User* user : data.users.all()) ownPeople[user->orgId].insert(user->uid);
+        for (const Company* company : data.companies.all())
+            if (company->parentId != 0) clients.push_back(company->orgId);
+        for (const Bill* bill : data.bills.all()) {
+            SCOPED_TRACE("bill " + std::to_string(bill->bid) + " of company " + std::to_string(bill->orgId));
+            const User* reimburser = data.users.find(bill->uid);
+            ASSERT_NE(reimburser, nullptr);
+            EXPECT_EQ(reimburser->orgId, bill->orgId) << reimburser->name;
+            EXPECT_EQ(bill->userName, reimburser->name);
+            if (!bill->payee.empty()) {
+                EXPECT_EQ(bill->payee, reimburser->payee);
+                EXPECT_EQ(bill->accountNo, reimburser->accountNo);
+            }
+        }
+    });
+    ASSERT_EQ(clients.size(), 5u);
+
+    // The super administrator works on every client, and each company's operator on his own.
+    int listed = 0;
+    for (const char* mobile : {kAdmin, kFinance, kCashier}) {
+        DemoClient agent = signedIn(mobile);
+        for (int orgId : clients) {
+            SCOPED_TRACE(std::string(mobile) + " on company " + std::to_string(orgId));
+            const QJsonObject answer = agent.call("/agent/users/getDepartAndUsers", {{"agentOrgId", std::to_string(orgId)}});
+            if (Code(answer) != 0) continue;  // a company the user does not work on
+            std::set<int> offered;
+            for (const QJsonValue& user : answer.value("data").toObject().value("users").toArray())
+                offered.insert(user.toObject().value("id").toInt());
+            EXPECT_GE(offered.size(), 2u) << "a company's bill may be for one of several people";
+            EXPECT_EQ(offered, ownPeople[orgId]);
+            ++listed;
+        }
+    }
+    EXPECT_GT(listed, int(clients.size())) << "the operators' lists were read as well";
 }

@@ -543,9 +543,10 @@ TEST(CheckRulesTest, TheCompanySettingsSetDecidesTheOutcome)
     }
 }
 
-// The road of the demo cashier in a client company he works on: the company lists him among its
-// reimbursers, his sign-in carries the bank data the submission needs, and a bill of his with a
-// captured invoice is submitted with that data.
+// The road of the demo cashier in a client company he works on: the company offers its own
+// people as reimbursers, not him nor the agency's other staff; his sign-in carries the bank data
+// the submission needs, and a bill he enters for one of the company's people with a captured
+// invoice is submitted with that data and stays among his bills.
 TEST_F(DemoServiceTest, TheCashierFillsAndSubmitsABillOfAClientCompanyHeWorksOn)
 {
     constexpr int kChutian = 105;  // 武汉楚天建材有限公司
@@ -555,16 +556,17 @@ TEST_F(DemoServiceTest, TheCashierFillsAndSubmitsABillOfAClientCompanyHeWorksOn)
         EXPECT_FALSE(me.value(field).toString().isEmpty()) << field;
 
     DemoClient cashier = signedIn(kCashier);
-    const QJsonObject people = cashier.call("/agent/users/getDepartAndUsers", {{"agentOrgId", std::to_string(kChutian)}});
-    ASSERT_EQ(Code(people), 0);
-    std::set<std::string> names;
-    for (const QJsonValue& user : people.value("data").toObject().value("users").toArray())
-        names.insert(user.toObject().value("username").toString().toStdString());
-    EXPECT_TRUE(names.count("赵磊")) << "the cashier works on the company";
-    EXPECT_TRUE(names.count("周敏")) << "the agency's super administrator works on every client";
+    const QJsonObject offered = cashier.call("/agent/users/getDepartAndUsers", {{"agentOrgId", std::to_string(kChutian)}});
+    ASSERT_EQ(Code(offered), 0);
+    std::map<std::string, int> reimbursers;
+    for (const QJsonValue& user : offered.value("data").toObject().value("users").toArray())
+        reimbursers[user.toObject().value("username").toString().toStdString()] = user.toObject().value("id").toInt();
+    EXPECT_FALSE(reimbursers.count("赵磊")) << "the cashier works on the company but is none of its people";
+    EXPECT_FALSE(reimbursers.count("周敏")) << "nor is the agency's super administrator";
+    ASSERT_TRUE(reimbursers.count("谢芳"));
 
     const QJsonObject created = cashier.call("/agent/bill/createdBill",
-        {{"uid", std::to_string(cashier.uid())}, {"userName", "赵磊"}, {"billName", "材料采购"}, {"orgId", std::to_string(kChutian)},
+        {{"uid", std::to_string(reimbursers["谢芳"])}, {"userName", "谢芳"}, {"billName", "材料采购"}, {"orgId", std::to_string(kChutian)},
          {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
          {"year", "2026"}, {"month", "6"}});
     ASSERT_EQ(Code(created), 0);
@@ -603,14 +605,14 @@ TEST_F(DemoServiceTest, AResubmittedRejectedBillHasNoReviewerAndItsReasonsBecome
     struct Rejected { int bid = 0; int invId = 0; std::string reason; std::string errorInfo; int year = 0; int month = 0; };
     const Rejected rejected = server.context().model.read([&](const standin::model::ModelData& data) {
         for (const auto* bill : data.bills.all()) {
-            if (bill->uid != cashier.uid() || bill->state != standin::model::kRejected || bill->operatorName.empty()) continue;
+            if (bill->subId != cashier.uid() || bill->state != standin::model::kRejected || bill->operatorName.empty()) continue;
             for (const auto* invoice : data.invoices.all())
                 if (invoice->bid == bill->bid && !invoice->rejectInfo.empty())
                     return Rejected{bill->bid, invoice->invId, invoice->rejectInfo, bill->errorInfo, bill->year, bill->month};
         }
         return Rejected{};
     });
-    ASSERT_NE(rejected.bid, 0) << "the cashier has a rejected bill with a rejected invoice";
+    ASSERT_NE(rejected.bid, 0) << "the cashier entered a rejected bill with a rejected invoice";
     const std::string bid = std::to_string(rejected.bid);
     ASSERT_EQ(Code(cashier.call("/agent/bill/rollbackReimb", {{"bid", bid}})), 0);
     ASSERT_EQ(Code(cashier.call("/agent/bill/submitBill", {{"bid", bid}, {"invSum", "1"}, {"billInfo", ""}, {"totalAcount", "1.00"},

@@ -41,10 +41,11 @@ struct ButtonSpec {
     int id;
     unsigned picture;
     const char* tip;
+    const char* caption = nullptr;  // written on a face without words
 };
 const ButtonSpec kButtons[] = {
-    {C::PrevPage, 486, "PageUp"},      {C::NextPage, 485, "PageDown"}, {C::SaveAndVerify, 483, "Ctrl + Enter"},
-    {C::Cancel, 480, "ESC"},           {C::IgnoreWarning, 548, nullptr}, {C::ZoomIn, 529, nullptr},
+    {C::PrevPage, 486, "PageUp"},      {C::NextPage, 485, "PageDown"}, {C::SaveAndVerify, 483, "Ctrl + Enter", "保存并审核"},
+    {C::Cancel, 480, "ESC", "取消"},   {C::IgnoreWarning, 548, nullptr}, {C::ZoomIn, 529, nullptr},
     {C::ZoomOut, 530, nullptr},        {C::RotateRight, 482, nullptr}, {C::RotateLeft, 481, nullptr},
     {C::SaveAs, 522, "Ctrl + S"},      {C::Reset, 528, nullptr},
 };
@@ -97,9 +98,13 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
         auto* button = new CGdipButton(this);
         button->LoadNormalImage(spec.picture);
         if (spec.tip) button->setToolTip(QString::fromLatin1(spec.tip));
+        if (spec.caption) {
+            button->setText(QString::fromUtf8(spec.caption));
+            // As large as the words on the faces of 另存为, 上一页 and 下一页 in the same row.
+            button->SetNeighbourWordsSize(22);
+        }
         m_buttons[spec.id] = button;
     }
-    m_buttons[Cancel]->setText(QStringLiteral("取消"));
     auto* halfTurn = new QPushButton(QStringLiteral("顺时针180°"), this);
     halfTurn->setAutoDefault(false);
     halfTurn->hide();

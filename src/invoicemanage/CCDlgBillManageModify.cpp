@@ -101,7 +101,15 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_staticReason = new QLabel(QStringLiteral("具体错误原因"), this);
     m_editDetail = new QPlainTextEdit(this);
     m_editBill = new QPlainTextEdit(this);
+    // The texts are read figure by figure. In the dialog's 9-point 宋体 the substitute's digits and
+    // letters are 7 pixels high and its strokes grey; at 10.5 points, with its strokes on whole
+    // pixels, a line reads at the height of the labels beside it, and the dashed separator line
+    // still fits the box on a 1920-pixel screen (at 11 points it breaks in two).
+    QFont textFont(QStringLiteral("宋体"));
+    textFont.setPointSizeF(10.5);
+    textFont.setHintingPreference(QFont::PreferFullHinting);
     for (QPlainTextEdit* edit : {m_editDetail, m_editBill}) {
+        edit->setFont(textFont);
         edit->setReadOnly(true);
         edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     }

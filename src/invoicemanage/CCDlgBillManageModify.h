@@ -103,6 +103,7 @@ public:
     CPageBillInputShowImage* AnnexPage(const QString& caption) const;
     CGdipButton* Button(int controlId) const;
     QString DetailTextShown() const;
+    const QPlainTextEdit& DetailTextBox() const { return *m_editDetail; }
     QString BillTextShown() const;
     QString BillNameShown() const;
     QString RecheckTextShown() const;

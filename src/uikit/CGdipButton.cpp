@@ -19,10 +19,10 @@ QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix
     return matrix.Apply(scaled);
 }
 
-// The faces that buttons of different captions share; each such button writes its own words.
+// The faces without words; each button on one writes its own caption.
 bool FaceCarriesWords(unsigned resourceId)
 {
-    constexpr unsigned kWordlessFaces[] = {477, 478, 479, 480, 496, 497, 498};
+    constexpr unsigned kWordlessFaces[] = {477, 478, 479, 480, 483, 496, 497, 498};
     return std::find(std::begin(kWordlessFaces), std::end(kWordlessFaces), resourceId) == std::end(kWordlessFaces);
 }
 }  // namespace

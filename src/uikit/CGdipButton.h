@@ -1,8 +1,9 @@
 #pragma once
 // The picture push button of almost every screen. Its face is a PNG resource drawn over the
 // parent's pixels (transparent parts let the parent show through), with pressed, hot and grey
-// renderings derived from it; the words are part of the picture. A face that buttons of
-// different captions share carries no words: on such a face the button writes its own text().
+// renderings derived from it; the words are part of the picture. Some faces carry no words (one
+// that buttons of different captions share, one whose caption must match the written captions
+// beside it): on such a face the button writes its own text().
 // A second picture, the alternate face, marks a state or forms the other half of an on/off toggle.
 // While the button has the keyboard a dotted frame inside the face says so.
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFont>
 #include <QFontMetrics>
 #include <QGridLayout>
 #include <QMessageBox>
@@ -31,6 +32,12 @@ void SetUpMessageBox(QMessageBox& box, const platform::MessageRequest& request)
 {
     box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Talvorium") : request.caption);
     box.setText(request.text);
+    // The 宋体 of the program's dialogs, its strokes laid on whole pixels. The desktop's sans
+    // takes its Chinese from a face that has no hints: at the box's size the close upright
+    // strokes of a glyph such as 删 fall between pixel columns and it reads as a grey smear.
+    QFont font(QStringLiteral("宋体"), 9);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    box.setFont(font);
     switch (request.flags & platform::MsgIconMask) {
     case platform::MsgIconError: box.setIcon(QMessageBox::Critical); break;
     case platform::MsgIconQuestion: box.setIcon(QMessageBox::Question); break;

@@ -374,16 +374,19 @@ TEST_F(CorrectionDialog, ButtonsReadTheirCaptionsAndAnAttachmentIsFittedAndCentr
     dialog.show();
     ASSERT_TRUE(Settled(dialog));
 
-    // 取消 is drawn on its face, whole and in the middle: as wide as the two characters in the
-    // caption's font.
-    auto* cancel = static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::Cancel));
-    const QRect ink = CaptionInk(cancel);
-    const QRect text = QFontMetrics(cancel->CaptionFont()).tightBoundingRect(QStringLiteral("取消"));
-    EXPECT_NEAR(ink.width(), text.width(), 3) << "drawn " << ink.width() << " px wide";
-    EXPECT_NEAR(ink.center().x(), cancel->width() / 2, 3);
-    EXPECT_NEAR(ink.center().y(), cancel->height() / 2, 3);
-    EXPECT_TRUE(static_cast<CGdipButton*>(dialog.Button(CDlgBillInputModify::SaveAndVerify))->Caption().isEmpty())
-        << "保存并审核 is written on its own face";
+    // 取消 and 保存并审核 are written on their faces, whole and in the middle: as wide as their
+    // characters in the caption's font.
+    for (const auto& [id, caption] : {std::pair{int(CDlgBillInputModify::Cancel), QStringLiteral("取消")},
+                                      std::pair{int(CDlgBillInputModify::SaveAndVerify), QStringLiteral("保存并审核")}}) {
+        SCOPED_TRACE(caption.toStdString());
+        auto* button = static_cast<CGdipButton*>(dialog.Button(id));
+        EXPECT_EQ(button->Caption(), caption);
+        const QRect ink = CaptionInk(button);
+        const QRect text = QFontMetrics(button->CaptionFont()).tightBoundingRect(caption);
+        EXPECT_NEAR(ink.width(), text.width(), 3) << "drawn " << ink.width() << " px wide";
+        EXPECT_NEAR(ink.center().x(), button->width() / 2, 3);
+        EXPECT_NEAR(ink.center().y(), button->height() / 2, 3);
+    }
 
     dialog.Tabs()->setCurrentIndex(Captions(dialog).indexOf(QStringLiteral("附件1")));
     CPageBillInputShowImage* page = dialog.AnnexPage(QStringLiteral("附件1"));
@@ -423,16 +426,35 @@ TEST_F(CorrectionDialog, ClosesOnAnAttachmentTab)
     }
 }
 
-TEST_F(CorrectionDialog, CancelLooksLikeTheWorkingButtonBesideIt)
+// The bottom row is one family: 保存并审核 and 取消 are drawn like 另存为, 上一页 and 下一页 beside
+// them (a face as bright and as coloured, a caption as high, as far above its face and as crisp),
+// not smaller and paler than their neighbours. 另存为 is the measure: its face carries its own words.
+TEST_F(CorrectionDialog, TheBottomRowsButtonsLookAlike)
 {
-    const int invoice = purchase(300);
+    const int first = purchase(100);
+    const int shown = purchase(300);
+    const int last = purchase(200);
     CDlgBillInputModify dialog;
-    dialog.m_invoice = record(invoice);
-    dialog.m_vecInvoices = {dialog.m_invoice};
+    dialog.m_invoice = record(shown);
+    dialog.m_vecInvoices = records({first, shown, last});
     dialog.show();
     ASSERT_TRUE(Settled(dialog));
+    // As wide as on the program's screens: on the suite's small screen the row reaches over the
+    // tabs' pane, whose frame shows through the faces' soft edges.
+    dialog.resize(1200, dialog.height());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::ShownPixels(dialog).width() == 1200; }));
     QCoreApplication::processEvents();
-    const auto cancel = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::Cancel));
-    const auto save = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::SaveAndVerify));
-    EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(cancel, save)) << "取消 beside 保存并审核";
+    const auto saveAs = testsupport::MeasureButtonCaption(*dialog.Button(CDlgBillInputModify::SaveAs));
+    const struct {
+        int id;
+        const char* caption;
+    } row[] = {{CDlgBillInputModify::PrevPage, "上一页"},
+               {CDlgBillInputModify::NextPage, "下一页"},
+               {CDlgBillInputModify::SaveAndVerify, "保存并审核"},
+               {CDlgBillInputModify::Cancel, "取消"}};
+    for (const auto& button : row) {
+        ASSERT_TRUE(dialog.Button(button.id)->isEnabled()) << button.caption;
+        EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(testsupport::MeasureButtonCaption(*dialog.Button(button.id)), saveAs))
+            << button.caption << " beside 另存为";
+    }
 }

@@ -11,10 +11,13 @@
 #include "uikit/CGdipButton.h"
 #include "support/JpegBytes.h"
 #include "support/ButtonCaptionLook.h"
+#include "support/ShownPixels.h"
 #include "support/TextFit.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QApplication>
+#include <QGroupBox>
+#include <QPlainTextEdit>
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -318,4 +321,58 @@ TEST_F(DetailDialog, CloseLooksLikeTheWorkingButtonsBesideIt)
         EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(close, testsupport::MeasureButtonCaption(*dialog.Button(neighbourId))))
             << "关闭 beside " << neighbourId;
     }
+}
+
+namespace {
+
+// The rows of the area that hold ink darker than the light background around it.
+int InkHeight(const QImage& shown, const QRect& area)
+{
+    QRect ink;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (qGray(shown.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    return ink.height();
+}
+
+}  // namespace
+
+// The detail text is the dialog's main reading, mostly figures: a line of it is drawn as tall as
+// the label 审核状态 beside it (its Chinese at least as tall, its digits at least three quarters
+// of that, as a Chinese face draws its digits), not in small grey strokes that read as 9 pixels.
+TEST_F(DetailDialog, TheDetailTextReadsAtTheHeightOfTheLabelsBesideIt)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice = Invoice(1, "/img/a.jpg");
+    dialog.m_invoice.val.front().strValue = QStringLiteral("042758963560");
+    dialog.m_vecAllInvoices = {dialog.m_invoice};
+    dialog.m_vecNavInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    QCoreApplication::processEvents();
+
+    const QGroupBox* group = dialog.findChild<QGroupBox*>();
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->title(), QStringLiteral("审核状态"));
+    const QImage groupShown = testsupport::ShownPixels(*group).convertToFormat(QImage::Format_RGB32);
+    const int labelHeight = InkHeight(groupShown, QRect(0, 0, group->width() / 2, group->fontMetrics().height() + 2));
+    ASSERT_GT(labelHeight, 0);
+
+    const QPlainTextEdit& box = dialog.DetailTextBox();
+    const QImage boxShown = testsupport::ShownPixels(*box.viewport()).convertToFormat(QImage::Format_RGB32);
+    const QFontMetrics metrics(box.font());
+    // The first line, "发票号码:042758963560": its name, then its figures.
+    const QRect line(0, 0, boxShown.width(), metrics.height() + int(box.document()->documentMargin()));
+    QRect ink;
+    for (int y = line.top(); y <= line.bottom(); ++y)
+        for (int x = line.left(); x <= line.right(); ++x)
+            if (qGray(boxShown.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const int nameWidth = metrics.horizontalAdvance(QStringLiteral("发票号码"));
+    const int figuresStart = ink.left() + metrics.horizontalAdvance(QStringLiteral("发票号码:"));
+    const int nameHeight = InkHeight(boxShown, QRect(ink.left(), line.top(), nameWidth, line.height()));
+    const int figuresHeight = InkHeight(boxShown, QRect(figuresStart, line.top(), ink.right() - figuresStart + 1, line.height()));
+    EXPECT_GE(nameHeight, labelHeight) << "发票号码 beside 审核状态";
+    EXPECT_GE(figuresHeight * 4, labelHeight * 3) << "figures " << figuresHeight << " px beside 审核状态's " << labelHeight << " px";
 }

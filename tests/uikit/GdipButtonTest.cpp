@@ -219,13 +219,13 @@ int WhitePixels(CGdipButton& button)
 
 TEST(GdipButtonCaption, OnlyAFaceWithoutWordsShowsTheButtonsText)
 {
-    // 477, 478, 479, 480, 496, 497 and 498 are faces without words (清空, 取消, 关闭, 退 出, 确定,
-    // 激活, 注册 are written on them); the others carry their own words, which a text written over them would
-    // garble.
+    // 477, 478, 479, 480, 483, 496, 497 and 498 are faces without words (清空, 取消, 关闭, 退 出,
+    // 保存并审核, 确定, 激活, 注册 are written on them); the others carry their own words, which a text
+    // written over them would garble.
     const struct {
         unsigned face;
         bool writesText;
-    } cases[] = {{477, true}, {478, true}, {479, true}, {480, true}, {496, true}, {497, true}, {498, true}, {483, false}, {504, false}};
+    } cases[] = {{477, true}, {478, true}, {479, true}, {480, true}, {496, true}, {497, true}, {498, true}, {483, true}, {484, false}, {504, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.face);
         CGdipButton button;

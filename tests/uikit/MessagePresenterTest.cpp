@@ -4,6 +4,7 @@
 #include "uikit/QtFileDialogPicker.h"
 
 #include "ModalDriver.h"
+#include "support/ShownPixels.h"
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
 
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QFileDialog>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -21,7 +24,10 @@
 #include <QTreeView>
 #include <QApplication>
 
+#include <algorithm>
 #include <atomic>
+#include <map>
+#include <vector>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -267,4 +273,75 @@ TEST(MessageBoxWidth, AShortMessageLeavesTheTitleBarRoomForTheWholeCaption)
         EXPECT_EQ(box.windowTitle(), QStringLiteral("Talvorium"));
         EXPECT_GE(box.width(), barNeeds) << text;
     }
+}
+
+namespace {
+
+// How a glyph of a dark text looks on its light background: the share (percent) of its ink that
+// comes close to the text's full darkness, low for a glyph whose strokes spread into grey, and how
+// dark its strongest ink (its darkest tenth) is against the background.
+struct GlyphInk {
+    int solidShare = 0;
+    int darkness = 0;
+};
+
+GlyphInk MeasureGlyph(const QImage& shown, const QRect& cell)
+{
+    std::map<QRgb, int> colours;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) ++colours[shown.pixel(x, y)];
+    const int background = qGray(std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
+                                     return a.second < b.second;
+                                 })->first);
+    std::vector<int> depths;
+    int solid = 0;
+    for (int y = cell.top(); y <= cell.bottom(); ++y)
+        for (int x = cell.left(); x <= cell.right(); ++x) {
+            const int depth = background - qGray(shown.pixel(x, y));
+            if (depth < 24) continue;
+            depths.push_back(depth);
+            if (depth * 4 >= background * 3) ++solid;
+        }
+    GlyphInk ink;
+    if (depths.empty()) return ink;
+    std::sort(depths.begin(), depths.end());
+    ink.solidShare = int(100 * solid / long(depths.size()));
+    ink.darkness = depths[depths.size() * 9 / 10];
+    return ink;
+}
+
+}  // namespace
+
+// Every glyph of a message is as crisp as its neighbours: 删, whose many upright strokes are
+// closer together than the pixels at a small size, is not drawn as a grey smear beside 确 and 定.
+TEST(MessageBoxText, EachGlyphIsAsCrispAsItsNeighbours)
+{
+    QMessageBox box;
+    platform::MessageRequest request;
+    request.text = QStringLiteral("确定删除所选数据?");
+    request.flags = platform::MsgOkCancel | platform::MsgIconWarning;
+    uikit::SetUpMessageBox(box, request);
+    box.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&box));
+    QCoreApplication::processEvents();
+    const auto* label = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QImage shown = testsupport::ShownPixels(*label).convertToFormat(QImage::Format_RGB32);
+
+    // The glyphs are of one width; the line starts where its ink starts (确 sits on its cell's
+    // left edge within a pixel).
+    QRect ink;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            if (qGray(shown.pixel(x, y)) < 160) ink |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(ink.isEmpty());
+    const int advance = QFontMetrics(label->font()).horizontalAdvance(QStringLiteral("确"));
+    const auto glyph = [&](int index) {
+        return MeasureGlyph(shown, QRect(ink.left() + index * advance, 0, advance - 1, shown.height()));
+    };
+    const GlyphInk que = glyph(0), ding = glyph(1), shan = glyph(2);
+    const int solidShare = std::min(que.solidShare, ding.solidShare);
+    const int darkness = std::min(que.darkness, ding.darkness);
+    EXPECT_GE(shan.solidShare * 4, solidShare * 3) << "删 " << shan.solidShare << "% solid beside " << solidShare << "%";
+    EXPECT_GE(shan.darkness, darkness - 20) << "删 " << shan.darkness << " dark beside " << darkness;
 }

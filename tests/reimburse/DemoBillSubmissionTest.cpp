@@ -2,137 +2,14 @@
 // handling: the bill's state on the service goes 1, 2, 1, and from a rejection back to 1; every
 // filter of the invoice list submits the whole bill; the printed bill states the form's figures.
 
-#include "PrintChoiceAnswer.h"
-#include "admin/SignedInFixture.h"
-
-#include "reimburse/CDlgExpenseWorkArea.h"
-#include "reimburse/CDlgReimbursePrint.h"
-#include "reimburse/CPageBillinputReimMain.h"
-#include "reimburse/CViewExpenseList.h"
-#include "reimburse/CViewExpenseShowTable.h"
-#include "reimburse/CViewExpenseTree.h"
-#include "standin/model/BillFigures.h"
-#include "standin/model/Bills.h"
-#include "standin/model/ServiceModel.h"
-#include "standin/model/TravelBillTotal.h"
-#include "shell/CParvaneSysAgentDoc.h"
-#include "shell/FakeShellServices.h"
-#include "uikit/CGdipButton.h"
-#include "support/PdfPrintout.h"
-#include "support/Waits.h"
-
-#include <poppler-qt6.h>
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QDate>
-#include <QPushButton>
-#include <QTemporaryDir>
-#include <QTest>
-#include <QTreeWidget>
+#include "DemoBillFixture.h"
 
 namespace {
 
-// The lines of text of a PDF page as a reader sees them, each split into its words: the cells of
-// one table row make one line.
-std::vector<QStringList> PageLines(const std::string& pdf, int page)
+using namespace reimbtest;
+
+class DemoBillSubmissionTest : public DemoBillFixture
 {
-    std::vector<QStringList> lines;
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(QByteArray::fromStdString(pdf));
-    const std::unique_ptr<Poppler::Page> shown = document ? document->page(page) : nullptr;
-    if (!shown) return lines;
-    for (const QString& line : shown->text(QRectF(), Poppler::Page::PhysicalLayout).split(QLatin1Char('\n')))
-        lines.push_back(line.split(QLatin1Char(' '), Qt::SkipEmptyParts));
-    return lines;
-}
-
-// The words after the label on the first line that holds it, up to the next label of the row.
-QString ValueAfter(const std::vector<QStringList>& lines, const QString& label, const QStringList& labels)
-{
-    for (const QStringList& words : lines) {
-        const qsizetype at = words.indexOf(label);
-        if (at < 0) continue;
-        return at + 1 < words.size() && !labels.contains(words[at + 1]) ? words[at + 1] : QString();
-    }
-    return QStringLiteral("<no %1>").arg(label);
-}
-
-class DemoBillSubmissionTest : public admintest::SignedInFixture
-{
-protected:
-    void TearDown() override
-    {
-        area.reset();
-        theConfig.m_InvoiceSetups = InvoiceSetups();
-        admintest::SignedInFixture::TearDown();
-    }
-
-    // The bill of that type the cashier entered, still being written in the current month.
-    standin::model::Bill draft(standin::model::BillType type = standin::model::kGeneralBill)
-    {
-        const QDate today = QDate::currentDate();
-        return server.context().model.read([&](const standin::model::ModelData& data) {
-            for (const standin::model::Bill* bill : data.bills.all()) {
-                if (bill->subId == 1005 && bill->type == type &&
-                    bill->state == standin::model::kNotSubmitted && bill->year == today.year() &&
-                    bill->month == today.month())
-                    return *bill;
-            }
-            return standin::model::Bill();
-        });
-    }
-    int stateOf(int bid)
-    {
-        return server.context().model.read([&](const standin::model::ModelData& data) {
-            const standin::model::Bill* bill = data.bills.find(bid);
-            return bill ? bill->state : 0;
-        });
-    }
-    // Lets what a command posted to the navigator start, then its month loads end.
-    void settle()
-    {
-        QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Navigator()->RunningMonthLoads() == 0; }));
-    }
-    // Until the form shows the bill with that caption on its submit button.
-    bool formShows(int bid, const QString& caption)
-    {
-        return testsupport::WaitUntil([&] {
-            return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid &&
-                   area->FormView()->SubmitButton()->text() == caption;
-        });
-    }
-    // Shows the bill: its company, whose settings the program takes in as the company is chosen,
-    // the current month, then the bill itself.
-    CViewExpenseShowTable* show(int orgId, int bid)
-    {
-        theWebClient.SelInvoiceSetups(orgId);
-        CViewExpenseTree* nav = area->Navigator();
-        for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
-            QTreeWidgetItem* company = nav->m_treeCompany->topLevelItem(i);
-            if (company->data(0, CViewExpenseTree::kItemDataRole).toInt() == orgId)
-                nav->OnNMClickCompanyTree(company);
-        }
-        nav->m_nSelectBillId = bid;
-        nav->LoadSelection(true);
-        settle();
-        const bool shown = testsupport::WaitUntil(
-            [&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid; });
-        return shown ? area->FormView() : nullptr;
-    }
-
-    void openArea()
-    {
-        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), &document);
-        area->resize(1600, 900);
-        area->show();
-        ASSERT_TRUE(area->OnCreate());
-        settle();
-    }
-
-    FakeShellServices services;
-    CParvaneSysAgentDoc document{services};
-    std::unique_ptr<CDlgExpenseWorkArea> area;
 };
 
 TEST_F(DemoBillSubmissionTest, TheCashierSubmitsADraftTakesItBackAndTakesBackARejection)

@@ -1,0 +1,191 @@
+// Figures of one bill wherever the program shows them, on both bill pages: the demo cashier's
+// bills read from the query list, the form, the printout and the exports of "我的报销单", then,
+// once submitted, from the query list, the form and the detail table of "报销单审核".
+
+#include "reimburse/DemoBillFixture.h"
+
+#include "export/NavigatorInvoiceExport.h"
+#include "export/ScriptedExportQuestions.h"
+#include "platform/SpreadsheetReader.h"
+#include "review/CDlgExpenseMgrWorkArea.h"
+#include "review/CViewExpenseManageDetailTable.h"
+#include "review/CViewExpenseManageMainTable.h"
+#include "review/CViewExpenseManageReimbDetail.h"
+#include "review/CViewExpenseManageTree.h"
+#include "shell/StartupDataLoad.h"
+
+namespace {
+
+using namespace reimbtest;
+
+// A text as a failure message shows it readably.
+std::string Text(const QString& text)
+{
+    return text.toStdString();
+}
+
+class DemoBillFiguresTest : public DemoBillFixture
+{
+protected:
+    void TearDown() override
+    {
+        theConfig.m_vecInvType.clear();
+        theConfig.m_vecAnnexType.clear();
+        theConfig.m_vecTaxRate.clear();
+        theConfig.m_vecExportField.clear();
+        DemoBillFixture::TearDown();
+    }
+
+    // The field dictionaries and tax rates the program reads at start-up, by which the bill's
+    // invoices are read with their face fields and goods lines.
+    void loadDictionaries()
+    {
+        QString version, message;
+        const QString none = StartupDataLoad::kMissingFileVersion;
+        ASSERT_EQ(theWebClient.GetInvoiceField(none, theConfig.m_vecInvType, version), 0);
+        ASSERT_EQ(theWebClient.GetAnnexField(none, theConfig.m_vecAnnexType, version), 0);
+        StartupDataLoad::SortFieldsBySortNumber(theConfig.m_vecInvType);
+        StartupDataLoad::SortFieldsBySortNumber(theConfig.m_vecAnnexType);
+        theWebClient.GetTaxRate(theConfig.m_vecTaxRate, message);
+    }
+};
+
+// One bill's count and money read the same wherever the bill shows them: its row in the month's
+// query list of 我的报销单 (as a draft and once submitted) and of 报销单审核, the form, the printed
+// bill, and what 提交 sends; and its invoices come to the same sum in the 报销明细表 on screen
+// and printed and in the Excel export of its invoices, which has a row, as the one-file PDF
+// export has a page, for each of them.
+TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    openArea();
+    QTemporaryDir scratch;
+    const QDir folder(scratch.path());
+    testsupport::ScopedPdfPrinter printer{folder.filePath(QStringLiteral("bill.pdf"))};
+    printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
+    // The columns of the export template chosen in the save dialog.
+    for (const auto& [key, caption] : {std::pair{"invoiceNumber", "发票号码"}, {"trueAmount", "实报金额"}}) {
+        InvFieldInfo column;
+        column.CloudName = QString::fromUtf8(key);
+        column.strOtherName = QString::fromUtf8(caption);
+        theConfig.m_vecExportField.push_back(column);
+    }
+
+    struct Submitted {
+        standin::model::Bill bill;
+        ListedBill figures;
+        QString invoiceSum;
+    };
+    std::vector<Submitted> submitted;
+    for (const standin::model::BillType type : {standin::model::kTravelBill, standin::model::kGeneralBill}) {
+        SCOPED_TRACE("bill type " + std::to_string(type));
+        const standin::model::Bill bill = draft(type);
+        ASSERT_GT(bill.bid, 0);
+        const ListedBill listedDraft = listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill);
+
+        CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+        ASSERT_NE(form, nullptr);
+        const ReimbBillInfo shown = form->MainPage()->GetBill();
+        const ListedBill formFigures = FormFigures(*form->MainPage());
+        ASSERT_GT(shown.invoices.size(), 1u);
+        EXPECT_EQ(listedDraft, formFigures) << "the draft's row in the query list and the form disagree";
+
+        // What the bill's invoices come to, as the 报销明细表 on screen draws it.
+        const QStringList detailTotals = DetailTotals(*form->DetailPage());
+        ASSERT_EQ(detailTotals.size(), 3) << detailTotals.join(QLatin1Char('|')).toStdString();
+        const QString invoiceSum = detailTotals[1];
+        if (type == standin::model::kGeneralBill) {
+            EXPECT_EQ(Text(invoiceSum), Text(formFigures.total)) << "the 报销明细表 and the form disagree";
+        }
+
+        // The printed bill and 报销明细表.
+        int listed = 0;
+        reimbtest::AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) {
+            choice.BillTableBox()->setChecked(true);
+            choice.DetailTableBox()->setChecked(true);
+            choice.OkButton()->click();
+        });
+        form->PrintBill();
+        const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
+        ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
+        const std::vector<QStringList> billPage = PageLines(pdf->bytes, 0);
+        EXPECT_EQ((ListedBill{ValueAfter(billPage, QStringLiteral("发票张数"), labels),
+                              ValueAfter(billPage, QStringLiteral("报销金额"), labels)}),
+                  formFigures)
+            << "the printed bill and the form disagree";
+        const QStringList printedDetail = LineStarting(pdf->bytes, 1, {QStringLiteral("合计")});
+        const QStringList shownDetail{formFigures.count + QStringLiteral("张"), detailTotals[0], invoiceSum};
+        EXPECT_EQ(Text(printedDetail.mid(1).join(QLatin1Char(' '))), Text(shownDetail.join(QLatin1Char(' '))))
+            << "the printed 报销明细表 and the one on screen disagree";
+
+        // The Excel export of the bill's invoices, by a template that takes every kind they are of.
+        QStringList kinds;
+        for (const InvoiceInfo& invoice : shown.invoices)
+            kinds << QString::number(invoice.invoiceTypeCode);
+        auto excel = std::make_unique<ScriptedExportQuestions>();
+        const QString workbook = folder.filePath(QStringLiteral("invoices-%1").arg(bill.bid));
+        const ExportModInfo everyKind = ScriptedExportQuestions::Template(kinds.join(QLatin1Char(',')).toUtf8().constData());
+        excel->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, workbook, ExportSaveAnswer::PdfUnset, everyKind);
+        area->Navigator()->InvoiceExport().SetQuestions(std::move(excel));
+        area->Navigator()->OnExportInvoices();
+        platform::SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(workbook + QStringLiteral(".xlsx"))) << reader.errorString().toStdString();
+        double exportedSum = 0;
+        for (int row = 1; row <= reader.sheet().lastRow(); ++row)
+            exportedSum += reader.sheet().cell(row, 1).text.toDouble();
+        EXPECT_EQ(Text(QString::number(reader.sheet().lastRow())), Text(formFigures.count)) << "the Excel export lost invoices";
+        EXPECT_EQ(Text(QString::asprintf("%.2f", exportedSum)), Text(invoiceSum))
+            << "the Excel export and the 报销明细表 disagree";
+
+        // The invoices exported into one PDF file, a page each.
+        auto pdfExport = std::make_unique<ScriptedExportQuestions>();
+        const QString pdfPath = folder.filePath(QStringLiteral("invoices-%1").arg(bill.bid));
+        pdfExport->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Pdf, pdfPath, ExportSaveAnswer::PdfOneFile);
+        area->Navigator()->InvoiceExport().SetQuestions(std::move(pdfExport));
+        area->Navigator()->OnExportInvoices();
+        const std::unique_ptr<Poppler::Document> exported = Poppler::Document::load(pdfPath + QStringLiteral(".pdf"));
+        ASSERT_NE(exported, nullptr);
+        EXPECT_EQ(Text(QString::number(exported->numPages())), Text(formFigures.count)) << "the PDF export lost invoices";
+
+        server.clearRequests();
+        form->OnBnClickedSubmit();
+        settle();
+        ASSERT_EQ(stateOf(bill.bid), 2);
+        EXPECT_EQ(sent("/agent/bill/submitBill", "invSum"), std::vector<std::string>{Text(formFigures.count)});
+        EXPECT_EQ(sent("/agent/bill/submitBill", "totalAcount"), std::vector<std::string>{Text(formFigures.total)});
+        EXPECT_EQ(listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill), formFigures)
+            << "the submitted bill's row in the query list and the form disagree";
+        submitted.push_back({bill, formFigures, invoiceSum});
+    }
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+
+    // The agency's super administrator, who reviews every client company, sees the submitted
+    // bills with the figures their author saw.
+    area.reset();
+    signIn(admintest::kAdmin);
+    CDlgExpenseMgrWorkArea review(QRect(0, 0, 1600, 900), &document);
+    review.resize(1600, 900);
+    review.show();
+    ASSERT_TRUE(review.OnCreate());
+    for (const auto& [bill, figures, invoiceSum] : submitted) {
+        SCOPED_TRACE("bill type " + std::to_string(bill.type));
+        CViewExpenseManageTree* nav = review.Navigator();
+        EXPECT_EQ(listedIn(nav, [&] { return review.QueryList(); }, bill), figures)
+            << "the review page's query list and the author's form disagree";
+        nav->m_nSelectBillId = bill.bid;
+        nav->LoadSelection(true);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return nav->RunningMonthLoads() == 0 && review.Layout() == CDlgExpenseMgrWorkArea::kBillLayout &&
+                   review.MainTable() && review.MainTable()->Page()->GetBill().bid == bill.bid;
+        }));
+        EXPECT_EQ(FormFigures(*review.MainTable()->Page()), figures) << "the reviewer's form and the author's disagree";
+        EXPECT_EQ(Text(DetailTotals(*review.DetailTable()->Page()).value(1)), Text(invoiceSum))
+            << "the reviewer's 报销明细表 and the author's disagree";
+    }
+    review.stopJobs();
+}
+
+}  // namespace

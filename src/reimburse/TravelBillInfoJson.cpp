@@ -26,6 +26,26 @@ std::string TwoDecimals(const QString& text)
     return QString::asprintf("%.2f", std::isfinite(value) ? value : 0.0).toStdString();
 }
 
+// A plain decimal ("123.4567") rounded half up to cents on its digits, as written rather than
+// through a double, which would take "1.005" for 1.00499…
+QString CentsOfPlainDecimal(const QString& plain)
+{
+    const qsizetype point = plain.indexOf(QLatin1Char('.'));
+    if (point < 0 || plain.size() - point - 1 <= 2)
+        return plain;
+    QString digits = plain.left(point) + plain.mid(point + 1, 2);
+    if (plain.at(point + 3) >= QLatin1Char('5')) {
+        qsizetype at = digits.size() - 1;
+        for (; at >= 0 && digits.at(at) == QLatin1Char('9'); --at)
+            digits[at] = QLatin1Char('0');
+        if (at < 0)
+            digits.prepend(QLatin1Char('1'));
+        else
+            digits[at] = QChar(digits.at(at).unicode() + 1);
+    }
+    return digits.left(digits.size() - 2) + QLatin1Char('.') + digits.right(2);
+}
+
 }  // namespace
 
 std::string BareAmount(const QString& amount)
@@ -41,7 +61,7 @@ QString TypedAmountText(const QString& typed)
 {
     static const QRegularExpression kPlainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
     if (kPlainDecimal.match(typed).hasMatch() && std::isfinite(LeadingNumber(typed)))
-        return typed;
+        return CentsOfPlainDecimal(typed);
     return QString::fromStdString(TwoDecimals(typed));
 }
 

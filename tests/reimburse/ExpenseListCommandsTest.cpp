@@ -436,6 +436,12 @@ TEST_F(ExpenseListCommands, AnAmountIsCappedAtWhatTheInvoiceAllowsAndTheStatusSa
         {"below the face", 1, "100.00", "12.5", "12.5", kChanged},
         {"no plain number goes out as one", 1, "100.00", ".", "0.00", kChanged},
         {"a trailing point", 1, "100.00", "12.", "12.00", kChanged},
+        {"cents as typed", 1, "100.00", "12.34", "12.34", kChanged},
+        {"below a cent rounds half up", 1, "100.00", "1.005", "1.01", kChanged},
+        {"below a cent rounds down", 1, "100.00", "1.0049", "1.00", kChanged},
+        {"rounding up carries", 1, "100.00", "9.995", "10.00", kChanged},
+        {"rounded, then held against the face", 1, "99.5", "99.504", "99.50", kChanged},
+        {"rounded above the face is capped", 1, "99.5", "99.505", "99.5", kCapped},
         {"itinerary above face plus insurance", 27, "100", "130", "120.00", kCapped},
         {"itinerary within face plus insurance", 27, "100", "110", "110", kChanged},
     };

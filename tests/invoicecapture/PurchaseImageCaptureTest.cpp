@@ -107,6 +107,18 @@ protected:
         });
     }
 
+    // Until the capture is over: the upload worker arms the polling as it ends; the page polls
+    // until no invoice is in check any more, then once more, and the fetches it started end.
+    bool captureSettled()
+    {
+        const bool settled = testsupport::WaitUntil([&] {
+            return page->capture().m_nRunningWorkers == 0 && !page->IsTimerRunning(CaptureHost::kPollTimer) &&
+                   !page->IsTimerRunning(Page::kSecondLookTimer);
+        }) && testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); });
+        QCoreApplication::processEvents();
+        return settled;
+    }
+
     // The rows the list draws in the highlight colour, read from its pixels.
     std::vector<int> rowsDrawnHighlighted()
     {
@@ -201,14 +213,7 @@ TEST_F(PurchaseImageCapture, TheHighlightedRowAndThePreviewShowOneInvoiceOnceThe
         picker.queueOpen(files);
         QTest::mouseClick(page->control(Page::ButtonImages), Qt::LeftButton);
         ASSERT_TRUE(testsupport::WaitUntil([&] { return list.GetItemCount() == c.invoicesBefore + c.pictures; }));
-        // The upload worker arms the polling as it ends; the page polls until no invoice is in
-        // check any more, then once more.
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return page->capture().m_nRunningWorkers == 0 && !page->IsTimerRunning(CaptureHost::kPollTimer) &&
-                   !page->IsTimerRunning(Page::kSecondLookTimer);
-        }));
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(captureSettled());
 
         const std::vector<int> highlighted = rowsDrawnHighlighted();
         ASSERT_EQ(highlighted.size(), 1u);
@@ -257,12 +262,7 @@ TEST_F(PurchaseImageCapture, AHighlightLeavesWithItsRow)
     ASSERT_TRUE(testsupport::WaitUntil([&] {
         return list.GetItemCount() == 3 && Peek(*page).pageInvoices().back().invId != leaving;
     }));
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-        return page->capture().m_nRunningWorkers == 0 && !page->IsTimerRunning(CaptureHost::kPollTimer) &&
-               !page->IsTimerRunning(Page::kSecondLookTimer);
-    }));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*page); }));
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(captureSettled());
 
     const std::vector<int> highlighted = rowsDrawnHighlighted();
     EXPECT_LE(highlighted.size(), 1u);

@@ -50,14 +50,18 @@ protected:
     }
     // The colour of the chosen row of the navigator's trees.
     static constexpr QRgb kChosenRow = qRgb(0, 51, 153);
-    // Leaves the page for its neighbour on the toolbar and comes back, twice, with no click
-    // inside the page.
-    bool leaveAndComeBackTwice()
+    // Leaves the page for its neighbour on the toolbar and comes back with no click inside the
+    // page, twice, each time until the page has shown the bill it showed before again; false
+    // when it did not.
+    bool leaveAndComeBackTwice(int shownBill)
     {
         for (int round = 0; round < 2; ++round) {
             clickAt(kUserManageButton.x(), kUserManageButton.y());
             if (!waitForStill()) return false;
+            const size_t reads = count("/agent/bill/invoice/getReim");
             clickAt(kMyReimburseButton.x(), kMyReimburseButton.y());
+            if (!testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; })) return false;
+            if (lastSent("/agent/bill/invoice/getReim", "bid") != std::to_string(shownBill)) return false;
             if (!waitForStill()) return false;
         }
         return true;
@@ -149,23 +153,21 @@ TEST_F(MyReimburseEndToEndTest, DownMovesOnFromTheChosenBillAfterThePageWasLeftT
     ASSERT_NE(first, 0) << "the first bill did not load";
     ASSERT_NE(first, second);
 
-    ASSERT_TRUE(leaveAndComeBackTwice()) << "the pages kept changing";
+    ASSERT_TRUE(leaveAndComeBackTwice(first)) << "the page did not come back with the bill chosen";
     screenshot(QStringLiteral("my-reimburse-navigator-shown-again.png"));
-    // The page comes back with the bill the user had chosen, chosen and shown.
-    const QImage shownAgain = grabScreen();
-    EXPECT_TRUE(drawnChosen(shownAgain, 0)) << "the chosen bill is not drawn chosen";
-    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), std::to_string(first));
+    EXPECT_TRUE(drawnChosen(grabScreen(), 0)) << "the chosen bill is not drawn chosen";
 
     // The keys go wherever the page put the keyboard: Down chooses the next bill and shows it.
     const size_t reads = count("/agent/bill/invoice/getReim");
     key(QStringLiteral("Down"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; })) << "Down loaded no bill";
     EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), std::to_string(second));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return grabScreen().copy(kTitleText) == secondTitle; }))
+        << "the title strip does not name the next bill";
     screenshot(QStringLiteral("my-reimburse-navigator-down-after-switching.png"));
     const QImage moved = grabScreen();
     EXPECT_TRUE(drawnChosen(moved, 1)) << "the next bill is not drawn chosen";
     EXPECT_FALSE(drawnChosen(moved, 0)) << "the bill left is still drawn chosen";
-    EXPECT_EQ(moved.copy(kTitleText), secondTitle) << "the title strip does not name the next bill";
     closeProgram(program);
 }
 

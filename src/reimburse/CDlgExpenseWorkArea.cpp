@@ -146,7 +146,7 @@ void CDlgExpenseWorkArea::EnterPage()
     if (!m_pSplitterMain || !m_pSplitterRight)
         return;
     if (m_navigator)
-        m_navigator->RefreshNavigator();
+        m_navigator->RefreshKeepingChoice();
     if (m_title)
         m_title->ShowFloatingImage(true);
 }

@@ -33,7 +33,8 @@ public:
     // Builds the splitters and the panes of the query layout; the navigator's first load runs
     // while the layout is still being created. Once only; false when it was built already.
     bool OnCreate() override;
-    // The page is shown again: full reload of the navigator, the title's floating stamp shown.
+    // The page is shown again: full reload of the navigator, keeping what the user had chosen in
+    // it; the title's floating stamp shown.
     void EnterPage();
     // The page is left: the title's floating stamp hidden (bill layout only).
     void LeavePage();

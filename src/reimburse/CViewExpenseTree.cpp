@@ -22,6 +22,8 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 // The icon resources of the image list, in its order.
@@ -340,6 +342,25 @@ void CViewExpenseTree::RefreshNavigator()
 {
     ReloadCompanies();
     ReloadMonths(StateFilterCode(), MonthToSelect());
+}
+
+void CViewExpenseTree::RefreshKeepingChoice()
+{
+    const NodeMeaning chosen = MeaningOf(m_treeBill->currentItem());
+    ReloadCompanies(chosen.orgId);
+    const int state = StateFilterCode();
+    if (chosen.month.isEmpty() || SelectedOrgId() != chosen.orgId) {
+        ReloadMonths(state, MonthToSelect());
+        return;
+    }
+    LoadTimeNodes(state);
+    const std::vector<QString> months = SplitBillMonths(m_strTimeNodes);
+    const bool listed = std::find(months.begin(), months.end(), chosen.month) != months.end();
+    // The month's loader chooses the bill again when its bills arrive and it is among them.
+    if (listed && chosen.bid > 0)
+        m_nSelectBillId = chosen.bid;
+    FillMonthTree(m_strTimeNodes, listed ? chosen.month : MonthToSelect());
+    LoadSelection(true);
 }
 
 void CViewExpenseTree::OnCbnSelchangeStateFilter()

@@ -73,6 +73,10 @@ public:
     // The full reload: rejected-bill counts, companies (top one selected), months of the
     // selected company with the combo's state, the current month, the loader.
     void RefreshNavigator();
+    // The full reload of a page shown again: the company, the month and the bill that were chosen
+    // stay chosen while they are still listed (the bill once its month's bills are in); whatever
+    // is no longer listed is chosen as RefreshNavigator chooses it.
+    void RefreshKeepingChoice();
     // The code the state filter sends (its chosen item's data).
     int StateFilterCode() const;
 

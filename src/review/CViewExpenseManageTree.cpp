@@ -73,7 +73,7 @@ CParvaneSysAgentDoc* CViewExpenseManageTree::Document() const
 void CViewExpenseManageTree::Refresh()
 {
     BillSearchEdit()->clear();
-    RefreshNavigator();
+    RefreshKeepingChoice();
 }
 
 void CViewExpenseManageTree::OnCbnSelchangeStateFilter()

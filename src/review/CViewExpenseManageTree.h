@@ -20,7 +20,8 @@ public:
 
     explicit CViewExpenseManageTree(CDlgExpenseMgrWorkArea* workArea, QWidget* parent = nullptr);
 
-    // The page is entered again: the bill-name search is emptied, then the full reload.
+    // The page is entered again: the bill-name search is emptied, then the full reload, keeping
+    // the company, month and bill that were chosen while they are still listed.
     void Refresh();
     // Shows the selected node; with no company the month tree is emptied first. The months'
     // icons follow afterwards.

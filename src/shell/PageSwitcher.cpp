@@ -63,7 +63,7 @@ void PageSwitcher::hideAll()
         if (!widget)
             continue;
         auto* workPage = dynamic_cast<WorkPage*>(widget);
-        if (QWidget* focused = QApplication::focusWidget(); focused && widget->isAncestorOf(focused))
+        if (QWidget* focused = FocusLeftIn(widget))
             m_lastFocus[number] = focused;
         // The review area is told before it disappears, the bills area after: each relies on it.
         if (number == PageReimburseReview && workPage)
@@ -72,6 +72,19 @@ void PageSwitcher::hideAll()
         if (number == PageMyReimburse && workPage)
             workPage->leavePage();
     }
+}
+
+QWidget* PageSwitcher::FocusLeftIn(QWidget* page)
+{
+    // Only the page being left tells anything; the hidden ones keep what they had.
+    if (!page->isVisible())
+        return nullptr;
+    if (QWidget* focused = QApplication::focusWidget(); focused && page->isAncestorOf(focused))
+        return focused;
+    // A click on the toolbar took the keyboard before the switch was asked for: the page still
+    // names its control that had it last.
+    QWidget* last = page->focusWidget();
+    return last && page->isAncestorOf(last) ? last : nullptr;
 }
 
 void PageSwitcher::showAgain(int page, const std::shared_ptr<ShowRequest>& request)

@@ -42,6 +42,9 @@ private:
     std::shared_ptr<ShowRequest> WatchActivation() const;
 
     void hideAll();
+    // The control of a shown page that had the keyboard last, also when a click outside the page
+    // (the toolbar's button) has taken it since; nullptr for a hidden page or none.
+    static QWidget* FocusLeftIn(QWidget* page);
     void showAgain(int page, const std::shared_ptr<ShowRequest>& request);
     void create(int page, const std::shared_ptr<ShowRequest>& request);
     // Gives the shown page the keyboard: back to the control that had it when the page was left,

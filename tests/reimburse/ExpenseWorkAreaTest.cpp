@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QSplitter>
 
+#include <functional>
+
 using namespace reimbtest;
 
 namespace {
@@ -386,17 +388,85 @@ TEST_F(ExpenseWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     EXPECT_NEAR(area->m_pSplitterBill->sizes().at(0), 640, handle);
     EXPECT_NEAR(area->m_pSplitterMain->sizes().at(0), 400, handle);
 
-    // Leaving hides the title's stamp in the bill layout only; entering always shows it (and
-    // reloads the current month into the query layout).
+    // Leaving hides the title's stamp in the bill layout only; entering always shows it.
     area->Title()->ShowFloatingImage(true);
     area->LeavePage();
     EXPECT_FALSE(area->Title()->FloatingImageShown());
+    Click(nav()->m_treeBill, month("2024-6"));
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    waitForMonthLoads();
     area->EnterPage();
     waitForMonthLoads();
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
     EXPECT_TRUE(area->Title()->FloatingImageShown());
     area->LeavePage();
     EXPECT_TRUE(area->Title()->FloatingImageShown());
+}
+
+TEST_F(ExpenseWorkAreaTest, EnteringThePageAgainKeepsTheChosenCompanyMonthAndBillWhileTheyAreListed)
+{
+    setBills("2024-5", "[" + BillJson(21, "m", 3, 12) + "]");
+    setBills("2024-6", kJuneBills);
+    struct Case
+    {
+        const char* what;
+        const char* company;        // the company clicked
+        const char* chosenMonth;    // the month clicked, or the month of the bill clicked
+        const char* chosenBill;     // the bill clicked; none: the month
+        std::function<void()> meanwhile;  // what changes at the service while the page is hidden
+        const char* keptCompany;
+        const char* keptNode;       // the month or bill chosen after the page came back
+        int layout;
+    };
+    const Case cases[] = {
+        {"a month of another company", "B公司", "2024-5", nullptr, [] {}, "B公司", "2024-5", CDlgExpenseWorkArea::kQueryLayout},
+        {"a bill", "C公司", "2024-6", "b", [] {}, "C公司", "b", CDlgExpenseWorkArea::kBillLayout},
+        {"a month no longer listed: the current one", "B公司", "2024-5", nullptr,
+         [this] { setMonths("2024-6", R"({"2024-6":{"val":1}})"); }, "B公司", "2024-6", CDlgExpenseWorkArea::kQueryLayout},
+        {"a bill no longer in its month: the month", "C公司", "2024-6", "b",
+         [this] { setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillJson(33, "c", 2) + "]"); }, "C公司", "2024-6",
+         CDlgExpenseWorkArea::kQueryLayout},
+        {"a company no longer listed: the top one and the current month", "A公司", "2024-5", nullptr,
+         [this] { setCompanies(R"([{"orgId":12,"orgName":"B公司"},{"orgId":13,"orgName":"C公司"}])"); }, "C公司", "2024-6",
+         CDlgExpenseWorkArea::kQueryLayout},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setCompanies(R"([{"orgId":11,"orgName":"A公司"},{"orgId":12,"orgName":"B公司"},{"orgId":13,"orgName":"C公司"}])");
+        setMonths("2024-5#2024-6", R"({"2024-5":{"val":3},"2024-6":{"val":1}})");
+        setBills("2024-6", kJuneBills);
+        open();
+        const QList<QTreeWidgetItem*> companies =
+            nav()->m_treeCompany->findItems(QString::fromUtf8(c.company), Qt::MatchExactly);
+        ASSERT_EQ(companies.size(), 1);
+        Click(nav()->m_treeCompany, companies.front());
+        waitForMonthLoads();
+        Click(nav()->m_treeBill, month(QString::fromUtf8(c.chosenMonth)));
+        waitForMonthLoads();
+        if (c.chosenBill) {
+            const QList<QTreeWidgetItem*> bills =
+                nav()->m_treeBill->findItems(QString::fromUtf8(c.chosenBill), Qt::MatchExactly | Qt::MatchRecursive);
+            ASSERT_EQ(bills.size(), 1);
+            Click(nav()->m_treeBill, bills.front());
+            ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+        }
+
+        c.meanwhile();
+        area->LeavePage();
+        area->EnterPage();
+        waitForMonthLoads();
+        ASSERT_NE(nav()->m_treeCompany->currentItem(), nullptr);
+        EXPECT_EQ(nav()->m_treeCompany->currentItem()->text(0).toStdString(), c.keptCompany);
+        ASSERT_NE(nav()->m_treeBill->currentItem(), nullptr);
+        EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0).toStdString(), c.keptNode);
+        EXPECT_EQ(area->Layout(), c.layout);
+        // The panes show what is chosen: the bill's invoices, or the month's bills.
+        if (c.layout == CDlgExpenseWorkArea::kBillLayout)
+            EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "32");  // the bill "b"
+        else
+            EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), QString::fromUtf8(c.keptNode).section('-', 1).toStdString());
+        area.reset();
+    }
 }
 
 TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserDataReachesTheForm)

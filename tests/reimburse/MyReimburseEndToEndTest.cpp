@@ -1,6 +1,7 @@
 // The real program under Xvfb against the demo stand-in: the cashier, whose first page is
 // 我的报销单, picks a company, its current month, a general bill (both tabs) and the travel bill
-// still being written, and edits its 出差事由. Screenshots "my-reimburse-navigator-*.png".
+// still being written, and edits its 出差事由; after leaving the page twice, Down moves on from
+// the bill he had chosen. Screenshots "my-reimburse-navigator-*.png".
 
 #include "CashierEndToEnd.h"
 #include "support/Waits.h"
@@ -40,6 +41,30 @@ protected:
                          bill->month == today.month();
             return found;
         });
+    }
+    // Whether the bill tree draws the row under the opened month as the chosen one.
+    static bool drawnChosen(const QImage& screen, int row)
+    {
+        const QRect band(kFirstBill.x() - 60, kFirstBill.y() - 6 + row * kBillRowHeight, 120, 12);
+        return !FindColourBounds(screen, kChosenRow, band).isEmpty();
+    }
+    // The colour of the chosen row of the navigator's trees.
+    static constexpr QRgb kChosenRow = qRgb(0, 51, 153);
+    // Leaves the page for its neighbour on the toolbar and comes back with no click inside the
+    // page, twice, each time until the page has shown the bill it showed before again; false
+    // when it did not.
+    bool leaveAndComeBackTwice(int shownBill)
+    {
+        for (int round = 0; round < 2; ++round) {
+            clickAt(kUserManageButton.x(), kUserManageButton.y());
+            if (!waitForStill()) return false;
+            const size_t reads = count("/agent/bill/invoice/getReim");
+            clickAt(kMyReimburseButton.x(), kMyReimburseButton.y());
+            if (!testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; })) return false;
+            if (lastSent("/agent/bill/invoice/getReim", "bid") != std::to_string(shownBill)) return false;
+            if (!waitForStill()) return false;
+        }
+        return true;
     }
     // Clicks the bill in that row under the first month; the bill's id once it was loaded, else
     // an empty text.
@@ -113,6 +138,37 @@ TEST_F(MyReimburseEndToEndTest, TheCashierBrowsesHisBillsAndEditsATravelDraft)
     }
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(testsupport::kPatientMs);
+}
+
+TEST_F(MyReimburseEndToEndTest, DownMovesOnFromTheChosenBillAfterThePageWasLeftTwice)
+{
+    ChildProcess program;
+    ASSERT_TRUE(openCashiersMonth(program)) << "the cashier's month did not open";
+    ASSERT_GE(monthBills(), 2) << "the demo month needs two bills";
+    // The second bill first, to know it and its title; then the first one is chosen.
+    const int second = openBill(1);
+    ASSERT_NE(second, 0) << "the second bill did not load";
+    const QImage secondTitle = grabScreen().copy(kTitleText);
+    const int first = openBill(0);
+    ASSERT_NE(first, 0) << "the first bill did not load";
+    ASSERT_NE(first, second);
+
+    ASSERT_TRUE(leaveAndComeBackTwice(first)) << "the page did not come back with the bill chosen";
+    screenshot(QStringLiteral("my-reimburse-navigator-shown-again.png"));
+    EXPECT_TRUE(drawnChosen(grabScreen(), 0)) << "the chosen bill is not drawn chosen";
+
+    // The keys go wherever the page put the keyboard: Down chooses the next bill and shows it.
+    const size_t reads = count("/agent/bill/invoice/getReim");
+    key(QStringLiteral("Down"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; })) << "Down loaded no bill";
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), std::to_string(second));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return grabScreen().copy(kTitleText) == secondTitle; }))
+        << "the title strip does not name the next bill";
+    screenshot(QStringLiteral("my-reimburse-navigator-down-after-switching.png"));
+    const QImage moved = grabScreen();
+    EXPECT_TRUE(drawnChosen(moved, 1)) << "the next bill is not drawn chosen";
+    EXPECT_FALSE(drawnChosen(moved, 0)) << "the bill left is still drawn chosen";
+    closeProgram(program);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Places on the demo cashier's 1920x1080 main window showing 我的报销单: the second company, the
 // expander of the first month, the first bill under it and the height of a row of the bill tree;
+// the toolbar buttons of the page and of its neighbour; the title strip's text;
 // the capture buttons over a bill's invoice list and places in the dialogs they open.
 
 #include <QPoint>
@@ -14,6 +15,11 @@ inline const QPoint kFirstBill(370, 262);
 inline constexpr int kBillRowHeight = 26;
 // Where the bills of the first month appear when it is opened.
 inline const QRect kBillsUnderFirstMonth(kFirstMonthExpander.x() - 20, kFirstMonthExpander.y() + 13, 300, 4 * kBillRowHeight);
+// The toolbar buttons of the cashier's 我的报销单 and of the page beside it, 用户管理.
+inline const QPoint kMyReimburseButton(66, 78);
+inline const QPoint kUserManageButton(188, 78);
+// The title strip's text over the right-hand panes (the state stamp beside it left out).
+inline const QRect kTitleText(700, 128, 700, 58);
 // The id of the second company in the demo set.
 inline constexpr int kSecondCompanyId = 103;
 

@@ -121,12 +121,26 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     EXPECT_EQ(review->CheckResult(), check);
     EXPECT_EQ(review->QueryList(), nullptr);
 
-    // Leaving hides the stamp in the bill layout only; entering reloads into the query layout.
+    // Leaving hides the stamp in the bill layout only; entering shows it, and the bill chosen
+    // before is chosen and shown again.
     review->LeavePage();
     EXPECT_FALSE(review->Title()->FloatingImageShown());
     review->EnterPage();
     waitForReviewLoads();
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    EXPECT_EQ(rnav()->m_treeBill->currentItem(), rmonth(QStringLiteral("2024-5"))->child(0));
+    EXPECT_EQ(review->Title()->TitleText(), rmonth(QStringLiteral("2024-5"))->child(0)->text(0));
+    EXPECT_TRUE(review->Title()->FloatingImageShown());
+
+    // A month chosen stays chosen, in the query layout, where leaving keeps the stamp.
+    Click(rnav()->m_treeBill, rmonth(QStringLiteral("2024-6")));
+    waitForReviewLoads();
+    review->LeavePage();
+    review->EnterPage();
+    waitForReviewLoads();
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+    EXPECT_EQ(rnav()->m_treeBill->currentItem(), rmonth(QStringLiteral("2024-6")));
+    EXPECT_EQ(lastSent("/agent/bill/getBill", "month"), "6");
     EXPECT_TRUE(review->Title()->FloatingImageShown());
     review->LeavePage();
     EXPECT_TRUE(review->Title()->FloatingImageShown());

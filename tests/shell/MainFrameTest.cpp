@@ -12,6 +12,7 @@
 #include "support/Waits.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
 #include <QTest>
@@ -172,6 +173,37 @@ TEST_F(MainFrameTest, TheSwitcherCreatesEachPageOnceAndTellsTheWorkAreasInOrder)
     EXPECT_EQ(frame->page(2), nullptr);
     for (int number : {3, 4, 6})
         EXPECT_FALSE(frame->page(number)->isVisible());
+}
+
+TEST_F(MainFrameTest, APageShownAgainGivesTheKeyboardBackToTheControlThatHadItBeforeTheToolbarTookIt)
+{
+    for (int number : {PageMyReimburse, PageUserManage}) {
+        PageRegistry::Instance().add(number, [](const PageContext& context) -> QWidget* {
+            auto* page = new QWidget(context.parent);
+            new QLineEdit(page);
+            (new QLineEdit(page))->setObjectName(QStringLiteral("second"));
+            return page;
+        });
+    }
+    theCurrentUser.userRole = QStringLiteral("出纳权限");
+    auto frame = makeFrame();  // opens 我的报销单
+    auto* second = frame->page(PageMyReimburse)->findChild<QLineEdit*>(QStringLiteral("second"));
+    ASSERT_NE(second, nullptr);
+    frame->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return frame->isActiveWindow(); }));
+    second->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return second->hasFocus(); }));
+
+    // Each toolbar button keeps the keyboard after its click, before the page it brings shows.
+    CViewToolBar* bar = frame->toolbar();
+    for (int round = 0; round < 2; ++round) {
+        for (auto id : {CViewToolBar::ButtonUserManage, CViewToolBar::ButtonMyReimburse}) {
+            QTest::mouseClick(bar->button(id), Qt::LeftButton);
+            QApplication::processEvents();
+        }
+    }
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return second->hasFocus(); }))
+        << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)

@@ -17,6 +17,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,7 +66,10 @@ protected:
             std::string answer;
             int delay = 0;
             {
-                const std::lock_guard<std::mutex> lock(m_billsMutex);
+                std::unique_lock<std::mutex> lock(m_billsMutex);
+                if (m_holdingBills && m_billsPassingHold-- <= 0)
+                    m_billsReleased.wait_for(lock, std::chrono::milliseconds(testsupport::kPatientMs),
+                                             [this] { return !m_holdingBills; });
                 const std::string key = request.text("year").value_or("") + "-" + request.text("month").value_or("");
                 const auto found = m_bills.find(key);
                 answer = found == m_bills.end() ? "[]" : found->second;
@@ -78,6 +82,7 @@ protected:
     }
     void TearDown() override
     {
+        releaseBills();
         area.reset();
         ReimburseFixture::TearDown();
     }
@@ -109,6 +114,19 @@ protected:
     {
         const std::lock_guard<std::mutex> lock(m_billsMutex);
         m_delayMs = ms;
+    }
+    // The next `passing` month-bill requests are answered; those after them wait for releaseBills().
+    void holdBillsAfter(int passing)
+    {
+        const std::lock_guard<std::mutex> lock(m_billsMutex);
+        m_holdingBills = true;
+        m_billsPassingHold = passing;
+    }
+    void releaseBills()
+    {
+        const std::lock_guard<std::mutex> lock(m_billsMutex);
+        m_holdingBills = false;
+        m_billsReleased.notify_all();
     }
 
     // Builds the work area as the switcher does at the first showing of the page.
@@ -201,6 +219,9 @@ private:
     std::mutex m_billsMutex;
     std::map<std::string, std::string> m_bills;
     int m_delayMs = 0;
+    bool m_holdingBills = false;
+    int m_billsPassingHold = 0;
+    std::condition_variable m_billsReleased;
 
 protected:
     std::atomic<bool> m_failBills{false};

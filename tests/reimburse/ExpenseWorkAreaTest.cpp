@@ -219,19 +219,21 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
     setBills("2024-5", "[" + BillJson(21, "a5", 1) + "," + BillJson(22, "b5", 1) + "," + BillJson(23, "c5", 1) + "," +
                            BillJson(24, "d5", 2) + "," + BillJson(25, "e5", 3) + "," + BillJson(26, "f5", 3) + "]");
     open();
-    delayBills(300);
+    // The query list's request is answered; the worker's waits until released.
+    holdBillsAfter(1);
     const size_t before = requests("/agent/bill/getBill");
     nav()->m_nSelectBillId = 22;
     Click(nav()->m_treeBill, month("2024-5"));
-    // The query list's request was answered; the worker's is still on its way.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/getBill") == before + 2; }));
     EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{CViewExpenseTree::kLoadingText});
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-5")], 1);
     EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 6);
     // Asked again while it loads: nothing at all.
     nav()->LoadSelection(true);
-    EXPECT_EQ(requests("/agent/bill/getBill"), before + 1);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(requests("/agent/bill/getBill"), before + 2);
 
-    delayBills(0);
+    releaseBills();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
     EXPECT_EQ(ChildTexts(month("2024-5")), (QStringList{"c5", "b5", "a5", "d5", "f5", "e5"}));
     EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b5"));

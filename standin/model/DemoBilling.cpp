@@ -731,8 +731,9 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
 }
 
 // A client company's bills are its own people's: a bill the agency's staff filed for the company
-// names one of the company's staff as its reimburser (in turns) and, where it carries payee data,
-// pays that person. Who entered the bill stays, so it stays among that person's bills.
+// names one of the company's staff as its reimburser (in turns) and pays that person, drafts
+// included: a draft without payee data would show the signed-in agency employee as its payee.
+// Who entered the bill stays, so it stays among that person's bills.
 void NameCompanyStaffAsReimbursers(ModelData& data)
 {
     const auto signsIn = [](const User& user) {
@@ -755,11 +756,9 @@ void NameCompanyStaffAsReimbursers(ModelData& data)
         bill->userName = person.name;
         const Department* department = data.companies.department(person.depId);
         if (department) bill->department = department->name;
-        if (!bill->payee.empty()) {
-            bill->payee = person.payee;
-            bill->openingBank = person.openingBank;
-            bill->accountNo = person.accountNo;
-        }
+        bill->payee = person.payee;
+        bill->openingBank = person.openingBank;
+        bill->accountNo = person.accountNo;
     }
 }
 

@@ -95,13 +95,15 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     EXPECT_EQ(lastSent("/agent/bill/createdBill", "month"), std::to_string(QDate::currentDate().month()));
     screenshot(QStringLiteral("my-reimburse-submit-created.png"));
 
-    // The draft of the second company: 提交 with the cashier's own bank data, no cell touched.
+    // The draft of the second company: 提交 with the payee it names, no cell touched.
     clickAt(kSecondCompany.x(), kSecondCompany.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return lastSent("/agent/bill/getBill", "orgId") == std::to_string(kSecondCompanyId); }));
     ASSERT_TRUE(openFirstMonth()) << "the month did not open";
     const int bid = openBill(0);
     ASSERT_NE(bid, 0);
     ASSERT_EQ(bill(bid).state, standin::model::kNotSubmitted);
+    const std::string payee = bill(bid).payee;
+    ASSERT_FALSE(payee.empty());
     const size_t monthReads = count("/agent/bill/getBill");
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return bill(bid).state == standin::model::kWaiting; }))
@@ -109,7 +111,7 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCreatesABillThenSubmitsAndWithdrawsHisD
     // The navigator reads the month again and shows the submitted bill.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") > monthReads; }));
     EXPECT_EQ(lastSent("/agent/bill/submitBill", "bid"), std::to_string(bid));
-    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "赵磊");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), payee);
     EXPECT_FALSE(lastSent("/agent/bill/submitBill", "accountNo").empty());
     screenshot(QStringLiteral("my-reimburse-submit-submitted.png"));
 

@@ -111,6 +111,13 @@ TEST_F(DemoBillSubmissionTest, ThePrintedBillStatesTheFormsFiguresAndPayee)
         SCOPED_TRACE("bill type " + std::to_string(type));
         const standin::model::Bill bill = draft(type);
         ASSERT_GT(bill.bid, 0);
+        // A draft without payee data: the form and the printout both fill in the signed-in user's.
+        server.context().model.write([&](standin::model::ModelData& data) {
+            standin::model::Bill* stored = data.bills.find(bill.bid);
+            stored->payee.clear();
+            stored->openingBank.clear();
+            stored->accountNo.clear();
+        });
         CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
         ASSERT_NE(form, nullptr);
         const ReimbBillInfo shown = form->MainPage()->GetBill();

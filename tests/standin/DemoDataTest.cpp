@@ -533,7 +533,9 @@ TEST_F(DemoDataTest, EveryBillIsForOneOfItsCompanysOwnPeopleAndOnlyTheyAreOffere
             ASSERT_NE(reimburser, nullptr);
             EXPECT_EQ(reimburser->orgId, bill->orgId) << reimburser->name;
             EXPECT_EQ(bill->userName, reimburser->name);
-            if (!bill->payee.empty()) {
+            // A bill pays its reimburser; only a draft its reimburser entered may leave the payee to
+            // the form, which fills in the signed-in user's.
+            if (bill->subId != bill->uid || !bill->payee.empty()) {
                 EXPECT_EQ(bill->payee, reimburser->payee);
                 EXPECT_EQ(bill->accountNo, reimburser->accountNo);
             }

@@ -181,6 +181,18 @@ protected:
             return bill ? bill->state : 0;
         });
     }
+    // 打印 of the form's bill, answering the choice of tables with the bill table and, if asked,
+    // 报销明细表.
+    static void printBill(CViewExpenseShowTable& form, bool withDetailTable)
+    {
+        int listed = 0;
+        reimbtest::AnswerPrintChoice(&listed, [withDetailTable](CDlgReimbursePrint& choice) {
+            choice.BillTableBox()->setChecked(true);
+            choice.DetailTableBox()->setChecked(withDetailTable);
+            choice.OkButton()->click();
+        });
+        form.PrintBill();
+    }
     // Lets what a command posted to the navigator start, then its month loads end.
     void settle()
     {

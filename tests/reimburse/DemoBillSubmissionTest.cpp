@@ -128,13 +128,7 @@ TEST_F(DemoBillSubmissionTest, ThePrintedBillStatesTheFormsFiguresAndPayee)
             type == standin::model::kTravelBill ? shown.totalAcount : QString::asprintf("%.2f", formTotal);
         ASSERT_EQ(shown.payee, QStringLiteral("赵磊")) << "the form shows no payee to compare";
 
-        int listed = 0;
-        reimbtest::AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) {
-            choice.BillTableBox()->setChecked(true);
-            choice.DetailTableBox()->setChecked(false);
-            choice.OkButton()->click();
-        });
-        form->PrintBill();
+        printBill(*form, false);
         EXPECT_EQ(testsupport::RenderedPages(printed).size(), 1u);
         const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
         ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";

@@ -101,13 +101,7 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         }
 
         // The printed bill and 报销明细表.
-        int listed = 0;
-        reimbtest::AnswerPrintChoice(&listed, [](CDlgReimbursePrint& choice) {
-            choice.BillTableBox()->setChecked(true);
-            choice.DetailTableBox()->setChecked(true);
-            choice.OkButton()->click();
-        });
-        form->PrintBill();
+        printBill(*form, true);
         const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
         ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
         const std::vector<QStringList> billPage = PageLines(pdf->bytes, 0);

@@ -1,6 +1,7 @@
 // Figures of one bill wherever the program shows them, on both bill pages: the demo cashier's
 // bills read from the query list, the form, the printout and the exports of "我的报销单", then,
-// once submitted, from the query list, the form and the detail table of "报销单审核".
+// once submitted, from the query list, the form and the detail table of "报销单审核", and once
+// passed or rejected, from "我的报销单" again.
 
 #include "reimburse/DemoBillFixture.h"
 
@@ -180,6 +181,31 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
             << "the reviewer's 报销明细表 and the author's disagree";
     }
     review.stopJobs();
+
+    // Decided, the bills state the same figures to their author: the general one passed, the
+    // travel one rejected as a whole, as the reviewer's decision pane sends them.
+    for (const auto& [bill, figures, invoiceSum] : submitted) {
+        QString message;
+        const int code = bill.type == standin::model::kGeneralBill
+                             ? theWebClient.DoPass(bill.bid, theCurrentUser.uid, theCurrentUser.name, 0, message)
+                             : theWebClient.DoReject(bill.bid, QStringLiteral("[]"),
+                                                     QStringLiteral(R"({"bill":"发票不全"})"), theCurrentUser.uid,
+                                                     theCurrentUser.name, 0, message);
+        ASSERT_EQ(code, 0) << Text(message);
+    }
+    signIn(admintest::kCashier);
+    openArea();
+    for (const auto& [bill, figures, invoiceSum] : submitted) {
+        SCOPED_TRACE("decided bill type " + std::to_string(bill.type));
+        ASSERT_EQ(stateOf(bill.bid), bill.type == standin::model::kGeneralBill ? 4 : 3);
+        EXPECT_EQ(listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill), figures)
+            << "the decided bill's row in the query list and its form before disagree";
+        CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(FormFigures(*form->MainPage()), figures) << "the decided bill's form and its form before disagree";
+        EXPECT_EQ(Text(DetailTotals(*form->DetailPage()).value(1)), Text(invoiceSum))
+            << "the decided bill's 报销明细表 and its 报销明细表 before disagree";
+    }
 }
 
 }  // namespace

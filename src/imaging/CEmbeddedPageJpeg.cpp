@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,60 +130,6 @@ private:
     QSize m_imageSize;
 };
 
-// The JPEG data a stream of DCT-coded picture data is decoded from, as the file holds them; empty
-// for other streams.
-QByteArray JpegDataOf(Stream* str)
-{
-    if (!str || str->getKind() != strDCT || !str->getNextStream())
-        return {};
-    Stream* stored = str->getNextStream();
-    stored->reset();
-    const std::vector<unsigned char> bytes = stored->toUnsignedChars(1 << 20, 1 << 20);
-    stored->close();
-    return QByteArray(reinterpret_cast<const char*>(bytes.data()), qsizetype(bytes.size()));
-}
-
-// Goes through a page's content as a renderer would, drawing nothing, and keeps the data of every
-// JPEG picture drawn, masked or not.
-class JpegCollector : public OutputDev {
-public:
-    bool upsideDown() override { return true; }
-    bool useDrawChar() override { return false; }
-    bool interpretType3Chars() override { return false; }
-
-    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool interpolate,
-                   const int* maskColors, bool inlineImg) override
-    {
-        // An inline picture's data run on in the page's content: the base class reads past them.
-        if (inlineImg)
-            OutputDev::drawImage(state, ref, str, width, height, colorMap, interpolate, maskColors, inlineImg);
-        else
-            keep(str);
-    }
-    void drawMaskedImage(GfxState*, Object*, Stream* str, int, int, GfxImageColorMap*, bool, Stream* mask, int, int, bool,
-                         bool) override
-    {
-        keep(str);
-        keep(mask);
-    }
-    void drawSoftMaskedImage(GfxState*, Object*, Stream* str, int, int, GfxImageColorMap*, bool, Stream* mask, int, int,
-                             GfxImageColorMap*, bool) override
-    {
-        keep(str);
-        keep(mask);
-    }
-
-    std::vector<QByteArray> jpegs;
-
-private:
-    void keep(Stream* str)
-    {
-        QByteArray jpeg = JpegDataOf(str);
-        if (!jpeg.isEmpty())
-            jpegs.push_back(std::move(jpeg));
-    }
-};
-
 int Word(const QByteArray& data, qsizetype at)
 {
     return (uchar(data[at]) << 8) | uchar(data[at + 1]);
@@ -268,13 +215,4 @@ QByteArray CEmbeddedPageJpeg::Find(PDFDoc& document, int page, QSize pixelSize, 
     if (finder.imageSize() != pixelSize)
         return {};
     return WithDensity(finder.jpeg(), pixelSize, dpi);
-}
-
-std::vector<QByteArray> CEmbeddedPageJpeg::EveryJpeg(PDFDoc& document, int page)
-{
-    if (!document.isOk() || page < 1 || page > document.getNumPages())
-        return {};
-    JpegCollector collector;
-    document.displayPage(&collector, page, kPointsPerInch, kPointsPerInch, 0, false, true, false);
-    return std::move(collector.jpegs);
 }

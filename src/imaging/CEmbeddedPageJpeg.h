@@ -7,8 +7,6 @@
 #include <QSize>
 #include <QString>
 
-#include <vector>
-
 class PDFDoc;
 
 class CEmbeddedPageJpeg {
@@ -21,10 +19,6 @@ public:
     static QByteArray Find(const QString& pdfPath, int page, QSize pixelSize, int dpi);
     // The same for a page of a document already open (Poppler's own reader).
     static QByteArray Find(PDFDoc& document, int page, QSize pixelSize, int dpi);
-
-    // The JPEG data of every picture page (1-based) draws, whatever its size and colours, as the
-    // file holds them; none for a page that is not there.
-    static std::vector<QByteArray> EveryJpeg(PDFDoc& document, int page);
 
     // The JPEG data with its density set to dpi (JFIF marker written or added); empty when the
     // data is not a JPEG of three 8-bit components and pixelSize, or when it carries an Adobe

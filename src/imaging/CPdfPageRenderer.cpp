@@ -5,6 +5,7 @@
 #include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CJpegLoader.h"
 #include "imaging/CRawImage.h"
+#include "imaging/PdfPagePictureCheck.h"
 
 #include <QImage>
 #include <QPainter>
@@ -137,15 +138,12 @@ ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& 
     return ScannedJpeg::Kept;
 }
 
-// Whether every JPEG the page draws holds its picture whole: Poppler draws a damaged one with
-// the rows it lacks left blank.
-bool PageJpegsWhole(PDFDoc& document, int page)
+// The check of an open document's page pictures, which may ask of each page as much drawing
+// as the file's size allows.
+PdfPagePictureCheck PictureCheckOf(PDFDoc& document)
 {
-    for (const QByteArray& jpeg : CEmbeddedPageJpeg::EveryJpeg(document, page))
-        if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
-            == CJpegLoader::Verdict::Damaged)
-            return false;
-    return true;
+    BaseStream* file = document.getBaseStream();
+    return PdfPagePictureCheck(document, file ? qint64(file->getLength()) : 0);
 }
 
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG.
@@ -221,7 +219,9 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
                                                                  : ScannedJpeg::NotOne;
     if (scan == ScannedJpeg::Damaged || scan == ScannedJpeg::NotWritten)
         return 0;
-    if (scan == ScannedJpeg::NotOne && (!PageJpegsWhole(document, page) || !RenderAndSave(document, page, size, imagePath)))
+    // Poppler draws a damaged picture with what it lacks left blank, and a page drawing one
+    // picture through nested forms for as long as it asks.
+    if (scan == ScannedJpeg::NotOne && (!PictureCheckOf(document).PageWhole(page) || !RenderAndSave(document, page, size, imagePath)))
         return 0;
     pageCount = count;
     return 1;
@@ -241,8 +241,9 @@ bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath)
     PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
     if (!document.isOk())
         return false;
+    PdfPagePictureCheck check = PictureCheckOf(document);
     for (int page = 1; page <= document.getNumPages(); ++page)
-        if (!PageJpegsWhole(document, page))
+        if (!check.PageWhole(page))
             return false;
     return true;
 }

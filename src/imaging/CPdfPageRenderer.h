@@ -26,14 +26,15 @@ public:
     // 1 when the document was read to the end: pageCount holds its page count (0 for a file that
     // is not a readable PDF) and, when page (1-based) exists, the page is written to imagePath.
     // 0 when the page could not be rendered or its picture could not be written (a full disk, a
-    // folder gone), also when a JPEG picture on it does not hold every row; pageCount is then
-    // untouched.
+    // folder gone), also when a picture on it does not hold every row or the page asks for more
+    // drawing than the file can hold; pageCount is then untouched.
     static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
 
     // Whether the file opens as a PDF, unlocked, with at least one page.
     static bool OpensWithPages(const QString& pdfPath);
-    // Whether every JPEG picture on every page holds its picture whole, whatever its size and
-    // colours; false also when the file does not open.
+    // Whether every picture on every page holds its picture whole, whatever its encoding, size
+    // and colours, and no page asks for more drawing than a file of its size can hold; false
+    // also when the file does not open.
     static bool PagePicturesWhole(const QString& pdfPath);
 
     // The same rendering from bytes in memory, at any resolution, without saving.

@@ -1,0 +1,240 @@
+#include "imaging/PdfPagePictureCheck.h"
+
+#include "imaging/CJpegLoader.h"
+
+#include <GfxState.h>
+#include <GlobalParams.h>
+#include <OutputDev.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <Stream.h>
+
+#include <QByteArray>
+
+#include <limits>
+#include <vector>
+
+namespace {
+
+constexpr double kPointsPerInch = 72.0;
+
+// Poppler tells of damage it met while decoding (a flate stream cut short, a JBIG2 segment
+// running past its data, a JPEG 2000 codestream ending early) only through its message
+// function, on the thread that met it. A message on a thread while a picture of it is read
+// counts against that picture.
+thread_local int* t_messagesWhileReading = nullptr;
+
+void CountPopplerMessage(ErrorCategory, Goffset, const char*)
+{
+    if (t_messagesWhileReading)
+        ++*t_messagesWhileReading;
+}
+
+// Counts Poppler's messages on this thread while it lives.
+class MessagesWhileReading {
+public:
+    MessagesWhileReading() : m_outer(t_messagesWhileReading) { t_messagesWhileReading = &m_count; }
+    ~MessagesWhileReading() { t_messagesWhileReading = m_outer; }
+    MessagesWhileReading(const MessagesWhileReading&) = delete;
+    MessagesWhileReading& operator=(const MessagesWhileReading&) = delete;
+
+    bool any() const { return m_count > 0; }
+
+private:
+    int* m_outer;
+    int m_count = 0;
+};
+
+// The JPEG data a DCT-coded picture is decoded from, read through whatever filters lie before
+// the DCT one; empty when they run past limit bytes (a picture holds no more than a few bytes a
+// pixel, and a flate layer must not make the check hold more).
+QByteArray JpegDataOf(Stream* str, qint64 limit)
+{
+    Stream* stored = str->getNextStream();
+    if (!stored)
+        return {};
+    QByteArray jpeg;
+    stored->reset();
+    std::vector<unsigned char> piece(1 << 16);
+    for (;;) {
+        const int got = stored->doGetChars(int(piece.size()), piece.data());
+        if (got <= 0)
+            break;
+        if (jpeg.size() + got > limit) {
+            jpeg.clear();
+            break;
+        }
+        jpeg.append(reinterpret_cast<const char*>(piece.data()), got);
+    }
+    stored->close();
+    return jpeg;
+}
+
+// Whether a picture's data decode to all of its rows with no word of damage from the decoder,
+// read through in pieces and kept nowhere.
+bool DecodesWhole(Stream* str, int width, int height, int components, int bits)
+{
+    if (width <= 0 || height <= 0 || components <= 0 || bits <= 0)
+        return false;
+    const qint64 rowBytes = (qint64(width) * components * bits + 7) / 8;
+    const qint64 wanted = rowBytes * height;
+    MessagesWhileReading messages;
+    str->reset();
+    std::vector<unsigned char> piece(1 << 16);
+    qint64 read = 0;
+    while (read < wanted && !messages.any()) {
+        const int ask = int(std::min<qint64>(qint64(piece.size()), wanted - read));
+        const int got = str->doGetChars(ask, piece.data());
+        if (got <= 0)
+            break;
+        read += got;
+    }
+    str->close();
+    return read == wanted && !messages.any();
+}
+
+// Whether a JPEG picture is whole: its data are read by the program's own JPEG check, which
+// tells a cut or garbled file (Poppler's decoder fills what is missing without a word). Inline
+// JPEG data run on in the page's content, so those are read through Poppler's decoder.
+bool JpegWhole(Stream* str, int width, int height, int components, bool inlineImg)
+{
+    if (inlineImg)
+        return DecodesWhole(str, width, height, components, 8);
+    const qint64 limit = qint64(width) * height * qMax(components, 1) * 4 + (qint64(1) << 20);
+    const QByteArray jpeg = JpegDataOf(str, limit);
+    return !jpeg.isEmpty()
+        && CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
+        != CJpegLoader::Verdict::Damaged;
+}
+
+// Goes through a page's content as a renderer would, drawing nothing: reads each picture object
+// the first time it is drawn, counts what drawing it again and the page's operators cost, and
+// stops at the first damaged picture or once the page has asked for more than it may.
+class PictureChecker : public OutputDev {
+public:
+    PictureChecker(std::set<std::pair<int, int>>& checked, qint64 allowance) : m_checked(checked), m_allowance(allowance) {}
+
+    bool upsideDown() override { return true; }
+    bool useDrawChar() override { return false; }
+    bool interpretType3Chars() override { return false; }
+
+    bool refused() const { return m_refused; }
+
+    // Called by the interpreter every 11 operators or so, at every level of nested forms.
+    static bool Stop(void* checker)
+    {
+        auto* self = static_cast<PictureChecker*>(checker);
+        self->charge(11 * PdfPagePictureCheck::kOperatorCost);
+        return self->m_refused;
+    }
+
+    void drawImageMask(GfxState*, Object* ref, Stream* str, int width, int height, bool, bool, bool inlineImg) override
+    {
+        picture(ObjectOf(ref), str, width, height, 1, 1, inlineImg);
+    }
+    void setSoftMaskFromImageMask(GfxState*, Object* ref, Stream* str, int width, int height, bool, bool inlineImg, double*) override
+    {
+        picture(ObjectOf(ref), str, width, height, 1, 1, inlineImg);
+    }
+    void drawImage(GfxState*, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, const int*,
+                   bool inlineImg) override
+    {
+        picture(ObjectOf(ref), str, width, height, colorMap ? colorMap->getNumPixelComps() : 0, colorMap ? colorMap->getBits() : 0,
+                inlineImg);
+    }
+    void drawMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, Stream* mask,
+                         int maskWidth, int maskHeight, bool, bool) override
+    {
+        picture(ObjectOf(ref), str, width, height, colorMap ? colorMap->getNumPixelComps() : 0, colorMap ? colorMap->getBits() : 0,
+                false);
+        picture(EntryOf(str, "Mask"), mask, maskWidth, maskHeight, 1, 1, false);
+    }
+    void drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool,
+                             Stream* mask, int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap, bool) override
+    {
+        picture(ObjectOf(ref), str, width, height, colorMap ? colorMap->getNumPixelComps() : 0, colorMap ? colorMap->getBits() : 0,
+                false);
+        picture(EntryOf(str, "SMask"), mask, maskWidth, maskHeight, maskColorMap ? maskColorMap->getNumPixelComps() : 0,
+                maskColorMap ? maskColorMap->getBits() : 0, false);
+    }
+
+private:
+    using Key = std::pair<int, int>;
+    static constexpr Key kNoObject{-1, -1};
+
+    static Key ObjectOf(const Object* ref)
+    {
+        if (!ref || !ref->isRef())
+            return kNoObject;
+        return {ref->getRefNum(), ref->getRefGen()};
+    }
+    // The object a picture's mask entry names.
+    static Key EntryOf(Stream* str, const char* key)
+    {
+        Dict* dict = str ? str->getDict() : nullptr;
+        if (!dict)
+            return kNoObject;
+        const Object& entry = dict->lookupNF(key);
+        return ObjectOf(&entry);
+    }
+
+    void charge(qint64 cost)
+    {
+        m_spent += cost;
+        if (m_spent > m_allowance)
+            m_refused = true;
+    }
+
+    // A picture object is read when first drawn; drawn again it costs its pixels. A picture of
+    // no object (inline ones, and any the file does not name) is read and charged at every draw.
+    void picture(Key key, Stream* str, int width, int height, int components, int bits, bool inlineImg)
+    {
+        if (m_refused)
+            return;
+        const bool named = !inlineImg && key != kNoObject;
+        if (!named || m_checked.count(key)) {
+            charge(qint64(qMax(width, 0)) * qMax(height, 0));
+            if (named || m_refused)
+                return;
+        }
+        if (!str || !Whole(str, width, height, components, bits, inlineImg)) {
+            m_refused = true;
+            return;
+        }
+        if (named)
+            m_checked.insert(key);
+    }
+
+    static bool Whole(Stream* str, int width, int height, int components, int bits, bool inlineImg)
+    {
+        if (str->getKind() == strDCT)
+            return JpegWhole(str, width, height, components, inlineImg);
+        return DecodesWhole(str, width, height, components, bits);
+    }
+
+    std::set<Key>& m_checked;
+    qint64 m_allowance;
+    qint64 m_spent = 0;
+    bool m_refused = false;
+};
+
+}  // namespace
+
+PdfPagePictureCheck::PdfPagePictureCheck(PDFDoc& document, qint64 fileSize)
+    : m_document(document)
+    , m_allowance(kFreeDrawing + qMin(qMax(fileSize, qint64(0)), std::numeric_limits<qint64>::max() / (2 * kDrawingPerFileByte)) * kDrawingPerFileByte)
+{
+}
+
+bool PdfPagePictureCheck::PageWhole(int page)
+{
+    if (!m_document.isOk() || page < 1 || page > m_document.getNumPages())
+        return false;
+    // Poppler's messages go to one function for the whole process; this one counts them for the
+    // thread reading a picture and drops the rest, as every caller here wants.
+    const GlobalParamsIniter popplerSettings(CountPopplerMessage);
+    setErrorCallback(CountPopplerMessage);
+    PictureChecker checker(m_checked, m_allowance);
+    m_document.displayPage(&checker, page, kPointsPerInch, kPointsPerInch, 0, false, true, false, PictureChecker::Stop, &checker);
+    return !checker.refused();
+}

@@ -5,6 +5,11 @@
 #include "platform/ZipArchive.h"
 
 #include <QBuffer>
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QSet>
 #include <QImageReader>
 #include <QXmlStreamReader>
 
@@ -19,35 +24,111 @@ bool DocumentFileCheck::Opens(const QString& path)
 
 namespace {
 
-// Whether a member of an OFD package reads as the program reads it: XML to its end, a picture
-// decoded whole (a cut JPEG is drawn with its lower rows blank). Other members are data of
-// their own kinds (fonts, signatures) and need only inflate whole.
-bool MemberReadable(const QString& member, const QByteArray& bytes, QString& error)
+// Whether a member's name is a picture's: an OFD package's pictures keep their format's ending.
+bool NamedAsPicture(const QString& member)
 {
-    if (member.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive)) {
-        QXmlStreamReader xml(bytes);
-        while (!xml.atEnd())
-            xml.readNext();
-        if (xml.hasError())
-            error = QStringLiteral("%1: %2").arg(member, xml.errorString());
-        return !xml.hasError();
+    static const QStringList kEndings = {QStringLiteral(".jpg"), QStringLiteral(".jpeg"), QStringLiteral(".jpe"), QStringLiteral(".png"),
+                                         QStringLiteral(".bmp"), QStringLiteral(".gif"), QStringLiteral(".tif"), QStringLiteral(".tiff")};
+    for (const QString& ending : kEndings)
+        if (member.endsWith(ending, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// A member's path as the package names it, for comparing: without a leading slash, "." and ".."
+// resolved, in lower case (member names compare without regard to case).
+QString PackagePath(const QString& path)
+{
+    QString clean = QDir::cleanPath(path);
+    while (clean.startsWith(u'/'))
+        clean.remove(0, 1);
+    return clean.toLower();
+}
+
+// Reads an XML member to its end and notes the picture files its resources declare: a
+// resource file's multimedia of the image type names its file (MediaFile) relative to the
+// resource file's base folder (BaseLoc), itself relative to the resource file's folder unless it
+// starts at the package's root.
+bool ReadXmlMember(const QString& member, const QByteArray& bytes, QSet<QString>& declaredPictures, QString& error)
+{
+    const QString folder = QFileInfo(member).path();
+    QString base = folder;
+    bool inImage = false;
+    QXmlStreamReader xml(bytes);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement()) {
+            const QStringView name = xml.name();
+            if (name == QLatin1String("Res")) {
+                const QString baseLoc = xml.attributes().value(QLatin1String("BaseLoc")).toString();
+                base = baseLoc.startsWith(u'/') ? baseLoc : folder + u'/' + baseLoc;
+            } else if (name == QLatin1String("MultiMedia")) {
+                inImage = xml.attributes().value(QLatin1String("Type")).compare(QLatin1String("Image"), Qt::CaseInsensitive) == 0;
+            } else if (name == QLatin1String("MediaFile") && inImage) {
+                const QString file = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                if (!file.isEmpty())
+                    declaredPictures.insert(PackagePath(file.startsWith(u'/') ? file : base + u'/' + file));
+            }
+        } else if (xml.isEndElement() && xml.name() == QLatin1String("MultiMedia")) {
+            inImage = false;
+        }
     }
+    if (xml.hasError())
+        error = QStringLiteral("%1: %2").arg(member, xml.errorString());
+    return !xml.hasError();
+}
+
+// Whether a picture member decodes whole as the viewer decodes it (a cut JPEG is drawn with its
+// lower rows blank). Formats the viewer does not show are not judged.
+bool PictureWhole(const QString& member, const QByteArray& bytes, QString& error)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     const QByteArray format = QImageReader::imageFormat(&buffer);
-    if (format.isEmpty())
-        return true;
-    if (format == "jpeg") {
-        if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()))
-            != CJpegLoader::Verdict::Damaged)
-            return true;
-    } else if (!QImageReader(&buffer, format).read().isNull()) {
+    bool whole = true;
+    if (format == "jpeg")
+        whole = CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()))
+            != CJpegLoader::Verdict::Damaged;
+    else if (format == "png" || format == "bmp" || format == "gif" || format == "tiff")
+        whole = !QImageReader(&buffer, format).read().isNull();
+    if (!whole)
+        error = QStringLiteral("%1: damaged picture").arg(member);
+    return whole;
+}
+
+// Judges each member by what it is in the package, never by guessing from its content (an XML
+// attachment or gzip data is not an SVG picture): XML members read to their end, pictures -
+// members named as one or declared as one by the resources - decode whole. Every other member
+// (fonts, signatures, attachments) need only inflate whole, which the package checks itself.
+class OfdMemberCheck {
+public:
+    bool check(const QString& member, const QByteArray& bytes, QString& error)
+    {
+        if (member.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
+            return ReadXmlMember(member, bytes, m_declaredPictures, error);
+        if (NamedAsPicture(member))
+            return PictureWhole(member, bytes, error);
+        // Whether the resources declare it a picture may be read only later in the package.
+        m_undecided.insert(PackagePath(member), {member, bytes});
         return true;
     }
-    error = QStringLiteral("%1: damaged picture").arg(member);
-    return false;
-}
+
+    // The members declared as pictures by the resources, once every member was read.
+    bool declaredPicturesWhole(QString& error) const
+    {
+        for (auto it = m_undecided.cbegin(); it != m_undecided.cend(); ++it)
+            if (m_declaredPictures.contains(it.key()) && !PictureWhole(it->first, it->second, error))
+                return false;
+        return true;
+    }
+
+private:
+    QSet<QString> m_declaredPictures;
+    // Members neither XML nor named as pictures, by package path: within the package's
+    // inflation budget.
+    QHash<QString, QPair<QString, QByteArray>> m_undecided;
+};
 
 }  // namespace
 
@@ -55,8 +136,12 @@ bool DocumentFileCheck::OfdOpens(const QString& path)
 {
     platform::ZipArchive package(kOfdInflateBudget);
     QString error;
+    OfdMemberCheck members;
     // A page or picture whose data are damaged is as unreadable as a damaged main document, and
     // a zip's central directory, read at opening, tells nothing of its members' data.
     return package.open(path, error) && package.contains(QStringLiteral("OFD.xml"))
-        && package.readEveryMember(error, MemberReadable);
+        && package.readEveryMember(error, [&](const QString& member, const QByteArray& bytes, QString& reason) {
+               return members.check(member, bytes, reason);
+           })
+        && members.declaredPicturesWhole(error);
 }

@@ -6,11 +6,14 @@
 
 class DocumentFileCheck {
 public:
-    // True for a PDF that opens, unlocked, with at least one page, every JPEG picture of whose
-    // pages is whole as the viewer decodes it, whatever its size and colours; for an OFD package
+    // True for a PDF that opens, unlocked, with at least one page, every picture of whose pages
+    // is whole as the viewer decodes it, whatever its encoding, size and colours, and none of
+    // whose pages asks for more drawing than a file of its size can hold; for an OFD package
     // (a zip) that holds "OFD.xml", whose every member inflates whole, its CRC matching, whose
-    // every XML member reads as XML to its end and whose every picture member decodes as the
-    // viewer decodes it; and for any file not judged here.
+    // every XML member (named .xml) reads as XML to its end and whose every picture (a member
+    // named as a picture, or declared as an image by the document's resources) decodes as the
+    // viewer decodes it, other members (fonts, signatures, attachments) judged by nothing but
+    // their inflating; and for any file not judged here.
     static bool Opens(const QString& path);
 
     static bool OfdOpens(const QString& path);

@@ -1,0 +1,132 @@
+// The check an OFD package passes before it is uploaded as it is: its members judged by what
+// they are in the package.
+
+#include "imaging/DocumentFileCheck.h"
+#include "support/HandMadeXlsx.h"
+#include "support/ScannedPagePdf.h"
+#include "support/TestEnvironment.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+quint32 Crc32(const QByteArray& bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char byte : bytes) {
+        crc ^= uchar(byte);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The bytes as a gzip file: a header, the deflate data, their CRC and size.
+QByteArray Gzipped(const QByteArray& bytes)
+{
+    const QByteArray zlib = qCompress(bytes).mid(4);  // Qt's length prefix, then a zlib stream
+    QByteArray trailer(8, '\0');
+    qToLittleEndian(Crc32(bytes), trailer.data());
+    qToLittleEndian(quint32(bytes.size()), trailer.data() + 4);
+    return QByteArray("\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03", 10) + zlib.mid(2, zlib.size() - 6) + trailer;
+}
+
+QByteArray Png(int width, int height)
+{
+    QImage picture(width, height, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    return png;
+}
+
+const QByteArray kNamespace = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+
+// An invoice's OFD package as issuers write it: the main document, a page, the document's
+// resources declaring its seal picture (a file without an ending) and a font, a signature with
+// its signed value and seal, and attachments; the members given replace or add to these.
+QString OfdPackage(const QString& path, const QList<QPair<QString, QByteArray>>& changed = {})
+{
+    QList<QPair<QString, QByteArray>> members = {
+        {"OFD.xml", "<ofd:OFD " + kNamespace + "><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+                    "<ofd:Signatures>Doc_0/Signs/Signatures.xml</ofd:Signatures></ofd:DocBody></ofd:OFD>"},
+        {"Doc_0/Document.xml", "<ofd:Document " + kNamespace + "><ofd:CommonData><ofd:DocumentRes>DocumentRes.xml</ofd:DocumentRes>"
+                               "</ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages>"
+                               "<ofd:Attachments>Attachs/Attachments.xml</ofd:Attachments></ofd:Document>"},
+        {"Doc_0/Pages/Page_0/Content.xml", "<ofd:Page " + kNamespace + "><ofd:Content><ofd:Layer ID=\"2\"><ofd:ImageObject ID=\"3\" "
+                                           "ResourceID=\"5\" Boundary=\"0 0 40 40\" CTM=\"40 0 0 40 0 0\"/></ofd:Layer></ofd:Content></ofd:Page>"},
+        {"Doc_0/DocumentRes.xml", "<ofd:Res " + kNamespace + " BaseLoc=\"Res\"><ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\" "
+                                  "Format=\"PNG\"><ofd:MediaFile>image_5</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias>"
+                                  "<ofd:Fonts><ofd:Font ID=\"6\" FontName=\"Song\"><ofd:FontFile>font_6.ttf</ofd:FontFile></ofd:Font>"
+                                  "</ofd:Fonts></ofd:Res>"},
+        {"Doc_0/Res/image_5", Png(120, 80)},
+        {"Doc_0/Res/font_6.ttf", QByteArray("\x00\x01\x00\x00\x00\x0A\x00\x80\x00\x03", 10) + QByteArray(3000, '\x41')},
+        {"Doc_0/Signs/Signatures.xml", "<ofd:Signatures " + kNamespace + "><ofd:Signature ID=\"1\" BaseLoc=\"Sign_0/Signature.xml\"/>"
+                                       "</ofd:Signatures>"},
+        {"Doc_0/Signs/Sign_0/Signature.xml", "<ofd:Signature " + kNamespace + "><ofd:SignedInfo><ofd:Seal><ofd:BaseLoc>Seal.esl"
+                                             "</ofd:BaseLoc></ofd:Seal></ofd:SignedInfo><ofd:SignedValue>SignedValue.dat"
+                                             "</ofd:SignedValue></ofd:Signature>"},
+        {"Doc_0/Signs/Sign_0/SignedValue.dat", QByteArray("\x30\x82\x03\x1C\x06\x09\x2A\x86\x48\x86\xF7\x0D\x01\x07\x02", 15)
+                                                   + QByteArray(780, '\x5C')},
+        {"Doc_0/Signs/Sign_0/Seal.esl", QByteArray("\x30\x82\x10\x00\x30\x82", 6) + Png(60, 60)},
+        {"Doc_0/Attachs/Attachments.xml", "<ofd:Attachments " + kNamespace + "><ofd:Attachment ID=\"7\" Name=\"invoice\" Format=\"xml\">"
+                                          "<ofd:FileLoc>invoice.dat</ofd:FileLoc></ofd:Attachment></ofd:Attachments>"},
+    };
+    for (const auto& member : changed) {
+        bool replaced = false;
+        for (auto& existing : members)
+            if (existing.first == member.first) {
+                existing.second = member.second;
+                replaced = true;
+            }
+        if (!replaced)
+            members.push_back(member);
+    }
+    testsupport::HandMadeXlsx package;
+    for (const auto& [name, bytes] : members)
+        package.member(name, bytes);
+    EXPECT_TRUE(package.write(path));
+    return path;
+}
+
+}  // namespace
+
+// An OFD invoice with a signature, a font, an XML attachment under a name of its own and a gzip
+// member opens: none of them is a picture, whatever a picture reader would make of its content.
+// Pictures are judged as pictures, whether named as one or declared by the resources under a
+// name without an ending: cut, either is refused.
+TEST(OfdCheck, MembersAreJudgedByWhatThePackageSaysTheyAre)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("ofd-check"));
+    const QByteArray xmlAttachment = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Invoice><Total>128.00</Total></Invoice>";
+    const QByteArray png = Png(120, 80);
+    const QByteArray jpeg = testsupport::ScanJpeg(400, 600, 0);
+    struct Case {
+        const char* name;
+        QList<QPair<QString, QByteArray>> members;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"signed-with-font", {}, true},
+        {"xml-attachment", {{"Doc_0/Attachs/invoice.dat", xmlAttachment}}, true},
+        {"xml-attachment-no-ending", {{"Doc_0/Attachs/invoice", xmlAttachment}}, true},
+        {"gzip-member", {{"Doc_0/Attachs/data.gz", Gzipped(QByteArray("invoice data ").repeated(400))}}, true},
+        {"gzip-without-ending", {{"Doc_0/Attachs/archive", Gzipped(xmlAttachment)}}, true},
+        {"declared-jpeg", {{"Doc_0/Res/image_5", jpeg}}, true},
+        {"declared-picture-cut", {{"Doc_0/Res/image_5", jpeg.left(jpeg.size() / 2)}}, false},
+        {"named-picture-cut", {{"Doc_0/Res/stamp.png", png.left(png.size() / 2)}}, false},
+        {"xml-cut", {{"Doc_0/Attachs/Attachments.xml", xmlAttachment.left(40)}}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = OfdPackage(folder + "/" + c.name + ".ofd", c.members);
+        EXPECT_EQ(DocumentFileCheck::OfdOpens(path), c.opens);
+        EXPECT_EQ(DocumentFileCheck::Opens(path), c.opens);
+    }
+}

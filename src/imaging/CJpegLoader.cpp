@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -32,40 +33,6 @@ bool RefinesWhatWasNeverSent(const jpeg_decompress_struct& info, int component, 
     return info.progressive_mode && info.coef_bits && info.Ah > 0 && component >= 0 && component < info.num_components
         && coefficient >= info.Ss && coefficient <= info.Se && coefficient < DCTSIZE2
         && info.coef_bits[component][coefficient] < 0;
-}
-
-// The warnings by which the decoder says it had to make up what the file does not hold and went
-// on (grey rows, zeroed coefficients): bits needed beyond a segment's data (a cut file, also one
-// with an end marker put back), codes no table holds, a restart marker out of turn, refinement
-// of a band that was never sent. Bytes it skips between coded data and the next marker (fill
-// before a restart or the end marker, junk between scans) are outside the picture's data, and
-// warnings about what the file declares (an unknown JFIF version or Adobe transform) are not
-// about its data either.
-bool SaysDataMadeUp(const jpeg_decompress_struct& info, const jpeg_error_mgr& message)
-{
-    switch (message.msg_code) {
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_JPEG_EOF:
-        return true;
-    case JWRN_BOGUS_PROGRESSION:
-        return RefinesWhatWasNeverSent(info, message.msg_parm.i[0], message.msg_parm.i[1]);
-    default:
-        return false;
-    }
-}
-
-// A picture made up in part by the decoder is a failed read: the first such warning ends it.
-void StopAtDamage(j_common_ptr common, int level)
-{
-    if (level >= 0 || common->is_decompressor == FALSE)
-        return;
-    if (SaysDataMadeUp(*reinterpret_cast<j_decompress_ptr>(common), *common->err)) {
-        reinterpret_cast<DecodeErrors*>(common->err)->damaged = true;
-        JumpOut(common);
-    }
 }
 
 // Which components the scans read so far covered. A sequential file may give each component a
@@ -118,6 +85,12 @@ struct MemorySource {
     // Where the data gave out: the scan then read and the rows of it completed.
     int endScan = -1;
     JDIMENSION endRow = 0;
+
+    // Up to where the bytes the decoder skipped were accounted for.
+    size_t skipsAccounted = 0;
+    // Where each scan's coded data begin, once looked for.
+    bool scansFound = false;
+    std::vector<size_t> scanStarts;
 
     static MemorySource& Of(j_decompress_ptr info) { return *reinterpret_cast<MemorySource*>(info->src); }
 
@@ -180,6 +153,90 @@ struct MemorySource {
         endRow = info->input_iMCU_row;
     }
 
+    // Whether the bytes the decoder says it skipped, since it last said so, can all be fill. The
+    // decoder counts what it skips, not where: bytes left in its bit buffer at the end of a
+    // restart interval, then the bytes up to the next marker, so skipped bytes always run up to
+    // a marker. They are fill only when the runs of 0x00 and 0xFF right before the markers passed
+    // since then hold as many, counted as the decoder counts them. The decoder stands right
+    // after the last byte it skipped, before the marker it found.
+    bool SkippedOnlyFill(long skipped)
+    {
+        const size_t at = ranOut ? size : size_t(manager.next_input_byte - data);
+        // Only coded data are skipped: those of the scan the decoder is in or has just ended.
+        const size_t from = std::max(skipsAccounted, ScanDataStartBefore(at));
+        long fill = 0;
+        size_t run = from;  // where the present run of 0x00 and 0xFF began
+        for (size_t i = from; i < at; ++i) {
+            if (data[i] == 0x00 || data[i] == 0xFF)
+                continue;
+            if (i > run && data[i - 1] == 0xFF)  // a marker ends the run
+                fill += FillCount(run, i);
+            run = i + 1;
+        }
+        fill += FillCount(run, at);
+        skipsAccounted = at;
+        return skipped <= fill;
+    }
+
+    // Where the coded data of the last scan that begins before at begin (0 when none does).
+    size_t ScanDataStartBefore(size_t at)
+    {
+        size_t start = 0;
+        for (const size_t scan : ScanDataStarts())
+            if (scan <= at)
+                start = scan;
+        return start;
+    }
+
+    // Where each scan's coded data begin, found by walking the file's marker segments once,
+    // each scan's coded data running up to the first marker that is not a restart marker.
+    const std::vector<size_t>& ScanDataStarts()
+    {
+        constexpr uchar kStartOfScan = 0xDA;
+        if (!scansFound) {
+            scansFound = true;
+            size_t next = 2;
+            while (next + 4 <= size && data[next] == 0xFF) {
+                const uchar code = data[next + 1];
+                if (code == 0xFF) {
+                    ++next;
+                    continue;
+                }
+                if (code == JPEG_EOI)
+                    break;
+                const size_t length = (size_t(data[next + 2]) << 8) | data[next + 3];
+                next += 2 + length;
+                if (code == kStartOfScan && next <= size) {
+                    scanStarts.push_back(next);
+                    next = PieceEnd(next);
+                }
+            }
+        }
+        return scanStarts;
+    }
+
+    // How many of the bytes from begin to end, all 0x00 or 0xFF and followed by a marker, the
+    // decoder counts when it skips them: a 0x00 one, a run of 0xFF with a 0x00 after it two,
+    // the 0xFF run before the marker's code none.
+    long FillCount(size_t begin, size_t end) const
+    {
+        long count = 0;
+        for (size_t i = begin; i < end;) {
+            if (data[i] == 0x00) {
+                ++count;
+                ++i;
+                continue;
+            }
+            size_t after = i;
+            while (after < end && data[after] == 0xFF)
+                ++after;
+            if (after < end)
+                count += 2;
+            i = after < end ? after + 1 : after;
+        }
+        return count;
+    }
+
     // Up to the next byte pair that may be a marker (0xFF then neither a stuffed 0, a fill 0xFF
     // nor a restart marker), at least one byte on.
     size_t PieceEnd(size_t from) const
@@ -194,6 +251,45 @@ struct MemorySource {
         return size;
     }
 };
+
+// The warnings by which the decoder says it had to make up what the file does not hold and went
+// on (grey rows, zeroed coefficients): bits needed beyond a segment's data (a cut file, also one
+// with an end marker put back), codes no table holds, a restart marker out of turn, refinement
+// of a band that was never sent. Bytes it skipped once a scan began, between the blocks it
+// finished and the next marker, are coded data it never used (flipped, overwritten or put-in
+// bytes made it finish early) unless they are all fill (0x00 or 0xFF, as some writers put before
+// a restart or the end marker). Stray bytes between the header's markers are outside the
+// picture's data, and warnings about what the file declares (an unknown JFIF version or Adobe
+// transform) are not about its data either.
+bool SaysDataMadeUp(const jpeg_decompress_struct& info, const jpeg_error_mgr& message, MemorySource& source)
+{
+    switch (message.msg_code) {
+    case JWRN_HIT_MARKER:
+    case JWRN_HUFF_BAD_CODE:
+    case JWRN_ARITH_BAD_CODE:
+    case JWRN_MUST_RESYNC:
+    case JWRN_JPEG_EOF:
+        return true;
+    case JWRN_EXTRANEOUS_DATA:
+        return info.input_scan_number > 0 && !source.SkippedOnlyFill(message.msg_parm.i[0]);
+    case JWRN_BOGUS_PROGRESSION:
+        return RefinesWhatWasNeverSent(info, message.msg_parm.i[0], message.msg_parm.i[1]);
+    default:
+        return false;
+    }
+}
+
+// A picture made up in part by the decoder is a failed read: the first such warning ends it.
+void StopAtDamage(j_common_ptr common, int level)
+{
+    if (level >= 0 || common->is_decompressor == FALSE)
+        return;
+    const auto info = reinterpret_cast<j_decompress_ptr>(common);
+    if (SaysDataMadeUp(*info, *common->err, MemorySource::Of(info))) {
+        reinterpret_cast<DecodeErrors*>(common->err)->damaged = true;
+        JumpOut(common);
+    }
+}
 
 // Whether every component and every coefficient band was coded by some scan. A progressive
 // file sends its coefficients in bands over many scans; one that ends (or has its end marker put
@@ -279,6 +375,7 @@ struct Reading {
     MemorySource source;
     ScanCoverage coverage;
     ZeroFilledRows zeroFilled;
+    bool arithmetic = false;
 
     Reading(const uchar* data, size_t size) : source(data, size) {}
 };
@@ -316,6 +413,7 @@ void ReadHeader(jpeg_decompress_struct& info, Reading& reading)
     reading.coverage.Attach(&info);
     jpeg_read_header(&info, TRUE);
     reading.coverage.Note(info);  // the header ends at the first scan's start
+    reading.arithmetic = info.arith_code != FALSE;
 }
 
 // Finishes a decoder whose rows were all read; whether every row came from the file's data.
@@ -372,6 +470,91 @@ bool CheckRows(jpeg_decompress_struct& info, Reading& reading)
     return FinishFromTheData(info, reading) && taken;
 }
 
+// The Huffman decoders fetch coded data ahead into a bit buffer of up to eight bytes, and
+// drop what is left in it when a segment (a scan's coded data, or a restart interval) ends:
+// coded data left unused there leave no word. Every segment of a file as written ends in a byte
+// whose bits the decoder needs (the coder pads only its last byte), so without that byte the
+// decoder runs short and says so, once a segment. A probe decode of the data with the last
+// coded byte of every segment taken out, and the fill after it (zeros would be read as coded
+// bits), counts those words: a segment without one had coded data the decoder never used.
+struct ShortSegments {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+    int count = 0;
+
+    static void Note(j_common_ptr common, int level)
+    {
+        if (level < 0 && common->err->msg_code == JWRN_HIT_MARKER)
+            ++reinterpret_cast<ShortSegments*>(common->err)->count;
+    }
+    [[noreturn]] static void Exit(j_common_ptr common) { std::longjmp(reinterpret_cast<ShortSegments*>(common->err)->jump, 1); }
+};
+
+// Reads the probe through at an eighth of the size. No object with a destructor may live in
+// this frame: the decoder leaves it by longjmp.
+bool ReadProbe(jpeg_decompress_struct& info, ShortSegments& errors, MemorySource& source)
+{
+    if (setjmp(errors.jump))
+        return false;
+    jpeg_create_decompress(&info);
+    info.mem->max_memory_to_use = kMaxDecoderMemory;
+    source.Attach(&info);
+    jpeg_read_header(&info, TRUE);
+    info.scale_num = 1;
+    info.scale_denom = 8;
+    if (!jpeg_start_decompress(&info))
+        return false;
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * JDIMENSION(info.output_components), 1);
+    while (info.output_scanline < info.output_height)
+        if (jpeg_read_scanlines(&info, row, 1) != 1)
+            return false;
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// Whether the decoder needed the last coded byte of every segment of Huffman-coded data.
+bool EveryCodedByteUsed(const uchar* data, size_t size)
+{
+    MemorySource walk(data, size);
+    std::vector<std::pair<size_t, size_t>> cuts;  // a segment's last coded byte and the fill after it
+    for (const size_t start : walk.ScanDataStarts()) {
+        const size_t end = walk.PieceEnd(start);
+        size_t begin = start;
+        for (size_t at = start; at <= end; ++at) {
+            const bool restart = at + 1 < end && data[at] == 0xFF && data[at + 1] >= JPEG_RST0 && data[at + 1] <= JPEG_RST0 + 7;
+            if (!restart && at != end)
+                continue;
+            size_t last = at;
+            while (last > begin && (data[last - 1] == 0x00 || data[last - 1] == 0xFF))
+                --last;
+            if (last > begin)
+                cuts.push_back({last - 1, at});
+            begin = at + 2;
+            ++at;
+        }
+    }
+    if (cuts.empty())
+        return true;
+    std::vector<uchar> probe;
+    probe.reserve(size);
+    size_t from = 0;
+    for (const auto& [begin, end] : cuts) {
+        probe.insert(probe.end(), data + from, data + begin);
+        from = end;
+    }
+    probe.insert(probe.end(), data + from, data + size);
+    jpeg_decompress_struct info{};
+    ShortSegments errors;
+    MemorySource source(probe.data(), probe.size());
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = ShortSegments::Exit;
+    errors.manager.emit_message = ShortSegments::Note;
+    ReadProbe(info, errors, source);
+    jpeg_destroy_decompress(&info);
+    return errors.count >= int(cuts.size());
+}
+
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
 // with the decoder and the reading made here, and says whether it was whole.
 template <class Run>
@@ -382,10 +565,12 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
     info.err = jpeg_std_error(&reading.errors.manager);
     reading.errors.manager.error_exit = JumpOut;
     reading.errors.manager.emit_message = StopAtDamage;
-    const bool whole = run(info, reading);
+    bool whole = run(info, reading);
     // A file that ended before its picture was through holds no whole picture for anyone.
-    const bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
+    bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
     jpeg_destroy_decompress(&info);
+    if (whole && !reading.arithmetic && !EveryCodedByteUsed(data, size))
+        whole = false, damaged = true;
     return whole ? CJpegLoader::Verdict::Decoded
                  : damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
 }

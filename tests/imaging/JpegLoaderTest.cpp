@@ -406,20 +406,23 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
         {"restarts-zero-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray(3, '\0')), true, restarts},
         {"restarts-mixed-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray("\x00\xFF\x00\xFF\xFF", 5)), true, restarts},
         {"end-marker-fill", WithFillBeforeEnd(baseline, QByteArray(300, '\0')), true, baseline},
-        {"progressive-end-marker-fill", WithFillBeforeEnd(progressive, QByteArray("\x00\x00\x55\xAA", 4)), true, progressive},
-        {"junk-between-scans", progressive.left(afterThirdScan) + junk + progressive.mid(afterThirdScan), true, progressive},
+        {"progressive-end-marker-fill", WithFillBeforeEnd(progressive, QByteArray("\x00\xFF\x00\x00", 4)), true, progressive},
+        // Bytes other than fill where a scan's coded data end are coded data the decoder never
+        // used: the picture is not the one the file was written with.
+        {"progressive-end-marker-other-bytes", WithFillBeforeEnd(progressive, QByteArray("\x00\x00\x55\xAA", 4)), false},
+        {"junk-between-scans", progressive.left(afterThirdScan) + junk + progressive.mid(afterThirdScan), false},
         {"per-component-cut-after-luminance", JpegCutAfterScans(perComponent, 1), false},
         {"per-component-cut-after-two", JpegCutAfterScans(perComponent, 2), false},
         {"short-progression-cut-after-4", JpegCutAfterScans(shortProgression, 4), false},
         {"progressive-band-never-sent-but-refined", WithoutScan(progressive, 1), false},
         {"arithmetic-blank-bottom-cut-above-the-blank",
          arithmeticBlank.left(JpegScansOf(arithmeticBlank)[0].begin + 3000) + kEndMarker, false},
-        // Bytes taken out of or put into coded data change the values decoded after them, but
-        // here the decoder neither ran short nor met a code no table holds: it skipped what was
-        // left before the next marker, as it skips fill. Nothing tells them from a good file.
-        {"restarts-16-bytes-out", restarts.left(restartMiddle) + restarts.mid(restartMiddle + 16), true},
-        {"restarts-byte-in", WithBytesPut(restarts, restartMiddle, 1, 7), true},
-        {"baseline-byte-in", WithBytesPut(baseline, baselineMiddle, 1, 7), true},
+        // Bytes taken out of or put into coded data change the values decoded after them; the
+        // decoder neither ran short nor met a code no table holds, but finished its blocks with
+        // coded data left before the next marker.
+        {"restarts-16-bytes-out", restarts.left(restartMiddle) + restarts.mid(restartMiddle + 16), false},
+        {"restarts-byte-in", WithBytesPut(restarts, restartMiddle, 1, 7), false},
+        {"baseline-byte-in", WithBytesPut(baseline, baselineMiddle, 1, 7), false},
     };
     // Libjpeg's usual progression sends every band once in its first five scans (three for grey)
     // and refines the low bits after them: a file cut after those holds every band.
@@ -449,6 +452,105 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
                                                   size_t(c.sameAs.size())),
                       CJpegLoader::Verdict::Decoded);
             EXPECT_EQ(loaded.ImageView(), expected.ImageView());
+        }
+    }
+}
+
+namespace {
+
+// Coded data the decoder never uses: bytes (never 0xFF, which would start a marker) put after
+// the coded data of the middle scan, before the marker that ends them, or before a restart marker
+// in its middle when there is one.
+QByteArray WithLeftoverData(const QByteArray& jpeg, int count, bool beforeRestart, quint32 seed)
+{
+    const std::vector<testsupport::JpegScanData> scans = JpegScansOf(jpeg);
+    const testsupport::JpegScanData scan = scans[scans.size() / 2];
+    qsizetype at = scan.end;
+    if (beforeRestart) {
+        for (qsizetype i = (scan.begin + scan.end) / 2; i + 1 < scan.end; ++i)
+            if (uchar(jpeg[i]) == 0xFF && (uchar(jpeg[i + 1]) & 0xF8) == 0xD0) {
+                at = i;
+                break;
+            }
+    }
+    return WithBytesPut(jpeg, at, count, seed);
+}
+
+// The picture coded with arithmetic coding and a restart marker after every row of blocks.
+QByteArray ArithmeticWithRestarts(const QImage& picture)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    return Compress(rgb.width(), rgb.height(), 3, JCS_RGB, 90, [&rgb](int y) { return rgb.constScanLine(y); },
+                    [](jpeg_compress_struct& info) {
+                        info.arith_code = TRUE;
+                        info.restart_in_rows = 1;
+                    });
+}
+
+}  // namespace
+
+// Coded data the decoder never used, left before the marker that ends a scan or a restart
+// interval (as when bytes flipped, overwritten or put in make it finish its blocks early; one
+// byte, a few the decoder fetches ahead and drops, or many it skips): refused, whatever the
+// coding, on the loader and the check alike. Fill of 0x00 or 0xFF
+// before the end marker or a restart marker is no coded data: those files load with the pixels
+// of the file without it.
+TEST(JpegLoader, RefusesLeftoverCodedDataAndTakesFill)
+{
+    const QImage picture = ScannedPicture();
+    const QByteArray restarts = EncodeScript(picture, Script::Restarts);
+    const QByteArray arithmeticRestarts = ArithmeticWithRestarts(picture);
+    struct Coded {
+        const char* name;
+        QByteArray jpeg;
+        bool restarts;
+        bool arithmetic;
+    };
+    const Coded codings[] = {
+        {"baseline", EncodeScript(picture, Script::Baseline), false, false},
+        {"restarts", restarts, true, false},
+        {"progressive", EncodeScript(picture, Script::Progressive), false, false},
+        {"arithmetic", EncodeJpeg(picture, Coding::Arithmetic), false, true},
+        {"arithmetic-restarts", arithmeticRestarts, true, true},
+        {"arithmetic-progressive", EncodeJpeg(picture, Coding::ArithmeticProgressive), false, true},
+    };
+    const auto verdict = [](const QByteArray& data) {
+        return CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()));
+    };
+    for (const Coded& coded : codings) {
+        SCOPED_TRACE(coded.name);
+        CRawImage whole;
+        ASSERT_EQ(CJpegLoader::DecodeInMemory(whole, reinterpret_cast<const uchar*>(coded.jpeg.constData()), size_t(coded.jpeg.size())),
+                  CJpegLoader::Verdict::Decoded);
+        std::vector<std::pair<std::string, QByteArray>> padded = {
+            {"zeros-before-end", WithFillBeforeEnd(coded.jpeg, QByteArray(40, '\0'))},
+            {"ff-before-end", WithFillBeforeEnd(coded.jpeg, QByteArray(40, '\xFF'))},
+        };
+        if (coded.restarts) {
+            padded.push_back({"zeros-before-restarts", testsupport::JpegWithFillBeforeRestarts(coded.jpeg, QByteArray(12, '\0'))});
+            padded.push_back({"ff-before-restarts", testsupport::JpegWithFillBeforeRestarts(coded.jpeg, QByteArray(12, '\xFF'))});
+        }
+        for (const auto& [name, data] : padded) {
+            SCOPED_TRACE(name);
+            CRawImage loaded;
+            ASSERT_EQ(CJpegLoader::DecodeInMemory(loaded, reinterpret_cast<const uchar*>(data.constData()), size_t(data.size())),
+                      CJpegLoader::Verdict::Decoded);
+            EXPECT_EQ(loaded.ImageView(), whole.ImageView());
+            EXPECT_EQ(verdict(data), CJpegLoader::Verdict::Decoded);
+        }
+        // The arithmetic decoder takes the bytes after a segment's coded data into its register
+        // as the zeros its coder left out: a few such bytes cannot be told from those.
+        for (const int count : coded.arithmetic ? std::vector<int>{8, 40} : std::vector<int>{1, 3, 40}) {
+            for (const bool beforeRestart : {false, true}) {
+                if (beforeRestart && !coded.restarts)
+                    continue;
+                SCOPED_TRACE(std::to_string(count) + (beforeRestart ? " bytes before a restart" : " bytes after the scan"));
+                const QByteArray data = WithLeftoverData(coded.jpeg, count, beforeRestart, quint32(count) * 7u);
+                CRawImage loaded;
+                EXPECT_EQ(CJpegLoader::DecodeInMemory(loaded, reinterpret_cast<const uchar*>(data.constData()), size_t(data.size())),
+                          CJpegLoader::Verdict::Damaged);
+                EXPECT_EQ(verdict(data), CJpegLoader::Verdict::Damaged);
+            }
         }
     }
 }

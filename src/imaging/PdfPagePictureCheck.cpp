@@ -30,6 +30,20 @@ void CountPopplerMessage(ErrorCategory, Goffset, const char*)
         ++*t_messagesWhileReading;
 }
 
+// Poppler's messages go to one function for the whole process, set only by whoever makes its
+// settings when none are held. Settings held for the process from the first check on keep that
+// function from being set anew (the Qt binding sets its own when it makes them), so it is set
+// once, here.
+void CatchPopplerMessages()
+{
+    static const bool caught = [] {
+        static const GlobalParamsIniter settings(CountPopplerMessage);
+        setErrorCallback(CountPopplerMessage);
+        return true;
+    }();
+    Q_UNUSED(caught);
+}
+
 // Counts Poppler's messages on this thread while it lives.
 class MessagesWhileReading {
 public:
@@ -230,10 +244,7 @@ bool PdfPagePictureCheck::PageWhole(int page)
 {
     if (!m_document.isOk() || page < 1 || page > m_document.getNumPages())
         return false;
-    // Poppler's messages go to one function for the whole process; this one counts them for the
-    // thread reading a picture and drops the rest, as every caller here wants.
-    const GlobalParamsIniter popplerSettings(CountPopplerMessage);
-    setErrorCallback(CountPopplerMessage);
+    CatchPopplerMessages();
     PictureChecker checker(m_checked, m_allowance);
     m_document.displayPage(&checker, page, kPointsPerInch, kPointsPerInch, 0, false, true, false, PictureChecker::Stop, &checker);
     return !checker.refused();

@@ -569,8 +569,10 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
     // A file that ended before its picture was through holds no whole picture for anyone.
     bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
     jpeg_destroy_decompress(&info);
-    if (whole && !reading.arithmetic && !EveryCodedByteUsed(data, size))
-        whole = false, damaged = true;
+    if (whole && !reading.arithmetic && !EveryCodedByteUsed(data, size)) {
+        whole = false;
+        damaged = true;
+    }
     return whole ? CJpegLoader::Verdict::Decoded
                  : damaged ? CJpegLoader::Verdict::Damaged : CJpegLoader::Verdict::NotTaken;
 }

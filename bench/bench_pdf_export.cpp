@@ -1,4 +1,4 @@
-// The one-file PDF export's road (ComputePdfPageSizeOfBytes and HaruDocument::AddPicturePage per
+// The one-file PDF export's road (ComputePdfPageSizeOfBytes and CheckedPdfPages::AddPicturePage per
 // scan, then HaruDocument::SaveTo, as the export worker makes one PDF of the chosen pictures):
 // 200 A4 JPEG scans at 300 dpi into one PDF, against `img2pdf` on the same files in one process
 // start, with both peak memories. Each round runs in a child process of its own, forked from a
@@ -6,8 +6,12 @@
 // so both find them in the page cache. Five rounds a side, taking turns; medians. The document
 // must have the same page sizes as img2pdf's and every embedded JPEG byte-identical to its file.
 // Goal: at most 0.77 of img2pdf's time (1.3x its speed).
+// A second goal bounds the road's memory: its peak growth (peak resident size less what the
+// child started with) at most 1.1 of libharu's own when it embeds the same scans unchecked and
+// saves the document straight to its file, each in a fresh child, taking turns.
 // Usage: bench_pdf_export [pages]   (default 200)
 #include "BenchRatios.h"
+#include "export/CheckedPdfPages.h"
 #include "export/HaruDocument.h"
 #include "export/PdfPageSize.h"
 
@@ -120,13 +124,49 @@ QByteArray ReadAll(const QString& path)
 bool OursOnePdf(const QStringList& scans, const QString& out)
 {
     HaruDocument pdf;
+    bool refused = false;
+    {
+        CheckedPdfPages pages(pdf);
+        for (const QString& scan : scans) {
+            const QByteArray bytes = ReadAll(scan);
+            pages.AddPicturePage(bytes, ComputePdfPageSizeOfBytes(bytes, 1), [&refused] { refused = true; });
+        }
+    }
+    return !refused && pdf.SaveTo(out);
+}
+
+// libharu alone: the same pages embedded unchecked, the document saved straight to its file.
+bool HaruOnePdf(const QStringList& scans, const QString& out)
+{
+    HPDF_Doc pdf = HPDF_New(nullptr, nullptr);
+    bool ok = pdf != nullptr;
     for (const QString& scan : scans) {
         const QByteArray bytes = ReadAll(scan);
         const std::optional<PdfPageSize> size = ComputePdfPageSizeOfBytes(bytes, 1);
-        if (!size || !pdf.AddPicturePage(bytes, *size))
-            return false;
+        HPDF_Image image = ok && size ? HPDF_LoadJpegImageFromMem(pdf, reinterpret_cast<const HPDF_BYTE*>(bytes.constData()),
+                                                                  HPDF_UINT(bytes.size()))
+                                      : nullptr;
+        HPDF_Page page = image ? HPDF_AddPage(pdf) : nullptr;
+        ok = page && HPDF_Page_SetWidth(page, HPDF_REAL(size->width)) == HPDF_OK
+             && HPDF_Page_SetHeight(page, HPDF_REAL(size->height)) == HPDF_OK
+             && HPDF_Page_DrawImage(page, image, 0, 0, HPDF_REAL(size->width), HPDF_REAL(size->height)) == HPDF_OK;
     }
-    return pdf.SaveTo(out);
+    ok = ok && HPDF_SaveToFile(pdf, QFile::encodeName(out).constData()) == HPDF_OK;
+    if (pdf)
+        HPDF_Free(pdf);
+    return ok;
+}
+
+// The resident size of this process now, in kB.
+long ResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (QByteArray line = status.readLine(); !line.isEmpty(); line = status.readLine())
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 std::vector<QSizeF> PageSizes(const QString& path)
@@ -224,7 +264,26 @@ int main(int argc, char** argv)
     bench::PrintGoal("one PDF of " + std::to_string(pages) + " A4 scans vs img2pdf", sameDocument ? oursRun.seconds * 1e3 : 0.0,
                      img2pdfRun.seconds * 1e3, "ms", bench::Goal::AtMost(0.77),
                      "each round a fresh child process, img2pdf one process for all scans; medians of 5 rounds a side, taking turns");
+
+    // Memory: each child starts with the parent's resident pages; growth is the peak beyond them.
+    std::vector<double> oursGrowth, haruGrowth;
+    Measure haruRun;
+    const QString haru = folder.path() + QStringLiteral("/haru.pdf");
+    for (int round = 0; round < 3; ++round) {
+        const long start = ResidentKb();
+        oursRun = InChild([&] { return OursOnePdf(scans, ours); });
+        haruRun = InChild([&] { return HaruOnePdf(scans, haru); });
+        ok = ok && oursRun.ok && haruRun.ok;
+        oursGrowth.push_back((oursRun.peakKb - start) / 1024.0);
+        haruGrowth.push_back((haruRun.peakKb - start) / 1024.0);
+    }
+    std::printf("peak growth (medians of 3 rounds a side)\n  ours   %8.1f MB  %s\n  libharu %7.1f MB  %s\n", Median(oursGrowth),
+                oursRun.ok ? "ok" : "FAILED", Median(haruGrowth), haruRun.ok ? "ok" : "FAILED");
+    bench::PrintGoal("peak memory growth of one PDF of " + std::to_string(pages) + " A4 scans vs libharu saving to its file",
+                     ok ? Median(oursGrowth) : 0.0, Median(haruGrowth), "MB", bench::Goal::AtMost(1.1),
+                     "each a fresh child forked from one parent; growth is the peak resident size less the parent's at the fork");
     QFile::remove(ours);
     QFile::remove(theirs);
+    QFile::remove(haru);
     return 0;
 }

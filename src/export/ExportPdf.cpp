@@ -1,5 +1,6 @@
 #include "export/ExportPdf.h"
 
+#include "export/CheckedPdfPages.h"
 #include "export/ExportColumnValues.h"
 #include "export/ExportFileFetcher.h"
 #include "export/ExportJob.h"
@@ -22,20 +23,22 @@ bool IsJpegData(const QByteArray& bytes)
     return QImageReader::imageFormat(&buffer) == "jpeg";
 }
 
+// Each invoice's pages are handed over as they are fetched; their pictures are checked on other
+// cores while earlier pages are embedded, and every failure is reported in the pages' order.
 class OneFileExport
 {
 public:
     OneFileExport(CParvaneSysAgentDoc& document, HaruDocument& pdf, FailureReporter& failures)
-        : m_fetcher(document), m_pdf(pdf), m_failures(failures)
+        : m_fetcher(document), m_pdf(pdf), m_pages(pdf), m_failures(failures)
     {
     }
 
     void AddInvoicePage(const InvoiceInfo& invoice, const QString& itemName)
     {
         const QByteArray bytes = m_fetcher.ReadablePicture(invoice).Bytes();
-        const std::optional<PdfPageSize> size = ComputePdfPageSizeOfBytes(bytes, invoice.invoiceTypeCode);
-        if (!size || !m_pdf.AddPicturePage(bytes, *size))
+        m_pages.AddPicturePage(bytes, ComputePdfPageSizeOfBytes(bytes, invoice.invoiceTypeCode), [this, itemName] {
             m_failures.Add(itemName, FailureText(QStringLiteral("发票页面无法生成")));
+        });
     }
 
     void AddVoucherPage(const InvoiceInfo& invoice, const QString& itemName)
@@ -43,11 +46,12 @@ public:
         const ExportWorkFile picture = m_fetcher.FetchPicture(invoice.voucherPath);
         const QString what = itemName + QStringLiteral(" 查验凭证");
         if (picture.IsEmpty()) {
-            m_failures.Add(what, QStringLiteral("下载失败"));
+            m_pages.InTurn([this, what] { m_failures.Add(what, QStringLiteral("下载失败")); });
             return;
         }
-        if (!m_pdf.AddPicturePage(picture.Bytes(), PdfPageSize{kPortraitPageWidth, kPortraitPageHeight, false}))
+        m_pages.AddPicturePage(picture.Bytes(), PdfPageSize{kPortraitPageWidth, kPortraitPageHeight, false}, [this, what] {
             m_failures.Add(what, FailureText(QStringLiteral("不是可读的图片")));
+        });
     }
 
     void AddAttachmentPages(const InvoiceInfo& invoice, const QString& itemName)
@@ -59,21 +63,31 @@ public:
                 continue;
             const ExportWorkFile picture = m_fetcher.FetchPicture(ExportFileFetcher::FetchName(path));
             const QByteArray bytes = picture.Bytes();
+            const QString what = itemName + QStringLiteral(" 附件%1").arg(k + 1);
+            // Without its page the attachment stands as the placeholder, unless the document is full.
+            Step refused = [this, what, path, fetched = !picture.IsEmpty()] {
+                if (m_pdf.IsFull()) {
+                    m_failures.Add(what, FailureText({}));
+                    return;
+                }
+                if (!fetched)
+                    m_failures.Add(what, QStringLiteral("下载失败"));
+                m_pdf.AddPlaceholderPage(PlaceholderCaption(path));
+            };
             // Attachments are taken as JPEG data only: anything else stands as the placeholder.
-            const std::optional<PdfPageSize> size = ComputeAttachmentPageSizeOfBytes(bytes);
-            if (size && IsJpegData(bytes) && m_pdf.AddPicturePage(bytes, *size))
-                continue;
-            if (m_pdf.IsFull()) {
-                m_failures.Add(itemName + QStringLiteral(" 附件%1").arg(k + 1), FailureText({}));
-                continue;
-            }
-            if (picture.IsEmpty())
-                m_failures.Add(itemName + QStringLiteral(" 附件%1").arg(k + 1), QStringLiteral("下载失败"));
-            m_pdf.AddPlaceholderPage(PlaceholderCaption(path));
+            if (IsJpegData(bytes))
+                m_pages.AddPicturePage(bytes, ComputeAttachmentPageSizeOfBytes(bytes), std::move(refused));
+            else
+                m_pages.InTurn(std::move(refused));
         }
     }
 
+    // Adds the pages still waiting for their checks.
+    void Finish() { m_pages.Finish(); }
+
 private:
+    using Step = CheckedPdfPages::Step;
+
     // The reason of a page left out: the document's size limit once reached, else the given one.
     QString FailureText(const QString& reason) const
     {
@@ -82,6 +96,7 @@ private:
 
     const ExportFileFetcher m_fetcher;
     HaruDocument& m_pdf;
+    CheckedPdfPages m_pages;
     FailureReporter& m_failures;
 };
 
@@ -102,9 +117,12 @@ JobOutcome ExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDo
             run.AddVoucherPage(invoice, itemName);
         if (job.m_bExportAnnex && !invoice.annexid.isEmpty())
             run.AddAttachmentPages(invoice, itemName);
-        if (stop.stop_requested())
+        if (stop.stop_requested()) {
+            run.Finish();
             return JobOutcome::Stopped;
+        }
         StepExportProgress(progress, i + 1, count);
     }
+    run.Finish();
     return JobOutcome::Completed;
 }

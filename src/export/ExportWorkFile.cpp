@@ -53,12 +53,15 @@ QString ExportWorkFile::Prepare(const QByteArray& to, const QString& target, str
         return file.errorString();
     if (::fstat(file.handle(), moved) != 0)
         return failure(errno);
-    // The work file is private to the user; the export gets what the file it replaces had, or
-    // what a new file of the user gets.
-    if (const int error = ApplyMode(*m_calls, file.handle(), ModeToKeep(AT_FDCWD, to.constData())); error != 0)
-        return failure(error);
+    // The work file is private to the user; the export gets the mode of a file placed by the file
+    // writer: what the file it replaces had, or what a new file of the user gets.
+    const bool scratch = OutputFile::IsScratchPath(target);
+    if (const std::optional<mode_t> mode = ModeOnPlacing(AT_FDCWD, to.constData(), scratch, false); mode) {
+        if (const int error = ApplyMode(*m_calls, file.handle(), *mode); error != 0)
+            return failure(error);
+    }
     // The name makes the file the user's: its bytes are on the disk before it has it.
-    if (!OutputFile::IsScratchPath(target) && m_calls->sync(file.handle()) != 0)
+    if (!scratch && m_calls->sync(file.handle()) != 0)
         return failure(errno);
     return {};
 }

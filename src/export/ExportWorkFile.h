@@ -31,7 +31,7 @@ public:
     QByteArray Bytes() const;
 
     // Puts the file at target, synced first unless the target is itself a scratch file, with the
-    // mode of the file it replaces or a new file's. It replaces a file there in one step, so the
+    // mode the file writer gives a file it places (ModeOnPlacing). It replaces a file there in one step, so the
     // target holds either its old bytes or all the new ones; with KeepExisting (a target chosen
     // as a free name) anything that took the name since stays and the move fails. A link at the
     // target is never followed. Afterwards this object holds no file. False with the reason when

@@ -12,10 +12,15 @@
 #include <QPainter>
 #include <QFile>
 
+#include <cerrno>
+#include <cstring>
 #include <limits>
 #include <vector>
 
+#include <fcntl.h>
 #include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -93,6 +98,39 @@ bool IsWholePng(const QByteArray& bytes)
     return whole && !(image.warning_or_error & PNG_IMAGE_ERROR);
 }
 
+bool StartsAsJpeg(const QByteArray& bytes)
+{
+    return bytes.startsWith("\xFF\xD8");
+}
+
+// Whether the file at path ends as a whole PDF does: "startxref", the offset of a cross-reference
+// table that is there, and "%%EOF". A write whose last piece was lost lacks that end.
+bool EndsWholePdf(const QByteArray& path)
+{
+    const int file = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    constexpr qint64 kTailBytes = 64;
+    struct stat written {};
+    QByteArray tail(kTailBytes, '\0');
+    QByteArray table(4, '\0');
+    bool whole = false;
+    if (::fstat(file, &written) == 0 && written.st_size > kTailBytes) {
+        whole = ::pread(file, tail.data(), size_t(tail.size()), written.st_size - kTailBytes) == kTailBytes;
+        tail = tail.trimmed();
+        const qsizetype start = tail.lastIndexOf("startxref");
+        whole = whole && tail.endsWith("%%EOF") && start >= 0;
+        if (whole) {
+            bool number = false;
+            const qint64 offset = tail.mid(start + 9, tail.size() - 5 - start - 9).trimmed().toLongLong(&number);
+            whole = number && offset >= 0 && offset < written.st_size
+                    && ::pread(file, table.data(), size_t(table.size()), offset) == table.size() && table == "xref";
+        }
+    }
+    ::close(file);
+    return whole;
+}
+
 const HPDF_BYTE* BytesOf(const QByteArray& bytes) { return reinterpret_cast<const HPDF_BYTE*>(bytes.constData()); }
 
 }  // namespace
@@ -129,7 +167,14 @@ HPDF_Image HaruDocument::LoadAsJpeg(const QByteArray& pictureBytes)
     return image;
 }
 
-HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
+bool HaruDocument::IsWholeJpeg(const QByteArray& pictureBytes)
+{
+    return !StartsAsJpeg(pictureBytes)
+           || CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(pictureBytes.constData()), size_t(pictureBytes.size()))
+                  != CJpegLoader::Verdict::Damaged;
+}
+
+HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes, JpegCheck check)
 {
     m_refusedForSize = false;
     const PictureHeader header = ReadHeader(pictureBytes);
@@ -141,8 +186,7 @@ HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes)
             return nullptr;
         // libharu embeds the bytes as they are, and a reader draws the rows a cut file lacks
         // blank; Qt's decoder below would make the same rows up.
-        if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(pictureBytes.constData()), size_t(pictureBytes.size()))
-            == CJpegLoader::Verdict::Damaged)
+        if (check == JpegCheck::Here && !IsWholeJpeg(pictureBytes))
             return nullptr;
         image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
     } else if (header.format == "png" && WithinDecodeLimit(header.pixels) && IsWholePng(pictureBytes)) {
@@ -177,11 +221,11 @@ HPDF_Page HaruDocument::AddSizedPage(double width, double height)
     return page;
 }
 
-bool HaruDocument::AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size)
+bool HaruDocument::AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size, JpegCheck check)
 {
     if (!m_doc || pictureBytes.size() > qsizetype(std::numeric_limits<HPDF_UINT>::max()))
         return false;
-    HPDF_Image image = LoadPicture(pictureBytes);
+    HPDF_Image image = LoadPicture(pictureBytes, check);
     if (!image)
         return false;
     // The picture is in the document from here on, whether its page comes or not.
@@ -310,33 +354,62 @@ QByteArray HaruDocument::Bytes()
     return whole ? bytes : QByteArray();
 }
 
+std::optional<bool> HaruDocument::SaveThrough(OutputFile& file, QString* reason)
+{
+    const QByteArray path = file.DescriptorPath();
+    if (path.isEmpty())
+        return std::nullopt;
+    errno = 0;
+    const HPDF_STATUS status = HPDF_SaveToFile(m_doc, path.constData());
+    // The errno of the write that failed: libharu records only that it failed.
+    const int error = errno;
+    HPDF_ResetError(m_doc);
+    if (status == HPDF_FILE_OPEN_ERROR)
+        return std::nullopt;
+    // libharu closes the file without looking at the result: a last piece that did not fit is
+    // found by the document's end missing.
+    if (status == HPDF_OK && EndsWholePdf(path))
+        return true;
+    if (reason) {
+        if (error != 0)
+            *reason = QString::fromLocal8Bit(std::strerror(error));
+        else if (status != HPDF_OK)
+            *reason = QStringLiteral("PDF写入错误 0x%1").arg(status, 4, 16, QLatin1Char('0'));
+        else
+            *reason = QStringLiteral("PDF文件没有写完整");
+    }
+    return false;
+}
+
 bool HaruDocument::SaveTo(const QString& path, QString* reason, OutputFile::AtTarget atTarget)
 {
+    const auto fail = [reason](const QString& why) {
+        if (reason)
+            *reason = why;
+        return false;
+    };
+    if (!m_doc)
+        return fail(QStringLiteral("PDF文档无法创建"));
     OutputFile file(path, atTarget);
-    if (!file.open()) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
+    if (!file.open())
+        return fail(file.errorString());
+    std::optional<bool> written = SaveThrough(file, reason);
+    if (!written) {
+        // Where libharu cannot open the file by its descriptor, the document goes through the file
+        // writer in pieces, each write checked.
+        written = WriteSaved(
+            [&file, reason](const char* data, qint64 size) {
+                if (file.write(data, size) == size)
+                    return true;
+                if (reason)
+                    *reason = file.errorString();
+                return false;
+            },
+            reason);
     }
-    // Every byte goes through the file writer, which checks each write and the last flush: a
-    // short write fails the save, and the target keeps what it had.
-    const bool written = WriteSaved(
-        [&file, reason](const char* data, qint64 size) {
-            if (file.write(data, size) == size)
-                return true;
-            if (reason)
-                *reason = file.errorString();
-            return false;
-        },
-        reason);
-    if (!written)
+    if (!*written)
         return false;
-    if (!file.commit()) {
-        if (reason)
-            *reason = file.errorString();
-        return false;
-    }
-    return true;
+    return file.commit() || fail(file.errorString());
 }
 
 QString PlaceholderCaption(const QString& picturePath)

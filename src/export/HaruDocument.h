@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 #include <hpdf.h>
 
@@ -29,6 +30,15 @@ public:
     bool IsValid() const { return m_doc != nullptr; }
     int PageCount() const { return m_pageCount; }
 
+    // Who checks that JPEG bytes decode whole before they are embedded as they are.
+    enum class JpegCheck {
+        Here,     // AddPicturePage does
+        Done,     // the caller did, with IsWholeJpeg, and the bytes passed
+    };
+    // False for JPEG data that do not decode whole as the viewer decodes them; true for any
+    // other bytes. Thread-safe: pages can be checked on other cores while earlier ones are added.
+    static bool IsWholeJpeg(const QByteArray& pictureBytes);
+
     // Adds a page of the given size with the picture drawn over all of it, a quarter turn
     // clockwise when the size asks for one. JPEG bytes are embedded as they are and PNG goes
     // through libharu's own loader; any other picture Qt reads, or one of those two that
@@ -36,7 +46,7 @@ public:
     // accepts the bytes, JPEG bytes do not decode whole as the viewer decodes them, libharu
     // refuses the page, or the picture would take the document's pictures past their limit
     // (IsFull then answers true).
-    bool AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size);
+    bool AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size, JpegCheck check = JpegCheck::Here);
     // True once a picture was refused for the limit of the document's pictures.
     bool IsFull() const { return m_full; }
 
@@ -49,8 +59,10 @@ public:
     QByteArray Bytes();
     // Writes the document to path as OutputFile writes a file (an existing file is replaced;
     // with KeepExisting, a name chosen as free, whatever took it since stays and the save
-    // fails). False, the reason in reason and the old file untouched, when it cannot be written
-    // whole (a write cut short by a full disk or a size limit included).
+    // fails). libharu writes straight into the file, so the document is never held a second
+    // time in memory. False, the reason in reason and the old file untouched, when it cannot be
+    // written whole (a write cut short by a full disk or a size limit included, and a last piece
+    // lost when libharu closes the file, found by the document's end missing).
     bool SaveTo(const QString& path, QString* reason = nullptr,
                 OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace);
 
@@ -58,7 +70,11 @@ private:
     // Hands the whole document to take in pieces; false with the reason when libharu cannot
     // write it, or as soon as take answers false (take gives its own reason then).
     bool WriteSaved(const std::function<bool(const char* data, qint64 size)>& take, QString* reason = nullptr);
-    HPDF_Image LoadPicture(const QByteArray& pictureBytes);
+    // Lets libharu write the document into the open file through the file's descriptor path;
+    // nullopt when libharu cannot open that path (no /proc), else whether the whole document
+    // landed, the reason given when not.
+    std::optional<bool> SaveThrough(OutputFile& file, QString* reason);
+    HPDF_Image LoadPicture(const QByteArray& pictureBytes, JpegCheck check);
     HPDF_Image LoadAsJpeg(const QByteArray& pictureBytes);
     // Whether a picture that embeds this many bytes still fits; marks the document full if not.
     bool Fits(qint64 embeddedBytes);

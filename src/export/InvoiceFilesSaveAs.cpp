@@ -10,20 +10,37 @@
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QWidget>
+
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
 
 namespace {
 
 // Fetches one file into its target, under the ending its bytes call for; a failure is listed
-// under the file's name.
+// under the file's name, with the file writer's reason where the file arrived but could not be
+// written.
 void Download(SaveAsTargetBuilder& targets, const QString& target, const QString& serverName, FailureReporter& failures)
 {
+    QString writeFailure;
     // The target was free when it was named; a file that took the name since is left as it is.
-    if (theWebClient.DownloadImg(target, serverName, true, {}, OutputFile::AtTarget::KeepExisting) != 0)
-        failures.Add(QFileInfo(target).fileName(), QStringLiteral("下载失败"));
+    if (theWebClient.DownloadImg(target, serverName, true, {}, OutputFile::AtTarget::KeepExisting, &writeFailure) != 0)
+        failures.Add(QFileInfo(target).fileName(), writeFailure.isEmpty() ? QStringLiteral("下载失败") : writeFailure);
     else
         targets.MatchEndingToContents(target);
+}
+
+// Why the folder refuses new files (a folder without write access, a read-only disk); empty
+// when it takes them.
+QString RefusalOf(const QString& folder)
+{
+    if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
+        return {};
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
 
 }  // namespace
@@ -44,6 +61,12 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
     request.caption = QStringLiteral("请选择需要另存为的目录：");
     const QString folder = platform::CurrentFilePicker().folder(request);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) return;
+    // Nothing is fetched for a folder that takes no file.
+    if (const QString refusal = RefusalOf(folder); !refusal.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("目录 %1 拒绝写入: %2").arg(QDir::toNativeSeparators(folder), refusal),
+                              platform::MsgOk | platform::MsgIconError);
+        return;
+    }
 
     SaveAsTargetBuilder targets(folder);
     const QString invoiceTarget = targets.InvoiceTarget(invoice, platform::Now());

@@ -44,6 +44,15 @@ mode_t ModeToKeep(int folder, const char* name)
     return NewFileMode();
 }
 
+std::optional<mode_t> ModeOnPlacing(int folder, const char* name, bool scratch, bool ownerOnly)
+{
+    if (ownerOnly)
+        return mode_t(S_IRUSR | S_IWUSR);
+    if (scratch)
+        return std::nullopt;
+    return ModeToKeep(folder, name);
+}
+
 int ApplyMode(const FileSystemCalls& calls, int descriptor, mode_t mode)
 {
     if (calls.changeMode(descriptor, mode) == 0)

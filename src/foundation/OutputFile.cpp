@@ -5,9 +5,11 @@
 #include "foundation/PrivateFolder.h"
 #include "foundation/RenameWithoutReplacing.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -64,6 +66,47 @@ bool HoldsFile(int folder, const char* name, int descriptor)
 }
 
 }  // namespace
+
+// Writes straight through the descriptor, without a buffer of its own: a write the file system
+// cuts short (a full disk, a file size limit) is continued until the system call says why it
+// stops, and that errno is the reason the file writer gives. Seeks are kept for writers that
+// go back (TIFF, zip archives).
+class OutputFile::Writer final : public QIODevice {
+public:
+    explicit Writer(int descriptor) : m_descriptor(descriptor) { open(QIODevice::WriteOnly | QIODevice::Unbuffered); }
+
+    int failure() const { return m_failure; }
+    qint64 size() const override
+    {
+        struct stat file {};
+        return ::fstat(m_descriptor, &file) == 0 ? qint64(file.st_size) : 0;
+    }
+
+protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        qint64 done = 0;
+        while (done < size) {
+            const ssize_t written = ::pwrite(m_descriptor, data + done, size_t(std::min<qint64>(size - done, 1 << 30)),
+                                             off_t(pos() + done));
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0) {
+                // A regular file answers 0 only where nothing more fits.
+                m_failure = written < 0 ? errno : ENOSPC;
+                setErrorString(QString::fromLocal8Bit(std::strerror(m_failure)));
+                return -1;
+            }
+            done += written;
+        }
+        return size;
+    }
+
+private:
+    int m_descriptor;
+    int m_failure = 0;
+};
 
 OutputFile::OutputFile(const QString& path, AtTarget atTarget, const FileSystemCalls& calls)
     : m_path(path), m_atTarget(atTarget), m_kept(!IsScratchPath(path)), m_calls(calls)
@@ -135,12 +178,7 @@ bool OutputFile::open()
             return Fail(error);
         }
     }
-    m_pending = std::make_unique<QFile>();
-    if (!m_pending->open(m_descriptor, QIODevice::WriteOnly, QFileDevice::DontCloseHandle)) {
-        const QString reason = m_pending->errorString();
-        Release();
-        return Fail(reason);
-    }
+    m_pending = std::make_unique<Writer>(m_descriptor);
     return true;
 }
 
@@ -148,8 +186,17 @@ qint64 OutputFile::write(const char* data, qint64 size)
 {
     QIODevice* target = device();
     const qint64 written = target ? target->write(data, size) : -1;
-    if (written != size) m_failed = true;
+    if (written != size) {
+        m_failed = true;
+        if (!m_pending)
+            m_error = QStringLiteral("文件未打开");
+    }
     return written;
+}
+
+QByteArray OutputFile::DescriptorPath() const
+{
+    return m_descriptor >= 0 ? DescriptorLink(m_descriptor) : QByteArray();
 }
 
 QIODevice* OutputFile::device()
@@ -203,14 +250,15 @@ bool OutputFile::commit()
         return false;
     }
     const QByteArray name = QFile::encodeName(QFileInfo(m_path).fileName());
-    bool written = !m_failed && m_pending->flush() && m_pending->error() == QFileDevice::NoError;
+    // Every write went to the descriptor already; a failed one, through write() or device(),
+    // left its reason.
+    bool written = !m_failed && m_pending->failure() == 0;
     if (!written)
-        Fail(m_pending->errorString());
-    // A scratch file keeps the owner-only mode it was made with, as does an owner-only file on a
-    // file system that keeps no modes.
-    if (written && (m_kept || m_ownerOnly)) {
-        const mode_t mode = m_ownerOnly ? mode_t(S_IRUSR | S_IWUSR) : ModeToKeep(m_folder, name.constData());
-        if (const int error = ApplyMode(m_calls, m_descriptor, mode); error != 0)
+        Fail(errorString());
+    // On a file system that keeps no modes ApplyMode changes nothing and answers 0: the file has
+    // the mode the mount gives every file, an owner-only file's included.
+    if (const std::optional<mode_t> mode = ModeOnPlacing(m_folder, name.constData(), !m_kept, m_ownerOnly); written && mode) {
+        if (const int error = ApplyMode(m_calls, m_descriptor, *mode); error != 0)
             written = Fail(error);
     }
     if (written && m_kept && m_calls.sync(m_descriptor) != 0)
@@ -246,6 +294,6 @@ void OutputFile::cancelWriting()
 
 QString OutputFile::errorString() const
 {
-    if (m_pending && m_pending->error() != QFileDevice::NoError) return m_pending->errorString();
+    if (m_pending && m_pending->failure() != 0) return m_pending->errorString();
     return m_error;
 }

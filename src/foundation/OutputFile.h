@@ -3,20 +3,26 @@
 // folder, which gets the target's name only on commit(): a listing never shows a half-written
 // file, and a program that dies while writing leaves nothing behind. Where the file system makes
 // no nameless files, the bytes go to a hidden name beside the target instead (left behind only
-// when the program dies while writing). Every write goes through the descriptor the file was
-// made with; no name is opened again, so a link placed on the way leads nowhere.
+// when the program dies while writing). Where it makes no links either (FAT, some network
+// shares), a name chosen as free (KeepExisting) is first held by an empty file made there
+// exclusively, which the finished file then replaces: for that moment the name shows an empty
+// file, and a program that dies in it leaves the empty file. Every write goes through the
+// descriptor the file was made with, or through DescriptorPath(), which leads to that same open
+// file; no name is opened again, so a link placed on the way leads nowhere.
 // A file the user keeps, or the program reads back as its state, is synced to disk before it
 // takes its name. A scratch file in the private temporary folder (previews, downloads about
 // to be shown or sent on) is not: losing it in a crash costs nothing, while a sync costs
 // milliseconds for every page.
 // The commit puts the file at the directory entry itself, never follows a link there, and
 // answers true only when the target's name then holds the file written. The file takes the mode
-// of the file it replaces, or a new file's; a file system that keeps no modes (FAT on a USB
-// stick) takes the file all the same.
+// ModeOnPlacing gives it; a file system that keeps no modes (FAT on a USB stick) takes the file
+// all the same, with the mode its mount gives every file.
+// A write that fails or is cut short (a full disk, a file size limit) fails the commit with the
+// system's reason.
 
 #include "foundation/FileSystemCalls.h"
 
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 
 #include <memory>
@@ -52,6 +58,11 @@ public:
     qint64 write(const QByteArray& data) { return write(data.constData(), data.size()); }
     // The device to hand to writers such as QImageWriter; valid once open() succeeded.
     QIODevice* device();
+    // A path that opens the file being written, for a library that writes only to a file it
+    // opens by name (the descriptor's entry under /proc, which no one else can redirect); empty
+    // before open(). What is written through it bypasses write() and device(): the caller checks
+    // it is whole before commit().
+    QByteArray DescriptorPath() const;
     // Gives the written file the target's name; false on any failure, with the target as it was,
     // and false also when the name holds another writer's file once ours was placed (that writer
     // replaced ours, and its file stays).
@@ -73,7 +84,8 @@ private:
     bool m_ownerOnly = false;
     int m_folder = -1;          // the target's folder, held open from open() to the end
     int m_descriptor = -1;      // the file written, which m_pending writes through
-    std::unique_ptr<QFile> m_pending;
+    class Writer;
+    std::unique_ptr<Writer> m_pending;
     QByteArray m_workName;      // the hidden name where the file system makes no nameless files
     bool m_failed = false;
     QString m_error;

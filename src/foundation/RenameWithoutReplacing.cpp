@@ -24,22 +24,36 @@ bool Unsupported(int error)
 }
 
 // The road of a file system without links: the name is taken by an exclusive create, which any
-// file system refuses on a name in use, and the rename then replaces only that empty file.
+// file system refuses on a name in use, and the rename then replaces only that empty file. Right
+// before the rename the name is checked to hold it still: a file another program put there since
+// (its own save renamed onto the name) stays, and the move fails with EEXIST. What remains is the
+// moment between that check and the rename.
 int RenameOverReservation(int fromFolder, const char* from, int toFolder, const char* to,
                           const FileSystemCalls& calls)
 {
     // An empty entry made exclusively holds the name for the rename; nothing is ever written to it.
-    const int reservation = ::openat(toFolder, to, O_CREAT | O_EXCL | O_RDONLY | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const int reservation = calls.createExclusive(toFolder, to, S_IRUSR | S_IWUSR);
     if (reservation < 0)
         return errno;
     struct stat reserved {};
-    const bool known = ::fstat(reservation, &reserved) == 0;
+    const int known = ::fstat(reservation, &reserved) == 0 ? 0 : errno;
     ::close(reservation);
+    if (known != 0) {
+        // Without knowing the held file, nothing at the name can be told apart from it: left as it is.
+        return known;
+    }
+    const auto stillHeld = [&] {
+        struct stat entry {};
+        return ::fstatat(toFolder, to, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_dev == reserved.st_dev
+               && entry.st_ino == reserved.st_ino && S_ISREG(entry.st_mode) && entry.st_size == 0;
+    };
+    if (!stillHeld())
+        return EEXIST;
     if (calls.rename(fromFolder, from, toFolder, to) == 0)
         return 0;
     const int error = errno;
     // The empty file goes again, unless someone replaced it meanwhile.
-    if (known && SameFile(toFolder, to, reserved))
+    if (stillHeld())
         calls.unlink(toFolder, to);
     return error;
 }

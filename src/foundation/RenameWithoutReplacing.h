@@ -10,7 +10,9 @@
 // had just made there.
 // Where the file system cannot rename without replacing, a second link is made and the first
 // removed. Where it makes no links either (FAT, some network shares), the name is taken by
-// creating an empty file there exclusively, which the plain rename then replaces: whatever
-// arrives at the name first keeps it, and for that moment the name shows an empty file.
+// creating an empty file there exclusively, which the plain rename then replaces once the name
+// is checked to hold that empty file still: whatever arrives at the name first keeps it, a file
+// that arrives after the name was held stays too (EEXIST), and for that moment the name shows an
+// empty file. Only a file arriving between that check and the rename is replaced.
 int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to,
                            const FileSystemCalls& calls = FileSystemCalls::Kernel());

@@ -101,9 +101,10 @@ public:
     // alone, a failed exchange removes it. With scramble the bytes are unscrambled on the way.
     // A requested stop ends the transfer at once, leaves the destination alone and gives -1.
     // With KeepExisting the destination is a name chosen because it was free: whatever took it
-    // since stays, and the download gives -1.
+    // since stays, and the download gives -1. Where the answer arrived but could not be written,
+    // writeFailure (when given) gets the file writer's reason; it is left alone otherwise.
     int DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop = {},
-                    OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace);
+                    OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace, QString* writeFailure = nullptr);
     // The invoice import workbook (GET). 0 written; -1 bad URL, failed exchange, status other
     // than 200, empty answer or unwritable path (the destination then stays as it was).
     int DownloadInvoiceTemplate(const QString& localPath);

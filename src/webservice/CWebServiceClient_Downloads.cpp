@@ -17,9 +17,9 @@ enum class FileDownload { Written, BadStatus, Empty, WriteFailed, ExchangeFailed
 
 // Streams a 200 answer body into a file that takes the destination's name only when the whole
 // body arrived: replacing what is there, or with KeepExisting (a name found free) failing when
-// something took the name since.
+// something took the name since. On WriteFailed the file writer's reason goes to writeFailure.
 FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QString& destination, bool scramble,
-                            OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace)
+                            OutputFile::AtTarget atTarget = OutputFile::AtTarget::Replace, QString* writeFailure = nullptr)
 {
     OutputFile file(destination, atTarget);
     bool opened = false;
@@ -40,18 +40,22 @@ FileDownload DownloadToFile(const webservice::HttpRequestSpec& spec, const QStri
         written += piece.size();
         return true;
     });
-    if (writeFailed) return FileDownload::WriteFailed;
+    const auto failedWrite = [&] {
+        if (writeFailure) *writeFailure = file.errorString();
+        return FileDownload::WriteFailed;
+    };
+    if (writeFailed) return failedWrite();
     if (outcome.stopped) return FileDownload::Stopped;
     if (!outcome.completed) return FileDownload::ExchangeFailed;
     if (outcome.status != 200) return FileDownload::BadStatus;
     if (written == 0) return FileDownload::Empty;
-    return file.commit() ? FileDownload::Written : FileDownload::WriteFailed;
+    return file.commit() ? FileDownload::Written : failedWrite();
 }
 
 }  // namespace
 
 int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool scramble, std::stop_token stop,
-                                   OutputFile::AtTarget atTarget)
+                                   OutputFile::AtTarget atTarget, QString* writeFailure)
 {
     const QString url = ServiceUrl("/download/downloadImg");
     if (!webservice::IsUsableUrl(url)) return -1;
@@ -65,7 +69,7 @@ int CWebServiceClient::DownloadImg(QString localPath, QString serverPath, bool s
     spec.connectRetries = 1;
     spec.boundAsDownload();
     spec.stopToken = std::move(stop);
-    switch (DownloadToFile(spec, localPath, scramble, atTarget)) {
+    switch (DownloadToFile(spec, localPath, scramble, atTarget, writeFailure)) {
     case FileDownload::Written:
         return 0;
     case FileDownload::ExchangeFailed:

@@ -20,7 +20,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -50,9 +52,12 @@ QString OtherFileSystemFolder(const QString& name)
 constexpr char kLimitedSaveTarget[] = "TALVORIUM_LIMITED_SAVE_TARGET";
 constexpr char kLimitedSaveBytes[] = "TALVORIUM_LIMITED_SAVE_BYTES";
 
-// The document the size-limited save writes, made alike in the test and its child.
+// The document the size-limited save writes, made alike in the test and its child: past 64 KiB,
+// so a limit can cut it inside any piece a writer hands on.
 void FillDocument(HaruDocument& document)
 {
+    // Before the placeholders, which turn compression on: the picture's pixels go in as they are.
+    ASSERT_TRUE(document.AddPicturePage(pdftest::PictureBytes(QSize(200, 200), 72, "png"), PdfPageSize{200, 200, false}));
     ASSERT_TRUE(document.AddPlaceholderPage(PlaceholderCaption(QStringLiteral("a.doc"))));
     ASSERT_TRUE(document.AddPlaceholderPage(PlaceholderCaption(QStringLiteral("b.xls"))));
 }
@@ -253,8 +258,11 @@ TEST(HaruDocument, AWriteCutShortFailsAndLeavesNoFile)
     const qint64 size = document.Bytes().size();
     ASSERT_GT(size, 10);
     const QByteArray cut = SaveUnderSizeLimit(target, size - 10);
-    EXPECT_TRUE(cut.startsWith("refused: ")) << cut.toStdString();
-    EXPECT_GT(cut.size(), 9) << "the reason is said";
+    ASSERT_GT(size, 70'000);
+    // Cut inside libharu's last write, and inside an earlier one.
+    EXPECT_EQ(cut, "refused: " + QByteArray(std::strerror(EFBIG))) << "the reason is said";
+    EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
+    EXPECT_EQ(SaveUnderSizeLimit(target, size / 2), "refused: " + QByteArray(std::strerror(EFBIG)));
     EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
     // The same save with room for the whole file is written, so the limit is what refused it.
     EXPECT_EQ(SaveUnderSizeLimit(target, size), "saved");

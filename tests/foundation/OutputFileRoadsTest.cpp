@@ -120,6 +120,25 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
             EXPECT_EQ(testsupport::ReadAll(target), "ours");
         }
         ASSERT_TRUE(QFile::remove(target));
+
+        // Another program's save renames its file onto the name right after ours held it (the
+        // road without links): the file that arrived keeps the name.
+        bool theirsArrived = false;
+        calls.afterHolding = [&](int in, const char* entry) {
+            if (std::strcmp(entry, name.constData()) != 0 || theirsArrived) return;
+            theirsArrived = testsupport::CreateIfFree(in, "their-save", "theirs") && ::renameat(in, "their-save", in, entry) == 0;
+        };
+        const bool savedOverHeld = Save(target, AtTarget::KeepExisting, calls, &reason);
+        calls.afterHolding = nullptr;
+        EXPECT_EQ(theirsArrived, calls.noLinks != 0) << "only the road without links holds a name by an empty file";
+        if (theirsArrived) {
+            EXPECT_FALSE(savedOverHeld);
+            EXPECT_EQ(reason, OutputFile::NameTakenText());
+            EXPECT_EQ(testsupport::ReadAll(target), "theirs") << "a file that arrived at the held name is lost";
+        } else {
+            EXPECT_TRUE(savedOverHeld) << reason.toStdString();
+        }
+        ASSERT_TRUE(QFile::remove(target));
         EXPECT_EQ(testsupport::EntriesOf(folder), QStringList()) << "no work file or reservation stays behind";
     }
 }

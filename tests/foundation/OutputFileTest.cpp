@@ -11,6 +11,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <functional>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -208,7 +213,6 @@ TEST(OutputFileChild, WritesUntilKilled)
     OutputFile file(target);
     ASSERT_TRUE(file.open());
     ASSERT_EQ(file.write(QByteArray(8 << 20, 'x')), 8 << 20);
-    ASSERT_TRUE(static_cast<QFile*>(file.device())->flush());
     ASSERT_EQ(::write(STDOUT_FILENO, "written\n", 8), 8);
     for (;;)
         ::pause();
@@ -231,4 +235,68 @@ TEST(OutputFile, AProgramKilledWhileWritingLeavesNothing)
     child.kill();
     ASSERT_TRUE(child.waitForFinished());
     EXPECT_EQ(Entries(folder), QStringList());
+}
+
+namespace {
+
+// A file size limit on this process while it lives: a write past it fails with EFBIG instead of
+// ending the process.
+class SizeLimit {
+public:
+    explicit SizeLimit(rlim_t bytes)
+    {
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+        ::getrlimit(RLIMIT_FSIZE, &m_before);
+        const rlimit limit{bytes, m_before.rlim_max};
+        m_set = ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~SizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_before);
+        std::signal(SIGXFSZ, m_signal);
+    }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_before{};
+    void (*m_signal)(int) = SIG_DFL;
+    bool m_set = false;
+};
+
+}  // namespace
+
+// A write cut short by a file size limit, in one piece, through the device or in small pieces
+// that the end of the file cuts, fails the commit with the system's reason, and leaves nothing.
+TEST(OutputFile, AWriteCutShortFailsWithItsReason)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-cut"));
+    const QString target = folder + QStringLiteral("/cut.bin");
+    const QByteArray bytes(100'000, 'x');
+    const QString fileTooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    struct Road {
+        const char* name;
+        std::function<void(OutputFile&)> write;
+    };
+    const Road roads[] = {
+        {"one write", [&](OutputFile& file) { file.write(bytes); }},
+        {"through the device", [&](OutputFile& file) { file.device()->write(bytes); }},
+        {"small writes", [&](OutputFile& file) {
+             for (qsizetype at = 0; at < bytes.size(); at += 1000) file.write(bytes.mid(at, 1000));
+         }},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        OutputFile file(target);
+        bool committed = true;
+        {
+            const SizeLimit limit(60'000);
+            ASSERT_TRUE(limit.set());
+            ASSERT_TRUE(file.open());
+            road.write(file);
+            committed = file.commit();
+        }
+        EXPECT_FALSE(committed);
+        EXPECT_EQ(file.errorString(), fileTooLarge);
+        EXPECT_EQ(Entries(folder), QStringList()) << "no cut file is left";
+    }
 }

@@ -1,6 +1,7 @@
 // What the author of a demo bill reads of the reviewer's decision on "我的报销单", against the
 // stand-in's own bill handling: each invoice of a bill rejected as a whole says so in the invoice
-// list (报销状态 被驳回, the row drawn red).
+// list (报销状态 被驳回, the row drawn red); the review area shows a rejection only while it is
+// the bill's current one, and no filter of the invoice list takes it away.
 
 #include "DemoBillFixture.h"
 
@@ -54,6 +55,9 @@ protected:
             ++bill->examineCount;
         });
     }
+
+    QString feedback() const { return area->FormView()->FeedbackEdit()->toPlainText(); }
+    QString reviewer() const { return area->FormView()->ReviewerEdit()->toPlainText(); }
 
     std::vector<TitleFieldInfo> m_savedColumns;
 };
@@ -116,6 +120,55 @@ TEST_F(BillReviewWordsTest, EachInvoiceOfABillRejectedAsAWholeReadsRejectedInRed
             EXPECT_EQ(black, 0);
         }
     }
+}
+
+// A rejection is the bill's current word until the bill is submitted again: taken back (编辑)
+// from the rejection it still shows with its reviewer, whatever rows the filter leaves; taken
+// back after a new submission, the bill shows neither.
+TEST_F(BillReviewWordsTest, AWithdrawnBillShowsItsRejectionOnlyUntilItIsSubmittedAgain)
+{
+    signIn(admintest::kCashier);
+    const standin::model::Bill bill = draft();
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    rejectAsAWhole(bill.bid);
+    openArea();
+    CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+    ASSERT_NE(form, nullptr);
+    const QString rejection = QStringLiteral("报销单驳回原因:%1\n").arg(QString::fromUtf8(kReason));
+    EXPECT_EQ(feedback(), rejection);
+    EXPECT_EQ(reviewer(), QStringLiteral("李娜"));
+
+    // 编辑: back with its author, the rejection still holds.
+    form->OnBnClickedSubmit();
+    settle();
+    ASSERT_EQ(stateOf(bill.bid), 1);
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
+    EXPECT_EQ(feedback(), rejection);
+    EXPECT_EQ(reviewer(), QStringLiteral("李娜"));
+
+    // A filter that leaves no rows leaves the bill's words.
+    QComboBox* filter = area->InvoiceList()->m_comboStateFilter;
+    filter->setCurrentIndex(1);  // 审核失败: the draft's invoices all passed their checks
+    emit filter->activated(1);
+    ASSERT_EQ(area->InvoiceList()->m_listInvoice->GetItemCount(), 0);
+    EXPECT_EQ(feedback(), rejection);
+    EXPECT_EQ(reviewer(), QStringLiteral("李娜"));
+    filter->setCurrentIndex(0);
+    emit filter->activated(0);
+
+    // Submitted again and taken back once more: the rejection is an earlier one now.
+    area->FormView()->OnBnClickedSubmit();
+    settle();
+    ASSERT_EQ(stateOf(bill.bid), 2) << messages.texts().join("|").toStdString();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    EXPECT_EQ(feedback(), QString());
+    area->FormView()->OnBnClickedSubmit();
+    settle();
+    ASSERT_EQ(stateOf(bill.bid), 1);
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
+    EXPECT_EQ(feedback(), QString());
+    EXPECT_EQ(reviewer(), QString());
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
 }
 
 }  // namespace

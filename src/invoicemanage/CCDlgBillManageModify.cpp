@@ -241,6 +241,13 @@ QString CCDlgBillManageModify::BillText(const std::map<QString, QString>& header
     text += QStringLiteral("实报金额:") + invoice.trueAmount + kLineBreak;
     text += QStringLiteral("费用类型:") + invoice.costType + kLineBreak;
     text += QStringLiteral("事由:") + invoice.cause + kLineBreak;
+    // What the reviewer decided on the invoice, once its bill was reviewed: a bill rejected as a
+    // whole rejects each of its invoices, mostly without a reason of their own.
+    constexpr int kRejected = 3;
+    if (!invoice.reimbursementStateText.isEmpty())
+        text += QStringLiteral("报销状态:") + invoice.reimbursementStateText + kLineBreak;
+    if (invoice.reimbursementStateCode == kRejected || !invoice.rejectInfo.isEmpty())
+        text += QStringLiteral("驳回原因:") + invoice.rejectInfo + kLineBreak;
     return text;
 }
 

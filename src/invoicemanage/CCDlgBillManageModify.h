@@ -61,7 +61,8 @@ public:
     static Layout ComputeLayout(const QSize& client, double scale, int inputType);
     // The detail text of an invoice, with goods names from the dictionary.
     static QString DetailText(const InvoiceInfo& invoice, const std::vector<InvTypeInfo>& dictionary);
-    // The bill text: the captions of the answer in their order, then amount, fee type and cause.
+    // The bill text: the captions of the answer in their order, then amount, fee type and cause,
+    // and the invoice's reimbursement state and rejection reason where it has them.
     static QString BillText(const std::map<QString, QString>& header, const InvoiceInfo& invoice);
 
     // ---- what the dialog does -----------------------------------------------------------------

@@ -356,7 +356,7 @@ void CViewExpenseList::OnStateFilterChange()
     m_vecAllInvoices = std::move(all);
     m_listInvoice->SetHeaderCheck(false);
     RefillRows(std::move(shown));
-    SelectFirstRowOrClearReview();
+    SelectFirstRowOrShowReview();
     RefreshFormView();
 }
 

@@ -233,8 +233,11 @@ private:
     void ShowBillAgainAfterDialog(int row);
     // After a saved cell: the bill read again and the edit row written from it.
     void RereadAfterCellSave();
-    // Row 0 selected (its preview starts); without rows the picture and the review texts go.
-    void SelectFirstRowOrClearReview();
+    // Row 0 selected (its preview starts); without rows the picture goes. The bill's reviewer
+    // and rejection reason stay either way: they are the bill's, not its rows'.
+    void SelectFirstRowOrShowReview();
+    // The form's review area from the bill's own review texts.
+    void ShowBillReview();
     // The values a cell commit sends; none when the edit row names no invoice (the editor given
     // is hidden then).
     struct CellValues;

@@ -117,15 +117,20 @@ void CViewExpenseList::RefillRows(std::vector<InvoiceInfo> shown)
     m_bill.invoices = std::move(shown);
 }
 
-void CViewExpenseList::SelectFirstRowOrClearReview()
+void CViewExpenseList::SelectFirstRowOrShowReview()
 {
     if (!m_bill.invoices.empty()) {
         SelectFirstRowOrClearImage();
         return;
     }
     ClearPreviewImage();
+    ShowBillReview();
+}
+
+void CViewExpenseList::ShowBillReview()
+{
     if (m_formView)
-        m_formView->ShowReviewInfo(QString(), QString());
+        m_formView->ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
 }
 
 void CViewExpenseList::RereadAndPoll()
@@ -188,8 +193,7 @@ void CViewExpenseList::RecheckInvoices()
         return;
     RefreshFormView();
     ClearPreviewImage();
-    if (m_formView)
-        m_formView->ShowReviewInfo(QString(), QString());
+    ShowBillReview();
 
     if (refusal.code == 0)
         platform::ShowMessage(QStringLiteral("重新审核完成！"), platform::MsgOk);
@@ -224,7 +228,7 @@ void CViewExpenseList::DeleteInvoices()
     RereadAndPoll();
     if (m_bClosing)
         return;
-    SelectFirstRowOrClearReview();
+    SelectFirstRowOrShowReview();
     RefreshFormView();
 }
 

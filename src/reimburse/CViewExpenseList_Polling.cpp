@@ -210,8 +210,7 @@ void CViewExpenseList::OnPreviewFetched(quint64 request, const QString& path, bo
     // The failure picture stands upright as well as the invoice would.
     if (m_formView && m_formView->m_pageImage)
         m_formView->m_pageImage->SetImage(path, m_invSelected.angle, 0, 0, 1.0);
-    if (m_formView)
-        m_formView->ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
+    ShowBillReview();
     emit previewShown(path);
     ImageFetcher::Result shown;
     shown.path = path;

@@ -208,8 +208,11 @@ void CViewExpenseShowTable::SetButtonsByState(int state)
 
 void CViewExpenseShowTable::ShowReviewInfo(const QString& errorInfo, const QString& operatorName)
 {
-    SetEditTextWithScroll(m_editFeedback, ReviewFeedbackText(errorInfo, m_bill.reimbursementStateCode));
-    m_editReviewer->setPlainText(operatorName);
+    // Words of a review the bill has left behind are not shown as its current ones.
+    const bool current = ReviewIsCurrent(operatorName, m_bill.reimbursementStateCode);
+    SetEditTextWithScroll(m_editFeedback,
+                          current ? ReviewFeedbackText(errorInfo, m_bill.reimbursementStateCode) : QString());
+    m_editReviewer->setPlainText(current ? operatorName : QString());
 }
 
 void CViewExpenseShowTable::SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text)

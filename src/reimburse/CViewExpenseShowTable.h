@@ -35,7 +35,8 @@ public:
     // travel legs) or force is set; a bill without userName hides everything.
     void SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo> all, bool force);
     // Fills the review area: the rejection reason read from errorInfo while the bill shown is
-    // rejected or back with its author (see ReviewFeedbackText), and the reviewer.
+    // rejected or back with its author (see ReviewFeedbackText), and the reviewer; both only
+    // while that review is the bill's current one (see ReviewIsCurrent).
     void ShowReviewInfo(const QString& errorInfo, const QString& operatorName);
     // Caption, enabled state and picture of the two buttons for a bill state.
     void SetButtonsByState(int state);

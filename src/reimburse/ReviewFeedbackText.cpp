@@ -24,3 +24,14 @@ QString ReviewFeedbackText(const QString& errorInfo, int billState)
         return {};
     return QStringLiteral("报销单驳回原因:") + *reason + QStringLiteral("\r\n");
 }
+
+bool ReviewIsCurrent(const QString& operatorName, int billState)
+{
+    constexpr int kWithItsAuthor = 1;
+    constexpr int kWaiting = 2;
+    if (billState == kWaiting)
+        return false;
+    if (billState == kWithItsAuthor)
+        return !operatorName.isEmpty();
+    return true;
+}

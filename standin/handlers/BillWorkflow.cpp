@@ -182,6 +182,11 @@ Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, 
         bill.state = to;
         bill.operatorId = me.uid;
         bill.operatorName = FieldText(request, "operator").empty() ? me.name : FieldText(request, "operator");
+        // A withdrawn approval leaves the bill waiting as a submission does: nobody has decided.
+        if (to == model::kWaiting) {
+            bill.operatorId = 0;
+            bill.operatorName.clear();
+        }
         ++bill.examineCount;
         if (to == model::kRejected) {
             bill.invoInfo = FieldText(request, "invoInfo");

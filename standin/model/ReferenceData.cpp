@@ -156,7 +156,8 @@ struct ColumnRow {
 
 // The local default list lacks the last two columns, so a first start shows how new columns arrive.
 // The fifth view mark offers a column's field to the fee-type rules. A bill's invoice list (the
-// third mark) offers its editable columns 费用类型, 实报金额 and 事由, shown once chosen.
+// third mark) offers its editable columns 费用类型, 实报金额 and 事由, shown once chosen, and what the
+// reviewer decided on each invoice: 报销状态 and 驳回原因.
 const std::vector<ColumnRow> kColumns = {
     {"invoiceType", "发票类型", 1, "发票信息", "11111"},      {"invoiceCode", "发票代码", 1, "发票信息", "11110"},
     {"invoiceNumber", "发票号码", 1, "发票信息", "11110"},    {"billingDate", "开票日期", 1, "发票信息", "11110"},
@@ -166,9 +167,9 @@ const std::vector<ColumnRow> kColumns = {
     {"amountTax", "价税合计", 2, "金额信息", "11111"},        {"checkCode", "校验码", 1, "发票信息", "11000"},
     {"collectionType", "采集方式", 3, "录入信息", "11110"},   {"inputTime", "录入时间", 3, "录入信息", "11110"},
     {"userName", "录入人", 3, "录入信息", "01010"},           {"examineState", "审核状态", 4, "状态信息", "11110"},
-    {"reimbursementState", "报销状态", 4, "状态信息", "01010"}, {"index", "序号", 0, "", "00010"},
+    {"reimbursementState", "报销状态", 4, "状态信息", "01110"}, {"index", "序号", 0, "", "00010"},
     {"costType", "费用类型", 5, "报销信息", "00110"},       {"trueAmount", "实报金额", 5, "报销信息", "00110"},
-    {"cause", "事由", 5, "报销信息", "00110"},              {"rejectInfo", "驳回原因", 5, "报销信息", "00010"},
+    {"cause", "事由", 5, "报销信息", "00110"},              {"rejectInfo", "驳回原因", 5, "报销信息", "00110"},
     {"rejectInfoOld", "历史驳回原因", 5, "报销信息", "00010"}, {"redChapter", "红章", 4, "状态信息", "11010"},
     {"repeatEntry", "重复录入", 4, "状态信息", "11010"}};
 

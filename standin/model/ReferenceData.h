@@ -21,7 +21,7 @@ struct ReferenceData {
     // A new version whenever the dictionaries change, so program copies that kept the old ones fetch them.
     std::string invoiceFieldVersion = "IF-2026.12";
     std::string annexFieldVersion = "AF-2026.02";
-    std::string columnVersion = "V1.0.3.0";
+    std::string columnVersion = "V1.0.4.0";
     QJsonArray invoiceTypes;   // {invoiceType, invoiceTypeCn, invoiceFields:[{field, fieldCn, isShow, imperSort, parentField}]}
     QJsonArray annexTypes;     // the same shape under "annexeFields"
     QJsonArray columns;        // {id, field, fieldCn, category, categoryCn, templateIsShow}

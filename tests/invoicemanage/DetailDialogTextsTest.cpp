@@ -112,4 +112,31 @@ TEST(BillText, CaptionsInOrderThenAmounts)
               QStringLiteral("公司名称:甲公司\r\n报销人:张三\r\n实报金额:12.50\r\n费用类型:差旅费\r\n事由:出差\r\n"));
 }
 
+// What the reviewer decided on an invoice of a reviewed bill: its state, and for a rejected one
+// its reason, empty where the bill was rejected as a whole.
+TEST(BillText, TheReviewersDecisionFollows)
+{
+    InvoiceInfo invoice;
+    invoice.trueAmount = QStringLiteral("12.50");
+    const QString head = QStringLiteral("实报金额:12.50\r\n费用类型:\r\n事由:\r\n");
+    struct Case {
+        int state;
+        const char* stateText;
+        const char* reason;
+        QString tail;
+    };
+    const Case cases[] = {
+        {3, "被驳回", "", QStringLiteral("报销状态:被驳回\r\n驳回原因:\r\n")},
+        {3, "被驳回", "缺行程单", QStringLiteral("报销状态:被驳回\r\n驳回原因:缺行程单\r\n")},
+        {4, "审核通过", "", QStringLiteral("报销状态:审核通过\r\n")},
+        {0, "", "", QString()},
+    };
+    for (const Case& c : cases) {
+        invoice.reimbursementStateCode = c.state;
+        invoice.reimbursementStateText = QString::fromUtf8(c.stateText);
+        invoice.rejectInfo = QString::fromUtf8(c.reason);
+        EXPECT_EQ(CCDlgBillManageModify::BillText({}, invoice), head + c.tail) << c.state << c.reason;
+    }
+}
+
 }  // namespace

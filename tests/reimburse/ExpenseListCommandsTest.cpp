@@ -400,7 +400,8 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
     EXPECT_EQ(view->Bill().invoices.size(), 1u);
     EXPECT_TRUE(view->IsReading());
 
-    // The last invoice gone: the picture and the review texts go.
+    // The last invoice gone: the picture goes; the review area keeps the bill's own words, which
+    // a bill never reviewed has none of.
     ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown(); }));
     form->ReviewerEdit()->setPlainText(QStringLiteral("审核人"));
     answerReim({});

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -267,6 +268,11 @@ int CViewExpenseTree::SelectedOrgId() const
     return company ? company->data(0, kItemDataRole).toInt() : -1;
 }
 
+int CViewExpenseTree::TakeBillToSelect()
+{
+    return std::exchange(m_nSelectBillId, -1);
+}
+
 QString CViewExpenseTree::SelectedCompanyText() const
 {
     const QTreeWidgetItem* company = m_treeCompany->currentItem();
@@ -356,11 +362,16 @@ void CViewExpenseTree::RefreshKeepingChoice()
     LoadTimeNodes(state);
     const std::vector<QString> months = SplitBillMonths(m_strTimeNodes);
     const bool listed = std::find(months.begin(), months.end(), chosen.month) != months.end();
-    // The month's loader chooses the bill again when its bills arrive and it is among them.
-    if (listed && chosen.bid > 0)
+    // The month's load chooses the bill again when its bills arrive and it is among them; until
+    // then the panes keep showing it, so the month is read once.
+    const bool billKept = listed && chosen.bid > 0;
+    if (billKept)
         m_nSelectBillId = chosen.bid;
     FillMonthTree(m_strTimeNodes, listed ? chosen.month : MonthToSelect());
-    LoadSelection(true);
+    const bool panesKeepBill = billKept && m_shown == chosen;
+    m_bMonthWithoutBill = panesKeepBill;
+    LoadSelection(!panesKeepBill);
+    m_bMonthWithoutBill = false;
 }
 
 void CViewExpenseTree::OnCbnSelchangeStateFilter()
@@ -408,7 +419,7 @@ void CViewExpenseTree::FillMonthTree(QString strTimeNodes, QString strCurMonth)
     // month items can be loaded at once.
     ++m_nMonthGeneration;
     m_mapLoadingMonth.clear();
-    m_mapLoadingSerial.clear();
+    m_mapRunningLoads.clear();
     m_hCurMonth = nullptr;
     QTreeWidgetItem* current = nullptr;
     for (const QString& month : SplitBillMonths(strTimeNodes)) {

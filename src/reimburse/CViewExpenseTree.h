@@ -100,7 +100,8 @@ public:
     bool IsShown(const QTreeWidgetItem* item) const;
     // Reads the shown bill's month again and takes the bill's new fields (after a form edit).
     void RefreshSelectedBill();
-    // Selects the bill lParam under the selected month when wParam is non-zero, then loads the
+    // Selects the bill lParam under the selected month when wParam is non-zero (the navigator
+    // then takes the keyboard: the bill was chosen in the query list, which goes), then loads the
     // selection (with m_bLoadQueryList, which is true again afterwards).
     void OnRefreshBillTree(int wParam, int lParam);
 
@@ -218,12 +219,17 @@ protected:
     void LoadTimeNodes(int reimbursementState);
     static QString CurrentMonthText();
     int SelectedOrgId() const;
+    // Takes the bill m_nSelectBillId names for the next month load (-1 none) and forgets it.
+    int TakeBillToSelect();
     QString SelectedCompanyText() const;
     // The bill of the selected bill item; null with a month, no selection or an unknown bid.
     ReimbBillInfo* SelectedBillRecord();
     // The stored record of a bill; null when none.
     ReimbBillInfo* BillRecord(int bid);
     void FocusNavigator();
+    // Loads the selection as a load that ends does: the keyboard stays on the control of the page
+    // that has it, and goes to the bill tree only when that control went with its layout.
+    void LoadKeepingKeyboard(bool bLoadQueryList);
     // Runs a request on a worker while the navigator waits without freezing. What arrives for
     // the navigator meanwhile (a month's bills, a chosen bill) runs once the wait is over.
     void CallService(const std::function<void()>& request);
@@ -254,6 +260,14 @@ private:
         QString monthNumber;
         QString billName;
     };
+    // The load running for a month: the one that set its flag, and the bill it chooses when
+    // its bills arrive (-1 none).
+    struct RunningMonthLoad
+    {
+        int serial = 0;
+        int billToSelect = -1;
+        bool monthWithoutBill = false;  // the panes show the month when the bill is gone
+    };
     struct MonthLoad
     {
         std::shared_ptr<std::atomic_bool> done;
@@ -267,9 +281,15 @@ private:
     // gives them; empty when the request failed.
     std::vector<ReimbBillInfo> ReadMonthBills(const QString& year, const QString& month);
     void StartMonthLoad(QTreeWidgetItem* month);
+    // The query layout with a month's bills; the panes then show the month.
+    void ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
+    // Whether the month or anything under it is the chosen node.
+    bool IsMonthChosen(const QTreeWidgetItem* month) const;
     // The worker's result on the GUI thread; stopped: it ended before it read anything.
     void FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped);
-    void EndMonthLoading(const MonthLoadTicket& ticket);
+    // Clears the month's flag when this load set it and returns what the load was to do (nothing
+    // for a load that no longer owns the flag).
+    RunningMonthLoad EndMonthLoading(const MonthLoadTicket& ticket);
     void MergeBills(const std::vector<ReimbBillInfo>& bills);
     void ShowNoBill(const QString& title);
     void WhenIdle(std::function<void()> work);
@@ -285,10 +305,13 @@ private:
     std::array<QImage, ImageCount> m_images;
     bool m_bInitialized = false;
     NodeMeaning m_shown;  // what the right-hand panes show
+    // Whether the next month load shows the month when the bill it chooses is no longer listed
+    // (the page shown again); elsewhere the panes keep a bill that left the tree's filter.
+    bool m_bMonthWithoutBill = false;
 
     int m_nMonthGeneration = 0;  // grows whenever the month items are rebuilt
     int m_nLoadSerial = 0;
-    std::map<QString, int> m_mapLoadingSerial;  // month text -> the load that set its flag
+    std::map<QString, RunningMonthLoad> m_mapRunningLoads;  // month text -> the load that set its flag
     std::list<MonthLoad> m_monthLoads;
     int m_nServiceDepth = 0;
     std::vector<std::function<void()>> m_afterService;

@@ -13,10 +13,13 @@
 #include "webservice/CurlExchange.h"
 #include "webservice/InvoiceSortRules.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <utility>
 
 const QString CViewExpenseTree::kLoadingText = QStringLiteral("加载中...");
 
@@ -116,8 +119,23 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
     if (level == 1) {
         EnableBillButtons(-1);
         int& loading = m_mapLoadingMonth[text];
-        if (loading == 1)
+        if (loading == 1) {
+            // The month's bills are on their way: no second load. Its load chooses the bill asked
+            // for now; when the month itself is chosen while the panes show something else (the
+            // bill its load was to choose again), the panes follow the month now and its load
+            // chooses nothing, so that tree and panes never show two months.
+            const int billToSelect = TakeBillToSelect();
+            const auto running = m_mapRunningLoads.find(text);
+            const bool showMonth = bLoadQueryList && !IsShown(item);
+            if (running != m_mapRunningLoads.end() && (showMonth || billToSelect != -1))
+                running->second.billToSelect = billToSelect;
+            if (showMonth) {
+                QString year, month;
+                if (SplitBillMonth(text, year, month))
+                    ShowMonth(item, ReadMonthBills(year, month));
+            }
             return;
+        }
         loading = 1;
         m_hCurMonth = item;
         m_treeBill->setUpdatesEnabled(false);
@@ -144,6 +162,19 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         m_shown = MeaningOf(item);
         LoadBill(item);
     }
+}
+
+void CViewExpenseTree::ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills)
+{
+    m_shown = MeaningOf(month);
+    if (ShowQueryLayout())
+        ShowQueryBills(std::move(bills));
+}
+
+bool CViewExpenseTree::IsMonthChosen(const QTreeWidgetItem* month) const
+{
+    const QTreeWidgetItem* chosen = m_treeBill->currentItem();
+    return chosen && (chosen == month || chosen->parent() == month);
 }
 
 std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month)
@@ -201,7 +232,8 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
     ticket.monthGeneration = m_nMonthGeneration;
     ticket.month = month;
     ticket.monthText = month->text(0);
-    m_mapLoadingSerial[ticket.monthText] = ticket.serial;
+    m_mapRunningLoads[ticket.monthText] =
+        RunningMonthLoad{ticket.serial, TakeBillToSelect(), std::exchange(m_bMonthWithoutBill, false)};
 
     // What the worker needs is read here; a load that cannot start ends at once.
     const QTreeWidgetItem* company = m_treeCompany->currentItem();
@@ -234,17 +266,19 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
     });
 }
 
-void CViewExpenseTree::EndMonthLoading(const MonthLoadTicket& ticket)
+CViewExpenseTree::RunningMonthLoad CViewExpenseTree::EndMonthLoading(const MonthLoadTicket& ticket)
 {
     // Only the load that set the month's flag clears it: after a change of company another load
     // of a month with the same text may be running.
-    const auto owner = m_mapLoadingSerial.find(ticket.monthText);
-    if (owner == m_mapLoadingSerial.end() || owner->second != ticket.serial)
-        return;
-    m_mapLoadingSerial.erase(owner);
+    const auto owner = m_mapRunningLoads.find(ticket.monthText);
+    if (owner == m_mapRunningLoads.end() || owner->second.serial != ticket.serial)
+        return {};
+    const RunningMonthLoad load = owner->second;
+    m_mapRunningLoads.erase(owner);
     const auto flag = m_mapLoadingMonth.find(ticket.monthText);
     if (flag != m_mapLoadingMonth.end())
         flag->second = 0;
+    return load;
 }
 
 void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vector<ReimbBillInfo> bills, bool stopped)
@@ -253,44 +287,64 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
     // it only while its company is the selected one.
     const bool monthThere = ticket.monthGeneration == m_nMonthGeneration;
     const bool companyThere = stopped || SelectedOrgId() == ticket.orgId;
-    if (!monthThere || !companyThere) {
-        EndMonthLoading(ticket);
+    const RunningMonthLoad load = EndMonthLoading(ticket);
+    if (!monthThere || !companyThere)
         return;
-    }
     QTreeWidgetItem* month = ticket.month;
     if (stopped) {
         // Nothing was read: the placeholder goes and the month can be loaded again.
         m_treeBill->setUpdatesEnabled(false);
         DeleteChildItems(month);
         m_treeBill->setUpdatesEnabled(true);
-        EndMonthLoading(ticket);
         return;
     }
 
     MergeBills(bills);
-    ReverseStateRuns(bills);
+    std::vector<ReimbBillInfo> inTreeOrder = bills;
+    ReverseStateRuns(inTreeOrder);
+    // The bill is chosen only while the user stays on its month: a choice made meanwhile holds.
+    const bool monthChosen = IsMonthChosen(month);
     m_treeBill->setUpdatesEnabled(false);
     DeleteChildItems(month);
     QTreeWidgetItem* selected = nullptr;
-    for (const ReimbBillInfo& bill : bills) {
+    for (const ReimbBillInfo& bill : inTreeOrder) {
         auto* child = new QTreeWidgetItem(month, QStringList{bill.billName});
         child->setData(0, kItemDataRole, bill.bid);
         SetItemImage(child, bill.reimbursementStateCode, bill.reimbursementStateCode);
-        if (!selected && bill.bid == m_nSelectBillId)
+        if (monthChosen && !selected && bill.bid == load.billToSelect)
             selected = child;
     }
-    if (selected) {
+    {
         const QSignalBlocker quiet(m_treeBill);
-        m_treeBill->setCurrentItem(selected);
-        m_treeBill->scrollToItem(selected);
+        if (selected) {
+            m_treeBill->setCurrentItem(selected);
+            m_treeBill->scrollToItem(selected);
+        } else if (monthChosen && m_treeBill->currentItem() != month) {
+            // The placeholder that was chosen went with the bills.
+            m_treeBill->setCurrentItem(month);
+        }
     }
-    m_nSelectBillId = -1;
     m_treeBill->setUpdatesEnabled(true);
     if (m_hCurMonth == month)
         m_hCurMonth = nullptr;
-    EndMonthLoading(ticket);
-    if (selected)
-        OnRefreshBillTree(0, 0);
+    if (selected) {
+        // The bill is loaded as the navigator loads a chosen node; the keyboard stays where the
+        // user put it.
+        WhenIdle([this] {
+            LoadKeepingKeyboard(m_bLoadQueryList);
+            m_bLoadQueryList = true;
+        });
+    } else if (load.monthWithoutBill && monthChosen && !IsShown(month)) {
+        // The panes kept the bill that was to be chosen again, which is no longer listed: they
+        // show the month, as the tree does.
+        if (LoaderStateFilter() == kAllStates) {
+            ShowMonth(month, std::move(bills));
+        } else {
+            QString year, monthNumber;
+            if (SplitBillMonth(ticket.monthText, year, monthNumber))
+                ShowMonth(month, ReadMonthBills(year, monthNumber));
+        }
+    }
 }
 
 void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
@@ -311,8 +365,8 @@ void CViewExpenseTree::OnRefreshBillTree(int wParam, int lParam)
         WhenIdle([this, wParam, lParam] { OnRefreshBillTree(wParam, lParam); });
         return;
     }
-    FocusNavigator();
     if (wParam != 0) {
+        FocusNavigator();
         if (QTreeWidgetItem* month = m_treeBill->currentItem()) {
             month->setExpanded(false);
             for (int i = 0; i < month->childCount(); ++i) {
@@ -325,8 +379,25 @@ void CViewExpenseTree::OnRefreshBillTree(int wParam, int lParam)
             }
         }
     }
-    LoadSelection(m_bLoadQueryList);
+    if (wParam != 0)
+        LoadSelection(m_bLoadQueryList);
+    else
+        LoadKeepingKeyboard(m_bLoadQueryList);
     m_bLoadQueryList = true;
+}
+
+void CViewExpenseTree::LoadKeepingKeyboard(bool bLoadQueryList)
+{
+    const QPointer<QWidget> had = QApplication::focusWidget();
+    LoadSelection(bLoadQueryList);
+    if (!had || had->window() != window())
+        return;
+    if (!had->isVisible()) {
+        // The control went with the layout it was in: the page keeps the keyboard.
+        m_treeBill->setFocus(Qt::OtherFocusReason);
+    } else if (QApplication::focusWidget() != had) {
+        had->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void CViewExpenseTree::RefreshSelectedBill()

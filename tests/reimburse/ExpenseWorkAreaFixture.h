@@ -67,10 +67,13 @@ protected:
             int delay = 0;
             {
                 std::unique_lock<std::mutex> lock(m_billsMutex);
+                const std::string key = request.text("year").value_or("") + "-" + request.text("month").value_or("");
                 if (m_holdingBills && m_billsPassingHold-- <= 0)
                     m_billsReleased.wait_for(lock, std::chrono::milliseconds(testsupport::kPatientMs),
                                              [this] { return !m_holdingBills; });
-                const std::string key = request.text("year").value_or("") + "-" + request.text("month").value_or("");
+                if (const auto held = m_heldMonths.find(key); held != m_heldMonths.end() && held->second-- <= 0)
+                    m_billsReleased.wait_for(lock, std::chrono::milliseconds(testsupport::kPatientMs),
+                                             [this, key] { return m_heldMonths.count(key) == 0; });
                 const auto found = m_bills.find(key);
                 answer = found == m_bills.end() ? "[]" : found->second;
                 delay = m_delayMs;
@@ -126,6 +129,19 @@ protected:
     {
         const std::lock_guard<std::mutex> lock(m_billsMutex);
         m_holdingBills = false;
+        m_heldMonths.clear();
+        m_billsReleased.notify_all();
+    }
+    // The same for the requests of one month ("2024-6") alone.
+    void holdMonthBillsAfter(const std::string& month, int passing)
+    {
+        const std::lock_guard<std::mutex> lock(m_billsMutex);
+        m_heldMonths[month] = passing;
+    }
+    void releaseMonthBills(const std::string& month)
+    {
+        const std::lock_guard<std::mutex> lock(m_billsMutex);
+        m_heldMonths.erase(month);
         m_billsReleased.notify_all();
     }
 
@@ -221,6 +237,7 @@ private:
     int m_delayMs = 0;
     bool m_holdingBills = false;
     int m_billsPassingHold = 0;
+    std::map<std::string, int> m_heldMonths;  // month -> requests still answered before it is held
     std::condition_variable m_billsReleased;
 
 protected:

@@ -16,6 +16,7 @@
 #include "support/Waits.h"
 #include "support/CaptionContrast.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QSplitter>
@@ -250,6 +251,120 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
     EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-5"));
     EXPECT_EQ(nav()->m_nSelectBillId, -1);
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+}
+
+// Where the keyboard is, for a failure message.
+static std::string FocusedName()
+{
+    QWidget* focused = QApplication::focusWidget();
+    return focused ? std::string(focused->metaObject()->className()) + " " + focused->objectName().toStdString() : "nothing";
+}
+
+TEST_F(ExpenseWorkAreaTest, APageShownAgainReadsItsMonthOnceAndShowsTheBillAgainWithoutTakingTheKeyboard)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    Click(nav()->m_treeBill, month("2024-6")->child(0));  // "b"
+    ASSERT_EQ(area->Title()->TitleText(), QStringLiteral("b"));
+    area->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->isActiveWindow(); }));
+    QWidget* invoices = area->InvoiceList()->m_listInvoice;
+    invoices->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoices->hasFocus(); }));
+
+    const size_t before = requests("/agent/bill/getBill");
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+    area->LeavePage();
+    area->EnterPage();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/invoice/getReim") > reads; }));
+    waitForEveryBillAnswer(nav());
+    EXPECT_EQ(requests("/agent/bill/getBill"), before + 1);
+    ASSERT_NE(nav()->m_treeBill->currentItem(), nullptr);
+    EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("b"));
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+    EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("b"));
+    EXPECT_TRUE(invoices->hasFocus()) << "the keyboard is on " << FocusedName();
+}
+
+TEST_F(ExpenseWorkAreaTest, AChoiceMadeWhileAMonthLoadsKeepsTreePanesAndKeyboardTogether)
+{
+    setBills("2024-5", "[" + BillJson(21, "m", 1) + "]");
+    struct Case
+    {
+        const char* what;
+        std::function<void()> meanwhile;  // what the user does while June's bills are held
+        const char* node;                 // the chosen node once every load has ended
+        int layout;
+        const char* title;
+        bool keyboardStays;               // on the invoice list
+    };
+    const Case cases[] = {
+        {"nothing: the bill comes back and the keyboard stays", [] {}, "b", CDlgExpenseWorkArea::kBillLayout, "b", true},
+        {"another month, whose bills come last",
+         [this] {
+             holdMonthBillsAfter("2024-5", 1);  // its query list is read, its load waits
+             Click(nav()->m_treeBill, month("2024-5"));
+             ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+             releaseMonthBills("2024-6");
+             ASSERT_TRUE(testsupport::WaitUntil([&] { return nav()->m_mapLoadingMonth[QStringLiteral("2024-6")] == 0; }));
+             QCoreApplication::processEvents();
+             EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("2024-5"));
+             EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+         },
+         "2024-5", CDlgExpenseWorkArea::kQueryLayout, "C公司", false},
+        {"the month that loads",
+         [this] {
+             holdMonthBillsAfter("2024-6", 1);  // the load stays held; the query list is read
+             Click(nav()->m_treeBill, month("2024-6"));
+             // The panes show the month the tree shows, before its bills arrive.
+             EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+             EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("C公司"));
+             ASSERT_NE(area->QueryList(), nullptr);
+             EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 3);
+         },
+         "2024-6", CDlgExpenseWorkArea::kQueryLayout, "C公司", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        setBills("2024-6", kJuneBills);
+        open();
+        Click(nav()->m_treeBill, month("2024-6")->child(0));  // "b"
+        ASSERT_EQ(area->Title()->TitleText(), QStringLiteral("b"));
+        area->activateWindow();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->isActiveWindow(); }));
+        QWidget* invoices = area->InvoiceList()->m_listInvoice;
+        invoices->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return invoices->hasFocus(); }));
+
+        // The form changed the bill: its month is read again with the bill to choose, the panes
+        // keep it meanwhile. The month's answer is held.
+        holdMonthBillsAfter("2024-6", 0);
+        const size_t before = requests("/agent/bill/getBill");
+        QTreeWidgetItem* june = month("2024-6");
+        nav()->m_nSelectBillId = 32;
+        nav()->m_treeBill->setCurrentItem(june);
+        nav()->m_bLoadQueryList = false;
+        nav()->OnRefreshBillTree(0, 0);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/getBill") == before + 1; }));
+        EXPECT_EQ(ChildTexts(june), QStringList{CViewExpenseTree::kLoadingText});
+        EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("b"));
+        EXPECT_TRUE(invoices->hasFocus()) << "the keyboard is on " << FocusedName();
+
+        c.meanwhile();
+        releaseBills();
+        waitForEveryBillAnswer(nav());
+        QCoreApplication::processEvents();
+        ASSERT_NE(nav()->m_treeBill->currentItem(), nullptr);
+        EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0).toStdString(), c.node);
+        EXPECT_EQ(area->Layout(), c.layout);
+        EXPECT_EQ(area->Title()->TitleText().toStdString(), c.title);
+        if (c.keyboardStays)
+            EXPECT_TRUE(invoices->hasFocus()) << "the keyboard is on " << FocusedName();
+        else
+            EXPECT_TRUE(QApplication::focusWidget() && nav()->isAncestorOf(QApplication::focusWidget()))
+                << "the keyboard is on " << FocusedName();
+        area.reset();
+    }
 }
 
 TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)

@@ -195,17 +195,18 @@ TEST_F(ReviewWorkAreaTest, AMonthShowsLoadingThenItsBillsAndIsNotLoadedTwiceAtOn
     const size_t before = requests("/agent/bill/getBill");
     Click(rnav()->m_treeBill, rmonth("2024-6"));
     EXPECT_EQ(ChildTexts(rmonth("2024-6")), QStringList{CViewExpenseTree::kLoadingText});
-    // Clicked again, and Up then Down back onto it while it loads: nothing more is asked.
+    // Clicked again while it loads: nothing more is asked. Up then Down back onto it: no second
+    // load, but the query list follows the tree back to the month.
     Click(rnav()->m_treeBill, rmonth("2024-6"));
     EXPECT_TRUE(Key(rnav()->m_treeBill, Qt::Key_Up));
     EXPECT_TRUE(Key(rnav()->m_treeBill, Qt::Key_Down));
     EXPECT_EQ(rnav()->m_treeBill->currentItem(), rmonth("2024-6"));
     waitForReviewLoads();
     EXPECT_EQ(ChildTexts(rmonth("2024-6")), (QStringList{"y", "x"}));
-    // The click's list query and worker, and Up's two for 2024-5; none more for 2024-6.
+    // The click's list query and worker, Up's two for 2024-5 and Down's list query for 2024-6.
     const std::vector<std::string> months = sent("/agent/bill/getBill", "month");
-    EXPECT_EQ(months.size(), before + 4);
-    EXPECT_EQ(std::count(months.begin() + before, months.end(), "6"), 2);
+    EXPECT_EQ(months.size(), before + 5);
+    EXPECT_EQ(std::count(months.begin() + before, months.end(), "6"), 3);
 }
 
 TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeListsWaitingBillsWhileTheQueryListGetsAll)

@@ -7,6 +7,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/ProfileIni.h"
+#include "invoiceface/InvoiceListedText.h"
 #include "invoiceface/LeadingNumber.h"
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
@@ -111,7 +112,7 @@ QString ExportColumnValues::FieldText(const InvoiceInfo& invoice, const QString&
 InvoiceColumnKey::InvoiceColumnKey(const QString& key) : m_key(key)
 {
     using enum Source;
-    static const std::array<std::pair<QLatin1String, Source>, 18> kSources{{
+    static const std::array<std::pair<QLatin1String, Source>, 21> kSources{{
         {QLatin1String("name"), Name},
         {QLatin1String("collectionType"), CollectionType},
         {QLatin1String("costType"), CostType},
@@ -130,6 +131,10 @@ InvoiceColumnKey::InvoiceColumnKey(const QString& key) : m_key(key)
         {QLatin1String("billName"), BillName},
         {QLatin1String("invoiceType"), InvoiceType},
         {QLatin1String("annexType"), AnnexType},
+        // The date and the amounts as the lists show them, also for kinds without such a field.
+        {QLatin1String("billingDate"), Listed},
+        {QLatin1String("totalAmount"), Listed},
+        {QLatin1String("amountTax"), Listed},
     }};
     for (const auto& [name, source] : kSources) {
         if (key == name) {
@@ -202,6 +207,10 @@ QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const Invoi
     case BillTime:
     case BillName:
         return m_job.source == ExportSource::ManagementPage ? PageValue(invoice, key.From()) : NavigatorValue(key.From());
+    case Listed: {
+        const QString listed = *InvoiceListedText(invoice, key.Key());
+        return listed.isEmpty() ? FieldText(invoice, key.Key()) : listed;
+    }
     case InvoiceType:
     case AnnexType:
     case Field:

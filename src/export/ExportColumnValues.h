@@ -26,7 +26,7 @@ public:
     enum class Source {
         Name, CollectionType, CostType, CheckCode, Inputer, Cause, TrueAmount, InputTime,
         CreateTime, InputType, UserName, Operator, OrgName, Department, BillTime, BillName,
-        InvoiceType, AnnexType, Field
+        InvoiceType, AnnexType, Listed, Field
     };
     enum class Cell { Text, Money, Proportion };
 

@@ -236,6 +236,7 @@ bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16
         error = LibraryError(result);
         return false;
     }
+    m_numberTexts.add(value);
     return true;
 }
 
@@ -262,6 +263,8 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
         return false;
     }
     if (!closeWorkbook(error))
+        return false;
+    if (!m_numberTexts.empty() && !m_numberTexts.rewrite(m_bookPath, m_folder.path(), error))
         return false;
     // The folder is this writer's own (0700, made fresh), and the name is opened without
     // following a link, so the bytes copied are the ones the library wrote.

@@ -2,11 +2,11 @@
 // .xlsx through libxlsxwriter. The library writes only to a path, so the workbook is built
 // in a folder of its own (made fresh, 0700, in the system's temporary folder) and its bytes are
 // copied into the caller's file. In constant memory each row goes to the folder once the next row starts.
-// Numbers are stored as the library writes them, with 16 significant digits (8896.69 as
-// 8896.690000000001): that text reads back as the same double for every amount of up to 16
-// digits, and readers that need a text take the shortest one of the value.
+// The library writes numbers with 16 significant digits (8896.69 as 8896.690000000001); once
+// it closed the package, the sheets get the shortest text of each number written instead.
 
 #include "platform/WorkbookBackend.h"
+#include "platform/XlsxNumberTexts.h"
 
 #include <QHash>
 #include <QTemporaryDir>
@@ -52,6 +52,7 @@ private:
     std::string m_utf8;  // the cell text under way, its buffer kept from cell to cell
     bool m_closed = false;
     QString m_closeError;
+    XlsxNumberTexts m_numberTexts;
 };
 
 }  // namespace platform

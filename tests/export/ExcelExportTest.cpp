@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
@@ -523,6 +524,76 @@ TEST(ExcelExport, AmountsReadBackAsTheListShowsThem)
                 EXPECT_EQ(imported, amounts[i]);
             } else {
                 EXPECT_EQ(cell.number, amounts[i].toDouble());  // .xls keeps the double itself
+            }
+        }
+    }
+}
+
+TEST(ExcelExport, EveryKindCarriesTheDateAndAmountsTheListShowsInCents)
+{
+    // The record's texts are what the management list shows; some kinds have no face field for
+    // the date (a quota invoice) or the net amount (tickets, used cars, rolls).
+    struct Kind {
+        int type;
+        const char* date;    // as the record holds it
+        const char* amount;  // net, as the record holds it
+        const char* gross;
+        bool faceDate;
+        bool faceAmount;
+    };
+    const Kind kinds[] = {
+        {10, "2026-10-16", "65.96", "74.53", true, true},
+        {11, "2026-10-17", "619.19", "619.19", true, false},
+        {15, "2026-10-18", "96.51", "96.51", true, false},
+        {20, "2026年10月19日", "997.44元", "997.44", true, false},
+        {23, "2026-10-16", "8896.69", "8896.69", false, false},
+        {25, "2026-10-20", "0.07", "1234567.1", true, false},
+    };
+    std::vector<InvoiceInfo> invoices;
+    for (const Kind& kind : kinds) {
+        InvoiceInfo invoice = Invoice(kind.type, {{"invoiceNumber", QString::number(kind.type)},
+                                                  {"amountTax", QString::fromUtf8(kind.gross)},
+                                                  {"invoiceLists", Line({{"commodityName", "服务"}, {"amount", QString::fromUtf8(kind.gross)}})}});
+        if (kind.faceDate)
+            invoice.val.push_back(Invoice(0, {{"billingDate", QString::fromUtf8(kind.date)}}).val.front());
+        if (kind.faceAmount)
+            invoice.val.push_back(Invoice(0, {{"totalAmount", QString::fromUtf8(kind.amount)}}).val.front());
+        invoice.invoiceTexts[InvoiceText::billingDate] = QString::fromUtf8(kind.date);
+        invoice.invoiceTexts[InvoiceText::totalAmount] = QString::fromUtf8(kind.amount);
+        invoice.invoiceTexts[InvoiceText::amountTax] = QString::fromUtf8(kind.gross);
+        invoices.push_back(invoice);
+    }
+    const QRegularExpression cents(QStringLiteral("^-?[0-9]+(\\.[0-9]{1,2})?$"));
+    for (const bool byGoods : {false, true}) {
+        SCOPED_TRACE(byGoods ? "goods template" : "all kinds template");
+        std::vector<InvFieldInfo> columns = {Column("invoiceNumber", "号码"), Column("billingDate", "开票日期"),
+                                             Column("totalAmount", "合计金额"), Column("amountTax", "价税合计")};
+        if (byGoods)
+            columns.push_back(Column("amount", "金额"));
+        const QString path = Path(QStringLiteral("kinds.xlsx"));
+        const Result result = Export(Job(invoices, columns, byGoods, u"1,10,11,15,20,23,25"_qs), path);
+        ASSERT_TRUE(result.read);
+        EXPECT_TRUE(result.failures.isEmpty()) << result.failures.join(u'\n').toStdString();
+        const auto layout = testsupport::XlsxSheetLayout::Read(path);
+        ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+        ASSERT_EQ(result.sheet.lastRow(), int(std::size(kinds)));
+        for (int i = 0; i < int(std::size(kinds)); ++i) {
+            const Kind& kind = kinds[i];
+            SCOPED_TRACE(kind.type);
+            const int row = i + 1;
+            const QString listedDate = QString::fromUtf8(kind.date).replace(u"年"_qs, u"-"_qs).replace(u"月"_qs, u"-"_qs).remove(u"日"_qs);
+            EXPECT_EQ(Text(result.sheet, row, 1), listedDate);
+            const QString listedAmount = QString::fromUtf8(kind.amount).remove(u"元"_qs);
+            const std::pair<QString, QString> money[] = {{u"C%1"_qs.arg(row + 1), listedAmount},
+                                                         {u"D%1"_qs.arg(row + 1), QString::fromUtf8(kind.gross)}};
+            for (const auto& [reference, listed] : money) {
+                const QString stored = layout.storedValues.value(reference);
+                EXPECT_TRUE(cents.match(stored).hasMatch()) << reference.toStdString() << " holds " << stored.toStdString();
+                EXPECT_EQ(QString::number(stored.toDouble(), 'f', 2), QString::number(listed.toDouble(), 'f', 2)) << reference.toStdString();
+            }
+            if (byGoods) {
+                const QString stored = layout.storedValues.value(u"E%1"_qs.arg(row + 1));
+                EXPECT_TRUE(cents.match(stored).hasMatch()) << "goods amount holds " << stored.toStdString();
             }
         }
     }

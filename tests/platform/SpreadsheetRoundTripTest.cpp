@@ -318,7 +318,7 @@ TEST(SpreadsheetWriter, XlsxNumbersReadBackAsTheSameValueAndTheirShortestText)
         double value;
         const char* shortest;  // what a reader that needs text makes of the value read
     } cases[] = {
-        {8896.69, "8896.69"},  // stored as 16 digits: 8896.690000000001
+        {8896.69, "8896.69"},  // 16 digits from the library: 8896.690000000001
         {0.07, "0.07"},
         {0.13, "0.13"},
         {-1234567.1, "-1234567.1"},
@@ -338,7 +338,9 @@ TEST(SpreadsheetWriter, XlsxNumbersReadBackAsTheSameValueAndTheirShortestText)
 
     const auto layout = testsupport::XlsxSheetLayout::Read(path);
     ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
-    EXPECT_EQ(layout.storedValues.value(u"A2"_s), u"8896.690000000001"_s);  // the library's own text, once zipped
+    // The library writes 16 digits (8896.690000000001); the sheet keeps the shortest text.
+    EXPECT_EQ(layout.storedValues.value(u"A2"_s), u"8896.69"_s);
+    EXPECT_EQ(layout.storedValues.value(u"A6"_s), u"42"_s);
     SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
     for (int i = 0; i < int(std::size(cases)); ++i) {

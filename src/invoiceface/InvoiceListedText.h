@@ -1,0 +1,14 @@
+#pragma once
+// The texts the invoice lists take from the invoice record itself rather than from its face
+// fields: the date of issue and the amounts, which the service gives for every kind, also for
+// kinds whose face has no such field (a quota invoice has no date on its face). A railway
+// ticket's date and fare arrive as "2026年12月14日" and "332.27元"; a list shows one form for
+// every kind.
+
+#include "foundation/InvoiceInfo.h"
+
+#include <QString>
+#include <optional>
+
+// The record's text for "billingDate", "totalAmount" and "amountTax"; none for other keys.
+std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QString& key);

@@ -10,6 +10,7 @@
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/JpegScans.h"
+#include "support/PdfObjects.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
@@ -322,7 +323,8 @@ qsizetype MemberDataOffset(const QByteArray& zip, const QByteArray& name)
 // picture is a cut JPEG is as unreadable as a torn main document, its central directory and
 // "OFD.xml" whole notwithstanding. Each is named in the summary and nothing of them is sent,
 // while their whole counterparts, and a scan whose scanner put fill before its restart markers,
-// are sent.
+// are sent. A scan in another encoding is judged alike, and a page drawing one picture a
+// thousand times through nested forms is refused and named too.
 TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
 {
     imageHost(CaptureFamily::PurchasePage);
@@ -357,6 +359,12 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
     for (int i = 20; i < 28; ++i)
         package[pageData + i] = char(package[pageData + i] ^ 0x5A);
 
+    // A scan of another encoding, and one picture drawn a thousand times through nested forms.
+    const QByteArray pixels = QByteArray(1654 * 3, '\x40').repeated(2339);
+    const QByteArray flate = testsupport::Flated(pixels);
+    const auto flatePage = [](const QByteArray& data) {
+        return testsupport::PicturePagePdf("/ColorSpace /DeviceRGB /BitsPerComponent 8 /Filter /FlateDecode", data, 1654, 2339, false);
+    };
     messages.queueAnswer(platform::AnswerOk);
     picker.queueOpen({file(QStringLiteral("scan.pdf"), ScanPdf(scan)), file(QStringLiteral("cut-scan.pdf"), ScanPdf(cutScan)),
                       file(QStringLiteral("three-scans.pdf"), ScanPdf(threeScans)), file(QStringLiteral("padded.pdf"), ScanPdf(padded)),
@@ -366,16 +374,19 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
                       file(QStringLiteral("cut-grey.pdf"), ScanPdf(grey.left(grey.size() / 2))), goodOfd,
                       file(QStringLiteral("damaged-page.ofd"), package),
                       ofd(QStringLiteral("cut-page.ofd"), page.left(page.size() / 2), scan200),
-                      ofd(QStringLiteral("cut-picture.ofd"), page, scan200.left(scan200.size() / 2) + endMarker)});
+                      ofd(QStringLiteral("cut-picture.ofd"), page, scan200.left(scan200.size() / 2) + endMarker),
+                      file(QStringLiteral("flate.pdf"), flatePage(flate)),
+                      file(QStringLiteral("cut-flate.pdf"), flatePage(flate.left(flate.size() / 2))),
+                      file(QStringLiteral("nested-forms.pdf"), testsupport::NestedFormsPdf(scan200, 1654, 2339, 3))});
     controller->OnBnClickedImageFiles();
     ASSERT_TRUE(waitForWorkers());
 
     std::set<std::string> sent;
     for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
         sent.insert(name);
-    EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "padded.pdf", "scan-200dpi.pdf", "grey.pdf", "good.ofd"}));
+    EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "padded.pdf", "scan-200dpi.pdf", "grey.pdf", "good.ofd", "flate.pdf"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf,three-scans.pdf,cut-200dpi.pdf,cut-grey.pdf,damaged-page.ofd,"
-                                                           "cut-page.ofd,cut-picture.ofd,发票上传失败！")});
+                                                           "cut-page.ofd,cut-picture.ofd,cut-flate.pdf,nested-forms.pdf,发票上传失败！")});
 }
 
 TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)

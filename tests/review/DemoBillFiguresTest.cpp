@@ -51,6 +51,24 @@ protected:
         DemoBillFixture::TearDown();
     }
 
+    // Adds to the bill an attachment record of its own, bound to none of its invoices: a copy of a
+    // demo attachment's record.
+    void giveOwnAttachment(int bid)
+    {
+        server.context().model.write([&](standin::model::ModelData& data) {
+            for (const standin::model::Invoice* record : data.invoices.all()) {
+                if (record->invoiceType != standin::model::kAttachmentType) continue;
+                standin::model::Invoice own = *record;
+                own.invId = 0;
+                own.bid = bid;
+                own.annexid.clear();
+                data.invoices.add(own);
+                return;
+            }
+            ADD_FAILURE() << "the demo holds no attachment record";
+        });
+    }
+
     // The first bill the cashier entered in that state and of that type holding several invoices.
     standin::model::Bill enteredBill(int state, standin::model::BillType type)
     {
@@ -140,7 +158,8 @@ protected:
     }
 };
 
-// One bill's count and money read the same wherever the bill shows them: its row in the month's
+// One bill's count and money read the same wherever the bill shows them, also when it holds an
+// attachment record of its own, which is no invoice: its row in the month's
 // query list of 我的报销单 (as a draft and once submitted) and of 报销单审核, the form, the printed
 // bill, and what 提交 sends; and its invoices come to the same sum in the 报销明细表 on screen
 // and printed and in the Excel export of its invoices, which has a row, as the one-file PDF
@@ -173,6 +192,7 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         SCOPED_TRACE("bill type " + std::to_string(type));
         const standin::model::Bill bill = draft(type);
         ASSERT_GT(bill.bid, 0);
+        giveOwnAttachment(bill.bid);
         const ListedBill listedDraft = listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill);
 
         CViewExpenseShowTable* form = show(bill.orgId, bill.bid);

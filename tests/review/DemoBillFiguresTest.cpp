@@ -329,7 +329,7 @@ TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBill
                                                   enteredBill(standin::model::kWaiting, standin::model::kTravelBill)};
     for (const standin::model::Bill& bill : bills) {
         ASSERT_GT(bill.bid, 0);
-        EXPECT_EQ(deleteOnManagementPage(bill), QStringLiteral("存在报销发票,删除将关联报销单中所有发票一并删除,请谨慎操作！"))
+        EXPECT_EQ(Text(deleteOnManagementPage(bill)), "存在报销发票,删除将关联报销单中所有发票一并删除,请谨慎操作！")
             << bill.billName;
         EXPECT_EQ(recordsOf(bill.bid), 0) << bill.billName << ": the bill kept invoices";
     }

@@ -26,5 +26,6 @@ inline std::vector<InvoiceInfo> CountedBillInvoices(std::vector<InvoiceInfo> rec
 }
 inline int CountedBillInvoiceCount(const std::vector<InvoiceInfo>& records)
 {
-    return int(std::count_if(records.begin(), records.end(), [](const InvoiceInfo& record) { return CountsInBill(record); }));
+    return int(std::count_if(records.begin(), records.end(),
+                             [](const InvoiceInfo& record) { return CountsInBill(record); }));
 }

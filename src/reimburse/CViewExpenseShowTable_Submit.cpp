@@ -190,17 +190,16 @@ void CViewExpenseShowTable::SubmitGeneralBill()
     const ReimbBillInfo bill = m_bill;
 
     const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, feeJson, totalText, capitals] {
-        // The amounts, reasons and fee types (as the form summed them up) of the invoices not yet
-        // approved go first.
+        // The amounts, reasons and fee types of the invoices not yet approved go first.
         for (const InvoiceInfo& invoice : bill.invoices) {
             if (invoice.reimbursementStateCode == kInvoiceApproved || !CountsInBill(invoice))
                 continue;
             QString ignored;
-            theWebClient.UpdateReimb(invoice.invId, invoice.trueAmount, invoice.cause, FeeTypeOf(invoice), ignored);
+            theWebClient.UpdateReimb(invoice.invId, invoice.trueAmount, invoice.cause, invoice.costType, ignored);
         }
         SubmitAnswer submitted;
-        submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), feeJson, totalText, capitals,
-                                                 QString(), bill.openingBank, bill.accountNo, bill.payee,
+        submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), feeJson, totalText,
+                                                 capitals, QString(), bill.openingBank, bill.accountNo, bill.payee,
                                                  bill.otherInfo, submitted.message);
         return submitted;
     });
@@ -215,7 +214,7 @@ void CViewExpenseShowTable::SubmitTravelBill()
 {
     int trips = 0;
     for (const InvoiceInfo& invoice : CountedBillInvoices(m_bill.invoices))
-        trips += invoice.costType == kTripCostType ? 1 : 0;
+        trips += FeeTypeOf(invoice) == kTripCostType ? 1 : 0;
     if (trips > kMaxTripInvoices) {
         ShowError(QStringLiteral("当前异地交通费用类型发票共%1张，已超过最大64张限制。请控制到限制内！").arg(trips));
         return;
@@ -226,9 +225,9 @@ void CViewExpenseShowTable::SubmitTravelBill()
     const QString billInfo = BuildTravelBillInfoJson(bill.billInfo);
     const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, billInfo] {
         SubmitAnswer submitted;
-        submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), billInfo, bill.totalAcount,
-                                                 bill.totalAcountCn, bill.subsidy, bill.openingBank, bill.accountNo,
-                                                 bill.payee, bill.otherInfo, submitted.message);
+        submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), billInfo,
+                                                 bill.totalAcount, bill.totalAcountCn, bill.subsidy, bill.openingBank,
+                                                 bill.accountNo, bill.payee, bill.otherInfo, submitted.message);
         return submitted;
     });
     if (answer.code != 0)

@@ -1,5 +1,6 @@
 #include "standin/BillTablesPdf.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "standin/GbkText.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/CompanyCheckRules.h"
@@ -165,13 +166,12 @@ std::string AmountOf(const model::Invoice& invoice)
     return invoice.trueAmount.empty() ? invoice.amountTax : invoice.trueAmount;
 }
 
-// The rows of the bill's invoice list: its invoices, and the attachments no invoice binds.
+// The bill's invoices, as its 发票张数 counts them: its records but the attachment records.
 std::vector<const model::Invoice*> InvoicesOf(const model::ModelData& data, int bid)
 {
     std::vector<const model::Invoice*> rows;
     for (const model::Invoice* invoice : data.invoices.all()) {
-        if (invoice->bid != bid) continue;
-        if (invoice->invoiceType == model::kAttachmentType && !invoice->annexid.empty()) continue;
+        if (invoice->bid != bid || !CountsInBill(invoice->invoiceType)) continue;
         rows.push_back(invoice);
     }
     return rows;

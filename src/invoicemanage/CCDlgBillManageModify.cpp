@@ -5,6 +5,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
@@ -239,7 +240,7 @@ QString CCDlgBillManageModify::BillText(const std::map<QString, QString>& header
     QString text;
     for (const auto& [caption, value] : header) text += caption + QLatin1Char(':') + value + kLineBreak;
     text += QStringLiteral("实报金额:") + invoice.trueAmount + kLineBreak;
-    text += QStringLiteral("费用类型:") + invoice.costType + kLineBreak;
+    text += QStringLiteral("费用类型:") + FeeTypeOf(invoice) + kLineBreak;
     text += QStringLiteral("事由:") + invoice.cause + kLineBreak;
     // What the reviewer decided on the invoice, once its bill was reviewed: a bill rejected as a
     // whole rejects each of its invoices, mostly without a reason of their own.

@@ -162,7 +162,7 @@ void CDlgExpenseWorkArea::LeavePage()
 void CDlgExpenseWorkArea::userDataChanged()
 {
     if (m_formView)
-        m_formView->SetBill(m_formView->Bill(), m_formView->AllInvoices(), true);
+        m_formView->SetBill(m_formView->Bill(), m_formView->Bill().invoices, true);
 }
 
 void CDlgExpenseWorkArea::stopJobs()

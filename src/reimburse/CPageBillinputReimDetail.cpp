@@ -1,5 +1,6 @@
 #include "reimburse/CPageBillinputReimDetail.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/QPainterFaceCanvas.h"
 #include "reimburse/DetailTableRenderer.h"
@@ -24,8 +25,7 @@ CPageBillinputReimDetail::CPageBillinputReimDetail(QWidget* parent) : ReimbSheet
 void CPageBillinputReimDetail::SetBill(ReimbBillInfo bill)
 {
     m_bill = std::move(bill);
-    std::erase_if(m_bill.invoices,
-                  [](const InvoiceInfo& invoice) { return invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode; });
+    m_bill.invoices = CountedBillInvoices(std::move(m_bill.invoices));
     if (m_bill.createTime.size() >= kDateLength)
         m_bill.createTime.truncate(kDateLength);
     UpdateContentHeight();

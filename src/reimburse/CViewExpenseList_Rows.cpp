@@ -4,6 +4,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
@@ -118,7 +119,7 @@ std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const 
     // An invoice without a fee type of its own is filed by the fee-type rules; the bill's forms
     // count it there, so the list says so too.
     if (key == QLatin1String("costType"))
-        return inv.costType.isEmpty() ? theConfig.GetInvoiceFeeType(inv) : inv.costType;
+        return FeeTypeOf(inv);
     return InvoiceFieldCellText(inv, key, theConfig.m_vecInvType);
 }
 

@@ -170,10 +170,9 @@ void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo>
     // The forms and the submission stand for the whole bill. The invoice list hands in the bill
     // with the invoices its check-state filter shows; a form of those alone would show, and
     // submit, the money of a part of the bill.
-    bill.invoices = all;
+    bill.invoices = std::move(all);
     const bool changed = InvoicesDiffer(m_bill.invoices, bill.invoices) || force;
     m_bill = std::move(bill);
-    m_vecAllInvoices = std::move(all);
     const bool billShown = !m_bill.userName.isEmpty();
     ShowBillControls(billShown);
     update();

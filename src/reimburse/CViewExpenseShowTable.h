@@ -53,8 +53,8 @@ public:
     // Prints the bill with its invoices.
     virtual void PrintBill();
 
+    // The bill shown, with every record of it (attachment records included).
     const ReimbBillInfo& Bill() const { return m_bill; }
-    const std::vector<InvoiceInfo>& AllInvoices() const { return m_vecAllInvoices; }
     CPageBillinputReimMain* MainPage() const { return m_pageMain; }
     CPageBillinputReimDetail* DetailPage() const { return m_pageDetail; }
     QTabWidget* Tabs() const { return m_tabCtrl; }
@@ -99,7 +99,6 @@ private:
 
     CParvaneSysAgentDoc* m_document = nullptr;
     ReimbBillInfo m_bill;
-    std::vector<InvoiceInfo> m_vecAllInvoices;
     QTabWidget* m_tabCtrl = nullptr;
     CPageBillinputReimMain* m_pageMain = nullptr;
     CPageBillinputReimDetail* m_pageDetail = nullptr;

@@ -4,8 +4,10 @@
 #include "reimburse/CViewExpenseShowTable.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
@@ -105,13 +107,14 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
     const bool wasEnabled = m_btnSubmit->isEnabled();
     m_btnSubmit->setEnabled(false);
 
+    // The bill is read again whole, as SetBill holds it: every record, attachment records included.
     const int bid = m_bill.bid;
     const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
-    std::vector<InvoiceInfo> invoices = m_bill.invoices;
-    m_bill.invoices = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, rules, invoices]() mutable {
-        std::vector<InvoiceInfo> all;
-        theWebClient.GetReim(bid, 0, &invoices, &all, &rules);
-        return invoices;
+    std::vector<InvoiceInfo> all = m_bill.invoices;
+    m_bill.invoices = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, rules, all]() mutable {
+        std::vector<InvoiceInfo> shown;
+        theWebClient.GetReim(bid, 0, &shown, &all, &rules);
+        return all;
     });
 
     if (caption == QStringLiteral("提交"))
@@ -125,11 +128,13 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
 
 bool CViewExpenseShowTable::BillPassesSubmissionChecks()
 {
-    if (m_bill.invoices.empty()) {
+    // The checks look at the bill's invoices; its attachment records are no invoices to check.
+    const std::vector<InvoiceInfo> invoices = CountedBillInvoices(m_bill.invoices);
+    if (invoices.empty()) {
         ShowError(QStringLiteral("请选择报销单或为报销单添加发票！"));
         return false;
     }
-    for (const InvoiceInfo& invoice : m_bill.invoices) {
+    for (const InvoiceInfo& invoice : invoices) {
         if (CheckUnfinished(invoice)) {
             ShowError(QStringLiteral("存在“审核失败”、“审核中”状态的发票！"));
             return false;
@@ -140,7 +145,7 @@ bool CViewExpenseShowTable::BillPassesSubmissionChecks()
         }
     }
     bool incomplete = false;
-    for (const InvoiceInfo& invoice : m_bill.invoices)
+    for (const InvoiceInfo& invoice : invoices)
         incomplete = LacksRequiredField(invoice) || incomplete;
     if (incomplete) {
         platform::ShowMessage(QStringLiteral("报销单发票中存在发票必填项缺失！"),
@@ -187,14 +192,14 @@ void CViewExpenseShowTable::SubmitGeneralBill()
     const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, feeJson, totalText, capitals] {
         // The amounts, reasons and fee types of the invoices not yet approved go first.
         for (const InvoiceInfo& invoice : bill.invoices) {
-            if (invoice.reimbursementStateCode == kInvoiceApproved)
+            if (invoice.reimbursementStateCode == kInvoiceApproved || !CountsInBill(invoice))
                 continue;
             QString ignored;
             theWebClient.UpdateReimb(invoice.invId, invoice.trueAmount, invoice.cause, invoice.costType, ignored);
         }
         SubmitAnswer submitted;
-        submitted.code = theWebClient.SubmitBill(bill.bid, int(bill.invoices.size()), feeJson, totalText, capitals,
-                                                 QString(), bill.openingBank, bill.accountNo, bill.payee,
+        submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), feeJson, totalText,
+                                                 capitals, QString(), bill.openingBank, bill.accountNo, bill.payee,
                                                  bill.otherInfo, submitted.message);
         return submitted;
     });
@@ -208,21 +213,21 @@ void CViewExpenseShowTable::SubmitGeneralBill()
 void CViewExpenseShowTable::SubmitTravelBill()
 {
     int trips = 0;
-    for (const InvoiceInfo& invoice : m_bill.invoices)
-        trips += invoice.costType == kTripCostType ? 1 : 0;
+    for (const InvoiceInfo& invoice : CountedBillInvoices(m_bill.invoices))
+        trips += FeeTypeOf(invoice) == kTripCostType ? 1 : 0;
     if (trips > kMaxTripInvoices) {
         ShowError(QStringLiteral("当前异地交通费用类型发票共%1张，已超过最大64张限制。请控制到限制内！").arg(trips));
         return;
     }
-    // The form's copy carries the figures it worked out from the invoices.
-    m_bill = m_pageMain->GetBill();
-    const QString billInfo = BuildTravelBillInfoJson(m_bill.billInfo);
-    const ReimbBillInfo bill = m_bill;
+    // The form's copy carries the figures it worked out from the invoices; the view keeps the
+    // bill whole.
+    const ReimbBillInfo bill = m_pageMain->GetBill();
+    const QString billInfo = BuildTravelBillInfoJson(bill.billInfo);
     const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, billInfo] {
         SubmitAnswer submitted;
-        submitted.code = theWebClient.SubmitBill(bill.bid, int(bill.invoices.size()), billInfo, bill.totalAcount,
-                                                 bill.totalAcountCn, bill.subsidy, bill.openingBank, bill.accountNo,
-                                                 bill.payee, bill.otherInfo, submitted.message);
+        submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), billInfo,
+                                                 bill.totalAcount, bill.totalAcountCn, bill.subsidy, bill.openingBank,
+                                                 bill.accountNo, bill.payee, bill.otherInfo, submitted.message);
         return submitted;
     });
     if (answer.code != 0)

@@ -2,6 +2,7 @@
 #include "reimburse/CViewExpenseTree.h"
 
 #include "export/NavigatorInvoiceExport.h"
+#include "foundation/BillInvoiceRules.h"
 
 NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
 {
@@ -12,6 +13,8 @@ NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
 
 void CViewExpenseTree::ExportInvoices(std::vector<InvoiceInfo> invoices)
 {
+    // The bill's invoices, as many as its 发票张数 counts; its attachment records are no invoices.
+    invoices = CountedBillInvoices(std::move(invoices));
     m_vecExportInvoices = invoices;
     InvoiceExport().Export(std::move(invoices), m_vecReimbBills, m_nSelectBillId);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "invoiceface/LeadingNumber.h"
 #include "reimburse/DeductibleTaxText.h"
 #include "reimburse/ReimbFormPaper.h"
@@ -56,11 +57,6 @@ QStringList CauseLines(FaceCanvas& canvas, const QString& cause, double columnWi
     if (!piece.isEmpty())
         lines << piece;
     return lines;
-}
-
-QString FeeTypeOf(const InvoiceInfo& invoice)
-{
-    return invoice.costType.isEmpty() ? theConfig.GetInvoiceFeeType(invoice) : invoice.costType;
 }
 
 }  // namespace

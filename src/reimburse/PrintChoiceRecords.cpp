@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "invoiceface/GoodsSummaryText.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ QString CellText(const InvoiceInfo& record, const QString& key, int row)
     if (key == QStringLiteral("examineState"))
         return record.examineStateText;
     if (key == QStringLiteral("costType"))
-        return record.costType;
+        return FeeTypeOf(record);
     if (key == QStringLiteral("totalAmount"))
         return record.invoiceTexts[InvoiceText::totalAmount];
     if (key == QStringLiteral("trueAmount"))

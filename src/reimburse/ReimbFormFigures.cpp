@@ -1,7 +1,9 @@
 #include "reimburse/ReimbFormFigures.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
 #include "invoiceface/AmountToChMoney.h"
 #include "invoiceface/LeadingNumber.h"
@@ -12,7 +14,6 @@
 
 namespace {
 
-constexpr int kAttachmentInvoiceType = 101;
 const QString kOtherFee = QStringLiteral("其他费");
 const QString kSubsidyFee = QStringLiteral("差旅补贴");
 
@@ -47,8 +48,7 @@ void ReimbFormFigures::ReplaceBill(ReimbBillInfo bill)
 void ReimbFormFigures::TakeBill(ReimbBillInfo bill)
 {
     m_bill = std::move(bill);
-    std::erase_if(m_bill.invoices,
-                  [](const InvoiceInfo& invoice) { return invoice.invoiceTypeCode == kAttachmentInvoiceType; });
+    m_bill.invoices = CountedBillInvoices(std::move(m_bill.invoices));
 }
 
 void ReimbFormFigures::Recompute()
@@ -73,7 +73,7 @@ void ReimbFormFigures::BuildFeeRows()
         m_vecFeeRows.push_back(ReimAmountItem{kSubsidyFee, 0.0, 0});
 
     for (const InvoiceInfo& invoice : m_bill.invoices) {
-        const QString feeType = invoice.costType.isEmpty() ? theConfig.GetInvoiceFeeType(invoice) : invoice.costType;
+        const QString feeType = FeeTypeOf(invoice);
         for (ReimAmountItem& row : m_vecFeeRows) {
             if (row.feeType != feeType)
                 continue;

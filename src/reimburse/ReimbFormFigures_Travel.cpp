@@ -4,6 +4,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "foundation/ProfileIni.h"
 #include "invoiceface/LeadingNumber.h"
 
@@ -51,7 +52,8 @@ void ReimbFormFigures::BuildTravelFigures()
     QDate earliestLeave(2100, 1, 1);
     QDate latestArrive(1990, 1, 1);
     for (const InvoiceInfo& invoice : m_bill.invoices) {
-        if (invoice.costType == QStringLiteral("异地交通费")) {
+        const QString feeType = FeeTypeOf(invoice);
+        if (feeType == QStringLiteral("异地交通费")) {
             for (const TravelAllopatry& trip : invoice.allopatry) {
                 figures.allopatry.push_back(trip);
                 figures.allopatryCount += trip.invCount;
@@ -61,13 +63,13 @@ void ReimbFormFigures::BuildTravelFigures()
                 if (const auto arrive = TripDate(trip.arriveDate); arrive && *arrive > latestArrive)
                     latestArrive = *arrive;
             }
-        } else if (invoice.costType == QStringLiteral("差旅补贴")) {
+        } else if (feeType == QStringLiteral("差旅补贴")) {
             figures.subsidyInvCount += 1;
             figures.subsidyInvAmount += static_cast<float>(LeadingNumber(invoice.trueAmount));
         } else {
             const QString invId = QString::number(invoice.invId);
             auto group = std::find_if(figures.fee.begin(), figures.fee.end(),
-                                      [&](const TravelFee& fee) { return fee.feeType == invoice.costType; });
+                                      [&](const TravelFee& fee) { return fee.feeType == feeType; });
             if (group != figures.fee.end()) {
                 group->invCount += 1;
                 group->amount = Money(LeadingNumber(group->amount) + LeadingNumber(invoice.trueAmount));
@@ -75,7 +77,7 @@ void ReimbFormFigures::BuildTravelFigures()
             } else {
                 TravelFee fee;
                 fee.invIds = invId;
-                fee.feeType = invoice.costType;
+                fee.feeType = feeType;
                 fee.invCount = 1;
                 fee.amount = Money(LeadingNumber(invoice.trueAmount));
                 figures.fee.push_back(fee);

@@ -4,6 +4,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
@@ -107,7 +108,7 @@ QString CViewExpenseManageList::CellText(const InvoiceInfo& record, const QStrin
     if (key == QLatin1String("examineState"))
         return record.examineStateText;
     if (key == QLatin1String("costType"))
-        return record.costType.isEmpty() ? theConfig.GetInvoiceFeeType(record) : record.costType;
+        return FeeTypeOf(record);
     if (key == QLatin1String("totalAmount"))
         return record.invoiceTexts[InvoiceText::totalAmount];
     if (key == QLatin1String("trueAmount"))

@@ -2,6 +2,7 @@
 // re-verification, deletion confirmed by an SMS code, and the scanned pages of a bill.
 #include "standin/HandlerFamily.h"
 #include "standin/handlers/BillingHelpers.h"
+#include "standin/model/InvoiceRemoval.h"
 #include "standin/model/Sessions.h"
 
 #include <QJsonArray>
@@ -171,7 +172,8 @@ Reply DeleteInvoices(const RecordedRequest& request, ServiceContext& context)
             if (!invoice) return Failure(kNotFound, "发票不存在");
             if (!WorksOn(data, me, invoice->orgId)) return NotAllowed();
         }
-        for (int id : ids) data.invoices.remove(id);
+        // An invoice of a bill takes the bill's invoices with it, as the deletion's warning says.
+        model::RemoveInvoicesWithTheirBills(data, ids);
         return Success();
     });
 }
@@ -199,7 +201,7 @@ Reply DeletePeriod(const RecordedRequest& request, ServiceContext& context)
             if (!day.empty() && std::atoi(date.substr(8, 2).c_str()) != std::atoi(day.c_str())) continue;
             doomed.push_back(invoice->invId);
         }
-        for (int id : doomed) data.invoices.remove(id);
+        model::RemoveInvoicesWithTheirBills(data, doomed);
         return Success();
     });
 }

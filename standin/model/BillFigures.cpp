@@ -1,5 +1,7 @@
 #include "standin/model/BillFigures.h"
 
+#include "foundation/BillInvoiceRules.h"
+
 #include <QString>
 
 #include <cstdlib>
@@ -8,10 +10,11 @@ namespace standin::model {
 
 namespace {
 
-// Whether the invoice is a row of its bill's list: a bound attachment is not.
+// Whether the record is one of its bill's invoices, by the program's own rule: no attachment
+// record is, bound to an invoice or not.
 bool IsBillRow(const Invoice& invoice)
 {
-    return invoice.bid != 0 && !(invoice.invoiceType == kAttachmentType && !invoice.annexid.empty());
+    return invoice.bid != 0 && CountsInBill(invoice.invoiceType);
 }
 
 double ReimbursedAmount(const Invoice& invoice)

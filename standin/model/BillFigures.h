@@ -14,7 +14,7 @@ struct BillFigures {
     std::string total = "0.00";
 };
 
-// The rows of the bill's invoice list (a bound attachment is no row of its own) and the sum of
+// The bill's invoices (its records but the attachment records) and the sum of
 // their reimbursed amounts (an invoice without one counts its total with tax).
 BillFigures FiguresOfBill(const InvoiceTable& invoices, int bid);
 // The same for every bill in one pass over the invoices, for answers that list many bills; a

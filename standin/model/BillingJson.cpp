@@ -110,7 +110,7 @@ QJsonObject InvoiceObject(const Invoice& invoice)
         {"collectionType", Coded(invoice.collectionType, Q(CollectionTypeText(invoice.collectionType)))},
         {"examineState", Coded(invoice.examineState, Q(ExamineStateText(invoice.examineState)), "val")},
         {"veragainState", Coded(invoice.veragainState, RecheckStateText(invoice.veragainState), "value", "desc")},
-        {"inputType", QJsonObject{{"value", invoice.inputType}}},
+        {"inputType", QJsonObject{{"value", invoice.bid != 0 ? kBillInputType : invoice.inputType}}},
         {"angle", invoice.angle},
         {"imgPath", Q(invoice.imgPath)},
         {"voucherPath", Q(invoice.voucherPath)},

@@ -10,6 +10,8 @@ namespace standin::model {
 
 inline constexpr int kAttachmentType = 101;
 inline constexpr int kRailwayTicketType = 20;
+// The input type the answers give every record of a bill.
+inline constexpr int kBillInputType = 2;
 
 // Re-check states (veragainState).
 enum RecheckState { kRecheckNormal = 0, kRecheckRunning = 1, kRecheckSuspect = 2 };

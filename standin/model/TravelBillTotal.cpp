@@ -1,5 +1,8 @@
 #include "standin/model/TravelBillTotal.h"
 
+#include "foundation/BillInvoiceRules.h"
+#include "standin/model/CompanyCheckRules.h"
+
 #include <QDate>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -60,7 +63,7 @@ std::vector<TravelFeeRow> TravelFeeRows(const ModelData& data, const Bill& bill)
 {
     std::vector<const Invoice*> invoices;
     for (const Invoice* invoice : data.invoices.all()) {
-        if (invoice->bid == bill.bid && invoice->invoiceType != kAttachmentType) invoices.push_back(invoice);
+        if (invoice->bid == bill.bid && CountsInBill(invoice->invoiceType)) invoices.push_back(invoice);
     }
     if (invoices.empty()) return {};
     // Each row in whole cents as the form keeps its figures, so the rows add up to the total.
@@ -70,18 +73,20 @@ std::vector<TravelFeeRow> TravelFeeRows(const ModelData& data, const Bill& bill)
     std::vector<TravelFeeRow> fees;
     double subsidyInvoices = 0;
     for (const Invoice* invoice : invoices) {
-        if (invoice->costType == kTripFee) {
+        // The fee type the program files the invoice under when none was chosen for it.
+        const std::string feeType = FeeTypeOf(data, *invoice);
+        if (feeType == kTripFee) {
             for (const QJsonValue& leg : Legs(*invoice)) {
                 trips.count += leg.toObject().value("invCount").toInt(1);
                 trips.amount += leg.toObject().value("amount").toDouble();
             }
-        } else if (invoice->costType == kSubsidyFee) {
+        } else if (feeType == kSubsidyFee) {
             ++subsidy.count;
             subsidyInvoices += Amount(invoice->trueAmount);
         } else {
             auto row = std::find_if(fees.begin(), fees.end(),
-                                    [&](const TravelFeeRow& fee) { return fee.feeType == invoice->costType; });
-            if (row == fees.end()) row = fees.insert(fees.end(), TravelFeeRow{invoice->costType, 0, 0});
+                                    [&](const TravelFeeRow& fee) { return fee.feeType == feeType; });
+            if (row == fees.end()) row = fees.insert(fees.end(), TravelFeeRow{feeType, 0, 0});
             ++row->count;
             row->amount += Amount(invoice->trueAmount);
         }

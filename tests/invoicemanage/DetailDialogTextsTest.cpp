@@ -1,3 +1,4 @@
+#include "foundation/CGlobalConfig.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "support/InvoiceFields.h"
 
@@ -137,6 +138,29 @@ TEST(BillText, TheReviewersDecisionFollows)
         invoice.rejectInfo = QString::fromUtf8(c.reason);
         EXPECT_EQ(CCDlgBillManageModify::BillText({}, invoice), head + c.tail) << c.state << c.reason;
     }
+}
+
+// An invoice captured into a bill without a fee type of its own shows the fee type the bill's
+// invoice list and form file it under: the company's first fee type whose rule takes it, else
+// 其他费; one chosen for it shows as chosen.
+TEST(BillText, FeeTypeIsTheOneTheBillFilesTheInvoiceUnder)
+{
+    const std::vector<FeeTypeInfo> saved = theConfig.m_vecFeeType;
+    theConfig.m_vecFeeType = {FeeTypeInfo{QStringLiteral("办公费"), {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"),
+                                                                              {QStringLiteral("1"), QStringLiteral("10")}}}}};
+    struct Case {
+        int type;
+        const char* own;
+        const char* shown;
+    };
+    for (const Case& c : {Case{10, "", "办公费"}, Case{4, "", "其他费"}, Case{10, "住宿费", "住宿费"}}) {
+        InvoiceInfo invoice;
+        invoice.invoiceTypeCode = c.type;
+        invoice.costType = QString::fromUtf8(c.own);
+        EXPECT_TRUE(CCDlgBillManageModify::BillText({}, invoice).contains(QStringLiteral("费用类型:%1\r\n").arg(QString::fromUtf8(c.shown))))
+            << c.type << " " << c.own << ": " << CCDlgBillManageModify::BillText({}, invoice).toStdString();
+    }
+    theConfig.m_vecFeeType = saved;
 }
 
 }  // namespace

@@ -192,14 +192,14 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
     odd.reimbursementStateCode = 0;
     odd.payeeSwitch = true;
     odd.payee.clear();
-    form->SetBill(odd, form->AllInvoices(), true);
+    form->SetBill(odd, form->Bill().invoices, true);
     theConfig.m_InvoiceSetups.payeeSwitch = 0;
     form->OnBnClickedSubmit();
     ASSERT_EQ(boxes.count(), 2);
     EXPECT_EQ(boxes.texts().back(), refusal);
     odd.payeeSwitch = false;
     theConfig.m_InvoiceSetups.payeeSwitch = 1;
-    form->SetBill(odd, form->AllInvoices(), true);
+    form->SetBill(odd, form->Bill().invoices, true);
     form->OnBnClickedSubmit();
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(requests("/agent/bill/submitBill"), 2u);

@@ -56,7 +56,7 @@ TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBind
     EXPECT_EQ(requests(kBind), 0u);
     EXPECT_EQ(list().GetItemCount(), 3);
     EXPECT_EQ(cell(1, "审核状态"), QStringLiteral("审核成功"));
-    EXPECT_EQ(form->AllInvoices().size(), 3u);
+    EXPECT_EQ(form->Bill().invoices.size(), 3u);
 
     // Two answers 0 bring the next ask 100 ms later each; the 1 ends the polling.
     ASSERT_TRUE(testsupport::WaitUntil([&] { return view->BindInterval() == 100; }));

@@ -291,7 +291,7 @@ TEST_F(ExpenseListTest, FilterKeepsInvoicesInCheckAndAFailedReadKeepsTheRows)
     EXPECT_EQ(cell(1, "事由"), QStringLiteral("事由3"));
     EXPECT_EQ(view->StateFilter(), 4);
     EXPECT_EQ(view->m_vecAllInvoices.size(), 4u);
-    EXPECT_EQ(form->AllInvoices().size(), 4u);
+    EXPECT_EQ(form->Bill().invoices.size(), 4u);
 
     // A refused read: rows, filter and vectors stay; the reason in red.
     QSignalSpy status(view.get(), &CViewExpenseList::statusTextShown);

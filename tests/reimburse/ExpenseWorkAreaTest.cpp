@@ -449,7 +449,7 @@ TEST_F(ExpenseWorkAreaTest, ABillShowsInTheBillLayoutAndOnlyADraftCanBeChanged)
         EXPECT_EQ(area->InvoiceList()->m_vecAllInvoices.size(), 1u);
         ASSERT_NE(area->FormView(), nullptr);
         EXPECT_EQ(area->FormView()->Bill().billName, QString::fromUtf8(c.name));
-        EXPECT_EQ(area->FormView()->AllInvoices().size(), 1u);
+        EXPECT_EQ(area->FormView()->Bill().invoices.size(), 1u);
         EXPECT_EQ(nav()->ModifyButton()->isEnabled(), c.changeable);
         EXPECT_EQ(nav()->DeleteButton()->isEnabled(), c.changeable);
     }

@@ -162,7 +162,9 @@ TEST_F(FiguresTest, TravelGroupsTripsSubsidyInvoicesAndFees)
     EXPECT_EQ(info.fee[0].invIds, QStringLiteral("11,13"));
     EXPECT_EQ(info.fee[0].invCount, 2);
     EXPECT_EQ(info.fee[0].amount, QStringLiteral("150.50"));
-    EXPECT_EQ(info.fee[1].feeType, QString());
+    // Without a fee type of its own an invoice is filed where its list row shows it: no fee type's
+    // rule takes it, so under 其他费.
+    EXPECT_EQ(info.fee[1].feeType, QStringLiteral("其他费"));
     EXPECT_EQ(info.fee[1].invIds, QStringLiteral("14"));
     EXPECT_EQ(info.feeCount, 3);
     EXPECT_EQ(info.feeAmount, QStringLiteral("160.50"));

@@ -1,11 +1,15 @@
 // Figures of one bill wherever the program shows them, on both bill pages: the demo cashier's
 // bills read from the query list, the form, the printout and the exports of "我的报销单", then,
 // once submitted, from the query list, the form and the detail table of "报销单审核", and once
-// passed or rejected, from "我的报销单" again.
+// passed or rejected, from "我的报销单" again; and the bills whose invoice was deleted on
+// "发票管理", on the same roads.
 
 #include "reimburse/DemoBillFixture.h"
 
 #include "export/NavigatorInvoiceExport.h"
+#include "invoicemanage/CDlgBillManageGetLevelDelete.h"
+#include "invoicemanage/CViewBillManage.h"
+#include "invoicemanage/DeleteRight.h"
 #include "export/ScriptedExportQuestions.h"
 #include "platform/SpreadsheetReader.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
@@ -14,6 +18,13 @@
 #include "review/CViewExpenseManageReimbDetail.h"
 #include "review/CViewExpenseManageTree.h"
 #include "shell/StartupDataLoad.h"
+#include "standin/model/Sessions.h"
+#include "support/InvoiceListPagePeer.h"
+#include "uikit/ModalDriver.h"
+
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -34,7 +45,103 @@ protected:
         theConfig.m_vecAnnexType.clear();
         theConfig.m_vecTaxRate.clear();
         theConfig.m_vecExportField.clear();
+        theDeleteRightSeconds = 0;
+        theDeleteMobileCode.clear();
+        theDeleteSession.clear();
         DemoBillFixture::TearDown();
+    }
+
+    // Adds to the bill an attachment record of its own, bound to none of its invoices: a copy of a
+    // demo attachment's record.
+    void giveOwnAttachment(int bid)
+    {
+        server.context().model.write([&](standin::model::ModelData& data) {
+            for (const standin::model::Invoice* record : data.invoices.all()) {
+                if (record->invoiceType != standin::model::kAttachmentType) continue;
+                standin::model::Invoice own = *record;
+                own.invId = 0;
+                own.bid = bid;
+                own.annexid.clear();
+                data.invoices.add(own);
+                return;
+            }
+            ADD_FAILURE() << "the demo holds no attachment record";
+        });
+    }
+
+    // The first bill the cashier entered in that state and of that type holding several invoices.
+    standin::model::Bill enteredBill(int state, standin::model::BillType type)
+    {
+        return server.context().model.read([&](const standin::model::ModelData& data) {
+            for (const standin::model::Bill* bill : data.bills.all()) {
+                if (bill->subId != 1005 || bill->state != state || bill->type != type) continue;
+                int invoices = 0;
+                for (const standin::model::Invoice* invoice : data.invoices.all())
+                    invoices += invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType;
+                if (invoices > 1) return *bill;
+            }
+            return standin::model::Bill();
+        });
+    }
+    // The records the service still keeps for the bill.
+    int recordsOf(int bid)
+    {
+        return server.context().model.read([&](const standin::model::ModelData& data) {
+            int records = 0;
+            for (const standin::model::Invoice* invoice : data.invoices.all()) records += invoice->bid == bid;
+            return records;
+        });
+    }
+
+    // On 发票管理: the bill's company, its first invoice found by its number, ticked and deleted
+    // with Shift+Delete, the deletion right asked for by SMS when none is held. Gives the warning
+    // the deletion showed.
+    QString deleteOnManagementPage(const standin::model::Bill& bill)
+    {
+        const standin::model::Invoice invoice = server.context().model.read([&](const standin::model::ModelData& data) {
+            for (const standin::model::Invoice* own : data.invoices.all()) {
+                if (own->bid == bill.bid && own->invoiceType != standin::model::kAttachmentType) return *own;
+            }
+            return standin::model::Invoice();
+        });
+        CViewBillManage page(nullptr, nullptr);
+        page.resize(1600, 900);
+        page.show();
+        page.OnInitialUpdate();
+        for (int i = 0; i < page.companyTree()->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* company = page.companyTree()->topLevelItem(i);
+            if (company->data(0, Qt::UserRole).toInt() != bill.orgId) continue;
+            page.companyTree()->setCurrentItem(company);
+            page.OnNMClickCompanyTree(company);
+        }
+        static_cast<QLineEdit*>(page.control(CViewBillManage::EditInvoiceNumber))
+            ->setText(QString::fromStdString(invoice.invoiceNumber));
+        page.OnBnClickedQuery();
+        const std::vector<InvoiceInfo>& rows = testsupport::Peek(page).pageInvoices();
+        const auto row = std::find_if(rows.begin(), rows.end(), [&](const InvoiceInfo& listed) { return listed.invId == invoice.invId; });
+        if (row == rows.end()) return QStringLiteral("<invoice %1 not listed>").arg(invoice.invId);
+        testsupport::Peek(page).list()->SetCheck(int(row - rows.begin()), true);
+        page.SyncCheckedInvoices();
+
+        QString warning;
+        const int boxesBefore = messages.count();
+        if (CountDeleteRight() <= 0) {
+            using Dialog = CDlgBillManageGetLevelDelete;
+            modaldriver::WhenShown<Dialog>([&](Dialog* dialog) {
+                warning = static_cast<QLabel*>(dialog->control(Dialog::StaticWarning))->text();
+                static_cast<QPushButton*>(dialog->control(Dialog::ButtonGetCode))->click();
+                static_cast<QLineEdit*>(dialog->control(Dialog::EditCode))
+                    ->setText(QString::fromStdString(standin::model::Sessions::kDemoSmsCode));
+                static_cast<QPushButton*>(dialog->control(Dialog::ButtonOk))->click();
+            });
+        }
+        QKeyEvent shiftDelete(QEvent::KeyPress, Qt::Key_Delete, Qt::ShiftModifier);
+        QApplication::sendEvent(testsupport::Peek(page).list(), &shiftDelete);
+        // Within the right the warning is the confirmation's text.
+        if (warning.isEmpty() && messages.count() > boxesBefore) warning = messages.texts().value(boxesBefore);
+        EXPECT_EQ(messages.texts().value(messages.count() - 1), QStringLiteral("删除完毕!"));
+        page.stopJobs();
+        return warning;
     }
 
     // The field dictionaries and tax rates the program reads at start-up, by which the bill's
@@ -51,7 +158,8 @@ protected:
     }
 };
 
-// One bill's count and money read the same wherever the bill shows them: its row in the month's
+// One bill's count and money read the same wherever the bill shows them, also when it holds an
+// attachment record of its own, which is no invoice: its row in the month's
 // query list of 我的报销单 (as a draft and once submitted) and of 报销单审核, the form, the printed
 // bill, and what 提交 sends; and its invoices come to the same sum in the 报销明细表 on screen
 // and printed and in the Excel export of its invoices, which has a row, as the one-file PDF
@@ -84,6 +192,7 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         SCOPED_TRACE("bill type " + std::to_string(type));
         const standin::model::Bill bill = draft(type);
         ASSERT_GT(bill.bid, 0);
+        giveOwnAttachment(bill.bid);
         const ListedBill listedDraft = listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill);
 
         CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
@@ -206,6 +315,73 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         EXPECT_EQ(Text(DetailTotals(*form->DetailPage()).value(1)), Text(invoiceSum))
             << "the decided bill's 报销明细表 and its 报销明细表 before disagree";
     }
+}
+
+// Deleting one invoice of a bill on 发票管理 warns that the bill's invoices go with it, and they
+// go: a passed and a waiting bill then state no invoices and no money in the query list, the
+// form, the 报销明细表 and the printout of 我的报销单 and in the query list and the form of
+// 报销单审核.
+TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBillsInvoicesAndFigures)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    const std::vector<standin::model::Bill> bills{enteredBill(standin::model::kPassed, standin::model::kGeneralBill),
+                                                  enteredBill(standin::model::kWaiting, standin::model::kTravelBill)};
+    for (const standin::model::Bill& bill : bills) {
+        ASSERT_GT(bill.bid, 0);
+        EXPECT_EQ(Text(deleteOnManagementPage(bill)), "存在报销发票,删除将关联报销单中所有发票一并删除,请谨慎操作！")
+            << bill.billName;
+        EXPECT_EQ(recordsOf(bill.bid), 0) << bill.billName << ": the bill kept invoices";
+    }
+
+    QTemporaryDir scratch;
+    testsupport::ScopedPdfPrinter printer{QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"))};
+    printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
+    const ListedBill empty{QStringLiteral("0"), QStringLiteral("0.00")};
+    openArea();
+    for (const standin::model::Bill& bill : bills) {
+        SCOPED_TRACE(bill.billName);
+        EXPECT_EQ(listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill), empty) << "the query list";
+        // The bill, chosen under its month.
+        area->Navigator()->m_nSelectBillId = bill.bid;
+        area->Navigator()->LoadSelection(true);
+        settle();
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bill.bid; }));
+        CViewExpenseShowTable* form = area->FormView();
+        EXPECT_EQ(FormFigures(*form->MainPage()), empty) << "the form";
+        EXPECT_EQ(Text(DetailTotals(*form->DetailPage()).value(1)), "0.00") << "the 报销明细表";
+        printBill(*form, false);
+        const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
+        ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
+        const std::vector<QStringList> billPage = PageLines(pdf->bytes, 0);
+        EXPECT_EQ((ListedBill{ValueAfter(billPage, QStringLiteral("发票张数"), labels),
+                              ValueAfter(billPage, QStringLiteral("报销金额"), labels)}),
+                  empty)
+            << "the printed bill";
+    }
+
+    area.reset();
+    signIn(admintest::kAdmin);
+    CDlgExpenseMgrWorkArea review(QRect(0, 0, 1600, 900), &document);
+    review.resize(1600, 900);
+    review.show();
+    ASSERT_TRUE(review.OnCreate());
+    for (const standin::model::Bill& bill : bills) {
+        SCOPED_TRACE(bill.billName);
+        CViewExpenseManageTree* nav = review.Navigator();
+        EXPECT_EQ(listedIn(nav, [&] { return review.QueryList(); }, bill), empty) << "the review page's query list";
+        nav->m_nSelectBillId = bill.bid;
+        nav->LoadSelection(true);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return nav->RunningMonthLoads() == 0 && review.Layout() == CDlgExpenseMgrWorkArea::kBillLayout &&
+                   review.MainTable() && review.MainTable()->Page()->GetBill().bid == bill.bid;
+        }));
+        EXPECT_EQ(FormFigures(*review.MainTable()->Page()), empty) << "the reviewer's form";
+    }
+    review.stopJobs();
 }
 
 }  // namespace

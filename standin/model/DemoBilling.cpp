@@ -3,6 +3,7 @@
 #include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoAccounts.h"
+#include "standin/model/DemoPlaces.h"
 #include "standin/model/InvoiceChecks.h"
 #include "standin/model/InvoiceKinds.h"
 #include "standin/model/TravelBillTotal.h"
@@ -18,6 +19,7 @@
 #include <map>
 #include <random>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace standin::model {
@@ -80,37 +82,20 @@ const FeeTypeFit& FitOf(const std::string& feeType)
     return FitOf("其他费");
 }
 
-// Who sells what a fee type files, by the invoice's kind where the kind names the trade: a
-// reviewer expects lodging from a hotel, a train ticket from the railway, a taxi receipt from a
-// taxi firm.
-const char* SellerFitting(const std::string& feeType, int kind, int invId)
+// Who sells what a fee type files, by the invoice's kind where the kind names the trade, in the
+// city where it was bought: a reviewer expects lodging from a hotel of the town slept in, a train
+// ticket from the railway, a taxi receipt from a taxi firm of the town, office supplies from a
+// shop near the company.
+std::string SellerNear(const DemoCity& city, const std::string& feeType, int kind, int invId)
 {
-    struct Sellers {
-        const char* feeType;
-        int kind;  // 0: any kind of the fee type
-        std::vector<const char*> names;
-    };
-    static const std::vector<Sellers> sellers{
-        {"异地交通费", kRailwayTicketType, {"中国铁路上海局集团有限公司", "中国铁路北京局集团有限公司"}},
-        // The airline of the carrier the ticket's face names.
-        {"异地交通费", 27, {"中国国际航空股份有限公司", "中国东方航空股份有限公司", "中国南方航空股份有限公司",
-                            "海南航空控股股份有限公司"}},
-        {"市内交通费", 0, {"杭州大众出租汽车有限公司", "上海强生出租汽车有限公司"}},
-        {"交通费", 14, {"浙江沪杭甬高速公路股份有限公司"}},
-        {"交通费", 25, {"杭州大众出租汽车有限公司", "上海强生出租汽车有限公司"}},
-        {"交通费", 0, {"杭州长运客运有限公司"}},
-        {"住宿费", 0, {"广州南粤酒店管理有限公司", "杭州西湖国际酒店有限公司"}},
-        {"业务招待费", 0, {"杭州西子餐饮有限公司", "南京秦淮人家餐饮有限公司"}},
-        {"差旅补贴", 0, {"杭州西子餐饮有限公司"}},
-        {"办公费", 0, {"上海示例办公用品有限公司", "南京金陵商贸有限公司", "武汉长江印务有限公司", "北京云帆信息技术有限公司"}},
-        {"其他费", 0, {"成都天府文化传播有限公司", "北京云帆信息技术有限公司"}},
-    };
-    for (const Sellers& entry : sellers) {
-        if (feeType != entry.feeType || (entry.kind != 0 && entry.kind != kind)) continue;
-        const int n = kind == 27 ? invId / 5 : invId;
-        return entry.names[size_t(n) % entry.names.size()];
-    }
-    return "南京金陵商贸有限公司";
+    // A plane ticket's airline is the carrier its face names.
+    return SellerIn(city, feeType, kind, kind == 27 ? invId / 5 : invId);
+}
+
+const DemoCity& CompanyCity(const ModelData& data, int orgId)
+{
+    const Company* company = data.companies.find(orgId);
+    return CityOfCompanyAddress(company ? company->address : std::string());
 }
 
 // The fee type an invoice of that kind and those goods is filed under.
@@ -353,14 +338,6 @@ void Redate(Invoice& invoice, const QDate& billed, const QDate& today, Dice& dic
     invoice.createTime = invoice.inputTime + ".0";
 }
 
-// The stations or airports a ticket's face names.
-std::pair<QString, QString> RouteOf(const Invoice& ticket)
-{
-    const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(ticket.val)).object();
-    const QJsonObject leg = ticket.invoiceType == kRailwayTicketType ? val : val.value("flights").toArray().first().toObject();
-    return {leg.value("from").toString(), leg.value("to").toString()};
-}
-
 // A ticket of one leg between the two places: the face and the travel leg the bill files it as.
 void RouteTicket(Invoice& ticket, const QString& from, const QString& to)
 {
@@ -440,15 +417,39 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
     return QJsonDocument(info).toJson(QJsonDocument::Compact).toStdString();
 }
 
+// Where an invoice was bought and what it buys: the city, the kinds to choose from (empty: those
+// its fee type files) and, for lodging, the nights of the stay (0: one or two).
+struct Purchase {
+    const DemoCity* city = nullptr;
+    std::vector<int> only;
+    int nights = 0;
+};
+
+// The face names the place the invoice was bought: its division, a quota invoice's province, a
+// taxi's town and plate.
+void PlaceFace(Invoice& invoice, const DemoCity& city)
+{
+    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
+    val.insert("administrativeDivisionName", QString::fromUtf8(city.name));
+    if (invoice.invoiceType == 23) val.insert("province", QString::fromUtf8(city.province));
+    if (val.contains("licensePlate")) {
+        const QString plate = val.value("licensePlate").toString();
+        val.insert("licensePlate", QString::fromUtf8(city.plate) + plate.mid(plate.indexOf(QStringLiteral("·"))));
+    }
+    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+}
+
 // Makes the invoice one that its bill files under that fee type, billed on that day: a kind that
-// fee type files (one of `only` when given) with fitting goods, amounts and face. What the
-// invoice is on the service stays: its id, picture and original file, voucher, attachments and
-// the way it was captured.
+// fee type files (one of the purchase's when given) with fitting goods, amounts and face, sold
+// in the purchase's city (the company's by default); a hotel bill is the stay, night by night.
+// What the invoice is on the service stays: its id, picture and original file, voucher,
+// attachments and the way it was captured.
 void FileInvoice(ModelData& data, Dice& dice, Invoice& invoice, const Bill& bill, const std::string& feeType,
                  const QDate& billed, const QDate& today, const std::vector<int>& dictionaryKinds,
-                 const std::vector<int>& only = {})
+                 const Purchase& purchase = {})
 {
     const FeeTypeFit& fit = FitOf(feeType);
+    const std::vector<int>& only = purchase.only;
     std::vector<int> kinds;
     for (int kind : only.empty() ? fit.kinds : only) {
         if (std::find(dictionaryKinds.begin(), dictionaryKinds.end(), kind) != dictionaryKinds.end()) kinds.push_back(kind);
@@ -463,6 +464,16 @@ void FileInvoice(ModelData& data, Dice& dice, Invoice& invoice, const Bill& bill
     Invoice filed = MakeInvoice(dice, bill.orgId, capturer, billed.year(), billed.month(), today, kinds,
                                 ListedNamesOf(data, bill.orgId), goods, fit.goods);
     Redate(filed, billed, today, dice);
+    if (feeType == "住宿费" && IsVatKind(filed.invoiceType)) {
+        const int nights = purchase.nights > 0 ? purchase.nights : dice.between(1, 2);
+        const double rate = dice.between(26, 68) * 10.0;
+        const double amount = rate * nights;
+        goods = {GoodsLine{"住宿服务", "晚", std::to_string(nights), Money(rate), Money(amount), "6%", Money(amount * 0.06)}};
+        filed.commodityNames = goods.front().name;
+        filed.totalAmount = Money(amount);
+        filed.amountTax = Money(amount + std::atof(goods.front().tax.c_str()));
+        filed.trueAmount = filed.amountTax;
+    }
     filed.invId = invoice.invId;
     filed.bid = bill.bid;
     filed.imgPath = invoice.imgPath;
@@ -473,10 +484,12 @@ void FileInvoice(ModelData& data, Dice& dice, Invoice& invoice, const Bill& bill
     filed.angle = invoice.angle;
     filed.purchaserName = data.companies.find(bill.orgId)->orgName;
     filed.costType = feeType;
+    const DemoCity& city = purchase.city ? *purchase.city : CompanyCity(data, bill.orgId);
     // Drawn apart from the dice, so that the rest of the demo set comes out as it always did.
-    filed.salesName = SellerFitting(feeType, filed.invoiceType, filed.invId);
+    filed.salesName = SellerNear(city, feeType, filed.invoiceType, filed.invId);
     invoice = filed;
     invoice.val = FaceFields(invoice, goods);
+    PlaceFace(invoice, city);
     CompleteFaceFields(data.reference, invoice);
     RunChecks(invoice, data.invoices, RulesFor(data, bill.orgId, today), today.year());
 }
@@ -514,9 +527,10 @@ void FileExpenseInvoices(ModelData& data, Dice& dice, const Bill& bill, const st
     }
 }
 
-// A travel bill's invoices: one trip of a few days in the bill's month, out by train or plane
-// on its first day and back on its last, the hotel paid on leaving, a subsidy receipt and taxis
-// on the way.
+// A travel bill's invoices: one trip of a few days in the bill's month from the company's city to
+// another and back, out by train or plane on its first day and back on its last, the hotel of
+// the town visited paid on leaving, a subsidy receipt and taxis there on the way. A trip of two
+// tickets may be a day's.
 void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::vector<Invoice*>& held,
                       const QDate& today, const std::vector<int>& kinds)
 {
@@ -524,39 +538,49 @@ void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::
     const int lastDay = LastDayOf(bill, today);
     const int firstDay = dice.between(1, std::max(1, lastDay - 3));
     const QDate leave(bill.year, bill.month, firstDay);
-    // A trip without a ticket home is a day's trip.
     const int days = dice.between(1, 3);
-    const QDate back(bill.year, bill.month, held.size() > 3 ? std::min(lastDay, firstDay + days) : firstDay);
+    const QDate back(bill.year, bill.month, held.size() > 2 ? std::min(lastDay, firstDay + days) : firstDay);
     const auto during = [&] { return leave.addDays(dice.between(0, int(leave.daysTo(back)))); };
-    const std::vector<int> ticket{dice.chance(50) ? kRailwayTicketType : 27};
+    const DemoCity& home = CompanyCity(data, bill.orgId);
+    // A city without an airport travels by train.
+    const bool byAir = !dice.chance(50) && *home.airport;
+    const std::vector<int> ticket{byAir ? 27 : kRailwayTicketType};
+    std::vector<const DemoCity*> destinations;
+    for (const DemoCity& city : DemoCities())
+        if (std::string(city.name) != home.name && (!byAir || *city.airport)) destinations.push_back(&city);
+    const DemoCity& away = *destinations[size_t(dice.between(0, int(destinations.size()) - 1))];
+    const auto stop = [byAir](const DemoCity& city) { return QString::fromUtf8(byAir ? city.airport : city.station); };
 
     Invoice& outward = *held[0];
-    FileInvoice(data, dice, outward, bill, "异地交通费", leave, today, kinds, ticket);
-    const auto [from, to] = RouteOf(outward);
-    RouteTicket(outward, from, to);
+    FileInvoice(data, dice, outward, bill, "异地交通费", leave, today, kinds, {&home, ticket, 0});
+    RouteTicket(outward, stop(home), stop(away));
     for (size_t k = 1; k < held.size(); ++k) {
         if (k == 1) {
-            FileInvoice(data, dice, *held[k], bill, "住宿费", back, today, kinds);
-        } else if (k == 2) {
-            FileInvoice(data, dice, *held[k], bill, "差旅补贴", during(), today, kinds);
+            FileInvoice(data, dice, *held[k], bill, "异地交通费", back, today, kinds, {&away, ticket, 0});
+            RouteTicket(*held[k], stop(away), stop(home));
+        } else if (k == 2 && leave < back) {
+            FileInvoice(data, dice, *held[k], bill, "住宿费", back, today, kinds, {&away, {}, int(leave.daysTo(back))});
         } else if (k == 3) {
-            FileInvoice(data, dice, *held[k], bill, "异地交通费", back, today, kinds, ticket);
-            RouteTicket(*held[k], to, from);
+            FileInvoice(data, dice, *held[k], bill, "差旅补贴", during(), today, kinds, {&away, {}, 0});
         } else {
-            FileInvoice(data, dice, *held[k], bill, "市内交通费", during(), today, kinds);
+            FileInvoice(data, dice, *held[k], bill, "市内交通费", during(), today, kinds, {&away, {}, 0});
         }
     }
 }
 
-void FileBillInvoices(ModelData& data, unsigned seed, const Bill& bill, const std::vector<Invoice*>& held,
+// A bill's invoices made to fit it. A trip goes there and back: a travel bill that holds a single
+// invoice gets a second of its own for the ticket home.
+void FileBillInvoices(ModelData& data, unsigned seed, const Bill& bill, std::vector<Invoice*>& held,
                       const QDate& today, const std::vector<int>& kinds)
 {
     // From dice of its own, so that each bill stays as it is when another one changes.
     Dice own(seed + unsigned(bill.bid));
-    if (bill.type == kTravelBill)
+    if (bill.type == kTravelBill) {
+        if (held.size() == 1) held.push_back(NewBillInvoice(data, bill));
         FileTripInvoices(data, own, bill, held, today, kinds);
-    else
+    } else {
         FileExpenseInvoices(data, own, bill, held, today, kinds);
+    }
 }
 
 // The cashier keeps one travel and one general bill still being written in the current month
@@ -722,8 +746,9 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
         Invoice* stored = data.invoices.find(id);
         stored->imgPath = "invoiceimg/" + std::to_string(kCompany) + "/" + std::to_string(id) + ".jpg";
         stored->origFileName = "IMG_" + std::to_string(id) + ".jpg";
-        stored->salesName = SellerFitting(costType, stored->invoiceType, id);
+        stored->salesName = SellerNear(CompanyCity(data, kCompany), costType, stored->invoiceType, id);
         stored->val = FaceFields(*stored, goods);
+        PlaceFace(*stored, CompanyCity(data, kCompany));
         CompleteFaceFields(data.reference, *stored);
         RunChecks(*stored, data.invoices, RulesFor(data, kCompany, today), today.year());
         SetChecks(*stored, kCheckPassed, {});
@@ -826,6 +851,90 @@ void GiveAReviewBillEveryKindOfInvoice(ModelData& data)
     if (existing < 2) AddAttachment(data, annexed, 2, "说明.pdf", ".pdf");
 }
 
+QJsonObject FaceOf(const Invoice& invoice)
+{
+    return QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
+}
+
+void SetFace(Invoice& invoice, const QJsonObject& val)
+{
+    invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// The passenger on a bill's tickets is the person the bill is for, who travelled: its reimburser,
+// also once the bill was given to one of its company's people. An itinerary attached to a ticket
+// names that person and the ticket's leg.
+void NameTravellersOnTickets(ModelData& data)
+{
+    for (Invoice* invoice : data.invoices.all()) {
+        const Bill* bill = invoice->bid ? data.bills.find(invoice->bid) : nullptr;
+        if (!bill || (invoice->invoiceType != kRailwayTicketType && invoice->invoiceType != 27)) continue;
+        QJsonObject val = FaceOf(*invoice);
+        val.insert("name", QString::fromStdString(bill->userName));
+        SetFace(*invoice, val);
+        const QJsonObject leg = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array().first().toObject();
+        std::string ids = invoice->annexid;
+        for (size_t start = 0; start < ids.size();) {
+            const size_t end = std::min(ids.find(',', start), ids.size());
+            Invoice* attachment = data.invoices.find(std::atoi(ids.substr(start, end - start).c_str()));
+            start = end + 1;
+            if (!attachment || attachment->annexType != 2) continue;
+            QJsonObject itinerary = FaceOf(*attachment);
+            itinerary.insert("passengerName", QString::fromStdString(bill->userName));
+            if (!leg.isEmpty()) {
+                itinerary.insert("travelDate", leg.value("leaveDate").toString());
+                itinerary.insert("route", leg.value("from").toString() + QStringLiteral("—") + leg.value("to").toString());
+            }
+            SetFace(*attachment, itinerary);
+        }
+    }
+}
+
+// A bill is dated on or after the invoices it holds: their billing and their capture.
+void DateBillsAfterTheirInvoices(ModelData& data)
+{
+    std::map<int, std::string> latest;  // bid -> yyyy-MM-dd
+    for (const Invoice* invoice : data.invoices.all()) {
+        if (!invoice->bid) continue;
+        std::string& date = latest[invoice->bid];
+        date = std::max({date, invoice->billingDate.substr(0, 10), invoice->inputTime.substr(0, 10)});
+    }
+    for (const auto& [bid, date] : latest) {
+        Bill* bill = data.bills.find(bid);
+        if (bill && bill->createTime.substr(0, 10) < date) bill->createTime = date + " 19:00:00";
+    }
+}
+
+// A company's bills of one month have names of their own: a second one of a name is numbered.
+void NameBillsApart(ModelData& data)
+{
+    std::map<std::tuple<int, int, int, std::string>, int> seen;
+    for (const Bill* listed : data.bills.all()) {
+        const int n = ++seen[{listed->orgId, listed->year, listed->month, listed->billName}];
+        if (n > 1) data.bills.find(listed->bid)->billName += "（" + std::to_string(n) + "）";
+    }
+}
+
+// An invoice's face names its buyer as the buyer is registered: the company's tax number,
+// address, telephone and bank.
+void GiveInvoicesTheirPurchaser(ModelData& data)
+{
+    for (Invoice* invoice : data.invoices.all()) {
+        const Company* company = data.companies.find(invoice->orgId);
+        if (!company || invoice->invoiceType == kAttachmentType) continue;
+        QJsonObject val = FaceOf(*invoice);
+        const auto replace = [&](const char* key, const std::string& value) {
+            if (val.contains(key)) val.insert(key, QString::fromStdString(value));
+        };
+        replace("purchaserTaxNo", company->dutyNo);
+        replace("purchaserAddressPhone", company->address + " " + company->mobile);
+        replace("purchaserBank", company->openingBank + " " + company->accountNo);
+        replace("purchaserAddress", company->address);
+        replace("purchaserPhone", company->mobile);
+        SetFace(*invoice, val);
+    }
+}
+
 }  // namespace
 
 void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
@@ -888,8 +997,12 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
             stored->voucherPath = "invoiceimg/voucher/" + std::to_string(orgId) + "/" + std::to_string(id) + (jpgVoucherGiven ? ".pdf" : ".jpg");
             jpgVoucherGiven = true;
         }
+        // Bought near the company, but from the seller the black list names.
+        if (stored->salesName != ListedNamesOf(data, orgId).seller)
+            stored->salesName = SellerNear(CompanyCity(data, orgId), stored->costType, stored->invoiceType, id);
         stored->val = FaceFields(*stored, goods);
         CompleteFaceFields(data.reference, *stored);
+        PlaceFace(*stored, CompanyCity(data, orgId));
         RunChecks(*stored, data.invoices, RulesFor(data, orgId, today), currentYear);
         created.push_back(id);
     }
@@ -1042,6 +1155,10 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     AddBillAwaitingItsPaper(data, today);
     SeedClientStaff(data);
     NameCompanyStaffAsReimbursers(data);
+    NameTravellersOnTickets(data);
+    DateBillsAfterTheirInvoices(data);
+    NameBillsApart(data);
+    GiveInvoicesTheirPurchaser(data);
 
     // Every demo bill counts and sums its invoices as the submission would have sent them, and one
     // that was submitted keeps its company's payee setting.

@@ -1,4 +1,5 @@
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/DemoPlaces.h"
 #include "standin/model/RecordText.h"
 
 #include <QJsonArray>
@@ -159,7 +160,7 @@ void AddParties(QJsonObject& val, const Invoice& invoice)
     val.insert("purchaserName", Q(invoice.purchaserName));
     val.insert("purchaserTaxNo", QStringLiteral("91110108MA01A2B3C4"));
     val.insert("salesName", Q(invoice.salesName));
-    val.insert("salesTaxNo", QStringLiteral("91310115MA1K4D5E6F"));
+    val.insert("salesTaxNo", ParticularsOf(invoice.salesName).taxNo);
 }
 
 void AddVatFields(QJsonObject& val, const Invoice& invoice, const std::vector<GoodsLine>& goods)
@@ -169,8 +170,9 @@ void AddVatFields(QJsonObject& val, const Invoice& invoice, const std::vector<Go
     val.insert("machineCode", QStringLiteral("6616") + Digits(invoice.invId, 8));
     val.insert("purchaserAddressPhone", QStringLiteral("北京市海淀区中关村大街1号 010-62345678"));
     val.insert("purchaserBank", QStringLiteral("工商银行中关村支行 0200001234567890123"));
-    val.insert("salesAddressPhone", QStringLiteral("上海市浦东新区世纪大道100号 021-58881234"));
-    val.insert("salesBankAndNo", QStringLiteral("建设银行浦东支行 31001234567890000001"));
+    const SellerParticulars seller = ParticularsOf(invoice.salesName);
+    val.insert("salesAddressPhone", seller.address + QLatin1Char(' ') + seller.phone);
+    val.insert("salesBankAndNo", seller.bank + QLatin1Char(' ') + seller.account);
     val.insert("totalAmount", Q(invoice.totalAmount));
     val.insert("totalTax", Money(Number(invoice.amountTax) - Number(invoice.totalAmount)));
     val.insert("remarks", QString());
@@ -210,10 +212,11 @@ void AddMotorVehicleFields(QJsonObject& val, const Invoice& invoice)
     val.insert("inspectionListNo", QString());
     val.insert("engineNo", QStringLiteral("E4T15") + Digits(invoice.invId + 1, 6));
     val.insert("vehicleNo", QStringLiteral("LYC7A4182") + Digits(invoice.invId + 2, 8));
-    val.insert("salesPhone", QStringLiteral("027-85551234"));
-    val.insert("salesBankNo", QStringLiteral("42001234567800000088"));
-    val.insert("salesAddress", QStringLiteral("武汉市江汉区解放大道300号"));
-    val.insert("salesBank", QStringLiteral("建设银行武汉江汉支行"));
+    const SellerParticulars seller = ParticularsOf(invoice.salesName);
+    val.insert("salesPhone", seller.phone);
+    val.insert("salesBankNo", seller.account);
+    val.insert("salesAddress", seller.address);
+    val.insert("salesBank", seller.bank);
     val.insert("taxRate", QStringLiteral("13%"));
     val.insert("totalAmount", Money(total));
     val.insert("totalTax", Money(Number(invoice.amountTax) - total));
@@ -230,8 +233,9 @@ void AddUsedCarFields(QJsonObject& val, const Invoice& invoice)
     val.insert("machineCode", QStringLiteral("5210") + Digits(invoice.invId, 8));
     val.insert("purchaserAddress", QStringLiteral("北京市海淀区中关村大街1号"));
     val.insert("purchaserPhone", QStringLiteral("010-62345678"));
-    val.insert("salesAddress", QStringLiteral("北京市朝阳区望京街10号"));
-    val.insert("salesPhone", QStringLiteral("010-84761234"));
+    const SellerParticulars seller = ParticularsOf(invoice.salesName);
+    val.insert("salesAddress", seller.address);
+    val.insert("salesPhone", seller.phone);
     val.insert("carNumber", QStringLiteral("京N") + Digits(invoice.invId, 5));
     val.insert("registrationNumber", QStringLiteral("1100") + Digits(invoice.invId + 3, 8));
     val.insert("vehicleType", QStringLiteral("小型轿车"));

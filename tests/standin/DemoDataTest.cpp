@@ -11,6 +11,7 @@
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoBilling.h"
 #include "standin/model/DemoAccounts.h"
+#include "standin/model/DemoPlaces.h"
 #include "standin/model/Invoices.h"
 #include "standin/model/ModelSnapshot.h"
 #include "support/PdfPrintout.h"
@@ -34,6 +35,7 @@
 #include <mutex>
 #include <set>
 #include <thread>
+#include <tuple>
 
 using standin::StandinServer;
 using standintest::Code;
@@ -64,7 +66,9 @@ TEST_F(DemoDataTest, DemoSetCoversEveryKindStateAndTwoYears)
         EXPECT_FALSE(invoice.imgPath.empty());
         EXPECT_NE(invoice.examineState, standin::model::kChecking) << invoice.invId;
     }
-    EXPECT_EQ(own, 303);  // 300 and the three of the bill waiting for its paper
+    // 300, the three of the bill waiting for its paper and the ticket home of a trip that held
+    // no other invoice.
+    EXPECT_EQ(own, 304);
     EXPECT_EQ(orgs.size(), 5u);
     EXPECT_EQ(years.size(), 2u);
     // Every kind of the field dictionary, and only those.
@@ -560,4 +564,112 @@ TEST_F(DemoDataTest, EveryBillIsForOneOfItsCompanysOwnPeopleAndOnlyTheyAreOffere
         }
     }
     EXPECT_GT(listed, int(clients.size())) << "the operators' lists were read as well";
+}
+
+// What a reviewer doubts in a bill: a trip's legs out of order or not from and back to the
+// company's city, a hotel in a town the trip never reached or a stay priced like a meal, someone
+// else on the tickets, a bill dated before its invoices, two bills of a month under one name, a
+// seller far from where it was bought from, sellers sharing one tax number or address.
+TEST_F(DemoDataTest, EveryDemoBillIsOneAReviewerBelieves)
+{
+    using namespace standin::model;
+    const auto face = [](const Invoice& invoice) { return QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object(); };
+    const auto cityOf = [](const std::string& seller) {
+        const DemoCity* city = CityOfText(seller);
+        return city ? std::string(city->name) : std::string("<no city>");
+    };
+    server.context().model.read([&](const ModelData& data) {
+        std::set<std::tuple<int, int, int, std::string>> names;
+        int trips = 0, hotels = 0, tickets = 0;
+        for (const Bill* bill : data.bills.all()) {
+            SCOPED_TRACE("bill " + std::to_string(bill->bid) + " " + bill->billName + " of company " + std::to_string(bill->orgId));
+            EXPECT_TRUE(names.insert({bill->orgId, bill->year, bill->month, bill->billName}).second) << "a second bill of that name";
+            const DemoCity& home = CityOfCompanyAddress(data.companies.find(bill->orgId)->address);
+            const std::set<QString> homePlaces{QString::fromUtf8(home.station), QString::fromUtf8(home.airport)};
+            std::vector<QJsonObject> legs;
+            std::vector<const Invoice*> held;
+            for (const Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                held.push_back(invoice);
+                EXPECT_GE(bill->createTime.substr(0, 10), invoice->billingDate) << "invoice " << invoice->invId;
+                for (const QJsonValue& leg : QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array())
+                    legs.push_back(leg.toObject());
+                if (invoice->invoiceType == kRailwayTicketType || invoice->invoiceType == 27) {
+                    ++tickets;
+                    EXPECT_EQ(face(*invoice).value("name").toString().toStdString(), bill->userName) << "invoice " << invoice->invId;
+                }
+            }
+            if (bill->type != kTravelBill || legs.empty()) {
+                // Bought near the company.
+                for (const Invoice* invoice : held)
+                    EXPECT_EQ(cityOf(invoice->salesName), home.name) << "invoice " << invoice->invId << " from " << invoice->salesName;
+                continue;
+            }
+            ++trips;
+            // From the company's city and back, leg after leg in date order.
+            std::stable_sort(legs.begin(), legs.end(), [](const QJsonObject& a, const QJsonObject& b) {
+                return a.value("leaveDate").toString() < b.value("leaveDate").toString();
+            });
+            ASSERT_GE(legs.size(), 2u);
+            EXPECT_TRUE(homePlaces.count(legs.front().value("from").toString())) << legs.front().value("from").toString().toStdString();
+            EXPECT_TRUE(homePlaces.count(legs.back().value("to").toString())) << legs.back().value("to").toString().toStdString();
+            std::set<std::string> visited;
+            for (size_t i = 0; i + 1 < legs.size(); ++i) {
+                EXPECT_EQ(legs[i].value("to").toString(), legs[i + 1].value("from").toString());
+                EXPECT_LE(legs[i].value("arriveDate").toString(), legs[i + 1].value("leaveDate").toString());
+                for (const DemoCity& city : DemoCities()) {
+                    const QString place = legs[i].value("to").toString();
+                    if (place == QString::fromUtf8(city.station) || place == QString::fromUtf8(city.airport)) visited.insert(city.name);
+                }
+            }
+            const QDate out = QDate::fromString(legs.front().value("leaveDate").toString(), Qt::ISODate);
+            const QDate home_ = QDate::fromString(legs.back().value("arriveDate").toString(), Qt::ISODate);
+            for (const Invoice* invoice : held) {
+                if (invoice->costType == "异地交通费") continue;
+                SCOPED_TRACE("invoice " + std::to_string(invoice->invId) + " filed as " + invoice->costType + " from " + invoice->salesName);
+                // Hotel, taxis and subsidy receipt where the trip went, while it lasted.
+                EXPECT_TRUE(visited.count(cityOf(invoice->salesName)));
+                const QDate billed = QDate::fromString(QString::fromStdString(invoice->billingDate), Qt::ISODate);
+                EXPECT_GE(billed, out);
+                EXPECT_LE(billed, home_);
+                if (invoice->costType != "住宿费") continue;
+                ++hotels;
+                // Night by night, at a hotel's price, the nights the trip was away.
+                const QJsonArray lines = face(*invoice).value("invoiceLists").toArray();
+                ASSERT_EQ(lines.size(), 1);
+                const QJsonObject stay = lines.first().toObject();
+                EXPECT_EQ(stay.value("unit").toString(), QStringLiteral("晚"));
+                EXPECT_EQ(stay.value("quantity").toString().toInt(), out.daysTo(home_));
+                EXPECT_GE(stay.value("unitPrice").toString().toDouble(), 150);
+                EXPECT_LE(stay.value("unitPrice").toString().toDouble(), 1200);
+            }
+        }
+        EXPECT_GT(trips, 10);
+        EXPECT_GT(hotels, 3);
+        EXPECT_GT(tickets, 20);
+
+        // Each seller its own tax number and address, the same on every invoice of it, in the city
+        // its name begins with (Beijing for a name without one).
+        std::map<std::string, QString> taxNos, addresses;
+        std::map<QString, std::string> byTaxNo, byAddress;
+        const auto ownOnly = [](std::map<std::string, QString>& of, std::map<QString, std::string>& by, const std::string& seller,
+                                const QString& value) {
+            const auto [known, added] = of.insert({seller, value});
+            EXPECT_EQ(known->second, value) << seller;
+            if (added) {
+                EXPECT_TRUE(by.insert({value, seller}).second) << seller << " and " << by[value] << " share " << value.toStdString();
+            }
+        };
+        for (const Invoice* invoice : data.invoices.all()) {
+            const QJsonObject val = face(*invoice);
+            if (val.contains("salesTaxNo")) ownOnly(taxNos, byTaxNo, invoice->salesName, val.value("salesTaxNo").toString());
+            if (!val.contains("salesAddressPhone")) continue;
+            const QString address = val.value("salesAddressPhone").toString().section(QLatin1Char(' '), 0, 0);
+            ownOnly(addresses, byAddress, invoice->salesName, address);
+            const std::string city = CityOfText(invoice->salesName) ? cityOf(invoice->salesName) : std::string("北京");
+            EXPECT_TRUE(address.startsWith(QString::fromStdString(city))) << invoice->salesName << ": " << address.toStdString();
+        }
+        EXPECT_GT(taxNos.size(), 20u);
+        EXPECT_GT(addresses.size(), 20u);
+    });
 }

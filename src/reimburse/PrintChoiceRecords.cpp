@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
+#include "invoiceface/InvoiceListedText.h"
 
 #include <algorithm>
 
@@ -82,8 +83,8 @@ QString CellText(const InvoiceInfo& record, const QString& key, int row)
         return record.examineStateText;
     if (key == QStringLiteral("costType"))
         return record.costType;
-    if (key == QStringLiteral("totalAmount"))
-        return record.invoiceTexts[InvoiceText::totalAmount];
+    if (key == QStringLiteral("billingDate") || key == QStringLiteral("totalAmount"))
+        return attachment ? QString() : *InvoiceListedText(record, key);
     if (key == QStringLiteral("trueAmount"))
         return record.trueAmount;
     if (key == QStringLiteral("cause"))

@@ -65,6 +65,7 @@ void CViewBillManage::OnColumnsChosen()
 void CViewBillManage::ClearListRows()
 {
     m_listInvoice->DeleteAllItems();
+    DropExportEndTextOfAnotherList();
 }
 
 void CViewBillManage::FillInvoiceList()
@@ -79,6 +80,7 @@ void CViewBillManage::FillInvoiceList()
     }
     SetCheckedHeaderAndAllPagesBox();
     AutoSizeColumns();
+    DropExportEndTextOfAnotherList();
 }
 
 void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)

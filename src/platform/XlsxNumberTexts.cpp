@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kChunk = 64 * 1024;
 constexpr QByteArrayView kOpen("<v>");
 constexpr QByteArrayView kClose("</v>");
 

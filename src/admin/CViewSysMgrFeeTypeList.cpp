@@ -91,6 +91,9 @@ void CViewSysMgrFeeTypeList::ClearRows()
 
 void CViewSysMgrFeeTypeList::LoadFeeType(FeeTypeInfo feeType)
 {
+    if (HasUnappliedEdits() && feeType.name != m_applied.name)
+        platform::ShowMessage(QStringLiteral("费用类型“%1”的规则修改未点击“应用”，已放弃。").arg(m_applied.name),
+                              platform::MsgOk | platform::MsgIconInformation);
     ClearRows();
     m_feeType = std::move(feeType);
     if (!m_feeType.name.isEmpty()) {
@@ -98,6 +101,8 @@ void CViewSysMgrFeeTypeList::LoadFeeType(FeeTypeInfo feeType)
             BuildBlock(rule);
         LayoutBar();
     }
+    // As the blocks show it: a stored order or form of the values is no edit of the user's.
+    m_applied = Edited();
     m_fieldList->setCurrentIndex(3);
     update();
 }
@@ -197,7 +202,7 @@ void CViewSysMgrFeeTypeList::LayoutBar()
     m_content->resize(clientWidth, m_contentBottom + 20);
 }
 
-void CViewSysMgrFeeTypeList::OnApply()
+FeeTypeInfo CViewSysMgrFeeTypeList::Edited() const
 {
     FeeTypeInfo edited = m_feeType;
     for (size_t i = 0; i < edited.rules.size() && i < m_blocks.size(); ++i) {
@@ -212,6 +217,24 @@ void CViewSysMgrFeeTypeList::OnApply()
         } else if (block.edit) {
             rule.fieldValue = theCommonTool.SplitString(QStringLiteral(","), block.edit->text());
         }
+    }
+    return edited;
+}
+
+bool CViewSysMgrFeeTypeList::HasUnappliedEdits() const
+{
+    if (m_applied.name.isEmpty())
+        return false;
+    const std::vector<FeeRuleInfo> edited = Edited().rules;
+    const std::vector<FeeRuleInfo>& applied = m_applied.rules;
+    return !std::equal(edited.begin(), edited.end(), applied.begin(), applied.end(),
+                       [](const FeeRuleInfo& a, const FeeRuleInfo& b) { return a.name == b.name && a.fieldValue == b.fieldValue; });
+}
+
+void CViewSysMgrFeeTypeList::OnApply()
+{
+    const FeeTypeInfo edited = Edited();
+    for (const FeeRuleInfo& rule : edited.rules) {
         // The values are stored joined by "#": such a value would come back as two.
         QString refusal;
         if (!CWebServiceClient::JoinEntries(rule.fieldValue, QLatin1Char('#'), nullptr, &refusal)) {
@@ -220,6 +243,7 @@ void CViewSysMgrFeeTypeList::OnApply()
         }
     }
     m_feeType = edited;
+    m_applied = edited;
     emit applyRequested(edited);
 }
 

@@ -33,7 +33,8 @@ public:
 
     explicit CViewSysMgrFeeTypeList(QWidget* parent = nullptr);
 
-    // Shows the rules of that fee type; unsaved edits of the previous one are dropped.
+    // Shows the rules of that fee type; edits of the previous one not stored with "应用" are
+    // dropped, and the user is told so.
     void LoadFeeType(FeeTypeInfo feeType);
     void OnApply();
     void OnAddRule();
@@ -56,6 +57,9 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // The fee type with each rule's values as its block shows them.
+    FeeTypeInfo Edited() const;
+    bool HasUnappliedEdits() const;
     void ClearRows();
     void BuildBlock(const FeeRuleInfo& rule);
     void LayoutBar();
@@ -64,6 +68,7 @@ private:
 
     QWidget* m_content = nullptr;
     FeeTypeInfo m_feeType;
+    FeeTypeInfo m_applied;  // as its blocks showed it when loaded or last handed on with "应用"
     std::vector<RuleBlock> m_blocks;
     int m_rowTop = 20;        // where the next block starts, in content coordinates
     int m_contentBottom = 0;  // the lowest control, for the content's height

@@ -181,8 +181,9 @@ QString CViewUserManage::AskForFailedRowsPath(const QString& question, int faile
     if (failedCount == 0 || platform::ShowMessage(question.arg(failedCount), platform::MsgYesNo) != platform::AnswerYes)
         return QString();
     platform::SaveFileRequest request;
-    request.proposedName = platform::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    request.proposedName = platform::Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".xlsx");
     request.filter = QStringLiteral("Excel(*.xlsx)");
+    request.suffixFromFilter = true;
     return platform::CurrentFilePicker().saveFile(request);
 }
 

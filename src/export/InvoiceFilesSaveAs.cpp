@@ -21,17 +21,35 @@
 
 namespace {
 
-// Fetches one file into its target, under the ending its bytes call for; a failure is listed
-// under the file's name, with the file writer's reason where the file arrived but could not be
-// written.
-void Download(SaveAsTargetBuilder& targets, const QString& target, const QString& serverName, FailureReporter& failures)
+// Fetches one file into its target, under the ending its bytes call for; the name written is
+// added to written, a failure is listed under the file's name, with the file writer's reason where
+// the file arrived but could not be written.
+void Download(SaveAsTargetBuilder& targets, const QString& target, const QString& serverName, QStringList& written,
+              FailureReporter& failures)
 {
     QString writeFailure;
     // The target was free when it was named; a file that took the name since is left as it is.
     if (theWebClient.DownloadImg(target, serverName, true, {}, OutputFile::AtTarget::KeepExisting, &writeFailure) != 0)
         failures.Add(QFileInfo(target).fileName(), writeFailure.isEmpty() ? QStringLiteral("下载失败") : writeFailure);
     else
-        targets.MatchEndingToContents(target);
+        written << QFileInfo(targets.MatchEndingToContents(target)).fileName();
+}
+
+// One box: which files were written into which folder, then those that could not be fetched.
+void ReportSave(const QString& folder, const QStringList& written, const FailureReporter& failures)
+{
+    if (written.isEmpty()) {
+        failures.Show(QStringLiteral("%1 项未能导出:"));
+        return;
+    }
+    QStringList lines{QStringLiteral("已将 %1 个文件保存到文件夹“%2”:").arg(written.size()).arg(QDir::toNativeSeparators(folder))};
+    lines << written.mid(0, FailureReporter::kListedItems);
+    if (written.size() > FailureReporter::kListedItems)
+        lines << QStringLiteral("…");
+    if (failures.Count() > 0)
+        lines << QString() << failures.Text(QStringLiteral("%1 项未能导出:"));
+    platform::ShowMessage(lines.join(QLatin1Char('\n')),
+                          platform::MsgOk | (failures.Count() > 0 ? platform::MsgIconWarning : platform::MsgIconInformation));
 }
 
 // Why the folder refuses new files (a folder without write access, a read-only disk); empty
@@ -74,11 +92,12 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
     const QString voucherTarget = withVoucher ? targets.VoucherTarget(invoiceTarget, invoice.voucherPath) : QString();
     const bool withAttachments = lister && !invoice.annexid.isEmpty();
     FailureReporter failures;
+    QStringList written;
 
     if (window) window->setEnabled(false);
     const Attachments attachments = RunWithoutFreezing<Attachments>([&] {
-        if (choice->invoice) Download(targets, invoiceTarget, SaveAsTargetBuilder::InvoiceServerName(invoice), failures);
-        if (withVoucher) Download(targets, voucherTarget, invoice.voucherPath, failures);
+        if (choice->invoice) Download(targets, invoiceTarget, SaveAsTargetBuilder::InvoiceServerName(invoice), written, failures);
+        if (withVoucher) Download(targets, voucherTarget, invoice.voucherPath, written, failures);
         return withAttachments ? lister(invoice.annexid) : Attachments{};
     });
     if (attachments.code != 0)
@@ -90,10 +109,10 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
             const QString fileName = i < attachments.fileNames.size() ? attachments.fileNames[i] : QString();
             // Each name is taken once the file before it is written, so two alike stay apart.
             Download(targets, targets.AttachmentTarget(invoiceTarget, int(i), serverName, fileName),
-                     SaveAsTargetBuilder::OfdFilePart(serverName), failures);
+                     SaveAsTargetBuilder::OfdFilePart(serverName), written, failures);
         }
         return true;
     });
     if (window) window->setEnabled(true);
-    if (failedFiles == FailedFiles::Listed) failures.Show(QStringLiteral("%1 项未能导出:"));
+    if (failedFiles == FailedFiles::Listed) ReportSave(folder, written, failures);
 }

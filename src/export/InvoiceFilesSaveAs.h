@@ -31,10 +31,10 @@ public:
     // uploaded where the service keeps it (SelAnnexReimb).
     static Attachments ReimbursementAttachments(const QString& annexIds);
 
-    // What the user learns of files that could not be fetched.
+    // What the user learns at the end.
     enum class FailedFiles {
-        Listed,      // one box at the end lists them
-        Unreported,  // nothing is shown; the files are simply missing
+        Listed,      // one box names the files written and the folder, then those that failed
+        Unreported,  // nothing is shown; files that failed are simply missing
     };
 
     // Asks which files and which folder, then saves. Without a lister no attachment is saved.

@@ -335,8 +335,9 @@ void CaptureController::AskToExportFailedRows()
     if (platform::ShowMessage(question, platform::MsgYesNo) != platform::AnswerYes)
         return;
     platform::SaveFileRequest request;
-    request.proposedName = platform::Now().toString(QStringLiteral("yyyyMMddHHmmss"));
+    request.proposedName = platform::Now().toString(QStringLiteral("yyyyMMddHHmmss")) + QStringLiteral(".xlsx");
     request.filter = QStringLiteral("Excel(*.xls);;Excel(*.xlsx)");
+    request.suffixFromFilter = true;
     const QString path = platform::CurrentFilePicker().saveFile(request);
     if (path.isEmpty())
         return;

@@ -243,6 +243,11 @@ private:
     void ShowStatusText(const QString& text, const QColor& colour);
     // The export of these invoices, refused while a re-verification runs.
     void RunExport(std::vector<InvoiceInfo> invoices);
+    // The export's end text belongs to the company and the invoices listed when it was shown: it
+    // goes once the list shows others (another company, page or query, invoices deleted).
+    void ShowExportEndText(const QString& text);
+    void DropExportEndTextOfAnotherList();
+    std::vector<int> ListedInvoiceIds() const;
 
     CParvaneSysAgentDoc* m_document = nullptr;
 
@@ -272,6 +277,8 @@ private:
     int m_nCheckedOnPage = 0;
     int m_nTypeClicked = 0;
     int m_nOrgId = 0;
+    int m_exportTextOrgId = 0;
+    std::vector<int> m_exportTextInvoiceIds;
     QIcon m_folderIcon;   // time tree: closed, open while selected
     QIcon m_companyIcon;  // company tree: office building, lighter while selected
 

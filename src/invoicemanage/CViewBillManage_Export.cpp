@@ -60,7 +60,31 @@ void CViewBillManage::RunExport(std::vector<InvoiceInfo> invoices)
     job.source = ExportSource::ManagementPage;
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_exportQuestions, *m_progressJobs, m_document);
-    command.Run(std::move(job), [this](const QString& text) { m_staticBandText->setText(text); });
+    command.Run(std::move(job), [this](const QString& text) { ShowExportEndText(text); });
+}
+
+void CViewBillManage::ShowExportEndText(const QString& text)
+{
+    m_staticBandText->setText(text);
+    m_exportTextOrgId = m_nOrgId;
+    m_exportTextInvoiceIds = ListedInvoiceIds();
+}
+
+void CViewBillManage::DropExportEndTextOfAnotherList()
+{
+    if (m_staticBandText->text().isEmpty())
+        return;
+    if (m_exportTextOrgId != m_nOrgId || m_exportTextInvoiceIds != ListedInvoiceIds())
+        m_staticBandText->clear();
+}
+
+std::vector<int> CViewBillManage::ListedInvoiceIds() const
+{
+    std::vector<int> ids;
+    ids.reserve(PageInvoices().size());
+    for (const InvoiceInfo& invoice : PageInvoices())
+        ids.push_back(invoice.invId);
+    return ids;
 }
 
 void CViewBillManage::ExportTreeNode()

@@ -5,12 +5,12 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/GoodsSummaryText.h"
+#include "invoiceface/InvoiceListedText.h"
 #include "uikit/AllPagesSelection.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
-#include "webservice/InvoiceAnswerReader.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -65,6 +65,7 @@ void CViewBillManage::OnColumnsChosen()
 void CViewBillManage::ClearListRows()
 {
     m_listInvoice->DeleteAllItems();
+    DropExportEndTextOfAnotherList();
 }
 
 void CViewBillManage::FillInvoiceList()
@@ -79,6 +80,7 @@ void CViewBillManage::FillInvoiceList()
     }
     SetCheckedHeaderAndAllPagesBox();
     AutoSizeColumns();
+    DropExportEndTextOfAnotherList();
 }
 
 void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)
@@ -111,20 +113,11 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
         return invoice.invoiceTypeText;
     if (key == QStringLiteral("collectionType"))
         return invoice.collectionTypeText;
+    if (const std::optional<QString> listed = InvoiceListedText(invoice, key))
+        return *listed;
     const QString* own = RecordText(invoice, key);
-    const bool final = key == QStringLiteral("createTime") || key == QStringLiteral("billingDate") ||
-                       key == QStringLiteral("totalAmount") || key == QStringLiteral("amountTax");
-    if (final) {
-        // The service writes a railway ticket's date as "2026年12月14日" and its fare as
-        // "332.27元" in this list; a column shows one format for every kind.
-        if (invoice.invoiceTypeCode != InvoiceAnswerReader::kRailwayTicketType)
-            return *own;
-        if (key == QStringLiteral("billingDate"))
-            return InvoiceAnswerReader::RailwayBillingDate(*own);
-        if (key == QStringLiteral("totalAmount"))
-            return InvoiceAnswerReader::RailwayTotalAmount(*own);
+    if (key == QStringLiteral("createTime"))
         return *own;
-    }
     QString text = own ? *own : QString();
     return InvoiceFieldCellText(invoice, key, theConfig.m_vecInvType).value_or(text);
 }

@@ -21,6 +21,9 @@ struct SaveFileRequest {
     QString directory;
     QString proposedName;
     QString filter;
+    // A name typed without an extension gets the one of the chosen filter ("*.xlsx"); the filter
+    // the proposed name's extension names is the one chosen at first.
+    bool suffixFromFilter = false;
 };
 
 struct FolderRequest {

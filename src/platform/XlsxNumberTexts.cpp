@@ -3,6 +3,7 @@
 #include <QFile>
 #include <zip.h>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -12,7 +13,7 @@
 namespace platform {
 namespace {
 
-constexpr qsizetype kChunk = 256 * 1024;
+constexpr qsizetype kChunk = 64 * 1024;
 constexpr QByteArrayView kOpen("<v>");
 constexpr QByteArrayView kClose("</v>");
 
@@ -33,31 +34,26 @@ bool IsSheetMember(const QByteArray& name)
     return name.startsWith("xl/worksheets/") && name.endsWith(".xml") && !name.contains("/_rels/");
 }
 
-}  // namespace
-
-void XlsxNumberTexts::add(double value)
+// The value's text, or the shortest plain text of the double it reads as when that is shorter.
+void AppendShortest(const char* first, const char* last, QByteArray& out)
 {
-    if (!std::isfinite(value))
-        return;
-    char library[40];
-    const int libraryLength = std::snprintf(library, sizeof library, "%.16G", value);  // the library's own form
+    double value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
     char shortest[40];
-    const auto [end, ec] = std::to_chars(shortest, shortest + sizeof shortest, value);
-    if (ec != std::errc() || libraryLength <= 0 || libraryLength >= int(sizeof library))
-        return;
-    const QByteArray meant(shortest, end - shortest);
-    const QByteArray written(library, libraryLength);
-    // An exponent form stays the library's: only plain decimals are shortened.
-    if (meant == written || meant.contains('e'))
-        return;
-    const auto known = m_shortest.constFind(written);
-    if (known == m_shortest.cend())
-        m_shortest.insert(written, meant);
-    else if (*known != meant)
-        m_shortest[written].clear();  // two numbers share the text: it stays as written
+    if (ec == std::errc() && end == last && last - first > 15) {
+        const auto [written, wrote] = std::to_chars(shortest, shortest + sizeof shortest, value);
+        if (wrote == std::errc() && written - shortest < last - first
+            && std::find(shortest, written, 'e') == written) {
+            out.append(shortest, written - shortest);
+            return;
+        }
+    }
+    out.append(first, last - first);
 }
 
-void XlsxNumberTexts::rewriteChunk(QByteArray& carry, const char* data, qsizetype size, QByteArray& out) const
+}  // namespace
+
+void XlsxNumberTexts::rewriteChunk(QByteArray& carry, const char* data, qsizetype size, QByteArray& out)
 {
     carry.append(data, size);
     qsizetype from = 0;
@@ -78,9 +74,7 @@ void XlsxNumberTexts::rewriteChunk(QByteArray& carry, const char* data, qsizetyp
             return;
         }
         out.append(carry.constData() + from, valueStart - from);
-        const QByteArray value = carry.mid(valueStart, close - valueStart);
-        const auto meant = m_shortest.constFind(value);
-        out.append(meant != m_shortest.cend() && !meant->isEmpty() ? *meant : value);
+        AppendShortest(carry.constData() + valueStart, carry.constData() + close, out);
         from = close;
     }
 }
@@ -143,11 +137,20 @@ bool XlsxNumberTexts::rewrite(const QString& packagePath, const QString& workFol
             error = ZipError(archive.get());
             return false;
         }
-        if (zip_file_replace(archive.get(), zip_uint64_t(index), source, 0) < 0) {
+        // A new entry in place of the old one: libzip keeps a replaced entry's stored level, and
+        // only a new entry takes the fast level (the library's own compression took its time once).
+        if (zip_delete(archive.get(), zip_uint64_t(index)) < 0) {
             zip_source_free(source);
             error = ZipError(archive.get());
             return false;
         }
+        const zip_int64_t added = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
+        if (added < 0) {
+            zip_source_free(source);
+            error = ZipError(archive.get());
+            return false;
+        }
+        zip_set_file_compression(archive.get(), zip_uint64_t(added), ZIP_CM_DEFLATE, 1);
         rewritten.push_back(std::move(target));
     }
     if (zip_close(archive.get()) < 0) {

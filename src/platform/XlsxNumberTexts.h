@@ -1,33 +1,33 @@
 #pragma once
 // The library writes every number with 16 significant digits, so an amount such as 65.96 lands
 // in the sheet as "65.95999999999999": the same double, but a text a user who widens the column
-// or copies the cell sees. This keeps, for every number written whose 16-digit text is longer
-// than its shortest exact text, which text it meant, and once the package is closed writes the
-// sheets' values again in their shortest form.
+// or copies the cell sees. Once the package is closed, each value of its sheets is written again
+// as the shortest text of the double a reader reads from it, so no reader reads another number.
 
 #include <QByteArray>
-#include <QHash>
 #include <QString>
+
+#include <cmath>
 
 namespace platform {
 
 class XlsxNumberTexts {
 public:
-    // Notes the number written; cheap when its 16-digit text is already the shortest.
-    void add(double value);
-    bool empty() const { return m_shortest.isEmpty(); }
+    // Notes a number written: only fractions can come out longer than they are.
+    void add(double value) { m_fractions = m_fractions || value != std::floor(value); }
+    bool empty() const { return !m_fractions; }
 
     // Rewrites the worksheets of the closed package at path, each through a file of the
     // folder given; false with a reason when the package could not be read or written again.
     bool rewrite(const QString& packagePath, const QString& workFolder, QString& error) const;
 
-    // The sheet XML with every noted "<v>" text replaced; the parts that decide it are public
-    // for tests. A chunk may end inside a value: what is not settled yet stays in carry.
-    void rewriteChunk(QByteArray& carry, const char* data, qsizetype size, QByteArray& out) const;
+    // The sheet XML with every "<v>" number in its shortest plain text (shared-string indices
+    // and other integers stay as they are). A chunk may end inside a value: what is not settled
+    // yet stays in carry.
+    static void rewriteChunk(QByteArray& carry, const char* data, qsizetype size, QByteArray& out);
 
 private:
-    // The library's text → the shortest text; an empty value when two numbers met on one text.
-    QHash<QByteArray, QByteArray> m_shortest;
+    bool m_fractions = false;
 };
 
 }  // namespace platform

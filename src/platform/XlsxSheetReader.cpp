@@ -275,8 +275,11 @@ bool XlsxSheetReader::readFirstSheet(const QString& path, SpreadsheetSheet& shee
     m_text = SpreadsheetTextBudget(m_limits.textBytesFor(QFileInfo(path).size()));
     if (readParts(zip, sheet, error))
         return true;
-    m_failure = m_overCellCap || zip.overBudget() || m_text.overspent() ? SpreadsheetReadFailure::TooLarge
-                                                                          : SpreadsheetReadFailure::Damaged;
+    // A package that says its parts unpack past what is read is too large, whichever part then
+    // stopped the read: it is no damage of the file.
+    const bool tooLarge = m_overCellCap || zip.overBudget() || m_text.overspent()
+                          || zip.statedInflatedBytes() > m_limits.maxUncompressedBytes;
+    m_failure = tooLarge ? SpreadsheetReadFailure::TooLarge : SpreadsheetReadFailure::Damaged;
     return false;
 }
 

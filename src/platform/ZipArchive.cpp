@@ -7,6 +7,7 @@
 #include <zip.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace platform {
 namespace {
@@ -89,6 +90,23 @@ bool ZipArchive::readEveryMember(QString& error, const MemberCheck& onMember)
             return false;
     }
     return true;
+}
+
+qint64 ZipArchive::statedInflatedBytes() const
+{
+    if (!m_zip)
+        return 0;
+    qint64 total = 0;
+    const zip_int64_t count = zip_get_num_entries(m_zip, 0);
+    for (zip_int64_t index = 0; index < count; ++index) {
+        zip_stat_t stat;
+        zip_stat_init(&stat);
+        if (zip_stat_index(m_zip, zip_uint64_t(index), 0, &stat) == 0 && (stat.valid & ZIP_STAT_SIZE))
+            total += qint64(std::min<zip_uint64_t>(stat.size, zip_uint64_t(std::numeric_limits<qint64>::max() / 2)));
+        if (total > std::numeric_limits<qint64>::max() / 4)
+            break;
+    }
+    return total;
 }
 
 bool ZipArchive::streamXml(const QString& member, const std::function<bool(QXmlStreamReader&)>& onToken, QString& error)

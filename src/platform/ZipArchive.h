@@ -45,6 +45,8 @@ public:
 
     // Whether a read stopped because the members inflated past the budget.
     bool overBudget() const { return m_budget < 0; }
+    // The sizes the archive states for its members once inflated, added up.
+    qint64 statedInflatedBytes() const;
 
 private:
     struct zip* m_zip = nullptr;

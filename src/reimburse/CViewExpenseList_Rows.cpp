@@ -6,6 +6,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
 #include "invoiceface/GoodsSummaryText.h"
+#include "invoiceface/InvoiceListedText.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
@@ -114,8 +115,10 @@ std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const 
         if (key == QLatin1String(name))
             return inv.*member;
     }
-    if (key == QLatin1String("totalAmount"))
-        return inv.invoiceTexts[InvoiceText::totalAmount];
+    // The date and the net amount as every list shows them, also for a kind whose face has no
+    // such field.
+    if (key == QLatin1String("billingDate") || key == QLatin1String("totalAmount"))
+        return InvoiceListedText(inv, key);
     // An invoice without a fee type of its own is filed by the fee-type rules; the bill's forms
     // count it there, so the list says so too.
     if (key == QLatin1String("costType"))

@@ -4,6 +4,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
 #include "invoiceface/GoodsSummaryText.h"
+#include "invoiceface/InvoiceListedText.h"
 
 #include <algorithm>
 
@@ -83,8 +84,8 @@ QString CellText(const InvoiceInfo& record, const QString& key, int row)
         return record.examineStateText;
     if (key == QStringLiteral("costType"))
         return FeeTypeOf(record);
-    if (key == QStringLiteral("totalAmount"))
-        return record.invoiceTexts[InvoiceText::totalAmount];
+    if (key == QStringLiteral("billingDate") || key == QStringLiteral("totalAmount"))
+        return attachment ? QString() : *InvoiceListedText(record, key);
     if (key == QStringLiteral("trueAmount"))
         return record.trueAmount;
     if (key == QStringLiteral("cause"))

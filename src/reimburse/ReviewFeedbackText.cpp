@@ -10,7 +10,9 @@ std::optional<QString> BillRejectionReason(const QString& errorInfo)
     CJsonParsing parsed;
     if (!parsed.Parse(errorInfo.toStdString()) || !parsed.HasMember("bill"))
         return std::nullopt;
-    return CWebServiceClient::ToUrlSafeText(parsed.GetString("bill"));
+    // The reason as the reviewer typed it: the URL-safe letters belong to the transport's coding,
+    // which the answer has already undone.
+    return CWebServiceClient::ToPlainText(parsed.GetString("bill"));
 }
 
 QString ReviewFeedbackText(const QString& errorInfo, int billState)

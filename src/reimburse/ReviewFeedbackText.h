@@ -6,8 +6,8 @@
 #include <optional>
 
 // errorInfo is the JSON text a rejection leaves on the bill; its member "bill" is the reason for
-// the whole bill. Gives that reason with "+" shown as "*" and "/" as "-", as the service's texts
-// are read; none when errorInfo is empty, no JSON or without "bill".
+// the whole bill. Gives that reason as it was typed; none when errorInfo is empty, no JSON or
+// without "bill".
 std::optional<QString> BillRejectionReason(const QString& errorInfo);
 
 // "报销单驳回原因:", the reason (see BillRejectionReason) and a line break; empty without one.

@@ -316,13 +316,24 @@ bool CDlgExpenseManageInvoiceReject::eventFilter(QObject* watched, QEvent* event
 void CDlgExpenseManageInvoiceReject::mousePressEvent(QMouseEvent* event)
 {
     if (!isActiveWindow()) activateWindow();
-    // The window has no caption: it is moved by its body.
-    if (event->button() == Qt::LeftButton && windowHandle()) {
-        windowHandle()->startSystemMove();
+    // The window has no caption: it is moved by dragging its body.
+    if (m_dragMove.press(*event)) {
         event->accept();
         return;
     }
     QDialog::mousePressEvent(event);
+}
+
+void CDlgExpenseManageInvoiceReject::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragMove.move(*event))
+        QDialog::mouseMoveEvent(event);
+}
+
+void CDlgExpenseManageInvoiceReject::mouseReleaseEvent(QMouseEvent* event)
+{
+    if (!m_dragMove.release(*event))
+        QDialog::mouseReleaseEvent(event);
 }
 
 // ---- how the list drives the dialog ------------------------------------------------------------

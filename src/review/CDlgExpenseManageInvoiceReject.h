@@ -12,6 +12,7 @@
 #include "foundation/InvoiceInfo.h"
 #include "imaging/PictureFeed.h"
 #include "review/InvoiceReviewDialog.h"
+#include "uikit/WindowDragMove.h"
 
 #include <QDialog>
 #include <QRect>
@@ -138,6 +139,8 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void reject() override;
 
@@ -185,4 +188,5 @@ private:
     int m_nExpanded = 0;
     int m_nReviewMode = 0;
     bool m_bChanged = false;
+    uikit::WindowDragMove m_dragMove{*this};
 };

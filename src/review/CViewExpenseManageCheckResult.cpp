@@ -158,9 +158,9 @@ int CViewExpenseManageCheckResult::CallService(const std::function<int(QString& 
 void CViewExpenseManageCheckResult::OnReject()
 {
     const QString invoInfo = InvoiceDecisionsJson(m_bill.invoices);
-    QString reason = m_editReason->text();
-    reason.remove(QLatin1Char(' '));
-    if (reason.isEmpty()) {
+    // Blanks alone are no reason; a reason goes out as typed, blanks included.
+    const QString reason = m_editReason->text();
+    if (QString(reason).remove(QLatin1Char(' ')).isEmpty()) {
         ShowError(QStringLiteral("请输入报销单驳回原因"));
         return;
     }

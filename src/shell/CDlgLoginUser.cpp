@@ -248,9 +248,20 @@ void CDlgLoginUser::paintEvent(QPaintEvent*)
 void CDlgLoginUser::mousePressEvent(QMouseEvent* event)
 {
     // The dialog has no caption: it is dragged by its face.
-    if (event->button() == Qt::LeftButton && windowHandle())
-        windowHandle()->startSystemMove();
+    m_dragMove.press(*event);
     QDialog::mousePressEvent(event);
+}
+
+void CDlgLoginUser::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!m_dragMove.move(*event))
+        QDialog::mouseMoveEvent(event);
+}
+
+void CDlgLoginUser::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragMove.release(*event);
+    QDialog::mouseReleaseEvent(event);
 }
 
 void CDlgLoginUser::keyPressEvent(QKeyEvent* event)

@@ -4,6 +4,8 @@
 // signed-in user, refuses the roles that may not use this program, remembers the account as the
 // user chose and ends the dialog with OK.
 
+#include "uikit/WindowDragMove.h"
+
 #include <QDialog>
 #include <QImage>
 
@@ -33,6 +35,8 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
@@ -59,4 +63,5 @@ private:
     SignInWord* m_rememberAccountLabel = nullptr;
     SignInWord* m_rememberPasswordLabel = nullptr;
     bool m_toldNoKeyring = false;
+    uikit::WindowDragMove m_dragMove{*this};
 };

@@ -139,6 +139,8 @@ void CSkinFrameWnd::setHotButton(int id)
 
 void CSkinFrameWnd::mouseMoveEvent(QMouseEvent* event)
 {
+    if (m_captionDrag.move(*event))
+        return;
     setHotButton(buttonAt(event->position().toPoint()));
     QMainWindow::mouseMoveEvent(event);
 }
@@ -165,8 +167,8 @@ void CSkinFrameWnd::mousePressEvent(QMouseEvent* event)
         menu.addSeparator();
         menu.addAction(QStringLiteral("关闭"), this, &QWidget::close);
         menu.exec(event->globalPosition().toPoint());
-    } else if (point.y() < kCaptionHeight && windowHandle()) {
-        windowHandle()->startSystemMove();
+    } else if (point.y() < kCaptionHeight) {
+        m_captionDrag.press(*event);
     }
 }
 
@@ -174,6 +176,8 @@ void CSkinFrameWnd::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return QMainWindow::mouseReleaseEvent(event);
+    if (m_captionDrag.release(*event))
+        return;
     switch (buttonAt(event->position().toPoint())) {
     case CloseButton:
         close();

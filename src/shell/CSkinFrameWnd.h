@@ -4,6 +4,7 @@
 // close), inside a region with rounded corners. The pictures come from the image cache.
 
 #include "uikit/CDUIButton.h"
+#include "uikit/WindowDragMove.h"
 
 #include <QMainWindow>
 #include <map>
@@ -49,4 +50,5 @@ private:
     std::map<int, CDUIButton> m_buttons;
     int m_hotButton = -1;
     QRect m_iconRect;
+    uikit::WindowDragMove m_captionDrag{*this};
 };

@@ -416,8 +416,19 @@ void CViewToolBar::resizeEvent(QResizeEvent* event)
 void CViewToolBar::mousePressEvent(QMouseEvent* event)
 {
     // The toolbar stands in for the missing caption: dragging it moves the window.
-    if (event->button() == Qt::LeftButton && window()->windowHandle())
-        window()->windowHandle()->startSystemMove();
+    m_dragMove.press(*event);
+    event->accept();
+}
+
+void CViewToolBar::mouseMoveEvent(QMouseEvent* event)
+{
+    m_dragMove.move(*event);
+    event->accept();
+}
+
+void CViewToolBar::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragMove.release(*event);
     event->accept();
 }
 

@@ -7,6 +7,7 @@
 // The periodic requests run on a worker thread; the GUI thread never waits for them.
 
 #include "shell/BackgroundRequests.h"
+#include "uikit/WindowDragMove.h"
 
 #include <QColor>
 #include <QMenu>
@@ -87,6 +88,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -117,6 +120,7 @@ private:
     QLabel* m_userName = nullptr;
     QPixmap m_background;
     QMenu m_userMenu;
+    uikit::WindowDragMove m_dragMove{*this};
     std::vector<Control> m_pageButtonOrder;
     QTimer m_waitingTimer;
     QTimer m_onlineTimer;

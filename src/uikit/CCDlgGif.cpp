@@ -41,18 +41,19 @@ void CCDlgGif::paintEvent(QPaintEvent*)
 
 void CCDlgGif::mousePressEvent(QMouseEvent* event)
 {
-    if (event->button() == Qt::LeftButton) {
-        // The window has no caption to drag by, so the whole of it serves as one.
-        if (windowHandle() && windowHandle()->startSystemMove())
-            return;
-        m_dragOffset = event->globalPosition().toPoint() - pos();
-    }
+    // The window has no caption to drag by, so the whole of it serves as one.
+    m_dragMove.press(*event);
     QDialog::mousePressEvent(event);
 }
 
 void CCDlgGif::mouseMoveEvent(QMouseEvent* event)
 {
-    if (event->buttons() & Qt::LeftButton)
-        move(event->globalPosition().toPoint() - m_dragOffset);
+    m_dragMove.move(*event);
     QDialog::mouseMoveEvent(event);
+}
+
+void CCDlgGif::mouseReleaseEvent(QMouseEvent* event)
+{
+    m_dragMove.release(*event);
+    QDialog::mouseReleaseEvent(event);
 }

@@ -2,6 +2,8 @@
 // A small borderless waiting dialog that shows the frames of "Wait.gif" from the program folder,
 // each for 200 ms whatever the file says, and can be dragged with the mouse.
 
+#include "uikit/WindowDragMove.h"
+
 #include <QDialog>
 #include <QImage>
 #include <QPoint>
@@ -22,6 +24,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void ShowNextFrame();
@@ -30,5 +33,5 @@ private:
     int m_shownFrame = -1;
     int m_nextFrame = 0;
     QTimer m_frameTimer;
-    QPoint m_dragOffset;
+    uikit::WindowDragMove m_dragMove{*this};
 };

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 namespace uikit {
@@ -16,6 +17,33 @@ QString DocumentsFolder()
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
 }
 }  // namespace uikit
+
+namespace {
+// The extension of a filter that names exactly one ("Excel(*.xlsx)" → "xlsx"); empty otherwise.
+QString FilterSuffix(const QString& filter)
+{
+    static const QRegularExpression pattern(QStringLiteral("\\*\\.([A-Za-z0-9]+)"));
+    QRegularExpressionMatchIterator matches = pattern.globalMatch(filter);
+    if (!matches.hasNext())
+        return {};
+    const QString suffix = matches.next().captured(1);
+    return matches.hasNext() ? QString() : suffix;
+}
+
+void AddSuffixFromFilter(QFileDialog& dialog, const QString& proposedName)
+{
+    const QString proposed = QFileInfo(proposedName).suffix();
+    for (const QString& filter : dialog.nameFilters()) {
+        if (!proposed.isEmpty() && FilterSuffix(filter).compare(proposed, Qt::CaseInsensitive) == 0) {
+            dialog.selectNameFilter(filter);
+            break;
+        }
+    }
+    dialog.setDefaultSuffix(FilterSuffix(dialog.selectedNameFilter()));
+    QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog,
+                     [&dialog](const QString& filter) { dialog.setDefaultSuffix(FilterSuffix(filter)); });
+}
+}  // namespace
 
 QString QtFileDialogPicker::StartFolder(const QString& requested) const
 {
@@ -72,6 +100,8 @@ QString QtFileDialogPicker::saveFile(const platform::SaveFileRequest& request)
         dialog.setFileMode(QFileDialog::AnyFile);
         // The dialog asks before an existing file is replaced.
         dialog.setOption(QFileDialog::DontConfirmOverwrite, false);
+        if (request.suffixFromFilter)
+            AddSuffixFromFilter(dialog, request.proposedName);
         file = Run(dialog).value(0);
     });
     return file;

@@ -304,6 +304,43 @@ TEST_F(FeeTypes, ApplyStoresTheEditedRulesOrRestoresTheListOnARefusal)
     EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("“纸#墨”")));
 }
 
+TEST_F(FeeTypes, LeavingAFeeTypeWithUnappliedEditsSaysTheyWereDropped)
+{
+    CPageSysManageFeeType page;
+    page.resize(1200, 700);
+    page.show();
+    CViewSysMgrFeeTypeTree& tree = *page.tree();
+    CViewSysMgrFeeTypeList& editor = *page.ruleEditor();
+    const QString dropped = QStringLiteral("费用类型“办公费”的规则修改未点击“应用”，已放弃。");
+
+    // Looking through the fee types says nothing.
+    Choose(tree, QStringLiteral("办公费"));
+    Choose(tree, QStringLiteral("交通费"));
+    Choose(tree, QStringLiteral("办公费"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
+
+    // A typed value left without 应用 is dropped, and the user hears it.
+    editor.blocks()[0].edit->setText(QStringLiteral("纸"));
+    Choose(tree, QStringLiteral("交通费"));
+    EXPECT_EQ(boxes.texts(), QStringList{dropped});
+    Choose(tree, QStringLiteral("办公费"));
+    EXPECT_EQ(editor.blocks()[0].edit->text(), "文具,耗材");
+
+    // So is a rule added without 应用.
+    editor.fieldList()->setCurrentIndex(editor.fieldList()->findText(QStringLiteral("销方名称")) == 0 ? 1 : 0);
+    editor.OnAddRule();
+    ASSERT_EQ(editor.blocks().size(), 2u);
+    Choose(tree, QStringLiteral("交通费"));
+    EXPECT_EQ(boxes.texts(), (QStringList{dropped, dropped}));
+
+    // An applied edit is no loss.
+    Choose(tree, QStringLiteral("办公费"));
+    editor.blocks()[0].edit->setText(QStringLiteral("纸,墨"));
+    editor.OnApply();
+    Choose(tree, QStringLiteral("交通费"));
+    EXPECT_EQ(boxes.texts(), (QStringList{dropped, dropped, QStringLiteral("更新已完成！")}));
+}
+
 TEST_F(FeeTypes, RuleBlocksStackWithTheBarBelowAndTheFieldListOnItsFourthEntry)
 {
     CViewSysMgrFeeTypeList editor;

@@ -106,7 +106,8 @@ TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWith
     EXPECT_EQ(messages.requests().front().flags & platform::MsgButtonMask, platform::MsgYesNo);
     EXPECT_EQ(messages.requests().front().caption, QStringLiteral("Talvorium"));
     ASSERT_EQ(picker.saveRequests().size(), 1u);
-    EXPECT_EQ(picker.saveRequests().front().proposedName, QStringLiteral("20261213080910"));
+    EXPECT_EQ(picker.saveRequests().front().proposedName, QStringLiteral("20261213080910.xlsx"));
+    EXPECT_TRUE(picker.saveRequests().front().suffixFromFilter);
     EXPECT_EQ(picker.saveRequests().front().filter, QStringLiteral("Excel(*.xlsx)"));
 
     // Always .xlsx, whatever the chosen name says.

@@ -68,9 +68,11 @@ TEST_F(CorrectionSaveAs, ScannedOfdInvoiceWithVoucherAndAttachmentsOfThePurchase
     EXPECT_EQ(requestsOf("/agent/bill/invoice/selAnnex"), 1u);
     EXPECT_EQ(requestsOf("/invoicepur/getInvoicePurById"), 0u);
     // That family names the attachment uploaded as "../../evil.txt" by its uploaded file, which
-    // the service does not hold: the one failure is reported at the end.
-    ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("1 项未能导出:"))) << boxes.texts().front().toStdString();
+    // the service does not hold: the one failure is reported at the end, after what was written.
+    // Every save names the files it wrote and the folder.
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("已将 4 个文件保存到文件夹"))) << boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("\n1 项未能导出:"))) << boxes.texts().back().toStdString();
 }
 
 TEST_F(CorrectionSaveAs, UploadedInvoiceKeepsItsNameAndNeverOverwrites)
@@ -88,7 +90,8 @@ TEST_F(CorrectionSaveAs, UploadedInvoiceKeepsItsNameAndNeverOverwrites)
         dialog.m_invoice.annexTexts[AnnexText::inputTime] = QStringLiteral("2026-12-01 10:00:00.5");
         saveAs(dialog, false);
     }
-    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(boxes.count(), 4);
+    EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("已将 1 个文件保存到文件夹"))) << boxes.texts().back().toStdString();
     EXPECT_EQ(savedNames(), (QStringList{"发票(副).pdf", "发票(副2).pdf", "发票(副3).pdf", "发票.pdf"}));
     for (const QString& name : savedNames()) EXPECT_EQ(testsupport::ReadAll(saved(name)), "PDF") << name.toStdString();
 }

@@ -209,7 +209,8 @@ TEST_F(ExcelRoad, TheLastImportToEndOffersTheFailedRowsOfBoth)
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功2,失败3条,失败数据是否导出Excel?")});
     EXPECT_EQ(messages.requests().front().flags, unsigned(platform::MsgYesNo));
     ASSERT_EQ(picker.saveRequests().size(), 1u);
-    EXPECT_EQ(picker.saveRequests().front().proposedName, QStringLiteral("20261212080509"));
+    EXPECT_EQ(picker.saveRequests().front().proposedName, QStringLiteral("20261212080509.xlsx"));
+    EXPECT_TRUE(picker.saveRequests().front().suffixFromFilter);
     platform::SpreadsheetReader workbook;
     ASSERT_TRUE(workbook.load(target)) << workbook.errorString().toStdString();
     QStringList cells;

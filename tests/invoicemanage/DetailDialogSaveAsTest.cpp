@@ -76,7 +76,13 @@ TEST_F(DetailDialogSaveAs, UploadedInvoiceWithVoucherAndTickedAttachments)
         ChooseFiles(true, std::vector<int>{0, 2});
         dialog.OnBnClickedSaveAs();
     }
-    EXPECT_EQ(boxes.count(), 0);
+    // Each save says which files it wrote and where.
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.texts().front(), QStringLiteral("已将 4 个文件保存到文件夹“%1”:\n发票.pdf\n发票_凭证(副).png\n"
+                                                    "发票_附件_合同.pdf\n发票_附件_0003.jpg")
+                                         .arg(QDir::toNativeSeparators(folder.path())));
+    EXPECT_EQ(boxes.requests().front().flags, platform::MsgOk | platform::MsgIconInformation);
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("发票(副2).pdf")));
     EXPECT_EQ(pickers.folderRequests().front().caption, QStringLiteral("请选择需要另存为的目录："));
 
     EXPECT_EQ(testsupport::ReadAll(Saved("发票.pdf")), "PDF-1");
@@ -111,7 +117,8 @@ TEST_F(DetailDialogSaveAs, AVeryLongUploadNameLosesNoFileOfTheSave)
     pickers.queueFolder(folder.path());
     ChooseFiles(true, std::vector<int>{0, 1, 2});
     dialog.OnBnClickedSaveAs();
-    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("已将 5 个文件保存到文件夹")));
 
     std::multiset<std::string> contents;
     const QStringList names = QDir(folder.path()).entryList(QDir::Files);
@@ -146,9 +153,13 @@ TEST_F(DetailDialogSaveAs, ScannedInvoiceTimeNamedAndFailuresReported)
     EXPECT_EQ(testsupport::ReadAll(Saved("2026121209050745.jpg")), "SCAN");
     EXPECT_TRUE(server.requestsFor("/agent/bill/invoice/selAnnex").empty());
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{QStringLiteral("2026121209050745.jpg")});
+    // One box: what was written and where, then what could not be fetched.
     ASSERT_EQ(boxes.count(), 1);
-    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("1 项未能导出:")));
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("已将 1 个文件保存到文件夹“%1”:\n2026121209050745.jpg\n\n1 项未能导出:")
+                                                      .arg(QDir::toNativeSeparators(folder.path()))))
+        << boxes.texts().front().toStdString();
     EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("2026121209050745_凭证.jpg")));
+    EXPECT_EQ(boxes.requests().front().flags, platform::MsgOk | platform::MsgIconWarning);
 }
 
 TEST_F(DetailDialogSaveAs, UploadNamesOfTheServiceStayInsideTheFolder)
@@ -195,7 +206,8 @@ TEST_F(DetailDialogSaveAs, APictureTakesTheEndingOfItsFormat)
     pickers.queueFolder(folder.path());
     ChooseFiles(false);
     dialog.OnBnClickedSaveAs();
-    EXPECT_EQ(boxes.count(), 0);
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("\n发票(副).jpg\n"))) << boxes.texts().front().toStdString();
     EXPECT_EQ(testsupport::ReadAll(Saved("发票(副).jpg")), jpeg);
     EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_图.jpg")), jpeg);
     EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_合同.pdf")), "A1") << "a file that is no picture keeps its name";

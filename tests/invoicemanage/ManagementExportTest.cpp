@@ -14,6 +14,8 @@
 #include "uikit/CDlgProgress.h"
 #include "uikit/ModalDriver.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -161,6 +163,36 @@ TEST_F(ManagementExportTest, TheTickedInvoicesTheTemplateLetsPassAreCountedInThe
     EXPECT_LE(band->fontMetrics().horizontalAdvance(bandText()), band->contentsRect().width());
     EXPECT_EQ(workbookRows(), 2);
     EXPECT_EQ(checkedIds(), (QStringList{"1", "2", "3"}));
+}
+
+// The end text speaks of the invoices listed when it came: it stays while they stay and goes
+// when the list shows others, for another query or another company.
+TEST_F(ManagementExportTest, TheEndTextGoesWhenTheListOrTheCompanyChanges)
+{
+    openWith(5);
+    tick({0, 1, 2});
+    QTest::keyClick(Peek(*page).list(), Qt::Key_E, Qt::ControlModifier);
+    const QString endText = bandText();
+    ASSERT_TRUE(endText.startsWith(QStringLiteral("共导出"))) << endText.toStdString();
+    // The same invoices read again keep it.
+    page->OnBnClickedQuery();
+    EXPECT_EQ(bandText(), endText);
+    // Fewer invoices (some deleted meanwhile): gone.
+    setInvoices(3);
+    page->OnBnClickedQuery();
+    EXPECT_EQ(bandText(), QString());
+
+    // Another company: gone, though its list looks alike.
+    setInvoices(5);
+    page->OnBnClickedQuery();
+    tick({0, 1, 2});
+    QTest::keyClick(Peek(*page).list(), Qt::Key_E, Qt::ControlModifier);
+    ASSERT_TRUE(bandText().startsWith(QStringLiteral("共导出")));
+    const int company = page->orgId();
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(page->companyTree(), &down);
+    ASSERT_NE(page->orgId(), company);
+    EXPECT_EQ(bandText(), QString());
 }
 
 TEST_F(ManagementExportTest, ANodeSendsItsPeriodAndExportsEveryInvoiceOfIt)

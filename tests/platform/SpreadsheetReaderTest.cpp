@@ -12,6 +12,7 @@
 #include "support/TestPaths.h"
 #include "support/WorkbookFile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -277,6 +278,24 @@ TEST(SpreadsheetReader, CapsStopOversizedContent)
         EXPECT_TRUE(SpreadsheetReader(tenCells).load(path)) << path.toStdString();
         tenCells.maxCells = 10;
     }
+}
+
+// A sheet that unpacks past what is read is too large, also when something else in it stopped
+// the read first (here a row past the last, at its top): the user is told it is too large, with
+// the file's name, not that it is damaged.
+TEST(SpreadsheetReader, AWorkbookThatUnpacksPastTheLimitIsTooLargeWhateverStoppedTheRead)
+{
+    const QByteArray padding(1024 * 1024, ' ');
+    const QString path = Write(HandMadeXlsx::WithSheetData("<row r=\"1048577\">" + InlineCell("A1048577", "x") + "</row>" + padding),
+                               QStringLiteral("大表"));
+    platform::SpreadsheetReadLimits small;
+    small.maxUncompressedBytes = 512 * 1024;
+    SpreadsheetReader reader(small);
+    EXPECT_FALSE(reader.load(path));
+    EXPECT_EQ(reader.failure(), platform::SpreadsheetReadFailure::TooLarge);
+    EXPECT_TRUE(reader.failureText().contains(QStringLiteral("数据过多"))) << reader.failureText().toStdString();
+    EXPECT_TRUE(reader.failureText().contains(QDir::toNativeSeparators(path))) << reader.failureText().toStdString();
+    EXPECT_FALSE(reader.failureText().contains(QStringLiteral("损坏")));
 }
 
 // freexl runs in a child process: a file that makes freexl itself read out of bounds (found by

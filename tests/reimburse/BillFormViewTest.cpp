@@ -108,7 +108,7 @@ TEST_F(ViewTest, TheReviewAreaShowsTheReasonAndTheReviewer)
         QString feedback;
     };
     const Case cases[] = {
-        {QStringLiteral(R"({"bill":"金额/发票+不符"})"), QStringLiteral("报销单驳回原因:金额-发票*不符\r\n")},
+        {QStringLiteral(R"({"bill":"金额/发票+不符"})"), QStringLiteral("报销单驳回原因:金额/发票+不符\r\n")},
         {QStringLiteral("发票金额与报销金额不符"), QString()},
         {QStringLiteral(R"({"invoice":"x"})"), QString()},
         {QStringLiteral("[1,2]"), QString()},
@@ -122,7 +122,11 @@ TEST_F(ViewTest, TheReviewAreaShowsTheReasonAndTheReviewer)
     EXPECT_EQ(view.ReviewerEdit()->toPlainText(), QStringLiteral("王审核"));
 
     view.ShowReviewInfo(QStringLiteral(R"({"bill":"缺少/行程+说明"})"), QStringLiteral("王审核"));
-    EXPECT_EQ(view.FeedbackEdit()->toPlainText(), QStringLiteral("报销单驳回原因:缺少-行程*说明\n"));
+    EXPECT_EQ(view.FeedbackEdit()->toPlainText(), QStringLiteral("报销单驳回原因:缺少/行程+说明\n"));
+    // The author reads the reviewer's reason as it was typed: blanks, "+", "/", quote and
+    // backslash included (the errorInfo a rejection sends).
+    view.ShowReviewInfo(QStringLiteral(R"({"fee":{},"bill":"A\"B\\C 1+1/2请核对"})"), QStringLiteral("王审核"));
+    EXPECT_EQ(view.FeedbackEdit()->toPlainText(), QStringLiteral("报销单驳回原因:A\"B\\C 1+1/2请核对\n"));
     EXPECT_EQ(view.FeedbackEdit()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
     QString longReason;
     for (int i = 0; i < 40; ++i)

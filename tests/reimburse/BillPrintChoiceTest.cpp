@@ -197,6 +197,29 @@ TEST_F(PrintChoiceTest, RowsListVouchersAfterTheirInvoicesAndAttachmentsWithThei
     EXPECT_EQ(list()->GetSelectedItem(), 0);
 }
 
+// A quota invoice has no date on its face: its date of issue comes from the record, as the
+// detail table and the management page show it; a railway ticket's in the same form.
+TEST_F(PrintChoiceTest, EveryKindShowsItsDateOfIssueAsTheOtherListsDo)
+{
+    theConfig.m_vecTitleField.push_back(Column("billingDate", "开票日期", 10));
+    InvoiceInfo quota = Record(1, 23, QStringLiteral("img/1.jpg"));
+    quota.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("038563244270");
+    quota.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2026-10-16");
+    InvoiceInfo railway = Record(2, 20, QStringLiteral("img/2.jpg"));
+    railway.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2026年10月19日");
+    railway.val.push_back(Field("billingDate", QStringLiteral("2026年10月19日")));
+    InvoiceInfo vat = Record(3, 10, QStringLiteral("img/3.jpg"));
+    vat.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2026-10-20");
+    vat.val.push_back(Field("billingDate", QStringLiteral("2026-10-20")));
+    open({quota, railway, vat});
+    int dateColumn = -1;
+    for (int c = 2; c < list()->GetColumnCount(); ++c)
+        if (list()->GetColumnTitle(c) == QStringLiteral("开票日期"))
+            dateColumn = c;
+    ASSERT_GE(dateColumn, 0);
+    EXPECT_EQ(column(dateColumn), (QStringList{"2026-10-16", "2026-10-19", "2026-10-20"}));
+}
+
 TEST_F(PrintChoiceTest, EmptyCategoriesAreDisabledAndTheVoucherBoxFollowsTheSettings)
 {
     for (const int returnVoucher : {0, 1}) {

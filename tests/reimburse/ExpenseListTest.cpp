@@ -76,6 +76,21 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     EXPECT_EQ(cell(0, "销方名称"), QString());
 }
 
+// A quota invoice has no date on its face: the list shows the record's date of issue, as the
+// detail table and the management page do; a railway ticket's in the same form.
+TEST_F(ExpenseListTest, EveryKindShowsItsDateOfIssueAsTheOtherListsDo)
+{
+    theConfig.m_vecTitleField.push_back(Column("billingDate", "开票日期", 12));
+    view->SetupColumns();
+    answerReim({Listed(1, 2, 23, "", 1, "/img/a.jpg", R"(,"invoiceNumber":"038563244270","billingDate":"2026-10-16")"),
+                Listed(2, 2, 20, "", 1, "/img/a.jpg", R"(,"billingDate":"2026年10月19日")")});
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 2);
+    ASSERT_GE(column(QStringLiteral("开票日期")), 0);
+    EXPECT_EQ(cell(0, "开票日期"), QStringLiteral("2026-10-16"));
+    EXPECT_EQ(cell(1, "开票日期"), QStringLiteral("2026-10-19"));
+}
+
 // An invoice without a fee type of its own shows the one the bill's forms file it under: the
 // first fee type whose rule matches it, else 其他费; one chosen for it stays as chosen. Its
 // editor opens with no entry chosen, so that leaving it untouched saves nothing.

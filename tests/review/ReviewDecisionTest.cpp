@@ -257,9 +257,9 @@ TEST_F(ReviewDecisionTest, ARejectionSendsTheDecidedInvoicesAndTheReasonAsJson)
     EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), "52");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "invoInfo"), R"({"12":"原因","15":""})");
     const std::string errorInfo = lastSent("/agent/bill/doReject", "errorInfo");
-    EXPECT_EQ(errorInfo, "{\"fee\":{},\"bill\":\"抬头\\t\\\"错\\\"\"}");
+    EXPECT_EQ(errorInfo, "{\"fee\":{},\"bill\":\"抬头 \\t\\\"错\\\"\"}");
     const QJsonObject parsed = QJsonDocument::fromJson(QByteArray::fromStdString(errorInfo)).object();
-    EXPECT_EQ(parsed.value("bill").toString(), QStringLiteral("抬头\t\"错\""));
+    EXPECT_EQ(parsed.value("bill").toString(), QStringLiteral("抬头 \t\"错\""));
     EXPECT_EQ(lastSent("/agent/bill/doReject", "examineType"), "2");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "operatorId"), "1002");
     EXPECT_EQ(lastSent("/agent/bill/doReject", "operator"), "审核员");
@@ -268,6 +268,27 @@ TEST_F(ReviewDecisionTest, ARejectionSendsTheDecidedInvoicesAndTheReasonAsJson)
     // The navigator reads the companies again and shows the bill once more.
     waitForBillShownAgain(static_cast<int>(reads));
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+}
+
+// A reason goes out as typed (the transport codes it, and the service decodes it back), and the
+// reviewer's page shows it as typed when the bill comes back rejected.
+TEST_F(ReviewDecisionTest, AReasonWithBlanksPlusAndSlashIsSentAndShownAsTyped)
+{
+    testsupport::ScopedMessageResponder boxes;
+    openWaitingBill({Listed(12, 2, 1, {}, 2)});
+    const size_t reads = requests("/agent/bill/invoice/getReim");
+    const QString typed = QStringLiteral("A\"B\\C 1+1/2请核对");
+    check()->ReasonEdit()->setText(typed);
+    QTest::mouseClick(check()->RejectButton(), Qt::LeftButton);
+    ASSERT_EQ(requests("/agent/bill/doReject"), 1u);
+    const std::string errorInfo = lastSent("/agent/bill/doReject", "errorInfo");
+    EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(errorInfo)).object().value("bill").toString(), typed);
+    waitForBillShownAgain(static_cast<int>(reads));
+
+    ReimbBillInfo bill = check()->Bill();
+    bill.errorInfo = QString::fromStdString(errorInfo);
+    check()->SetBill(bill);
+    EXPECT_EQ(check()->EarlierReasonEdit()->text(), typed);
 }
 
 TEST_F(ReviewDecisionTest, NoDecidedInvoiceSendsAnEmptyInvoiceListAndAFailureStillRefreshes)
@@ -341,9 +362,9 @@ TEST_F(ReviewDecisionTest, ReasonsButtonsAndCtrlEnter)
     openWaitingBill({Listed(1, 2, 1, {}, 4)});
     QApplication::setActiveWindow(review.get());
 
-    // The earlier reason is read from errorInfo as UTF-8, "+" shown as "*"; no JSON shows none.
+    // The earlier reason is read from errorInfo as UTF-8, as it was typed; no JSON shows none.
     ReimbBillInfo bill = check()->Bill();
-    for (const auto& [errorInfo, shown] : {std::pair{R"({"fee":{},"bill":"金额a+b/c"})", "金额a*b-c"},
+    for (const auto& [errorInfo, shown] : {std::pair{R"({"fee":{},"bill":"金额a+b/c"})", "金额a+b/c"},
                                            std::pair{"金额不符", ""}, std::pair{R"({"fee":{}})", ""}}) {
         bill.errorInfo = QString::fromUtf8(errorInfo);
         check()->SetBill(bill);

@@ -49,9 +49,8 @@ TEST(ReviewDecisionTexts, ExamineTypeFollowsTheReviewMarks)
 
 TEST(ReviewDecisionTexts, TheEarlierReasonComesBackFromErrorInfo)
 {
-    // What this program sends reads back as it was typed, "+" and "/" shown as the service's
-    // texts are read.
-    EXPECT_EQ(BillRejectionReason(BillRejectionJson(QStringLiteral("a+b/c 08:30"))), QStringLiteral("a*b-c 08:30"));
+    // What this program sends reads back as it was typed.
+    EXPECT_EQ(BillRejectionReason(BillRejectionJson(QStringLiteral("a+b/c 08:30"))), QStringLiteral("a+b/c 08:30"));
     EXPECT_EQ(BillRejectionReason(BillRejectionJson(QStringLiteral("缺\t票"))), QStringLiteral("缺\t票"));
     EXPECT_EQ(BillRejectionReason(QString()), std::nullopt);
     EXPECT_EQ(BillRejectionReason(QStringLiteral("金额不符")), std::nullopt);

@@ -6,7 +6,9 @@
 #include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QMouseEvent>
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
@@ -127,6 +129,42 @@ TEST_F(SignInDialogTest, WithoutAKeyringChoosingToRememberThePasswordIsAnsweredO
         EXPECT_EQ(dialog.statusText(), QStringLiteral("手机号格式不正确"));
         EXPECT_TRUE(dialog.rememberPasswordBox()->isChecked());
     }
+}
+
+// The dialog has no title bar and is moved by its face: only while the button is held and the
+// pointer travelled; a short click or a tap leaves it where it is.
+TEST_F(SignInDialogTest, TheFaceMovesTheDialogOnlyWhileDragged)
+{
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    dialog.move(100, 100);
+    const QPoint start = dialog.pos();
+    const QPoint spot(dialog.width() / 2, 8);  // the picture, no control
+    ASSERT_EQ(dialog.childAt(spot), nullptr);
+    const auto send = [&](QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held) {
+        QMouseEvent event(type, QPointF(local), QPointF(dialog.mapToGlobal(local)), button, held, Qt::NoModifier);
+        QApplication::sendEvent(&dialog, &event);
+    };
+
+    send(QEvent::MouseButtonPress, spot, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, spot, Qt::LeftButton, Qt::NoButton);
+    // Moving afterwards with no button held moves nothing.
+    send(QEvent::MouseMove, spot + QPoint(60, 40), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), start);
+    // A wobble within the drag distance is still a click.
+    send(QEvent::MouseButtonPress, spot, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, spot + QPoint(1, 1), Qt::NoButton, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, spot + QPoint(1, 1), Qt::LeftButton, Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), start);
+
+    // A drag with the button held moves it by the pointer's way.
+    send(QEvent::MouseButtonPress, spot, Qt::LeftButton, Qt::LeftButton);
+    send(QEvent::MouseMove, spot + QPoint(30, 20), Qt::NoButton, Qt::LeftButton);
+    EXPECT_EQ(dialog.pos(), start + QPoint(30, 20));
+    send(QEvent::MouseButtonRelease, dialog.mapFromGlobal(dialog.mapToGlobal(spot)), Qt::LeftButton, Qt::NoButton);
+    const QPoint dropped = dialog.pos();
+    send(QEvent::MouseMove, spot + QPoint(90, 90), Qt::NoButton, Qt::NoButton);
+    EXPECT_EQ(dialog.pos(), dropped);
 }
 
 TEST_F(SignInDialogTest, TheDialogIsHalfTheScreenWideWithThePicturesAspect)

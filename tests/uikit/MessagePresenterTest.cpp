@@ -201,6 +201,41 @@ TEST_F(InstalledPresenters, PickersStartInTheDocumentsThenTheLastFolderAndSpeakC
     EXPECT_EQ(startFolder, QDir(elsewhere).absolutePath());
 }
 
+// A workbook saved under a name typed without an extension gets the chosen type's, so the
+// desktop opens it by its type; the proposed name's type is the one chosen at first.
+TEST_F(InstalledPresenters, ATypedNameGetsTheExtensionOfTheChosenFilter)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("picker-suffix"));
+    struct Case {
+        const char* filter;
+        const char* proposed;
+        const char* typed;
+        const char* saved;
+    };
+    for (const Case& c : {Case{"Excel(*.xlsx)", "20261215.xlsx", "失败数据", "失败数据.xlsx"},
+                          Case{"Excel(*.xls);;Excel(*.xlsx)", "20261215.xlsx", "failed", "failed.xlsx"},
+                          Case{"Excel(*.xls);;Excel(*.xlsx)", "20261215.xlsx", "old.xls", "old.xls"}}) {
+        QString proposedShown;
+        modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            const QStringList shown = dialog->selectedFiles();
+            proposedShown = shown.isEmpty() ? QString() : QFileInfo(shown.front()).fileName();
+            dialog->setDirectory(folder);
+            // Typed into the name box, as a user does.
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(name, nullptr);
+            name->setText(QString::fromUtf8(c.typed));
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        platform::SaveFileRequest save;
+        save.proposedName = QString::fromUtf8(c.proposed);
+        save.filter = QString::fromUtf8(c.filter);
+        save.suffixFromFilter = true;
+        const QString saved = platform::CurrentFilePicker().saveFile(save);
+        EXPECT_EQ(proposedShown, QString::fromUtf8(c.proposed)) << c.filter;
+        EXPECT_EQ(QFileInfo(saved).fileName(), QString::fromUtf8(c.saved)) << c.filter;
+    }
+}
+
 TEST_F(InstalledPresenters, FileListsShowWholeDatesAndSizesUnderChineseTitles)
 {
     ASSERT_TRUE(uikit::InstallChineseQtTexts()) << "Qt's Chinese catalogue is not installed";

@@ -103,4 +103,105 @@ TEST_F(DemoBillChangeTest, ChangingATravelBillWithoutTouchingItKeepsItsTypeAndIn
     EXPECT_EQ(figuresOf(bill.bid).count, before.count);
 }
 
+TEST_F(DemoBillChangeTest, ANewBillForAClientsPersonPaysThatPersonOnTheFormWhenSubmittedAndPrinted)
+{
+    signIn(admintest::kCashier);
+    const standin::model::Bill donor = draft(standin::model::kGeneralBill);
+    ASSERT_GT(donor.bid, 0) << "the demo cashier has no general draft this month";
+    const standin::model::User person = server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const standin::model::User* user : data.users.all()) {
+            if (user->orgId == donor.orgId && user->uid != 1005 && !user->payee.empty() && !user->accountNo.empty())
+                return *user;
+        }
+        return standin::model::User();
+    });
+    ASSERT_GT(person.uid, 0) << "the draft's company has nobody with bank data";
+    const QString company = server.context().model.read([&](const standin::model::ModelData& data) {
+        return QString::fromStdString(data.companies.find(donor.orgId)->orgName);
+    });
+    openArea();
+
+    // 新建 for the person: the dialog names the person as the reimburser.
+    whenDialogRuns([&](CDlgReimburseBaseInfo* dialog) {
+        dialog->CompanyBox()->setCurrentIndex(dialog->CompanyBox()->findText(company));
+        dialog->OnCbnSelchangeCompany();
+        dialog->UserBox()->setCurrentIndex(dialog->UserBox()->findText(QString::fromStdString(person.name)));
+        dialog->BillNameEdit()->setText(QStringLiteral("代报销测试单"));
+        dialog->OnBnClickedOk();
+    });
+    area->Navigator()->OnBnClickedNewBill();
+    settle();
+    ASSERT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+    ASSERT_EQ(sent("/agent/bill/createdBill", "uid"), std::vector<std::string>{std::to_string(person.uid)});
+    const int bid = server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const standin::model::Bill* bill : data.bills.all())
+            if (bill->billName == "代报销测试单") return bill->bid;
+        return 0;
+    });
+    ASSERT_GT(bid, 0);
+    // The draft's invoices move into the new bill, so it can be submitted.
+    server.context().model.write([&](standin::model::ModelData& data) {
+        for (standin::model::Invoice* invoice : data.invoices.all())
+            if (invoice->bid == donor.bid) invoice->bid = bid;
+    });
+
+    CViewExpenseShowTable* form = show(donor.orgId, bid);
+    ASSERT_NE(form, nullptr);
+    const ReimbBillInfo shown = form->MainPage()->GetBill();
+    EXPECT_EQ(shown.userName.toStdString(), person.name);
+    EXPECT_EQ(shown.payee.toStdString(), person.payee);
+    EXPECT_EQ(shown.openingBank.toStdString(), person.openingBank);
+    EXPECT_EQ(shown.accountNo.toStdString(), person.accountNo);
+
+    QTemporaryDir scratch;
+    testsupport::ScopedPdfPrinter printer{QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"))};
+    printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    printBill(*form, false);
+    const auto pdf = server.context().files.find("billpdf/" + std::to_string(bid) + ".pdf");
+    ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
+    const std::vector<QStringList> lines = PageLines(pdf->bytes, 0);
+    const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
+    EXPECT_EQ(ValueAfter(lines, QStringLiteral("收款人"), labels).toStdString(), person.payee);
+    EXPECT_EQ(ValueAfter(lines, QStringLiteral("账号"), labels).toStdString(), person.accountNo);
+
+    server.clearRequests();
+    form->OnBnClickedSubmit();
+    settle();
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+    EXPECT_EQ(sent("/agent/bill/submitBill", "payee"), std::vector<std::string>{person.payee});
+    EXPECT_EQ(sent("/agent/bill/submitBill", "openingBank"), std::vector<std::string>{person.openingBank});
+    EXPECT_EQ(sent("/agent/bill/submitBill", "accountNo"), std::vector<std::string>{person.accountNo});
+}
+
+TEST_F(DemoBillChangeTest, SomeoneElsesBillWithoutBankDataLeavesTheCellsEmptyAndIsNotSubmittedToTheSignedInUser)
+{
+    signIn(admintest::kCashier);
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    ASSERT_NE(bill.uid, 1005);
+    server.context().model.write([&](standin::model::ModelData& data) {
+        standin::model::Bill* stored = data.bills.find(bill.bid);
+        stored->payee.clear();
+        stored->openingBank.clear();
+        stored->accountNo.clear();
+    });
+    openArea();
+    CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+    ASSERT_NE(form, nullptr);
+    const ReimbBillInfo shown = form->MainPage()->GetBill();
+    EXPECT_EQ(shown.payee, QString());
+    EXPECT_EQ(shown.accountNo, QString());
+    EXPECT_EQ(shown.openingBank, QString());
+
+    // The payee is asked for, not taken from the signed-in user.
+    server.clearRequests();
+    form->OnBnClickedSubmit();
+    settle();
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_EQ(messages.texts().back(),
+              QStringLiteral("报销人的收款账户信息尚未填写，\r\n请在报销单备注中填写开户银行、账号和收款人!"));
+    EXPECT_TRUE(server.requestsFor("/agent/bill/submitBill").empty());
+    EXPECT_EQ(stateOf(bill.bid), 1);
+}
+
 }  // namespace

@@ -204,4 +204,119 @@ TEST_F(DemoBillChangeTest, SomeoneElsesBillWithoutBankDataLeavesTheCellsEmptyAnd
     EXPECT_EQ(stateOf(bill.bid), 1);
 }
 
+TEST_F(DemoBillChangeTest, ATravelBillOffersTheBuiltInFeeTypesAndATicketGivenTheTripFeeBecomesATrip)
+{
+    signIn(admintest::kCashier);
+    const standin::model::Bill bill = draft(standin::model::kTravelBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no travel draft this month";
+    // One of the bill's train tickets as a capture leaves it: no fee type, no trips.
+    const int ticket = server.context().model.write([&](standin::model::ModelData& data) {
+        for (standin::model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != bill.bid || invoice->invoiceType != standin::model::kRailwayTicketType) continue;
+            invoice->costType.clear();
+            invoice->allopatry = "[]";
+            return invoice->invId;
+        }
+        return 0;
+    });
+    ASSERT_GT(ticket, 0) << "the travel draft holds no train ticket";
+    // The service's invoice field dictionary, as the program reads it at start-up, and an invoice
+    // list that shows its 费用类型 column.
+    const std::vector<TitleFieldInfo> savedColumns = theConfig.m_vecTitleField;
+    const std::vector<InvTypeInfo> savedTypes = theConfig.m_vecInvType;
+    const auto restore = qScopeGuard([&] {
+        theConfig.m_vecTitleField = savedColumns;
+        theConfig.m_vecInvType = savedTypes;
+    });
+    std::vector<InvTypeInfo> types;
+    QString version;
+    ASSERT_EQ(theWebClient.GetInvoiceField(QString(), types, version), 0);
+    StartupDataLoad::SortFieldsBySortNumber(types);
+    theConfig.m_vecInvType = types;
+    theConfig.m_vecTitleField.clear();
+    int position = 0;
+    const char* const columns[][2] = {{"invoiceType", "发票类型"}, {"costType", "费用类型"}, {"trueAmount", "实报金额"}, {"cause", "事由"}};
+    for (const auto& column : columns) {
+        TitleFieldInfo field;
+        field.FieldNameEN = QString::fromUtf8(column[0]);
+        field.FieldNameCN = QString::fromUtf8(column[1]);
+        field.strVisible = QStringLiteral("00100");
+        field.bShow = 4;
+        field.bVisible = 31;
+        field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
+        theConfig.m_vecTitleField.push_back(field);
+    }
+    openArea();
+    CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+    ASSERT_NE(form, nullptr);
+    const size_t trips = form->MainPage()->GetBill().billInfo.allopatry.size();
+
+    // The fee-type editor of every invoice of the bill offers both built-in fee types and opens on
+    // the invoice's own.
+    CViewExpenseList* view = area->InvoiceList();
+    CListCtrlCl& list = *view->m_listInvoice;
+    int feeColumn = -1;
+    for (int c = 0; c < list.GetColumnCount(); ++c)
+        if (list.GetColumnTitle(c) == QStringLiteral("费用类型")) feeColumn = c;
+    ASSERT_GE(feeColumn, 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->FeeTypes().empty(); }));
+    int ticketRow = -1;
+    std::set<QString> opened;
+    for (int row = 0; row < list.GetItemCount(); ++row) {
+        const InvoiceInfo& invoice = view->Bill().invoices[size_t(row)];
+        if (invoice.invId == ticket) ticketRow = row;
+        if (invoice.invoiceTypeCode == 101) continue;
+        const QRect cell = list.GetSubItemRect(row, feeColumn);
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+        ASSERT_TRUE(view->m_comboFeeType->isVisible()) << row;
+        EXPECT_NE(view->m_comboFeeType->findText(QStringLiteral("异地交通费")), -1);
+        EXPECT_NE(view->m_comboFeeType->findText(QStringLiteral("差旅补贴")), -1);
+        if (!invoice.costType.isEmpty()) {
+            EXPECT_EQ(view->m_comboFeeType->currentText(), invoice.costType) << invoice.invId;
+            opened.insert(view->m_comboFeeType->currentText());
+        }
+        view->m_comboFeeType->hide();
+    }
+    EXPECT_TRUE(opened.count(QStringLiteral("异地交通费"))) << "no invoice of the bill opened on 异地交通费";
+    EXPECT_TRUE(opened.count(QStringLiteral("差旅补贴"))) << "no invoice of the bill opened on 差旅补贴";
+    ASSERT_GE(ticketRow, 0);
+
+    // 修改发票信息 of the ticket: 异地交通费 is offered, and chosen it brings a trip to fill in.
+    bool offered = false;
+    modaldriver::WhenShown<CDlgBillInputModify>([&](CDlgBillInputModify* dialog) {
+        CDlgBillInputModifyEdit* editor = dialog->Editor();
+        const int at = editor->FeeCombo()->findText(QStringLiteral("异地交通费"));
+        offered = at >= 0 && editor->FeeCombo()->findText(QStringLiteral("差旅补贴")) >= 0;
+        if (at < 0) return dialog->reject();
+        editor->FeeCombo()->setCurrentIndex(at);
+        if (editor->m_vecTravelEdit.size() != 1) return dialog->reject();
+        for (const auto& [key, control] : editor->m_vecTravelEdit[0]) {
+            auto* edit = qobject_cast<QLineEdit*>(control);
+            if (!edit) continue;
+            if (key == QStringLiteral("from")) edit->setText(QStringLiteral("南京南"));
+            if (key == QStringLiteral("to")) edit->setText(QStringLiteral("北京南"));
+            if (key == QStringLiteral("vehicle")) edit->setText(QStringLiteral("火车"));
+        }
+        dialog->Button(CDlgBillInputModify::SaveAndVerify)->click();
+        if (dialog->isVisible()) dialog->reject();
+    });
+    view->OpenInvoiceDialog(ticketRow);
+    EXPECT_TRUE(offered);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+
+    // The service holds the ticket as a trip, and the form lists it among the bill's trips.
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        const standin::model::Invoice* stored = data.invoices.find(ticket);
+        EXPECT_EQ(stored->costType, "异地交通费");
+        EXPECT_NE(stored->allopatry.find("南京南"), std::string::npos) << stored->allopatry;
+        return 0;
+    });
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [&] { return area->FormView()->MainPage()->GetBill().billInfo.allopatry.size() == trips + 1; }));
+    bool listed = false;
+    for (const TravelAllopatry& trip : area->FormView()->MainPage()->GetBill().billInfo.allopatry)
+        listed = listed || (trip.from == QStringLiteral("南京南") && trip.to == QStringLiteral("北京南"));
+    EXPECT_TRUE(listed) << "the form shows no trip 南京南 → 北京南";
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "invoicecapture/FieldEditorDates.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
@@ -146,14 +147,14 @@ void CDlgBillInputModifyEdit::OnInitDialog()
     }
     const int setId = theConfig.m_InvoiceSetups.setId;
     setEnabled(false);
-    const std::vector<QString> names = RunWithoutFreezing<std::vector<QString>>([setId] {
+    m_vecFeeTypeNames = RunWithoutFreezing<std::vector<QString>>([setId] {
         std::vector<QString> feeTypes;
         theWebClient.GetFeeType(setId, feeTypes);
         return feeTypes;
     });
     setEnabled(true);
     const QSignalBlocker quiet(m_comboFee);
-    for (const QString& name : names)
+    for (const QString& name : m_vecFeeTypeNames)
         m_comboFee->addItem(name);
     m_comboFee->setCurrentIndex(-1);
 }
@@ -166,6 +167,13 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bo
     m_bCanModify = bCanModify;
     m_nReimbType = nReimbType;
     m_nMode = nMode;
+    {
+        // An invoice of a travel bill may take the built-in fee types of travel.
+        const QSignalBlocker quiet(m_comboFee);
+        m_comboFee->clear();
+        for (const QString& name : FeeTypeChoices(m_vecFeeTypeNames, m_nMode == 2 && m_nReimbType == 1))
+            m_comboFee->addItem(name);
+    }
     // A record without a list field has no rows: the previous invoice's must not stay.
     m_strDetail.clear();
     for (const InvFieldInfo& field : m_invoice.val)

@@ -147,6 +147,7 @@ private:
     int m_nCurY = 0;
     bool m_bCanModify = false;
     int m_nReimbType = 2;
+    std::vector<QString> m_vecFeeTypeNames;  // the settings set's fee types, as the service listed them
     InvoiceInfo m_invoice;
     bool m_bInitialised = false;
     bool m_bHasListField = false;           // the last build showed goods or flight rows

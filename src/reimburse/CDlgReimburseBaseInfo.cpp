@@ -21,9 +21,10 @@ namespace {
 constexpr int kMaxUserNameLength = 28;
 constexpr int kMaxDepartmentLength = 32;
 constexpr int kMaxTextLength = 64;
-// The type value of the first entry of the type box; the others follow it.
-constexpr int kFirstTypeValue = 2;
+constexpr int kGeneralTypeValue = 2;
+constexpr int kTravelTypeValue = 1;
 const QString kGeneralBillType = QStringLiteral("费用报销单");
+const QString kTravelBillType = QStringLiteral("差旅费报销单");
 
 // Dialog units of the 8-point dialog font to pixels.
 QRect Du(int x, int y, int w, int h)
@@ -189,14 +190,28 @@ void CDlgReimburseBaseInfo::OnInitDialog()
 
     LoadDepartmentsAndUsers();
     FillYearBox();
-    m_comboType->clear();
-    m_comboType->addItem(kGeneralBillType);
-    m_comboType->setCurrentIndex(0);
+    FillTypeBox();
     FillMonthBox();
 
     m_editBillName->setText(m_strReimbName);
     m_editSubject->setText(m_strSubject);
     m_editBusiness->setText(m_strBusiness);
+}
+
+void CDlgReimburseBaseInfo::FillTypeBox()
+{
+    m_comboType->clear();
+    m_comboType->addItem(kGeneralBillType, kGeneralTypeValue);
+    m_comboType->setCurrentIndex(0);
+    // A bill of another type keeps it on offer and chosen: 确定 without a change must not turn a
+    // travel bill into a general one.
+    if (!m_bModify || m_nReimbType <= 0 || m_nReimbType == kGeneralTypeValue)
+        return;
+    const QString own = m_strReimbType.isEmpty() || m_strReimbType == kGeneralBillType
+                            ? (m_nReimbType == kTravelTypeValue ? kTravelBillType : QString::number(m_nReimbType))
+                            : m_strReimbType;
+    m_comboType->addItem(own, m_nReimbType);
+    m_comboType->setCurrentIndex(1);
 }
 
 void CDlgReimburseBaseInfo::FillYearBox()
@@ -319,8 +334,7 @@ void CDlgReimburseBaseInfo::OnBnClickedOk()
     const QString userName = WithoutBlanks(m_comboUser->currentText());
     const QString department = WithoutBlanks(m_comboDepartment->currentText());
     const QString companyName = WithoutBlanks(m_comboCompany->currentText());
-    const int typeIndex = m_comboType->currentIndex();
-    const QString typeText = m_comboType->currentText();
+    const int type = m_comboType->currentIndex() < 0 ? kGeneralTypeValue : m_comboType->currentData().toInt();
 
     if (userName.isEmpty())
         return Refuse(QStringLiteral("报销人不能为空！"));
@@ -373,11 +387,10 @@ void CDlgReimburseBaseInfo::OnBnClickedOk()
     if (business.size() > kMaxTextLength)
         return Refuse(QStringLiteral("业务线长度不能大于64个字！"));
 
-    const int type = typeIndex + kFirstTypeValue;
     if (!m_bModify)
         SaveNewBill(uid, userName, billName, orgId, companyName, type, department, subject, business, year, month);
     else
-        SaveChangedBill(uid, userName, billName, companyName, typeText, type, department, subject, business, yearText,
+        SaveChangedBill(uid, userName, billName, companyName, type, department, subject, business, yearText,
                         monthText);
 }
 
@@ -406,30 +419,38 @@ void CDlgReimburseBaseInfo::SaveNewBill(int uid, const QString& userName, const 
     accept();
 }
 
-QString CDlgReimburseBaseInfo::ModifiedBillInvoiceIds() const
+std::vector<InvoiceInfo> CDlgReimburseBaseInfo::ModifiedBillInvoices() const
 {
-    QStringList ids;
     for (const ReimbBillInfo& bill : m_vecBills) {
-        if (bill.bid != m_nBillId)
-            continue;
-        for (const InvoiceInfo& invoice : bill.invoices)
-            ids << QString::number(invoice.invId);
-        break;
+        if (bill.bid == m_nBillId)
+            return bill.invoices;
     }
-    return ids.join(QLatin1Char(','));
+    return {};
 }
 
 void CDlgReimburseBaseInfo::SaveChangedBill(int uid, const QString& userName, const QString& billName,
-                                            const QString& companyName, const QString& typeText, int type,
+                                            const QString& companyName, int type,
                                             const QString& department, const QString& subject,
                                             const QString& business, const QString& yearText,
                                             const QString& monthText)
 {
-    // Another reimburser takes the bill without its invoices: the service hands them back.
+    // Another reimburser or another type takes the bill without its invoices: the service hands
+    // them back. The user is told so first and may keep the bill as it is.
     const bool reimburserChanged = companyName != WithoutBlanks(m_strCompanyName) ||
                                    department != WithoutBlanks(m_strDepartment) ||
-                                   userName != WithoutBlanks(m_strUserName) || typeText != m_strReimbType;
-    const QString invIds = reimburserChanged ? ModifiedBillInvoiceIds() : QString();
+                                   userName != WithoutBlanks(m_strUserName) || type != m_nReimbType;
+    QStringList ids;
+    if (reimburserChanged) {
+        for (const InvoiceInfo& invoice : ModifiedBillInvoices())
+            ids << QString::number(invoice.invId);
+    }
+    if (!ids.isEmpty() &&
+        platform::ShowMessage(QStringLiteral("更改报销人或报销单类型后，报销单中的%1张发票将移出本报销单，"
+                                             "是否继续？")
+                                  .arg(ids.size()),
+                              platform::MsgOkCancel | platform::MsgIconWarning) != platform::AnswerOk)
+        return;
+    const QString invIds = ids.join(QLatin1Char(','));
     const int delflag = reimburserChanged ? 1 : 0;
     const int bid = m_nBillId;
     const int code = RunWithoutFreezing<int>([=] {

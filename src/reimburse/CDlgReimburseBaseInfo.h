@@ -65,6 +65,9 @@ public:
     QString m_strCompanyName;
     QString m_strDepartment;
     QString m_strReimbType;
+    // The type value of the bill changed (1 travel, 2 general); a bill of another type than
+    // 费用报销单 keeps its own type on offer.
+    int m_nReimbType = 2;
     QString m_strReimbName;
     QString m_strSubject;
     QString m_strBusiness;
@@ -81,13 +84,14 @@ private:
     void FillMonthBox();
     // Shows a refused entry; the dialog stays as it is.
     void Refuse(const QString& text);
-    // The ids of the modified bill's invoices joined by ",".
-    QString ModifiedBillInvoiceIds() const;
+    // The modified bill's invoices.
+    std::vector<InvoiceInfo> ModifiedBillInvoices() const;
+    void FillTypeBox();
     void SaveNewBill(int uid, const QString& userName, const QString& billName, int orgId, const QString& orgName,
                      int type, const QString& department, const QString& subject, const QString& business, int year,
                      int month);
     void SaveChangedBill(int uid, const QString& userName, const QString& billName, const QString& companyName,
-                         const QString& typeText, int type, const QString& department, const QString& subject,
+                         int type, const QString& department, const QString& subject,
                          const QString& business, const QString& yearText, const QString& monthText);
 
     QLabel* m_labelEnteringCompany = nullptr;

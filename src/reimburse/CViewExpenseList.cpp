@@ -17,6 +17,7 @@
 #include "webservice/InvoiceSortRules.h"
 #include "shell/BackgroundRequests.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -24,6 +25,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+
+#include <algorithm>
 
 namespace {
 
@@ -421,6 +424,7 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
         m_editCell->setFocus(Qt::MouseFocusReason);
         m_editCell->raise();
     } else if (title == QStringLiteral("费用类型") && !attachment) {
+        FillFeeTypeChoices();
         m_comboFeeType->setGeometry(cell.x(), cell.y(), cell.width(), cell.height() * kEditorRowHeights);
         // The drop-down list opens below the box; the box itself keeps the cell's height.
         m_comboFeeType->resize(cell.width(), cell.height());
@@ -432,6 +436,22 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
         m_comboFeeType->show();
         m_comboFeeType->setFocus(Qt::MouseFocusReason);
         m_comboFeeType->raise();
+    }
+}
+
+void CViewExpenseList::FillFeeTypeChoices()
+{
+    // A travel bill's invoices are offered the built-in fee types of travel; another bill's only
+    // what the settings set lists.
+    const bool travel = m_bill.reimbursementTypeCode == kTravelReimbursementType;
+    const QSignalBlocker quiet(m_comboFeeType);
+    for (const QString& builtIn : {kTripFeeType, kSubsidyFeeType}) {
+        const bool listed = std::find(m_vecFeeType.begin(), m_vecFeeType.end(), builtIn) != m_vecFeeType.end();
+        const int at = m_comboFeeType->findText(builtIn, Qt::MatchExactly);
+        if (travel && at < 0)
+            m_comboFeeType->addItem(builtIn);
+        else if (!travel && !listed && at >= 0)
+            m_comboFeeType->removeItem(at);
     }
 }
 

@@ -66,11 +66,13 @@ bool LacksRequiredField(const InvoiceInfo& invoice)
     return false;
 }
 
-// The reimburser's account data: for each of bank, account and payee, the bill's or the user's.
+// The reimburser's account data: for each of bank, account and payee, the bill's or, on the
+// signed-in user's own bill, his.
 bool AccountDataComplete(const ReimbBillInfo& bill)
 {
-    auto either = [](const QString& billText, const QString& userText) {
-        return !billText.isEmpty() || !userText.isEmpty();
+    const bool own = bill.uid == theCurrentUser.uid;
+    auto either = [own](const QString& billText, const QString& userText) {
+        return !billText.isEmpty() || (own && !userText.isEmpty());
     };
     return either(bill.openingBank, theCurrentUser.openingBank) && either(bill.accountNo, theCurrentUser.accountNo) &&
            either(bill.payee, theCurrentUser.payee);
@@ -164,7 +166,9 @@ bool CViewExpenseShowTable::BillPassesSubmissionChecks()
                                   ? theConfig.m_InvoiceSetups.payeeSwitch != 0
                                   : m_bill.payeeSwitch;
     if (payeeChecked && !AccountDataComplete(m_bill)) {
-        ShowError(QStringLiteral("您个人账户信息尚未完善，\r\n请到 \"个人信息\" 中心完善报销账户信息!"));
+        ShowError(m_bill.uid == theCurrentUser.uid
+                      ? QStringLiteral("您个人账户信息尚未完善，\r\n请到 \"个人信息\" 中心完善报销账户信息!")
+                      : QStringLiteral("报销人的收款账户信息尚未填写，\r\n请在报销单备注中填写开户银行、账号和收款人!"));
         return false;
     }
     return true;

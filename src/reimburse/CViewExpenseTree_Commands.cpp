@@ -129,6 +129,7 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     dialog->m_strDepartment = bill->department;
     dialog->m_strUserName = bill->userName;
     dialog->m_strReimbType = bill->reimbursementTypeText;
+    dialog->m_nReimbType = bill->reimbursementTypeCode;
     dialog->m_strBillTime = bill->billTime;
     dialog->m_strReimbName = bill->billName;
     dialog->m_strSubject = bill->subject;

@@ -144,7 +144,9 @@ void ReimbFormFigures::DeriveFormFields()
         m_bill.totalAcount = QString::asprintf("%.2f", total);
         m_bill.totalAcountCn = AmountToChMoney(total);
     }
-    if (editable && m_bShowsPayee)
+    // Only the signed-in user's own bill is paid to his account; anyone else's bill keeps what
+    // the service gave it, the cells left for the user to fill.
+    if (editable && m_bShowsPayee && m_bill.uid == theCurrentUser.uid)
         FillPayeeFromCurrentUser();
 }
 

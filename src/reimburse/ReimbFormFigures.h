@@ -3,7 +3,7 @@
 // figures worked out from it. A general bill (type 2) gets one fee row per fee type holding
 // invoices; a travel bill that is not yet submitted gets its trips, fee groups, subsidy and
 // totals recomputed from its invoices. The fields the forms fill into the copy (the travel
-// total in figures and capitals; the signed-in user's bank data and payee for a bill still
+// total in figures and capitals; the signed-in user's bank data and payee for his own bill still
 // being written) are derived here whenever the copy changes, so GetBill has them whether or not
 // a form was ever drawn.
 

@@ -61,6 +61,8 @@ Reply CreateBill(const RecordedRequest& request, ServiceContext& context)
         bill.userName = FieldText(request, "userName").empty() ? reimburser->name : FieldText(request, "userName");
         bill.subId = me.uid;
         bill.subName = me.name;
+        // The bill pays its reimburser; the form leaves what the person has not given to the user.
+        model::PayReimburser(bill, *reimburser);
         bill.orgId = orgId;
         bill.billName = name;
         bill.type = FieldInt(request, "reimbursementType") == model::kTravelBill ? model::kTravelBill : model::kGeneralBill;
@@ -85,7 +87,10 @@ Reply JumpBill(const RecordedRequest& request, ServiceContext& context)
         if (!Editable(bill)) return Failure(kWrongState, "报销单已提交，不能修改");
         // A reimburser must be one of the users, as for a new bill.
         const int uid = FieldInt(request, "uid");
-        if (!data.users.find(uid)) return Failure(kNotFound, "报销人不存在");
+        const model::User* reimburser = data.users.find(uid);
+        if (!reimburser) return Failure(kNotFound, "报销人不存在");
+        // Another reimburser is paid in place of the one before.
+        if (uid != bill.uid) model::PayReimburser(bill, *reimburser);
         bill.uid = uid;
         bill.userName = FieldText(request, "userName");
         bill.department = FieldText(request, "department");
@@ -198,11 +203,11 @@ Reply Decide(const RecordedRequest& request, ServiceContext& context, int from, 
 }
 
 // A bill still being written prints the bank data its form shows: where the company's settings
-// carry the payee's data, the signed-in user's in place of what the bill lacks (bank and account
-// go together).
+// carry the payee's data, the signed-in user's in place of what his own bill lacks (bank and
+// account go together). Someone else's bill is never paid to the signed-in user.
 Bill WithFormBankData(const ModelData& data, Bill bill, const model::User& me)
 {
-    if (!Editable(bill) || !model::CarriesPayeeData(data, bill.orgId)) return bill;
+    if (!Editable(bill) || !model::CarriesPayeeData(data, bill.orgId) || bill.uid != me.uid) return bill;
     const auto blank = [](const std::string& text) { return text.find_first_not_of(' ') == std::string::npos; };
     if (blank(bill.openingBank) && blank(bill.accountNo)) {
         bill.openingBank = me.openingBank;

@@ -1,4 +1,5 @@
 #include "standin/model/Bills.h"
+#include "standin/model/Users.h"
 
 #include <algorithm>
 
@@ -50,6 +51,13 @@ std::vector<const Bill*> BillTable::ofCompany(int orgId) const
     if (ids == m_byCompany.end()) return list;
     for (const int bid : ids->second) list.push_back(find(bid));
     return list;
+}
+
+void PayReimburser(Bill& bill, const User& person)
+{
+    bill.payee = person.payee;
+    bill.openingBank = person.openingBank;
+    bill.accountNo = person.accountNo;
 }
 
 }  // namespace standin::model

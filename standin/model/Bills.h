@@ -8,6 +8,8 @@
 
 namespace standin::model {
 
+struct User;
+
 enum BillState { kNotSubmitted = 1, kWaiting = 2, kRejected = 3, kPassed = 4 };
 enum BillType { kTravelBill = 1, kGeneralBill = 2 };
 
@@ -65,5 +67,8 @@ private:
     std::map<int, std::set<int>> m_byCompany;  // orgId -> bids
     int m_nextId = 3001;
 };
+
+// The bill pays the person it is for: that person's name as payee, with their bank and account.
+void PayReimburser(Bill& bill, const User& person);
 
 }  // namespace standin::model

@@ -27,7 +27,8 @@ Company MakeCompany(int orgId, int parentId, int setId, const char* name, const 
     return company;
 }
 
-// Every company's settings set, with the fee types the reimbursement pages sort invoices into and
+// Every company's settings set, with the fee types the reimbursement pages sort invoices into (the
+// company's own, then the two built-in ones of travel bills) and
 // two export templates per company (invoice rows and goods rows), and one template that every
 // company is offered.
 void SeedSettingsSets(ModelData& data)
@@ -35,7 +36,8 @@ void SeedSettingsSets(ModelData& data)
     const std::string feeTypes =
         R"([{"key":"交通费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"92"}]},)"
         R"({"key":"住宿费","value":[{"name":"货物或应税劳务、服务名称","fieldKey":"commodityName","fieldValue":"住宿#房费"}]},)"
-        R"({"key":"办公费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"1#4#10"}]}])";
+        R"({"key":"办公费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"1#4#10"}]},)"
+        R"({"key":"异地交通费","value":[]},{"key":"差旅补贴","value":[]}])";
     for (const Company* company : data.companies.all()) {
         SettingsSet set;
         set.setId = company->setId;

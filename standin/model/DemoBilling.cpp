@@ -781,9 +781,7 @@ void NameCompanyStaffAsReimbursers(ModelData& data)
         bill->userName = person.name;
         const Department* department = data.companies.department(person.depId);
         if (department) bill->department = department->name;
-        bill->payee = person.payee;
-        bill->openingBank = person.openingBank;
-        bill->accountNo = person.accountNo;
+        PayReimburser(*bill, person);
     }
 }
 

@@ -170,7 +170,7 @@ bool Restore(const QJsonObject& snapshot, ModelData& data)
         set.checkCrossYear = S(r, "checkCrossYear");
         set.orgBlacklist = S(r, "orgBlacklist");
         set.goodsBlacklist = S(r, "goodsBlacklist");
-        set.feeTypelist = r.contains("feeTypelist") ? S(r, "feeTypelist") : "[]";
+        set.feeTypelist = r.contains("feeTypelist") ? S(r, "feeTypelist") : kBuiltInFeeTypes;
         if (set.setId > 0) data.settingsSets.add(set);
     }
     std::set<int> seenTemplates;

@@ -8,6 +8,10 @@
 
 namespace standin::model {
 
+// The fee types every company has: the trips and the subsidy of travel bills. A new settings set
+// starts with them; they can be given rules but keep their names.
+inline constexpr const char* kBuiltInFeeTypes = R"([{"key":"异地交通费","value":[]},{"key":"差旅补贴","value":[]}])";
+
 struct SettingsSet {
     int setId = 0;
     int orgId = 0;
@@ -16,7 +20,7 @@ struct SettingsSet {
     std::string checkCrossYear;  // "MM-DD" or empty
     std::string orgBlacklist;    // entries joined by ","
     std::string goodsBlacklist;
-    std::string feeTypelist = "[]";  // the fee-type list text as the program sent it
+    std::string feeTypelist = kBuiltInFeeTypes;  // the fee-type list text as the program sent it
 };
 
 struct ExportTemplate {

@@ -55,7 +55,8 @@ protected:
 
     // A change dialog on bill 9 of company A with three invoices.
     std::unique_ptr<CDlgReimburseBaseInfo> openModify(const QString& billTime = QStringLiteral("2024-6"),
-                                                      const QString& type = QStringLiteral("费用报销单"))
+                                                      const QString& type = QStringLiteral("费用报销单"),
+                                                      int typeValue = 2)
     {
         auto dialog = std::make_unique<CDlgReimburseBaseInfo>();
         dialog->m_bModify = 1;
@@ -65,6 +66,7 @@ protected:
         dialog->m_strUserName = QStringLiteral("钱涛");
         dialog->m_strDepartment = QStringLiteral("财务部");
         dialog->m_strReimbType = type;
+        dialog->m_nReimbType = typeValue;
         dialog->m_strReimbName = QStringLiteral("六月 报销");
         dialog->m_strSubject = QStringLiteral("日常运营");
         dialog->m_strBusiness = QStringLiteral("华东");
@@ -236,16 +238,40 @@ TEST_F(BaseInfoDialogTest, AChangeSendsTheInvoicesOnlyWhenTheReimburserOrTypeCha
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "reimbursementType"), "2");
     EXPECT_EQ(unchanged->m_strBillTime, QStringLiteral("2024-6"));
 
+    // A change that takes the invoices out of the bill says so first; declined, nothing is sent.
+    const QString question = QStringLiteral("更改报销人或报销单类型后，报销单中的3张发票将移出本报销单，是否继续？");
     auto department = openModify();
     department->DepartmentBox()->setCurrentIndex(1);
+    boxes.queueAnswer(platform::AnswerCancel);
     department->OnBnClickedOk();
+    ASSERT_EQ(boxes.count(), 1);
+    EXPECT_EQ(boxes.texts().back(), question);
+    EXPECT_EQ(boxes.requests().back().flags & platform::MsgIconMask, platform::MsgIconWarning);
+    EXPECT_EQ(server.requestsFor("/agent/bill/jumpBill").size(), 1u);
+    EXPECT_NE(department->result(), QDialog::Accepted);
+    department->OnBnClickedOk();
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(department->result(), QDialog::Accepted);
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "department"), "行政部");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "invIds"), "101,102,103");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "delflag"), "1");
 
-    // A travel bill is changed as a general one, handing its invoices over.
-    auto travel = openModify(QStringLiteral("2024-6"), QStringLiteral("差旅费报销单"));
+    // A travel bill keeps its type on offer and chosen: unchanged, it stays a travel bill with its
+    // invoices.
+    auto travel = openModify(QStringLiteral("2024-6"), QStringLiteral("差旅费报销单"), 1);
+    EXPECT_EQ(Items(travel->TypeBox()), (QStringList{"费用报销单", "差旅费报销单"}));
+    EXPECT_EQ(travel->TypeBox()->currentText(), QStringLiteral("差旅费报销单"));
     travel->OnBnClickedOk();
+    EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(lastSent("/agent/bill/jumpBill", "reimbursementType"), "1");
+    EXPECT_EQ(lastSent("/agent/bill/jumpBill", "delflag"), "0");
+    EXPECT_EQ(lastSent("/agent/bill/jumpBill", "invIds"), "");
+    // Made a general bill, it hands its invoices over once the user agreed.
+    auto general = openModify(QStringLiteral("2024-6"), QStringLiteral("差旅费报销单"), 1);
+    general->TypeBox()->setCurrentIndex(0);
+    general->OnBnClickedOk();
+    EXPECT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.texts().back(), question);
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "reimbursementType"), "2");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "delflag"), "1");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "invIds"), "101,102,103");
@@ -258,7 +284,7 @@ TEST_F(BaseInfoDialogTest, AChangeSendsTheInvoicesOnlyWhenTheReimburserOrTypeCha
     old->OnBnClickedOk();
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "year"), "2019");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "month"), "11");
-    EXPECT_EQ(server.requestsFor("/agent/bill/jumpBill").size(), 4u);
+    EXPECT_EQ(server.requestsFor("/agent/bill/jumpBill").size(), 5u);
 }
 
 TEST_F(BaseInfoDialogTest, ARefusedSaveShowsTheAnswerAndKeepsTheDialogOpen)

@@ -170,6 +170,8 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
 {
     const QString refusal = QStringLiteral("您个人账户信息尚未完善，\r\n请到 \"个人信息\" 中心完善报销账户信息!");
     CViewExpenseShowTable* form = show("general", Invoices({InvoiceJson(5, 2)}));
+    // The signed-in user's own bill.
+    theCurrentUser.uid = form->Bill().uid;
     theConfig.m_InvoiceSetups.payeeSwitch = 1;
     form->OnBnClickedSubmit();
     ASSERT_EQ(boxes.count(), 1);
@@ -202,6 +204,23 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
     form->SetBill(odd, form->Bill().invoices, true);
     form->OnBnClickedSubmit();
     EXPECT_EQ(boxes.count(), 2);
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 2u);
+    settle();
+
+    // Someone else's draft is never paid to the signed-in user: without its own account data it
+    // is refused, whatever his.
+    theCurrentUser.uid = form->Bill().uid + 1;
+    theCurrentUser.payee = QStringLiteral("赵磊");
+    ReimbBillInfo others = form->Bill();
+    others.reimbursementStateCode = 1;
+    others.openingBank.clear();
+    others.accountNo.clear();
+    others.payee.clear();
+    form->SetBill(others, form->AllInvoices(), true);
+    form->OnBnClickedSubmit();
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_EQ(boxes.texts().back(),
+              QStringLiteral("报销人的收款账户信息尚未填写，\r\n请在报销单备注中填写开户银行、账号和收款人!"));
     EXPECT_EQ(requests("/agent/bill/submitBill"), 2u);
 }
 

@@ -192,11 +192,16 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     for (const standin::model::Invoice& invoice : invoicesOf(bid))
         EXPECT_EQ(invoice.examineState, standin::model::kCheckPassed) << "invoice " << invoice.invId;
 
-    // 提交 without a payee cell touched: the form carries the cashier's own bank data.
+    // 提交 without a payee cell touched: the bill pays 高鹏, with his own bank data, not the cashier.
     clickAt(kSubmitButton.x(), kSubmitButton.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return bill(bid).state == standin::model::kWaiting; }))
         << "the new bill was not submitted";
-    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "赵磊");
+    const standin::model::User reimburser = service.context().model.read([&](const standin::model::ModelData& data) {
+        const standin::model::User* user = data.users.find(bill(bid).uid);
+        return user ? *user : standin::model::User();
+    });
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "payee"), "高鹏");
+    EXPECT_EQ(lastSent("/agent/bill/submitBill", "accountNo"), reimburser.accountNo);
     const std::string total = service.context().model.read(
         [&](const standin::model::ModelData& data) { return standin::model::FiguresOfBill(data.invoices, bid).total; });
     EXPECT_NE(total, "0.00");
@@ -224,7 +229,8 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
     out.close();
     const QStringList pages = testsupport::PdfPagesText(servedPdf);
     ASSERT_EQ(pages.size(), 2);
-    for (const QString& text : {QStringLiteral("费用报销单"), QStringLiteral("报销金额"), QString::fromStdString(total), QStringLiteral("高鹏")})
+    for (const QString& text : {QStringLiteral("费用报销单"), QStringLiteral("报销金额"), QString::fromStdString(total), QStringLiteral("高鹏"),
+                                QString::fromStdString(reimburser.accountNo)})
         EXPECT_TRUE(pages[0].contains(text)) << text.toStdString() << " missing in:\n" << pages[0].toStdString();
     for (const QString& text : {QStringLiteral("报销明细表"), QStringLiteral("增值税普通发票"), QStringLiteral("增值税专用发票"), QStringLiteral("07654321")})
         EXPECT_TRUE(pages[1].contains(text)) << text.toStdString() << " missing in:\n" << pages[1].toStdString();

@@ -111,9 +111,12 @@ TEST_F(DemoBillSubmissionTest, ThePrintedBillStatesTheFormsFiguresAndPayee)
         SCOPED_TRACE("bill type " + std::to_string(type));
         const standin::model::Bill bill = draft(type);
         ASSERT_GT(bill.bid, 0);
-        // A draft without payee data: the form and the printout both fill in the signed-in user's.
+        // The signed-in user's own draft without payee data: the form and the printout both fill in
+        // his.
         server.context().model.write([&](standin::model::ModelData& data) {
             standin::model::Bill* stored = data.bills.find(bill.bid);
+            stored->uid = 1005;
+            stored->userName = "赵磊";
             stored->payee.clear();
             stored->openingBank.clear();
             stored->accountNo.clear();

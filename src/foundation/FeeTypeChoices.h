@@ -1,0 +1,15 @@
+#pragma once
+// The fee types offered where a fee type is chosen for an invoice. Every company has the two
+// built-in fee types of travel bills, 异地交通费 (out-of-town transport, whose invoices carry the
+// trips) and 差旅补贴 (travel subsidy); a travel bill's invoices are offered both even when the
+// settings set's list lacks them.
+
+#include <QString>
+#include <vector>
+
+inline const QString kTripFeeType = QStringLiteral("异地交通费");
+inline const QString kSubsidyFeeType = QStringLiteral("差旅补贴");
+
+// The names of the settings set in their order, then for a travel bill each built-in fee type the
+// names lack.
+std::vector<QString> FeeTypeChoices(std::vector<QString> names, bool travelBill);

@@ -592,3 +592,31 @@ TEST_F(ExpenseWorkAreaTest, TheSelectedTimeNodeAndCompanyReadClearlyOnTheirSelec
             << "the company, " << where << "; unselected " << plainCompany;
     }
 }
+
+// Dragging the navigator's splitter narrow stops where 新建, 修改 and 删除 still read (their faces
+// at three quarters of their pictures or more), all three whole inside the navigator.
+TEST_F(ExpenseWorkAreaTest, TheNavigatorsButtonsKeepAReadableSizeWhereverTheSplitterIsDragged)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    auto* splitter = qobject_cast<QSplitter*>(nav()->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle* handle = splitter->handle(splitter->indexOf(nav()) + 1);
+    ASSERT_NE(handle, nullptr);
+    for (const int target : {nav()->width() / 2, 120, 10}) {
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip.x() - (nav()->width() - target), grip.y()),
+                         handle->mapToGlobal(QPointF(grip.x() - (nav()->width() - target), grip.y())), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QCoreApplication::processEvents();
+        for (CGdipButton* button : {nav()->NewButton(), nav()->ModifyButton(), nav()->DeleteButton()}) {
+            EXPECT_GE(button->width(), button->sizeHint().width() * 3 / 4)
+                << button->text().toStdString() << " at " << nav()->width() << " (dragged to " << target << ")";
+            EXPECT_LE(button->geometry().right(), nav()->width() - 1) << button->text().toStdString();
+        }
+    }
+    EXPECT_LT(nav()->width(), 1600 / 3) << "the splitter still moves";
+}

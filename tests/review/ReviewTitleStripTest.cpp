@@ -36,9 +36,10 @@ TEST(ReviewTitleStrip, FontsFollowTheStripsInnerHeight)
         EXPECT_EQ(CViewExpenseManageTitle::TitleFontCellHeight(c.inner), c.title) << c.inner;
         EXPECT_EQ(CViewExpenseManageTitle::CountFontCellHeight(c.inner), c.count) << c.inner;
     }
-    // On a screen 1080 pixels high the stamp is 129 pixels square, 32.4 pixels above the strip.
+    // On a screen 1080 pixels high the stamp would be 129 pixels square: inside the strip it is
+    // as high as the strip.
     const QRect stamp = CViewExpenseTitle::StampRect(QRect(300, 121, 800, 50), 1080);
-    EXPECT_EQ(stamp, QRect(820, static_cast<int>(121 - 32.4), 129, 129));
+    EXPECT_EQ(stamp, QRect(820, 121, 50, 50));
 }
 
 TEST(ReviewTitleStrip, ThePrintLabelIsDrawnAndClickableOnlyForABillUnderReview)

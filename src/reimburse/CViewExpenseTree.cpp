@@ -228,7 +228,10 @@ int CViewExpenseTree::MinimumButtonWidth() const
 QSize CViewExpenseTree::minimumSizeHint() const
 {
     // The three buttons share the right column (0.49 of the inner width) with two gaps of 5: the
-    // splitter stops where they would drop below their readable width.
+    // splitter stops where they would drop below their readable width. A navigator without them
+    // (the review page's) narrows freely.
+    if (m_btnNew->isHidden())
+        return QWidget::minimumSizeHint();
     const int inner = static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49));
     return {inner + 2 * 5, QWidget::minimumSizeHint().height()};
 }

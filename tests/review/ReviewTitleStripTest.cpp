@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace reimbtest;
 
 namespace {
@@ -99,7 +101,9 @@ TEST_F(ReviewWorkAreaTest, TheStampFloatsOverTheMainWindowByTheScreensHeight)
     const QPoint top = title->mapTo(title->window(), QPoint(0, 0));
     EXPECT_EQ(title->FloatingImage()->geometry(),
               CViewExpenseTitle::StampRect(QRect(top, title->size()), screenHeight));
-    EXPECT_EQ(title->FloatingImage()->width(), static_cast<int>(0.12 * screenHeight));
+    // 12 % of the screen's height where the strip is as high, else the strip's height.
+    EXPECT_EQ(title->FloatingImage()->width(), std::min(static_cast<int>(0.12 * screenHeight), title->height()));
+    EXPECT_TRUE(QRect(top, title->size()).contains(title->FloatingImage()->geometry()));
     EXPECT_TRUE(title->FloatingImage()->ImagePath().endsWith(QStringLiteral("ReimCheckWait.png")));
 }
 

@@ -22,6 +22,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Talvorium"));
     uikit::InstallFontSubstitutions();
+    uikit::InstallProgramFont();
     ProgramStyle::Install();
     uikit::InstallChineseQtTexts();
     uikit::InstallMessageBoxPresenter();

@@ -21,13 +21,16 @@
 #include "uikit/CheckResultPanel.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 
 namespace {
 
@@ -73,6 +76,21 @@ const QString kSeparator = QStringLiteral(
     "- - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - - -");
 const QString kGoodsHeader = QStringLiteral("=========== 明细列表 ============");
 const QString kGoodsRowEnd = QString(41, QLatin1Char('='));
+
+// The separator as long as a line of the box holds: cut to fewer dashes where the whole one would
+// wrap into a stray second line of dashes.
+QString SeparatorFitting(const QPlainTextEdit& box)
+{
+    const QFontMetricsF metrics(box.font());
+    // The box's own width less its frame and its (always shown) scroll bar: the viewport takes
+    // its size only once the box is shown.
+    const int viewport = box.contentsRect().width() - box.verticalScrollBar()->sizeHint().width();
+    const qreal room = viewport - 2 * box.document()->documentMargin() - 1;
+    QString separator = kSeparator;
+    while (separator.size() > 1 && metrics.horizontalAdvance(separator) > room)
+        separator.chop(2);
+    return separator;
+}
 
 // The texts keep the service's line breaks; a text edit wants bare line feeds.
 QString ForEditing(QString text)
@@ -260,6 +278,13 @@ void CCDlgBillManageModify::showEvent(QShowEvent* event)
     if (!m_initialised) OnInitDialog();
 }
 
+void CCDlgBillManageModify::resizeEvent(QResizeEvent* event)
+{
+    QDialog::resizeEvent(event);
+    // The window manager may give the dialog another size than its placement: the controls follow.
+    if (m_initialised) ApplyLayout();
+}
+
 void CCDlgBillManageModify::OnInitDialog()
 {
     if (m_initialised) return;
@@ -295,6 +320,7 @@ void CCDlgBillManageModify::ApplyLayout()
     m_staticRecheck->setGeometry(c.at(RecheckLine));
     m_staticBill->setGeometry(c.at(BillLine));
     m_editDetail->setGeometry(c.at(DetailEdit));
+    ShowFittedDetail();
     if (layout.billTextShown) m_editBill->setGeometry(c.at(BillEdit));
     m_editBill->setVisible(layout.billTextShown);
     StyleColouredLines();
@@ -378,7 +404,17 @@ void CCDlgBillManageModify::ShowCheckResults(std::vector<CheckInfo> checks)
 
 void CCDlgBillManageModify::ShowInvoiceDetail(InvoiceInfo invoice)
 {
-    m_editDetail->setPlainText(ForEditing(DetailText(invoice, theConfig.m_vecInvType)));
+    m_strDetail = ForEditing(DetailText(invoice, theConfig.m_vecInvType));
+    ShowFittedDetail();
+}
+
+void CCDlgBillManageModify::ShowFittedDetail()
+{
+    QString fitted = m_strDetail;
+    fitted.replace(kSeparator, SeparatorFitting(*m_editDetail));
+    // The box keeps its place in the text while its width leaves the separators as they are.
+    if (fitted != m_editDetail->toPlainText())
+        m_editDetail->setPlainText(fitted);
 }
 
 // ---- showing an invoice --------------------------------------------------------------------------

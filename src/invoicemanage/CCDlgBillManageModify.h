@@ -122,6 +122,7 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     struct BillAnswer {
@@ -147,6 +148,8 @@ private:
     void Page(int step);
     QString SelectedTabText() const;
     void StyleColouredLines();
+    // Shows the detail text with its dashed separators as long as one line of the box holds.
+    void ShowFittedDetail();
 
     AcceleratorKeyFilter* m_keys = nullptr;
     QTabWidget* m_tab = nullptr;
@@ -157,6 +160,7 @@ private:
     QGroupBox* m_groupCheck = nullptr;
     QLabel* m_staticReason = nullptr;
     QPlainTextEdit* m_editDetail = nullptr;
+    QString m_strDetail;  // the detail text with its separators whole
     QPlainTextEdit* m_editBill = nullptr;
     QLabel* m_staticRecheck = nullptr;
     QLabel* m_staticBill = nullptr;

@@ -33,6 +33,10 @@
 
 namespace {
 
+// Button faces without words, in the colours of 导出 and 打印 (green) and of 重新审核 (orange).
+constexpr unsigned kWordlessGreenFace = 498;
+constexpr unsigned kWordlessOrangeFace = 477;
+
 // The management list is view 2 of the column dictionary; these keys are never its columns.
 ColumnChooser::Options ManagementColumns()
 {
@@ -280,12 +284,19 @@ void CViewBillManage::resizeEvent(QResizeEvent* event)
 
 void CViewBillManage::LoadButtonImages()
 {
+    // 重新审核, 导出 and 打印 stand on faces without words and write their own captions: the
+    // faces with words (打印's drawn for the larger buttons of the bill form) put captions of
+    // three sizes in one row, blurred where the faces are scaled down. They write them at the
+    // size of the words on the paging buttons' faces in the same row (14 on 35), which is 13 on
+    // the 32-pixel faces.
     const std::pair<CGdipButton*, unsigned> pictures[] = {
-        {m_btnExport, 426}, {m_btnPrint, 425},    {m_btnQuery, 433},
-        {m_btnReset, 432},  {m_btnReverify, 431}, {m_btnDelete, 404},
+        {m_btnExport, kWordlessGreenFace}, {m_btnPrint, kWordlessGreenFace},     {m_btnQuery, 433},
+        {m_btnReset, 432},                 {m_btnReverify, kWordlessOrangeFace}, {m_btnDelete, 404},
     };
     for (const auto& [button, picture] : pictures)
         button->LoadNormalImage(picture, QStringLiteral("PNG"));
+    for (CGdipButton* button : {m_btnReverify, m_btnExport, m_btnPrint})
+        button->SetNeighbourWordsSize(13);
     Paging().LoadPictures();
 }
 

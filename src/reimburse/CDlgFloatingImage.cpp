@@ -2,6 +2,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 CDlgFloatingImage::CDlgFloatingImage(QWidget* host) : QWidget(host)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -16,36 +18,57 @@ void CDlgFloatingImage::SetImagePath(QString path)
     update();
 }
 
+QImage CDlgFloatingImage::InkOf(const QImage& picture)
+{
+    // Each pixel taken as ink laid over white: its whiteness is the paper showing through. The
+    // ink keeps its own colour at the share it covers, so anti-aliased edges fade out smoothly
+    // instead of turning into a ragged rim of light pixels at full strength.
+    QImage onWhite(picture.size(), QImage::Format_ARGB32);
+    onWhite.fill(Qt::white);
+    {
+        QPainter painter(&onWhite);
+        painter.drawImage(0, 0, picture);
+    }
+    QImage ink(picture.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < onWhite.height(); ++y) {
+        const auto* from = reinterpret_cast<const QRgb*>(onWhite.constScanLine(y));
+        auto* to = reinterpret_cast<QRgb*>(ink.scanLine(y));
+        for (int x = 0; x < onWhite.width(); ++x) {
+            const QRgb pixel = from[x];
+            const int cover = 255 - std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)});
+            if (cover == 0) {
+                to[x] = qRgba(0, 0, 0, 0);
+                continue;
+            }
+            const auto unblend = [cover](int channel) { return std::clamp((channel - (255 - cover)) * 255 / cover, 0, 255); };
+            to[x] = qRgba(unblend(qRed(pixel)), unblend(qGreen(pixel)), unblend(qBlue(pixel)), cover * kInkAlpha / 255);
+        }
+    }
+    return ink;
+}
+
 QImage CDlgFloatingImage::ComposeOverlay(const QString& path, QSize size)
 {
-    QImage overlay(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32);
+    QImage overlay(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
     overlay.fill(Qt::transparent);
     const QImage picture = path.isEmpty() ? QImage() : QImage(path);
     if (picture.isNull() || size.isEmpty())
         return overlay;
-
-    // The picture over white, stretched to the whole size.
-    overlay.fill(Qt::white);
-    {
-        QPainter painter(&overlay);
-        painter.setRenderHint(QPainter::SmoothPixmapTransform);
-        painter.drawImage(overlay.rect(), picture, picture.rect());
-    }
-    // White is the key colour; the rest keeps its colour at the constant opacity.
-    for (int y = 0; y < overlay.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(overlay.scanLine(y));
-        for (int x = 0; x < overlay.width(); ++x) {
-            const QRgb pixel = line[x];
-            const bool white = qRed(pixel) == 255 && qGreen(pixel) == 255 && qBlue(pixel) == 255;
-            line[x] = white ? qRgba(0, 0, 0, 0) : qRgba(qRed(pixel), qGreen(pixel), qBlue(pixel), kInkAlpha);
-        }
-    }
-    return overlay;
+    // The ink is found at the picture's own resolution and only then scaled, smoothly: the
+    // stamp stays sharp at every size it is shown at.
+    QPainter painter(&overlay);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(overlay.rect(), InkOf(picture), picture.rect());
+    painter.end();
+    return overlay.convertToFormat(QImage::Format_ARGB32);
 }
 
 void CDlgFloatingImage::paintEvent(QPaintEvent*)
 {
-    const QImage overlay = ComposeOverlay(m_strImagePath, size());
+    // Composed in device pixels, so a desktop scaled to 150 % or 200 % gets a sharp stamp too.
+    const qreal ratio = devicePixelRatioF();
+    QImage overlay = ComposeOverlay(m_strImagePath, (QSizeF(size()) * ratio).toSize());
+    overlay.setDevicePixelRatio(ratio);
     QPainter painter(this);
-    painter.drawImage(0, 0, overlay);
+    painter.drawImage(QPointF(0, 0), overlay);
 }

@@ -12,7 +12,7 @@ class CDlgFloatingImage : public QWidget
 {
     Q_OBJECT
 public:
-    // The opacity of every pixel that is not pure white.
+    // The opacity of full-strength ink.
     static constexpr int kInkAlpha = 150;
 
     // host: the window the stamp floats over. Hidden until the owner shows it.
@@ -22,11 +22,13 @@ public:
     void SetImagePath(QString path);
     const QString& ImagePath() const { return m_strImagePath; }
 
-    // What the stamp lays over its window at that size: the picture stretched to the size
-    // (aspect ignored) over white, white made fully transparent and every other pixel drawn at
-    // kInkAlpha. A picture with alpha is blended onto the white first; others are taken as
-    // they are. Fully transparent when the file cannot be read.
+    // What the stamp lays over its window at that size: the picture's ink stretched to the size
+    // (aspect ignored), smoothly. Fully transparent when the file cannot be read.
     static QImage ComposeOverlay(const QString& path, QSize size);
+    // The picture as ink over white paper: white fully transparent, full-strength ink of any
+    // colour at kInkAlpha, a pixel lightened toward white as that colour at the share of kInkAlpha
+    // it covers. A picture with alpha is laid on white first.
+    static QImage InkOf(const QImage& picture);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -20,6 +20,8 @@ CPageBillinputReimDetail::CPageBillinputReimDetail(QWidget* parent) : ReimbSheet
 {
     setFocusPolicy(Qt::ClickFocus);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    // The figures of the rows, a cell of 0.6 unit, are the table's smallest texts.
+    SetSmallestTextShare(0.6);
 }
 
 void CPageBillinputReimDetail::SetBill(ReimbBillInfo bill)
@@ -43,7 +45,7 @@ void CPageBillinputReimDetail::UpdateContentHeight()
     // Measured at the top of the table, so the range does not depend on where it is scrolled.
     MeasuringFaceCanvas measuring(m_fonts);
     const int signatureTop =
-        DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate, FaceRect::fromQRect(viewport()->rect()), 0);
+        DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate, FaceRect::fromQRect(QRect(QPoint(0, 0), SheetRect().size())), 0);
     const int clientHeight = viewport()->height();
     m_nContentHeight = static_cast<int>(0.2 * clientHeight + signatureTop + 80);
     m_nPageHeight = clientHeight;
@@ -63,7 +65,7 @@ void CPageBillinputReimDetail::paintEvent(QPaintEvent* event)
     painter.setClipRect(event->rect());
     QPainterFaceCanvas canvas(painter, m_fonts);
     VisibleAreaFaceCanvas visible(canvas, event->rect());
-    DrawDetailTable(visible, viewport()->rect());
+    DrawDetailTable(visible, SheetRect());
 }
 
 void CPageBillinputReimDetail::resizeEvent(QResizeEvent* event)

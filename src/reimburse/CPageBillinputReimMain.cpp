@@ -35,10 +35,13 @@ CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : ReimbSheetPage
     StopEnterAndEscapeAt(m_edit);
     StopEnterAndEscapeAt(m_focusParking);
 
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
-        RefreshEditCells();
-        viewport()->update();
-    });
+    for (QScrollBar* bar : {verticalScrollBar(), horizontalScrollBar()})
+        connect(bar, &QScrollBar::valueChanged, this, [this] {
+            RefreshEditCells();
+            viewport()->update();
+        });
+    // The content font, a cell of 0.7 unit, is the form's smallest.
+    SetSmallestTextShare(0.7);
 }
 
 CPageBillinputReimMain::~CPageBillinputReimMain() = default;
@@ -66,7 +69,7 @@ QString CPageBillinputReimMain::AmountToChMoney(double amount)
 
 void CPageBillinputReimMain::UpdateScrollRange()
 {
-    const int unit = viewport()->width() / 35;
+    const int unit = SheetRect().width() / 35;
     if (m_figures.Bill().reimbursementTypeCode == ReimbFormFigures::kGeneralReimbursementType) {
         const int rows = std::max(6, static_cast<int>(m_figures.FeeRows().size()));
         m_nContentHeight = static_cast<int>((rows + 15) * unit * 1.3);
@@ -99,7 +102,7 @@ ReimbFormLayout CPageBillinputReimMain::DrawForm(FaceCanvas& canvas, const QRect
 void CPageBillinputReimMain::RefreshEditCells()
 {
     MeasuringFaceCanvas measuring(m_fonts);
-    m_mapEditCells = DrawForm(measuring, viewport()->rect()).editCells;
+    m_mapEditCells = DrawForm(measuring, SheetRect()).editCells;
 }
 
 void CPageBillinputReimMain::paintEvent(QPaintEvent* event)
@@ -108,12 +111,12 @@ void CPageBillinputReimMain::paintEvent(QPaintEvent* event)
     painter.setClipRect(event->rect());
     StaticTextFaceCanvas canvas(painter, m_fonts, m_texts);
     VisibleAreaFaceCanvas visible(canvas, event->rect());
-    DrawForm(visible, viewport()->rect());
+    DrawForm(visible, SheetRect());
 }
 
 void CPageBillinputReimMain::resizeEvent(QResizeEvent* event)
 {
-    QAbstractScrollArea::resizeEvent(event);
+    ReimbSheetPage::resizeEvent(event);
     UpdateScrollRange();
     RefreshEditCells();
 }

@@ -57,9 +57,11 @@ void CViewExpenseTitle::LoadBackground(const QString& path)
 
 QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight)
 {
-    const int side = static_cast<int>(0.12 * screenHeight);
-    return QRect(static_cast<int>(strip.left() + 0.65 * strip.width()), static_cast<int>(strip.top() - 0.03 * screenHeight),
-                 side, side);
+    // A square of 12 % of the screen's height, but inside the strip: reaching above it, it was
+    // drawn across the toolbar's edge and below it over the tabs of the bill's pages.
+    const int side = std::min(static_cast<int>(0.12 * screenHeight), strip.height());
+    const int left = std::min(static_cast<int>(strip.left() + 0.65 * strip.width()), strip.left() + strip.width() - side);
+    return QRect(left, strip.top() + (strip.height() - side) / 2, side, side);
 }
 
 int CViewExpenseTitle::TitleFontHeight(int stripHeight)

@@ -46,8 +46,9 @@ public:
     // Replaces the background by the picture of that file (none when it cannot be read).
     void LoadBackground(const QString& path);
     // Where the stamp goes for a strip at that rectangle (in the stamp's window) on a screen of
-    // that height: a square of 12 % of the screen height from 65 % of the strip's width,
-    // reaching 3 % of the screen height above the strip.
+    // that height: a square of 12 % of the screen height, no taller than the strip, from 65 % of
+    // the strip's width (further left where it would reach past the strip's end), centred on
+    // the strip's height.
     static QRect StampRect(const QRect& strip, int screenHeight);
     // Cell height of the title font for a strip of that height: min(60, height - 20).
     static int TitleFontHeight(int stripHeight);

@@ -23,6 +23,7 @@
 #include <QTreeWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace {
@@ -187,7 +188,7 @@ void CViewExpenseTree::LayoutControls()
     // pictures (80 x 35) at their own size, or smaller in the same proportion where the three would
     // not fit the right column; the edits are tall enough for their cue texts.
     int bh = static_cast<int>(1.2 * m_nLineHeight);
-    int bw = static_cast<int>(m_nLineHeight * 80 * 1.2 / 35);
+    int bw = MinimumButtonWidth();
     const QSize picture = m_btnNew->sizeHint();
     if (!picture.isEmpty()) {
         const int room = (static_cast<int>(0.49 * W) - 2 * 5) / 3;
@@ -213,6 +214,27 @@ void CViewExpenseTree::LayoutControls()
     const int treeHeight = qMax(0, rc.bottom() + 1 - editTop - bh - 10);
     m_treeCompany->setGeometry(rc.left(), treeTop, leftWidth, treeHeight);
     m_treeBill->setGeometry(rightX, treeTop, static_cast<int>(0.49 * W), treeHeight);
+}
+
+int CViewExpenseTree::MinimumButtonWidth() const
+{
+    // The faces' words shrink with them: below three quarters of the picture (words of 14 pixels
+    // at 10) 新建, 修改 and 删除 no longer read.
+    const QSize picture = m_btnNew->sizeHint();
+    const int lineHeight = static_cast<int>(1.2 * fontMetrics().boundingRect(QStringLiteral("-N")).height());
+    const int byLine = static_cast<int>(lineHeight * 80 * 1.2 / 35);
+    return picture.isEmpty() ? byLine : qMax(byLine, picture.width() * 3 / 4);
+}
+
+QSize CViewExpenseTree::minimumSizeHint() const
+{
+    // The three buttons share the right column (0.49 of the inner width) with two gaps of 5: the
+    // splitter stops where they would drop below their readable width. A navigator without them
+    // (the review page's) narrows freely.
+    if (m_btnNew->isHidden())
+        return QWidget::minimumSizeHint();
+    const int inner = static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49));
+    return {inner + 2 * 5, QWidget::minimumSizeHint().height()};
 }
 
 void CViewExpenseTree::resizeEvent(QResizeEvent* event)

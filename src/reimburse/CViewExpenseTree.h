@@ -130,6 +130,8 @@ public:
     static constexpr int kExportInvoicesCommand = 32807;
 
     void LayoutControls();
+    // Narrow enough for a splitter, wide enough for 新建, 修改 and 删除 to read.
+    QSize minimumSizeHint() const override;
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;
@@ -235,6 +237,8 @@ protected:
     void CallService(const std::function<void()>& request);
 
 private:
+    // The narrowest the buttons get: their words still read.
+    int MinimumButtonWidth() const;
     // What a node of the bill tree stands for: its company, its month and its bill (0 for a
     // month); the nodes themselves are rebuilt with every load, so the panes remember this.
     struct NodeMeaning

@@ -2,7 +2,8 @@
 // What the two reimbursement sheet pages (the form and the detail table) share: a vertical
 // scroll bar stepping 10 pixels a line and a wheel notch, the command keys of the invoice
 // screens (Ctrl+Enter relayed to the host, the rest of the set swallowed; an editor keeps its
-// editing keys), and Enter and Escape, which close nothing.
+// editing keys), Enter and Escape, which close nothing, and a sheet never drawn so narrow that its
+// figures read smaller than the lists' texts (a narrower pane scrolls it sideways).
 
 #include <QAbstractScrollArea>
 
@@ -30,9 +31,23 @@ protected:
     // Enter and Escape pressed in the widget stop there.
     void StopEnterAndEscapeAt(QObject* widget);
 
+    // The sheet's smallest text is a cell of this share of its unit (a 35th of the width inside
+    // its 5 % margins): the sheet is drawn at least as wide as makes that cell a line of the
+    // invoice lists' font.
+    void SetSmallestTextShare(double share);
+    // Where the sheet is drawn: the viewport's height and its width, or the sheet's smallest
+    // readable width where the viewport is narrower, moved by the sideways scroll bar.
+    QRect SheetRect() const;
+    // The smallest width at which the sheet's texts read (0 without a share).
+    int ReadableSheetWidth() const;
+
     void wheelEvent(QWheelEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void UpdateSidewaysRange();
+
     AcceleratorKeyFilter* m_keys = nullptr;
+    double m_smallestTextShare = 0;
 };

@@ -6,6 +6,7 @@
 #include "platform/MessageBox.h"
 #include "review/CListViewEX.h"
 #include "review/CardGridLayout.h"
+#include "review/CardGridPainter.h"
 #include "review/ScanBillCard.h"
 #include "review/ScanPageMatching.h"
 #include "shell/RequestPoller.h"
@@ -20,6 +21,8 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QScreen>
+
+#include <algorithm>
 
 namespace {
 
@@ -144,7 +147,9 @@ void CDlgExpenseManageScanCheck::OnInitDialog()
     LayoutControls();
     m_labelBillName->setText(m_bill.billName);
 
-    const int itemHeight = int(0.8 * cx * 0.03);
+    // A row is 3 % of the dialog's width, but never so low that its seller and date read smaller
+    // than the dialog's own texts (on a 1366-pixel screen they were 8 grey pixels).
+    const int itemHeight = std::max(int(0.8 * cx * 0.03), CardGridPainter::ReadableItemHeight(font()));
     m_pBillPane->SetItemHeight(itemHeight);
     m_pPaperPane->SetItemHeight(itemHeight);
     m_pPaperPane->SetMode(CardGridLayout::kPaperPane);

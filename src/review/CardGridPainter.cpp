@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -29,6 +30,8 @@ const QColor kNoMatchOutline(255, 179, 179);
 const QColor kIconFill(94, 137, 241);
 
 constexpr double kTickAspect = 140.0 / 128.0;
+// The share of a row's height the line of its smallest texts takes.
+constexpr double kSmallTextShare = 0.3;
 
 // A row's edges, right and bottom exclusive, with its width and height.
 struct RowBox
@@ -104,12 +107,17 @@ void CardGridPainter::SetItemHeight(int itemHeight)
     m_itemHeight = itemHeight;
     m_fonts.fee = FontAt(u"黑体", itemHeight, 0.4);
     m_fonts.money = FontAt(u"黑体", itemHeight, 0.4);
-    m_fonts.invType = FontAt(u"黑体", itemHeight, 0.3);
-    m_fonts.other = FontAt(u"黑体", itemHeight, 0.3);
+    m_fonts.invType = FontAt(u"黑体", itemHeight, kSmallTextShare);
+    m_fonts.other = FontAt(u"黑体", itemHeight, kSmallTextShare);
     m_fonts.dragMoney = FontAt(u"Lobster", itemHeight, 0.5);
     m_fonts.dragInfo = FontAt(u"楷体", itemHeight, 0.35);
     m_fonts.noMatch = FontAt(u"黑体", itemHeight, 0.5);
     RescaleTick();
+}
+
+int CardGridPainter::ReadableItemHeight(const QFont& textFont)
+{
+    return static_cast<int>(std::ceil(QFontMetrics(textFont).height() / kSmallTextShare));
 }
 
 void CardGridPainter::SetTick(const QImage& tick)

@@ -33,6 +33,9 @@ public:
 
     // Fonts and the tick follow the row height.
     void SetItemHeight(int itemHeight);
+    // The lowest row height whose smallest texts (seller, type, date, check state) are drawn as
+    // tall as lines of the given font: below it they shrink to grey specks.
+    static int ReadableItemHeight(const QFont& textFont);
     // The tick drawn on matched cards (any size; drawn scaled, with its alpha).
     void SetTick(const QImage& tick);
 

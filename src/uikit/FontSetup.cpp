@@ -1,5 +1,6 @@
 #include "uikit/FontSetup.h"
 
+#include <QApplication>
 #include <QFont>
 #include <QStringList>
 
@@ -22,6 +23,21 @@ void InstallFontSubstitutions()
     QFont::insertSubstitutions(QStringLiteral("KaiTi"), {kai});
     // Debian's fonts-lobster names its face "Lobster Two".
     QFont::insertSubstitutions(QStringLiteral("Lobster"), {QStringLiteral("Lobster Two")});
+}
+
+QFont DialogFont(int pointSize)
+{
+    QFont font(QStringLiteral("宋体"), pointSize);
+    font.setHintingPreference(QFont::PreferFullHinting);
+    return font;
+}
+
+void InstallProgramFont()
+{
+    // Without a class name this also drops the fonts a platform theme gives menus, tips and
+    // title bars apart, so they follow the one font as well. The hinting stays the desktop's:
+    // laid on whole pixels everywhere, the bold captions of selected items lose their weight.
+    QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
 }
 
 }  // namespace uikit

@@ -1,5 +1,6 @@
 #include "uikit/MessageBoxPresenter.h"
 
+#include "uikit/FontSetup.h"
 #include "uikit/GuiThreadCall.h"
 
 #include <QAbstractButton>
@@ -32,12 +33,7 @@ void SetUpMessageBox(QMessageBox& box, const platform::MessageRequest& request)
 {
     box.setWindowTitle(request.caption.isEmpty() ? QStringLiteral("Talvorium") : request.caption);
     box.setText(request.text);
-    // The 宋体 of the program's dialogs, its strokes laid on whole pixels. The desktop's sans
-    // takes its Chinese from a face that has no hints: at the box's size the close upright
-    // strokes of a glyph such as 删 fall between pixel columns and it reads as a grey smear.
-    QFont font(QStringLiteral("宋体"), 9);
-    font.setHintingPreference(QFont::PreferFullHinting);
-    box.setFont(font);
+    box.setFont(DialogFont());
     switch (request.flags & platform::MsgIconMask) {
     case platform::MsgIconError: box.setIcon(QMessageBox::Critical); break;
     case platform::MsgIconQuestion: box.setIcon(QMessageBox::Question); break;

@@ -1,6 +1,7 @@
 #include "uikit/ReportListSizing.h"
 
 #include "uikit/CListCtrlCl.h"
+#include "uikit/CellFont.h"
 
 #include <algorithm>
 
@@ -9,6 +10,11 @@ namespace uikit {
 double ScaledListMeasure(double scale, int base)
 {
     return (scale - 1.0) * base * 0.8 + base;
+}
+
+QFont ScaledListFont(double scale)
+{
+    return MakeCellFont(static_cast<int>(ScaledListMeasure(scale, 14)), 0);
 }
 
 void ApplyScaledListSizes(CListCtrlCl& list, double scale)

@@ -1,6 +1,8 @@
 #pragma once
 // Sizing the report-list screens share.
 
+#include <QFont>
+
 #include <span>
 
 class CListCtrlCl;
@@ -11,6 +13,8 @@ namespace uikit {
 double ScaledListMeasure(double scale, int base);
 // Header height 26, header and cell font heights 14 and row height 24, each grown with the scale.
 void ApplyScaledListSizes(CListCtrlCl& list, double scale);
+// The font those lists write their cells in at that display scale.
+QFont ScaledListFont(double scale);
 // Readies an invoice list for a new set of columns: grid lines, check boxes, header drag and
 // full-row selection with one row selected at a time, the scaled sizes, and neither rows nor
 // columns left.

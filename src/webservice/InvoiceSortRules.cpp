@@ -17,6 +17,9 @@ void InvoiceSortRules::Clear()
 
 void InvoiceSortRules::SortByColumn(const QString& field)
 {
+    // The check-box and clip columns stand for no field: a click there leaves the order alone.
+    if (field.isEmpty())
+        return;
     const std::lock_guard lock(m_mutex);
     const auto held = m_rules.find(field);
     const int order = held != m_rules.end() && held->second == 0 ? 1 : 0;

@@ -15,7 +15,8 @@ public:
     void Set(const QString& field, int order);
     void Clear();
     // A click on the column of a field: one field sorts at a time, first descending (0), and each
-    // further click on the same field reverses its order.
+    // further click on the same field reverses its order. A column of no field (empty) keeps the
+    // rules as they are.
     void SortByColumn(const QString& field);
     // A copy to pass to GetReim.
     Rules Snapshot() const;

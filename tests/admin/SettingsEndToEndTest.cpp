@@ -10,7 +10,7 @@ using e2etest::ChildProcess;
 
 // Places on the 1920x1080 screen of the finance user's main window.
 const QPoint kCheckTab(225, 158);
-const QPoint kRepeatEntryBox(60, 283);
+const QPoint kRepeatEntryBox(62, 274);
 const QPoint kSaveButton(1746, 1017);
 
 // The switch "repeatEntry" of a settings set; -1 when the set or the switch is missing.
@@ -30,6 +30,7 @@ TEST_F(SettingsEndToEndTest, TheFinanceUserSwitchesACheckRuleOnTheSettingsPage)
     ASSERT_TRUE(openSettingsAsFinanceUser(program)) << "no main window";
     screenshot(QStringLiteral("settings-scanner.png"));
     ASSERT_TRUE(clickAndWaitForRedrawn(kCheckTab, kPageArea)) << "the check tab did not show";
+    screenshot(QStringLiteral("settings-check-tab.png"));
     ASSERT_TRUE(clickAndWaitForRedrawn(kRepeatEntryBox)) << "the box was not ticked off";
     clickAt(kSaveButton.x(), kSaveButton.y());
 

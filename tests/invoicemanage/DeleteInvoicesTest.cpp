@@ -12,6 +12,8 @@
 #include "shell/SmsCodeCountdown.h"
 #include "uikit/ModalDriver.h"
 
+#include "support/GlyphFace.h"
+
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -105,6 +107,18 @@ protected:
 
     UserInfo savedUser;
 };
+
+// The red warning draws its 删 from the face the message boxes draw it from, strokes on whole
+// pixels; the desktop's sans would take it from a fallback face that smears it.
+TEST(DeleteRightDialogLook, TheWarningDrawsItsChineseFromTheMessageBoxesFace)
+{
+    Dialog dialog(nullptr);
+    dialog.SetWarningText(kPlainWarning);
+    const auto* warning = static_cast<QLabel*>(dialog.control(Dialog::StaticWarning));
+    const testsupport::GlyphFace boxFace = testsupport::MessageBoxFaceOf(QStringLiteral("删"));
+    EXPECT_EQ(testsupport::FaceOfGlyph(warning->font(), QStringLiteral("删")), boxFace);
+    EXPECT_EQ(testsupport::FaceOfGlyph(dialog.control(Dialog::ButtonOk)->font(), QStringLiteral("确")), boxFace);
+}
 
 TEST_F(DeleteInvoicesTest, NothingChosenSendsNothing)
 {

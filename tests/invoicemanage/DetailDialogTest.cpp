@@ -25,6 +25,10 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTabWidget>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+#include <QFontMetricsF>
 
 #include <memory>
 
@@ -375,4 +379,41 @@ TEST_F(DetailDialog, TheDetailTextReadsAtTheHeightOfTheLabelsBesideIt)
     const int figuresHeight = InkHeight(boxShown, QRect(figuresStart, line.top(), ink.right() - figuresStart + 1, line.height()));
     EXPECT_GE(nameHeight, labelHeight) << "发票号码 beside 审核状态";
     EXPECT_GE(figuresHeight * 4, labelHeight * 3) << "figures " << figuresHeight << " px beside 审核状态's " << labelHeight << " px";
+}
+
+// The dashed separators of the detail text stay one line, whatever width the dialog gives the box:
+// the whole one wrapped into a stray second line of dashes on a 1366-pixel screen.
+TEST_F(DetailDialog, EverySeparatorOfTheDetailTextIsOneLineOfItsBox)
+{
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice = Invoice(1, "/img/a.jpg");
+    for (int field = 1; field <= 11; ++field) {
+        InvFieldInfo extra;
+        extra.CloudName = QStringLiteral("field%1").arg(field);
+        extra.FieldName = QStringLiteral("字段%1").arg(field);
+        extra.strValue = QString::number(field);
+        dialog.m_invoice.val.push_back(extra);
+    }
+    dialog.m_vecAllInvoices = {dialog.m_invoice};
+    dialog.m_vecNavInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    for (const int width : {1366 * 7 / 10, 1600 * 7 / 10, 1920 * 7 / 10, 600}) {
+        dialog.resize(width, dialog.height());
+        QCoreApplication::processEvents();
+        const QPlainTextEdit& box = dialog.DetailTextBox();
+        const qreal room = box.viewport()->width() - 2 * box.document()->documentMargin();
+        int separators = 0;
+        for (QTextBlock block = box.document()->begin(); block.isValid(); block = block.next()) {
+            if (!block.text().startsWith(QStringLiteral("- -")))
+                continue;
+            ++separators;
+            ASSERT_NE(block.layout(), nullptr);
+            EXPECT_EQ(block.layout()->lineCount(), 1) << "dialog " << width << " wide";
+            // Not cut shorter than it needs: it still spans most of the line.
+            EXPECT_GT(QFontMetricsF(box.font()).horizontalAdvance(block.text()), room * 0.8) << "dialog " << width << " wide";
+        }
+        EXPECT_EQ(separators, 2) << "dialog " << width << " wide";
+    }
 }

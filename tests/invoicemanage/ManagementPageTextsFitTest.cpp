@@ -10,6 +10,8 @@
 
 #include <QTest>
 
+#include <map>
+
 using namespace managetest;
 
 TEST_F(ManagementPageTest, EveryTextOfThePageFitsItsControl)
@@ -45,4 +47,39 @@ TEST_F(ManagementPageTest, ResetLooksLikeTheWorkingQueryButtonBesideIt)
     EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(testsupport::MeasureButtonCaption(*reset),
                                                           testsupport::MeasureButtonCaption(*query)))
         << "重置 beside 查询";
+}
+
+// The captions of the bottom row (重新审核, 导出, 打印 and the paging buttons) are written at one
+// height and as crisp as each other, on a laptop screen and a larger one: 打印's face carried
+// words 1.4 times as high as 导出's beside it, and every face's words were blurred once scaled.
+TEST_F(ManagementPageTest, TheBottomRowsCaptionsAreOfOneSize)
+{
+    for (const QSize size : {QSize(1366, 768), QSize(1600, 900)}) {
+        open(3, size);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+        QCoreApplication::processEvents();
+        std::map<QString, testsupport::ButtonCaptionLook> looks;
+        for (CGdipButton* button : page->findChildren<CGdipButton*>()) {
+            const QString caption = button->text();
+            static const QStringList kRow = {QStringLiteral("重新审核"), QStringLiteral("导   出"), QStringLiteral("打   印"),
+                                             QStringLiteral("首  页"),   QStringLiteral("上一页"),  QStringLiteral("下一页"),
+                                             QStringLiteral("尾 页")};
+            if (kRow.contains(caption) && button->isVisible())
+                looks[caption] = testsupport::MeasureButtonCaption(*button);
+        }
+        ASSERT_EQ(looks.size(), 7u) << size.width();
+        const testsupport::ButtonCaptionLook exportLook = looks.at(QStringLiteral("导   出"));
+        ASSERT_GT(exportLook.captionHeight, 0);
+        for (const auto& [caption, look] : looks) {
+            EXPECT_NEAR(look.captionHeight, exportLook.captionHeight, std::max(1, exportLook.captionHeight / 10))
+                << caption.toStdString() << " at " << size.width() << ": " << look << "; 导出: " << exportLook;
+        }
+        // The captions the buttons write stand out of their faces at least as clearly as the words
+        // the paging faces carry, scaled with them.
+        const int pagingContrast = looks.at(QStringLiteral("上一页")).captionContrast;
+        for (const char* written : {"重新审核", "导   出", "打   印"}) {
+            EXPECT_GE(looks.at(QString::fromUtf8(written)).captionContrast, pagingContrast)
+                << written << " at " << size.width() << ": " << looks.at(QString::fromUtf8(written));
+        }
+    }
 }

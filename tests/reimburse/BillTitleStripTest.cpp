@@ -10,6 +10,8 @@
 
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 using namespace reimbtest;
 
 namespace {
@@ -119,7 +121,7 @@ TEST(BillTitleStrip, ALongTitleEndsBeforeTheStamp)
     EXPECT_LE(std::abs((shortFirst + shortLast) / 2 - 500), 3) << "a short title stays centred";
 }
 
-TEST(FloatingStamp, WhiteGoesTransparentAndEveryOtherPixelIsDrawnAtTheInkOpacity)
+TEST(FloatingStamp, WhiteGoesTransparentAndInkIsDrawnAtTheInkOpacityByTheShareItCovers)
 {
     QTemporaryDir folder;
     // White, red, and a half-covered red edge pixel of an anti-aliased picture with alpha.
@@ -132,10 +134,12 @@ TEST(FloatingStamp, WhiteGoesTransparentAndEveryOtherPixelIsDrawnAtTheInkOpacity
     const QImage composed = CDlgFloatingImage::ComposeOverlay(alphaFile, QSize(3, 1));
     EXPECT_EQ(qAlpha(composed.pixel(0, 0)), 0);
     EXPECT_EQ(composed.pixel(1, 0), qRgba(255, 0, 0, CDlgFloatingImage::kInkAlpha));
+    // The edge is red ink covering half its pixel: red at half the ink's opacity, not a light
+    // pink at full opacity (a ragged rim once scaled).
     const QRgb edge = composed.pixel(2, 0);
-    EXPECT_EQ(qAlpha(edge), CDlgFloatingImage::kInkAlpha);  // kept
+    EXPECT_NEAR(qAlpha(edge), CDlgFloatingImage::kInkAlpha * 128 / 255, 1);
     EXPECT_EQ(qRed(edge), 255);
-    EXPECT_NEAR(qGreen(edge), 127, 2);  // lightened toward white
+    EXPECT_LE(qGreen(edge), 2);
     EXPECT_EQ(qGreen(edge), qBlue(edge));
 
     // A picture without alpha is taken as it is, stretched to any size without keeping its aspect.
@@ -172,7 +176,7 @@ TEST(FloatingStamp, EveryBillStateHasAShippedStampAndOtherStatesNone)
 
 TEST(FloatingStamp, FloatsOverTheStripInWindowCoordinatesAndFollowsIt)
 {
-    EXPECT_EQ(CViewExpenseTitle::StampRect(QRect(480, 135, 1440, 61), 1080), QRect(1416, 102, 129, 129));
+    EXPECT_EQ(CViewExpenseTitle::StampRect(QRect(480, 135, 1440, 61), 1080), QRect(1416, 135, 61, 61));
 
     QWidget window;
     window.resize(1600, 900);
@@ -272,3 +276,19 @@ TEST_F(ExpenseWorkAreaTest, TheStripPassesCtrlEnterAndCtrlPOnInTheBillLayoutOnly
 }
 
 }  // namespace
+
+// The stamp stays inside its strip, on every screen and strip: reaching above it, it was drawn
+// across the toolbar's bottom edge, below it over the tab of 报销明细表.
+TEST(FloatingStamp, TheStampStaysInsideItsStrip)
+{
+    for (const int screenHeight : {768, 1000, 1080, 2160}) {
+        for (const QRect strip : {QRect(480, 135, 1440, 61), QRect(300, 121, 800, 50), QRect(0, 0, 90, 40),
+                                  QRect(10, 20, 1000, 300)}) {
+            const QRect stamp = CViewExpenseTitle::StampRect(strip, screenHeight);
+            EXPECT_TRUE(strip.contains(stamp)) << screenHeight << " strip " << strip.width() << "x" << strip.height();
+            EXPECT_EQ(stamp.width(), stamp.height());
+            EXPECT_EQ(stamp.height(), std::min(static_cast<int>(0.12 * screenHeight), strip.height()));
+        }
+    }
+}
+

@@ -40,7 +40,10 @@ protected:
 
 TEST_F(PageTest, ScrollRangeFollowsTheFormHeight)
 {
+    // Wide enough to draw the form at the viewport's width (a narrower one scrolls it sideways).
+    page.resize(1100, 400);
     const int width = page.viewport()->width();
+    ASSERT_EQ(page.horizontalScrollBar()->maximum(), 0);
     const int unit = width / 35;
     ReimbBillInfo general = Bill(2);
     for (int i = 0; i < 9; ++i) {

@@ -195,7 +195,10 @@ TEST_F(DetailPageTest, TheScrollRangeComesFromTheLayoutNotFromPainting)
     ReimbBillInfo bill = Bill(2);
     for (int i = 0; i < 30; ++i)
         bill.invoices.push_back(Invoice(QStringLiteral("办公费"), QStringLiteral("1"), i + 1));
+    // Wide enough to draw the table at the viewport's width (a narrower one scrolls it sideways).
+    page.resize(1400, 400);
     page.SetBill(bill);
+    ASSERT_EQ(page.horizontalScrollBar()->maximum(), 0);
     const int height = page.viewport()->height();
     const int before = page.ContentHeight();
     RecordingFaceCanvas atTop;
@@ -212,8 +215,16 @@ TEST_F(DetailPageTest, TheScrollRangeComesFromTheLayoutNotFromPainting)
     EXPECT_EQ(page.ContentHeight(), before);
 
     // A narrower page has smaller rows: the range follows at once.
+    page.resize(1100, 400);
+    const int narrower = page.ContentHeight();
+    EXPECT_LT(narrower, before);
+    // Below the width at which its figures read, the rows stay at that width's size and the
+    // table scrolls sideways.
+    page.resize(500, 400);
+    const int readable = page.ContentHeight();
+    EXPECT_GT(page.horizontalScrollBar()->maximum(), 0);
     page.resize(350, 400);
-    EXPECT_LT(page.ContentHeight(), before);
+    EXPECT_EQ(page.ContentHeight(), readable);
 }
 
 TEST_F(DetailPageTest, WheelAndKeys)

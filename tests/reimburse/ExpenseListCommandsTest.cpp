@@ -11,6 +11,7 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "uikit/ModalDriver.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/CHeaderCtrlCl.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
 #include "support/SortArrowPixels.h"
@@ -74,6 +75,8 @@ QAction* Item(QMenu* menu, const QString& text)
         if (action->text() == text) return action;
     return nullptr;
 }
+
+const std::string kReimPath = "/agent/bill/invoice/getReim";
 
 class ExpenseListCommands : public ExpenseListTest
 {
@@ -173,12 +176,27 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
     view->SetTimer(CViewExpenseList::kReadTimer, 10);
     ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由1", "事由2", "事由3"}; }));
 
-    // Another column sorts alone; the check column has no key and flips the row checks too.
+    // Another column sorts alone.
     clickHeader("事由");
     EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"cause", 0}}));
-    QTest::mouseClick(list().horizontalHeader()->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      QPoint(list().horizontalHeader()->sectionSize(0) / 2, 5));
-    EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"", 0}}));
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
+
+    // The check column and the clip column stand for no field: a click there flips the row checks
+    // (the check column) and leaves the order, its arrow and the rows read again as they were.
+    const QHeaderView& header = *list().horizontalHeader();
+    for (const int noField : {0, 1}) {
+        QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                          QPoint(header.sectionViewportPosition(noField) + header.sectionSize(noField) / 2, 5));
+        EXPECT_EQ(theInvoiceSortRules.Snapshot(), (InvoiceSortRules::Rules{{"cause", 0}})) << "column " << noField;
+        EXPECT_EQ(list().GetHeaderCtrl()->SortArrowColumn(), column(QStringLiteral("事由"))) << "column " << noField;
+        view->SetTimer(CViewExpenseList::kReadTimer, 10);
+        // The tick's answer is shown once the reading stops (the list then asks for the binding).
+        ASSERT_TRUE(testsupport::WaitUntil([this, reads = server.requestsFor(kReimPath).size()] {
+            return server.requestsFor(kReimPath).size() > reads && !view->IsReading();
+        }));
+        EXPECT_EQ(causes(), (QStringList{"事由3", "事由2", "事由1"})) << "column " << noField;
+    }
     EXPECT_TRUE(list().GetCheck(0) && list().GetCheck(2));
 }
 

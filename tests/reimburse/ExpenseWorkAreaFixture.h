@@ -146,10 +146,10 @@ protected:
     }
 
     // Builds the work area as the switcher does at the first showing of the page.
-    void open()
+    void open(QSize size = QSize(1600, 900))
     {
-        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr);
-        area->resize(1600, 900);
+        area = std::make_unique<CDlgExpenseWorkArea>(QRect(QPoint(0, 0), size), nullptr);
+        area->resize(size);
         area->show();
         ASSERT_TRUE(area->OnCreate());
         waitForMonthLoads();

@@ -3,11 +3,13 @@
 
 #include "ExpenseWorkAreaFixture.h"
 
+#include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseList.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "reimburse/ReimbSheetPage.h"
 #include "reimburse/ReimbursePages.h"
 #include "shell/PageSwitcher.h"
 #include "uikit/CGdipButton.h"
@@ -15,10 +17,14 @@
 #include "uikit/WidgetPixels.h"
 #include "support/Waits.h"
 #include "support/CaptionContrast.h"
+#include "review/TextRecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTabWidget>
 #include <QSplitter>
 
 #include <functional>
@@ -705,5 +711,79 @@ TEST_F(ExpenseWorkAreaTest, TheSelectedTimeNodeAndCompanyReadClearlyOnTheirSelec
         EXPECT_GE(testsupport::CaptionContrast(months, month("2024-6")), 0.85 * plainMonth) << "the month, " << where << "; unselected " << plainMonth;
         EXPECT_GE(testsupport::CaptionContrast(companies, companies->currentItem()), 0.85 * plainCompany)
             << "the company, " << where << "; unselected " << plainCompany;
+    }
+}
+
+// Dragging the navigator's splitter narrow stops where 新建, 修改 and 删除 still read (their faces
+// at three quarters of their pictures or more), all three whole inside the navigator.
+TEST_F(ExpenseWorkAreaTest, TheNavigatorsButtonsKeepAReadableSizeWhereverTheSplitterIsDragged)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    auto* splitter = qobject_cast<QSplitter*>(nav()->parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    QSplitterHandle* handle = splitter->handle(splitter->indexOf(nav()) + 1);
+    ASSERT_NE(handle, nullptr);
+    for (const int target : {nav()->width() / 2, 120, 10}) {
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, QPointF(grip.x() - (nav()->width() - target), grip.y()),
+                         handle->mapToGlobal(QPointF(grip.x() - (nav()->width() - target), grip.y())), Qt::NoButton,
+                         Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QCoreApplication::processEvents();
+        for (CGdipButton* button : {nav()->NewButton(), nav()->ModifyButton(), nav()->DeleteButton()}) {
+            EXPECT_GE(button->width(), button->sizeHint().width() * 3 / 4)
+                << button->text().toStdString() << " at " << nav()->width() << " (dragged to " << target << ")";
+            EXPECT_LE(button->geometry().right(), nav()->width() - 1) << button->text().toStdString();
+        }
+    }
+    EXPECT_LT(nav()->width(), 1600 / 3) << "the splitter still moves";
+}
+
+// The figures of the form and of 报销明细表 are drawn at least as tall as the lines of the bill's
+// invoice list beside them, on a 1366 x 768 laptop, on 1600 x 1000 and on that screen at 150 % and
+// 200 % (where Qt gives the page two thirds and half of its pixels): drawn at the pane's width
+// alone they were 4 to 5 pixels high, and 1263.17 read as 1260.37.
+TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastAsTallAsTheInvoiceList)
+{
+    setBills("2024-6", kJuneBills);
+    for (const QSize screen : {QSize(1366, 768), QSize(1600, 1000), QSize(1067, 667), QSize(800, 500)}) {
+        SCOPED_TRACE(std::to_string(screen.width()) + "x" + std::to_string(screen.height()));
+        open(screen);
+        Click(nav()->m_treeBill, month("2024-6")->child(0));
+        ASSERT_NE(area->FormView(), nullptr);
+        const auto* list = area->InvoiceList()->findChild<CListCtrlCl*>();
+        ASSERT_NE(list, nullptr);
+        // The list writes its cells in its viewport's font.
+        const int listLine = QFontMetrics(list->viewport()->font()).height();
+        for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(area->FormView()->MainPage()),
+                                     static_cast<ReimbSheetPage*>(area->FormView()->DetailPage())}) {
+            area->FormView()->Tabs()->setCurrentWidget(page);
+            QCoreApplication::processEvents();
+            // A pane narrower than the readable sheet scrolls it sideways: every part is looked at.
+            int figures = 0;
+            QScrollBar* sideways = page->horizontalScrollBar();
+            for (int at = 0;; at = std::min(at + std::max(1, sideways->pageStep()), sideways->maximum())) {
+                sideways->setValue(at);
+                cardtest::TextRecorder recorder(page->viewport()->size());
+                page->viewport()->render(&recorder);
+                const cardtest::PaintedTexts painted = recorder.Painted();
+                for (const cardtest::DrawnText& drawn : painted.Texts()) {
+                    if (!drawn.text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+                        continue;
+                    ++figures;
+                    EXPECT_GE(QFontMetrics(drawn.font).height(), listLine)
+                        << drawn.text.toStdString() << " on a " << page->viewport()->width() << " px "
+                        << page->metaObject()->className();
+                }
+                if (at >= sideways->maximum())
+                    break;
+            }
+            EXPECT_GT(figures, 0) << page->metaObject()->className() << " " << page->viewport()->width() << "x"
+                                  << page->viewport()->height();
+        }
+        area.reset();
     }
 }

@@ -13,9 +13,10 @@ using namespace e2etest;
 // The two tabs of the bill form view.
 const QPoint kFormTab(1290, 212);
 const QPoint kDetailTab(1354, 212);
-// The cell 出差事由 of the travel form, and a blank place of the form below it.
-const QPoint kTravelReasonCell(1517, 299);
-const QPoint kFormBlank(1582, 680);
+// The cell 出差事由 of the travel form, drawn at its readable width, and a blank place of the
+// form beside its title.
+const QPoint kTravelReasonCell(1517, 312);
+const QPoint kFormBlank(1300, 262);
 // The bill form view below its tabs.
 const QRect kFormArea(1260, 225, 660, 855);
 

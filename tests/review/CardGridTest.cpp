@@ -2,6 +2,7 @@
 #include "review/CardDragImage.h"
 
 #include "TextRecorder.h"
+#include "support/GlyphFace.h"
 #include "support/Waits.h"
 
 #include <QApplication>
@@ -403,11 +404,13 @@ TEST_F(CardGridTest, ContextMenuDeletesScans)
         bool shown = false;
         bool enabled = !c.deleteEnabled;
         QStringList captions;
+        testsupport::GlyphFace menuFace;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
             shown = true;
+            menuFace = testsupport::FaceOfGlyph(menu->font(), QStringLiteral("删"));
             for (QAction* action : menu->actions())
                 captions << action->text();
             enabled = menu->actions().at(0)->isEnabled();
@@ -421,6 +424,8 @@ TEST_F(CardGridTest, ContextMenuDeletesScans)
         Press(RowPoint(c.row), Qt::RightButton);
         ASSERT_TRUE(shown) << "row " << c.row;
         EXPECT_EQ(captions, (QStringList{QStringLiteral("删除"), QStringLiteral("全部删除")}));
+        // 删 from the message boxes' face, not smeared by a fallback one.
+        EXPECT_EQ(menuFace, testsupport::MessageBoxFaceOf(QStringLiteral("删")));
         EXPECT_EQ(enabled, c.deleteEnabled) << "row " << c.row;
         if (c.code == 0) {
             EXPECT_TRUE(m_notes.empty());

@@ -25,11 +25,12 @@ ReimbBillInfo Bill(int state, int invoiceState)
     return bill;
 }
 
-// The colour of the face's fill, left of its words.
+// The colour of the face's fill, left of its glyph and words, at mid-height (clear of the rounded
+// corners, which a small face draws over the parent).
 QColor FaceColour(CGdipButton* button)
 {
     const QImage shot = button->grab().toImage();
-    return shot.pixelColor(shot.width() / 12, shot.height() * 3 / 4);
+    return shot.pixelColor(shot.width() / 16, shot.height() / 2);
 }
 
 int Grey(const QColor& c)

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 
+#include <algorithm>
+
 using namespace reimbtest;
 
 namespace {
@@ -36,9 +38,10 @@ TEST(ReviewTitleStrip, FontsFollowTheStripsInnerHeight)
         EXPECT_EQ(CViewExpenseManageTitle::TitleFontCellHeight(c.inner), c.title) << c.inner;
         EXPECT_EQ(CViewExpenseManageTitle::CountFontCellHeight(c.inner), c.count) << c.inner;
     }
-    // On a screen 1080 pixels high the stamp is 129 pixels square, 32.4 pixels above the strip.
+    // On a screen 1080 pixels high the stamp would be 129 pixels square: inside the strip it is
+    // as high as the strip.
     const QRect stamp = CViewExpenseTitle::StampRect(QRect(300, 121, 800, 50), 1080);
-    EXPECT_EQ(stamp, QRect(820, static_cast<int>(121 - 32.4), 129, 129));
+    EXPECT_EQ(stamp, QRect(820, 121, 50, 50));
 }
 
 TEST(ReviewTitleStrip, ThePrintLabelIsDrawnAndClickableOnlyForABillUnderReview)
@@ -98,7 +101,9 @@ TEST_F(ReviewWorkAreaTest, TheStampFloatsOverTheMainWindowByTheScreensHeight)
     const QPoint top = title->mapTo(title->window(), QPoint(0, 0));
     EXPECT_EQ(title->FloatingImage()->geometry(),
               CViewExpenseTitle::StampRect(QRect(top, title->size()), screenHeight));
-    EXPECT_EQ(title->FloatingImage()->width(), static_cast<int>(0.12 * screenHeight));
+    // 12 % of the screen's height where the strip is as high, else the strip's height.
+    EXPECT_EQ(title->FloatingImage()->width(), std::min(static_cast<int>(0.12 * screenHeight), title->height()));
+    EXPECT_TRUE(QRect(top, title->size()).contains(title->FloatingImage()->geometry()));
     EXPECT_TRUE(title->FloatingImage()->ImagePath().endsWith(QStringLiteral("ReimCheckWait.png")));
 }
 

@@ -2,6 +2,7 @@
 // the linked panes and their images, pairing by hand, deleting scans, and the decision.
 
 #include "ScanCompareFixture.h"
+#include "TextRecorder.h"
 
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
@@ -108,6 +109,31 @@ TEST_F(ScanCompareDialog, OpeningShowsTheBillsCardsItsPagesAndTheCountsOfTheBill
     EXPECT_EQ(dlg.m_vecUnmatchedIds, std::vector<int>{train});
     EXPECT_EQ(dlg.BatchNumbers(), std::vector<QString>{QStringLiteral("17")});
     EXPECT_EQ(timerStarts(), (std::vector<std::pair<int, int>>{{1, 1000}}));
+}
+
+// Every text of a card (fee type, amount, seller or type, date) is drawn at least as tall as the
+// dialog's own texts: at 3 % of a 1366-pixel screen's dialog the seller and date were 8 grey pixels.
+TEST_F(ScanCompareDialog, TheCardsTextsReadAtLeastAsTallAsTheDialogsOwn)
+{
+    const int vat = addInvoice(kVat);
+    server.context().model.write([&](ModelData& data) {
+        data.invoices.find(vat)->salesName = "南京嘉木餐饮管理有限公司";
+        data.invoices.find(vat)->billingDate = "2026-10-16";
+        return 0;
+    });
+    CDlgExpenseManageScanCheck& dlg = open();
+    QWidget* viewport = dlg.BillPane()->viewport();
+    cardtest::TextRecorder recorder(viewport->size());
+    viewport->render(&recorder);
+    const cardtest::PaintedTexts painted = recorder.Painted();
+    // The seller (whole or cut short with "…") and the date are the card's smallest texts.
+    ASSERT_TRUE(std::any_of(painted.Texts().begin(), painted.Texts().end(),
+                            [](const cardtest::DrawnText& drawn) { return drawn.text.startsWith(QStringLiteral("南京")); }));
+    ASSERT_TRUE(painted.Has(QStringLiteral("2026-10-16")));
+    const int dialogLine = QFontMetrics(dlg.font()).height();
+    for (const cardtest::DrawnText& drawn : painted.Texts())
+        EXPECT_GE(QFontMetrics(drawn.font).height(), dialogLine - 1)
+            << drawn.text.toStdString() << " beside the dialog's " << dialogLine << " px lines";
 }
 
 TEST_F(ScanCompareDialog, ABillOfAttachmentsOnlyCountsNothingAndOffersConsistent)

@@ -123,6 +123,13 @@ protected:
                 invoice.invoiceTexts[InvoiceText::invoiceCode] = QString::fromStdString(stored->invoiceCode);
                 invoice.invoiceTexts[InvoiceText::invoiceNumber] = QString::fromStdString(stored->invoiceNumber);
                 invoice.invoiceTexts[InvoiceText::amountTax] = QString::fromStdString(stored->amountTax);
+                invoice.invoiceTexts[InvoiceText::billingDate] = QString::fromStdString(stored->billingDate);
+                if (!stored->salesName.empty()) {
+                    InvFieldInfo seller;
+                    seller.CloudName = QStringLiteral("salesName");
+                    seller.strValue = QString::fromStdString(stored->salesName);
+                    invoice.val.push_back(seller);
+                }
                 invoice.costType = QString::fromStdString(stored->costType);
                 invoice.imgPath = QString::fromStdString(stored->imgPath);
                 bill.invoices.push_back(invoice);

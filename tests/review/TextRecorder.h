@@ -3,6 +3,7 @@
 // card grid tests read back what a painting showed.
 
 #include <QColor>
+#include <QFont>
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPointF>
@@ -20,6 +21,7 @@ struct DrawnText
     QString text;
     QPointF position;
     QColor colour;
+    QFont font;
 };
 
 class TextRecordingEngine : public QPaintEngine
@@ -40,7 +42,7 @@ public:
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override
     {
-        texts.push_back({item.text(), m_transform.map(p), m_colour});
+        texts.push_back({item.text(), m_transform.map(p), m_colour, item.font()});
     }
     Type type() const override { return QPaintEngine::User; }
 

@@ -12,6 +12,7 @@ int main(int argc, char** argv)
     testsupport::PrepareIsolatedEnvironment();
     QApplication app(argc, argv);
     uikit::InstallFontSubstitutions();
+    uikit::InstallProgramFont();
     ProgramStyle::Install();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

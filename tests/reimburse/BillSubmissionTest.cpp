@@ -216,7 +216,7 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
     others.openingBank.clear();
     others.accountNo.clear();
     others.payee.clear();
-    form->SetBill(others, form->AllInvoices(), true);
+    form->SetBill(others, form->Bill().invoices, true);
     form->OnBnClickedSubmit();
     ASSERT_EQ(boxes.count(), 3);
     EXPECT_EQ(boxes.texts().back(),

@@ -23,7 +23,7 @@
 #include "export/ExportExcelByRules.h"
 #include "export/ExportJob.h"
 #include "export/ExportWorkbook.h"
-#include "platform/DecimalText.h"
+#include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
 #include "uikit/CDlgProgress.h"
 #include "uikit/FailureReporter.h"
@@ -91,7 +91,7 @@ InvFieldInfo Column(const QString& key, const QString& caption)
 // An amount as the list shows it: the service's two-decimal figure, as its shortest text.
 QString MoneyText(long long cents)
 {
-    return platform::ShortestDecimalText(double(cents) / 100.0);
+    return platform::ShortestFixedNotationText(double(cents) / 100.0);
 }
 
 ExportJob MakeJob(bool byGoods)
@@ -413,9 +413,9 @@ void CompareAmounts(const platform::SpreadsheetSheet& sheet, const ExportJob& jo
             if (cell.kind != platform::CellKind::Number)
                 continue;
             ++g_amountsCompared;
-            if (!shown.count(platform::ShortestDecimalText(cell.number))) {
+            if (!shown.count(platform::ShortestFixedNotationText(cell.number))) {
                 if (++g_amountsDiffering <= 5)
-                    std::printf("amount read back as %s is no amount of the list\n", qPrintable(platform::ShortestDecimalText(cell.number)));
+                    std::printf("amount read back as %s is no amount of the list\n", qPrintable(platform::ShortestFixedNotationText(cell.number)));
             }
         }
     }

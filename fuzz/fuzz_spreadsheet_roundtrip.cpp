@@ -80,6 +80,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 __builtin_trap();
             if (holds)
                 held.push_back(cell);
+            else
+                writer.takeRefusal();  // left out on purpose: the rest is saved
         }
         const QString path = folder + (format == platform::SpreadsheetFormat::Xls ? "/r.xls" : "/r.xlsx");
         QString error;

@@ -15,7 +15,11 @@ ChangeUndo::~ChangeUndo()
 
 void ChangeUndo::undo()
 {
-    m_context.model.write([this](model::ModelData& data) { data = m_before; });
+    m_context.model.write([this](model::ModelData& data) {
+        model::Sessions now = std::move(data.sessions);
+        data = m_before;
+        data.sessions = std::move(now);
+    });
     m_context.files.undo();
 }
 

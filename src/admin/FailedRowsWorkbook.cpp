@@ -23,7 +23,7 @@ bool Write(const QString& path, const QString& description, const QStringList& t
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow)
         written = writer.writeTextRow(sheetRow, *row);
     QString reason;
-    const bool saved = SaveSpreadsheetFile(writer, written, path, reason);
+    const bool saved = SaveSpreadsheetFile(writer, path, reason);
     if (!saved && error)
         *error = reason;
     return saved;

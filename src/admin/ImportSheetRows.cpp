@@ -50,7 +50,7 @@ QString ImportCellText(const platform::SpreadsheetCell& cell)
             return QString::number(static_cast<qint64>(cell.number));
         if (!cell.text.isEmpty())
             return cell.text;
-        return platform::ShortestNumberText(cell.number);
+        return platform::ShortestGeneralNotationText(cell.number);
     }
     default:
         return QString();

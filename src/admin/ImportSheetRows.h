@@ -18,6 +18,6 @@ std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int
 
 // The value an import takes from a cell: text as it stands; a number (a date's serial number
 // too) as its integer digits while it lies below 1e15 in magnitude, beyond that as the literal
-// the file stored or, without one, platform::ShortestNumberText of the double (its digits with
+// the file stored or, without one, platform::ShortestGeneralNotationText of the double (its digits with
 // an exponent), so no digit is ever invented; booleans, errors and empty cells as an empty text.
 QString ImportCellText(const platform::SpreadsheetCell& cell);

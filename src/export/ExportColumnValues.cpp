@@ -3,6 +3,7 @@
 #include "export/ExportWorkbook.h"
 #include "export/GoodsLineTexts.h"
 #include "export/InvoiceFieldTable.h"
+#include "foundation/BillStates.h"
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr int kApprovedBillState = 4;  // 审核通过
 
 bool IsTicketType(int typeCode)
 {
@@ -274,7 +274,7 @@ QString ExportColumnValues::NavigatorValue(InvoiceColumnKey::Source source) cons
         return m_orgName;
     if (!m_bill)
         return {};
-    const bool approved = m_bill->reimbursementStateCode == kApprovedBillState;
+    const bool approved = m_bill->reimbursementStateCode == billstate::kPassedState;
     switch (source) {
     // An approved bill's time of approval has no field the service fills: the record's spare
     // text after its creation time stands for it and stays empty.

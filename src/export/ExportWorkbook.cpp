@@ -130,13 +130,14 @@ void ExportWorkbook::WriteCells(int row, const Cell* cells, std::size_t count,
             // A number the sheet cannot hold so that it reads back (next to the largest double)
             // goes in as its text, which every reader takes as it stands.
             if (std::isfinite(cell.number) && !m_writer.holdsNumber(cell.number))
-                written = m_writer.writeText(row, cell.column, platform::ShortestNumberText(cell.number));
+                written = m_writer.writeText(row, cell.column, platform::ShortestGeneralNotationText(cell.number));
             else
                 written = m_writer.writeNumber(row, cell.column, cell.number, cell.type == CellType::Percent ? kPercentFormat : 0);
             break;
         }
+        // A cell left out is reported, and the rest of the workbook is kept.
         if (!written)
-            Report(itemName, QStringLiteral("%1未能写入: %2").arg(ColumnName(cell.column), m_writer.errorString()));
+            Report(itemName, QStringLiteral("%1未能写入: %2").arg(ColumnName(cell.column), m_writer.takeRefusal()));
     }
 }
 

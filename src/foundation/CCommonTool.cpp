@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QStandardPaths>
 
+#include <cerrno>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -130,16 +132,34 @@ QString CCommonTool::GetAppDataWorkPath() const
 
 QString CCommonTool::GetTempWorkPath() const
 {
-    const QString folder = PrivateTemporaryRoot() + QLatin1Char('/') + kWorkFolderName;
+    // Every running program works in a folder of its own, named by its process number: two
+    // programs side by side (a second start, a test or fuzz run beside another) neither take the
+    // same work file name nor remove each other's files.
+    const QString shared = PrivateTemporaryRoot() + QLatin1Char('/') + kWorkFolderName;
+    EnsurePrivateFolder(shared);
+    const QString folder = shared + QLatin1Char('/') + QString::number(::getpid());
+    // A folder left by an ended program whose number this one got is not this program's work.
+    static std::once_flag fresh;
+    std::call_once(fresh, [&folder] {
+        if (QFileInfo::exists(folder))
+            DeleteFolderTree(folder);
+    });
     EnsurePrivateFolder(folder);
     return folder + QLatin1Char('/');
 }
 
 void CCommonTool::DeleteTempWorkFolder() const
 {
-    const QString folder = GetTempWorkPath();
-    if (QFileInfo::exists(folder))
-        DeleteFolderTree(folder);
+    const QString own = GetTempWorkPath();
+    DeleteFolderTree(own);
+    // The folders of programs that ended without removing theirs go too; a running program's stay.
+    const QDir shared(QFileInfo(QDir::cleanPath(own)).absolutePath());
+    for (const QString& name : shared.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        bool number = false;
+        const pid_t process = pid_t(name.toLong(&number));
+        if (number && process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH)
+            DeleteFolderTree(shared.filePath(name));
+    }
 }
 
 bool CCommonTool::DeleteFolderTree(const QString& folder)

@@ -46,9 +46,11 @@ public:
     bool IsNetworkConnected() const;
     // "<user data folder>/DravikInvoice_AGENT", created 0700 when missing; no trailing separator.
     QString GetAppDataWorkPath() const;
-    // "<per-user private temporary folder>/DravikInvoice_AGENT/", created 0700 when missing;
-    // always ends with a separator.
+    // "<per-user private temporary folder>/DravikInvoice_AGENT/<process number>/": this running
+    // program's own, created 0700 when missing (and emptied when this program first asks, should
+    // an ended program of the same number have left it); always ends with a separator.
     QString GetTempWorkPath() const;
+    // Removes this program's work folder, and those that ended programs left behind.
     void DeleteTempWorkFolder() const;
     // Deletes everything below the folder, then the folder; true when the folder is gone.
     // Symbolic links are removed, never followed.

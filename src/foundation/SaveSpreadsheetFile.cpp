@@ -5,6 +5,10 @@
 
 bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, const QString& path, QString& error)
 {
+    if (const QString refused = writer.takeRefusal(); !refused.isEmpty()) {
+        error = refused;
+        return false;
+    }
     OutputFile file(path);
     if (!file.open()) {
         error = file.errorString();
@@ -20,13 +24,4 @@ bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, const QString& pat
         return false;
     }
     return true;
-}
-
-bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, bool cellsWritten, const QString& path, QString& error)
-{
-    if (!cellsWritten) {
-        error = writer.errorString();
-        return false;
-    }
-    return SaveSpreadsheetFile(writer, path, error);
 }

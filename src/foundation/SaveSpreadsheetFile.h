@@ -9,8 +9,6 @@ namespace platform {
 class SpreadsheetWriter;
 }
 
-// Writes the writer's workbook to path. False with error (the writer's or the file's reason).
+// Writes the writer's workbook to path. False with error: the reason of a call the writer refused
+// and no one took (a cell left out; nothing is written then), or the writer's or the file's.
 bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, const QString& path, QString& error);
-// The same once the cells were written: cellsWritten false (the writer refused a cell) writes
-// nothing and gives the writer's reason.
-bool SaveSpreadsheetFile(platform::SpreadsheetWriter& writer, bool cellsWritten, const QString& path, QString& error);

@@ -4,7 +4,7 @@
 #include "invoicecapture/ExcelImportLayout.h"
 #include "invoicecapture/InvoiceTextPatterns.h"
 #include "platform/Clock.h"
-#include "platform/DecimalText.h"
+#include "platform/ShortestNumberText.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "platform/SpreadsheetReader.h"
@@ -27,7 +27,7 @@ QString CellText(const platform::SpreadsheetCell& cell)
 {
     switch (cell.kind) {
     case platform::CellKind::Number:
-        return platform::ShortestDecimalText(cell.number);
+        return platform::ShortestFixedNotationText(cell.number);
     case platform::CellKind::Boolean:
         return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     default:

@@ -1,6 +1,7 @@
 #include "invoicecapture/CDlgEditAnnex.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
@@ -237,7 +238,7 @@ void CDlgEditAnnex::FillRow(const InvoiceInfo& record, bool insert, int row)
             text = record.cause;
         } else if (key == QStringLiteral("reimbursementState")) {
             text = record.reimbursementStateText;
-            if (record.reimbursementStateCode == 3) m_listAnnex->SetRowTextColor(row, QColor(255, 0, 0));
+            if (record.reimbursementStateCode == billstate::kRejectedState) m_listAnnex->SetRowTextColor(row, QColor(255, 0, 0));
         } else if (key == QStringLiteral("invoiceType")) {
             text = theCommonTool.GetInvoiceTypeName(record.invoiceTypeCode);
         } else if (key == QStringLiteral("amountTax")) {

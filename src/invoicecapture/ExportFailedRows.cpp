@@ -17,7 +17,7 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
                                               row->checkCode, row->errorInfo});
     }
     QString reason;
-    if (!SaveSpreadsheetFile(writer, written, path, reason)) {
+    if (!SaveSpreadsheetFile(writer, path, reason)) {
         platform::ShowMessage(QStringLiteral("导出文件写入失败: %1").arg(reason), platform::MsgIconError);
         return -1;
     }

@@ -48,6 +48,8 @@ int SpreadsheetWriter::maxColumn() const
 bool SpreadsheetWriter::fail(const QString& reason)
 {
     m_error = reason;
+    if (m_refusal.isEmpty())
+        m_refusal = reason;
     return false;
 }
 

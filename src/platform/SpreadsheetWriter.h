@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class QIODevice;
 
@@ -65,6 +66,10 @@ public:
     bool save(QIODevice& out);
 
     QString errorString() const { return m_error; }
+    // The reason of the first call refused since the last take, which forgets it; empty when
+    // none was. The workbook's saver writes nothing while a refusal is left: a caller that
+    // reports a refused cell and keeps the rest takes it.
+    QString takeRefusal() { return std::exchange(m_refusal, QString()); }
 
 private:
     bool fail(const QString& reason);
@@ -77,6 +82,7 @@ private:
     std::unique_ptr<WorkbookBackend> m_backend;
     QStringList m_sheetNames;
     QString m_error;
+    QString m_refusal;  // the first refused since the last take
 };
 
 }  // namespace platform

@@ -1,5 +1,6 @@
 #include "reimburse/CDlgReimbursePrint.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
@@ -197,7 +198,7 @@ void CDlgReimbursePrint::AddRow(const InvoiceInfo& record)
         m_list->SetItemText(row, column, printchoice::CellText(record, key, row));
         if (key == QStringLiteral("examineState") && record.examineStateCode == 1)
             m_list->SetItemTextColor(row, column, kRed);
-        if (key == QStringLiteral("reimbursementState") && record.reimbursementStateCode == 3)
+        if (key == QStringLiteral("reimbursementState") && record.reimbursementStateCode == billstate::kRejectedState)
             m_list->SetRowTextColor(row, kRed);
         ++column;
     }

@@ -1,5 +1,6 @@
 #include "reimburse/CViewExpenseReimbDetail.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
@@ -92,8 +93,9 @@ void CViewExpenseReimbDetail::BuildColumns()
 void CViewExpenseReimbDetail::FillStateCombo()
 {
     m_comboState->clear();
-    for (const char* text : {"全部", "未提交", "待审核", "被驳回", "审核通过"})
-        m_comboState->addItem(QString::fromUtf8(text));
+    m_comboState->addItem(QStringLiteral("全部"));
+    for (int state = billstate::kNotSubmittedState; state <= billstate::kPassedState; ++state)
+        m_comboState->addItem(billstate::StateName(state));
     m_comboState->setCurrentIndex(0);
 }
 

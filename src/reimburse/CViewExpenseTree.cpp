@@ -2,6 +2,7 @@
 #include "reimburse/CViewExpenseTree.h"
 
 #include "export/NavigatorInvoiceExport.h"
+#include "foundation/BillStates.h"
 #include "platform/Clock.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
@@ -133,9 +134,9 @@ void CViewExpenseTree::OnInitialUpdate()
 void CViewExpenseTree::FillStateFilter()
 {
     m_comboState->clear();
-    int state = 0;
-    for (const char* text : {"全部", "未提交", "待审核", "被驳回", "审核通过"})
-        m_comboState->addItem(QString::fromUtf8(text), state++);
+    m_comboState->addItem(QStringLiteral("全部"), 0);
+    for (int state = billstate::kNotSubmittedState; state <= billstate::kPassedState; ++state)
+        m_comboState->addItem(billstate::StateName(state), state);
     m_comboState->setCurrentIndex(0);
 }
 

@@ -10,6 +10,7 @@
 // differ (what the state filter offers, which bills mark a company and a month, what the
 // requests send, and which panes show a month or a bill).
 
+#include "foundation/BillStates.h"
 #include "foundation/CompanyInfo.h"
 #include "foundation/ReimbBillInfo.h"
 
@@ -61,8 +62,6 @@ public:
     static constexpr int kItemDataRole = Qt::UserRole;
     static constexpr int kImageRole = Qt::UserRole + 1;
     static constexpr int kSelectedImageRole = Qt::UserRole + 2;
-    // The month state that marks rejected bills.
-    static constexpr int kRejectedMonthState = 3;
 
     // workArea: the page the navigator fills; null for a navigator that fills panes of its own.
     explicit CViewExpenseTree(CDlgExpenseWorkArea* workArea, QWidget* parent = nullptr);
@@ -193,7 +192,7 @@ protected:
     // The value of the requests' field `review`.
     virtual QString ReviewField() const { return QString(); }
     // The month state whose months carry the mark.
-    virtual int MarkedMonthState() const { return kRejectedMonthState; }
+    virtual int MarkedMonthState() const { return billstate::kRejectedState; }
     // Per company, the bills that mark it (worker thread: reads nothing of the navigator).
     virtual void ReadCompanyMarks(std::map<int, int>& counts);
     // The month chosen after the months were read again; empty: the first.

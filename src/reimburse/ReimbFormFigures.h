@@ -7,6 +7,7 @@
 // being written) are derived here whenever the copy changes, so GetBill has them whether or not
 // a form was ever drawn.
 
+#include "foundation/BillStates.h"
 #include "foundation/CompanyInfo.h"
 #include "foundation/ReimbBillInfo.h"
 
@@ -18,7 +19,6 @@ class ReimbFormFigures
 public:
     static constexpr double kDefaultSubsidyPerDay = 50.0;
     static constexpr int kGeneralReimbursementType = 2;
-    static constexpr int kNotSubmittedState = 1;
 
     // Takes a copy of the bill, without its attachment records, and works out its figures. Asks
     // the service for the signed-in user's companies and, unless the bill is a general one, for
@@ -39,7 +39,7 @@ public:
     double SubsidyPerDay() const { return m_dSubsidyPerDay; }
 
     // The bill is still being written: its form cells may be edited.
-    bool IsEditable() const { return m_bill.reimbursementStateCode == kNotSubmittedState; }
+    bool IsEditable() const { return m_bill.reimbursementStateCode == billstate::kNotSubmittedState; }
     bool IsTravelForm() const { return m_bill.reimbursementTypeCode == kTravelReimbursementType; }
     // The remarks box lists the payee's bank data: the settings set's switch decides for a bill
     // still being written, the bill's own flag for any other.

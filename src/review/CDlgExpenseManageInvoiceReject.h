@@ -162,7 +162,7 @@ private:
     // The check results pane shows the list's bill again; a decision also marks it.
     void RefillCheckPane(bool invoiceDecided);
     // Writes the decision into the dialog's and the list's record, then moves the list on.
-    void Decide(int state, const char* stateText, const QString& reason);
+    void Decide(int state, const QString& reason);
     // Runs a command that opens modal dialogs, then gives the keyboard back to the control that
     // had it (通过 when that one is gone).
     void KeepKeyboardAcross(const std::function<void()>& command);

@@ -10,7 +10,7 @@
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/ReviewDialogTexts.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
@@ -78,11 +78,11 @@ void CDlgExpenseManageInvoiceReject::RefillCheckPane(bool invoiceDecided)
     if (invoiceDecided) pane->m_bInvoiceReviewed = true;
 }
 
-void CDlgExpenseManageInvoiceReject::Decide(int state, const char* stateText, const QString& reason)
+void CDlgExpenseManageInvoiceReject::Decide(int state, const QString& reason)
 {
     const auto mark = [&](InvoiceInfo& record) {
         record.reimbursementStateCode = state;
-        record.reimbursementStateText = QString::fromUtf8(stateText);
+        record.reimbursementStateText = billstate::StateName(state);
         record.rejectInfo = reason;
     };
     mark(m_invoice);
@@ -105,7 +105,7 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedReject()
         platform::ShowMessage(QStringLiteral("请输入驳回原因"), platform::MsgIconError);
         return;
     }
-    Decide(review::kRejectedState, "被驳回", reason);
+    Decide(billstate::kRejectedState, reason);
 }
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedPass()
@@ -115,7 +115,7 @@ void CDlgExpenseManageInvoiceReject::OnBnClickedPass()
             return;
         if (!ReleaseWarning()) return;
     }
-    Decide(review::kPassedState, "审核通过", QString());
+    Decide(billstate::kPassedState, QString());
 }
 
 void CDlgExpenseManageInvoiceReject::OnIgnoreWarning()

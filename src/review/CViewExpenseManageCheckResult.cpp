@@ -5,7 +5,7 @@
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageTree.h"
 #include "review/ReviewDecisionTexts.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 #include "reimburse/ReviewFeedbackText.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
@@ -136,7 +136,7 @@ void CViewExpenseManageCheckResult::SetButtonUsable(CGdipButton* button, bool us
 void CViewExpenseManageCheckResult::UpdateDecisionButtons()
 {
     const bool anyRejected = std::any_of(m_bill.invoices.begin(), m_bill.invoices.end(), [](const InvoiceInfo& record) {
-        return record.reimbursementStateCode == review::kRejectedState;
+        return record.reimbursementStateCode == billstate::kRejectedState;
     });
     const bool rejecting = anyRejected || !m_editReason->text().isEmpty();
     SetButtonUsable(m_btnPass, !rejecting);
@@ -203,7 +203,7 @@ void CViewExpenseManageCheckResult::OnPass()
     const QString name = theCurrentUser.name;
     QPointer<CViewExpenseManageCheckResult> alive(this);
     QString message;
-    if (m_bill.reimbursementStateCode == review::kPassedState) {
+    if (m_bill.reimbursementStateCode == billstate::kPassedState) {
         const int code = CallService([=](QString& msg) { return theWebClient.DeApprove(bid, uid, name, msg); }, message);
         if (!alive)
             return;
@@ -222,11 +222,11 @@ void CViewExpenseManageCheckResult::OnPass()
             ShowError(QStringLiteral("存在 疑似错票 状态的发票！"));
             return;
         }
-        if (record.reimbursementStateCode == review::kRejectedState) {
+        if (record.reimbursementStateCode == billstate::kRejectedState) {
             ShowError(QStringLiteral("存在被驳回发票！"));
             return;
         }
-        if (record.reimbursementStateCode == review::kWaitingState && !asked) {
+        if (record.reimbursementStateCode == billstate::kWaitingState && !asked) {
             if (platform::ShowMessage(QStringLiteral("存在待审核发票！"), platform::MsgOkCancel) != platform::AnswerOk)
                 return;
             asked = true;

@@ -11,7 +11,7 @@
 #include "review/CViewExpenseManageTree.h"
 #include "review/InvoiceReviewDialog.h"
 #include "review/ScanReviewRunner.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
@@ -120,7 +120,7 @@ bool CViewExpenseManageList::IsRecordRow(int row) const
 bool CViewExpenseManageList::SelectNextPending(int after)
 {
     for (int row = std::max(after + 1, 0); IsRecordRow(row); ++row) {
-        if (m_bill.invoices[static_cast<size_t>(row)].reimbursementStateCode != review::kWaitingState)
+        if (m_bill.invoices[static_cast<size_t>(row)].reimbursementStateCode != billstate::kWaitingState)
             continue;
         m_listInvoice->SetSelectedItem(row);
         m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
@@ -156,7 +156,7 @@ void CViewExpenseManageList::OnSelectionChanged(int row)
 
 void CViewExpenseManageList::ShowRowInDialog(int row)
 {
-    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == review::kPassedState) {
+    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == billstate::kPassedState) {
         HideReviewDialog();
         return;
     }
@@ -179,7 +179,7 @@ void CViewExpenseManageList::OnStartBrowseReview()
         m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
         m_bReviewDlgShown = shown;
     }
-    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == review::kPassedState) {
+    if (!m_pReviewDlg || !IsRecordRow(row) || m_bFilling || m_bill.reimbursementStateCode == billstate::kPassedState) {
         HideReviewDialog();
         return;
     }
@@ -201,18 +201,18 @@ void CViewExpenseManageList::OnStartScanReview()
     };
     for (size_t i = 0; i < m_bill.invoices.size(); ++i) {
         InvoiceInfo& record = m_bill.invoices[i];
-        const auto mark = [&record](int state, const char* text, const QString& reason) {
+        const auto mark = [&record](int state, const QString& reason) {
             record.reimbursementStateCode = state;
-            record.reimbursementStateText = QString::fromUtf8(text);
+            record.reimbursementStateText = billstate::StateName(state);
             record.rejectInfo = reason;
         };
         if (outcome.consistent) {
-            mark(review::kPassedState, "审核通过", QString());
+            mark(billstate::kPassedState, QString());
         } else {
             if (contains(outcome.unmatchedIds, record.invId))
-                mark(review::kRejectedState, "被驳回", QStringLiteral("未找到纸质发票"));
+                mark(billstate::kRejectedState, QStringLiteral("未找到纸质发票"));
             if (contains(outcome.matchedIds, record.invId))
-                mark(review::kPassedState, "审核通过", QString());
+                mark(billstate::kPassedState, QString());
         }
         FillRow(record, false, static_cast<int>(i));
         SelectNextPending(static_cast<int>(i));
@@ -220,7 +220,7 @@ void CViewExpenseManageList::OnStartScanReview()
     CDlgExpenseMgrWorkArea* area = CDlgExpenseMgrWorkArea::Of(this);
     if (area) {
         for (const InvoiceInfo& record : m_bill.invoices)
-            if (record.reimbursementStateCode != review::kWaitingState)
+            if (record.reimbursementStateCode != billstate::kWaitingState)
                 area->Decisions().Remember(m_bill.bid, record, true);
     }
     if (CViewExpenseManageCheckResult* check = area ? area->CheckResult() : nullptr) {
@@ -263,7 +263,7 @@ void CViewExpenseManageList::OnColumnClick(int column)
         title->SetBill(answer.all, bill);
     if (CViewExpenseManageCheckResult* check = area->CheckResult()) {
         check->SetBill(bill);
-        check->SetReadOnly(bill.reimbursementStateCode != review::kWaitingState);
+        check->SetReadOnly(bill.reimbursementStateCode != billstate::kWaitingState);
     }
     if (CViewExpenseManageDetailTable* detail = area->DetailTable())
         detail->SetBill(bill);

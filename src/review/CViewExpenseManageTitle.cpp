@@ -2,7 +2,7 @@
 
 #include "reimburse/BillPrintCommand.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 #include "review/CViewExpenseManageList.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
@@ -68,7 +68,7 @@ void CViewExpenseManageTitle::SetBill(std::vector<InvoiceInfo> invoices, ReimbBi
     m_vecAllInvoices = std::move(invoices);
     m_bill = std::move(bill);
     const bool hasBill = m_bill.bid >= 0;
-    const bool usable = m_bill.reimbursementStateCode != review::kPassedState;
+    const bool usable = m_bill.reimbursementStateCode != billstate::kPassedState;
     for (CGdipButton* button : {m_btnBrowse, m_btnScan}) {
         button->setVisible(hasBill);
         button->setEnabled(usable);

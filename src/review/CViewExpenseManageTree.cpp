@@ -43,8 +43,8 @@ void CViewExpenseManageTree::FillStateFilter()
 {
     m_comboState->clear();
     m_comboState->addItem(QStringLiteral("全部"), 0);
-    m_comboState->addItem(QStringLiteral("待审核"), review::kWaitingState);
-    m_comboState->addItem(QStringLiteral("审核通过"), review::kPassedState);
+    m_comboState->addItem(billstate::StateName(billstate::kWaitingState), billstate::kWaitingState);
+    m_comboState->addItem(billstate::StateName(billstate::kPassedState), billstate::kPassedState);
     m_comboState->setCurrentIndex(0);
 }
 
@@ -154,7 +154,7 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
         check->SetBill(bill);
         check->m_bInvoiceReviewed = decided.invoiceReview;
         check->m_bScanReviewed = decided.scanReview;
-        check->SetReadOnly(bill.reimbursementStateCode != review::kWaitingState);
+        check->SetReadOnly(bill.reimbursementStateCode != billstate::kWaitingState);
     }
     if (CViewExpenseManageDetailTable* detail = m_reviewArea->DetailTable())
         detail->SetBill(bill);
@@ -182,7 +182,7 @@ void CViewExpenseManageTree::OnNMRClickBillTree(const QPoint& point)
 
 void CViewExpenseManageTree::PopupReviewMenu(const ReimbBillInfo& bill, const QPoint& point)
 {
-    m_actWithdraw->setEnabled(bill.reimbursementStateCode == review::kPassedState);
+    m_actWithdraw->setEnabled(bill.reimbursementStateCode == billstate::kPassedState);
     m_actExport->setEnabled(true);
     m_menuReview->popup(m_treeBill->viewport()->mapToGlobal(point));
 }

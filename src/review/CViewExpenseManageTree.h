@@ -6,7 +6,7 @@
 // layout. A bill's menu "报销单审核" offers 反审 (on an approved bill) and 导出发票.
 
 #include "reimburse/CViewExpenseTree.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 
 class CDlgExpenseMgrWorkArea;
 class QAction;
@@ -52,7 +52,7 @@ public:
 protected:
     void FillStateFilter() override;
     QString ReviewField() const override;
-    int MarkedMonthState() const override { return review::kWaitingState; }
+    int MarkedMonthState() const override { return billstate::kWaitingState; }
     void ReadCompanyMarks(std::map<int, int>& counts) override;
     QString MonthToSelect() const override { return QString(); }
     int LoaderStateFilter() const override { return StateFilterCode(); }

@@ -1,5 +1,5 @@
 #include "review/InvoiceDecisionMemory.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 
 void InvoiceDecisionMemory::Remember(int bid, const InvoiceInfo& record, bool byScan)
 {
@@ -14,14 +14,14 @@ InvoiceDecisionMemory::ReviewsDone InvoiceDecisionMemory::Restore(int bid, int b
     const auto kept = m_bills.find(bid);
     if (kept == m_bills.end())
         return {};
-    if (billState != review::kWaitingState) {
+    if (billState != billstate::kWaitingState) {
         m_bills.erase(kept);
         return {};
     }
     for (std::vector<InvoiceInfo>* records : {&shown, &all}) {
         for (InvoiceInfo& record : *records) {
             const auto decision = kept->second.invoices.find(record.invId);
-            if (decision == kept->second.invoices.end() || record.reimbursementStateCode != review::kWaitingState)
+            if (decision == kept->second.invoices.end() || record.reimbursementStateCode != billstate::kWaitingState)
                 continue;
             record.reimbursementStateCode = decision->second.state;
             record.reimbursementStateText = decision->second.stateText;

@@ -1,5 +1,5 @@
 #include "review/ReviewDecisionTexts.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 
 #include "webservice/OrderedJsonWriter.h"
 
@@ -7,7 +7,7 @@ QString InvoiceDecisionsJson(const std::vector<InvoiceInfo>& records)
 {
     OrderedJsonObject decisions;
     for (const InvoiceInfo& record : records) {
-        if (record.reimbursementStateCode == review::kRejectedState || record.reimbursementStateCode == review::kPassedState)
+        if (record.reimbursementStateCode == billstate::kRejectedState || record.reimbursementStateCode == billstate::kPassedState)
             decisions.add(std::to_string(record.invId), record.rejectInfo);
     }
     return decisions.isEmpty() ? QString() : decisions.toQString();

@@ -1,6 +1,7 @@
 // Invoice lists: the invoices of a bill, the management list, purchase invoices and the user's bill.
 #include "webservice/CWebServiceClient.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/ProfileIni.h"
 #include "webservice/AnswerMembers.h"
@@ -81,8 +82,8 @@ InvoiceInfo ReadBillInvoice(const Json::Value& invoice)
     }
     ReadKeys(invoice, record, {"costType", "cause", "trueAmount"});
     if (!Reader::ReadKey(invoice, "reimbursementState", record)) {
-        record.reimbursementStateCode = 1;
-        record.reimbursementStateText = QStringLiteral("未提交");
+        record.reimbursementStateCode = billstate::kNotSubmittedState;
+        record.reimbursementStateText = billstate::StateName(billstate::kNotSubmittedState);
     }
     ReadKeys(invoice, record, {"rejectInfo", "rejectInfoOld", "inputTime", "origFileName", "annexid"});
     ReadAnnexType(invoice, record);

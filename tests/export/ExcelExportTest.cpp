@@ -4,7 +4,7 @@
 #include "export/ExportJob.h"
 
 #include "foundation/CGlobalConfig.h"
-#include "platform/DecimalText.h"
+#include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
 #include "standin/StandinServer.h"
 #include "support/ScopedResponders.h"
@@ -513,7 +513,7 @@ TEST(ExcelExport, AmountsReadBackAsTheListShowsThem)
         for (int i = 0; i < amounts.size(); ++i) {
             const SpreadsheetCell& cell = result.sheet.cell(i + 1, 0);
             // As the Excel import takes a cell: a number as its shortest text, a text as it is.
-            const QString imported = cell.kind == CellKind::Number ? platform::ShortestDecimalText(cell.number) : cell.text;
+            const QString imported = cell.kind == CellKind::Number ? platform::ShortestFixedNotationText(cell.number) : cell.text;
             if (i + 1 < amounts.size()) {
                 EXPECT_EQ(imported, amounts[i]) << name.toStdString();
                 if (isXlsx) {

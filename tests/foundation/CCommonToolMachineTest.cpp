@@ -9,10 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <thread>
 #include <vector>
@@ -98,12 +102,14 @@ TEST(CCommonToolMachine, WorkFoldersAndTheirSeparators)
     EXPECT_TRUE(appData.startsWith(testsupport::IsolatedRoot()));
 
     const QString temp = theCommonTool.GetTempWorkPath();
-    EXPECT_TRUE(temp.endsWith(QStringLiteral("/DravikInvoice_AGENT/")));
+    EXPECT_TRUE(temp.endsWith(QStringLiteral("/DravikInvoice_AGENT/%1/").arg(::getpid())));
     EXPECT_TRUE(QFileInfo(temp).isDir());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(temp).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(temp + "..").absoluteFilePath()).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(QFile::encodeName(QFileInfo(temp + "../..").absoluteFilePath()).constData(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0700u);
 
     WriteFile(temp + "scan.jpg", "x");
@@ -111,6 +117,44 @@ TEST(CCommonToolMachine, WorkFoldersAndTheirSeparators)
     EXPECT_FALSE(QFileInfo::exists(temp + "scan.jpg"));
     EXPECT_TRUE(theCommonTool.GetExePath().endsWith('/'));
     EXPECT_TRUE(QFileInfo(theCommonTool.GetExePath()).isDir());
+}
+
+constexpr char kWorkFolderChild[] = "TALVORIUM_WORK_FOLDER_CHILD";
+
+// Run only as the child of the test below: leaves a file in its work folder and ends.
+TEST(CCommonToolChild, LeavesAWorkFile)
+{
+    if (qEnvironmentVariableIsEmpty(kWorkFolderChild)) GTEST_SKIP() << "runs as a child of EachRunningProgramHasAWorkFolderOfItsOwn";
+    // The temporary folder of the test that started it, as two programs of one user share it.
+    qputenv("TMPDIR", qgetenv(kWorkFolderChild));
+    const QString temp = theCommonTool.GetTempWorkPath();
+    WriteFile(temp + "left.jpg", "child");
+    std::printf("work folder: %s\n", qPrintable(temp));
+}
+
+// Two programs side by side never share work files: a second one neither takes nor removes the
+// first one's, and the folder of an ended program goes with the next clean-up.
+TEST(CCommonToolMachine, EachRunningProgramHasAWorkFolderOfItsOwn)
+{
+    const QString own = theCommonTool.GetTempWorkPath();
+    WriteFile(own + "mine.jpg", "parent");
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kWorkFolderChild), qEnvironmentVariable("TMPDIR"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CCommonToolChild.LeavesAWorkFile")});
+    ASSERT_TRUE(child.waitForFinished(-1));
+    const QByteArray said = child.readAllStandardOutput();
+    const qsizetype start = said.indexOf("work folder: ");
+    ASSERT_GE(start, 0) << said.toStdString();
+    const QString theirs = QString::fromLocal8Bit(said.mid(start + 13, said.indexOf('\n', start) - start - 13));
+    EXPECT_NE(theirs, own);
+    EXPECT_EQ(ReadAll(own + "mine.jpg"), "parent");
+    EXPECT_EQ(ReadAll(theirs + "left.jpg"), "child");
+
+    theCommonTool.DeleteTempWorkFolder();
+    EXPECT_FALSE(QFileInfo::exists(theirs)) << "the folder of an ended program is removed";
+    EXPECT_FALSE(QFileInfo::exists(own + "mine.jpg"));
 }
 
 TEST(CCommonToolMachine, DeleteFolderTreeRemovesNestedFoldersButNotLinkTargets)

@@ -2,7 +2,7 @@
 // and on broken or hostile files.
 
 #include "platform/ExcelSerialDate.h"
-#include "platform/DecimalText.h"
+#include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "platform/XlsChildRead.h"
@@ -71,8 +71,8 @@ TEST(SpreadsheetReader, NumberCellNoDoubleHoldsSpoilsOnlyItself)
     ASSERT_TRUE(reader.load(Write(HandMadeXlsx::WithSheetData(rows), QStringLiteral("badnumber")))) << reader.errorString().toStdString();
     const auto& sheet = reader.sheet();
     EXPECT_EQ(sheet.cell(0, 0).number, 0.1 + 0.2);
-    EXPECT_EQ(platform::ShortestDecimalText(sheet.cell(0, 0).number), QStringLiteral("0.30000000000000004"));
-    EXPECT_EQ(platform::ShortestDecimalText(sheet.cell(0, 1).number), QStringLiteral("8896.69"));
+    EXPECT_EQ(platform::ShortestFixedNotationText(sheet.cell(0, 0).number), QStringLiteral("0.30000000000000004"));
+    EXPECT_EQ(platform::ShortestFixedNotationText(sheet.cell(0, 1).number), QStringLiteral("8896.69"));
     for (const auto& [row, column] : {std::pair{1, 0}, {2, 0}, {2, 1}}) {
         EXPECT_EQ(sheet.cell(row, column).kind, CellKind::Error) << row << "," << column;
         EXPECT_EQ(sheet.cell(row, column).text, QStringLiteral("#NUM!"));

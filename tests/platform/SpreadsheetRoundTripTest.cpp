@@ -1,7 +1,7 @@
 // Workbooks written by SpreadsheetWriter read back through SpreadsheetReader (and, for .xls,
 // through catdoc's xls2csv as a second reader).
 
-#include "platform/DecimalText.h"
+#include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetWriter.h"
 #include "support/TestEnvironment.h"
@@ -348,7 +348,7 @@ TEST(SpreadsheetWriter, XlsxNumbersReadBackAsTheSameValueAndTheirShortestText)
         EXPECT_EQ(stored.toDouble(), cases[i].value) << i << " stored as " << stored.toStdString();
         EXPECT_EQ(reader.sheet().cell(i + 1, 0).number, cases[i].value) << i;
         if (cases[i].shortest) {
-            EXPECT_EQ(platform::ShortestDecimalText(reader.sheet().cell(i + 1, 0).number), QString::fromLatin1(cases[i].shortest)) << i;
+            EXPECT_EQ(platform::ShortestFixedNotationText(reader.sheet().cell(i + 1, 0).number), QString::fromLatin1(cases[i].shortest)) << i;
         }
     }
     EXPECT_EQ(reader.sheet().cell(0, 1).text, u"0012"_s);

@@ -14,7 +14,7 @@
 #include "invoicemanage/ModalDialogAnswer.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
-#include "review/ReviewStates.h"
+#include "foundation/BillStates.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
@@ -47,7 +47,7 @@ using Dialog = CDlgExpenseManageInvoiceReject;
 
 namespace {
 
-InvoiceInfo Record(int invId, const char* imgPath, int state = review::kWaitingState)
+InvoiceInfo Record(int invId, const char* imgPath, int state = billstate::kWaitingState)
 {
     InvoiceInfo record;
     record.invId = invId;
@@ -131,7 +131,7 @@ protected:
         ReimbBillInfo bill;
         bill.bid = 7;
         bill.userName = QStringLiteral("赵磊");
-        bill.reimbursementStateCode = review::kWaitingState;
+        bill.reimbursementStateCode = billstate::kWaitingState;
         bill.invoices = std::move(rows);
         if (all.empty()) all = bill.invoices;
         list->SetBill(bill, all);
@@ -427,7 +427,7 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
 {
     InvoiceInfo earlier = Record(1, "/img/a.jpg");
     earlier.rejectInfoOld = QStringLiteral("上次的原因");
-    open({earlier, Record(2, "/img/b.jpg", review::kPassedState), Record(3, "/img/c.jpg"),
+    open({earlier, Record(2, "/img/b.jpg", billstate::kPassedState), Record(3, "/img/c.jpg"),
           Record(4, "/img/a.jpg")});
     EXPECT_EQ(text(Dialog::EarlierReasonEdit), QStringLiteral("上次的原因"));
     EXPECT_TRUE(enabled(Dialog::Pass));
@@ -439,12 +439,12 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     EXPECT_FALSE(enabled(Dialog::Pass));
     dialog->OnBnClickedReject();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入驳回原因")});
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kWaitingState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kWaitingState);
 
     reasonEdit()->setText(QStringLiteral("缺 发票"));
     dialog->OnBnClickedReject();
     const InvoiceInfo& rejected = list->Records()[0];
-    EXPECT_EQ(rejected.reimbursementStateCode, review::kRejectedState);
+    EXPECT_EQ(rejected.reimbursementStateCode, billstate::kRejectedState);
     EXPECT_EQ(rejected.reimbursementStateText, QStringLiteral("被驳回"));
     EXPECT_EQ(rejected.rejectInfo, QStringLiteral("缺发票"));
     EXPECT_EQ(list->List()->GetItemText(0, column("驳回原因")), QStringLiteral("缺发票"));
@@ -460,7 +460,7 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     QTest::keyClicks(reasonEdit(), QStringLiteral("abc"));
     EXPECT_FALSE(enabled(Dialog::Pass));
     Press(reasonEdit(), Qt::Key_Return);
-    EXPECT_EQ(list->Records()[2].reimbursementStateCode, review::kPassedState);
+    EXPECT_EQ(list->Records()[2].reimbursementStateCode, billstate::kPassedState);
     EXPECT_EQ(list->Records()[2].reimbursementStateText, QStringLiteral("审核通过"));
     EXPECT_TRUE(list->Records()[2].rejectInfo.isEmpty());
     ASSERT_EQ(dialog->CurrentInvoice().invId, 4);
@@ -480,7 +480,7 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     // Deciding the last waiting invoice hides the dialog.
     reasonEdit()->clear();
     dialog->OnBnClickedPass();
-    EXPECT_EQ(list->Records()[3].reimbursementStateCode, review::kPassedState);
+    EXPECT_EQ(list->Records()[3].reimbursementStateCode, billstate::kPassedState);
     EXPECT_FALSE(dialog->isVisible());
     EXPECT_FALSE(list->IsReviewDialogShown());
 }
@@ -495,16 +495,16 @@ TEST_F(InvoiceReviewDialogTest, PassingASuspectedInvoiceReleasesItsWarningFirst)
     dialog->OnBnClickedPass();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("该发票为疑似错票，是否通过！")});
     EXPECT_TRUE(server.requestsFor("/agent/bill/invoice/IgnoreWarning").empty());
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kWaitingState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kWaitingState);
 
     server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":-1,"msg":"拒绝"})"));
     dialog->OnBnClickedPass();
     EXPECT_EQ(boxes.texts().back(), QStringLiteral("拒绝"));
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kWaitingState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kWaitingState);
 
     server.setAnswer("/agent/bill/invoice/IgnoreWarning", ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"linkInfo":"{}"}})"));
     dialog->OnBnClickedPass();
-    EXPECT_EQ(list->Records()[0].reimbursementStateCode, review::kPassedState);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kPassedState);
     EXPECT_EQ(list->Records()[0].examineStateCode, 2);
     EXPECT_EQ(dialog->CurrentInvoice().invId, 2);
 }
@@ -672,7 +672,7 @@ TEST_F(InvoiceReviewDialogTest, ItsKeysStillActOnItAfterItsSaveAndPrintDialogsCl
 
     commands[0]();
     key(Qt::Key_Return);
-    EXPECT_EQ(list->Records()[3].reimbursementStateCode, review::kPassedState) << "Enter after 另存为";
+    EXPECT_EQ(list->Records()[3].reimbursementStateCode, billstate::kPassedState) << "Enter after 另存为";
     ASSERT_EQ(dialog->CurrentInvoice().invId, 5);
     waitForImage();
     commands[2]();

@@ -1,5 +1,5 @@
 // A change whose handler fails leaves the service as it was, with a data folder and without:
-// the model (sessions included) and the stored files. A handler that catches everything cannot
+// the model's business data and the stored files, while a sign-in made meanwhile stays. A handler that catches everything cannot
 // keep its request from running as the change it is.
 #include "DemoClient.h"
 #include "DemoTestSetup.h"
@@ -80,8 +80,9 @@ TEST(FailedChange, AChangeWhoseHandlerThrowsLeavesTheServiceAsItWas)
         std::string error;
         ASSERT_TRUE(service.start(&error)) << error;
         const std::string payee = service.payee();
+        std::string signedInMeanwhile;
         // Changes the model, a session, a stored file and adds another, then fails.
-        service.server.addHandler("/test/failingChange", [&service](const standin::RecordedRequest&,
+        service.server.addHandler("/test/failingChange", [&service, &signedInMeanwhile](const standin::RecordedRequest&,
                                                                     standin::ServiceContext& context) -> standin::Reply {
             context.model.write([&](standin::model::ModelData& data) {
                 service.setPayee(data, "half made");
@@ -90,11 +91,18 @@ TEST(FailedChange, AChangeWhoseHandlerThrowsLeavesTheServiceAsItWas)
             context.files.put("invoiceimg/101/kept.png", "after");
             context.files.put("invoiceimg/101/new.png", "new");
             context.files.remove("invoiceimg/101/kept.png");
+            // Another user signs in meanwhile, as a sign-in does: beside the change.
+            context.model.changeSessions([&](const standin::model::ModelData&, standin::model::Sessions& sessions) {
+                signedInMeanwhile = sessions.issueToken(2);
+            });
             throw std::runtime_error("the handler failed half-way");
         });
         DemoClient client(service.server);
         EXPECT_EQ(Code(client.call("/test/failingChange")), -999) << "answered 500";
         EXPECT_EQ(service.payee(), payee);
+        EXPECT_EQ(service.server.context().model.read([&](const standin::model::ModelData& data) {
+            return data.sessions.userOf(signedInMeanwhile);
+        }), std::optional<int>(2)) << "the sign-in made during the failed change stays";
         EXPECT_EQ(service.stored("invoiceimg/101/kept.png"), "before");
         EXPECT_EQ(service.stored("invoiceimg/101/new.png"), "<none>");
         // The service goes on as before: a sign-in, a change that works.

@@ -2,12 +2,14 @@
 // Building blocks the account dialogs share: the red status line, the picture buttons, labelled
 // rows, and service calls that keep the window painting while they wait.
 
+#include "shell/PageRequestWait.h"
 #include "shell/RunWithoutFreezing.h"
 
 #include <QLineEdit>
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <optional>
 
 class CGdipButton;
 class QBoxLayout;
@@ -46,10 +48,9 @@ void AcceptDigitsOnly(QLineEdit* edit);
 template <class Result>
 Result CallService(QWidget* dialog, std::function<Result()> request)
 {
-    dialog->setEnabled(false);
-    Result result = RunWithoutFreezing<Result>(std::move(request));
-    dialog->setEnabled(true);
-    return result;
+    std::optional<Result> result;
+    KeepKeyboardWhileDisabled(*dialog, [&] { result.emplace(RunWithoutFreezing<Result>(std::move(request))); });
+    return std::move(*result);
 }
 
 }  // namespace AccountDialogKit

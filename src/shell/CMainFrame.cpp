@@ -48,6 +48,7 @@ CMainFrame::CMainFrame(ShellServices& services, std::unique_ptr<CParvaneSysAgent
     connect(bar, &CViewToolBar::minimizeRequested, this, &QWidget::showMinimized);
     connect(bar, &CViewToolBar::closeRequested, this, &QWidget::close);
     connect(bar, &CViewToolBar::restartRequested, this, &CMainFrame::OnRestart);
+    connect(bar, &CViewToolBar::keyboardStrayed, this, [this] { m_switcher.GiveKeyboardBack(); });
 
     // The pointer is made here, on the GUI thread; the announcing thread only copies it.
     m_services.setSessionEndHandler([frame = QPointer<CMainFrame>(this)](const QString& boxText) {

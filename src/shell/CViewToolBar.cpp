@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QWindow>
 
 namespace {
@@ -98,6 +99,20 @@ CViewToolBar::CViewToolBar(ShellServices& services, QWidget* parent)
             emit restartRequested();
     });
     connect(m_userMenu.addAction(QStringLiteral("  注销")), &QAction::triggered, this, &CViewToolBar::restartRequested);
+
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* from, QWidget* to) {
+        if (!to || !isAncestorOf(to) || userBroughtKeyboard(from))
+            return;
+        // Handed on once the change is over, so that the page's control is not focused from
+        // inside the focus change that took it.
+        QMetaObject::invokeMethod(
+            this,
+            [this, to = QPointer<QWidget>(to)] {
+                if (to && QApplication::focusWidget() == to)
+                    emit keyboardStrayed();
+            },
+            Qt::QueuedConnection);
+    });
 
     m_waitingTimer.setInterval(kWaitingPollMs);
     m_onlineTimer.setInterval(kOnlineProbeMs);
@@ -241,11 +256,8 @@ void CViewToolBar::onPageButton(int page)
     markPage(page);
     const int previous = m_currentPage;
     m_currentPage = page;
+    // The button has the keyboard when it was clicked or tabbed to; the page shown takes it then.
     emit pageRequested(page, previous);
-    for (const PageButtonImages& entry : kPageButtons) {
-        if (entry.page == page)
-            m_buttons[entry.id]->setFocus();
-    }
 }
 
 void CViewToolBar::RefreshHasWait()
@@ -438,8 +450,20 @@ void CViewToolBar::mouseDoubleClickEvent(QMouseEvent* event)
     event->accept();
 }
 
+bool CViewToolBar::userBroughtKeyboard(const QWidget* from) const
+{
+    if (m_lastFocusInReason == Qt::MouseFocusReason)
+        return true;
+    const bool tabbed = m_lastFocusInReason == Qt::TabFocusReason || m_lastFocusInReason == Qt::BacktabFocusReason;
+    // Qt hands the keyboard on along the Tab chain also when the control that had it is hidden
+    // or disabled, or when the window comes back with a control gone meanwhile: that is no Tab.
+    return tabbed && from && from->window() == window() && from->isVisible() && from->isEnabled();
+}
+
 bool CViewToolBar::eventFilter(QObject* watched, QEvent* event)
 {
+    if (event->type() == QEvent::FocusIn)
+        m_lastFocusInReason = static_cast<QFocusEvent*>(event)->reason();
     if (IsNewDocumentOrOpenShortcut(event)) {
         event->accept();
         return true;

@@ -79,6 +79,9 @@ signals:
     void closeRequested();
     void aboutRequested();
     void restartRequested();
+    // The keyboard came to a button of the toolbar without the user clicking or tabbing to it
+    // (a dialog closed, or the page's control that had it was disabled or hidden meanwhile).
+    void keyboardStrayed();
     // A background answer was applied (tests wait on it).
     void onlineStateApplied(bool online);
     void waitingStateApplied(bool waiting);
@@ -110,6 +113,9 @@ private:
     void applyTextFonts();
     void openUserMenu();
     bool isPrivilegedRole() const;
+    // Whether the keyboard came to a button of the toolbar from the user: a click, or Tab from a
+    // control of this window that is still there to take it back.
+    bool userBroughtKeyboard(const QWidget* from) const;
 
     ShellServices& m_services;
     std::map<int, CGdipButton*> m_buttons;
@@ -122,6 +128,7 @@ private:
     QMenu m_userMenu;
     uikit::WindowDragMove m_dragMove{*this};
     std::vector<Control> m_pageButtonOrder;
+    Qt::FocusReason m_lastFocusInReason = Qt::OtherFocusReason;  // of the button that has the keyboard
     QTimer m_waitingTimer;
     QTimer m_onlineTimer;
     bool m_waiting = false;

@@ -2,6 +2,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "platform/MessageBox.h"
+#include "shell/PageRequestWait.h"
 #include "shell/RunWithoutFreezing.h"
 
 #include <QWidget>
@@ -12,13 +13,14 @@ int CallWhileDisabled(QWidget& window, const std::function<int(QString& message)
         int code = 0;
         QString message;
     };
-    window.setEnabled(false);
-    const Answer answer = RunWithoutFreezing<Answer>([&request] {
-        Answer read;
-        read.code = request(read.message);
-        return read;
+    Answer answer;
+    KeepKeyboardWhileDisabled(window, [&] {
+        answer = RunWithoutFreezing<Answer>([&request] {
+            Answer read;
+            read.code = request(read.message);
+            return read;
+        });
     });
-    window.setEnabled(true);
     message = answer.message;
     return answer.code;
 }

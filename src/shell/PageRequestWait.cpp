@@ -6,16 +6,24 @@
 #include <QPointer>
 #include <QWidget>
 
+void KeepKeyboardWhileDisabled(QWidget& widget, const std::function<void()>& wait)
+{
+    // Disabling takes the keyboard from the control that asked, and a window not yet active
+    // again forgets it; the window names that control all the same.
+    const QPointer<QWidget> focused = widget.window()->focusWidget();
+    widget.setEnabled(false);
+    wait();
+    widget.setEnabled(true);
+    if (focused && (focused == &widget || widget.isAncestorOf(focused)) && focused->isVisible())
+        focused->setFocus();
+}
+
 void RunWhilePageWaits(QWidget& page, const std::function<void()>& request)
 {
-    // Disabling the page takes the focus from the control that asked; it gets it back.
-    const QPointer<QWidget> focused = QApplication::focusWidget();
-    page.setEnabled(false);
-    RunWithoutFreezing<bool>([&request] {
-        request();
-        return true;
+    KeepKeyboardWhileDisabled(page, [&request] {
+        RunWithoutFreezing<bool>([&request] {
+            request();
+            return true;
+        });
     });
-    page.setEnabled(true);
-    if (focused && page.isAncestorOf(focused) && focused->isVisible())
-        focused->setFocus();
 }

@@ -13,6 +13,19 @@ PageSwitcher::PageSwitcher(PageContext context, std::function<QRect()> pageRect,
     , m_pageRect(std::move(pageRect))
     , m_reloadSettingsSet(std::move(reloadSettingsSet))
 {
+    m_focusWatch = QObject::connect(qApp, &QApplication::focusChanged, qApp, [this](QWidget*, QWidget* now) {
+        for (int number = 1; now && number <= kPageCount; ++number) {
+            if (m_pages[number] && m_pages[number]->isAncestorOf(now)) {
+                m_lastFocus[number] = now;
+                return;
+            }
+        }
+    });
+}
+
+PageSwitcher::~PageSwitcher()
+{
+    QObject::disconnect(m_focusWatch);
 }
 
 QWidget* PageSwitcher::page(int page) const
@@ -85,6 +98,28 @@ QWidget* PageSwitcher::FocusLeftIn(QWidget* page)
     // names its control that had it last.
     QWidget* last = page->focusWidget();
     return last && page->isAncestorOf(last) ? last : nullptr;
+}
+
+void PageSwitcher::GiveKeyboardBack()
+{
+    for (int number = 1; number <= kPageCount; ++number) {
+        QWidget* page = m_pages[number];
+        if (!page || !page->isVisible())
+            continue;
+        // A control the page disabled or hid meanwhile has lost its claim; the page's own
+        // memory is asked next.
+        const auto usable = [page](QWidget* control) {
+            return control && page->isAncestorOf(control) && control->isVisible() && control->isEnabled();
+        };
+        QWidget* target = page;
+        if (usable(m_lastFocus[number]))
+            target = m_lastFocus[number];
+        else if (usable(page->focusWidget()))
+            target = page->focusWidget();
+        if (target->isEnabled())
+            target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
 }
 
 void PageSwitcher::showAgain(int page, const std::shared_ptr<ShowRequest>& request)

@@ -16,6 +16,9 @@ class PageSwitcher
 {
 public:
     PageSwitcher(PageContext context, std::function<QRect()> pageRect, std::function<void()> reloadSettingsSet);
+    ~PageSwitcher();
+    PageSwitcher(const PageSwitcher&) = delete;
+    PageSwitcher& operator=(const PageSwitcher&) = delete;
 
     // Shows the page 1 to 6; any other number only hides every page.
     void switchTo(int page);
@@ -23,6 +26,9 @@ public:
     QWidget* page(int page) const;
     // Places every existing page at the page rectangle again.
     void placePages();
+    // Gives the keyboard back to the shown page: to its control that had it last while that one
+    // can take it, else to the page. Nothing when no page is shown or the page is disabled.
+    void GiveKeyboardBack();
     // Lets every page stop and join its jobs, then deletes it once control is back in the event
     // loop (the main window is closing).
     void destroyPages();
@@ -55,5 +61,7 @@ private:
     std::function<QRect()> m_pageRect;
     std::function<void()> m_reloadSettingsSet;
     std::array<QPointer<QWidget>, kPageCount + 1> m_pages;  // index = page number
-    std::array<QPointer<QWidget>, kPageCount + 1> m_lastFocus;  // the focused control when the page was left
+    // The control of each page that had the keyboard last, kept as the keyboard moves.
+    std::array<QPointer<QWidget>, kPageCount + 1> m_lastFocus;
+    QMetaObject::Connection m_focusWatch;
 };

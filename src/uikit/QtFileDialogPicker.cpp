@@ -1,5 +1,6 @@
 #include "uikit/QtFileDialogPicker.h"
 
+#include "platform/MessageBox.h"
 #include "uikit/FileDialogLook.h"
 #include "uikit/GuiThreadCall.h"
 
@@ -7,6 +8,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QRegularExpression>
 #include <QStandardPaths>
 
@@ -15,6 +17,24 @@ QString DocumentsFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     return !documents.isEmpty() && QFileInfo(documents).isDir() ? documents : QDir::homePath();
+}
+
+QStringList TypedFileNames(const QString& text)
+{
+    QStringList names;
+    if (!text.contains(QLatin1Char('"'))) {
+        if (!text.trimmed().isEmpty())
+            names << text.trimmed();
+        return names;
+    }
+    // "a" "b" "c": every second piece is a name, the others are what stands between them.
+    const QStringList pieces = text.split(QLatin1Char('"'));
+    for (qsizetype i = 1; i < pieces.size(); i += 2) {
+        const QString name = pieces[i].trimmed();
+        if (!name.isEmpty() && !names.contains(name))
+            names << name;
+    }
+    return names;
 }
 }  // namespace uikit
 
@@ -67,6 +87,33 @@ QStringList QtFileDialogPicker::Run(QFileDialog& dialog)
     return chosen;
 }
 
+QStringList QtFileDialogPicker::WithTypedFiles(const QFileDialog& dialog, QStringList chosen)
+{
+    // The name box of Qt's own dialog; a desktop's dialog has none and answers whole.
+    const auto* nameBox = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!nameBox)
+        return chosen;
+    const QDir folder = dialog.directory();
+    QStringList files;
+    QStringList missing;
+    for (const QString& name : uikit::TypedFileNames(nameBox->text())) {
+        const QFileInfo typed(QFileInfo(name).isAbsolute() ? name : folder.filePath(name));
+        if (typed.isFile())
+            files << typed.absoluteFilePath();
+        else
+            missing << name;
+    }
+    for (const QString& file : chosen) {
+        if (!files.contains(QFileInfo(file).absoluteFilePath()))
+            files << file;
+    }
+    if (!missing.isEmpty()) {
+        platform::ShowMessage(QStringLiteral("以下文件不存在，未被选中：\n%1").arg(missing.join(QLatin1Char('\n'))),
+                              platform::MsgOk | platform::MsgIconWarning);
+    }
+    return files;
+}
+
 QString QtFileDialogPicker::lastFolder() const
 {
     return m_lastFolder;
@@ -85,6 +132,8 @@ QStringList QtFileDialogPicker::openFiles(const platform::OpenFileRequest& reque
         dialog.setAcceptMode(QFileDialog::AcceptOpen);
         dialog.setFileMode(request.multiple ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
         files = Run(dialog);
+        if (request.multiple && !files.isEmpty())
+            files = WithTypedFiles(dialog, files);
     });
     return files;
 }

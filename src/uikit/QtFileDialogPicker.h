@@ -20,6 +20,10 @@ public:
 
 private:
     QStringList Run(QFileDialog& dialog);
+    // The files of an accepted dialog of several files: Qt answers with the rows its list shows
+    // chosen, which can miss names typed into the name box; every typed name that is a file is
+    // added, and the user is told of those that are none.
+    QStringList WithTypedFiles(const QFileDialog& dialog, QStringList chosen);
 
     QString m_lastFolder;  // GUI thread only
 };
@@ -27,6 +31,9 @@ private:
 namespace uikit {
 // The user's documents folder, or the home folder when there is none.
 QString DocumentsFolder();
+// The names typed into a file dialog's name box: each name between double quotes, as the dialog
+// writes several files there; a text without quotes is one name; blanks around a name go.
+QStringList TypedFileNames(const QString& text);
 }
 
 namespace uikit {

@@ -4,6 +4,7 @@
 #include "SignedInFixture.h"
 #include "shell/FakeShellServices.h"
 #include "uikit/ModalDriver.h"
+#include "support/Waits.h"
 
 #include "admin/CDlgCompanySetCompanyAdd.h"
 #include "admin/CDlgUserManageUserAdd.h"
@@ -360,6 +361,34 @@ TEST_F(UsersPageTest, AnAddedCompanyIsOfferedWithItsRealIdAndAUserAddedWithItIsN
     for (const auto& list : theConfig.m_vecDepartment)
         for (const DepartInfo& d : list) known |= d.department == QStringLiteral("物流部");
     EXPECT_TRUE(known);
+}
+
+TEST_F(UsersPageTest, TheUserListHasTheKeyboardAgainAfterANewUserWasAdded)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    page->show();
+    page->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isActiveWindow(); }));
+    QWidget* users = page->userList();
+    users->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return users->hasFocus(); }));
+    modaldriver::WhenShown<CDlgUserManageUserAdd>([](CDlgUserManageUserAdd* dialog) {
+        dialog->findChild<QLineEdit*>(QStringLiteral("department"))->setText(QStringLiteral("物流部"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("name"))->setText(QStringLiteral("孙悦"));
+        dialog->findChild<QLineEdit*>(QStringLiteral("mobile"))->setText(QStringLiteral("13600000067"));
+        dialog->rightsList()->SetCheck(0, true);
+        dialog->OnConfirm();
+        EXPECT_FALSE(dialog->isVisible()) << dialog->errorText().toStdString();
+    });
+    page->OnAddUser();
+    ASSERT_GE(RowOf(*page->userList(), kUserNameColumn, QStringLiteral("孙悦")), 0);
+    // The desktop activates the page's window again once the dialog has gone.
+    page->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isActiveWindow(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return users->hasFocus(); }))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 TEST_F(UsersPageTest, ModifyingWithoutASelectionAsksForOneAndDoubleClicksOnEmptySpaceDoNothing)

@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "shell/SmsCodeCountdown.h"
 #include "uikit/ModalDriver.h"
+#include "support/Waits.h"
 
 #include "support/GlyphFace.h"
 
@@ -189,6 +190,30 @@ TEST_F(DeleteInvoicesTest, TheCodeFromTheSmsOpensTheRightAndTheChosenInvoicesGo)
         EXPECT_FALSE(text.contains("S-1"));
     }
     theConfig.m_nIsWriteLog = 0;
+}
+
+TEST_F(DeleteInvoicesTest, TheListHasTheKeyboardAgainAfterTheRightsDialogTheDeletionAndItsBox)
+{
+    openAndTick(5, {0});
+    page->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isActiveWindow(); }));
+    QWidget* list = Peek(*page).list();
+    list->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list->hasFocus(); }));
+    modaldriver::WhenShown<Dialog>([&](Dialog* dialog) {
+        Click(dialog, Dialog::ButtonGetCode);
+        TypeCode(dialog, QStringLiteral("012345"));
+        Click(dialog, Dialog::ButtonOk);
+    });
+    shiftDelete();
+    ASSERT_EQ(server.requestsFor("/invoices/deleteInvoices").size(), 1u);
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("删除完毕!"));
+    // The desktop activates the page's window again once the dialog has gone.
+    page->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isActiveWindow(); }));
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return list->hasFocus(); }))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
 TEST_F(DeleteInvoicesTest, WithinSixHundredSecondsOnlyAConfirmationIsAsked)

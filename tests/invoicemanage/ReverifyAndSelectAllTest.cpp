@@ -188,6 +188,27 @@ TEST_F(ReverifyTest, OnlyInvoicesOfTheVerifiedTypesNotUnderRecheckAreSent)
     EXPECT_TRUE(page->reloadPoller()->IsActive());
 }
 
+TEST_F(ReverifyTest, TheButtonHasTheKeyboardAgainOnceTheRunAndTheReadingAreOver)
+{
+    setInvoiceMembers(Eligible);
+    open(5);
+    Peek(*page).list()->SetCheck(1, true);
+    page->SyncCheckedInvoices();
+    page->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isActiveWindow(); }));
+    const size_t readsBefore = queries();
+    reverify();  // the click gives the button the keyboard; the progress dialog takes it
+    ASSERT_EQ(sentBatches().size(), 1u);
+    ASSERT_EQ(queries(), readsBefore + 1);
+    // The desktop activates the page's window again once the progress dialog has gone.
+    page->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return page->isActiveWindow(); }));
+    QWidget* button = page->control(CViewBillManage::ButtonReverify);
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }))
+        << "the keyboard is on "
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
 TEST_F(ReverifyTest, AnEmptySelectionSendsNothing)
 {
     open(5);

@@ -9,9 +9,19 @@
 #include "shell/PlaceholderPage.h"
 #include "shell/SingleInstanceLock.h"
 #include "shell/WorkPage.h"
+#include "shell/PageRequestWait.h"
+#include "uikit/CDlgProgress.h"
+#include "uikit/MessageBoxPresenter.h"
+#include "uikit/ProgressJobRunner.h"
+#include "uikit/QtFileDialogPicker.h"
+#include "../uikit/ModalDriver.h"
 #include "support/Waits.h"
 
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
+#include <QTimer>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -204,6 +214,104 @@ TEST_F(MainFrameTest, APageShownAgainGivesTheKeyboardBackToTheControlThatHadItBe
     }
     EXPECT_TRUE(testsupport::WaitUntil([&] { return second->hasFocus(); }))
         << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
+TEST_F(MainFrameTest, AfterEveryKindOfDialogAPageOpensItsControlHasTheKeyboardAgainNotTheToolbar)
+{
+    // The program's own boxes and pickers, not the tests' responders.
+    const platform::MessagePresenter responders = platform::SetMessagePresenter({});
+    const std::shared_ptr<platform::FilePicker> pickers = platform::SetFilePicker(nullptr);
+    uikit::InstallMessageBoxPresenter();
+    uikit::InstallFilePicker();
+    PageRegistry::Instance().add(PageUserManage, [](const PageContext& context) -> QWidget* {
+        auto* page = new QWidget(context.parent);
+        (new QLineEdit(page))->setObjectName(QStringLiteral("search"));
+        auto* rows = new QLineEdit(page);
+        rows->setObjectName(QStringLiteral("rows"));
+        rows->move(0, 40);
+        return page;
+    });
+    auto frame = makeFrame();
+    frame->SwitchPage(PageUserManage, PageInvoiceManage);
+    QWidget* page = frame->page(PageUserManage);
+    ASSERT_NE(page, nullptr);
+    auto* rows = page->findChild<QLineEdit*>(QStringLiteral("rows"));
+    frame->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return frame->isActiveWindow(); }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() && page->isAncestorOf(QApplication::focusWidget()); }));
+    rows->setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return rows->hasFocus(); }));
+
+    // What a command of the page does around its request: a box first, the page waiting for
+    // the service (disabled meanwhile), a box afterwards.
+    const auto request = [page] { RunWhilePageWaits(*page, [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }); };
+    struct Case
+    {
+        const char* what;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"a box, the request, a box",
+         [&] {
+             modaldriver::WhenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+             platform::ShowMessage(QStringLiteral("确定删除?"), platform::MsgOkCancel);
+             request();
+             modaldriver::WhenShown<QMessageBox>([](QMessageBox* box) { box->accept(); });
+             platform::ShowMessage(QStringLiteral("删除完毕!"));
+         }},
+        {"a save dialog, the request",
+         [&] {
+             modaldriver::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
+             platform::CurrentFilePicker().saveFile({QStringLiteral("保存"), QString(), QStringLiteral("导入失败.xlsx"), QString()});
+             request();
+         }},
+        {"a dialog of the page, the request",
+         [&] {
+             QDialog dialog(page);
+             dialog.setLayout(new QVBoxLayout);
+             dialog.layout()->addWidget(new QLineEdit(&dialog));
+             QTimer::singleShot(0, &dialog, &QDialog::accept);
+             dialog.exec();
+             request();
+         }},
+        {"a progress dialog",
+         [&] {
+             CDlgProgress progress(page);
+             ProgressJobRunner runner(progress);
+             runner.Run([](std::stop_token, CDlgProgress& dialog) {
+                 dialog.SetRange(0, 2);
+                 dialog.SetPos(1);
+                 std::this_thread::sleep_for(std::chrono::milliseconds(50));
+                 dialog.SetPos(2);
+                 return JobOutcome::Completed;
+             });
+             request();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool done = false;
+        QTimer::singleShot(0, page, [&] {
+            c.command();
+            done = true;
+        });
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return done; }));
+        // The desktop gives the window back its activation once the dialog has gone (the
+        // offscreen platform leaves that to the program).
+        frame->activateWindow();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return frame->isActiveWindow(); }));
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return rows->hasFocus(); }))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+        // Space then presses nothing on the toolbar.
+        if (QWidget* focused = QApplication::focusWidget())
+            QTest::keyClick(focused, Qt::Key_Space);
+        EXPECT_TRUE(page->isVisible());
+        rows->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return rows->hasFocus(); }));
+    }
+    platform::SetMessagePresenter(responders);
+    platform::SetFilePicker(pickers);
 }
 
 TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)

@@ -8,6 +8,9 @@
 #include "support/TestEnvironment.h"
 #include "support/Waits.h"
 
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
 #include <QFileSystemModel>
@@ -156,6 +159,61 @@ TEST_F(InstalledPresenters, FilePickerReturnsTheChosenFileOrNothing)
 
     modaldriver::WhenShown<QFileDialog>([](QFileDialog* dialog) { dialog->reject(); });
     EXPECT_TRUE(platform::CurrentFilePicker().folder({QStringLiteral("选择文件夹"), folder}).isEmpty());
+}
+
+TEST_F(InstalledPresenters, NamesTypedTogetherIntoTheFileBoxAreEveryOneChosen)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("picker-typed"));
+    for (const char* name : {"pic4.jpg", "pic5.jpg", "pic6.jpg", "other.jpg"})
+        QFile(folder + QLatin1Char('/') + QLatin1String(name)).open(QIODevice::WriteOnly);
+    struct Case
+    {
+        const char* typed;
+        QStringList chosen;
+    };
+    const Case cases[] = {
+        {R"("pic4.jpg" "pic5.jpg" "pic6.jpg")", {"pic4.jpg", "pic5.jpg", "pic6.jpg"}},
+        {R"("pic6.jpg" "pic4.jpg")", {"pic6.jpg", "pic4.jpg"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        modaldriver::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            auto* files = dialog->findChild<QFileSystemModel*>();
+            auto* buttons = dialog->findChild<QDialogButtonBox*>();
+            ASSERT_TRUE(name && files && buttons);
+            // Typed key by key into the focused box once the dialog lists the folder, as a user
+            // does (Qt's list then shows only some of the names chosen), then 打开.
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return files->rowCount(files->index(folder)) == 4; }));
+            dialog->activateWindow();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isActiveWindow(); }));
+            name->setFocus();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return name->hasFocus(); }));
+            QTest::keyClicks(name, QString::fromUtf8(c.typed));
+            // The name box's completer may hold a list open; 打开 is clicked as the mouse does.
+            if (QCompleter* completer = name->completer(); completer && completer->popup())
+                completer->popup()->hide();
+            buttons->button(QDialogButtonBox::Open)->click();
+            if (dialog->isVisible()) {
+                ADD_FAILURE() << "the dialog refused the typed names " << name->text().toStdString();
+                dialog->reject();
+            }
+        });
+        const QStringList chosen =
+            platform::CurrentFilePicker().openFiles({QStringLiteral("打开"), folder, QStringLiteral("图片 (*.jpg)"), true});
+        QStringList names;
+        for (const QString& file : chosen) names << QFileInfo(file).fileName();
+        EXPECT_EQ(names, c.chosen);
+        for (const QString& file : chosen) EXPECT_EQ(QFileInfo(file).absolutePath(), QDir(folder).absolutePath());
+    }
+}
+
+TEST(TypedFileNames, SplitsQuotedNamesAndTakesAPlainTextWhole)
+{
+    EXPECT_EQ(uikit::TypedFileNames(QStringLiteral(R"("a b.jpg" "c.jpg")")), (QStringList{"a b.jpg", "c.jpg"}));
+    EXPECT_EQ(uikit::TypedFileNames(QStringLiteral("  发票 1.pdf ")), QStringList{"发票 1.pdf"});
+    EXPECT_EQ(uikit::TypedFileNames(QStringLiteral(R"("a.jpg" "" "a.jpg" "b.jpg)")), (QStringList{"a.jpg", "b.jpg"}));
+    EXPECT_TRUE(uikit::TypedFileNames(QStringLiteral("  ")).isEmpty());
 }
 
 TEST_F(InstalledPresenters, PickersStartInTheDocumentsThenTheLastFolderAndSpeakChinese)

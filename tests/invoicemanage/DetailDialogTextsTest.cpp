@@ -119,7 +119,7 @@ TEST(BillText, TheReviewersDecisionFollows)
 {
     InvoiceInfo invoice;
     invoice.trueAmount = QStringLiteral("12.50");
-    const QString head = QStringLiteral("实报金额:12.50\r\n费用类型:\r\n事由:\r\n");
+    const QString head = QStringLiteral("实报金额:12.50\r\n费用类型:其他费\r\n事由:\r\n");
     struct Case {
         int state;
         const char* stateText;

@@ -284,6 +284,7 @@ TEST_F(FiguresTest, PayeeDataComeFromTheSignedInUserOnlyWithTheSwitchOn)
         bool billSwitch;
         QString bank, account, payee;
         QString expectBank, expectAccount, expectPayee;
+        bool othersBill = false;
     };
     const QString userBank = theCurrentUser.openingBank, userAccount = theCurrentUser.accountNo;
     const std::vector<Case> cases = {
@@ -296,6 +297,8 @@ TEST_F(FiguresTest, PayeeDataComeFromTheSignedInUserOnlyWithTheSwitchOn)
         {"general: a payee of blanks is empty", 2, 1, 1, false, "", "", "  ", userBank, userAccount, "赵磊"},
         {"travel: a payee of blanks is a payee", 1, 1, 1, false, "", "", "  ", userBank, userAccount, "  "},
         {"submitted bill keeps its own", 2, 2, 1, true, "", "", "", "", "", ""},
+        {"someone else's general bill stays unpaid", 2, 1, 1, false, "", "", "", "", "", "", true},
+        {"someone else's travel bill keeps its own payee", 1, 1, 1, false, "", "", "钱七", "", "", "钱七", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -305,6 +308,8 @@ TEST_F(FiguresTest, PayeeDataComeFromTheSignedInUserOnlyWithTheSwitchOn)
         bill.openingBank = c.bank;
         bill.accountNo = c.account;
         bill.payee = c.payee;
+        // The signed-in user's own bill unless the case says otherwise.
+        theCurrentUser.uid = c.othersBill ? bill.uid + 1 : bill.uid;
         figures.SetBill(bill);
         EXPECT_EQ(figures.Bill().openingBank, c.expectBank);
         EXPECT_EQ(figures.Bill().accountNo, c.expectAccount);

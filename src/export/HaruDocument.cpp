@@ -53,16 +53,21 @@ bool WithinDecodeLimit(QSize pixels)
     return pixels.isValid() && (limitBytes <= 0 || qint64(pixels.width()) * pixels.height() * 4 <= limitBytes);
 }
 
-// The picture decoded by Qt and written as a JPEG, transparency laid on white; empty when
-// it cannot be decoded.
-QByteArray ConvertedToJpeg(const QByteArray& bytes)
+QImage Decoded(const QByteArray& bytes)
 {
     QBuffer input;
     input.setData(bytes);
     input.open(QIODevice::ReadOnly);
     QImageReader reader(&input);
     reader.setAutoTransform(false);
-    const QImage decoded = reader.read();
+    return reader.read();
+}
+
+// The picture decoded by Qt and written as a JPEG, transparency laid on white; empty when
+// it cannot be decoded.
+QByteArray ConvertedToJpeg(const QByteArray& bytes)
+{
+    const QImage decoded = Decoded(bytes);
     if (decoded.isNull())
         return {};
     QImage opaque(decoded.size(), QImage::Format_RGB888);
@@ -83,19 +88,50 @@ QByteArray ConvertedToJpeg(const QByteArray& bytes)
     return jpeg;
 }
 
+// The same PNG picture with 8 bits a sample, as Qt decodes it: grey stays grey, and
+// transparency stays; empty when it cannot be decoded or written.
+QByteArray ConvertedToEightBitPng(const QByteArray& bytes)
+{
+    const QImage decoded = Decoded(bytes);
+    if (decoded.isNull())
+        return {};
+    QImage::Format format = QImage::Format_RGB888;
+    if (decoded.hasAlphaChannel())
+        format = QImage::Format_RGBA8888;
+    else if (decoded.format() == QImage::Format_Grayscale16)
+        format = QImage::Format_Grayscale8;
+    const QImage eightBit = decoded.convertToFormat(format);
+    if (eightBit.isNull())
+        return {};
+    QByteArray png;
+    QBuffer output(&png);
+    output.open(QIODevice::WriteOnly);
+    if (!QImageWriter(&output, "png").write(eightBit))
+        return {};
+    return png;
+}
+
+struct PngCheck
+{
+    bool whole = false;
+    bool sixteenBit = false;
+};
+
 // libharu's PNG loader reads rows without a recovery point, so libpng aborts the process on
 // damaged data. Only a PNG that libpng decodes whole, with every check on, reaches it.
-bool IsWholePng(const QByteArray& bytes)
+PngCheck CheckPng(const QByteArray& bytes)
 {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, bytes.constData(), size_t(bytes.size())))
-        return false;
+        return {};
+    // Set for a file of 16 bits a sample.
+    const bool sixteenBit = image.format & PNG_FORMAT_FLAG_LINEAR;
     image.format = PNG_FORMAT_RGBA;
     std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
     const bool whole = png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr) != 0;
     png_image_free(&image);
-    return whole && !(image.warning_or_error & PNG_IMAGE_ERROR);
+    return {whole && !(image.warning_or_error & PNG_IMAGE_ERROR), sixteenBit};
 }
 
 bool StartsAsJpeg(const QByteArray& bytes)
@@ -189,11 +225,19 @@ HPDF_Image HaruDocument::LoadPicture(const QByteArray& pictureBytes, JpegCheck c
         if (check == JpegCheck::Here && !IsWholeJpeg(pictureBytes))
             return nullptr;
         image = HPDF_LoadJpegImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
-    } else if (header.format == "png" && WithinDecodeLimit(header.pixels) && IsWholePng(pictureBytes)) {
-        // libharu keeps the decoded pixels, with their transparency apart.
-        if (!Fits(qint64(header.pixels.width()) * header.pixels.height() * 4))
-            return nullptr;
-        image = HPDF_LoadPngImageFromMem(m_doc, BytesOf(pictureBytes), HPDF_UINT(pictureBytes.size()));
+    } else if (header.format == "png" && WithinDecodeLimit(header.pixels)) {
+        const PngCheck png = CheckPng(pictureBytes);
+        if (png.whole) {
+            // libharu keeps the decoded pixels, with their transparency apart.
+            if (!Fits(qint64(header.pixels.width()) * header.pixels.height() * 4))
+                return nullptr;
+            // libharu declares a picture of 16 bits a sample but embeds only half its data, which
+            // no reader draws whole: such a PNG is handed over with 8 bits a sample.
+            const QByteArray eightBit = png.sixteenBit ? ConvertedToEightBitPng(pictureBytes) : QByteArray();
+            const QByteArray& handed = png.sixteenBit ? eightBit : pictureBytes;
+            if (!handed.isEmpty())
+                image = HPDF_LoadPngImageFromMem(m_doc, BytesOf(handed), HPDF_UINT(handed.size()));
+        }
     }
     if (image || m_refusedForSize)
         return image;

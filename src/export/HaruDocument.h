@@ -41,7 +41,8 @@ public:
 
     // Adds a page of the given size with the picture drawn over all of it, a quarter turn
     // clockwise when the size asks for one. JPEG bytes are embedded as they are and PNG goes
-    // through libharu's own loader; any other picture Qt reads, or one of those two that
+    // through libharu's own loader (one of 16 bits a sample first made one of 8, as libharu
+    // embeds those only half); any other picture Qt reads, or one of those two that
     // libharu refuses, is embedded as a JPEG of quality 80. False, and no page, when no reader
     // accepts the bytes, JPEG bytes do not decode whole as the viewer decodes them, libharu
     // refuses the page, or the picture would take the document's pictures past their limit

@@ -2,6 +2,8 @@
 
 #include "export/HaruDocument.h"
 #include "export/ImageToPdfPage.h"
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/DocumentFileCheck.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 #include "support/Waits.h"
@@ -11,6 +13,10 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+
+#include <png.h>
+
+#include <csetjmp>
 
 using pdftest::LoadPdf;
 using pdftest::PictureBytes;
@@ -173,6 +179,119 @@ TEST(HaruDocument, PlaceholderCaptionFitsItsPage)
     }
     // The font's Latin letters come back as their full-width forms.
     EXPECT_EQ(caption.normalized(QString::NormalizationForm_KC), QStringLiteral("jpg不能转换为PDF"));
+}
+
+// One kind of PNG file: its colour type and bits per sample.
+struct PngKind
+{
+    const char* name;
+    int colourType;
+    int bitDepth;
+};
+
+// A 64×32 PNG of the kind, written by libpng: a red square (dark grey without colour) over the
+// top-left 16×16, white elsewhere, and with alpha its bottom-right quarter transparent black.
+// Sixteen-bit samples differ in their two bytes, so a reader that keeps one of them shows it.
+QByteArray PngOfKind(const PngKind& kind)
+{
+    constexpr int kWidth = 64;
+    constexpr int kHeight = 32;
+    const bool colour = kind.colourType & PNG_COLOR_MASK_COLOR;
+    const bool palette = kind.colourType == PNG_COLOR_TYPE_PALETTE;
+    const bool alpha = kind.colourType & PNG_COLOR_MASK_ALPHA;
+    const int channels = palette ? 1 : (colour ? 3 : 1) + (alpha ? 1 : 0);
+    const int sampleBytes = kind.bitDepth / 8;
+    const unsigned top = (1u << kind.bitDepth) - 1;
+    const unsigned darkGrey = kind.bitDepth == 16 ? 0x2A55 : 0x2A;
+    std::vector<png_byte> pixels(size_t(kWidth) * kHeight * channels * sampleBytes);
+    for (int y = 0; y < kHeight; ++y) {
+        for (int x = 0; x < kWidth; ++x) {
+            const bool square = x < 16 && y < 16;
+            const bool clear = alpha && x >= kWidth / 2 && y >= kHeight / 2;
+            std::vector<unsigned> samples;
+            if (palette)
+                samples = {square ? 1u : 0u};
+            else if (colour)
+                samples = clear ? std::vector<unsigned>{0, 0, 0} : square ? std::vector<unsigned>{top, 0, 0} : std::vector<unsigned>{top, top, top};
+            else
+                samples = {clear ? 0 : square ? darkGrey : top};
+            if (alpha)
+                samples.push_back(clear ? 0 : top);
+            png_byte* at = pixels.data() + (size_t(y) * kWidth + x) * channels * sampleBytes;
+            for (unsigned sample : samples) {
+                if (sampleBytes == 2)
+                    *at++ = png_byte(sample >> 8);
+                *at++ = png_byte(sample);
+            }
+        }
+    }
+    QByteArray bytes;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return {};
+    }
+    png_set_write_fn(
+        png, &bytes,
+        [](png_structp p, png_bytep data, size_t size) {
+            static_cast<QByteArray*>(png_get_io_ptr(p))->append(reinterpret_cast<const char*>(data), qsizetype(size));
+        },
+        nullptr);
+    png_set_IHDR(png, info, kWidth, kHeight, kind.bitDepth, kind.colourType, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_color entries[2] = {{255, 255, 255}, {255, 0, 0}};
+    if (palette)
+        png_set_PLTE(png, info, entries, 2);
+    png_write_info(png, info);
+    for (int y = 0; y < kHeight; ++y)
+        png_write_row(png, pixels.data() + size_t(y) * kWidth * channels * sampleBytes);
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return bytes;
+}
+
+bool IsDark(QColor c) { return c.red() < 80 && c.green() < 80 && c.blue() < 80; }
+
+TEST(HaruDocument, EveryKindOfPngIsEmbeddedWhole)
+{
+    const PngKind kinds[] = {
+        {"8-bit RGB", PNG_COLOR_TYPE_RGB, 8},
+        {"palette", PNG_COLOR_TYPE_PALETTE, 8},
+        {"8-bit grey", PNG_COLOR_TYPE_GRAY, 8},
+        {"8-bit RGB with alpha", PNG_COLOR_TYPE_RGB_ALPHA, 8},
+        {"8-bit grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 8},
+        {"16-bit RGB", PNG_COLOR_TYPE_RGB, 16},
+        {"16-bit grey", PNG_COLOR_TYPE_GRAY, 16},
+        {"16-bit RGB with alpha", PNG_COLOR_TYPE_RGB_ALPHA, 16},
+        {"16-bit grey with alpha", PNG_COLOR_TYPE_GRAY_ALPHA, 16},
+    };
+    const QString folder = testsupport::FreshFolder(QStringLiteral("png kinds"));
+    for (const PngKind& kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        const QByteArray png = PngOfKind(kind);
+        ASSERT_FALSE(png.isEmpty());
+        HaruDocument document;
+        ASSERT_TRUE(document.AddPicturePage(png, PdfPageSize{64, 32, false}));
+        const QString pdf = folder + QStringLiteral("/%1.pdf").arg(QString::fromLatin1(kind.name));
+        ASSERT_TRUE(document.SaveTo(pdf));
+        // PNG stays lossless.
+        EXPECT_FALSE(ReadFile(pdf).contains("/DCTDecode"));
+
+        EXPECT_TRUE(CPdfPageRenderer::PagePicturesWhole(pdf));
+        EXPECT_TRUE(DocumentFileCheck::Opens(pdf));
+        const auto loaded = LoadPdf(pdf);
+        ASSERT_TRUE(loaded);
+        ASSERT_EQ(loaded->numPages(), 1);
+        const QImage rendered = loaded->page(0)->renderToImage(144, 144);
+        ASSERT_EQ(rendered.size(), QSize(128, 64));
+        const QColor square = rendered.pixelColor(10, 10);
+        EXPECT_TRUE(kind.colourType & PNG_COLOR_MASK_COLOR ? IsRed(square) : IsDark(square)) << square.name().toStdString();
+        EXPECT_TRUE(IsWhite(rendered.pixelColor(100, 10))) << rendered.pixelColor(100, 10).name().toStdString();
+        EXPECT_TRUE(IsWhite(rendered.pixelColor(10, 54))) << rendered.pixelColor(10, 54).name().toStdString();
+        // Transparent with alpha, white without: white either way on the page.
+        EXPECT_TRUE(IsWhite(rendered.pixelColor(120, 58))) << rendered.pixelColor(120, 58).name().toStdString();
+    }
 }
 
 TEST(HaruDocument, PicturesStopAtTheDocumentsLimit)

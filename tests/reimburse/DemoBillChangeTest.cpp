@@ -5,6 +5,7 @@
 
 #include "DemoBillFixture.h"
 
+#include "invoicemanage/ModalDialogAnswer.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
@@ -25,16 +26,7 @@ protected:
     // Once the base-information dialog runs, hands it to the step (which should end it).
     static void whenDialogRuns(std::function<void(CDlgReimburseBaseInfo*)> step)
     {
-        auto* timer = new QTimer;
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [timer, step] {
-            auto* dialog = qobject_cast<CDlgReimburseBaseInfo*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        });
-        timer->start();
+        AnswerNextModal<CDlgReimburseBaseInfo>([step](CDlgReimburseBaseInfo& dialog) { step(&dialog); });
     }
     standin::model::Bill stored(int bid)
     {

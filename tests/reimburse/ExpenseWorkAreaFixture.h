@@ -7,7 +7,10 @@
 
 #include "platform/Clock.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseTitle.h"
 #include "reimburse/CViewExpenseTree.h"
+#include "uikit/CListCtrlCl.h"
 #include "standin/Reply.h"
 #include "support/Waits.h"
 
@@ -216,6 +219,22 @@ protected:
         return {item->data(0, CViewExpenseTree::kImageRole).toInt(), item->data(0, CViewExpenseTree::kSelectedImageRole).toInt()};
     }
     // A left click on the item's text.
+    // Opens the page on the given month's bills, chooses its first bill (whose title is given) and
+    // puts the keyboard on its invoice list, as a user leaves it.
+    void chooseFirstBillWithTheKeyboardOnItsInvoices(const QString& monthText, const std::string& bills,
+                                                      const QString& title)
+    {
+        setBills(monthText.toStdString(), bills);
+        open();
+        Click(nav()->m_treeBill, month(monthText)->child(0));
+        ASSERT_EQ(area->Title()->TitleText(), title);
+        area->activateWindow();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->isActiveWindow(); }));
+        QWidget* invoices = area->InvoiceList()->m_listInvoice;
+        invoices->setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return invoices->hasFocus(); }));
+    }
+
     static void Click(QTreeWidget* tree, QTreeWidgetItem* item)
     {
         tree->scrollToItem(item);

@@ -268,15 +268,8 @@ static std::string FocusedName()
 
 TEST_F(ExpenseWorkAreaTest, APageShownAgainReadsItsMonthOnceAndShowsTheBillAgainWithoutTakingTheKeyboard)
 {
-    setBills("2024-6", kJuneBills);
-    open();
-    Click(nav()->m_treeBill, month("2024-6")->child(0));  // "b"
-    ASSERT_EQ(area->Title()->TitleText(), QStringLiteral("b"));
-    area->activateWindow();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->isActiveWindow(); }));
+    ASSERT_NO_FATAL_FAILURE(chooseFirstBillWithTheKeyboardOnItsInvoices("2024-6", kJuneBills, QStringLiteral("b")));
     QWidget* invoices = area->InvoiceList()->m_listInvoice;
-    invoices->setFocus();
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return invoices->hasFocus(); }));
 
     const size_t before = requests("/agent/bill/getBill");
     const size_t reads = requests("/agent/bill/invoice/getReim");
@@ -332,15 +325,8 @@ TEST_F(ExpenseWorkAreaTest, AChoiceMadeWhileAMonthLoadsKeepsTreePanesAndKeyboard
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        setBills("2024-6", kJuneBills);
-        open();
-        Click(nav()->m_treeBill, month("2024-6")->child(0));  // "b"
-        ASSERT_EQ(area->Title()->TitleText(), QStringLiteral("b"));
-        area->activateWindow();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->isActiveWindow(); }));
+        ASSERT_NO_FATAL_FAILURE(chooseFirstBillWithTheKeyboardOnItsInvoices("2024-6", kJuneBills, QStringLiteral("b")));
         QWidget* invoices = area->InvoiceList()->m_listInvoice;
-        invoices->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return invoices->hasFocus(); }));
 
         // The form changed the bill: its month is read again with the bill to choose, the panes
         // keep it meanwhile. The month's answer is held.

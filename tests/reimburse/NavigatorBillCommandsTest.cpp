@@ -5,6 +5,7 @@
 
 #include "export/NavigatorInvoiceExport.h"
 #include "export/ScriptedExportQuestions.h"
+#include "invoicemanage/ModalDialogAnswer.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "reimburse/CViewExpenseTitle.h"
 #include "support/Waits.h"
@@ -44,16 +45,7 @@ protected:
     // Once the base-information dialog runs, hands it to the step (which should end it).
     void whenDialogRuns(std::function<void(CDlgReimburseBaseInfo*)> step)
     {
-        auto* timer = new QTimer;
-        timer->setInterval(20);
-        QObject::connect(timer, &QTimer::timeout, [timer, step] {
-            auto* dialog = qobject_cast<CDlgReimburseBaseInfo*>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible()) return;
-            timer->stop();
-            timer->deleteLater();
-            step(dialog);
-        });
-        timer->start();
+        AnswerNextModal<CDlgReimburseBaseInfo>([step](CDlgReimburseBaseInfo& dialog) { step(&dialog); });
     }
     QTreeWidgetItem* bill(const QString& monthText, const QString& name) const
     {

@@ -156,6 +156,27 @@ protected:
         StartupDataLoad::SortFieldsBySortNumber(theConfig.m_vecAnnexType);
         theWebClient.GetTaxRate(theConfig.m_vecTaxRate, message);
     }
+
+    // Prints the form's bill and gives the bytes of the bill the service rendered for it, empty
+    // (with a failure) where it rendered none.
+    std::string printedBill(CViewExpenseShowTable& form, bool withDetailTable, int bid)
+    {
+        printBill(form, withDetailTable);
+        const auto pdf = server.context().files.find("billpdf/" + std::to_string(bid) + ".pdf");
+        if (!pdf) {
+            ADD_FAILURE() << "the service rendered no bill " << bid;
+            return {};
+        }
+        return pdf->bytes;
+    }
+
+    // The count and money the printed bill's first page states.
+    static ListedBill PrintedFigures(const std::string& pdf)
+    {
+        static const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
+        const std::vector<QStringList> billPage = PageLines(pdf, 0);
+        return {ValueAfter(billPage, QStringLiteral("发票张数"), labels), ValueAfter(billPage, QStringLiteral("报销金额"), labels)};
+    }
 };
 
 // One bill's count and money read the same wherever the bill shows them, also when it holds an
@@ -173,7 +194,6 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
     const QDir folder(scratch.path());
     testsupport::ScopedPdfPrinter printer{folder.filePath(QStringLiteral("bill.pdf"))};
     printer.Use(QSize(595, 842), QPageLayout::Portrait);
-    const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
     // The columns of the export template chosen in the save dialog.
     for (const auto& [key, caption] : {std::pair{"invoiceNumber", "发票号码"}, {"trueAmount", "实报金额"}}) {
         InvFieldInfo column;
@@ -211,15 +231,9 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         }
 
         // The printed bill and 报销明细表.
-        printBill(*form, true);
-        const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
-        ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
-        const std::vector<QStringList> billPage = PageLines(pdf->bytes, 0);
-        EXPECT_EQ((ListedBill{ValueAfter(billPage, QStringLiteral("发票张数"), labels),
-                              ValueAfter(billPage, QStringLiteral("报销金额"), labels)}),
-                  formFigures)
-            << "the printed bill and the form disagree";
-        const QStringList printedDetail = LineStarting(pdf->bytes, 1, {QStringLiteral("合计")});
+        const std::string pdf = printedBill(*form, true, bill.bid);
+        EXPECT_EQ(PrintedFigures(pdf), formFigures) << "the printed bill and the form disagree";
+        const QStringList printedDetail = LineStarting(pdf, 1, {QStringLiteral("合计")});
         const QStringList shownDetail{formFigures.count + QStringLiteral("张"), detailTotals[0], invoiceSum};
         EXPECT_EQ(Text(printedDetail.mid(1).join(QLatin1Char(' '))), Text(shownDetail.join(QLatin1Char(' '))))
             << "the printed 报销明细表 and the one on screen disagree";
@@ -337,7 +351,6 @@ TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBill
     QTemporaryDir scratch;
     testsupport::ScopedPdfPrinter printer{QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"))};
     printer.Use(QSize(595, 842), QPageLayout::Portrait);
-    const QStringList labels{"报销人", "部门", "项目", "业务", "发票张数", "报销金额", "收款人", "开户行", "账号"};
     const ListedBill empty{QStringLiteral("0"), QStringLiteral("0.00")};
     openArea();
     for (const standin::model::Bill& bill : bills) {
@@ -352,14 +365,7 @@ TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBill
         CViewExpenseShowTable* form = area->FormView();
         EXPECT_EQ(FormFigures(*form->MainPage()), empty) << "the form";
         EXPECT_EQ(Text(DetailTotals(*form->DetailPage()).value(1)), "0.00") << "the 报销明细表";
-        printBill(*form, false);
-        const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
-        ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
-        const std::vector<QStringList> billPage = PageLines(pdf->bytes, 0);
-        EXPECT_EQ((ListedBill{ValueAfter(billPage, QStringLiteral("发票张数"), labels),
-                              ValueAfter(billPage, QStringLiteral("报销金额"), labels)}),
-                  empty)
-            << "the printed bill";
+        EXPECT_EQ(PrintedFigures(printedBill(*form, false, bill.bid)), empty) << "the printed bill";
     }
 
     area.reset();

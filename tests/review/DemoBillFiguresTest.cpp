@@ -170,6 +170,19 @@ protected:
         return pdf->bytes;
     }
 
+    // Chooses the bill under its month on the review page and waits until its form shows it.
+    static void chooseOnReviewPage(CDlgExpenseMgrWorkArea& review, int bid)
+    {
+        CViewExpenseManageTree* nav = review.Navigator();
+        nav->m_nSelectBillId = bid;
+        nav->LoadSelection(true);
+        QCoreApplication::sendPostedEvents();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return nav->RunningMonthLoads() == 0 && review.Layout() == CDlgExpenseMgrWorkArea::kBillLayout &&
+                   review.MainTable() && review.MainTable()->Page()->GetBill().bid == bid;
+        }));
+    }
+
     // The count and money the printed bill's first page states.
     static ListedBill PrintedFigures(const std::string& pdf)
     {
@@ -292,13 +305,7 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         CViewExpenseManageTree* nav = review.Navigator();
         EXPECT_EQ(listedIn(nav, [&] { return review.QueryList(); }, bill), figures)
             << "the review page's query list and the author's form disagree";
-        nav->m_nSelectBillId = bill.bid;
-        nav->LoadSelection(true);
-        QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return nav->RunningMonthLoads() == 0 && review.Layout() == CDlgExpenseMgrWorkArea::kBillLayout &&
-                   review.MainTable() && review.MainTable()->Page()->GetBill().bid == bill.bid;
-        }));
+        ASSERT_NO_FATAL_FAILURE(chooseOnReviewPage(review, bill.bid));
         EXPECT_EQ(FormFigures(*review.MainTable()->Page()), figures) << "the reviewer's form and the author's disagree";
         EXPECT_EQ(Text(DetailTotals(*review.DetailTable()->Page()).value(1)), Text(invoiceSum))
             << "the reviewer's 报销明细表 and the author's disagree";
@@ -378,13 +385,7 @@ TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBill
         SCOPED_TRACE(bill.billName);
         CViewExpenseManageTree* nav = review.Navigator();
         EXPECT_EQ(listedIn(nav, [&] { return review.QueryList(); }, bill), empty) << "the review page's query list";
-        nav->m_nSelectBillId = bill.bid;
-        nav->LoadSelection(true);
-        QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return nav->RunningMonthLoads() == 0 && review.Layout() == CDlgExpenseMgrWorkArea::kBillLayout &&
-                   review.MainTable() && review.MainTable()->Page()->GetBill().bid == bill.bid;
-        }));
+        ASSERT_NO_FATAL_FAILURE(chooseOnReviewPage(review, bill.bid));
         EXPECT_EQ(FormFigures(*review.MainTable()->Page()), empty) << "the reviewer's form";
     }
     review.stopJobs();

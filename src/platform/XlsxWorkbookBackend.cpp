@@ -14,7 +14,8 @@
 
 namespace platform {
 namespace {
-constexpr qint64 kCopyChunk = 256 * 1024;
+// The copy's one buffer: few calls per megabyte, little memory held while the package passes.
+constexpr qint64 kCopyChunk = 64 * 1024;
 
 bool IsHexDigit(char16_t c)
 {
@@ -270,15 +271,17 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
     // following a link, so the bytes copied are the ones the library wrote.
     QFile book;
     const int fd = ::open(QFile::encodeName(m_bookPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || !book.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    if (fd < 0 || !book.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
         if (fd >= 0)
             ::close(fd);
         error = QStringLiteral("the written workbook cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
-    QByteArray chunk;
-    while (!(chunk = book.read(kCopyChunk)).isEmpty()) {
-        if (out.write(chunk) != chunk.size()) {
+    // One buffer for the whole copy, read into unbuffered: the package passes through once.
+    QByteArray chunk(kCopyChunk, Qt::Uninitialized);
+    qint64 read = 0;
+    while ((read = book.read(chunk.data(), kCopyChunk)) > 0) {
+        if (out.write(chunk.constData(), read) != read) {
             error = out.errorString();
             return false;
         }

@@ -262,6 +262,12 @@ private:
     // Rows follow the fresh vector: changed rows are written again, new ones appended, surplus
     // ones deleted. Returns whether an invoice is in check.
     bool ApplyChangedRows(const std::vector<InvoiceInfo>& fresh);
+    // The invoice of the chosen row before the rows follow a read (none when no row is chosen).
+    std::optional<int> ChosenInvoiceId() const;
+    // After the rows followed a read: the choice stays on its invoice wherever the order put it,
+    // and the picture with it. Row 0 is chosen and shown when the bill had no rows before (its
+    // first captured invoices) or the chosen invoice left it; without rows the picture goes.
+    void KeepChoiceOnItsInvoice(std::optional<int> chosenInvId, bool hadRows);
     void OnProgressTimer();
 
     void OnSelectedItemChanged(int row);

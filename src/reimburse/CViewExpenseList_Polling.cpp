@@ -13,6 +13,8 @@
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
+#include <QSignalBlocker>
+
 #include <algorithm>
 #include <chrono>
 
@@ -112,11 +114,53 @@ bool CViewExpenseList::ApplyCheckResults(std::vector<InvoiceInfo> shown, std::ve
 {
     bool pending = all.size() != m_vecAllInvoices.size();
     m_vecAllInvoices = std::move(all);
+    const std::optional<int> chosen = ChosenInvoiceId();
+    const bool hadRows = !m_bill.invoices.empty();
     if (ApplyChangedRows(shown))
         pending = true;
     m_bill.invoices = std::move(shown);
     RefreshFormView();
+    KeepChoiceOnItsInvoice(chosen, hadRows);
     return pending;
+}
+
+std::optional<int> CViewExpenseList::ChosenInvoiceId() const
+{
+    const int row = m_listInvoice->GetSelectedItem();
+    if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size())
+        return std::nullopt;
+    return m_bill.invoices[static_cast<size_t>(row)].invId;
+}
+
+void CViewExpenseList::KeepChoiceOnItsInvoice(std::optional<int> chosenInvId, bool hadRows)
+{
+    const std::vector<InvoiceInfo>& invoices = m_bill.invoices;
+    if (invoices.empty()) {
+        if (hadRows)
+            ClearPreviewImage();
+        return;
+    }
+    const auto found = std::find_if(invoices.begin(), invoices.end(), [&](const InvoiceInfo& invoice) {
+        return chosenInvId && invoice.invId == *chosenInvId;
+    });
+    if (found == invoices.end()) {
+        // The first invoices of a bill that had none, or the chosen one left the bill.
+        if (!hadRows || chosenInvId)
+            SelectFirstRowOrClearImage();
+        return;
+    }
+    const int row = static_cast<int>(found - invoices.begin());
+    if (m_listInvoice->GetSelectedItem() != row) {
+        // The picture already shows this invoice: moving the choice must not fetch it again.
+        const QSignalBlocker quiet(m_listInvoice);
+        m_listInvoice->SetSelectedItem(row);
+    }
+    const bool samePicture = m_invSelected.invId == found->invId && m_invSelected.imgPath == found->imgPath &&
+                             m_invSelected.angle == found->angle;
+    if (samePicture)
+        m_invSelected = *found;
+    else
+        OnSelectedItemChanged(row);
 }
 
 bool CViewExpenseList::ApplyChangedRows(const std::vector<InvoiceInfo>& fresh)
@@ -163,6 +207,8 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
         return;
     }
     m_vecAllInvoices = std::move(answer.all);
+    const std::optional<int> chosen = ChosenInvoiceId();
+    const bool hadRows = !m_bill.invoices.empty();
     m_bill.invoices = std::move(answer.shown);
     const int count = static_cast<int>(m_bill.invoices.size());
     for (int row = m_listInvoice->GetItemCount() - 1; row >= count; --row)
@@ -173,6 +219,7 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
     if (count > rows)
         AutoSizeColumns();
     RefreshFormView();
+    KeepChoiceOnItsInvoice(chosen, hadRows);
     if (!answer.bindAsked) {
         StartBinding(m_nBindInterval);
         return;

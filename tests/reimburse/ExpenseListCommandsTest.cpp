@@ -6,14 +6,18 @@
 #include "foundation/AnswerFailureText.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
+#include "invoicecapture/CDlgBillInputManualInput.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "uikit/CGdipButton.h"
 #include "uikit/ModalDriver.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
+#include "support/FetchesEnded.h"
+#include "support/JpegBytes.h"
 #include "support/SortArrowPixels.h"
 #include "support/TextFit.h"
 #include "support/Waits.h"
@@ -21,6 +25,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -198,6 +203,60 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
         EXPECT_EQ(causes(), (QStringList{"事由3", "事由2", "事由1"})) << "column " << noField;
     }
     EXPECT_TRUE(list().GetCheck(0) && list().GetCheck(2));
+}
+
+// 手动 on a list sorted by 实报金额: the new invoice comes in above the chosen one, and the chosen
+// row stays on the invoice its picture shows.
+TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheChosenRowAndThePictureShowOneInvoice)
+{
+    InvTypeInfo plain;
+    plain.InvoiceTypeIndex = 4;
+    plain.InvoiceTypeName = QStringLiteral("增值税普通发票");
+    for (const auto& [key, name] : {std::pair{"invoiceCode", "发票代码"}, std::pair{"invoiceNumber", "发票号码"},
+                                    std::pair{"billingDate", "开票时间"}, std::pair{"checkCode", "校验码"}}) {
+        InvFieldInfo field;
+        field.CloudName = QString::fromUtf8(key);
+        field.FieldName = QString::fromUtf8(name);
+        field.bEditShow = 1;
+        plain.vecField.push_back(field);
+    }
+    theConfig.m_vecInvType = {plain};
+    server.context().files.put("/img/one.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/two.jpg", testsupport::JpegBytes(40, 20), true);
+    server.context().files.put("/img/nine.jpg", testsupport::JpegBytes(90, 20), true);
+    const auto one = Listed(1, 2, 1, "", 1, "/img/one.jpg");
+    const auto two = Listed(2, 2, 1, "", 1, "/img/two.jpg");
+    answerReim({one, two});
+    showBill();
+    clickHeader("实报金额");
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由2", "事由1"}; }));
+    // The user chooses invoice 2, now first.
+    list().SetSelectedItem(-1);
+    list().SetSelectedItem(0);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown() && form->m_pageImage->GetImage()->GetWidth() == 40; }));
+
+    // The typed invoice is listed in check with the largest amount: it sorts first.
+    answerReim({one, two, Listed(9, 4, 1, "", 1, "/img/nine.jpg")});
+    modaldriver::WhenShown<CDlgBillInputManualInput>([](CDlgBillInputManualInput* dialog) {
+        const QStringList typed{"044001900111", "12345678", "2024-03-15", "12345678901234567890"};
+        for (int i = 0; i < typed.size(); ++i)
+            qobject_cast<QLineEdit*>(dialog->inputs().at(static_cast<size_t>(i)))->setText(typed[i]);
+        dialog->OnBnClickedConfirm();
+        dialog->OnBnClickedExit();
+    });
+    view->m_btnManual->click();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由9", "事由2", "事由1"}; }));
+    ASSERT_TRUE(testsupport::WaitUntil(
+        [this] { return view->Capture().m_nRunningWorkers == 0 && testsupport::FetchesEnded(*view); }));
+    QCoreApplication::processEvents();
+
+    const int chosen = list().GetSelectedItem();
+    ASSERT_GE(chosen, 0);
+    EXPECT_EQ(cell(chosen, "事由"), QStringLiteral("事由%1").arg(view->m_invSelected.invId));
+    EXPECT_EQ(view->m_invSelected.invId, 2);
+    EXPECT_EQ(chosen, 1);
+    EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 40);
 }
 
 // The column the list is sorted by carries the header's arrow, pointing the way of the order from

@@ -4,6 +4,8 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureController.h"
 #include "platform/Clock.h"
@@ -289,6 +291,42 @@ TEST_F(ExpenseListPolling, TheImageRoadShowsEveryInvoiceBeforeItsFileDialog)
     EXPECT_EQ(picker.openRequests().size(), 2u);
     EXPECT_EQ(requests(kReim), 0u);
     EXPECT_EQ(list().GetItemCount(), 2);
+}
+
+TEST_F(ExpenseListPolling, ACaptureIntoAnEmptyBillChoosesItsFirstRowAndShowsThatInvoicesPicture)
+{
+    server.context().files.put("/img/first.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/second.jpg", testsupport::JpegBytes(60, 20), true);
+    answerReim({});
+    showBill();
+    ASSERT_EQ(list().GetSelectedItem(), -1);
+    server.setAnswer("/agent/bill/invoice/inputInvoiceReimb", ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    // The service lists both captured pictures, still in check.
+    answerReim({Listed(11, 4, 1, "", 1, "/img/first.jpg"), Listed(12, 4, 1, "", 1, "/img/second.jpg")});
+    const QString file = theCommonTool.GetTempWorkPath() + QStringLiteral("captured.jpg");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(testsupport::JpegBytes(20, 20)));
+    }
+    QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+    ThreadData batch;
+    batch.nCollectionType = CaptureController::ImageFiles;
+    batch.vecPaths = {file};
+    batch.vecFileName = {QStringLiteral("captured.jpg")};
+    view->Capture().StartUploadWorker(batch);
+
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*view); }));
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(shown.isEmpty());
+    EXPECT_EQ(list().GetSelectedItem(), 0);
+    EXPECT_EQ(view->m_invSelected.invId, 11);
+    EXPECT_EQ(cell(0, "事由"), QStringLiteral("事由11"));
+    // The form's image page shows the first invoice's picture.
+    const CRawImage* picture = form->m_pageImage->GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 30);
 }
 
 TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)

@@ -11,11 +11,13 @@
 #include "uikit/Restrict_Edit.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -49,6 +51,21 @@ bool IsBlockchainIdentityKey(const QString& key)
                                   "purchaserName", "salesName", "amountTax", "administrativeDivisionName",
                                   "amountTaxCN", "billingDate"};
     return keys.contains(key);
+}
+
+// A value the user may not change stays in the text colour, on the window's ground instead of
+// the edit's white, so it reads as well as the others and still looks fixed.
+void ShowEditable(QWidget* input, bool editable)
+{
+    if (auto* edit = qobject_cast<QLineEdit*>(input))
+        edit->setReadOnly(!editable);
+    else if (auto* spin = qobject_cast<QAbstractSpinBox*>(input))
+        spin->setReadOnly(!editable);
+    if (editable)
+        return;
+    QPalette palette = input->palette();
+    palette.setColor(QPalette::Base, palette.color(QPalette::Window));
+    input->setPalette(palette);
 }
 
 // A rounded section frame with a caption band, hidden until a build places it.
@@ -280,7 +297,7 @@ void CDlgBillInputModifyEdit::BuildFields()
             continue;
         built = true;
         const InvFieldInfo* listField = nullptr;
-        int cell = 0;
+        std::vector<const InvFieldInfo*> basics;
         for (const InvFieldInfo& field : type.vecField) {
             if (field.bEditShow == 0 || field.CloudName == QLatin1String("invoiceType"))
                 continue;
@@ -288,9 +305,17 @@ void CDlgBillInputModifyEdit::BuildFields()
                 listField = &field;
                 continue;
             }
-            BuildBasicField(field, cell % 2, geometry);
-            ++cell;
+            basics.push_back(&field);
         }
+        // Every box of a column starts at one x: a caption wider than its column moves the
+        // captions' edge of both columns, not its own box alone.
+        Geometry fields = geometry;
+        for (const InvFieldInfo* field : basics)
+            fields.labelOverflow = std::max(fields.labelOverflow,
+                                            CaptionWidth(field->FieldName + QLatin1Char(':')) - int(0.15 * geometry.width));
+        int column = 0;
+        for (const InvFieldInfo* field : basics)
+            column = BuildBasicField(*field, column, fields);
         m_nCurY += Line(1.5);
         if (listField) {
             m_nCurY = BuildDetailRows(m_strDetail, *listField, m_nCurY);
@@ -324,36 +349,54 @@ void CDlgBillInputModifyEdit::FinishBuild()
     m_content->update();
 }
 
-void CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int column, const Geometry& geometry)
+QString CDlgBillInputModifyEdit::BasicValue(const InvFieldInfo& field) const
 {
-    if (column == 0)
-        m_nCurY += Line(1.5);
-    const int h = geometry.lineHeight;
-    const double columnWidth = 0.15 * geometry.width;
-    double x = geometry.left + (column == 0 ? 0.15 : 0.65) * geometry.width;
-    const QString caption = field.FieldName + QLatin1Char(':');
-    const int captionWidth = CaptionWidth(caption);
-    // An over-wide caption pushes its label and the start of its input right.
-    const double overflow = captionWidth > columnWidth ? captionWidth - columnWidth : 0.0;
-    x += overflow;
-
-    QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
-    label->setGeometry(QRect(QPoint(int(x - captionWidth * geometry.scale), m_nCurY), QPoint(int(x), m_nCurY + h))
-                           .adjusted(0, 0, -1, -1));
-    m_vecStatic.emplace_back(field.CloudName, label);
-
     QString value;
     for (const InvFieldInfo& own : m_invoice.val)
         if (own.FieldName == field.FieldName)
             value = own.strValue;
     if (const auto typed = m_typedBasic.find(field.CloudName); typed != m_typedBasic.end())
         value = typed->second;
+    return value;
+}
 
+int CDlgBillInputModifyEdit::TextRoomOfEdit(int boxWidth) const
+{
+    // An edit draws its text inside its frame and two pixels of margin on either side, and keeps
+    // one pixel for the caret.
+    const int frame = style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, this);
+    return boxWidth - 2 * frame - 2 * 2 - 1;
+}
+
+int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int column, const Geometry& geometry)
+{
+    const int h = geometry.lineHeight;
+    const QString value = BasicValue(field);
+    // A value longer than its box takes a line of its own, its box reaching to the right edge
+    // of the second column, so that it reads whole.
     QWidget* input = MakeBasicInput(field.CloudName, value);
+    const int narrowWidth = geometry.gap - geometry.labelOverflow - 10;
+    const bool wide = qobject_cast<QAbstractSpinBox*>(input) ? input->sizeHint().width() > narrowWidth
+                                                             : CaptionWidth(value) > TextRoomOfEdit(narrowWidth);
+    if (wide)
+        column = 0;
+    if (column == 0)
+        m_nCurY += Line(1.5);
+    const double columnLeft = geometry.left + (column == 0 ? 0.15 : 0.65) * geometry.width;
+    const double x = columnLeft + geometry.labelOverflow;
+    const QString caption = field.FieldName + QLatin1Char(':');
+    const int captionWidth = CaptionWidth(caption);
+
+    QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
+    label->setGeometry(QRect(QPoint(int(x - captionWidth * geometry.scale), m_nCurY), QPoint(int(x), m_nCurY + h))
+                           .adjusted(0, 0, -1, -1));
+    m_vecStatic.emplace_back(field.CloudName, label);
+
     const int inputLeft = int(x + 10);
-    const int inputRight = int(x + geometry.gap - overflow);
+    const double rightColumnLeft = geometry.left + 0.65 * geometry.width;
+    const int inputRight = int((wide ? rightColumnLeft : columnLeft) + geometry.gap);
     input->setGeometry(inputLeft, m_nCurY, inputRight - inputLeft, h);
-    input->setEnabled(IsBasicInputEnabled(field.CloudName));
+    ShowEditable(input, IsBasicInputEditable(field.CloudName));
     input->show();
     m_vecEdit.emplace_back(field.CloudName, input);
 
@@ -362,9 +405,10 @@ void CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int col
         QPalette palette = star->palette();
         palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
         star->setPalette(palette);
-        star->setGeometry(int(x + geometry.gap + 5 - overflow), m_nCurY, CaptionWidth(QStringLiteral("*")) + 4, h);
+        star->setGeometry(inputRight + 5, m_nCurY, CaptionWidth(QStringLiteral("*")) + 4, h);
         m_vecStatic.emplace_back(QString(), star);
     }
+    return wide || column == 1 ? 0 : 1;
 }
 
 QWidget* CDlgBillInputModifyEdit::MakeBasicInput(const QString& key, const QString& value)
@@ -386,7 +430,7 @@ QWidget* CDlgBillInputModifyEdit::MakeBasicInput(const QString& key, const QStri
     return edit;
 }
 
-bool CDlgBillInputModifyEdit::IsBasicInputEnabled(const QString& key) const
+bool CDlgBillInputModifyEdit::IsBasicInputEditable(const QString& key) const
 {
     if (m_bCanModify)
         return true;

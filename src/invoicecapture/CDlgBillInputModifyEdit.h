@@ -110,15 +110,19 @@ private:
         double scale = 1.0;
         int lineHeight = 0;  // h
         int gap = 0;         // width allowance of an input
+        int labelOverflow = 0;  // how far the widest caption reaches past its column's 0.15 W
     };
     Geometry ComputeGeometry() const;
     int Line(double lines) const;  // lines × h, truncated
 
-    void BuildBasicField(const InvFieldInfo& field, int column, const Geometry& geometry);
+    // Places one field in the given column (0 or 1) and returns the column of the next one.
+    int BuildBasicField(const InvFieldInfo& field, int column, const Geometry& geometry);
+    QString BasicValue(const InvFieldInfo& field) const;
+    int TextRoomOfEdit(int boxWidth) const;
     void BuildTravelSection();
     void PlaceTypeRow(const Geometry& geometry);
     QWidget* MakeBasicInput(const QString& key, const QString& value);
-    bool IsBasicInputEnabled(const QString& key) const;
+    bool IsBasicInputEditable(const QString& key) const;
     void ApplyFeeRowRule(int typeCode);
     bool ShowsTravelLegs() const;
     void ClearFieldRows();

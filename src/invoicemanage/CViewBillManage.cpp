@@ -164,6 +164,9 @@ void CViewBillManage::CreateControls()
         uikit::ShowNamesWhole(tree);
         uikit::ShowSelectionReadably(*tree);
     }
+    // The companies have no children: without the expander's empty gutter before them a long
+    // name keeps that room for its last characters.
+    m_treeCompany->setRootIsDecorated(false);
 
     m_listInvoice = new CListCtrlCl(this);
     m_listInvoice->setObjectName(QStringLiteral("list1229"));

@@ -90,6 +90,9 @@ void CViewExpenseTree::CreateControls()
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
     }
+    // The companies have no children: without the expander's empty gutter before them a long
+    // name keeps that room for its last characters.
+    m_treeCompany->setRootIsDecorated(false);
     for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
         edit->installEventFilter(this);
 

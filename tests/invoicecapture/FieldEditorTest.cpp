@@ -6,6 +6,7 @@
 #include "uikit/CXPGroupBox.h"
 #include "uikit/Restrict_Edit.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -13,7 +14,12 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QWheelEvent>
+
+#include <cmath>
+#include <set>
 
 using standin::ScriptedAnswer;
 using FieldEditor = FieldEditorFixture;
@@ -25,9 +31,77 @@ QString Text(const QWidget* control)
     return CDlgBillInputModifyEdit::ControlText(control);
 }
 
+// Whether the user can change the control's value: a fixed value is shown read-only.
+bool IsEditable(const QWidget* control)
+{
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->isEnabled() && !edit->isReadOnly();
+    if (const auto* picker = qobject_cast<const QAbstractSpinBox*>(control))
+        return picker->isEnabled() && !picker->isReadOnly();
+    return control->isEnabled();
+}
+
+// The width in which an edit draws its text: inside its frame, less its text margins and the two
+// pixels it keeps on either side.
+int TextRoom(const QLineEdit& edit)
+{
+    QStyleOptionFrame option;
+    option.initFrom(&edit);
+    option.rect = edit.rect();
+    option.lineWidth = edit.hasFrame() ? edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &edit) : 0;
+    const QRect contents = edit.style()->subElementRect(QStyle::SE_LineEditContents, &option, &edit);
+    return contents.marginsRemoved(edit.textMargins()).width() - 2 * 2;
+}
+
+// WCAG's contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b)
+{
+    const auto luminance = [](const QColor& c) {
+        const auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+        return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
 }  // namespace
 
-TEST_F(FieldEditor, LaysTheFieldsOutInTwoColumnsAndAnOverWideCaptionPushesItsInput)
+// An invoice the user may not correct, in the room of the dialog on a 1366x768 screen: every value
+// reads in the text colour and whole, a long seller name on a line of its own, and the boxes of
+// each column start at one x.
+TEST_F(FieldEditor, FixedValuesReadWholeInTheTextColourAndTheBoxesStandInLine)
+{
+    auto editor = MakeEditor();
+    editor->resize(470, 420);
+    InvoiceInfo invoice = VatInvoice();
+    invoice.val.push_back(ValueField("checkCode", "校验码", "12345678901234567890"));
+    invoice.val.push_back(ValueField("salesName", "销售方名称销售方", "北京恒通二手车经纪有限公司"));
+    invoice.val.push_back(ValueField("amountTax", "价税合计", "1234567.89"));
+    editor->SetInvoice(invoice, 2, false, 2);
+    ASSERT_EQ(editor->m_vecEdit.size(), 7u);
+
+    std::set<int> lefts;
+    for (const auto& [key, control] : editor->m_vecEdit) {
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_FALSE(IsEditable(control));
+        lefts.insert(control->geometry().left());
+        const auto* edit = qobject_cast<const QLineEdit*>(control);
+        if (!edit)
+            edit = control->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr);
+        const QPalette::ColorGroup group = edit->isEnabled() ? QPalette::Active : QPalette::Disabled;
+        const QColor text = edit->palette().color(group, QPalette::Text);
+        const QColor ground = edit->palette().color(group, QPalette::Base);
+        EXPECT_GE(Contrast(text, ground), 7.0) << text.name().toStdString() << " on " << ground.name().toStdString();
+        EXPECT_EQ(text, QApplication::palette(edit).color(QPalette::Active, QPalette::Text));
+        EXPECT_LE(edit->fontMetrics().horizontalAdvance(edit->text()), TextRoom(*edit))
+            << edit->text().toStdString() << " in " << edit->width();
+    }
+    EXPECT_EQ(lefts.size(), 2u) << "one left edge per column";
+}
+
+TEST_F(FieldEditor, LaysTheFieldsOutInTwoColumnsWithTheirBoxesInLine)
 {
     auto editor = MakeEditor();
     editor->SetInvoice(VatInvoice(), 2, true, 2);
@@ -46,24 +120,25 @@ TEST_F(FieldEditor, LaysTheFieldsOutInTwoColumnsAndAnOverWideCaptionPushesItsInp
     const int x0 = int(10 + 0.15 * width);
     const int x1 = int(10 + 0.65 * width);
     const int gap = int(0.28 * width);
-    const QRect code = Control(editor->m_vecEdit, "invoiceCode")->geometry();
-    const QRect number = Control(editor->m_vecEdit, "invoiceNumber")->geometry();
-    const QRect date = Control(editor->m_vecEdit, "billingDate")->geometry();
-    EXPECT_EQ(code.left(), x0 + 10);
-    EXPECT_EQ(code.right() + 1, x0 + gap);
-    EXPECT_EQ(number.left(), x1 + 10);
-    EXPECT_EQ(number.top(), code.top());
-    EXPECT_EQ(date.top(), code.top() + int(1.5 * h));
-    EXPECT_EQ(Control(editor->m_vecStatic, "invoiceCode")->geometry().right() + 1, x0);
-
-    // The seller's caption is wider than its column: label and input start further right, the
-    // input keeps its right edge.
+    // The seller's caption is wider than its column: the captions' edge of both columns moves
+    // right by its overflow, and every box starts there, keeping its right edge.
     const QString caption = QStringLiteral("销售方名称销售方:");
     const int overflow = editor->Content()->fontMetrics().horizontalAdvance(caption) - int(0.15 * width);
     ASSERT_GT(overflow, 0);
+    const QRect code = Control(editor->m_vecEdit, "invoiceCode")->geometry();
+    const QRect number = Control(editor->m_vecEdit, "invoiceNumber")->geometry();
+    const QRect date = Control(editor->m_vecEdit, "billingDate")->geometry();
     const QRect seller = Control(editor->m_vecEdit, "salesName")->geometry();
-    EXPECT_NEAR(seller.left(), x0 + 10 + overflow, 1);
-    EXPECT_NEAR(seller.right() + 1, x0 + gap, 1);
+    EXPECT_NEAR(code.left(), x0 + 10 + overflow, 1);
+    EXPECT_EQ(code.right() + 1, x0 + gap);
+    EXPECT_NEAR(number.left(), x1 + 10 + overflow, 1);
+    EXPECT_EQ(number.right() + 1, x1 + gap);
+    EXPECT_EQ(number.top(), code.top());
+    EXPECT_EQ(date.top(), code.top() + int(1.5 * h));
+    EXPECT_EQ(date.left(), code.left());
+    EXPECT_EQ(seller.left(), code.left());
+    EXPECT_EQ(seller.right(), code.right());
+    EXPECT_NEAR(Control(editor->m_vecStatic, "invoiceCode")->geometry().right() + 1, x0 + overflow, 1);
     EXPECT_NEAR(Control(editor->m_vecStatic, "salesName")->geometry().right() + 1, x0 + overflow, 1);
 
     // Three required fields, three red stars beside their inputs.
@@ -96,7 +171,7 @@ TEST_F(FieldEditor, EnablesFieldsByTheCorrectionRight)
         editor->SetInvoice(invoice, 2, c.canModify, 2);
         QStringList enabled;
         for (const auto& [key, control] : editor->m_vecEdit)
-            if (control->isEnabled()) enabled << key;
+            if (IsEditable(control)) enabled << key;
         EXPECT_EQ(enabled, c.enabled) << c.type << " " << c.canModify;
         EXPECT_EQ(editor->TypeCombo()->isEnabled(), c.canModify);
     }

@@ -8,12 +8,15 @@
 #include "support/TextFit.h"
 #include "support/Waits.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QToolTip>
 
 #include <algorithm>
+#include <vector>
 
 using namespace reimbtest;
 
@@ -44,6 +47,59 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorShowsALongCompanyNameWholeAndScrollsSide
     EXPECT_TRUE(testsupport::WaitUntil([&] { return companies->visualItemRect(companies->topLevelItem(0)).width() > needed; }))
         << companies->visualItemRect(companies->topLevelItem(0)).width() << " for " << needed;
     EXPECT_GT(companies->horizontalScrollBar()->maximum(), 0) << "the tree is narrower than the name";
+}
+
+// The demo's longest company name in the navigator reads whole, chosen (bold) or not, on the page
+// of a 1600x1000 screen and of a 1366x768 laptop screen; a name longer than the tree shows whole
+// in its tip on hover.
+TEST_F(ExpenseWorkAreaTest, ACompanyNameReadsWholeInTheNavigatorOrInItsTip)
+{
+    struct Case {
+        QSize page;
+        QString name;
+        bool whole;
+    };
+    const std::vector<Case> cases{
+        {{1600, 860}, QStringLiteral("南京嘉木餐饮管理有限公司"), true},
+        {{1366, 640}, QStringLiteral("南京嘉木餐饮管理有限公司"), true},
+        {{1366, 640}, QStringLiteral("武汉楚天建材有限公司华中区域营销服务中心"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page.width());
+        setCompanies(R"([{"orgId":11,"orgName":"A公司"},{"orgId":103,"orgName":")" + c.name.toStdString() + R"("}])");
+        open(c.page);
+        QTreeWidget* companies = nav()->m_treeCompany;
+        ASSERT_EQ(companies->topLevelItemCount(), 2);
+        QTreeWidgetItem* item = companies->topLevelItem(0);
+        ASSERT_EQ(item->text(0), c.name);
+        const QModelIndex index = companies->indexFromItem(item);
+        for (const bool chosen : {true, false}) {
+            if (!chosen)
+                Click(companies, companies->topLevelItem(1));
+            ASSERT_EQ(item->isSelected(), chosen);
+            // The room the name's picture and letters take, in the font they are drawn in.
+            QFont font = companies->font();
+            font.setBold(chosen);
+            const int margins = 2 * (companies->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, companies) + 1);
+            const int needed = companies->iconSize().width() + margins + QFontMetrics(font).horizontalAdvance(c.name);
+            const auto shownRoom = [&] { return companies->viewport()->width() - companies->visualRect(index).left(); };
+            if (c.whole) {
+                // The column is measured once the names, icons and fonts stopped changing.
+                ASSERT_TRUE(testsupport::WaitUntil([&] { return companies->visualRect(index).width() >= companies->sizeHintForIndex(index).width(); }));
+                EXPECT_EQ(companies->horizontalScrollBar()->maximum(), 0) << "the tree scrolls sideways";
+                EXPECT_LE(needed, shownRoom()) << "chosen " << chosen;
+                continue;
+            }
+            ASSERT_GT(needed, shownRoom());
+            const QPoint place = companies->visualRect(index).center();
+            QHelpEvent hover(QEvent::ToolTip, place, companies->viewport()->mapToGlobal(place));
+            QCoreApplication::sendEvent(companies->viewport(), &hover);
+            EXPECT_TRUE(QToolTip::isVisible());
+            EXPECT_EQ(QToolTip::text(), c.name);
+            QToolTip::hideText();
+        }
+        area.reset();
+    }
 }
 
 // The tabs of a shown bill at the room the main window gives the page: each caption's strokes

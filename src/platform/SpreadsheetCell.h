@@ -17,6 +17,8 @@ struct SpreadsheetCell {
                               // of magnitude kStoredTextFrom or more the literal as stored
     int column = 0;           // from 0
     std::uint16_t numberFormatId = 0;  // built-in id (0 General, 9 "0%", 14 date ...) or a custom id >= 164
+    QString formatCode;       // the number format's code as the workbook states it ("000000", "yyyy-mm-dd");
+                              // empty for General and for built-in formats the workbook does not spell out
     CellKind kind = CellKind::Empty;
     bool isDate = false;      // a number shown as a date or time
     bool isFormula = false;   // kind, number and text hold the formula's cached value

@@ -104,11 +104,14 @@ CViewToolBar::CViewToolBar(ShellServices& services, QWidget* parent)
         if (!to || !isAncestorOf(to) || userBroughtKeyboard(from))
             return;
         // Handed on once the change is over, so that the page's control is not focused from
-        // inside the focus change that took it.
+        // inside the focus change that took it. A button still held keeps it: the keyboard came
+        // with a press that Qt reports as the window's return when the window becomes active
+        // again only after the press (a click right after a dialog closed), and taking the
+        // keyboard from a pressed button would cancel its click.
         QMetaObject::invokeMethod(
             this,
             [this, to = QPointer<QWidget>(to)] {
-                if (to && QApplication::focusWidget() == to)
+                if (to && QApplication::focusWidget() == to && QGuiApplication::mouseButtons() == Qt::NoButton)
                     emit keyboardStrayed();
             },
             Qt::QueuedConnection);

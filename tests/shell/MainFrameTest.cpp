@@ -216,6 +216,36 @@ TEST_F(MainFrameTest, APageShownAgainGivesTheKeyboardBackToTheControlThatHadItBe
         << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
+TEST_F(MainFrameTest, AToolbarButtonPressedJustBeforeTheWindowIsActiveAgainStillClicks)
+{
+    PageRegistry::Instance().add(PageMyReimburse, [](const PageContext& context) -> QWidget* {
+        auto* page = new QWidget(context.parent);
+        new QLineEdit(page);
+        return page;
+    });
+    theCurrentUser.userRole = QStringLiteral("出纳权限");
+    auto frame = makeFrame();  // opens 我的报销单
+    CViewToolBar* bar = frame->toolbar();
+    QAbstractButton* button = bar->button(CViewToolBar::ButtonUserManage);
+    ASSERT_NE(button, nullptr);
+    // A dialog has just closed: another window still holds the activation when the press comes.
+    QWidget dialog;
+    dialog.show();
+    dialog.activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.isActiveWindow(); }));
+    const QSignalSpy clicks(button, &QAbstractButton::clicked);
+    const QPoint at = button->mapTo(frame.get(), button->rect().center());
+    QTest::mousePress(frame->windowHandle(), Qt::LeftButton, {}, at);
+    // The window comes back with the keyboard on the pressed button; whatever that sets off runs
+    // before the release arrives.
+    frame->activateWindow();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return frame->isActiveWindow() && button->hasFocus(); }));
+    QApplication::processEvents();
+    QTest::mouseRelease(frame->windowHandle(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(clicks.count(), 1) << "the keyboard is on "
+                                 << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+}
+
 TEST_F(MainFrameTest, AfterEveryKindOfDialogAPageOpensItsControlHasTheKeyboardAgainNotTheToolbar)
 {
     // The program's own boxes and pickers, not the tests' responders.

@@ -1,5 +1,5 @@
 // The review area's feedback over arbitrary errorInfo: for a rejected bill empty unless the text is a JSON object
-// with "bill", and then the fixed caption, the reason with "/" and "+" replaced, and a line break.
+// with "bill", and then the fixed caption, the reason and a line break.
 #include "reimburse/ReviewFeedbackText.h"
 
 #include <QByteArray>
@@ -27,9 +27,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     const QString caption = QStringLiteral("报销单驳回原因:");
     if (!feedback.startsWith(caption) || !feedback.endsWith(QStringLiteral("\r\n")))
-        Fail();
-    const QString reason = feedback.mid(caption.size(), feedback.size() - caption.size() - 2);
-    if (reason.contains(QLatin1Char('/')) || reason.contains(QLatin1Char('+')))
         Fail();
     // A strict reader agrees that the text held a reason: an object with "bill".
     const QJsonDocument strict = QJsonDocument::fromJson(errorInfo.toUtf8());

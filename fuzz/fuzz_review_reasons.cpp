@@ -31,12 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString text = QString::fromUtf8(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     (void)BillRejectionReason(text);
 
-    // A reason this program sends comes back as typed, "+" and "/" shown as "*" and "-".
+    // A reason this program sends comes back exactly as typed.
     if (!text.contains(QChar(0))) {
         const std::optional<QString> back = BillRejectionReason(BillRejectionJson(text));
-        QString expected = text;
-        expected.replace(QLatin1Char('+'), QLatin1Char('*')).replace(QLatin1Char('/'), QLatin1Char('-'));
-        if (!back || *back != expected) std::abort();
+        if (!back || *back != text) std::abort();
     }
 
     static const std::vector<InvTypeInfo> dictionary = Dictionary();

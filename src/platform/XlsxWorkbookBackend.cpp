@@ -207,11 +207,12 @@ bool XlsxWorkbookBackend::holdsNumber(double value) const
     const double magnitude = std::fabs(value);
     if (magnitude == 0 || (magnitude >= 1e-300 && magnitude <= 1e300))
         return true;
+    // The library's own form, "%.16G" in the C locale, without asking the locale.
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%.16G", value);  // the library's own form
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16);
     double back = 0;
-    const auto [end, ec] = std::from_chars(text, text + length, back);
-    return ec == std::errc() && end == text + length && std::isfinite(back);
+    const auto [end, ec] = std::from_chars(text, written.ptr, back);
+    return written.ec == std::errc() && ec == std::errc() && end == written.ptr && std::isfinite(back);
 }
 
 bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error)

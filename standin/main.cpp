@@ -10,6 +10,7 @@
 #include "standin/UpdateOffer.h"
 #include "standin/model/DemoAccounts.h"
 
+#include <clocale>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,9 @@ int main(int argc, char** argv)
     // The demo invoice pictures are drawn with fonts, which need a GUI application; no window opens.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
+    // Qt has just given the C library the desktop's locale; the amounts the service reads and
+    // writes (atof, printf) keep the decimal point whatever it says.
+    std::setlocale(LC_NUMERIC, "C");
 
     standin::StandinServer server(config);
     std::string error;

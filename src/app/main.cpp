@@ -17,9 +17,16 @@
 
 #include <QApplication>
 
+#include <clocale>
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
+    // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
+    // printouts are written and read with a point whatever the desktop says, and the C functions
+    // the libraries write and read them with (libxlsxwriter's snprintf, strtod) follow
+    // LC_NUMERIC: it stays "C". Words and dates are the program's own Chinese through QLocale.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Talvorium"));
     uikit::InstallFontSubstitutions();
     uikit::InstallProgramFont();

@@ -3,6 +3,7 @@
 #include "platform/ExcelSerialDate.h"
 #include "platform/PlainXmlReader.h"
 #include "platform/SpreadsheetNumberFormat.h"
+#include "platform/XlsxTextEscape.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
@@ -86,6 +87,7 @@ bool ReadRelationships(ZipArchive& zip, const QString& member, std::vector<Relat
 }
 
 // "_x000D_" and friends stand for characters XML cannot hold; "_x005F_" protects a literal "_x".
+// Only the strict form is an escape, as the writer sees it: "_x 041_" or "_x+041_" is plain text.
 QString DecodeEscapes(QString text)
 {
     qsizetype at = text.indexOf("_x"_L1);
@@ -94,12 +96,10 @@ QString DecodeEscapes(QString text)
     QString decoded;
     decoded.reserve(text.size());
     qsizetype copied = 0;
-    for (; at >= 0 && at + 7 <= text.size(); at = text.indexOf("_x"_L1, at)) {
-        bool ok = false;
-        const uint code = text.mid(at + 2, 4).toUInt(&ok, 16);
-        if (ok && text.at(at + 6) == u'_' && text.mid(at + 2, 4).size() == 4) {
+    for (; at >= 0; at = text.indexOf("_x"_L1, at)) {
+        if (StartsXlsxEscape(text, at)) {
             decoded += QStringView(text).mid(copied, at - copied);
-            decoded += QChar(char16_t(code));
+            decoded += QChar(XlsxEscapeCode(text, at));
             at += 7;
             copied = at;
         } else {

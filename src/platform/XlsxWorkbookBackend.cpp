@@ -1,4 +1,5 @@
 #include "platform/XlsxWorkbookBackend.h"
+#include "platform/XlsxTextEscape.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,25 +18,10 @@ namespace {
 // The copy's one buffer: few calls per megabyte, little memory held while the package passes.
 constexpr qint64 kCopyChunk = 64 * 1024;
 
-bool IsHexDigit(char16_t c)
-{
-    return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f') || (c >= u'A' && c <= u'F');
-}
-
-// "_" that starts "_xHHHH_", the form readers decode.
-bool StartsEscapeLookalike(QStringView text, qsizetype at)
-{
-    if (at + 7 > text.size())
-        return false;
-    const char16_t* c = text.utf16() + at;
-    return c[1] == u'x' && IsHexDigit(c[2]) && IsHexDigit(c[3]) && IsHexDigit(c[4])
-        && IsHexDigit(c[5]) && c[6] == u'_';
-}
-
 bool NeedsEscape(QStringView text, qsizetype at)
 {
     const char16_t c = text.utf16()[at];
-    return c == 0xFFFE || c == 0xFFFF || (c == u'_' && StartsEscapeLookalike(text, at));
+    return c == 0xFFFE || c == 0xFFFF || (c == u'_' && StartsXlsxEscape(text, at));
 }
 
 // UTF-8 of a text that needs no escape and has no lone surrogate, appended to out; false (out
@@ -51,7 +37,7 @@ bool AppendPlainUtf8(std::string& out, QStringView text)
     for (qsizetype i = 0; i < size; ++i) {
         const char32_t u = c[i];
         if (u < 0x80) {
-            if (u == u'_' && StartsEscapeLookalike(text, i))
+            if (u == u'_' && StartsXlsxEscape(text, i))
                 return false;
             *to++ = char(u);
         } else if (u < 0x800) {
@@ -97,7 +83,7 @@ void XmlSafeText(const QString& text, std::string& out)
             safe.append(QLatin1String("_xFFFE_"));
         else if (c.unicode() == 0xFFFF)
             safe.append(QLatin1String("_xFFFF_"));
-        else if (c == u'_' && StartsEscapeLookalike(text, i))
+        else if (c == u'_' && StartsXlsxEscape(text, i))
             safe.append(QLatin1String("_x005F_"));
         else
             safe.append(c);
@@ -221,11 +207,12 @@ bool XlsxWorkbookBackend::holdsNumber(double value) const
     const double magnitude = std::fabs(value);
     if (magnitude == 0 || (magnitude >= 1e-300 && magnitude <= 1e300))
         return true;
+    // The library's own form, "%.16G" in the C locale, without asking the locale.
     char text[32];
-    const int length = std::snprintf(text, sizeof text, "%.16G", value);  // the library's own form
+    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16);
     double back = 0;
-    const auto [end, ec] = std::from_chars(text, text + length, back);
-    return ec == std::errc() && end == text + length && std::isfinite(back);
+    const auto [end, ec] = std::from_chars(text, written.ptr, back);
+    return written.ec == std::errc() && ec == std::errc() && end == written.ptr && std::isfinite(back);
 }
 
 bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error)

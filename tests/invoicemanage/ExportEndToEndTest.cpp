@@ -1,11 +1,14 @@
 // The real program under Xvfb against the demo stand-in: the finance user queries 发票管理, ticks
 // three invoices and exports them with 标准导出模板 into a workbook. Screenshot "export-excel.png".
+// The same export on a desktop whose locale writes a decimal comma gives the same workbook.
 
 #include "FinanceUserEndToEnd.h"
 
 #include "platform/SpreadsheetReader.h"
 #include "standin/model/ServiceModel.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/TestEnvironment.h"
+#include "support/XlsxSheetLayout.h"
 #include "support/Waits.h"
 
 #include <algorithm>
@@ -16,6 +19,8 @@ namespace {
 using namespace e2etest;
 
 const QPoint kExportButton(709, 1019);
+// Rows ticked for the export compared across locales.
+constexpr int kLocaleRows = 8;
 
 class ExportEndToEndTest : public FinanceUserEndToEndTest
 {
@@ -47,6 +52,25 @@ protected:
             return first;
         });
     }
+
+    // Exports the ticked rows with the export button into base + ".xlsx" and waits until the
+    // workbook is there and the progress dialog has gone; the workbook's path.
+    QString exportTicked(const ChildProcess& program, const QString& base)
+    {
+        clickAt(kExportButton.x(), kExportButton.y());
+        const QRect save = waitForDialog(program, "the save dialog");
+        EXPECT_FALSE(save.isEmpty());
+        EXPECT_TRUE(waitForKeyboardOn(save)) << "the save dialog did not take the keyboard";
+        EXPECT_TRUE(waitForStill(save));
+        // The name box has the focus: the whole path replaces the proposed name.
+        key(QStringLiteral("ctrl+a"));
+        typeText(base);
+        key(QStringLiteral("Return"));
+        const QString workbook = base + QStringLiteral(".xlsx");
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return QFileInfo::exists(workbook); })) << "no workbook";
+        EXPECT_TRUE(waitUntilClosed(program)) << "the progress dialog stayed";
+        return workbook;
+    }
 };
 
 TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook)
@@ -60,18 +84,8 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
     ASSERT_EQ(listed.size(), 3u);
     tickFirstRows(3);
 
-    clickAt(kExportButton.x(), kExportButton.y());
-    const QRect save = waitForDialog(program, "the save dialog");
-    ASSERT_FALSE(save.isEmpty());
-    ASSERT_TRUE(waitForKeyboardOn(save)) << "the save dialog did not take the keyboard";
-    ASSERT_TRUE(waitForStill(save));
-    // The name box has the focus: the whole path replaces the proposed name.
-    key(QStringLiteral("ctrl+a"));
-    typeText(base);
-    key(QStringLiteral("Return"));
-    const QString workbook = base + QStringLiteral(".xlsx");
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return QFileInfo::exists(workbook); })) << "no workbook";
-    ASSERT_TRUE(waitUntilClosed(program)) << "the progress dialog stayed";
+    const QString workbook = exportTicked(program, base);
+    ASSERT_FALSE(HasFailure());
     screenshot(QStringLiteral("export-excel.png"));
 
     platform::SpreadsheetReader reader;
@@ -95,3 +109,60 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
 }
 
 }  // namespace
+
+// On a desktop whose locale writes numbers with a decimal comma, the workbook holds the same
+// values, each number written with a point, as on a C.UTF-8 desktop.
+TEST_F(ExportEndToEndTest, AWorkbookExportedUnderADecimalCommaLocaleEqualsTheOneUnderCUtf8)
+{
+    QString reason;
+    const QString locales = testsupport::DecimalCommaLocaleFolder(reason);
+    if (locales.isEmpty())
+        GTEST_SKIP() << "no locale with a decimal comma to run the program in: " << reason.toStdString();
+    const QString folder = testsupport::FreshFolder(QStringLiteral("e2e-export-locale"));
+    const QProcessEnvironment desktop = environment;
+    struct Exported {
+        testsupport::XlsxSheetLayout layout;
+        std::vector<QStringList> cells;  // per row: kind and text or number of each cell
+    };
+    auto exportUnder = [&](const QString& name, bool decimalComma) {
+        environment = desktop;
+        if (decimalComma)
+            testsupport::UseDecimalCommaLocale(environment, locales);
+        Exported exported;
+        ChildProcess program;
+        if (!queryInvoices(program)) {
+            ADD_FAILURE() << "发票管理 was not queried under " << name.toStdString();
+            return exported;
+        }
+        tickFirstRows(kLocaleRows);
+        const QString workbook = exportTicked(program, folder + QLatin1Char('/') + name);
+        EXPECT_TRUE(waitForStill());
+        clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+        EXPECT_TRUE(program.process.waitForFinished(testsupport::kPatientMs)) << "the program under " << name.toStdString() << " did not end";
+        exported.layout = testsupport::XlsxSheetLayout::Read(workbook);
+        platform::SpreadsheetReader reader;
+        EXPECT_TRUE(reader.load(workbook)) << name.toStdString() << ": " << reader.errorString().toStdString();
+        const auto& sheet = reader.sheet();
+        for (int row = 0; row <= sheet.lastRow(); ++row) {
+            QStringList cells;
+            for (int column = 0; column <= sheet.lastColumn(); ++column) {
+                const auto& cell = sheet.cell(row, column);
+                cells << (cell.kind == platform::CellKind::Number ? QString::number(cell.number, 'g', 17) : cell.text);
+            }
+            exported.cells.push_back(cells);
+        }
+        return exported;
+    };
+    const Exported plain = exportUnder(QStringLiteral("c-utf8"), false);
+    const Exported comma = exportUnder(QStringLiteral("de-de"), true);
+    environment = desktop;
+    ASSERT_TRUE(plain.layout.error.isEmpty()) << plain.layout.error.toStdString();
+    ASSERT_TRUE(comma.layout.error.isEmpty()) << comma.layout.error.toStdString();
+    // Amounts, rates and dates: numbers with decimals among them.
+    const auto decimals = std::count_if(plain.layout.storedValues.begin(), plain.layout.storedValues.end(),
+                                        [](const QString& value) { return value.contains(QLatin1Char('.')); });
+    EXPECT_GE(decimals, 3) << "too few numbers with decimals in the export to tell the locales apart";
+    EXPECT_EQ(comma.layout.storedValues, plain.layout.storedValues);
+    EXPECT_EQ(comma.layout.rowHeights, plain.layout.rowHeights);
+    EXPECT_EQ(comma.cells, plain.cells);
+}

@@ -211,6 +211,27 @@ TEST(SpreadsheetWriter, LongestTextSurvivesInBothFormats)
     }
 }
 
+// Only "_x" + four hex digits + "_" is an escape in .xlsx; everything that merely looks like one
+// (a blank, a sign, three or five digits, a cut end) is written and read back as the text it is.
+TEST(SpreadsheetWriter, XlsxTextsLikeEscapesReadBackAsWritten)
+{
+    const QStringList texts = {
+        QStringLiteral("_x0041_"),  QStringLiteral("_x 041_"),  QStringLiteral("_x+041_"),
+        QStringLiteral("_x041_"),   QStringLiteral("_x00410_"), QStringLiteral("_x"),
+        QStringLiteral("ends _x004"), QStringLiteral("_x0x41_"), QStringLiteral("_x-041_ _x004A_ _x  41_"),
+    };
+    SpreadsheetWriter writer(SpreadsheetFormat::Xlsx);
+    ASSERT_TRUE(writer.addSheet(QStringLiteral("s")));
+    for (int i = 0; i < texts.size(); ++i)
+        ASSERT_TRUE(writer.writeText(i, 0, texts[i]));
+    const QString path = PathFor(SpreadsheetFormat::Xlsx, QStringLiteral("escape-lookalikes"));
+    ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+    for (int i = 0; i < texts.size(); ++i)
+        EXPECT_EQ(reader.sheet().cell(i, 0).text, texts[i]) << i;
+}
+
 TEST(SpreadsheetWriter, LargeXlsNeedsMoreThanTheHeadersFatSlots)
 {
     // 40,000 × 10 numbers make a Workbook stream of over 7 MB: more FAT sectors than the

@@ -3,11 +3,14 @@
 #include "DemoClient.h"
 #include "DemoTestSetup.h"
 #include "DemoStartWait.h"
+#include "support/DecimalCommaLocale.h"
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QProcess>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
@@ -62,6 +65,40 @@ TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
     EXPECT_TRUE(std::any_of(bills.begin(), bills.end(), [&](const QJsonValue& b) { return b.toObject().value("bid").toInt() == bid; }));
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(20000));
+}
+
+// Started on a desktop whose locale writes numbers with a decimal comma, the stand-in keeps the
+// amounts it reads and the bill figures it sums from them exactly as under C.UTF-8.
+TEST(DemoExecutable, AmountsAndBillFiguresUnderADecimalCommaLocaleEqualThoseUnderCUtf8)
+{
+    QString reason;
+    const QString locales = testsupport::DecimalCommaLocaleFolder(reason);
+    if (locales.isEmpty())
+        GTEST_SKIP() << "no locale with a decimal comma to run the stand-in in: " << reason.toStdString();
+    auto demoStateUnder = [&](const QString& name, bool decimalComma) {
+        const QString folder = testsupport::FreshFolder(name);
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (decimalComma)
+            testsupport::UseDecimalCommaLocale(environment, locales);
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        EXPECT_FALSE(StartStandin(process, folder, {"--demo"}).empty()) << name.toStdString();
+        process.terminate();
+        EXPECT_TRUE(process.waitForFinished(20000));
+        QFile state(folder + QStringLiteral("/state.json"));
+        EXPECT_TRUE(state.open(QIODevice::ReadOnly)) << name.toStdString();
+        return state.readAll();
+    };
+    const QByteArray plain = demoStateUnder(QStringLiteral("standin-c-utf8"), false);
+    const QByteArray comma = demoStateUnder(QStringLiteral("standin-de-de"), true);
+    // A demo bill whose total has cents, as a decimal comma would lose them.
+    const QRegularExpression totalWithCents(QStringLiteral(R"re("totalAcount": "\d+\.(0[1-9]|[1-9]\d)")re"));
+    ASSERT_TRUE(totalWithCents.match(QString::fromUtf8(plain)).hasMatch());
+    const auto [differs, ignored] = std::mismatch(plain.begin(), plain.end(), comma.begin(), comma.end());
+    const qsizetype at = differs - plain.begin();
+    EXPECT_EQ(comma.size(), plain.size());
+    EXPECT_EQ(differs, plain.end()) << "the first difference: " << plain.mid(std::max<qsizetype>(0, at - 80), 120).toStdString()
+                                    << "\nunder de_DE.UTF-8: " << comma.mid(std::max<qsizetype>(0, at - 80), 120).toStdString();
 }
 
 TEST(DemoExecutable, EveryAcknowledgedBillAndUploadSurvivesAKill)

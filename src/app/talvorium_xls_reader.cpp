@@ -42,8 +42,7 @@ FailureKind KindOf(xlsreader::CompoundFile::Status status)
     using Status = xlsreader::CompoundFile::Status;
     switch (status) {
     case Status::NotCompound: return records::kNotAWorkbook;
-    // An encrypted or an older kind of workbook, or another Office file.
-    case Status::OldWorkbook:
+    // An encrypted workbook of a later kind, or another Office file.
     case Status::NoWorkbook: return records::kUnsupported;
     case Status::NoMemory: return records::kTooLarge;
     default: return records::kDamaged;

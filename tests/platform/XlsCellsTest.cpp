@@ -317,3 +317,49 @@ TEST(XlsReader, CellsOfHandMadeRecordsReadAsExcelShowsThem)
     EXPECT_EQ(cell(4, 0), "text 0 \"标签\"");
     EXPECT_EQ(cell(4, 1), "empty 0 \"\"");
 }
+
+// An encrypted workbook and one of Excel 95 or older are of a kind the program does not read;
+// BIFF8 records under the older stream name (as a few writers put them) read as any .xls.
+TEST(XlsReader, EncryptedAndOlderWorkbooksAreOfAKindNotRead)
+{
+    const auto biff8 = [](bool encrypted) {
+        Biff globals;
+        globals.record(0x0809, U16(0x0600) + U16(0x0005) + QByteArray(12, 0));
+        if (encrypted)
+            globals.record(0x002F, U16(1) + QByteArray(52, 0x5A));
+        const qsizetype boundSheet = globals.size() + 4;
+        globals.record(0x0085, U32(0) + QByteArray(2, 0) + QByteArray(1, 1) + QByteArray(1, 0) + "S").record(0x000A, {});
+        Biff sheet;
+        sheet.record(0x0809, U16(0x0600) + U16(0x0010) + QByteArray(12, 0)).record(0x0203, Cell(0, 0, 0) + F64(42)).record(0x000A, {});
+        QByteArray stream = globals.bytes();
+        qToLittleEndian(quint32(stream.size()), stream.data() + boundSheet);
+        return stream + sheet.bytes();
+    };
+    const QByteArray biff5 = Biff().record(0x0809, U16(0x0500) + U16(0x0005) + QByteArray(4, 0)).record(0x000A, {}).bytes();
+    struct Case {
+        const char* what;
+        const char* streamName;
+        QByteArray stream;
+        bool reads;
+    };
+    const Case cases[] = {
+        {"encrypted", "Workbook", biff8(true), false},
+        {"Excel 95", "Book", biff5, false},
+        {"Excel 95 records under the later name", "Workbook", biff5, false},
+        {"Excel 97 records under the older name", "Book", biff8(false), true},
+    };
+    for (const Case& c : cases) {
+        const QString path = testsupport::FreshFolder(QStringLiteral("kinds")) + QStringLiteral("/k.xls");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(platform::CompoundFileWriter::Build(QLatin1String(c.streamName), c.stream));
+        file.close();
+        SpreadsheetReader reader;
+        EXPECT_EQ(reader.load(path, SpreadsheetFormat::Xls), c.reads) << c.what << ": " << reader.errorString().toStdString();
+        if (c.reads) {
+            EXPECT_EQ(reader.sheet().cell(0, 0).number, 42) << c.what;
+        } else {
+            EXPECT_EQ(reader.failure(), platform::SpreadsheetReadFailure::UnsupportedKind) << c.what;
+        }
+    }
+}

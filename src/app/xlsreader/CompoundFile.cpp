@@ -116,8 +116,10 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
     if (!seen.resize(entries) || !pending.reserve(64))
         return fail(Status::NoMemory, "out of memory");
     std::memset(seen.data(), 0, entries);
+    // Excel 97 and later name the stream Workbook, Excel 5 and 95 Book; a few writers put BIFF8
+    // records under the older name too, so its records' version decides.
     const unsigned char* workbook = nullptr;
-    bool oldBook = false;
+    const unsigned char* book = nullptr;
     pending.push(U32(directory.data() + 76));
     while (pending.size() > 0 && !workbook) {
         const std::uint32_t id = pending[pending.size() - 1];
@@ -128,13 +130,15 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
         const unsigned char* entry = directory.data() + std::size_t(id) * kEntryBytes;
         if (IsStreamNamed(entry, "Workbook"))
             workbook = entry;
-        oldBook = oldBook || IsStreamNamed(entry, "Book");
+        if (!book && IsStreamNamed(entry, "Book"))
+            book = entry;
         if (!pending.push(U32(entry + 68)) || !pending.push(U32(entry + 72)))
             return fail(Status::NoMemory, "out of memory");
     }
     if (!workbook)
-        return oldBook ? fail(Status::OldWorkbook, "an Excel 95 or older workbook")
-                       : fail(Status::NoWorkbook, "the file holds no workbook of a kind read here (an encrypted or another Office file)");
+        workbook = book;
+    if (!workbook)
+        return fail(Status::NoWorkbook, "the file holds no workbook of a kind read here (an encrypted or another Office file)");
 
     const std::uint64_t size = m_version3 ? U32(workbook + 120) : U64(workbook + 120);
     if (size > m_fileSize)

@@ -13,9 +13,10 @@ namespace xlsreader {
 
 class CompoundFile {
 public:
-    enum class Status { Ok, NotCompound, Damaged, OldWorkbook, NoWorkbook, NoMemory, Unreadable };
+    enum class Status { Ok, NotCompound, Damaged, NoWorkbook, NoMemory, Unreadable };
 
-    // Reads the file open at fd (from its start) and keeps its Workbook stream.
+    // Reads the file open at fd (from its start) and keeps its Workbook stream (or, where it has
+    // none, the Book stream of Excel 5 and 95).
     Status readWorkbookStream(int fd);
     // Why the last read failed, in a few words.
     const char* reason() const { return m_reason; }

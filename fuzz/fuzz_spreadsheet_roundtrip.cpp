@@ -1,5 +1,4 @@
-// Arbitrary rows written by SpreadsheetWriter in both formats and read back: .xls through freexl,
-// .xlsx through our reader. Every written text must come back unchanged. Cells are separated by
+// Arbitrary rows written by SpreadsheetWriter in both formats and read back through our readers. Every written text must come back unchanged. Cells are separated by
 // 0x1F and rows by 0x1E in the input; a cell starting with 0x1D holds a number instead.
 #include "foundation/SaveSpreadsheetFile.h"
 #include "platform/SpreadsheetReader.h"
@@ -24,9 +23,8 @@ struct FuzzCell {
     bool isNumber;
 };
 
-// freexl reads no shared string spread over more than two records, so texts stay under the
-// length that always fits in two.
-constexpr int kMaxFuzzText = 4000;
+// The longest text a cell holds; an .xls spreads it over several records of its string table.
+constexpr int kMaxFuzzText = 32767;
 
 // .xls keeps the double's bits; libxlsxwriter writes 16 significant digits.
 bool SameNumber(double read, double written, platform::SpreadsheetFormat format)

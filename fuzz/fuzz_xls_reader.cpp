@@ -1,7 +1,8 @@
-// Arbitrary bytes through the .xls reader (freexl behind our layer). Input starting with the
-// compound-file signature is taken as a whole file; otherwise it becomes the Workbook stream of a
-// well-formed compound file, so the BIFF records themselves are what varies. freexl runs in the
-// reader process; its own faults end that process and fail the read, which is no finding here.
+// Arbitrary bytes through the .xls read as the program makes it: the reader process and the
+// decoding of what it sends. Input starting with the compound-file signature is taken as a whole
+// file; otherwise it becomes the Workbook stream of a well-formed compound file, so the BIFF
+// records themselves are what varies. A fault of the reader process ends that process and fails
+// the read, which is no finding here: fuzz_xls_records runs its parsers under the sanitizers.
 #include "platform/CompoundFileWriter.h"
 #include "platform/SpreadsheetReader.h"
 
@@ -14,8 +15,8 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    // The reader processes report freexl's faults without symbolising them and skip the leak
-    // scan at their end, so a run gets through many inputs.
+    // The reader processes report their faults without symbolising them and skip the leak scan
+    // at their end, so a run gets through many inputs.
     setenv("ASAN_OPTIONS", "detect_leaks=0:symbolize=0", 1);
     return 0;
 }

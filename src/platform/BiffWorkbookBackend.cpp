@@ -100,6 +100,24 @@ QByteArray GlobalsBeforeSheets(const std::vector<quint16>& numberFormats)
     return globals;
 }
 
+// The text with every surrogate that is not half of a pair replaced by U+FFFD: a reader turns
+// the UTF-16 of the file into its own text, where a lone half stands for no character.
+QString WithoutLoneSurrogates(const QString& text)
+{
+    QString whole;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const bool paired = (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+                            || (c.isLowSurrogate() && i > 0 && text.at(i - 1).isHighSurrogate());
+        if (c.isSurrogate() && !paired) {
+            if (whole.isEmpty())
+                whole = text;  // copied only for a text that needs it
+            whole[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return whole.isEmpty() ? text : whole;
+}
+
 // SST (and its CONTINUE records) plus EXTSST. A string's 3-byte header never splits; when its
 // characters do, the CONTINUE starts with the flag byte again. Surrogate pairs stay together.
 class SharedStringsBuilder {
@@ -192,7 +210,8 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
         error = QStringLiteral("wrapped text is written only in .xlsx");
         return false;
     }
-    auto found = m_stringIndex.constFind(text);
+    const QString written = WithoutLoneSurrogates(text);
+    auto found = m_stringIndex.constFind(written);
     quint32 index = 0;
     if (found != m_stringIndex.cend()) {
         index = found.value();
@@ -200,7 +219,7 @@ bool BiffWorkbookBackend::writeText(int row, int column, const QString& text, bo
         index = quint32(m_strings.size());
         // Kept until save: a text lent for this call only (a view of a record's characters) is
         // copied into one that owns its characters.
-        const QString kept(text.constData(), text.size());
+        const QString kept(written.constData(), written.size());
         m_strings.push_back(kept);
         m_stringIndex.insert(kept, index);
     }

@@ -7,7 +7,7 @@ namespace platform {
 
 struct SpreadsheetReadLimits {
     qint64 maxUncompressedBytes = 256LL * 1024 * 1024;  // all .xlsx members inflated together
-    qint64 maxXlsFileBytes = 256LL * 1024 * 1024;       // freexl loads the whole file
+    qint64 maxXlsFileBytes = 256LL * 1024 * 1024;       // the reader copies the workbook stream
     qsizetype maxCells = 5'000'000;                     // non-empty cells kept
 
     // The text the cells may hold in all, two bytes a character, counted as they are read with a
@@ -23,8 +23,9 @@ struct SpreadsheetReadLimits {
     }
 
     // The address space of the .xls reader process: what it needs to run plus a few times the
-    // file, for freexl keeps the whole workbook in memory, its texts as UTF-8 and a table of the
-    // cells every sheet declares. A file that asks for more fails to read.
+    // file, for it keeps a copy of the workbook stream and, for every text of the string table,
+    // where the text starts (16 bytes for one that takes 3 or more in the file, in an array that
+    // grows by doubling). A file that asks for more fails to read.
     qint64 xlsReaderBaseBytes = 64LL * 1024 * 1024;
     qint64 xlsReaderBytesPerFileByte = 16;
     qint64 xlsReaderAddressSpaceFor(qint64 fileBytes) const

@@ -1,8 +1,8 @@
 #pragma once
-// freexl reads a hostile .xls with faults of its own (out-of-bounds reads in its string
-// conversion), so it runs in a process of its own for each read (talvorium-xls-reader, beside
-// the program): a fault ends that process, never the program. The reader writes what freexl
-// read of the first sheet to a pipe as the records of XlsRecordStream.h; this side decodes them.
+// An .xls is hostile input read by a parser of the compound file and the BIFF8 records, so the
+// parser runs in a process of its own for each read (talvorium-xls-reader, beside the program):
+// a fault that gets past its checks ends that process, never the program. The reader writes the
+// first sheet to a pipe as the records of XlsRecordStream.h; this side decodes them.
 // The whole read has one time limit (Bounds::timeoutMs): a reader still busy or silent when it
 // passes is killed and the read fails, as it does when the reader ends by a signal or with an exit
 // status other than 0, or before its end record. The reader limits its own address space to

@@ -2,9 +2,8 @@
 
 #include "platform/XlsRecordStream.h"
 
-#include <freexl.h>
-
 #include <cstring>
+#include <utility>
 
 namespace platform {
 namespace {
@@ -58,7 +57,7 @@ qsizetype XlsRecordDecoder::decode(const char* data, qsizetype size, QString& er
     return at - data;
 }
 
-bool XlsRecordDecoder::countCell(std::uint16_t column, QString& error)
+bool XlsRecordDecoder::countCell(std::uint16_t column, XlsCellPlace& place, QString& error)
 {
     if (m_row < 0 || column >= xlsrecords::kMaxColumns) {
         error = Malformed();
@@ -69,6 +68,9 @@ bool XlsRecordDecoder::countCell(std::uint16_t column, QString& error)
         error = QStringLiteral("too many cells");
         return false;
     }
+    place.row = m_row;
+    place.column = column;
+    place.formula = std::exchange(m_nextIsFormula, false);
     return true;
 }
 
@@ -116,20 +118,53 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         std::uint32_t row = 0;
         if (!Take(p, end, row))
             return Step::NeedMore;
-        if (!m_hadInfo || row >= xlsrecords::kMaxRows)
+        if (!m_hadInfo || row >= xlsrecords::kMaxRows || m_nextIsFormula)
             return malformed();
         m_row = int(row);
         at = p;
         return Step::Decoded;
     }
+    case xlsrecords::kFormat: {
+        std::uint16_t id = 0;
+        if (!Take(p, end, id))
+            return Step::NeedMore;
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
+        if (!m_hadInfo || m_row >= 0 || ++m_formats > qsizetype(xlsrecords::kMaxFormats))
+            return malformed();
+        at = p;
+        return m_sink.numberFormat(id, QString::fromUtf8(text, qsizetype(textSize)), error) ? Step::Decoded : Step::Failed;
+    }
+    case xlsrecords::kFormula:
+        if (m_row < 0 || m_nextIsFormula)
+            return malformed();
+        m_nextIsFormula = true;
+        at = p;
+        return Step::Decoded;
     case xlsrecords::kNumber: {
         double value = 0;
-        if (!Take(p, end, column) || !Take(p, end, value))
+        std::uint16_t formatId = 0;
+        if (!Take(p, end, column) || !Take(p, end, value) || !Take(p, end, formatId))
             return Step::NeedMore;
-        if (!countCell(column, error))
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
             return Step::Failed;
         at = p;
-        return m_sink.number(m_row, column, value, error) ? Step::Decoded : Step::Failed;
+        return m_sink.number(place, value, formatId, error) ? Step::Decoded : Step::Failed;
+    }
+    case xlsrecords::kBoolean:
+    case xlsrecords::kError: {
+        std::uint8_t value = 0;
+        if (!Take(p, end, column) || !Take(p, end, value))
+            return Step::NeedMore;
+        if (tag == xlsrecords::kBoolean && value > 1)
+            return malformed();
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
+            return Step::Failed;
+        at = p;
+        const bool taken = tag == xlsrecords::kBoolean ? m_sink.boolean(place, value != 0, error) : m_sink.errorValue(place, value, error);
+        return taken ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kText:
     case xlsrecords::kSharedText: {
@@ -137,13 +172,14 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
             return Step::NeedMore;
         if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
             return textMissing(got);
-        if (!countCell(column, error))
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
             return Step::Failed;
         at = p;
         QString value = QString::fromUtf8(text, qsizetype(textSize));
         if (tag == xlsrecords::kSharedText)
             m_shared.push_back(value);
-        return m_sink.text(m_row, column, std::move(value), error) ? Step::Decoded : Step::Failed;
+        return m_sink.text(place, std::move(value), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kShared: {
         std::uint32_t index = 0;
@@ -151,23 +187,11 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
             return Step::NeedMore;
         if (index >= m_shared.size())
             return malformed();
-        if (!countCell(column, error))
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
             return Step::Failed;
         at = p;
-        return m_sink.text(m_row, column, m_shared[index], error) ? Step::Decoded : Step::Failed;
-    }
-    case xlsrecords::kDate: {
-        unsigned char type = 0;
-        if (!Take(p, end, column) || !Take(p, end, type))
-            return Step::NeedMore;
-        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
-            return textMissing(got);
-        if (type != FREEXL_CELL_DATE && type != FREEXL_CELL_DATETIME && type != FREEXL_CELL_TIME)
-            return malformed();
-        if (!countCell(column, error))
-            return Step::Failed;
-        at = p;
-        return m_sink.date(m_row, column, type, text, qsizetype(textSize), error) ? Step::Decoded : Step::Failed;
+        return m_sink.text(place, m_shared[index], error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kFailure: {
         std::uint8_t kind = 0;
@@ -183,7 +207,7 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         return Step::Decoded;
     }
     case xlsrecords::kEnd:
-        if (!m_hadInfo)
+        if (!m_hadInfo || m_nextIsFormula)
             return malformed();
         m_ended = true;
         at = p;

@@ -12,17 +12,30 @@
 
 namespace platform {
 
+// Where a cell's value comes from: its place (rows and columns from 0), and whether it is the
+// cached value of a formula.
+struct XlsCellPlace {
+    int row = 0;
+    int column = 0;
+    bool formula = false;
+};
+
 class XlsRecordSink {
 public:
     virtual ~XlsRecordSink() = default;
     // Once, before any cell: the first sheet's name and date mode, how many rows hold values and
     // how many cells follow (as the reader counted them: for sizing only, never trusted).
     virtual bool sheetInfo(QString name, bool date1904, qsizetype rows, qsizetype cells, QString& error) = 0;
-    // A value of a non-empty cell, in the order the reader sent them (rows and columns from 0).
-    virtual bool number(int row, int column, double value, QString& error) = 0;
-    virtual bool text(int row, int column, QString text, QString& error) = 0;
-    // A date, date and time or time (its freexl type) as the text freexl wrote, UTF-8.
-    virtual bool date(int row, int column, unsigned char type, const char* utf8, qsizetype size, QString& error) = 0;
+    // A number format the workbook spells out, before any cell; a later one with the same id
+    // replaces it.
+    virtual bool numberFormat(std::uint16_t id, QString code, QString& error) = 0;
+    // The value of a non-empty cell, in the order the reader sent them. A number comes with the
+    // id of its number format (a built-in one, or one the workbook spelled out).
+    virtual bool number(const XlsCellPlace& place, double value, std::uint16_t formatId, QString& error) = 0;
+    virtual bool text(const XlsCellPlace& place, QString text, QString& error) = 0;
+    virtual bool boolean(const XlsCellPlace& place, bool value, QString& error) = 0;
+    // An error value by the workbook's code (0x07 for #DIV/0! ...).
+    virtual bool errorValue(const XlsCellPlace& place, std::uint8_t code, QString& error) = 0;
 };
 
 class XlsRecordDecoder {
@@ -49,13 +62,16 @@ private:
     enum class Step { Decoded, NeedMore, Failed };
     Step decodeOne(const char*& at, const char* end, QString& error);
     // A cell in a row and a column the format allows, within the cap; false with error otherwise.
-    bool countCell(std::uint16_t column, QString& error);
+    // Takes the formula flag the cell carries.
+    bool countCell(std::uint16_t column, XlsCellPlace& place, QString& error);
 
     XlsRecordSink& m_sink;
     qsizetype m_maxCells;
     qsizetype m_cells = 0;
     int m_row = -1;
     bool m_hadInfo = false;
+    bool m_nextIsFormula = false;
+    qsizetype m_formats = 0;
     bool m_ended = false;
     bool m_failedInChild = false;
     QString m_childFailure;

@@ -4,18 +4,23 @@
 //
 //   info         date mode (8 bit: 1 for the 1904 system), sheet name (text), how many rows
 //                hold values (32 bit) and how many non-empty cells follow (64 bit)
+//   format       number format id (16 bit), its code as the workbook states it (text)
 //   row          row; the cells after it are in that row
-//   number       column, double (freexl's integers and doubles alike)
+//   formula      no fields: the next cell is the cached value of a formula
+//   number       column, double, number format id (16 bit) of the cell
 //   text         column, text (a cell's own text, not of the shared-string table)
 //   shared text  column, text: a text of the workbook's shared-string table met for the first
 //                time; it takes the next shared index (0, 1, ...)
 //   shared       column, shared index (32 bit): that text again
-//   date         column, freexl type (date, date and time, time), its text as freexl wrote it
+//   boolean      column, value (8 bit: 0 or 1)
+//   error        column, the workbook's error code (8 bit: 0x07 for #DIV/0! ...)
 //   end          after the last cell
 //   failure      kind (8 bit, FailureKind), reason (text), instead of the rest
 //
-// The info record comes first, then one row record per row that holds values in ascending order
-// with its cells in ascending columns, then the end record; or a failure record at any point.
+// The info record comes first, then the format records of the formats the workbook spells out
+// (ids of built-in formats it does not spell out have none), then one row record per run of
+// cells of one row with its cells, then the end record; or a failure record at any point. Rows
+// and cells come in the order of the file, as a rule ascending.
 
 #include <cstdint>
 
@@ -30,7 +35,10 @@ enum Tag : unsigned char {
     kText = 7,
     kSharedText = 8,
     kShared = 9,
-    kDate = 10,
+    kFormat = 11,
+    kFormula = 12,
+    kBoolean = 13,
+    kError = 14,
 };
 
 // What kind of failure ended the read, so the program can tell the user in his words.
@@ -38,15 +46,18 @@ enum FailureKind : unsigned char {
     kDamaged = 1,       // cut short, malformed, or a reader fault
     kTooLarge = 2,      // more cells, or more memory, than the read may take
     kNotAWorkbook = 3,  // no Office file at all
-    kUnsupported = 4,   // an Office file freexl does not read (encrypted, an old version)
+    kUnsupported = 4,   // an Office file of a kind the reader does not read (encrypted, an old version)
 };
 
-// BIFF8 limits; a DIMENSIONS record claiming more is not a sheet we can have written.
+// BIFF8 limits; a cell past them is not a sheet of the format.
 constexpr unsigned kMaxRows = 65536;
 constexpr unsigned kMaxColumns = 256;
 
-// A BIFF8 string holds at most 32767 UTF-16 units, under 100 KB as UTF-8; a longer text in the
+// A BIFF8 string holds at most 65535 UTF-16 units, under 200 KB as UTF-8; a longer text in the
 // stream is a malformed record.
 constexpr std::uint32_t kMaxTextBytes = 1u << 20;
+
+// Number formats one workbook may spell out; Excel itself keeps a few hundred at most.
+constexpr std::uint32_t kMaxFormats = 4096;
 
 }  // namespace platform::xlsrecords

@@ -1,82 +1,105 @@
 #include "platform/XlsSheetReader.h"
 
-#include "platform/ExcelSerialDate.h"
+#include "platform/SpreadsheetNumberFormat.h"
 #include "platform/SpreadsheetTextBudget.h"
 #include "platform/XlsChildRead.h"
 #include "platform/XlsRecordDecoder.h"
 
 #include <QFileInfo>
-#include <freexl.h>
+#include <QHash>
 
 namespace platform {
 namespace {
-std::uint16_t DateFormatId(unsigned char type)
+// The text a spreadsheet program shows for an error value of a .xls cell.
+QString ErrorText(std::uint8_t code)
 {
-    switch (type) {
-    case FREEXL_CELL_DATETIME: return 22;
-    case FREEXL_CELL_TIME: return 21;
-    default: return 14;
+    switch (code) {
+    case 0x00: return QStringLiteral("#NULL!");
+    case 0x07: return QStringLiteral("#DIV/0!");
+    case 0x0F: return QStringLiteral("#VALUE!");
+    case 0x17: return QStringLiteral("#REF!");
+    case 0x1D: return QStringLiteral("#NAME?");
+    case 0x24: return QStringLiteral("#NUM!");
+    default: return QStringLiteral("#N/A");
     }
 }
 
-// Builds the sheet from what the reader process sends, within the bound on its text.
+// Builds the sheet from what the reader process sends, within the bound on its text, as the
+// .xlsx reader builds it from the same cells: a date is its serial number with isDate, a Boolean
+// 0 or 1, an error its code text.
 class SheetBuilder final : public XlsRecordSink {
 public:
     SheetBuilder(SpreadsheetSheet& sheet, SpreadsheetTextBudget text) : m_sheet(sheet), m_text(text) {}
 
     // The counts are the reader's (within the caps): they size the sheet, the cells fill it.
-    // freexl's own dimensions are the sheet's declaration; the used area comes from the cells.
-    bool sheetInfo(QString name, bool date1904, qsizetype rows, qsizetype cells, QString&) override
+    bool sheetInfo(QString name, bool, qsizetype rows, qsizetype cells, QString&) override
     {
         m_sheet.name = std::move(name);
-        m_date1904 = date1904;
         m_sheet.reserve(qMin(rows, cells), cells);
         return true;
     }
-    bool number(int row, int column, double value, QString&) override
+    bool numberFormat(std::uint16_t id, QString code, QString&) override
     {
-        SpreadsheetCell cell;
-        cell.column = column;
-        cell.kind = CellKind::Number;
-        cell.number = value;
-        m_sheet.addCell(row, std::move(cell));
+        m_formats.insert(id, std::move(code));
         return true;
     }
-    bool text(int row, int column, QString text, QString& error) override
+    bool number(const XlsCellPlace& place, double value, std::uint16_t formatId, QString&) override
+    {
+        SpreadsheetCell cell = cellAt(place, CellKind::Number);
+        cell.number = value;
+        cell.numberFormatId = formatId;
+        // Built-in formats are known by their id; the workbook spells out only its own.
+        const auto code = m_formats.constFind(formatId);
+        if (code != m_formats.cend()) {
+            cell.formatCode = code.value();
+            cell.isDate = IsDateFormatCode(cell.formatCode);
+        } else {
+            cell.isDate = IsBuiltInDateFormat(formatId);
+        }
+        m_sheet.addCell(place.row, std::move(cell));
+        return true;
+    }
+    bool text(const XlsCellPlace& place, QString text, QString& error) override
     {
         if (!m_text.take(text.size(), error))
             return false;
-        SpreadsheetCell cell;
-        cell.column = column;
-        cell.kind = CellKind::Text;
+        SpreadsheetCell cell = cellAt(place, CellKind::Text);
         cell.text = std::move(text);
-        m_sheet.addCell(row, std::move(cell));
+        m_sheet.addCell(place.row, std::move(cell));
         return true;
     }
-    // freexl hands dates over as text; they are turned back into serial numbers.
-    bool date(int row, int column, unsigned char type, const char* utf8, qsizetype size, QString& error) override
+    bool boolean(const XlsCellPlace& place, bool value, QString&) override
     {
-        const auto serial = ExcelSerialFromText(QString::fromUtf8(utf8, size), m_date1904);
-        if (!serial) {
-            error = QStringLiteral("malformed date cell");
+        SpreadsheetCell cell = cellAt(place, CellKind::Boolean);
+        cell.number = value ? 1 : 0;
+        m_sheet.addCell(place.row, std::move(cell));
+        return true;
+    }
+    bool errorValue(const XlsCellPlace& place, std::uint8_t code, QString& error) override
+    {
+        SpreadsheetCell cell = cellAt(place, CellKind::Error);
+        cell.text = ErrorText(code);
+        if (!m_text.take(cell.text.size(), error))
             return false;
-        }
-        SpreadsheetCell cell;
-        cell.column = column;
-        cell.kind = CellKind::Number;
-        cell.number = *serial;
-        cell.isDate = true;
-        cell.numberFormatId = DateFormatId(type);
-        m_sheet.addCell(row, std::move(cell));
+        m_sheet.addCell(place.row, std::move(cell));
         return true;
     }
 
     bool overspent() const { return m_text.overspent(); }
 
 private:
+    static SpreadsheetCell cellAt(const XlsCellPlace& place, CellKind kind)
+    {
+        SpreadsheetCell cell;
+        cell.column = place.column;
+        cell.kind = kind;
+        cell.isFormula = place.formula;
+        return cell;
+    }
+
     SpreadsheetSheet& m_sheet;
     SpreadsheetTextBudget m_text;
-    bool m_date1904 = false;
+    QHash<std::uint16_t, QString> m_formats;  // the workbook's own number formats by id
 };
 }  // namespace
 

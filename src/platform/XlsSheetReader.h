@@ -1,10 +1,9 @@
 #pragma once
-// The first worksheet of a legacy .xls workbook through freexl. freexl hands date cells over as
-// text; they are turned back into serial numbers so a date reads alike from .xls and .xlsx.
-// freexl does not expose cell formats: dates get the built-in id of their kind (14 date,
-// 22 date and time, 21 time), every other cell 0; it also reads a boolean or an error as a
-// number and gives formulas no cached value (they read as empty). freexl itself runs in a
-// child process (XlsChildRead), so its faults on a hostile file only fail the read.
+// The first worksheet of a legacy .xls (BIFF8) workbook, read in a process of its own
+// (XlsChildRead), so that a fault on a hostile file only fails the read. Its cells come as the
+// .xlsx reader gives the same cells: a formula by its cached value (isFormula), a date as its
+// serial number with isDate, a number with its format's id and, for a format the workbook spells
+// out, its code; a Boolean as 0 or 1, an error as its code text.
 
 #include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReadLimits.h"

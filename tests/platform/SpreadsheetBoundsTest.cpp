@@ -146,11 +146,6 @@ TEST(XlsReader, DamagedFilesFailNamingTheFileAndLeaveNoReaderBehind)
         {"directory sector", [&](QByteArray& b) { Put32(b, 0x30, 0x00FFFFFF); }},
         {"shared string longer than its table", [&](QByteArray& b) { b[marker - 3] = char(0xFF); b[marker - 2] = char(0x7F); }},
         {"shared string index past the table", [&](QByteArray& b) { Put32(b, labelSst + 10, 0x7FFFFFFF); }},
-        {"declared area smaller than the cells", [&](QByteArray& b) { Put32(b, dimensions + 8, 1); }},
-        // 16.7 million declared cells in a file of a few kilobytes: freexl would build a table
-        // of hundreds of megabytes for them.
-        {"declared area of the whole format", [&](QByteArray& b) { Put32(b, dimensions + 8, 65536); b[dimensions + 14] = 0; b[dimensions + 15] = 1; },
-         true},
     };
     ASSERT_TRUE(NoChildLeft());
     for (const Case& c : cases) {
@@ -168,6 +163,29 @@ TEST(XlsReader, DamagedFilesFailNamingTheFileAndLeaveNoReaderBehind)
         EXPECT_TRUE(reader.errorString().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": "))) << c.what << ": " << reader.errorString().toStdString();
         EXPECT_GT(reader.errorString().size(), path.size() + 10) << c.what;
         EXPECT_TRUE(reader.sheet().isEmpty()) << c.what;
+        EXPECT_TRUE(NoChildLeft()) << c.what;
+    }
+
+    // The area a sheet declares is no more than advice: the cells are read as they are, whether
+    // it declares fewer or the whole format (16.7 million cells in a file of a few kilobytes,
+    // for which no table is built).
+    const std::vector<Case> declared = {
+        {"declared area smaller than the cells", [&](QByteArray& b) { Put32(b, dimensions + 8, 1); }},
+        {"declared area of the whole format", [&](QByteArray& b) { Put32(b, dimensions + 8, 65536); b[dimensions + 14] = 0; b[dimensions + 15] = 1; }},
+    };
+    for (const Case& c : declared) {
+        QByteArray bytes = good;
+        c.damage(bytes);
+        const QString path = testsupport::FreshFolder(QStringLiteral("declared")) + QStringLiteral("/book.xls");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(path)) << c.what << ": " << reader.errorString().toStdString();
+        EXPECT_EQ(reader.sheet().cellCount(), 80) << c.what;
+        EXPECT_EQ(reader.sheet().cell(0, 0).text, markerText) << c.what;
+        EXPECT_EQ(reader.sheet().cell(39, 1).number, 39 * 1.5) << c.what;
         EXPECT_TRUE(NoChildLeft()) << c.what;
     }
 }
@@ -234,8 +252,8 @@ TEST(XlsReader, TheTextsOfOtherSheetsTakeNoRoomFromTheSheetRead)
             ASSERT_TRUE(writer.writeText(row, column, QStringLiteral("t%1").arg(row * kColumns + column)));
     const QString path = Saved(writer, QStringLiteral("other-sheet-texts"), QStringLiteral("two.xls"));
 
-    // The reader needs 42 MiB for this file, freexl's copy of both sheets included; a table sized
-    // for the 327,680 texts of the workbook would take 16 MiB more.
+    // The reader reads this file within 50 MiB, the copy of its workbook stream included; a
+    // table sized for the 327,680 texts of the workbook would take 16 MiB more.
     platform::SpreadsheetReadLimits limits;
     limits.xlsReaderBaseBytes = 50LL * 1024 * 1024;
     limits.xlsReaderBytesPerFileByte = 0;

@@ -50,9 +50,11 @@ QString WriteBytes(const QByteArray& bytes, const QString& name, const QString& 
 struct CountingSink final : platform::XlsRecordSink {
     int calls = 0;
     bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return ++calls, true; }
-    bool number(int, int, double, QString&) override { return ++calls, true; }
-    bool text(int, int, QString, QString&) override { return ++calls, true; }
-    bool date(int, int, unsigned char, const char*, qsizetype, QString&) override { return ++calls, true; }
+    bool numberFormat(std::uint16_t, QString, QString&) override { return ++calls, true; }
+    bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return ++calls, true; }
+    bool text(const platform::XlsCellPlace&, QString, QString&) override { return ++calls, true; }
+    bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return ++calls, true; }
+    bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return ++calls, true; }
 };
 
 const QByteArray kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -298,9 +300,9 @@ TEST(SpreadsheetReader, AWorkbookThatUnpacksPastTheLimitIsTooLargeWhateverStoppe
     EXPECT_FALSE(reader.failureText().contains(QStringLiteral("损坏")));
 }
 
-// freexl runs in a child process: a file that makes freexl itself read out of bounds (found by
-// fuzzing; freexl's string conversion) and a reader that never finishes both end as failed or
-// finished reads of this process, never as its crash or hang.
+// The .xls parser runs in a child process: a file that made the earlier reader (freexl) read out
+// of bounds (found by fuzzing) and a reader that never finishes both end as failed or finished
+// reads of this process, never as its crash or hang.
 TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
 {
     SpreadsheetReader reader;
@@ -310,7 +312,7 @@ TEST(SpreadsheetReader, FreexlFaultsAndHangsStayInTheChildProcess)
         EXPECT_FALSE(reader.errorString().isEmpty());
     }
 
-    // A pipe nobody writes to keeps freexl waiting in its open.
+    // A pipe nobody writes to keeps the reader waiting in its open.
     const QString fifo = testsupport::FreshFolder(QStringLiteral("fifo")) + QStringLiteral("/never.xls");
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QString error;

@@ -42,7 +42,7 @@ QString Xls2Csv(const QString& path)
 
 class RoundTrip : public ::testing::TestWithParam<SpreadsheetFormat> {};
 
-// Spans two records of the .xls string table; freexl reads no string spread over more.
+// Spans two records of the .xls string table.
 const QString kLongText = QString(4000, QChar(0x7968));
 
 const QStringList kTexts = {
@@ -183,9 +183,7 @@ TEST_P(RoundTrip, ConstantMemoryTakesRowsInAscendingOrderOnly)
     for (int i = 0; i < kTexts.size(); ++i) {
         EXPECT_EQ(sheet.cell(i + 1, 0).text, kTexts[i]) << i;
         EXPECT_EQ(sheet.cell(i + 1, 2).number, 0.06 + i / 100.0) << i;
-        if (format == SpreadsheetFormat::Xlsx) {  // freexl names only date formats
-            EXPECT_EQ(sheet.cell(i + 1, 2).numberFormatId, 9) << i;
-        }
+        EXPECT_EQ(sheet.cell(i + 1, 2).numberFormatId, 9) << i;
     }
 }
 

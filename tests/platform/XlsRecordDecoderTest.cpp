@@ -11,7 +11,6 @@
 #include "support/WorkbookFile.h"
 
 #include <QStringList>
-#include <freexl.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -46,14 +45,17 @@ public:
         return put(rows).put(cells);
     }
     Stream& row(std::uint32_t row) { return put(records::kRow).put(row); }
-    Stream& number(std::uint16_t column, double value) { return put(records::kNumber).put(column).put(value); }
+    Stream& number(std::uint16_t column, double value, std::uint16_t formatId = 0)
+    {
+        return put(records::kNumber).put(column).put(value).put(formatId);
+    }
+    Stream& format(std::uint16_t id, const QByteArray& code) { return put(records::kFormat).put(id).text(code); }
+    Stream& formula() { return put(records::kFormula); }
+    Stream& boolean(std::uint16_t column, unsigned char value) { return put(records::kBoolean).put(column).put(value); }
+    Stream& error(std::uint16_t column, unsigned char code) { return put(records::kError).put(column).put(code); }
     Stream& plain(std::uint16_t column, const QByteArray& utf8) { return put(records::kText).put(column).text(utf8); }
     Stream& sharedText(std::uint16_t column, const QByteArray& utf8) { return put(records::kSharedText).put(column).text(utf8); }
     Stream& shared(std::uint16_t column, std::uint32_t index) { return put(records::kShared).put(column).put(index); }
-    Stream& date(std::uint16_t column, unsigned char type, const QByteArray& utf8)
-    {
-        return put(records::kDate).put(column).put(type).text(utf8);
-    }
     Stream& end() { return put(records::kEnd); }
     Stream& raw(const QByteArray& bytes)
     {
@@ -76,31 +78,46 @@ struct RecordingSink final : platform::XlsRecordSink {
         seen << QStringLiteral("info %1 %2 %3 %4").arg(name).arg(int(date1904)).arg(rows).arg(cells);
         return true;
     }
-    bool number(int row, int column, double value, QString&) override
+    bool numberFormat(std::uint16_t id, QString code, QString&) override
     {
-        seen << QStringLiteral("number %1 %2 %3").arg(row).arg(column).arg(value);
+        seen << QStringLiteral("format %1 %2").arg(id).arg(code);
         return true;
     }
-    bool text(int row, int column, QString text, QString& error) override
+    bool number(const platform::XlsCellPlace& place, double value, std::uint16_t formatId, QString&) override
+    {
+        seen << QStringLiteral("number %1 %2%3 %4 %5").arg(place.row).arg(place.column).arg(Formula(place)).arg(value).arg(formatId);
+        return true;
+    }
+    bool text(const platform::XlsCellPlace& place, QString text, QString& error) override
     {
         if (refuseTexts) {
             error = QStringLiteral("refused");
             return false;
         }
-        seen << QStringLiteral("text %1 %2 %3").arg(row).arg(column).arg(text);
+        seen << QStringLiteral("text %1 %2%3 %4").arg(place.row).arg(place.column).arg(Formula(place)).arg(text);
         return true;
     }
-    bool date(int row, int column, unsigned char type, const char* utf8, qsizetype size, QString&) override
+    bool boolean(const platform::XlsCellPlace& place, bool value, QString&) override
     {
-        seen << QStringLiteral("date %1 %2 %3 %4").arg(row).arg(column).arg(type).arg(QString::fromUtf8(utf8, size));
+        seen << QStringLiteral("boolean %1 %2%3 %4").arg(place.row).arg(place.column).arg(Formula(place)).arg(int(value));
         return true;
     }
+    bool errorValue(const platform::XlsCellPlace& place, std::uint8_t code, QString&) override
+    {
+        seen << QStringLiteral("error %1 %2%3 %4").arg(place.row).arg(place.column).arg(Formula(place)).arg(code);
+        return true;
+    }
+
+private:
+    static QString Formula(const platform::XlsCellPlace& place) { return place.formula ? QStringLiteral(" =") : QString(); }
 };
 
 Stream WellFormed()
 {
     Stream stream;
-    stream.info("表一", 3, 8)
+    stream.info("表一", 3, 11)
+        .format(164, "0000")
+        .format(14, "yyyy-mm-dd")
         .row(0)
         .plain(0, "发票代码")
         .number(1, 12.5)
@@ -108,20 +125,28 @@ Stream WellFormed()
         .row(4)
         .plain(0, "repeated")
         .sharedText(1, "repeated")
-        .date(2, FREEXL_CELL_DATE, "2024-01-31")
+        .number(2, 45322, 14)
+        .formula()
+        .boolean(3, 1)
+        .formula()
+        .error(4, 0x07)
         .row(65535)
         .shared(0, 0)
         .plain(1, QByteArray())
+        .formula()
+        .number(2, 110, 164)
         .end();
     return stream;
 }
 
 const QStringList kWellFormedValues = {
-    QStringLiteral("info 表一 0 3 8"),         QStringLiteral("text 0 0 发票代码"),
-    QStringLiteral("number 0 1 12.5"),         QStringLiteral("number 0 255 -3"),
-    QStringLiteral("text 4 0 repeated"),       QStringLiteral("text 4 1 repeated"),
-    QStringLiteral("date 4 2 106 2024-01-31"), QStringLiteral("text 65535 0 repeated"),
-    QStringLiteral("text 65535 1 "),
+    QStringLiteral("info 表一 0 3 11"),       QStringLiteral("format 164 0000"),
+    QStringLiteral("format 14 yyyy-mm-dd"),   QStringLiteral("text 0 0 发票代码"),
+    QStringLiteral("number 0 1 12.5 0"),      QStringLiteral("number 0 255 -3 0"),
+    QStringLiteral("text 4 0 repeated"),      QStringLiteral("text 4 1 repeated"),
+    QStringLiteral("number 4 2 45322 14"),    QStringLiteral("boolean 4 3 = 1"),
+    QStringLiteral("error 4 4 = 7"),          QStringLiteral("text 65535 0 repeated"),
+    QStringLiteral("text 65535 1 "),          QStringLiteral("number 65535 2 = 110 164"),
 };
 
 // Feeds data in pieces of at most step bytes, keeping what a piece leaves undecoded, as the
@@ -209,15 +234,22 @@ TEST(XlsRecordDecoder, RefusesHostileRecords)
         {"number column past the format", info().row(0).number(records::kMaxColumns, 1).bytes(), malformed},
         {"text column past the format", info().row(0).plain(records::kMaxColumns, "x").bytes(), malformed},
         {"shared column past the format", info().row(0).sharedText(0, "x").shared(records::kMaxColumns, 0).bytes(), malformed},
-        {"date column past the format", info().row(0).date(records::kMaxColumns, FREEXL_CELL_DATE, "2024-01-01").bytes(), malformed},
+        {"boolean column past the format", info().row(0).boolean(records::kMaxColumns, 1).bytes(), malformed},
+        {"error column past the format", info().row(0).error(records::kMaxColumns, 7).bytes(), malformed},
+        {"boolean neither 0 nor 1", info().row(0).boolean(0, 2).bytes(), malformed},
+        {"format before info", Stream().format(164, "0").bytes(), malformed},
+        {"format after the first row", info().row(0).format(164, "0").bytes(), malformed},
+        {"formula flag before any row", info().formula().bytes(), malformed},
+        {"formula flag twice", info().row(0).formula().formula().bytes(), malformed},
+        {"formula flag before a row", info().row(0).formula().row(1).bytes(), malformed},
+        {"formula flag before the end", info().row(0).formula().end().bytes(), malformed},
         {"shared index never given", info().row(0).shared(0, 0).bytes(), malformed},
         {"shared index past those given", info().row(0).sharedText(0, "x").shared(1, 1).bytes(), malformed},
         {"plain text is not shared", info().row(0).plain(0, "x").shared(1, 0).bytes(), malformed},
-        {"date of no date type", info().row(0).date(0, FREEXL_CELL_TEXT, "2024-01-01").bytes(), malformed},
         // Too long is known from the length alone: the decoder waits for no megabytes.
         {"text too long", info().row(0).put(records::kText).put(std::uint16_t(0)).raw(longText).bytes(), malformed},
         {"shared text too long", info().row(0).put(records::kSharedText).put(std::uint16_t(0)).raw(longText).bytes(), malformed},
-        {"date text too long", info().row(0).put(records::kDate).put(std::uint16_t(0)).put(static_cast<unsigned char>(FREEXL_CELL_DATE)).raw(longText).bytes(), malformed},
+        {"format code too long", info().put(records::kFormat).put(std::uint16_t(164)).raw(longText).bytes(), malformed},
         {"sheet name too long", Stream().put(records::kInfo).put(static_cast<unsigned char>(0)).raw(longText).bytes(), malformed},
         {"failure text too long", Stream().put(records::kFailure).put(records::kDamaged).raw(longText).bytes(), malformed},
         {"more cells than the cap", info().row(0).number(0, 1).number(1, 2).number(2, 3).bytes(), QStringLiteral("too many cells")},
@@ -234,6 +266,20 @@ TEST(XlsRecordDecoder, RefusesHostileRecords)
     }
 }
 
+TEST(XlsRecordDecoder, TakesNoMoreFormatsThanAWorkbookHolds)
+{
+    Stream stream = Stream().info("s", 1, 1);
+    for (std::uint32_t i = 0; i < records::kMaxFormats; ++i)
+        stream.format(std::uint16_t(i), "0");
+    RecordingSink sink;
+    XlsRecordDecoder decoder(sink, 10);
+    QString error;
+    EXPECT_EQ(decoder.decode(stream.bytes().constData(), stream.bytes().size(), error), stream.bytes().size()) << error.toStdString();
+    const QByteArray oneMore = Stream().format(7, "0").bytes();
+    EXPECT_EQ(decoder.decode(oneMore.constData(), oneMore.size(), error), -1);
+    EXPECT_EQ(error, QStringLiteral("the .xls reader sent a malformed record"));
+}
+
 TEST(XlsRecordDecoder, InfoCountsOnlySizeAndAreCappedByTheLimit)
 {
     RecordingSink sink;
@@ -242,7 +288,7 @@ TEST(XlsRecordDecoder, InfoCountsOnlySizeAndAreCappedByTheLimit)
     QString error;
     EXPECT_EQ(decoder.decode(bytes.constData(), bytes.size(), error), bytes.size()) << error.toStdString();
     EXPECT_TRUE(decoder.ended());
-    EXPECT_EQ(sink.seen, (QStringList{QStringLiteral("info s 0 65536 5"), QStringLiteral("number 0 0 1")}));
+    EXPECT_EQ(sink.seen, (QStringList{QStringLiteral("info s 0 65536 5"), QStringLiteral("number 0 0 1 0")}));
 }
 
 TEST(XlsRecordDecoder, ASinkThatRefusesStopsTheStream)
@@ -254,7 +300,8 @@ TEST(XlsRecordDecoder, ASinkThatRefusesStopsTheStream)
     QString error;
     EXPECT_EQ(decoder.decode(bytes.constData(), bytes.size(), error), -1);
     EXPECT_EQ(error, QStringLiteral("refused"));
-    EXPECT_EQ(sink.seen, QStringList{QStringLiteral("info 表一 0 3 8")});
+    EXPECT_EQ(sink.seen, (QStringList{QStringLiteral("info 表一 0 3 11"), QStringLiteral("format 164 0000"),
+                                      QStringLiteral("format 14 yyyy-mm-dd")}));
 }
 
 TEST(SpreadsheetSheet, CellsOutOfOrderAreSortedAndTheLastAtAPlaceWins)

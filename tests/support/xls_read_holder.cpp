@@ -9,9 +9,11 @@
 namespace {
 struct IgnoringSink final : platform::XlsRecordSink {
     bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return true; }
-    bool number(int, int, double, QString&) override { return true; }
-    bool text(int, int, QString, QString&) override { return true; }
-    bool date(int, int, unsigned char, const char*, qsizetype, QString&) override { return true; }
+    bool numberFormat(std::uint16_t, QString, QString&) override { return true; }
+    bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return true; }
+    bool text(const platform::XlsCellPlace&, QString, QString&) override { return true; }
+    bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return true; }
+    bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return true; }
 };
 }  // namespace
 

@@ -1,0 +1,62 @@
+#pragma once
+// The first worksheet of a BIFF8 workbook stream, sent as the records of
+// platform/XlsRecordStream.h: the workbook's globals (date system, sheets, number formats, cell
+// formats, shared strings) are read first, then the sheet twice, once to count and check what it
+// holds, so that an oversized or damaged sheet fails before anything is sent, and once to send it.
+// Each text of the shared-string table is turned into UTF-8 and sent once, when a cell first
+// holds it; every other cell holding it is sent by its index.
+
+#include "app/xlsreader/BiffRecordReader.h"
+#include "app/xlsreader/MallocArray.h"
+#include "app/xlsreader/RecordWriter.h"
+
+#include <cstddef>
+#include <cstdint>
+
+namespace xlsreader {
+
+class BiffWorkbook {
+public:
+    BiffWorkbook(const unsigned char* stream, std::size_t size) : m_stream(stream), m_size(size) {}
+    BiffWorkbook(const BiffWorkbook&) = delete;
+    BiffWorkbook& operator=(const BiffWorkbook&) = delete;
+
+    // Sends the first worksheet to out, or a failure record.
+    void sendFirstSheet(RecordWriter& out, long long maxCells);
+
+private:
+    struct Failure {
+        platform::xlsrecords::FailureKind kind;
+        const char* reason;
+    };
+    struct SharedString {
+        BiffRecordReader::Position position;
+        std::uint32_t sentAs;  // its shared index once sent, else kNotSent
+    };
+    struct Format {
+        std::uint16_t id;
+        std::uint32_t offset;  // of its code in m_formatCodes
+        std::uint32_t length;
+    };
+    class SheetPass;
+
+    bool readGlobals(Failure& failure);
+    bool readSharedStrings(const BiffRecord& sst, Failure& failure);
+    bool readFormat(const BiffRecord& record, Failure& failure);
+    bool walkSheet(SheetPass& pass, Failure& failure);
+
+    const unsigned char* m_stream;
+    std::size_t m_size;
+    bool m_date1904 = false;
+    bool m_haveSheet = false;
+    std::uint32_t m_sheetOffset = 0;
+    Utf8Text m_sheetName;
+    MallocArray<std::uint16_t> m_xfFormats;  // the number format id of each cell format (XF)
+    MallocArray<Format> m_formats;
+    MallocArray<char> m_formatCodes;
+    MallocArray<SharedString> m_sharedStrings;
+    std::uint32_t m_sentSharedStrings = 0;
+    Utf8Text m_text;  // scratch for the text being sent
+};
+
+}  // namespace xlsreader

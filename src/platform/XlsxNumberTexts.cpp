@@ -42,45 +42,63 @@ bool IsSheetMember(const QByteArray& name)
 // The value's text, or the shortest plain text of the double it reads as when that is shorter.
 void AppendShortest(const char* first, const char* last, QByteArray& out)
 {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    char shortest[40];
-    if (ec == std::errc() && end == last && last - first > 15) {
-        const auto [written, wrote] = std::to_chars(shortest, shortest + sizeof shortest, value);
-        if (wrote == std::errc() && written - shortest < last - first
-            && std::find(shortest, written, 'e') == written) {
-            out.append(shortest, written - shortest);
-            return;
+    // Only a text of the library's 16 digits can come out shorter: the others are not read.
+    if (last - first > 15) {
+        double value = 0;
+        const auto [end, ec] = std::from_chars(first, last, value);
+        char shortest[40];
+        if (ec == std::errc() && end == last) {
+            const auto [written, wrote] = std::to_chars(shortest, shortest + sizeof shortest, value);
+            if (wrote == std::errc() && written - shortest < last - first && std::find(shortest, written, 'e') == written) {
+                out.append(shortest, written - shortest);
+                return;
+            }
         }
     }
     out.append(first, last - first);
+}
+
+// Appends to out the part of text that is settled, every value in it shortened, and returns
+// its length; what follows may still be an opening tag or a value the next piece ends.
+qsizetype Settle(QByteArrayView text, QByteArray& out)
+{
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype open = text.indexOf(kOpen, from);
+        if (open < 0) {
+            // The last bytes may begin an opening tag.
+            const qsizetype settled = std::max(from, text.size() - (kOpen.size() - 1));
+            out.append(text.data() + from, settled - from);
+            return settled;
+        }
+        const qsizetype valueStart = open + kOpen.size();
+        const qsizetype close = text.indexOf(kClose, valueStart);
+        if (close < 0) {
+            out.append(text.data() + from, open - from);
+            return open;
+        }
+        out.append(text.data() + from, valueStart - from);
+        AppendShortest(text.data() + valueStart, text.data() + close, out);
+        from = close;
+    }
 }
 
 }  // namespace
 
 void XlsxNumberTexts::rewriteChunk(QByteArray& carry, const char* data, qsizetype size, QByteArray& out)
 {
-    carry.append(data, size);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = carry.indexOf(kOpen, from);
-        if (open < 0) {
-            // The last bytes may begin an opening tag the next chunk ends.
-            const qsizetype settled = std::max(from, carry.size() - (kOpen.size() - 1));
-            out.append(carry.constData() + from, settled - from);
-            carry.remove(0, settled);
-            return;
-        }
-        const qsizetype valueStart = open + kOpen.size();
-        const qsizetype close = carry.indexOf(kClose, valueStart);
-        if (close < 0) {
-            out.append(carry.constData() + from, open - from);
-            carry.remove(0, open);
-            return;
-        }
-        out.append(carry.constData() + from, valueStart - from);
-        AppendShortest(carry.constData() + valueStart, carry.constData() + close, out);
-        from = close;
+    // What the last piece left unsettled takes bytes of this one, a few at first and as many
+    // as it holds after, until it settles: the rest of the piece is read where it lies.
+    while (!carry.isEmpty() && size > 0) {
+        const qsizetype take = std::min(size, std::max<qsizetype>(carry.size(), 32));
+        carry.append(data, take);
+        data += take;
+        size -= take;
+        carry.remove(0, Settle(QByteArrayView(carry), out));
+    }
+    if (size > 0) {
+        const qsizetype settled = Settle(QByteArrayView(data, size), out);
+        carry.append(data + settled, size - settled);
     }
 }
 
@@ -120,6 +138,7 @@ bool XlsxNumberTexts::writeSheet(const ZipMember& member, const ZipPackageReader
     QByteArray inflated(kChunk, Qt::Uninitialized);
     QByteArray carry;
     QByteArray out;
+    out.reserve(kChunk + 1024);
     quint64 read = 0;
     int result = Z_OK;
     while (result != Z_STREAM_END) {
@@ -140,7 +159,7 @@ bool XlsxNumberTexts::writeSheet(const ZipMember& member, const ZipPackageReader
             error = QStringLiteral("the written workbook cannot be read: %1 is damaged").arg(QString::fromUtf8(member.name));
             return false;
         }
-        out.clear();
+        out.resize(0);  // its buffer kept
         rewriteChunk(carry, inflated.constData(), inflated.size() - qsizetype(stream.avail_out), out);
         if (!writer.add(out.constData(), out.size(), error))
             return false;

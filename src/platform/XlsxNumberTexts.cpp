@@ -9,13 +9,15 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <string_view>
 
 namespace platform {
 namespace {
 
 constexpr qsizetype kChunk = 64 * 1024;
-constexpr QByteArrayView kOpen("<v>");
-constexpr QByteArrayView kClose("</v>");
+// Searched for with std::string_view, which looks for a tag's first byte with memchr.
+constexpr std::string_view kOpen("<v>");
+constexpr std::string_view kClose("</v>");
 
 // The level the sheets are deflated at again: the library's own compression took its time once.
 constexpr int kLevel = 1;
@@ -60,20 +62,20 @@ void AppendShortest(const char* first, const char* last, QByteArray& out)
 
 // Appends to out the part of text that is settled, every value in it shortened, and returns
 // its length; what follows may still be an opening tag or a value the next piece ends.
-qsizetype Settle(QByteArrayView text, QByteArray& out)
+qsizetype Settle(std::string_view text, QByteArray& out)
 {
-    qsizetype from = 0;
+    std::size_t from = 0;
     for (;;) {
-        const qsizetype open = text.indexOf(kOpen, from);
-        if (open < 0) {
+        const std::size_t open = text.find(kOpen, from);
+        if (open == std::string_view::npos) {
             // The last bytes may begin an opening tag.
-            const qsizetype settled = std::max(from, text.size() - (kOpen.size() - 1));
+            const std::size_t settled = text.size() < kOpen.size() ? from : std::max(from, text.size() - (kOpen.size() - 1));
             out.append(text.data() + from, settled - from);
             return settled;
         }
-        const qsizetype valueStart = open + kOpen.size();
-        const qsizetype close = text.indexOf(kClose, valueStart);
-        if (close < 0) {
+        const std::size_t valueStart = open + kOpen.size();
+        const std::size_t close = text.find(kClose, valueStart);
+        if (close == std::string_view::npos) {
             out.append(text.data() + from, open - from);
             return open;
         }
@@ -94,10 +96,10 @@ void XlsxNumberTexts::rewriteChunk(QByteArray& carry, const char* data, qsizetyp
         carry.append(data, take);
         data += take;
         size -= take;
-        carry.remove(0, Settle(QByteArrayView(carry), out));
+        carry.remove(0, Settle(std::string_view(carry.constData(), std::size_t(carry.size())), out));
     }
     if (size > 0) {
-        const qsizetype settled = Settle(QByteArrayView(data, size), out);
+        const qsizetype settled = Settle(std::string_view(data, std::size_t(size)), out);
         carry.append(data + settled, size - settled);
     }
 }

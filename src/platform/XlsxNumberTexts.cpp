@@ -1,33 +1,40 @@
 #include "platform/XlsxNumberTexts.h"
 
-#include <QFile>
-#include <zip.h>
+#include "platform/ZipPackageReader.h"
+#include "platform/ZipPackageWriter.h"
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <memory>
-#include <vector>
+#include <string_view>
 
 namespace platform {
 namespace {
 
 constexpr qsizetype kChunk = 64 * 1024;
-constexpr QByteArrayView kOpen("<v>");
-constexpr QByteArrayView kClose("</v>");
+// Searched for with std::string_view, which looks for a tag's first byte with memchr.
+constexpr std::string_view kOpen("<v>");
+constexpr std::string_view kClose("</v>");
 
-struct ZipDiscard {
-    void operator()(zip_t* archive) const { zip_discard(archive); }
-};
-struct ZipFileClose {
-    void operator()(zip_file_t* file) const { zip_fclose(file); }
-};
+// The level the sheets are deflated at again: the library's own compression took its time once.
+constexpr int kLevel = 1;
 
-QString ZipError(zip_t* archive)
-{
-    return QString::fromUtf8(zip_strerror(archive));
-}
+// A raw inflate stream, ended with its owner.
+struct Inflater {
+    z_stream stream{};
+    bool started = inflateInit2(&stream, -MAX_WBITS) == Z_OK;
+    Inflater() = default;
+    Inflater(const Inflater&) = delete;
+    Inflater& operator=(const Inflater&) = delete;
+    ~Inflater()
+    {
+        if (started)
+            inflateEnd(&stream);
+    }
+};
 
 bool IsSheetMember(const QByteArray& name)
 {
@@ -37,130 +44,133 @@ bool IsSheetMember(const QByteArray& name)
 // The value's text, or the shortest plain text of the double it reads as when that is shorter.
 void AppendShortest(const char* first, const char* last, QByteArray& out)
 {
-    double value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    char shortest[40];
-    if (ec == std::errc() && end == last && last - first > 15) {
-        const auto [written, wrote] = std::to_chars(shortest, shortest + sizeof shortest, value);
-        if (wrote == std::errc() && written - shortest < last - first
-            && std::find(shortest, written, 'e') == written) {
-            out.append(shortest, written - shortest);
-            return;
+    // Only a text of the library's 16 digits can come out shorter: the others are not read.
+    if (last - first > 15) {
+        double value = 0;
+        const auto [end, ec] = std::from_chars(first, last, value);
+        char shortest[40];
+        if (ec == std::errc() && end == last) {
+            const auto [written, wrote] = std::to_chars(shortest, shortest + sizeof shortest, value);
+            if (wrote == std::errc() && written - shortest < last - first && std::find(shortest, written, 'e') == written) {
+                out.append(shortest, written - shortest);
+                return;
+            }
         }
     }
     out.append(first, last - first);
+}
+
+// Appends to out the part of text that is settled, every value in it shortened, and returns
+// its length; what follows may still be an opening tag or a value the next piece ends.
+qsizetype Settle(std::string_view text, QByteArray& out)
+{
+    std::size_t from = 0;
+    for (;;) {
+        const std::size_t open = text.find(kOpen, from);
+        if (open == std::string_view::npos) {
+            // The last bytes may begin an opening tag.
+            const std::size_t settled = text.size() < kOpen.size() ? from : std::max(from, text.size() - (kOpen.size() - 1));
+            out.append(text.data() + from, settled - from);
+            return settled;
+        }
+        const std::size_t valueStart = open + kOpen.size();
+        const std::size_t close = text.find(kClose, valueStart);
+        if (close == std::string_view::npos) {
+            out.append(text.data() + from, open - from);
+            return open;
+        }
+        out.append(text.data() + from, valueStart - from);
+        AppendShortest(text.data() + valueStart, text.data() + close, out);
+        from = close;
+    }
 }
 
 }  // namespace
 
 void XlsxNumberTexts::rewriteChunk(QByteArray& carry, const char* data, qsizetype size, QByteArray& out)
 {
-    carry.append(data, size);
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype open = carry.indexOf(kOpen, from);
-        if (open < 0) {
-            // The last bytes may begin an opening tag the next chunk ends.
-            const qsizetype settled = std::max(from, carry.size() - (kOpen.size() - 1));
-            out.append(carry.constData() + from, settled - from);
-            carry.remove(0, settled);
-            return;
-        }
-        const qsizetype valueStart = open + kOpen.size();
-        const qsizetype close = carry.indexOf(kClose, valueStart);
-        if (close < 0) {
-            out.append(carry.constData() + from, open - from);
-            carry.remove(0, open);
-            return;
-        }
-        out.append(carry.constData() + from, valueStart - from);
-        AppendShortest(carry.constData() + valueStart, carry.constData() + close, out);
-        from = close;
+    // What the last piece left unsettled takes bytes of this one, a few at first and as many
+    // as it holds after, until it settles: the rest of the piece is read where it lies.
+    while (!carry.isEmpty() && size > 0) {
+        const qsizetype take = std::min(size, std::max<qsizetype>(carry.size(), 32));
+        carry.append(data, take);
+        data += take;
+        size -= take;
+        carry.remove(0, Settle(std::string_view(carry.constData(), std::size_t(carry.size())), out));
+    }
+    if (size > 0) {
+        const qsizetype settled = Settle(std::string_view(data, std::size_t(size)), out);
+        carry.append(data + settled, size - settled);
     }
 }
 
-bool XlsxNumberTexts::rewrite(const QString& packagePath, const QString& workFolder, QString& error) const
+bool XlsxNumberTexts::writePackage(const QString& packagePath, QIODevice& out, QString& error) const
 {
-    int code = 0;
-    std::unique_ptr<zip_t, ZipDiscard> archive(zip_open(QFile::encodeName(packagePath).constData(), 0, &code));
-    if (!archive) {
-        zip_error_t zipError;
-        zip_error_init_with_code(&zipError, code);
-        error = QStringLiteral("the written workbook cannot be read: %1").arg(QString::fromUtf8(zip_error_strerror(&zipError)));
-        zip_error_fini(&zipError);
+    ZipPackageReader package;
+    if (!package.open(packagePath, error)) {
+        error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
         return false;
     }
-    // The rewritten sheets are read by libzip only when the archive is closed.
-    std::vector<std::unique_ptr<QFile>> rewritten;
-    const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        const QByteArray name = zip_get_name(archive.get(), zip_uint64_t(index), 0);
-        if (!IsSheetMember(name))
-            continue;
-        auto target = std::make_unique<QFile>(QStringLiteral("%1/sheet-values-%2.xml").arg(workFolder).arg(index));
-        if (!target->open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-            error = target->errorString();
+    ZipPackageWriter writer(out, kLevel);
+    for (const ZipMember& member : package.members()) {
+        const bool written = IsSheetMember(member.name) ? writeSheet(member, package, writer, error)
+                                                        : writer.copyMember(member, package, error);
+        if (!written)
             return false;
-        }
-        std::unique_ptr<zip_file_t, ZipFileClose> member(zip_fopen_index(archive.get(), zip_uint64_t(index), 0));
-        if (!member) {
-            error = ZipError(archive.get());
-            return false;
-        }
-        QByteArray chunk(kChunk, Qt::Uninitialized);
-        QByteArray carry;
-        QByteArray out;
-        for (;;) {
-            const zip_int64_t read = zip_fread(member.get(), chunk.data(), zip_uint64_t(chunk.size()));
-            if (read < 0) {
-                error = QString::fromUtf8(zip_file_strerror(member.get()));
-                return false;
-            }
-            out.clear();
-            if (read == 0)
-                out.swap(carry);
-            else
-                rewriteChunk(carry, chunk.constData(), qsizetype(read), out);
-            if (target->write(out) != out.size()) {
-                error = target->errorString();
-                return false;
-            }
-            if (read == 0)
-                break;
-        }
-        if (!target->flush()) {
-            error = target->errorString();
-            return false;
-        }
-        zip_source_t* source = zip_source_file(archive.get(), QFile::encodeName(target->fileName()).constData(), 0, -1);
-        if (!source) {
-            error = ZipError(archive.get());
-            return false;
-        }
-        // A new entry in place of the old one: libzip keeps a replaced entry's stored level, and
-        // only a new entry takes the fast level (the library's own compression took its time once).
-        if (zip_delete(archive.get(), zip_uint64_t(index)) < 0) {
-            zip_source_free(source);
-            error = ZipError(archive.get());
-            return false;
-        }
-        const zip_int64_t added = zip_file_add(archive.get(), name.constData(), source, ZIP_FL_ENC_UTF_8);
-        if (added < 0) {
-            zip_source_free(source);
-            error = ZipError(archive.get());
-            return false;
-        }
-        zip_set_file_compression(archive.get(), zip_uint64_t(added), ZIP_CM_DEFLATE, 1);
-        rewritten.push_back(std::move(target));
     }
-    if (zip_close(archive.get()) < 0) {
-        error = QStringLiteral("the workbook's values cannot be written: %1").arg(ZipError(archive.get()));
+    return writer.finish(error);
+}
+
+bool XlsxNumberTexts::writeSheet(const ZipMember& member, const ZipPackageReader& package, ZipPackageWriter& writer, QString& error)
+{
+    if (member.method != Z_DEFLATED) {
+        error = QStringLiteral("the written workbook cannot be read: %1 is stored in an unknown way").arg(QString::fromUtf8(member.name));
         return false;
     }
-    archive.release();  // zip_close freed it
-    for (const std::unique_ptr<QFile>& file : rewritten)
-        file->remove();
-    return true;
+    Inflater inflater;
+    if (!inflater.started) {
+        error = QStringLiteral("no memory to read the written workbook");
+        return false;
+    }
+    // Only values are shortened: the sheet never grows.
+    if (!writer.beginDeflated(member, member.size, error))
+        return false;
+    z_stream& stream = inflater.stream;
+    QByteArray stored(kChunk, Qt::Uninitialized);
+    QByteArray inflated(kChunk, Qt::Uninitialized);
+    QByteArray carry;
+    QByteArray out;
+    out.reserve(kChunk + 1024);
+    quint64 read = 0;
+    int result = Z_OK;
+    while (result != Z_STREAM_END) {
+        if (stream.avail_in == 0) {
+            const qint64 piece = qint64(std::min<quint64>(member.storedSize - read, quint64(stored.size())));
+            if (piece == 0 || !package.read(member.dataOffset + read, stored.data(), piece, error)) {
+                error = QStringLiteral("the written workbook cannot be read: %1").arg(piece == 0 ? QStringLiteral("%1 ends early").arg(QString::fromUtf8(member.name)) : error);
+                return false;
+            }
+            read += quint64(piece);
+            stream.next_in = reinterpret_cast<Bytef*>(stored.data());
+            stream.avail_in = uInt(piece);
+        }
+        stream.next_out = reinterpret_cast<Bytef*>(inflated.data());
+        stream.avail_out = uInt(inflated.size());
+        result = inflate(&stream, Z_NO_FLUSH);
+        if (result != Z_OK && result != Z_STREAM_END) {
+            error = QStringLiteral("the written workbook cannot be read: %1 is damaged").arg(QString::fromUtf8(member.name));
+            return false;
+        }
+        out.resize(0);  // its buffer kept
+        rewriteChunk(carry, inflated.constData(), inflated.size() - qsizetype(stream.avail_out), out);
+        if (!writer.add(out.constData(), out.size(), error))
+            return false;
+    }
+    if (stream.avail_in != 0 || read != member.storedSize || stream.total_out != member.size) {
+        error = QStringLiteral("the written workbook cannot be read: %1 is not the size it states").arg(QString::fromUtf8(member.name));
+        return false;
+    }
+    return writer.add(carry.constData(), carry.size(), error) && writer.endDeflated(error);
 }
 
 }  // namespace platform

@@ -252,8 +252,8 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
     }
     if (!closeWorkbook(error))
         return false;
-    if (!m_numberTexts.empty() && !m_numberTexts.rewrite(m_bookPath, m_folder.path(), error))
-        return false;
+    if (!m_numberTexts.empty())
+        return m_numberTexts.writePackage(m_bookPath, out, error);
     // The folder is this writer's own (0700, made fresh), and the name is opened without
     // following a link, so the bytes copied are the ones the library wrote.
     QFile book;

@@ -2,8 +2,9 @@
 // .xlsx through libxlsxwriter. The library writes only to a path, so the workbook is built
 // in a folder of its own (made fresh, 0700, in the system's temporary folder) and its bytes are
 // copied into the caller's file. In constant memory each row goes to the folder once the next row starts.
-// The library writes numbers with 16 significant digits (8896.69 as 8896.690000000001); once
-// it closed the package, the sheets get the shortest text of each number written instead.
+// The library writes numbers with 16 significant digits (8896.69 as 8896.690000000001): where
+// a sheet holds such a number, the package is written into the caller's file member by member
+// instead of copied, its sheets with the shortest text of each number.
 
 #include "platform/WorkbookBackend.h"
 #include "platform/XlsxNumberTexts.h"

@@ -91,6 +91,11 @@ struct ForeignWorkbook {
     std::vector<QStringList> (*rowsShown)();
 };
 
+void PrintTo(const ForeignWorkbook& workbook, std::ostream* out)
+{
+    *out << workbook.name;
+}
+
 class ForeignWorkbooks : public ::testing::TestWithParam<ForeignWorkbook> {};
 
 // Both files of one workbook hold the same cells: each reads whole, shows what the program

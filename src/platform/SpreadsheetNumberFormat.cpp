@@ -74,7 +74,7 @@ DateFormatParts DateFormatPartsOf(int id, QStringView code)
 
 bool IsZeroPatternFormatCode(QStringView code)
 {
-    return !code.isEmpty() && code.count(u'0') == code.size();
+    return !code.isEmpty() && code.size() <= kLongestZeroPattern && code.count(u'0') == code.size();
 }
 
 }  // namespace platform

@@ -22,7 +22,9 @@ struct DateFormatParts {
 DateFormatParts DateFormatPartsOf(int id, QStringView code);
 
 // Whether a format code is a plain run of zeros ("000000"), which shows an integer with leading
-// zeros up to the run's length.
+// zeros up to the run's length. Runs past kLongestZeroPattern are not taken as one: no number
+// needs more, and a workbook could otherwise blow every cell up to its code's length.
+inline constexpr int kLongestZeroPattern = 32;
 bool IsZeroPatternFormatCode(QStringView code);
 
 }  // namespace platform

@@ -66,6 +66,8 @@ TEST(ShownCellValue, EachKindOfCellAsItShows)
         {"zero pattern rounds a fraction", Number(12.6, "0000"), "0013", false},
         {"negative zero pattern", Number(-12, "0000"), "-0012", false},
         {"two decimals is no zero pattern", Number(12, "0.00"), "12", false},
+        {"longest zero pattern", Number(7, QString(32, u'0')), QString(31, u'0') + u'7', false},
+        {"a run past it is none", Number(7, QString(33, u'0')), "7", false},
         {"built-in date", Date(45366, 14), "2024-03-15", false},
         {"built-in date with a time of day", Date(45366.5, 14), "2024-03-15", false},
         {"built-in date-time", Date(45366.395833333336, 22), "2024-03-15 09:30:00", false},

@@ -110,12 +110,14 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         return rows;
     for (int sheetRow = sheet.firstRow() + ExcelImportLayout::kRowsBeforeData; sheetRow <= sheet.lastRow(); ++sheetRow) {
         // Only columns inside the used area are read, and of those only A to E, each as its cell
-        // shows; a row without a value there is no invoice and is passed over.
+        // shows (a date and time as its day: an invoice is dated by the day); a row without a
+        // value there is no invoice and is passed over.
         QString cells[kImportColumns];
         int pastExactColumn = -1;
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
-            platform::ShownCellValue shown = platform::ShownValueOf(sheet.cell(sheetRow, column));
+            platform::ShownCellValue shown =
+                platform::ShownValueOf(sheet.cell(sheetRow, column), platform::DateTimeText::DayOnly);
             if (shown.numberPastExactDigits && pastExactColumn < 0)
                 pastExactColumn = column;
             blank = blank && shown.text.isEmpty();

@@ -34,13 +34,17 @@ QString DateSerialText(double serial, DateFormatParts parts)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-ShownCellValue NumberShown(const SpreadsheetCell& cell)
+ShownCellValue NumberShown(const SpreadsheetCell& cell, DateTimeText dateTime)
 {
     const double number = cell.number;
     if (!std::isfinite(number))
         return {};
-    if (cell.isDate && number >= 0 && number < kExactIntegerLimit / kSecondsPerDay)
-        return {DateSerialText(number, DateFormatPartsOf(cell.numberFormatId, cell.formatCode))};
+    if (cell.isDate && number >= 0 && number < kExactIntegerLimit / kSecondsPerDay) {
+        DateFormatParts parts = DateFormatPartsOf(cell.numberFormatId, cell.formatCode);
+        if (dateTime == DateTimeText::DayOnly && (parts.date || (!parts.time && number >= 1)))
+            parts = {true, false};
+        return {DateSerialText(number, parts)};
+    }
     if (std::fabs(number) >= kExactIntegerLimit)
         return {ShortestGeneralNotationText(number), true};
     if (IsZeroPatternFormatCode(cell.formatCode)) {
@@ -56,7 +60,7 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell)
 
 }  // namespace
 
-ShownCellValue ShownValueOf(const SpreadsheetCell& cell)
+ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime)
 {
     switch (cell.kind) {
     case CellKind::Text:
@@ -65,7 +69,7 @@ ShownCellValue ShownValueOf(const SpreadsheetCell& cell)
     case CellKind::Boolean:
         return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
     case CellKind::Number:
-        return NumberShown(cell);
+        return NumberShown(cell, dateTime);
     case CellKind::Empty:
         break;
     }

@@ -19,6 +19,12 @@ struct ShownCellValue {
     bool numberPastExactDigits = false;
 };
 
+// How a cell shown as a date and a time gives its value.
+enum class DateTimeText {
+    AsShown,  // "yyyy-MM-dd HH:mm:ss"
+    DayOnly,  // "yyyy-MM-dd", for an input that takes a day (a time-only cell stays its time)
+};
+
 // The value of a cell as shown, blanks around it removed:
 // - text (a formula's cached text too) as it stands; an empty text, an empty cell nothing;
 // - a Boolean "TRUE" or "FALSE", an error its code ("#DIV/0!");
@@ -26,7 +32,7 @@ struct ShownCellValue {
 // - an integer below kExactIntegerLimit its digits, with leading zeros up to the length of a
 //   plain zero-pattern format ("000000" shows 12345 as "012345", rounding a fraction);
 // - any other number its shortest decimal (58.3 → "58.3").
-ShownCellValue ShownValueOf(const SpreadsheetCell& cell);
+ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime = DateTimeText::AsShown);
 
 // The reason an import gives for a row holding a number past exact digits in the named column.
 QString NumberPastExactDigitsReason(const QString& columnName);

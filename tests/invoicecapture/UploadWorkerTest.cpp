@@ -204,17 +204,19 @@ void ExcelRoad::importForeignWorkbook(const QString& extension)
     picker.queueSave(target);
     ASSERT_TRUE(waitForWorkers());
 
-    // The amount by its formula's value, the code's blank gone, the date typed as a date, the
-    // leading zeros its format shows, the number built by a formula; the blank row passed over.
-    EXPECT_EQ(sent(kPurchaseRows, "invoiceCode"), (std::vector<std::string>{"3100191130", "011001900111", "3100191130"}));
-    EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), (std::vector<std::string>{"12345678", "00123456", "22222222"}));
-    EXPECT_EQ(sent(kPurchaseRows, "billingDate"), (std::vector<std::string>{"2024-03-15", "2024-03-16", "2024-03-19"}));
-    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"110", "58.3", "0.30000000000000004"}));
-    EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "末行"}));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功3,失败3条,失败数据是否导出Excel?")});
+    // The amount by its formula's value, the code's blank gone, the date typed as a date (a date
+    // and time as its day), the leading zeros its format shows, the number built by a formula;
+    // the blank row passed over.
+    EXPECT_EQ(sent(kPurchaseRows, "invoiceCode"),
+              (std::vector<std::string>{"3100191130", "011001900111", "3100191130", "3100191130"}));
+    EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), (std::vector<std::string>{"12345678", "00123456", "87654321", "22222222"}));
+    EXPECT_EQ(sent(kPurchaseRows, "billingDate"),
+              (std::vector<std::string>{"2024-03-15", "2024-03-16", "2024-03-15", "2024-03-19"}));
+    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"110", "58.3", "1234.5", "0.30000000000000004"}));
+    EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "", "末行"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功4,失败2条,失败数据是否导出Excel?")});
 
-    // A date-time is no date, a code too long for a number says how to mend it, a long number
-    // comes back whole.
+    // A code too long for a number says how to mend it, a long number comes back whole.
     // Read by another BIFF reader (xlrd): the page's own reader has its own tests.
     QProcess xlrd;
     xlrd.start(QStringLiteral("/usr/bin/python3"),
@@ -228,7 +230,6 @@ void ExcelRoad::importForeignWorkbook(const QString& extension)
         failed.push_back(QVariant(row.toArray().toVariantList()).toStringList());
     ASSERT_FALSE(failed.empty()) << xlrd.readAllStandardError().toStdString();
     EXPECT_EQ(failed, (std::vector<QStringList>{
-                          {"3100191130", "87654321", "2024-03-15 09:30:00", "1234.5", "", "[开票日期] 格式不正确！"},
                           {"3.100191130123457e16", "11111111", "2024-03-17", "10", "",
                            "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
                           {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "TRUE",

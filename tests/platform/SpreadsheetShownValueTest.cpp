@@ -88,6 +88,27 @@ TEST(ShownCellValue, EachKindOfCellAsItShows)
     }
 }
 
+// For an input that takes a day, a date and time gives its day; a time alone stays a time, and
+// what is no date is shown as ever.
+TEST(ShownCellValue, ADayOnlyInputTakesTheDayOfADateAndTime)
+{
+    const struct {
+        const char* what;
+        SpreadsheetCell cell;
+        QString text;
+    } cases[] = {
+        {"built-in date-time", Date(45366.395833333336, 22), "2024-03-15"},
+        {"custom date-time", Date(45366.395833333336, 164, "yyyy-mm-dd hh:mm:ss"), "2024-03-15"},
+        {"date", Date(45366, 14), "2024-03-15"},
+        {"time", Date(0.75, 20), "18:00:00"},
+        {"a date read from its text", Date(45366.25, 0), "2024-03-15"},
+        {"number", Number(45366.5), "45366.5"},
+        {"text", Cell(CellKind::Text, 0, " 2024-03-15 09:30:00 "), "2024-03-15 09:30:00"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ShownValueOf(c.cell, platform::DateTimeText::DayOnly).text, c.text) << c.what;
+}
+
 struct ForeignWorkbook {
     const char* name;
     std::vector<QStringList> (*rowsShown)();

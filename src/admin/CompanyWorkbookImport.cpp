@@ -3,6 +3,7 @@
 #include "admin/CompanyInputRules.h"
 #include "admin/ImportSheetRows.h"
 #include "admin/ImportWorkbookLayout.h"
+#include "platform/SpreadsheetShownValue.h"
 
 namespace CompanyWorkbookImport {
 
@@ -21,6 +22,13 @@ QString RowFailure(const CompanyInfo& company)
     return QString();
 }
 
+QString PastExactDigitsFailure(int column)
+{
+    QString name = CompanyTitles().value(column, QStringLiteral("备注"));
+    name.remove(QLatin1Char('*'));
+    return platform::NumberPastExactDigitsReason(name);
+}
+
 CompanyInfo RowCompany(const QStringList& texts)
 {
     CompanyInfo company;
@@ -36,13 +44,13 @@ CompanyInfo RowCompany(const QStringList& texts)
 
 std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
 {
-    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kCompanyColumns, error);
+    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, kCompanyColumns, error);
     if (!sheet)
         return std::nullopt;
     ImportRows<CompanyInfo> rows;
-    for (const QStringList& texts : *sheet) {
-        CompanyInfo company = RowCompany(texts);
-        QString reason = RowFailure(company);
+    for (const ImportSheetRow& read : *sheet) {
+        CompanyInfo company = RowCompany(read.texts);
+        QString reason = read.pastExactColumn >= 0 ? PastExactDigitsFailure(read.pastExactColumn) : RowFailure(company);
         rows.add(std::move(company), std::move(reason));
     }
     return rows;

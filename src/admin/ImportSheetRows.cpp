@@ -1,13 +1,12 @@
 #include "admin/ImportSheetRows.h"
 
 #include "admin/ImportWorkbookLayout.h"
-#include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetShownValue.h"
 
 #include <QHash>
 
 #include <algorithm>
-#include <cmath>
 #include <utility>
 
 namespace {
@@ -40,24 +39,7 @@ private:
 };
 }  // namespace
 
-QString ImportCellText(const platform::SpreadsheetCell& cell)
-{
-    switch (cell.kind) {
-    case platform::CellKind::Text:
-        return cell.text;
-    case platform::CellKind::Number: {
-        if (std::fabs(cell.number) < platform::kStoredTextFrom)
-            return QString::number(static_cast<qint64>(cell.number));
-        if (!cell.text.isEmpty())
-            return cell.text;
-        return platform::ShortestGeneralNotationText(cell.number);
-    }
-    default:
-        return QString();
-    }
-}
-
-std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int columns, QString* error)
+std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, int columns, QString* error)
 {
     platform::SpreadsheetReader reader;
     if (!reader.load(path)) {
@@ -66,19 +48,26 @@ std::optional<std::vector<QStringList>> ReadImportSheet(const QString& path, int
         return std::nullopt;
     }
     const platform::SpreadsheetSheet& sheet = reader.sheet();
-    std::vector<QStringList> rows;
+    std::vector<ImportSheetRow> rows;
     if (sheet.isEmpty())
         return rows;
     const int firstColumn = std::max(0, sheet.firstColumn());
     const int lastColumn = std::min(sheet.lastColumn(), columns - 1);
     LineBreakFreeTexts lineBreakFree;
     for (int row = ImportWorkbookLayout::kFirstDataRow; row <= sheet.lastRow(); ++row) {
-        QStringList texts(columns);
+        ImportSheetRow read;
+        read.texts.resize(columns);
+        bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(row, column);
-            texts[column] = lineBreakFree.of(ImportCellText(cell), cell);
+            const platform::ShownCellValue shown = platform::ShownValueOf(cell);
+            if (shown.numberPastExactDigits && read.pastExactColumn < 0)
+                read.pastExactColumn = column;
+            read.texts[column] = lineBreakFree.of(shown.text, cell);
+            blank = blank && read.texts[column].isEmpty();
         }
-        rows.push_back(std::move(texts));
+        if (!blank)
+            rows.push_back(std::move(read));
     }
     return rows;
 }

@@ -4,6 +4,7 @@
 #include "admin/ImportWorkbookLayout.h"
 #include "admin/UserManageRoles.h"
 #include "foundation/CCommonTool.h"
+#include "platform/SpreadsheetShownValue.h"
 #include "shell/AccountInputRules.h"
 
 namespace StaffWorkbookImport {
@@ -54,14 +55,16 @@ QString RowChecker::Check(UserInfo& user)
 
 std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies, QString* error)
 {
-    const std::optional<std::vector<QStringList>> sheet = ReadImportSheet(path, kStaffColumns, error);
+    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, kStaffColumns, error);
     if (!sheet)
         return std::nullopt;
     RowChecker checker(std::move(companies));
     ImportRows<UserInfo> rows;
-    for (const QStringList& texts : *sheet) {
-        UserInfo user = checker.RowUser(texts);
-        QString reason = checker.Check(user);
+    for (const ImportSheetRow& read : *sheet) {
+        UserInfo user = checker.RowUser(read.texts);
+        QString reason = read.pastExactColumn >= 0
+                             ? platform::NumberPastExactDigitsReason(StaffTitles().value(read.pastExactColumn))
+                             : checker.Check(user);
         rows.add(std::move(user), std::move(reason));
     }
     return rows;

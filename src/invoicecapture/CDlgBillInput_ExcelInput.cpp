@@ -4,10 +4,10 @@
 #include "invoicecapture/ExcelImportLayout.h"
 #include "invoicecapture/InvoiceTextPatterns.h"
 #include "platform/Clock.h"
-#include "platform/ShortestNumberText.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "platform/SpreadsheetReader.h"
+#include "platform/SpreadsheetShownValue.h"
 #include "shell/AccountDialogKit.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"
@@ -20,20 +20,6 @@ namespace {
 enum ImportColumn { kCode, kNumber, kDate, kAmount, kCheckCode, kImportColumns };
 
 using invoicetext::MatchesWhole;
-
-// A number cell as its shortest decimal text (a date cell stays its serial number), any other
-// cell as its text.
-QString CellText(const platform::SpreadsheetCell& cell)
-{
-    switch (cell.kind) {
-    case platform::CellKind::Number:
-        return platform::ShortestFixedNotationText(cell.number);
-    case platform::CellKind::Boolean:
-        return cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
-    default:
-        return cell.text;
-    }
-}
 
 bool NeedsCheckCode(int invoiceType)
 {
@@ -123,17 +109,32 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     if (sheet.isEmpty())
         return rows;
     for (int sheetRow = sheet.firstRow() + ExcelImportLayout::kRowsBeforeData; sheetRow <= sheet.lastRow(); ++sheetRow) {
-        // Only columns inside the used area are read, and of those only A to E.
+        // Only columns inside the used area are read, and of those only A to E, each as its cell
+        // shows (a date and time as its day: an invoice is dated by the day); a row without a
+        // value there is no invoice and is passed over.
         QString cells[kImportColumns];
-        for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column)
-            cells[column] = CellText(sheet.cell(sheetRow, column));
+        int pastExactColumn = -1;
+        bool blank = true;
+        for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
+            platform::ShownCellValue shown =
+                platform::ShownValueOf(sheet.cell(sheetRow, column), platform::DateTimeText::DayOnly);
+            if (shown.numberPastExactDigits && pastExactColumn < 0)
+                pastExactColumn = column;
+            blank = blank && shown.text.isEmpty();
+            cells[column] = std::move(shown.text);
+        }
+        if (blank)
+            continue;
         InvoiceRowInfo row;
         row.invoiceCode = cells[kCode];
         row.invoiceNumber = cells[kNumber];
         row.billingDate = cells[kDate];
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
-        row.errorInfo = CheckRow(row);
+        row.errorInfo = pastExactColumn >= 0
+                            ? platform::NumberPastExactDigitsReason(
+                                  QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(pastExactColumn) + QLatin1Char(']'))
+                            : CheckRow(row);
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
     }
     return rows;

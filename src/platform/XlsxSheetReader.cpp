@@ -343,13 +343,13 @@ bool XlsxSheetReader::readSharedStrings(ZipArchive& zip, const QString& member, 
 
 bool XlsxSheetReader::readStyles(ZipArchive& zip, const QString& member, QString& error)
 {
-    QHash<int, bool> customIsDate;
+    QHash<int, QString> customCodes;
     std::vector<int> formatIds;
     bool inCellFormats = false;
     const bool read = zip.streamXml(member, [&](QXmlStreamReader& xml) {
         if (IsStart(xml, "numFmt"_L1)) {
             if (const auto id = ParseNonNegative(Attribute(xml, "numFmtId"_L1)))
-                customIsDate.insert(*id, IsDateFormatCode(Attribute(xml, "formatCode"_L1)));
+                customCodes.insert(*id, Attribute(xml, "formatCode"_L1).toString());
         } else if (IsStart(xml, "cellXfs"_L1)) {
             inCellFormats = true;
         } else if (IsEnd(xml, "cellXfs"_L1)) {
@@ -365,7 +365,12 @@ bool XlsxSheetReader::readStyles(ZipArchive& zip, const QString& member, QString
     for (int id : formatIds) {
         NumberStyle style;
         style.formatId = id <= 0xFFFF ? std::uint16_t(id) : 0;
-        style.isDate = customIsDate.contains(id) ? customIsDate.value(id) : IsBuiltInDateFormat(id);
+        if (const auto custom = customCodes.constFind(id); custom != customCodes.cend()) {
+            style.formatCode = custom.value();
+            style.isDate = IsDateFormatCode(style.formatCode);
+        } else {
+            style.isDate = IsBuiltInDateFormat(id);
+        }
         m_cellStyles.push_back(style);
     }
     return true;
@@ -496,6 +501,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 cellType = CellTypeOf(AttributeIn(attributes, "t"_L1));
                 if (const auto style = ParseNonNegative(AttributeIn(attributes, "s"_L1)); style && *style < qsizetype(m_cellStyles.size())) {
                     cell.numberFormatId = m_cellStyles[*style].formatId;
+                    cell.formatCode = m_cellStyles[*style].formatCode;
                     cell.isDate = m_cellStyles[*style].isDate;
                 }
                 value.resize(0);  // keeps its capacity for the next cell

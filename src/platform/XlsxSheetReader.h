@@ -27,6 +27,7 @@ private:
     struct NumberStyle {
         std::uint16_t formatId = 0;
         bool isDate = false;
+        QString formatCode;  // as the workbook spells it out, else empty
     };
     struct WorkbookParts {
         QString worksheet;

@@ -10,6 +10,7 @@
 #include "foundation/CCommonTool.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
+#include "support/ForeignWorkbooks.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 #include "support/XlsxSheetLayout.h"
@@ -17,6 +18,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QRegularExpression>
 
 namespace {
@@ -69,10 +73,84 @@ protected:
         return path;
     }
 
+    // Imports the companies, then the staff, of the workbooks another program wrote in one
+    // format, and checks what is sent, what is refused and why, and the failed-rows workbooks.
+    void importForeignWorkbooks(const QString& extension);
+
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
     QString folder;
 };
+
+// The failed rows of a failed-rows workbook, each with its reason last.
+std::vector<QStringList> FailedRows(const QString& path, int columns)
+{
+    platform::SpreadsheetReader reader;
+    EXPECT_TRUE(reader.load(path, platform::SpreadsheetFormat::Xlsx)) << reader.errorString().toStdString();
+    std::vector<QStringList> rows;
+    for (int row = kFirstDataRow; row <= reader.sheet().lastRow(); ++row)
+        rows.push_back(RowTexts(reader.sheet(), row, columns));
+    return rows;
+}
+
+void UsersPageImportTest::importForeignWorkbooks(const QString& extension)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QString longAddress = foreignworkbooks::LongChineseText();
+
+    // Formula cells by their values, blanks around values gone, the blank row passed over, the
+    // empty text, Boolean, date and date-time as they show, digits and leading zeros kept.
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"));
+    EXPECT_EQ(page->ImportCompanies(foreignworkbooks::Path(QStringLiteral("companies"), extension)), 0);
+    EXPECT_EQ(sent("/agent/org/addOrg", "obj"),
+              std::vector<std::string>{
+                  R"({"orgs":[{"orgName":"测试公司一","dutyNo":"91110000100000000X","address":")" +
+                  longAddress.toStdString() +
+                  R"(","mobile":"010-12345678","openingBank":"工商银行","accountNo":"6225880012345678","mome":"2024-03-15"},)"
+                  R"({"orgName":"测试公司二","dutyNo":"91110000100000001X","address":"","mobile":"010-87654321",)"
+                  R"("openingBank":"TRUE","accountNo":"0012345678","mome":"2024-03-15 09:30:00"},)"
+                  R"({"orgName":"测试公司四","dutyNo":"911100001000003","address":"地址四","mobile":"1234",)"
+                  R"("openingBank":"农业银行","accountNo":"00123456","mome":"备注四"}]})"});
+    // An account too long for a number is refused with how to mend it, its digits not made up.
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败1条,失败数据是否导出Excel?")});
+    EXPECT_EQ(FailedRows(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"), 7),
+              (std::vector<QStringList>{{"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "6.225880012345679e16",
+                                         "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+
+    // The staff of the company just added.
+    server.clearRequests();
+    messages.queueAnswer(platform::AnswerYes);
+    picker.queueSave(folder + QStringLiteral("staff-failed-") + extension + QStringLiteral(".xlsx"));
+    EXPECT_EQ(page->ImportUsers(foreignworkbooks::Path(QStringLiteral("staff"), extension)), 0);
+    const std::vector<std::string> users = sent("/users/addUser", "obj");
+    ASSERT_EQ(users.size(), 1u);
+    const QJsonArray sentUsers = QJsonDocument::fromJson(QByteArray::fromStdString(users.front())).object()["users"].toArray();
+    QList<QStringList> sentRows;
+    for (const QJsonValue& user : sentUsers)
+        sentRows << QStringList{user["name"].toString(), user["department"].toString(), user["mobile"].toString(),
+                                user["email"].toString()};
+    EXPECT_EQ(sentRows, (QList<QStringList>{{"张三", "财务部", "13800138000", "zhang@example.com"},
+                                            {"李四", "销售部", "13900139001", "li@example.com"},
+                                            {"TRUE", "行政部", "13600136000", foreignworkbooks::LongLatinText()}}));
+    EXPECT_EQ(messages.texts().mid(1), QStringList{QStringLiteral("员工录入失败2条,失败数据是否导出Excel?")});
+    EXPECT_EQ(FailedRows(folder + QStringLiteral("staff-failed-") + extension + QStringLiteral(".xlsx"), 6),
+              (std::vector<QStringList>{
+                  {"测试公司一", "", "王五", "13700137000", "", "数据不完整"},
+                  {"测试公司一", "2024-03-15", "赵六", "9.876543210987654e16", "末行",
+                   "手机号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+}
+
+TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXlsx)
+{
+    importForeignWorkbooks(QStringLiteral("xlsx"));
+}
+
+TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXls)
+{
+    importForeignWorkbooks(QStringLiteral("xls"));
+}
 
 TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWithTheServicesReasons)
 {

@@ -6,6 +6,7 @@
 #include "admin/ImportSheetRows.h"
 #include "admin/StaffWorkbookImport.h"
 #include "platform/SpreadsheetCell.h"
+#include "platform/SpreadsheetShownValue.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
 #include "support/WorkbookFile.h"
@@ -31,6 +32,7 @@ struct CompanyCase
 };
 
 const QString kName = QStringLiteral("杭州甲乙贸易有限公司");
+const QString kPastExactDutyNo = QStringLiteral("纳税人识别号数字过长，无法准确读取，请将单元格设为文本格式后重新填写");
 
 std::vector<CompanyCase> CompanyCases()
 {
@@ -42,7 +44,7 @@ std::vector<CompanyCase> CompanyCases()
         {{kName, "91330100MA2B0000020X"}, {}},
         {{kName, "9133010000000016"}, "纳税人识别号格式不正确"},
         {{kName, "913301000000000019X"}, "纳税人识别号格式不正确"},
-        {{kName, 123456789012345678.0}, "纳税人识别号格式不正确"},  // past what a double holds exactly
+        {{kName, 123456789012345678.0}, kPastExactDutyNo},  // past what a double holds exactly
         {{kName, 123456789012345.0, none, none, none, 6222000100.0}, {}},
         {{kName, "913301000000015", none, none, none, "6222 0001"}, "账号格式不正确"},
         {{kName, "913301000000015", none, none, none, "6222-0001"}, "账号格式不正确"},
@@ -82,14 +84,15 @@ TEST_P(WorkbookImportFormats, CompanyRowsAreCheckedInOrder)
     EXPECT_EQ(failedReasons, expectedReasons);
     ASSERT_EQ(read->failed.size(), read->reasons.size());
 
-    // Line breaks leave the values; a date gives its serial number; a number its digits.
+    // Line breaks leave the values; a date shows as one; a number gives its digits.
     const CompanyInfo& first = read->toSend.front();
     EXPECT_EQ(first.address, QStringLiteral("杭州市西湖区"));
     EXPECT_EQ(first.mobile, QStringLiteral("0571-88886666"));
     EXPECT_EQ(first.openingBank, QStringLiteral("工商银行"));
-    EXPECT_EQ(first.mome, QStringLiteral("45366"));
+    EXPECT_EQ(first.mome, QStringLiteral("2024-03-15"));
     EXPECT_EQ(read->toSend[4].accountNo, QStringLiteral("6222000100"));
-    // The 18-digit number keeps no invented digits: it stays in exponent form and is refused.
+    // The 18-digit number keeps no invented digits: it stays in exponent form, and its row is
+    // refused with how to mend it.
     const QString longNumber = read->failed[2].dutyNo;
     EXPECT_TRUE(longNumber.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << longNumber.toStdString();
     EXPECT_TRUE(longNumber.startsWith(QStringLiteral("1.23456789012345"))) << longNumber.toStdString();
@@ -136,46 +139,54 @@ TEST_P(WorkbookImportFormats, StaffRowsResolveTheWorkbooksOneCompanyInRowOrder)
 
 INSTANTIATE_TEST_SUITE_P(BothFormats, WorkbookImportFormats, ::testing::Values(".xlsx", ".xls"));
 
-TEST(WorkbookImport, StoredIntegerLiteralKeepsItsDigitsAndCapitalXlsxIsRead)
+// A number past what a double holds exactly refuses its row even where the .xlsx keeps the
+// literal, so the row reads alike from an .xls, which keeps none; smaller numbers keep their digits.
+TEST(WorkbookImport, NumbersPastExactDigitsRefuseTheirRowAndCapitalXlsxIsRead)
 {
     using testsupport::InlineCell;
     const QByteArray sheet = "<row r=\"3\">" + InlineCell("A3", QStringLiteral("甲公司"))
                              + "<c r=\"B3\"><v>911101085513850123</v></c></row>"
                                "<row r=\"4\">"
                              + InlineCell("A4", QStringLiteral("乙公司"))
-                             + "<c r=\"B4\"><v>9.1110108551385E+17</v></c><c r=\"F4\"><v>1E+3</v></c></row>";
+                             + "<c r=\"B4\"><v>9.1110108551385E+17</v></c><c r=\"F4\"><v>1E+3</v></c></row>"
+                               "<row r=\"5\">"
+                             + InlineCell("A5", QStringLiteral("丙公司"))
+                             + "<c r=\"B5\"><v>2E+15</v></c><c r=\"F5\"><v>9007199254740991</v></c></row>";
     const QString workbook = FixturePath(QStringLiteral("A.XLSX"));
     ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(sheet).write(workbook));
 
     const auto read = CompanyWorkbookImport::Read(workbook);
     ASSERT_TRUE(read.has_value());
-    ASSERT_EQ(read->toSend.size(), 1u);
-    EXPECT_EQ(read->toSend[0].dutyNo, QStringLiteral("911101085513850123"));
-    ASSERT_EQ(read->failed.size(), 1u);
-    EXPECT_EQ(read->failed[0].dutyNo, QStringLiteral("9.1110108551385E+17"));
-    EXPECT_EQ(read->failed[0].accountNo, QStringLiteral("1000"));
-    EXPECT_EQ(read->reasons[0], QStringLiteral("纳税人识别号格式不正确"));
+    ASSERT_EQ(read->failed.size(), 3u);
+    EXPECT_EQ(read->failed[0].dutyNo, QStringLiteral("9.111010855138501e17"));
+    EXPECT_EQ(read->failed[1].dutyNo, QStringLiteral("9.1110108551385e17"));
+    EXPECT_EQ(read->failed[1].accountNo, QStringLiteral("1000"));
+    EXPECT_EQ(QStringList(read->reasons.begin(), read->reasons.end()), QStringList(2, kPastExactDutyNo) << "纳税人识别号格式不正确");
+    EXPECT_EQ(read->failed[2].dutyNo, QStringLiteral("2000000000000000"));
+    EXPECT_EQ(read->failed[2].accountNo, QStringLiteral("9007199254740991"));
 }
 
-// A number cell of 1e15 or more without a stored literal (an .xls keeps none) becomes the same
-// shortest text the Excel export writes for a number a sheet cannot hold: its significant digits
-// with an exponent, written without "+".
-TEST(WorkbookImport, ALargeNumberWithoutItsLiteralTakesItsShortestText)
+// A number cell as the import takes it: below 2^53 its digits, from there on its significant
+// digits with an exponent (written without "+", as the Excel export writes a number a sheet
+// cannot hold) and a mark that its digits are not known, with or without a stored literal.
+TEST(WorkbookImport, ALargeNumberTakesItsShortestTextAndIsMarked)
 {
-    struct Case { double number; QString stored; const char* text; };
+    struct Case { double number; QString stored; const char* text; bool pastExact; };
     const Case cases[] = {
-        {999999999999999.0, {}, "999999999999999"},
-        {2e15, {}, "2e15"},
-        {1.2345678901234568e17, {}, "1.2345678901234568e17"},
-        {-1.7976931348623157e308, {}, "-1.7976931348623157e308"},
-        {9.1110108551385e17, QStringLiteral("9.1110108551385E+17"), "9.1110108551385E+17"},
+        {999999999999999.0, {}, "999999999999999", false},
+        {2e15, {}, "2000000000000000", false},
+        {1.2345678901234568e17, {}, "1.2345678901234568e17", true},
+        {-1.7976931348623157e308, {}, "-1.7976931348623157e308", true},
+        {9.1110108551385e17, QStringLiteral("9.1110108551385E+17"), "9.1110108551385e17", true},
     };
     for (const Case& c : cases) {
         platform::SpreadsheetCell cell;
         cell.kind = platform::CellKind::Number;
         cell.number = c.number;
         cell.text = c.stored;
-        EXPECT_EQ(ImportCellText(cell), QString::fromLatin1(c.text)) << c.text;
+        const platform::ShownCellValue shown = platform::ShownValueOf(cell);
+        EXPECT_EQ(shown.text, QString::fromLatin1(c.text)) << c.text;
+        EXPECT_EQ(shown.numberPastExactDigits, c.pastExact) << c.text;
     }
 }
 
@@ -217,10 +228,10 @@ TEST(WorkbookImport, CellsOfOneTextShareOneCopyWithoutLineBreaks)
         ASSERT_EQ(rows->size(), 298u);
         int separate = 0;
         for (std::size_t i = 0; i < rows->size(); ++i) {
-            const QStringList& row = (*rows)[i];
+            const QStringList& row = (*rows)[i].texts;
             ASSERT_EQ(row[0], QStringLiteral("杭州市西湖区文三路"));
             ASSERT_EQ(row[1], QStringLiteral("第%1行").arg(i + 2));
-            separate += row[0].constData() != rows->front()[0].constData();
+            separate += row[0].constData() != rows->front().texts[0].constData();
         }
         EXPECT_EQ(separate, 0) << (format == platform::SpreadsheetFormat::Xls ? "xls" : "xlsx");
     }

@@ -126,7 +126,7 @@ protected:
 
 }  // namespace
 
-TEST_P(ExcelImport, DataRowsStartTwoBelowTheFirstUsedRowAndEmptyRowsFail)
+TEST_P(ExcelImport, DataRowsStartTwoBelowTheFirstUsedRowAndEmptyRowsArePassedOver)
 {
     // The sheet starts in row 2 (row 1 unused): note in 2, headings in 3, data from 4.
     std::vector<SheetCell> cells = TemplateTop(1);
@@ -135,7 +135,7 @@ TEST_P(ExcelImport, DataRowsStartTwoBelowTheFirstUsedRowAndEmptyRowsFail)
     CDlgBillInput_ExcelInput dialog;
     ASSERT_EQ(dialog.ReadExcelFile(WriteWorkbook(GetParam(), cells, QStringLiteral("rows"))), 0);
     EXPECT_EQ(Codes(dialog.acceptedRows()), (QStringList{kTypeOneCode, kTypeTenCode}));
-    EXPECT_EQ(Reasons(dialog.failedRows()), (QStringList{kRequired, kRequired}));
+    EXPECT_TRUE(dialog.failedRows().empty());
     const InvoiceRowInfo& first = dialog.acceptedRows().front();
     EXPECT_EQ(first.invoiceNumber, QStringLiteral("12345678"));
     EXPECT_EQ(first.billingDate, QStringLiteral("2020-01-01"));
@@ -147,14 +147,15 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
 {
     struct Case { QStringList texts; QString reason; };
     const std::vector<Case> cases = {
-        {{"", "", ""}, kRequired},
+        {{"", "", "", "1"}, kRequired},
         {{"abc", "12345678", ""}, kRequired},                          // emptiness first
         {{"123456789", "12345678", "2020-01-01"}, kBadCode},
         {{"12345678901", "x", "y"}, kBadCode},                         // 11 digits; the code before the rest
         {{"1234567890x", "12345678", "2020-01-01"}, kBadCode},
         {{kTypeOneCode, "1234567", "2020-01-01"}, kBadNumber},
         {{kTypeOneCode, "12345678", "2020/01/01"}, kBadDate},
-        {{kTypeOneCode, "12345678", "2020-01-01 "}, kBadDate},
+        {{kTypeOneCode, "12345678", "2020 -01-01"}, kBadDate},
+        {{" " + kTypeOneCode + "\t", "12345678 ", " 2020-01-01 "}, QString()},  // blanks around go first
         {{kTypeTenCode, "12345678", "2020-01-01", "1", ""}, kBadCheckCode},
         {{kTypeTenCode, "12345678", "2020-01-01", "1", "12345a"}, kBadCheckCode},
         {{kTypeOneCode, "12345678", "2020-01-01"}, QString()},         // type 1 needs no check code
@@ -163,7 +164,8 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
     std::vector<SheetCell> cells = TemplateTop();
     for (size_t i = 0; i < cases.size(); ++i)
         AddRow(cells, int(i) + 2, cases[i].texts);
-    // Number cells: an amount keeps its fraction, a 12-digit code all its digits, a date stays its serial.
+    // Number cells: an amount keeps its fraction, a 12-digit code all its digits, a date shows
+    // as one where its format says so (the hand-made workbook has no formats).
     const int numbers = int(cases.size()) + 2;
     cells.push_back({numbers, 0, 144002000011.0});
     cells.push_back({numbers, 1, 12345678.0});
@@ -179,14 +181,21 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
     for (const Case& c : cases)
         if (!c.reason.isEmpty())
             expectedReasons << c.reason;
-    expectedReasons << kBadDate;  // the serial date
+    const bool formatted = GetParam() != Maker::HandMadeXlsx;
+    if (!formatted)
+        expectedReasons << kBadDate;  // a bare serial number is no date
     EXPECT_EQ(Reasons(dialog.failedRows()), expectedReasons);
-    ASSERT_EQ(dialog.acceptedRows().size(), 3u);
-    const InvoiceRowInfo& numeric = dialog.acceptedRows().back();
+    ASSERT_EQ(dialog.acceptedRows().size(), formatted ? 5u : 4u);
+    const InvoiceRowInfo& numeric = dialog.acceptedRows()[3];
     EXPECT_EQ(numeric.invoiceCode, QStringLiteral("144002000011"));
     EXPECT_EQ(numeric.invoiceNumber, QStringLiteral("12345678"));
     EXPECT_EQ(numeric.totalAmount, QStringLiteral("123.45"));
-    EXPECT_EQ(dialog.failedRows().back().billingDate, QStringLiteral("43831"));
+    EXPECT_EQ(dialog.acceptedRows()[0].invoiceCode, kTypeOneCode);
+    EXPECT_EQ(dialog.acceptedRows()[0].billingDate, QStringLiteral("2020-01-01"));
+    if (formatted)
+        EXPECT_EQ(dialog.acceptedRows().back().billingDate, QStringLiteral("2020-01-01"));
+    else
+        EXPECT_EQ(dialog.failedRows().back().billingDate, QStringLiteral("43831"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Workbooks, ExcelImport, ::testing::Values(Maker::Xls, Maker::Xlsx, Maker::HandMadeXlsx),

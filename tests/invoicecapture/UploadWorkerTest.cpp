@@ -2,12 +2,17 @@
 // becomes of its files, how the running count and the polling timer follow the workers.
 
 #include "CaptureFixture.h"
+#include "invoicecapture/CDlgBillInput_ExcelInput.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
+#include "support/ForeignWorkbooks.h"
 #include "support/JpegBytes.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QProcess>
 #include <QFile>
 #include <chrono>
 
@@ -180,9 +185,66 @@ TEST_F(UploadWorker, AHostClosingWhileWorkersRunStopsThemAtOnce)
 
 class ExcelRoad : public UploadWorker {
 protected:
+    // Imports the invoice list another program wrote in one format, and checks what is sent,
+    // what is refused and why, and the failed-rows workbook.
+    void importForeignWorkbook(const QString& extension);
+
     const platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))};
     testsupport::ScopedFilePicker picker;
 };
+
+void ExcelRoad::importForeignWorkbook(const QString& extension)
+{
+    useHost(CaptureFamily::PurchasePage);
+    CDlgBillInput_ExcelInput dialog;
+    ASSERT_EQ(dialog.ReadExcelFile(foreignworkbooks::Path(QStringLiteral("invoices"), extension)), 0);
+    controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
+    messages.queueAnswer(platform::AnswerYes);
+    const QString target = testsupport::FreshFolder(QStringLiteral("foreign-failed-") + extension) + QStringLiteral("/failed.xls");
+    picker.queueSave(target);
+    ASSERT_TRUE(waitForWorkers());
+
+    // The amount by its formula's value, the code's blank gone, the date typed as a date (a date
+    // and time as its day), the leading zeros its format shows, the number built by a formula;
+    // the blank row passed over.
+    EXPECT_EQ(sent(kPurchaseRows, "invoiceCode"),
+              (std::vector<std::string>{"3100191130", "011001900111", "3100191130", "3100191130"}));
+    EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), (std::vector<std::string>{"12345678", "00123456", "87654321", "22222222"}));
+    EXPECT_EQ(sent(kPurchaseRows, "billingDate"),
+              (std::vector<std::string>{"2024-03-15", "2024-03-16", "2024-03-15", "2024-03-19"}));
+    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"110", "58.3", "1234.5", "0.30000000000000004"}));
+    EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "", "末行"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功4,失败2条,失败数据是否导出Excel?")});
+
+    // A code too long for a number says how to mend it, a long number comes back whole.
+    // Read by another BIFF reader (xlrd): the page's own reader has its own tests.
+    QProcess xlrd;
+    xlrd.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import json,sys,xlrd\n"
+                                                     "s=xlrd.open_workbook(sys.argv[1]).sheet_by_index(0)\n"
+                                                     "print(json.dumps([s.row_values(r) for r in range(2,s.nrows)]))"),
+                target});
+    ASSERT_TRUE(xlrd.waitForFinished(testsupport::kPatientMs));
+    std::vector<QStringList> failed;
+    for (const QJsonValue& row : QJsonDocument::fromJson(xlrd.readAllStandardOutput()).array())
+        failed.push_back(QVariant(row.toArray().toVariantList()).toStringList());
+    ASSERT_FALSE(failed.empty()) << xlrd.readAllStandardError().toStdString();
+    EXPECT_EQ(failed, (std::vector<QStringList>{
+                          {"3.100191130123457e16", "11111111", "2024-03-17", "10", "",
+                           "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
+                          {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "TRUE",
+                           "[发票号码] 格式不正确！"}}));
+}
+
+TEST_F(ExcelRoad, AnotherProgramsInvoiceListImportsAsItsCellsShowFromXlsx)
+{
+    importForeignWorkbook(QStringLiteral("xlsx"));
+}
+
+TEST_F(ExcelRoad, AnotherProgramsInvoiceListImportsAsItsCellsShowFromXls)
+{
+    importForeignWorkbook(QStringLiteral("xls"));
+}
 
 TEST_F(ExcelRoad, TheLastImportToEndOffersTheFailedRowsOfBoth)
 {

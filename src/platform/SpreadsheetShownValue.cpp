@@ -1,0 +1,84 @@
+#include "platform/SpreadsheetShownValue.h"
+
+#include "platform/ShortestNumberText.h"
+#include "platform/SpreadsheetCell.h"
+#include "platform/SpreadsheetNumberFormat.h"
+
+#include <QDateTime>
+
+#include <cmath>
+
+namespace platform {
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+// A date serial as the moment it names, to the second. Serials below 61 count from 1899-12-31:
+// spreadsheet programs keep a 29 February 1900 that never was, and serial 60 names it.
+QString DateSerialText(double serial, DateFormatParts parts)
+{
+    const qint64 seconds = std::llround(serial * kSecondsPerDay);
+    const qint64 days = seconds / kSecondsPerDay;
+    const qint64 secondsOfDay = seconds % kSecondsPerDay;
+    if (!parts.date && !parts.time) {
+        parts.date = true;
+        parts.time = secondsOfDay != 0;
+    }
+    const QDate date = days < 61 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+    const QTime time = QTime(0, 0).addSecs(int(secondsOfDay));
+    if (parts.date && parts.time)
+        return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
+    if (parts.time)
+        return time.toString(QStringLiteral("HH:mm:ss"));
+    return date.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+ShownCellValue NumberShown(const SpreadsheetCell& cell, DateTimeText dateTime)
+{
+    const double number = cell.number;
+    if (!std::isfinite(number))
+        return {};
+    if (cell.isDate && number >= 0 && number < kExactIntegerLimit / kSecondsPerDay) {
+        DateFormatParts parts = DateFormatPartsOf(cell.numberFormatId, cell.formatCode);
+        if (dateTime == DateTimeText::DayOnly && (parts.date || (!parts.time && number >= 1)))
+            parts = {true, false};
+        return {DateSerialText(number, parts)};
+    }
+    if (std::fabs(number) >= kExactIntegerLimit)
+        return {ShortestGeneralNotationText(number), true};
+    if (IsZeroPatternFormatCode(cell.formatCode)) {
+        const double rounded = std::round(number);
+        const QString digits = QString::number(static_cast<qint64>(std::fabs(rounded)))
+                                   .rightJustified(cell.formatCode.size(), QLatin1Char('0'));
+        return {rounded < 0 ? QLatin1Char('-') + digits : digits};
+    }
+    if (number == std::trunc(number))
+        return {QString::number(static_cast<qint64>(number))};
+    return {ShortestFixedNotationText(number)};
+}
+
+}  // namespace
+
+ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime)
+{
+    switch (cell.kind) {
+    case CellKind::Text:
+    case CellKind::Error:
+        return {cell.text.trimmed()};
+    case CellKind::Boolean:
+        return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
+    case CellKind::Number:
+        return NumberShown(cell, dateTime);
+    case CellKind::Empty:
+        break;
+    }
+    return {};
+}
+
+QString NumberPastExactDigitsReason(const QString& columnName)
+{
+    return columnName + QStringLiteral("数字过长，无法准确读取，请将单元格设为文本格式后重新填写");
+}
+
+}  // namespace platform

@@ -100,8 +100,9 @@ void CDlgExpenseManageInvoiceReject::Decide(int state, const QString& reason)
 
 void CDlgExpenseManageInvoiceReject::OnBnClickedReject()
 {
-    const QString reason = QString(m_reason->text()).remove(QLatin1Char(' '));
-    if (reason.isEmpty()) {
+    // Blanks alone are no reason; a reason goes out as the reviewer typed it, blanks included.
+    const QString reason = m_reason->text();
+    if (QString(reason).remove(QLatin1Char(' ')).isEmpty()) {
         platform::ShowMessage(QStringLiteral("请输入驳回原因"), platform::MsgIconError);
         return;
     }

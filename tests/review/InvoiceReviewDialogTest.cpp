@@ -441,13 +441,15 @@ TEST_F(InvoiceReviewDialogTest, DecisionsGoIntoTheListAndMoveToTheNextWaitingInv
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请输入驳回原因")});
     EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kWaitingState);
 
-    reasonEdit()->setText(QStringLiteral("缺 发票"));
+    // A reason is kept as typed: blanks, quotes, backslashes, + and /.
+    const QString typed = QStringLiteral("A\"B\\C 1+1/2 缺 发票");
+    reasonEdit()->setText(typed);
     dialog->OnBnClickedReject();
     const InvoiceInfo& rejected = list->Records()[0];
     EXPECT_EQ(rejected.reimbursementStateCode, billstate::kRejectedState);
     EXPECT_EQ(rejected.reimbursementStateText, QStringLiteral("被驳回"));
-    EXPECT_EQ(rejected.rejectInfo, QStringLiteral("缺发票"));
-    EXPECT_EQ(list->List()->GetItemText(0, column("驳回原因")), QStringLiteral("缺发票"));
+    EXPECT_EQ(rejected.rejectInfo, typed);
+    EXPECT_EQ(list->List()->GetItemText(0, column("驳回原因")), typed);
     // The passed invoice is skipped.
     EXPECT_EQ(dialog->CurrentInvoice().invId, 3);
     EXPECT_EQ(list->List()->GetSelectedItem(), 2);

@@ -2,6 +2,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
 
+#include "support/ButtonCaptionLook.h"
 #include "support/Waits.h"
 
 #include <QSignalSpy>
@@ -250,8 +251,8 @@ TEST(GdipButtonCaption, OnlyAFaceWithoutWordsShowsTheButtonsText)
 
 TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
 {
-    // Faces light and dark: 通过, 驳回, 退出 and a face that writes its own words.
-    for (const unsigned face : {450u, 451u, 464u, 478u}) {
+    // Faces light and dark: 通过, 驳回, 另存为 and a face that writes the button's text.
+    for (const unsigned face : {450u, 451u, 522u, 478u}) {
         SCOPED_TRACE(face);
         QWidget window;
         auto* button = new CGdipButton(&window);
@@ -288,5 +289,33 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
         other->setFocus();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !button->hasFocus(); }));
         EXPECT_EQ(button->grab().toImage(), without) << "the sign stays after the focus left";
+    }
+}
+
+TEST(GdipButtonCaption, AFacesOwnWordsAreCrispAtEverySizeTheFaceIsShown)
+{
+    // 下载模板, 新增, 新建, 重新审核, 驳回, 通过 and 另存为, shown smaller than their pictures (as the
+    // pages' rows and the review dialog show them; the wide faces at half their size), at their
+    // pictures' size and larger: a good share of the words' pixels is the caption's full white,
+    // not only the grey smear of scaled or unhinted letters.
+    const struct {
+        unsigned face;
+        double smallest;
+    } faces[] = {{504, 0.75}, {502, 0.75}, {427, 0.75}, {431, 0.75}, {451, 0.5}, {450, 0.5}, {522, 0.5}};
+    for (const auto [face, smallest] : faces) {
+        for (const double scale : {smallest, 0.75, 1.0, 1.4}) {
+            SCOPED_TRACE(testing::Message() << "face " << face << " at " << scale);
+            QWidget window;
+            auto* button = new CGdipButton(&window);
+            ASSERT_TRUE(button->LoadNormalImage(face));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setGeometry(QRect(QPoint(4, 4), (QSizeF(button->sizeHint()) * scale).toSize()));
+            window.resize(button->geometry().bottomRight().x() + 8, button->geometry().bottom() + 8);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const auto look = testsupport::MeasureButtonCaption(*button);
+            EXPECT_GE(look.captionHeight, std::max(6, int(button->height() * 0.22))) << look;
+            EXPECT_GE(look.captionSolidInk, 30) << look;
+        }
     }
 }

@@ -319,3 +319,41 @@ TEST(GdipButtonCaption, AFacesOwnWordsAreCrispAtEverySizeTheFaceIsShown)
         }
     }
 }
+
+TEST(GdipButtonScale, AFaceIsDrawnForTheScreensDevicePixels)
+{
+    // Run with the desktop scaled to 200 % (QT_SCALE_FACTOR=2, see tests/CMakeLists.txt).
+    if (qApp->devicePixelRatio() < 2)
+        GTEST_SKIP() << "the screen is not scaled";
+    // 通过 with its tick, 另存为 and a shared face with the button's text: the grabbed pixels
+    // fill the button's device pixels, and the face's edges, glyph and words have detail within
+    // every 2 x 2 square of them, not the blocks of a picture drawn for half as many pixels and
+    // stretched.
+    for (const unsigned face : {450u, 522u, 479u}) {
+        SCOPED_TRACE(face);
+        QWidget window;
+        auto* button = new CGdipButton(&window);
+        ASSERT_TRUE(button->LoadNormalImage(face));
+        button->setText(QStringLiteral("确定"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(QRect(QPoint(4, 4), button->sizeHint() / 2));
+        window.resize(button->width() + 8, button->height() + 8);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QPixmap grabbed = button->grab();
+        ASSERT_EQ(grabbed.devicePixelRatio(), qApp->devicePixelRatio());
+        const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), button->size() * 2);
+        int detailed = 0;
+        for (int y = 0; y + 1 < shown.height(); y += 2)
+            for (int x = 0; x + 1 < shown.width(); x += 2) {
+                const QRgb corner = shown.pixel(x, y);
+                detailed += shown.pixel(x + 1, y) != corner || shown.pixel(x, y + 1) != corner || shown.pixel(x + 1, y + 1) != corner;
+            }
+        EXPECT_GT(detailed, button->width() + button->height()) << "the face is a stretched picture";
+        // The face's colour reaches the middle of every edge.
+        const QRgb middle = shown.pixel(shown.width() / 2, shown.height() - 4);
+        EXPECT_EQ(shown.pixel(2, shown.height() / 2), middle);
+        EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() / 2), middle);
+    }
+}

@@ -15,6 +15,7 @@
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
@@ -48,7 +49,7 @@ CDlgEditAnnex::CDlgEditAnnex(QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("关联附件"));
     setFont(QFont(QStringLiteral("宋体"), 9));
     const double scale = theCommonTool.GetDpiScale();
-    resize(int(1000 * scale), int(620 * scale));
+    resize(uikit::SizeOnScreen(*this, QSize(int(1000 * scale), int(620 * scale))));
 
     m_listAnnex = new CListCtrlCl(this);
     m_pageImage = new CPageBillInputShowImage(this);

@@ -1,5 +1,8 @@
 #include "reimburse/CDlgFloatingImage.h"
 
+#include "uikit/FontSetup.h"
+
+#include <QFontMetrics>
 #include <QPainter>
 
 #include <algorithm>
@@ -15,6 +18,13 @@ CDlgFloatingImage::CDlgFloatingImage(QWidget* host) : QWidget(host)
 void CDlgFloatingImage::SetImagePath(QString path)
 {
     m_strImagePath = std::move(path);
+    update();
+}
+
+void CDlgFloatingImage::SetWords(QString words, QColor colour)
+{
+    m_words = std::move(words);
+    m_wordsColour = colour;
     update();
 }
 
@@ -71,4 +81,36 @@ void CDlgFloatingImage::paintEvent(QPaintEvent*)
     overlay.setDevicePixelRatio(ratio);
     QPainter painter(this);
     painter.drawImage(QPointF(0, 0), overlay);
+    DrawWords(painter);
+}
+
+void CDlgFloatingImage::DrawWords(QPainter& painter) const
+{
+    if (m_words.isEmpty() || width() < 4 || height() < 4)
+        return;
+    // Inside the seal's inner ring, a little below its middle (under the star): a fifth of the
+    // stamp high where the ring holds them, at least the smallest size drawn from whole pixels.
+    const qreal ratio = devicePixelRatioF();
+    const int room = width() * 4 / 5;
+    int pixels = std::max(uikit::SmallestCrispHeiSize(ratio), height() / 5);
+    QFont font = uikit::CrispHeiFont(pixels, ratio);
+    while (pixels > 1 && QFontMetrics(font).horizontalAdvance(m_words) > room)
+        font = uikit::CrispHeiFont(--pixels, ratio);
+    const QFontMetrics metrics(font);
+    const int left = (width() - metrics.horizontalAdvance(m_words)) / 2;
+    const int baseline = height() / 2 + height() * 14 / 256 + (metrics.ascent() - metrics.descent()) / 2;
+    // Written in full ink on a layer of their own, then laid over at the ink's opacity like the
+    // seal: glyphs drawn from whole pixels take no opacity of the pen.
+    QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter words(&layer);
+        words.setFont(font);
+        words.setPen(m_wordsColour);
+        words.drawText(QPoint(left, baseline), m_words);
+    }
+    painter.setOpacity(kInkAlpha / 255.0);
+    painter.drawImage(QPointF(0, 0), layer);
+    painter.setOpacity(1);
 }

@@ -4,6 +4,7 @@
 // stamp is a child of the window it floats over, kept on top and transparent for the mouse;
 // its owner places, sizes, shows and hides it. This class only paints the picture.
 
+#include <QColor>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -21,6 +22,11 @@ public:
     // The picture file to show; an empty path or a file that cannot be read shows nothing.
     void SetImagePath(QString path);
     const QString& ImagePath() const { return m_strImagePath; }
+    // Words written across the picture's middle as text in the ink's colour (a stamp's state),
+    // laid on the device's whole pixels so they read crisp at the stamp's small size; the
+    // picture itself carries none. Empty: no words.
+    void SetWords(QString words, QColor colour);
+    const QString& Words() const { return m_words; }
 
     // What the stamp lays over its window at that size: the picture's ink stretched to the size
     // (aspect ignored), smoothly. Fully transparent when the file cannot be read.
@@ -34,5 +40,9 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void DrawWords(QPainter& painter) const;
+
     QString m_strImagePath;
+    QString m_words;
+    QColor m_wordsColour;
 };

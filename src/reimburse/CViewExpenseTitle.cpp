@@ -15,6 +15,10 @@ namespace {
 
 const char* const kStateImages[] = {"", "ReimCheckNoSubmit.png", "ReimCheckWait.png", "ReimCheckError.png",
                                     "ReimCheckSuccess.png"};
+// The words of each state's stamp and their ink; the pictures carry only the seal.
+const char* const kStateWords[] = {"", "未提交", "待审核", "被驳回", "审核通过"};
+const QColor kRedInk(0xd9, 0x23, 0x2e);
+const QColor kGreenInk(0x14, 0xa0, 0x3c);
 
 QString PictureFolder()
 {
@@ -84,6 +88,8 @@ void CViewExpenseTitle::SetStateImage(int state)
     m_bFloatingShown = true;
     PlaceFloatingImage();
     m_pFloatingImage->SetImagePath(StateImagePath(state));
+    m_pFloatingImage->SetWords(state >= 1 && state <= 4 ? QString::fromUtf8(kStateWords[state]) : QString(),
+                               state == 4 ? kGreenInk : kRedInk);
     update();  // the title keeps clear of a stamp
 }
 

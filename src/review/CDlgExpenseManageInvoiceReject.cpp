@@ -80,7 +80,9 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     AddImageButton(NextInvoice, 485, "PgDn");
     AddImageButton(SaveAs, 522, nullptr);
     AddImageButton(Print, 484, nullptr);
-    AddImageButton(Exit, 464, "ESC");
+    // 退出 stands beside 另存为 on the same flat bar, its caption written at their words' size.
+    AddImageButton(Exit, 480, "ESC")->setText(QStringLiteral("退出"));
+    Button(Exit)->SetNeighbourWordsSize(22);
 
     m_picture = new PictureFeed(*new CPageBillInputShowImage(this));
     for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {

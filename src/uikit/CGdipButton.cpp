@@ -1,6 +1,7 @@
 #include "uikit/CGdipButton.h"
 
 #include "uikit/ColorMatrix.h"
+#include "uikit/FontSetup.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -19,11 +20,11 @@ QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix
     return matrix.Apply(scaled);
 }
 
-// The faces without words; each button on one writes its own caption.
-bool FaceCarriesWords(unsigned resourceId)
+// The faces buttons of different captions share; each button on one writes its own text().
+bool FaceTakesButtonText(unsigned resourceId)
 {
-    constexpr unsigned kWordlessFaces[] = {477, 478, 479, 480, 483, 496, 497, 498};
-    return std::find(std::begin(kWordlessFaces), std::end(kWordlessFaces), resourceId) == std::end(kWordlessFaces);
+    constexpr unsigned kSharedFaces[] = {477, 478, 479, 480, 483, 496, 497, 498};
+    return std::find(std::begin(kSharedFaces), std::end(kSharedFaces), resourceId) != std::end(kSharedFaces);
 }
 }  // namespace
 
@@ -39,7 +40,8 @@ CGdipButton::~CGdipButton() = default;
 bool CGdipButton::LoadNormalImage(unsigned resourceId, const QString& resourceType)
 {
     const bool loaded = m_standardImage.Load(resourceId, resourceType);
-    m_standardCarriesWords = FaceCarriesWords(resourceId);
+    m_standardTakesText = FaceTakesButtonText(resourceId);
+    m_standardWords = WordsOfButtonFace(resourceId);
     m_standardReady = false;
     updateGeometry();
     update();
@@ -50,6 +52,7 @@ bool CGdipButton::LoadAlternateImage(unsigned resourceId, const QString& resourc
 {
     m_alternateImage = std::make_unique<CGdiPlusBitmapResource>();
     const bool loaded = m_alternateImage->Load(resourceId, resourceType);
+    m_alternateWords = WordsOfButtonFace(resourceId);
     m_alternateReady = false;
     update();
     return loaded;
@@ -92,11 +95,14 @@ void CGdipButton::FlipFaceInToggleMode()
 
 void CGdipButton::ComposePictures()
 {
-    const QSize target = size();
-    if (target != m_composedSize) {
+    // Rendered for the device pixels the button covers, so a scaled screen shows the face sharp.
+    const qreal ratio = devicePixelRatioF();
+    const QSize target = (QSizeF(size()) * ratio).toSize();
+    if (target != m_composedSize || ratio != m_composedRatio) {
         m_standardReady = false;
         m_alternateReady = false;
         m_composedSize = target;
+        m_composedRatio = ratio;
     }
     if (!m_standardReady) {
         const QImage& source = m_standardImage.Bitmap();
@@ -104,6 +110,7 @@ void CGdipButton::ComposePictures()
         m_pictures[StandardPressed] = Render(source, target, ColorMatrix::ScaledRgb(0.9f));
         m_pictures[StandardHot] = Render(source, target, ColorMatrix::ScaledRgb(1.05f, 0.1f));
         m_pictures[StandardDisabled] = Render(source, target, ColorMatrix::Grey());
+        for (int picture : {Standard, StandardPressed, StandardHot, StandardDisabled}) m_pictures[picture].setDevicePixelRatio(ratio);
         m_standardReady = true;
     }
     if (!m_alternateReady) {
@@ -112,6 +119,7 @@ void CGdipButton::ComposePictures()
         m_pictures[AlternatePressed] = Render(source, target, ColorMatrix::ScaledRgb(0.9f));
         m_pictures[AlternateHot] = Render(source, target, ColorMatrix::ScaledRgb(1.05f, 0.05f));
         m_pictures[AlternateDisabled] = Render(source, target, ColorMatrix::Grey());
+        for (int picture : {Alternate, AlternatePressed, AlternateHot, AlternateDisabled}) m_pictures[picture].setDevicePixelRatio(ratio);
         m_alternateReady = true;
     }
 }
@@ -143,9 +151,12 @@ void CGdipButton::paintEvent(QPaintEvent*)
     painter.drawImage(0, 0, picture);
     const QString caption = Caption();
     if (!caption.isEmpty()) {
+        const auto& words = ShownFaceWords();
+        const int faceWidth = std::max(1, m_standardImage.Bitmap().width());
+        const int offset = words ? words->offsetX * width() / faceWidth : 0;
         painter.setFont(CaptionFont());
         painter.setPen(Qt::white);
-        painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, caption);
+        painter.drawText(rect().translated(offset, 0), Qt::AlignCenter | Qt::TextSingleLine, caption);
     }
     if (hasFocus())
         DrawFocusSign(painter);
@@ -167,9 +178,19 @@ void CGdipButton::DrawFocusSign(QPainter& painter) const
     painter.drawRect(frame);
 }
 
+const std::optional<ButtonFaceWords>& CGdipButton::ShownFaceWords() const
+{
+    const bool alternate = m_faceSelector != 0 && m_alternateImage && !m_alternateImage->IsEmpty();
+    return alternate ? m_alternateWords : m_standardWords;
+}
+
 QString CGdipButton::Caption() const
 {
-    return m_standardCarriesWords || m_standardImage.IsEmpty() ? QString() : text();
+    if (m_standardImage.IsEmpty())
+        return {};
+    if (const auto& words = ShownFaceWords())
+        return words->words;
+    return m_standardTakesText ? text() : QString();
 }
 
 void CGdipButton::SetNeighbourWordsSize(int pixels)
@@ -180,20 +201,26 @@ void CGdipButton::SetNeighbourWordsSize(int pixels)
 
 QFont CGdipButton::CaptionFont() const
 {
-    // The words the other faces carry are drawn in 黑体, 15 pixels high on the faces 32 high and
-    // 17 on those 50 high: a caption written by the button matches them in size, stroke and
-    // colour beside them.
+    // Words are written in 黑体 at their share of the face's height: a face's own words at the size
+    // they were laid out for; a caption on a shared face at its neighbours' size, by default 15
+    // pixels on the faces 32 high and 17 on those 50 high.
     const int faceHeight = std::max(1, m_standardImage.IsEmpty() ? height() : m_standardImage.Bitmap().height());
-    const int wordsHeight = m_neighbourWordsSize > 0 ? m_neighbourWordsSize : faceHeight >= 50 ? 17 : 15;
-    QFont captionFont = font();
-    captionFont.setFamily(QStringLiteral("黑体"));
-    // Strokes laid on whole pixels: at a small button's size an unhinted stroke falls between two
-    // pixel columns and the caption reads as a grey smear.
-    captionFont.setHintingPreference(QFont::PreferFullHinting);
-    captionFont.setPixelSize(std::max(1, height() * wordsHeight / faceHeight));
-    const int advance = QFontMetrics(captionFont).horizontalAdvance(Caption());
-    if (advance > width() * 9 / 10)
-        captionFont.setPixelSize(std::max(1, captionFont.pixelSize() * width() * 9 / 10 / advance));
+    const int faceWidth = std::max(1, m_standardImage.IsEmpty() ? width() : m_standardImage.Bitmap().width());
+    const auto& words = ShownFaceWords();
+    const int wordsHeight = words ? words->pixelSize
+                            : m_neighbourWordsSize > 0 ? m_neighbourWordsSize
+                            : faceHeight >= 50 ? 17 : 15;
+    const qreal ratio = devicePixelRatioF();
+    int pixels = std::max(1, height() * wordsHeight / faceHeight);
+    // A face shown smaller than its picture still gets words a person can read, crisp, where its
+    // height holds them.
+    const int smallestCrisp = uikit::SmallestCrispHeiSize(ratio);
+    if (pixels < smallestCrisp && smallestCrisp <= height() * 3 / 4)
+        pixels = smallestCrisp;
+    const int room = width() * 9 / 10 - 2 * (words ? std::abs(words->offsetX) * width() / faceWidth : 0);
+    QFont captionFont = uikit::CrispHeiFont(pixels, ratio);
+    while (pixels > 1 && room > 0 && QFontMetrics(captionFont).horizontalAdvance(Caption()) > room)
+        captionFont = uikit::CrispHeiFont(--pixels, ratio);
     return captionFont;
 }
 

@@ -1,12 +1,15 @@
 #pragma once
 // The picture push button of almost every screen. Its face is a PNG resource drawn over the
 // parent's pixels (transparent parts let the parent show through), with pressed, hot and grey
-// renderings derived from it; the words are part of the picture. Some faces carry no words (one
-// that buttons of different captions share, one whose caption must match the written captions
-// beside it): on such a face the button writes its own text().
+// renderings derived from it, rendered for the screen's device pixels. The words of a face are
+// not part of the picture: the button writes them as text (see ButtonFaceWords), so they stay
+// crisp at any size. Some faces have no words of their own (one that buttons of different
+// captions share, one whose caption must match the written captions beside it): on such a face
+// the button writes its own text().
 // A second picture, the alternate face, marks a state or forms the other half of an on/off toggle.
 // While the button has the keyboard a dotted frame inside the face says so.
 
+#include "uikit/ButtonFaceWords.h"
 #include "uikit/CGdiPlusBitmapResource.h"
 
 #include <QAbstractButton>
@@ -14,6 +17,7 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class QPainter;
 
@@ -45,8 +49,8 @@ public:
     // window itself stays enabled: a screen that wants the button to stop reacting disables it
     // as well.
     void SetEnabledLook(bool enabled);
-    // The words written in white across the middle of the face: the button's text() when its
-    // standard face carries no words of its own, else empty (the face's own words show).
+    // The words written in white across the middle of the face: the words of the face shown, the
+    // button's text() when its standard face is one without words of its own, else empty.
     QString Caption() const;
     // The font the caption is written in: the 黑体 of the faces' own words, at their share of the
     // face's height, smaller where the caption would not fit nine tenths of the face's width.
@@ -81,12 +85,17 @@ private:
     void FlipFaceInToggleMode();
     // The sign that the button has the keyboard.
     void DrawFocusSign(QPainter& painter) const;
+    // The words of the face shown, where it has its own.
+    const std::optional<ButtonFaceWords>& ShownFaceWords() const;
 
     CGdiPlusBitmapResource m_standardImage;
     std::unique_ptr<CGdiPlusBitmapResource> m_alternateImage;
     std::array<QImage, PictureCount> m_pictures;
     QSize m_composedSize;
-    bool m_standardCarriesWords = true;
+    qreal m_composedRatio = 0;
+    bool m_standardTakesText = false;
+    std::optional<ButtonFaceWords> m_standardWords;
+    std::optional<ButtonFaceWords> m_alternateWords;
     int m_neighbourWordsSize = 0;
     bool m_standardReady = false;
     bool m_alternateReady = false;

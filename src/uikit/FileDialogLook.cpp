@@ -1,6 +1,7 @@
 #include "uikit/FileDialogLook.h"
 
 #include "foundation/CCommonTool.h"
+#include "uikit/ScreenFit.h"
 
 #include <QDateTime>
 #include <QFileDialog>
@@ -75,9 +76,7 @@ void ApplyFileDialogLook(QFileDialog& dialog)
     dialog.setProxyModel(new FileListTexts(&dialog));
 
     const double scale = theCommonTool.GetDpiScale();
-    QSize size(int(900 * scale), int(560 * scale));
-    if (const QScreen* screen = dialog.screen() ? dialog.screen() : QGuiApplication::primaryScreen())
-        size = size.boundedTo(screen->availableGeometry().size());
+    const QSize size = SizeOnScreen(dialog, QSize(int(900 * scale), int(560 * scale)));
     dialog.resize(size.expandedTo(dialog.size()));
 
     // The name takes the room the other columns leave; they fit their texts.

@@ -4,6 +4,9 @@
 #include <QFont>
 #include <QStringList>
 
+#include <algorithm>
+#include <cmath>
+
 namespace uikit {
 
 void InstallFontSubstitutions()
@@ -30,6 +33,31 @@ QFont DialogFont(int pointSize)
     QFont font(QStringLiteral("宋体"), pointSize);
     font.setHintingPreference(QFont::PreferFullHinting);
     return font;
+}
+
+namespace {
+// The pixel sizes WenQuanYi Zen Hei's bitmap face carries designed glyphs for.
+constexpr int kFirstBitmapSize = 12;
+constexpr int kLastBitmapSize = 16;
+}  // namespace
+
+QFont CrispHeiFont(int pixelSize, qreal deviceRatio)
+{
+    const int devicePixels = qRound(pixelSize * deviceRatio);
+    QFont font(QStringLiteral("黑体"));
+    font.setPixelSize(std::max(1, pixelSize));
+    if (devicePixels >= kFirstBitmapSize && devicePixels <= kLastBitmapSize) {
+        font.setFamily(QStringLiteral("WenQuanYi Zen Hei Sharp"));
+        font.setStyleStrategy(QFont::NoAntialias);
+    } else {
+        font.setHintingPreference(QFont::PreferFullHinting);
+    }
+    return font;
+}
+
+int SmallestCrispHeiSize(qreal deviceRatio)
+{
+    return int(std::ceil(kFirstBitmapSize / std::max<qreal>(deviceRatio, 1)));
 }
 
 void InstallProgramFont()

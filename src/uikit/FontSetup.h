@@ -17,4 +17,14 @@ QFont DialogFont(int pointSize = 9);
 // fallback face: every screen draws its Chinese from the face the message boxes draw theirs from.
 void InstallProgramFont();
 
+// 黑体 (the sans the button faces' words are in) for white words written on a coloured picture,
+// pixelSize logical pixels high on a device of that pixel ratio. Where the size falls on the
+// designed bitmaps of the face (12 to 16 device pixels) they are used, without antialiasing:
+// every stroke a whole pixel of the words' colour. Outside that range the outline is drawn
+// antialiased (below, an unhinted outline without antialiasing loses strokes; above, the
+// strokes are wide enough to keep a solid core).
+QFont CrispHeiFont(int pixelSize, qreal deviceRatio);
+// The smallest logical size at which CrispHeiFont draws from the designed bitmaps.
+int SmallestCrispHeiSize(qreal deviceRatio);
+
 }  // namespace uikit

@@ -15,6 +15,8 @@
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
+#include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QFontMetrics>
 
@@ -341,4 +343,19 @@ TEST_F(AttachmentDialog, EveryTextOfTheDialogFitsItsControlWithLongNames)
 
     const QStringList cut = testsupport::CutTexts(dialog.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(AttachmentDialog, FitsTheScreenItOpensOn)
+{
+    // Laid out for 1000 x 620 pixels: on the suite's 800 pixel screen, and on a 1366 x 768
+    // laptop screen scaled to 150 % (911 x 512 of the program's pixels), it keeps to the screen,
+    // its buttons where a click reaches them.
+    const InvoiceInfo invoice = record(add([](Invoice&) {}));
+    const auto dialog = open(invoice);
+    const QRect screen = dialog->screen()->availableGeometry();
+    // The window itself; a title bar the desktop adds is the desktop's to place.
+    EXPECT_TRUE(screen.contains(dialog->geometry())) << dialog->width() << "x" << dialog->height() << " on " << screen.width() << "x"
+                                                     << screen.height();
+    for (const QPushButton* button : dialog->findChildren<QPushButton*>())
+        EXPECT_TRUE(dialog->rect().contains(button->geometry())) << button->text().toStdString();
 }

@@ -292,3 +292,50 @@ TEST(FloatingStamp, TheStampStaysInsideItsStrip)
     }
 }
 
+
+TEST(FloatingStamp, TheStatesWordsAreCrispAtTheStampsSize)
+{
+    // The stamp is 61 pixels in the program's strip: its words there must be strokes of the full
+    // ink, not the faint smear of a large picture's letters scaled down. Their pixels are the
+    // stamp's middle band, below the star and inside the inner ring. The three-character states
+    // also in a 50 pixel strip (审核通过 there has room for words only smaller than whole pixels
+    // draw).
+    for (const int state : {1, 2, 3, 4}) {
+        for (const int side : {50, 61}) {
+            if (state == 4 && side < 61)
+                continue;
+            SCOPED_TRACE(testing::Message() << "state " << state << ", " << side << " pixels");
+            QWidget window;
+            window.resize(400, 200);
+            QPalette white = window.palette();
+            white.setColor(QPalette::Window, Qt::white);
+            window.setPalette(white);
+            window.setAutoFillBackground(true);
+            auto* strip = new CViewExpenseTitle(&window);
+            strip->setGeometry(0, 0, 400, side);
+            window.show();
+            strip->SetStateImage(state);
+            CDlgFloatingImage* stamp = strip->FloatingImage();
+            ASSERT_TRUE(stamp && stamp->isVisible());
+            stamp->setGeometry(10, 10, side, side);
+            const QImage shown = window.grab(stamp->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
+            // Full ink: the ink's colour laid over white at the ink's opacity; the lightness a
+            // pixel of full ink has.
+            const QColor ink = state == 4 ? QColor(0x14, 0xa0, 0x3c) : QColor(0xd9, 0x23, 0x2e);
+            const auto over = [](int channel) { return 255 - (255 - channel) * CDlgFloatingImage::kInkAlpha / 255; };
+            const int fullInk = QColor(over(ink.red()), over(ink.green()), over(ink.blue())).lightness();
+            int inked = 0;
+            int solid = 0;
+            for (int y = side * 9 / 20; y < side * 3 / 4; ++y)
+                for (int x = side / 4; x < side * 3 / 4; ++x) {
+                    const int rise = 255 - QColor(shown.pixel(x, y)).lightness();
+                    if (rise < 20)
+                        continue;
+                    ++inked;
+                    solid += rise * 10 >= (255 - fullInk) * 9;
+                }
+            EXPECT_GT(inked, side) << "no words in the stamp's middle";
+            EXPECT_GE(solid * 100, inked * 50) << solid << " of " << inked << " pixels at full ink";
+        }
+    }
+}

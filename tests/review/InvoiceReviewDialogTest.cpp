@@ -584,18 +584,20 @@ TEST_F(InvoiceReviewDialogTest, EveryTextOfTheDialogFitsItsControlOnTheProgramsS
     }
 }
 
-TEST_F(InvoiceReviewDialogTest, ExitLooksLikeTheWorkingDecisionButtonsBesideIt)
+TEST_F(InvoiceReviewDialogTest, ExitLooksLikeSaveAsAndPrintBesideIt)
 {
+    // 退出 ends the row of 上一页, 下一页, 打印 and 另存为: the same face, words of the same size and
+    // as crisp, not a glyph and words half as high again.
     open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg")});
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    dialog->Button(Dialog::PrevInvoice)->setFocus();
     QCoreApplication::processEvents();
     const auto exit = testsupport::MeasureButtonCaption(*dialog->Button(Dialog::Exit));
-    for (const auto control : {Dialog::Pass, Dialog::Reject}) {
+    for (const auto control : {Dialog::SaveAs, Dialog::Print}) {
         const auto neighbour = testsupport::MeasureButtonCaption(*dialog->Button(control));
-        EXPECT_NEAR(exit.captionHeight, neighbour.captionHeight, std::max(1, neighbour.captionHeight / 10)) << "退出: " << exit << "; neighbour: " << neighbour;
-        EXPECT_GE(exit.captionContrast, std::min(60, neighbour.captionContrast - 40)) << "退出: " << exit << "; neighbour: " << neighbour;
-        EXPECT_GE(exit.faceSaturation, neighbour.faceSaturation - 40) << "退出: " << exit << "; neighbour: " << neighbour;
+        EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(exit, neighbour));
     }
+    EXPECT_EQ(dialog->Button(Dialog::Exit)->height(), dialog->Button(Dialog::SaveAs)->height());
 }
 
 TEST_F(InvoiceReviewDialogTest, TheReasonHintIsDrawnOnlyWhileTheBoxHasNoFocus)

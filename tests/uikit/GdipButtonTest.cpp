@@ -2,6 +2,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
 
+#include "support/ButtonCaptionLook.h"
 #include "support/Waits.h"
 
 #include <QSignalSpy>
@@ -250,8 +251,8 @@ TEST(GdipButtonCaption, OnlyAFaceWithoutWordsShowsTheButtonsText)
 
 TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
 {
-    // Faces light and dark: 通过, 驳回, 退出 and a face that writes its own words.
-    for (const unsigned face : {450u, 451u, 464u, 478u}) {
+    // Faces light and dark: 通过, 驳回, 另存为 and a face that writes the button's text.
+    for (const unsigned face : {450u, 451u, 522u, 478u}) {
         SCOPED_TRACE(face);
         QWidget window;
         auto* button = new CGdipButton(&window);
@@ -288,5 +289,71 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
         other->setFocus();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !button->hasFocus(); }));
         EXPECT_EQ(button->grab().toImage(), without) << "the sign stays after the focus left";
+    }
+}
+
+TEST(GdipButtonCaption, AFacesOwnWordsAreCrispAtEverySizeTheFaceIsShown)
+{
+    // 下载模板, 新增, 新建, 重新审核, 驳回, 通过 and 另存为, shown smaller than their pictures (as the
+    // pages' rows and the review dialog show them; the wide faces at half their size), at their
+    // pictures' size and larger: a good share of the words' pixels is the caption's full white,
+    // not only the grey smear of scaled or unhinted letters.
+    const struct {
+        unsigned face;
+        double smallest;
+    } faces[] = {{504, 0.75}, {502, 0.75}, {427, 0.75}, {431, 0.75}, {451, 0.5}, {450, 0.5}, {522, 0.5}};
+    for (const auto [face, smallest] : faces) {
+        for (const double scale : {smallest, 0.75, 1.0, 1.4}) {
+            SCOPED_TRACE(testing::Message() << "face " << face << " at " << scale);
+            QWidget window;
+            auto* button = new CGdipButton(&window);
+            ASSERT_TRUE(button->LoadNormalImage(face));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setGeometry(QRect(QPoint(4, 4), (QSizeF(button->sizeHint()) * scale).toSize()));
+            window.resize(button->geometry().bottomRight().x() + 8, button->geometry().bottom() + 8);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const auto look = testsupport::MeasureButtonCaption(*button);
+            EXPECT_GE(look.captionHeight, std::max(6, int(button->height() * 0.22))) << look;
+            EXPECT_GE(look.captionSolidInk, 30) << look;
+        }
+    }
+}
+
+TEST(GdipButtonScale, AFaceIsDrawnForTheScreensDevicePixels)
+{
+    // Run with the desktop scaled to 200 % (QT_SCALE_FACTOR=2, see tests/CMakeLists.txt).
+    if (qApp->devicePixelRatio() < 2)
+        GTEST_SKIP() << "the screen is not scaled";
+    // 通过 with its tick, 另存为 and a shared face with the button's text: the grabbed pixels
+    // fill the button's device pixels, and the face's edges, glyph and words have detail within
+    // every 2 x 2 square of them, not the blocks of a picture drawn for half as many pixels and
+    // stretched.
+    for (const unsigned face : {450u, 522u, 479u}) {
+        SCOPED_TRACE(face);
+        QWidget window;
+        auto* button = new CGdipButton(&window);
+        ASSERT_TRUE(button->LoadNormalImage(face));
+        button->setText(QStringLiteral("确定"));
+        button->setFocusPolicy(Qt::NoFocus);
+        button->setGeometry(QRect(QPoint(4, 4), button->sizeHint() / 2));
+        window.resize(button->width() + 8, button->height() + 8);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const QPixmap grabbed = button->grab();
+        ASSERT_EQ(grabbed.devicePixelRatio(), qApp->devicePixelRatio());
+        const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_EQ(shown.size(), button->size() * 2);
+        int detailed = 0;
+        for (int y = 0; y + 1 < shown.height(); y += 2)
+            for (int x = 0; x + 1 < shown.width(); x += 2) {
+                const QRgb corner = shown.pixel(x, y);
+                detailed += shown.pixel(x + 1, y) != corner || shown.pixel(x, y + 1) != corner || shown.pixel(x + 1, y + 1) != corner;
+            }
+        EXPECT_GT(detailed, button->width() + button->height()) << "the face is a stretched picture";
+        // The face's colour reaches the middle of every edge.
+        const QRgb middle = shown.pixel(shown.width() / 2, shown.height() - 4);
+        EXPECT_EQ(shown.pixel(2, shown.height() / 2), middle);
+        EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() / 2), middle);
     }
 }

@@ -8,6 +8,7 @@
 #include "app/xlsreader/RecordWriter.h"
 #include "platform/CompoundFileWriter.h"
 #include "platform/XlsRecordDecoder.h"
+#include "support/XlsIgnoringSink.h"
 
 #include <QByteArray>
 #include <sys/mman.h>
@@ -16,15 +17,6 @@
 #include <cstdint>
 
 namespace {
-
-struct TakingSink final : platform::XlsRecordSink {
-    bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return true; }
-    bool numberFormat(std::uint16_t, QString, QString&) override { return true; }
-    bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return true; }
-    bool text(const platform::XlsCellPlace&, QString, QString&) override { return true; }
-    bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return true; }
-    bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return true; }
-};
 
 class MemoryFile {
 public:
@@ -79,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         out.flush();
     }
     const QByteArray sent = records.readAll();
-    TakingSink sink;
+    testsupport::XlsIgnoringSink sink;
     platform::XlsRecordDecoder decoder(sink, kMaxCells);
     QString error;
     if (decoder.decode(sent.constData(), sent.size(), error) != sent.size() || !decoder.ended())

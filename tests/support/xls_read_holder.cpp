@@ -4,24 +4,13 @@
 // usage: xls_read_holder <workbook>
 
 #include "platform/XlsChildRead.h"
-#include "platform/XlsRecordDecoder.h"
-
-namespace {
-struct IgnoringSink final : platform::XlsRecordSink {
-    bool sheetInfo(QString, bool, qsizetype, qsizetype, QString&) override { return true; }
-    bool numberFormat(std::uint16_t, QString, QString&) override { return true; }
-    bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return true; }
-    bool text(const platform::XlsCellPlace&, QString, QString&) override { return true; }
-    bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return true; }
-    bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return true; }
-};
-}  // namespace
+#include "XlsIgnoringSink.h"
 
 int main(int argc, char** argv)
 {
     if (argc != 2)
         return 2;
-    IgnoringSink sink;
+    testsupport::XlsIgnoringSink sink;
     QString error;
     platform::XlsChildRead::Bounds bounds;
     bounds.maxCells = 10;

@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 
+#include <charconv>
 #include <cmath>
 
 namespace platform {
@@ -13,6 +14,18 @@ namespace platform {
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
+
+// Spreadsheet programs show a number to 15 significant digits: a sum such as =0.1+0.2 shows 0.3,
+// not the 0.30000000000000004 the double holds. The number is rounded so, then written short.
+double AsShownToFifteenDigits(double number)
+{
+    char text[32];
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::general, 15);
+    double shown = number;
+    if (written.ec == std::errc() && std::from_chars(text, written.ptr, shown).ec == std::errc())
+        return shown;
+    return number;
+}
 
 // A date serial as the moment it names, to the second. Serials below 61 count from 1899-12-31:
 // spreadsheet programs keep a 29 February 1900 that never was, and serial 60 names it.
@@ -55,7 +68,7 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, DateTimeText dateTime)
     }
     if (number == std::trunc(number))
         return {QString::number(static_cast<qint64>(number))};
-    return {ShortestFixedNotationText(number)};
+    return {ShortestFixedNotationText(AsShownToFifteenDigits(number))};
 }
 
 }  // namespace

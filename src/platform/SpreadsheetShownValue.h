@@ -31,7 +31,8 @@ enum class DateTimeText {
 // - a number shown as a date "yyyy-MM-dd", as a time "HH:mm:ss", as both "yyyy-MM-dd HH:mm:ss";
 // - an integer below kExactIntegerLimit its digits, with leading zeros up to the length of a
 //   plain zero-pattern format ("000000" shows 12345 as "012345", rounding a fraction);
-// - any other number its shortest decimal (58.3 → "58.3").
+// - any other number its shortest decimal at the 15 significant digits spreadsheet programs show
+//   (58.3 → "58.3", =0.1+0.2 → "0.3").
 ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime = DateTimeText::AsShown);
 
 // The reason an import gives for a row holding a number past exact digits in the named column.

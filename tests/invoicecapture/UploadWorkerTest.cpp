@@ -212,7 +212,7 @@ void ExcelRoad::importForeignWorkbook(const QString& extension)
     EXPECT_EQ(sent(kPurchaseRows, "invoiceNumber"), (std::vector<std::string>{"12345678", "00123456", "87654321", "22222222"}));
     EXPECT_EQ(sent(kPurchaseRows, "billingDate"),
               (std::vector<std::string>{"2024-03-15", "2024-03-16", "2024-03-15", "2024-03-19"}));
-    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"110", "58.3", "1234.5", "0.30000000000000004"}));
+    EXPECT_EQ(sent(kPurchaseRows, "totalAmount"), (std::vector<std::string>{"110", "58.3", "1234.5", "0.3"}));
     EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "", "末行"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功4,失败2条,失败数据是否导出Excel?")});
 

@@ -48,6 +48,16 @@ QString Saved(SpreadsheetWriter& writer, const QString& folder, const QString& n
     return path;
 }
 
+// The bytes as book.xls in a fresh folder of that name; its path.
+QString WrittenBook(const QString& folder, const QByteArray& bytes)
+{
+    const QString path = testsupport::FreshFolder(folder) + QStringLiteral("/book.xls");
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+}
+
 QByteArray Bytes(const QString& path)
 {
     QFile file(path);
@@ -153,11 +163,7 @@ TEST(XlsReader, DamagedFilesFailNamingTheFileAndLeaveNoReaderBehind)
             continue;
         QByteArray bytes = good;
         c.damage(bytes);
-        const QString path = testsupport::FreshFolder(QStringLiteral("damaged")) + QStringLiteral("/book.xls");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = WrittenBook(QStringLiteral("damaged"), bytes);
         SpreadsheetReader reader;
         EXPECT_FALSE(reader.load(path)) << c.what;
         EXPECT_TRUE(reader.errorString().startsWith(QDir::toNativeSeparators(path) + QStringLiteral(": "))) << c.what << ": " << reader.errorString().toStdString();
@@ -176,11 +182,7 @@ TEST(XlsReader, DamagedFilesFailNamingTheFileAndLeaveNoReaderBehind)
     for (const Case& c : declared) {
         QByteArray bytes = good;
         c.damage(bytes);
-        const QString path = testsupport::FreshFolder(QStringLiteral("declared")) + QStringLiteral("/book.xls");
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(bytes);
-        file.close();
+        const QString path = WrittenBook(QStringLiteral("declared"), bytes);
         SpreadsheetReader reader;
         ASSERT_TRUE(reader.load(path)) << c.what << ": " << reader.errorString().toStdString();
         EXPECT_EQ(reader.sheet().cellCount(), 80) << c.what;

@@ -1,7 +1,8 @@
 #pragma once
 // Reads the first worksheet of a workbook into raw cells: .xlsx with libzip and Qt's XML
-// reader, .xls (BIFF8) with a reader of our own in a process apart. Workbooks are outside input: every fault, oversized content
-// included, ends in a failed read with a reason, never in a partial sheet.
+// reader, .xls (BIFF8) with a reader of our own in a process apart. Workbooks are outside input:
+// every fault, oversized content included, ends in a failed read with a reason, never in a
+// partial sheet.
 
 #include "platform/SpreadsheetFormat.h"
 #include "platform/SpreadsheetReadFailure.h"

@@ -6,15 +6,11 @@
 
 namespace platform {
 
-// From this magnitude on, .xlsx number cells keep their stored literal beside the double.
-inline constexpr double kStoredTextFrom = 1e15;
-
 enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error };
 
 struct SpreadsheetCell {
     double number = 0;        // Number (a date's serial too) and Boolean (0 or 1)
-    QString text;             // Text, an Error's code such as "#DIV/0!", and for an .xlsx Number
-                              // of magnitude kStoredTextFrom or more the literal as stored
+    QString text;             // Text, and an Error's code such as "#DIV/0!"
     int column = 0;           // from 0
     std::uint16_t numberFormatId = 0;  // built-in id (0 General, 9 "0%", 14 date ...) or a custom id >= 164
     QString formatCode;       // the number format's code as the workbook states it ("000000", "yyyy-mm-dd");

@@ -444,10 +444,6 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 }
                 cell.kind = CellKind::Number;
                 cell.number = *number;
-                // A double holds every integer only below about 9e15: beyond 1e15 the digits
-                // as written are kept too, so a long number typed as a number is not invented.
-                if (std::fabs(*number) >= kStoredTextFrom)
-                    cell.text = value.trimmed();
             }
             break;
         }

@@ -36,8 +36,7 @@ const char* KindName(CellKind kind)
     return "?";
 }
 
-// What a cell says, the text of a number left out: an .xlsx keeps the literal of a large number
-// beside its double, an .xls has the double only.
+// What a cell says: its kind, number, text and flags.
 std::string Described(const SpreadsheetCell& cell)
 {
     QString text = cell.kind == CellKind::Number ? QString() : cell.text;

@@ -60,7 +60,7 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
         bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(row, column);
-            const platform::ShownCellValue shown = platform::ShownValueOf(cell);
+            const platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
             if (shown.numberPastExactDigits && read.pastExactColumn < 0)
                 read.pastExactColumn = column;
             read.texts[column] = lineBreakFree.of(shown.text, cell);

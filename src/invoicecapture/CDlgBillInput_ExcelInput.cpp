@@ -117,7 +117,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
             platform::ShownCellValue shown =
-                platform::ShownValueOf(sheet.cell(sheetRow, column), platform::DateTimeText::DayOnly);
+                platform::ShownValueOf(sheet.cell(sheetRow, column), sheet.date1904, platform::DateTimeText::DayOnly);
             if (shown.numberPastExactDigits && pastExactColumn < 0)
                 pastExactColumn = column;
             blank = blank && shown.text.isEmpty();

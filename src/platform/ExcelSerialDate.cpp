@@ -18,6 +18,15 @@ double SerialFromDayCount(qint64 days, int secondsOfDay, bool date1904)
 }
 }  // namespace
 
+QDate ExcelDateFromSerialDay(qint64 serialDay, bool date1904)
+{
+    // Serials below 61 count from 1899-12-31: spreadsheet programs keep a 29 February 1900 that
+    // never was, and serial 60 names it.
+    if (!date1904 && serialDay < 61)
+        return QDate(1899, 12, 31).addDays(serialDay);
+    return Epoch(date1904).addDays(serialDay);
+}
+
 double ExcelSerialFromDateTime(const QDateTime& dateTime, bool date1904)
 {
     const qint64 days = Epoch(date1904).daysTo(dateTime.date());

@@ -11,6 +11,9 @@ namespace platform {
 // The serial number of a date and time (whole seconds kept) in the 1900 or 1904 system.
 double ExcelSerialFromDateTime(const QDateTime& dateTime, bool date1904 = false);
 
+// The day a whole serial names in the 1900 or 1904 system.
+QDate ExcelDateFromSerialDay(qint64 serialDay, bool date1904 = false);
+
 // The serial of a date text as ISO writers give it (an .xlsx date cell): "yyyy-MM-dd",
 // "yyyy-MM-dd hh:mm:ss", "yyyy-MM-ddThh:mm:ss" or a time of day "hh:mm:ss" (a serial below 1).
 // Nothing when the text is none of these.

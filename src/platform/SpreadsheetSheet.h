@@ -15,6 +15,8 @@ public:
     static constexpr int kMaxColumns = 16384;
 
     QString name;
+    // The workbook counts date serials from 1904-01-01 (Excel for Mac's option), not from 1900.
+    bool date1904 = false;
 
     // Adds a non-empty cell; an empty one is dropped. Rows and columns count from 0.
     // A later cell at the same place replaces the earlier.

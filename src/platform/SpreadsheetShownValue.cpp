@@ -1,5 +1,6 @@
 #include "platform/SpreadsheetShownValue.h"
 
+#include "platform/ExcelSerialDate.h"
 #include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetCell.h"
 #include "platform/SpreadsheetNumberFormat.h"
@@ -27,9 +28,8 @@ double AsShownToFifteenDigits(double number)
     return number;
 }
 
-// A date serial as the moment it names, to the second. Serials below 61 count from 1899-12-31:
-// spreadsheet programs keep a 29 February 1900 that never was, and serial 60 names it.
-QString DateSerialText(double serial, DateFormatParts parts)
+// A date serial as the moment it names, to the second.
+QString DateSerialText(double serial, bool date1904, DateFormatParts parts)
 {
     const qint64 seconds = std::llround(serial * kSecondsPerDay);
     const qint64 days = seconds / kSecondsPerDay;
@@ -38,7 +38,7 @@ QString DateSerialText(double serial, DateFormatParts parts)
         parts.date = true;
         parts.time = secondsOfDay != 0;
     }
-    const QDate date = days < 61 ? QDate(1899, 12, 31).addDays(days) : QDate(1899, 12, 30).addDays(days);
+    const QDate date = ExcelDateFromSerialDay(days, date1904);
     const QTime time = QTime(0, 0).addSecs(int(secondsOfDay));
     if (parts.date && parts.time)
         return date.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + time.toString(QStringLiteral("HH:mm:ss"));
@@ -47,7 +47,7 @@ QString DateSerialText(double serial, DateFormatParts parts)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-ShownCellValue NumberShown(const SpreadsheetCell& cell, DateTimeText dateTime)
+ShownCellValue NumberShown(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime)
 {
     const double number = cell.number;
     if (!std::isfinite(number))
@@ -56,7 +56,7 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, DateTimeText dateTime)
         DateFormatParts parts = DateFormatPartsOf(cell.numberFormatId, cell.formatCode);
         if (dateTime == DateTimeText::DayOnly && (parts.date || (!parts.time && number >= 1)))
             parts = {true, false};
-        return {DateSerialText(number, parts)};
+        return {DateSerialText(number, date1904, parts)};
     }
     if (std::fabs(number) >= kExactIntegerLimit)
         return {ShortestGeneralNotationText(number), true};
@@ -73,7 +73,7 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, DateTimeText dateTime)
 
 }  // namespace
 
-ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime)
+ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime)
 {
     switch (cell.kind) {
     case CellKind::Text:
@@ -82,7 +82,7 @@ ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime)
     case CellKind::Boolean:
         return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
     case CellKind::Number:
-        return NumberShown(cell, dateTime);
+        return NumberShown(cell, date1904, dateTime);
     case CellKind::Empty:
         break;
     }

@@ -25,7 +25,8 @@ enum class DateTimeText {
     DayOnly,  // "yyyy-MM-dd", for an input that takes a day (a time-only cell stays its time)
 };
 
-// The value of a cell as shown, blanks around it removed:
+// The value of a cell as shown, blanks around it removed, its date serial counted from the epoch
+// of its workbook (SpreadsheetSheet::date1904):
 // - text (a formula's cached text too) as it stands; an empty text, an empty cell nothing;
 // - a Boolean "TRUE" or "FALSE", an error its code ("#DIV/0!");
 // - a number shown as a date "yyyy-MM-dd", as a time "HH:mm:ss", as both "yyyy-MM-dd HH:mm:ss";
@@ -33,7 +34,7 @@ enum class DateTimeText {
 //   plain zero-pattern format ("000000" shows 12345 as "012345", rounding a fraction);
 // - any other number its shortest decimal at the 15 significant digits spreadsheet programs show
 //   (58.3 → "58.3", =0.1+0.2 → "0.3").
-ShownCellValue ShownValueOf(const SpreadsheetCell& cell, DateTimeText dateTime = DateTimeText::AsShown);
+ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime = DateTimeText::AsShown);
 
 // The reason an import gives for a row holding a number past exact digits in the named column.
 QString NumberPastExactDigitsReason(const QString& columnName);

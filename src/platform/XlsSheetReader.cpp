@@ -32,9 +32,10 @@ public:
     SheetBuilder(SpreadsheetSheet& sheet, SpreadsheetTextBudget text) : m_sheet(sheet), m_text(text) {}
 
     // The counts are the reader's (within the caps): they size the sheet, the cells fill it.
-    bool sheetInfo(QString name, bool, qsizetype rows, qsizetype cells, QString&) override
+    bool sheetInfo(QString name, bool date1904, qsizetype rows, qsizetype cells, QString&) override
     {
         m_sheet.name = std::move(name);
+        m_sheet.date1904 = date1904;
         m_sheet.reserve(qMin(rows, cells), cells);
         return true;
     }

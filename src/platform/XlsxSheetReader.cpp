@@ -379,6 +379,7 @@ bool XlsxSheetReader::readStyles(ZipArchive& zip, const QString& member, QString
 bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error)
 {
     sheet.name = m_sheetName;
+    sheet.date1904 = date1904;
     int row = -1;
     int nextColumn = 0;
     bool inCell = false;

@@ -74,8 +74,9 @@ protected:
     }
 
     // Imports the companies, then the staff, of the workbooks another program wrote in one
-    // format, and checks what is sent, what is refused and why, and the failed-rows workbooks.
-    void importForeignWorkbooks(const QString& extension);
+    // format, and checks what is sent, what is refused and why, and the failed-rows workbooks;
+    // the companies from the workbook of that name ("companies" or "companies-1904").
+    void importForeignWorkbooks(const QString& extension, const QString& companies = QStringLiteral("companies"));
 
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
@@ -93,7 +94,7 @@ std::vector<QStringList> FailedRows(const QString& path, int columns)
     return rows;
 }
 
-void UsersPageImportTest::importForeignWorkbooks(const QString& extension)
+void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const QString& companies)
 {
     signIn(admintest::kAdmin);
     const auto page = openPage();
@@ -103,7 +104,7 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension)
     // empty text, Boolean, date and date-time as they show, digits and leading zeros kept.
     messages.queueAnswer(platform::AnswerYes);
     picker.queueSave(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"));
-    EXPECT_EQ(page->ImportCompanies(foreignworkbooks::Path(QStringLiteral("companies"), extension)), 0);
+    EXPECT_EQ(page->ImportCompanies(foreignworkbooks::Path(companies, extension)), 0);
     EXPECT_EQ(sent("/agent/org/addOrg", "obj"),
               std::vector<std::string>{
                   R"({"orgs":[{"orgName":"测试公司一","dutyNo":"91110000100000000X","address":")" +
@@ -150,6 +151,17 @@ TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromX
 TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXls)
 {
     importForeignWorkbooks(QStringLiteral("xls"));
+}
+
+// A workbook in the 1904 date system (Excel for Mac's option) gives the dates its cells show.
+TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramIn1904DatesImportAsTheirCellsShowFromXlsx)
+{
+    importForeignWorkbooks(QStringLiteral("xlsx"), QStringLiteral("companies-1904"));
+}
+
+TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramIn1904DatesImportAsTheirCellsShowFromXls)
+{
+    importForeignWorkbooks(QStringLiteral("xls"), QStringLiteral("companies-1904"));
 }
 
 TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWithTheServicesReasons)

@@ -184,7 +184,7 @@ TEST(WorkbookImport, ALargeNumberTakesItsShortestTextAndIsMarked)
         cell.kind = platform::CellKind::Number;
         cell.number = c.number;
         cell.text = c.stored;
-        const platform::ShownCellValue shown = platform::ShownValueOf(cell);
+        const platform::ShownCellValue shown = platform::ShownValueOf(cell, /*date1904=*/false);
         EXPECT_EQ(shown.text, QString::fromLatin1(c.text)) << c.text;
         EXPECT_EQ(shown.numberPastExactDigits, c.pastExact) << c.text;
     }

@@ -186,21 +186,23 @@ TEST_F(UploadWorker, AHostClosingWhileWorkersRunStopsThemAtOnce)
 class ExcelRoad : public UploadWorker {
 protected:
     // Imports the invoice list another program wrote in one format, and checks what is sent,
-    // what is refused and why, and the failed-rows workbook.
-    void importForeignWorkbook(const QString& extension);
+    // what is refused and why, and the failed-rows workbook; the list of that name ("invoices" or
+    // "invoices-1904").
+    void importForeignWorkbook(const QString& extension, const QString& name = QStringLiteral("invoices"));
 
     const platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(8, 5, 9))};
     testsupport::ScopedFilePicker picker;
 };
 
-void ExcelRoad::importForeignWorkbook(const QString& extension)
+void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& name)
 {
     useHost(CaptureFamily::PurchasePage);
     CDlgBillInput_ExcelInput dialog;
-    ASSERT_EQ(dialog.ReadExcelFile(foreignworkbooks::Path(QStringLiteral("invoices"), extension)), 0);
+    ASSERT_EQ(dialog.ReadExcelFile(foreignworkbooks::Path(name, extension)), 0);
     controller->StartExcelImport(dialog.acceptedRows(), dialog.failedRows());
     messages.queueAnswer(platform::AnswerYes);
-    const QString target = testsupport::FreshFolder(QStringLiteral("foreign-failed-") + extension) + QStringLiteral("/failed.xls");
+    const QString target =
+        testsupport::FreshFolder(QStringLiteral("foreign-failed-") + name + extension) + QStringLiteral("/failed.xls");
     picker.queueSave(target);
     ASSERT_TRUE(waitForWorkers());
 
@@ -244,6 +246,17 @@ TEST_F(ExcelRoad, AnotherProgramsInvoiceListImportsAsItsCellsShowFromXlsx)
 TEST_F(ExcelRoad, AnotherProgramsInvoiceListImportsAsItsCellsShowFromXls)
 {
     importForeignWorkbook(QStringLiteral("xls"));
+}
+
+// A list in the 1904 date system (Excel for Mac's option) gives the dates its cells show.
+TEST_F(ExcelRoad, AnotherProgramsInvoiceListIn1904DatesImportsAsItsCellsShowFromXlsx)
+{
+    importForeignWorkbook(QStringLiteral("xlsx"), QStringLiteral("invoices-1904"));
+}
+
+TEST_F(ExcelRoad, AnotherProgramsInvoiceListIn1904DatesImportsAsItsCellsShowFromXls)
+{
+    importForeignWorkbook(QStringLiteral("xls"), QStringLiteral("invoices-1904"));
 }
 
 TEST_F(ExcelRoad, TheLastImportToEndOffersTheFailedRowsOfBoth)

@@ -8,12 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 
 using platform::CellKind;
 using platform::SpreadsheetCell;
+
+// Whether a workbook counts its date serials from 1904 (SpreadsheetSheet::date1904).
+constexpr bool kDates1900 = false;
+constexpr bool kDates1904 = true;
 
 SpreadsheetCell Cell(CellKind kind, double number, const QString& text = {}, int formatId = 0,
                      const QString& formatCode = {}, bool isDate = false)
@@ -85,7 +90,7 @@ TEST(ShownCellValue, EachKindOfCellAsItShows)
         {"seconds round to the nearest", Date(45366 + 59.6 / 86400, 22), "2024-03-15 00:01:00", false},
     };
     for (const auto& c : cases) {
-        const platform::ShownCellValue shown = platform::ShownValueOf(c.cell);
+        const platform::ShownCellValue shown = platform::ShownValueOf(c.cell, kDates1900);
         EXPECT_EQ(shown.text, c.text) << c.what;
         EXPECT_EQ(shown.numberPastExactDigits, c.pastExactDigits) << c.what;
     }
@@ -109,7 +114,29 @@ TEST(ShownCellValue, ADayOnlyInputTakesTheDayOfADateAndTime)
         {"text", Cell(CellKind::Text, 0, " 2024-03-15 09:30:00 "), "2024-03-15 09:30:00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(platform::ShownValueOf(c.cell, platform::DateTimeText::DayOnly).text, c.text) << c.what;
+        EXPECT_EQ(platform::ShownValueOf(c.cell, kDates1900, platform::DateTimeText::DayOnly).text, c.text) << c.what;
+}
+
+// A workbook in the 1904 system (Excel for Mac's option) counts its serials from 1904-01-01,
+// with no phantom 29 February; what is no date shows alike in both systems.
+TEST(ShownCellValue, ADateOfA1904WorkbookCountsFrom1904)
+{
+    const struct {
+        const char* what;
+        SpreadsheetCell cell;
+        QString text;
+    } cases[] = {
+        {"its first day", Date(0, 14), "1904-01-01"},
+        {"serial 60 is a real day", Date(60, 14), "1904-03-01"},
+        {"date", Date(43904, 14), "2024-03-15"},
+        {"date-time", Date(43904.395833333336, 22), "2024-03-15 09:30:00"},
+        {"time", Date(0.75, 20), "18:00:00"},
+        {"number", Number(43904), "43904"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(platform::ShownValueOf(c.cell, kDates1904).text, c.text) << c.what;
+    EXPECT_EQ(platform::ShownValueOf(Date(43904.395833333336, 22), kDates1904, platform::DateTimeText::DayOnly).text,
+              "2024-03-15");
 }
 
 struct ForeignWorkbook {
@@ -146,12 +173,13 @@ TEST_P(ForeignWorkbooks, ReadAlikeFromXlsAndXlsxAndAsTheirCellsShow)
         for (int row = 0; row < int(expected.size()); ++row) {
             QStringList shown;
             for (int column = 0; column < expected[row].size(); ++column)
-                shown << platform::ShownValueOf(sheet.cell(row, column)).text;
+                shown << platform::ShownValueOf(sheet.cell(row, column), sheet.date1904).text;
             EXPECT_EQ(shown, expected[row]) << format << " row " << row;
         }
     }
     if (!xlsRead)
         return;
+    EXPECT_EQ(xls.sheet().date1904, xlsx.sheet().date1904);
     for (int row = 0; row < int(expected.size()); ++row) {
         for (int column = 0; column < expected[row].size(); ++column) {
             const SpreadsheetCell& a = xls.sheet().cell(row, column);
@@ -161,7 +189,8 @@ TEST_P(ForeignWorkbooks, ReadAlikeFromXlsAndXlsxAndAsTheirCellsShow)
             EXPECT_EQ(a.isFormula, b.isFormula) << where;
             EXPECT_EQ(a.isDate, b.isDate) << where;
             EXPECT_EQ(a.formatCode, b.formatCode) << where;
-            EXPECT_EQ(platform::ShownValueOf(a).numberPastExactDigits, platform::ShownValueOf(b).numberPastExactDigits)
+            EXPECT_EQ(platform::ShownValueOf(a, xls.sheet().date1904).numberPastExactDigits,
+                      platform::ShownValueOf(b, xlsx.sheet().date1904).numberPastExactDigits)
                 << where;
         }
     }
@@ -170,8 +199,14 @@ TEST_P(ForeignWorkbooks, ReadAlikeFromXlsAndXlsxAndAsTheirCellsShow)
 INSTANTIATE_TEST_SUITE_P(Gnumeric, ForeignWorkbooks,
                          ::testing::Values(ForeignWorkbook{"companies", foreignworkbooks::CompanyRowsShown},
                                            ForeignWorkbook{"staff", foreignworkbooks::StaffRowsShown},
-                                           ForeignWorkbook{"invoices", foreignworkbooks::InvoiceRowsShown}),
-                         [](const auto& info) { return std::string(info.param.name); });
+                                           ForeignWorkbook{"invoices", foreignworkbooks::InvoiceRowsShown},
+                                           ForeignWorkbook{"companies-1904", foreignworkbooks::CompanyRowsShown},
+                                           ForeignWorkbook{"invoices-1904", foreignworkbooks::InvoiceRowsShown}),
+                         [](const auto& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
 
 // The .xlsx reader hands over the code of a format the workbook spells out, and none for a
 // built-in one it only names.

@@ -12,7 +12,9 @@
 
 namespace foreignworkbooks {
 
-// The workbook of that name ("companies", "staff", "invoices") with the extension ("xls", "xlsx").
+// The workbook of that name ("companies", "staff", "invoices", and "companies-1904" and
+// "invoices-1904", the same cells with the same dates in the 1904 date system) with the
+// extension ("xls", "xlsx").
 inline QString Path(const QString& name, const QString& extension)
 {
     return testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/gnumeric-") + name + QLatin1Char('.') + extension;

@@ -5,6 +5,9 @@ Each list is written as a Gnumeric document by hand and turned by Gnumeric's ssc
 .xls (BIFF8) and .xlsx, so both files hold the same cells as that program stores them:
 formulas with their cached values, long and empty texts, numbers typed as numbers (big ones
 too), dates and date-times, Booleans, zero-pattern formats, a blank row, blanks around values.
+The invoices and the companies are written once more in the 1904 date system (Excel for Mac's
+option: serial 0 is 1904-01-01), with the same dates, as gnumeric-invoices-1904 and
+gnumeric-companies-1904.
 Run it again (ssconvert must be installed) only to change the workbooks; the tests read the
 files as committed.
 """
@@ -16,13 +19,14 @@ from xml.sax.saxutils import escape
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 
-# Gnumeric's value types.
-BOOLEAN, NUMBER, TEXT = 20, 40, 60
+# Gnumeric's value types, and a date: a number whose serial counts from the workbook's epoch.
+BOOLEAN, NUMBER, TEXT, DATE_SERIAL = 20, 40, 60, 'date'
 
 DATE = 'yyyy-mm-dd'
 DATE_TIME = 'yyyy-mm-dd hh:mm:ss'
 SERIAL_2024_03_15 = 45366                      # 2024-03-15
 SERIAL_2024_03_15_0930 = 45366 + 9.5 / 24      # 2024-03-15 09:30:00
+DAYS_1900_TO_1904 = 1462                       # a date's 1900 serial less its 1904 serial
 
 
 def text(value):
@@ -42,7 +46,8 @@ def formula(expression, fmt=None):
 
 
 def date(serial, fmt=DATE):
-    return number(serial, fmt)
+    """A date by its serial in the 1900 system."""
+    return (DATE_SERIAL, serial, fmt)
 
 
 # A text past what one BIFF record holds (8,224 bytes), alone and with others after it.
@@ -112,10 +117,12 @@ def invoice_rows():
     ]
 
 
-def gnumeric(rows):
+def gnumeric(rows, date1904=False):
     cells, styles = [], []
     for r, row in enumerate(rows):
         for c, (kind, value, fmt) in enumerate(row):
+            if kind == DATE_SERIAL:
+                kind, value, fmt = number(value - DAYS_1900_TO_1904 if date1904 else value, fmt)
             if kind is None:
                 cells.append(f'<gnm:Cell Row="{r}" Col="{c}">{escape(value)}</gnm:Cell>')
             else:
@@ -134,6 +141,7 @@ def gnumeric(rows):
     regions = [region(0, 0, 65535, 255, 'General')] + [region(r, c, r, c, f) for r, c, f in styles]
     return ('<?xml version="1.0" encoding="UTF-8"?>\n'
             '<gnm:Workbook xmlns:gnm="http://www.gnumeric.org/v10.dtd">\n'
+            + ('<gnm:DateConvention>1904</gnm:DateConvention>\n' if date1904 else '') +
             '<gnm:SheetNameIndex><gnm:SheetName gnm:Cols="256" gnm:Rows="65536">Sheet1</gnm:SheetName>'
             '</gnm:SheetNameIndex>\n'
             '<gnm:Sheets><gnm:Sheet><gnm:Name>Sheet1</gnm:Name>'
@@ -144,12 +152,13 @@ def gnumeric(rows):
 
 
 def main():
-    lists = {'companies': company_rows(), 'staff': staff_rows(), 'invoices': invoice_rows()}
+    lists = {'companies': (company_rows(), False), 'staff': (staff_rows(), False), 'invoices': (invoice_rows(), False),
+             'companies-1904': (company_rows(), True), 'invoices-1904': (invoice_rows(), True)}
     with tempfile.TemporaryDirectory() as work:
-        for name, rows in lists.items():
+        for name, (rows, date1904) in lists.items():
             source = os.path.join(work, name + '.gnumeric')
             with open(source, 'w', encoding='utf-8') as f:
-                f.write(gnumeric(rows))
+                f.write(gnumeric(rows, date1904))
             for ext, exporter in (('xls', 'Gnumeric_Excel:excel_biff8'), ('xlsx', 'Gnumeric_Excel:xlsx')):
                 target = os.path.join(HERE, f'gnumeric-{name}.{ext}')
                 subprocess.run(['ssconvert', '--recalc', '-T', exporter, source, target], check=True)

@@ -33,7 +33,7 @@ void PutDemoImportTemplates(ServiceContext& context)
     const std::pair<const char*, std::pair<QString, QStringList>> templates[] = {
         {"/download/invoiceTemplate", {ExcelImportLayout::NoteText(), ExcelImportLayout::ImportHeadings()}},
         {"/download/excelTemplate", {StaffDescription(), StaffTitles()}},
-        {"/download/excelTemplateDynamic", {CompanyDescription(), CompanyTitles() << QStringLiteral("备注")}},
+        {"/download/excelTemplateDynamic", {CompanyDescription(), CompanyTitles()}},
     };
     for (const auto& [path, layout] : templates) {
         if (context.files.find(path)) continue;

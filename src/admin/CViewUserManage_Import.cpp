@@ -195,7 +195,7 @@ int CViewUserManage::WriteFailedCompanies(const std::vector<CompanyInfo>& compan
     for (size_t i = 0; i < companies.size(); ++i) {
         const CompanyInfo& company = companies[i];
         rows.push_back({company.orgName, company.dutyNo, company.address, company.mobile, company.openingBank,
-                        company.accountNo, i < reasons.size() ? reasons[i] : QString()});
+                        company.accountNo, company.mome, i < reasons.size() ? reasons[i] : QString()});
     }
     return WriteFailedRows(path, ImportWorkbookLayout::CompanyDescription(),
                            ImportWorkbookLayout::CompanyTitles() << ImportWorkbookLayout::ReasonTitle(), rows);

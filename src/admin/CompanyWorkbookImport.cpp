@@ -24,7 +24,7 @@ QString RowFailure(const CompanyInfo& company)
 
 QString PastExactDigitsFailure(int column)
 {
-    QString name = CompanyTitles().value(column, QStringLiteral("备注"));
+    QString name = CompanyTitles().value(column);
     name.remove(QLatin1Char('*'));
     return platform::NumberPastExactDigitsReason(name);
 }

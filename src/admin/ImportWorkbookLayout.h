@@ -45,11 +45,13 @@ inline QString StaffDescription()
                                 34);
 }
 
-// The titles of the columns both the template and the failed-rows workbook share.
+// The titles of the columns both the template and the failed-rows workbook share: a failed row
+// keeps every column its company was read from, so it can be mended and imported again.
 inline QStringList CompanyTitles()
 {
     return {QStringLiteral("公司名称*"), QStringLiteral("纳税人识别号*"), QStringLiteral("公司地址"),
-            QStringLiteral("电话"),      QStringLiteral("开户行"),        QStringLiteral("开户行账号")};
+            QStringLiteral("电话"),      QStringLiteral("开户行"),        QStringLiteral("开户行账号"),
+            QStringLiteral("备注")};
 }
 
 inline QStringList StaffTitles()

@@ -116,9 +116,9 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                   R"("openingBank":"农业银行","accountNo":"00123456","mome":"备注四"}]})"});
     // An account too long for a number is refused with how to mend it, its digits not made up.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败1条,失败数据是否导出Excel?")});
-    EXPECT_EQ(FailedRows(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"), 7),
+    EXPECT_EQ(FailedRows(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"), 8),
               (std::vector<QStringList>{{"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "6.225880012345679e16",
-                                         "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+                                         "FALSE", "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
 
     // The staff of the company just added.
     server.clearRequests();
@@ -172,8 +172,8 @@ TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWith
         QStringLiteral("companies.xlsx"),
         {{"杭州新禾贸易有限公司", "91330100MA2NEW0001", "杭州市滨江区1号", "0571-88880001", "招商银行", "6225880001",
           "首批"},
-         {"坏号公司", "9133010000000016", "地址", "电话", "银行", "1"},
-         {"重复公司", "91330100MA2DEMO101"},
+         {"坏号公司", "9133010000000016", "地址", "电话", "银行", "1", "待核对"},
+         {"重复公司", "91330100MA2DEMO101", "", "", "", "", "重复提交"},
          {"宁波\"远帆\"有限公司", "91330200MA2NEW0002"}});
     messages.queueAnswer(platform::AnswerYes);
     picker.queueSave(folder + QStringLiteral("failed.xls"));
@@ -187,7 +187,7 @@ TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWith
                   R"({"orgs":[{"orgName":"杭州新禾贸易有限公司","dutyNo":"91330100MA2NEW0001","address":"杭州市滨江区1号",)"
                   R"("mobile":"0571-88880001","openingBank":"招商银行","accountNo":"6225880001","mome":"首批"},)"
                   R"({"orgName":"重复公司","dutyNo":"91330100MA2DEMO101","address":"","mobile":"","openingBank":"",)"
-                  R"("accountNo":"","mome":""},)"
+                  R"("accountNo":"","mome":"重复提交"},)"
                   R"({"orgName":"宁波\"远帆\"有限公司","dutyNo":"91330200MA2NEW0002","address":"","mobile":"",)"
                   R"("openingBank":"","accountNo":"","mome":""}]})"});
 
@@ -207,15 +207,19 @@ TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWith
     const platform::SpreadsheetSheet& sheet = reader.sheet();
     EXPECT_EQ(sheet.name, QStringLiteral("错误数据"));
     EXPECT_EQ(sheet.cell(0, 0).text, CompanyDescription());
-    EXPECT_EQ(RowTexts(sheet, 1, 7), CompanyTitles() << QStringLiteral("错误原因"));
-    EXPECT_EQ(RowTexts(sheet, 2, 7),
-              (QStringList{"坏号公司", "9133010000000016", "地址", "电话", "银行", "1", "纳税人识别号格式不正确"}));
-    EXPECT_EQ(RowTexts(sheet, 3, 7), (QStringList{"重复公司", "91330100MA2DEMO101", "", "", "", "", "税号已存在"}));
+    // Every column of the import workbook, the remarks too (refused here or by the service), so the
+    // rows can be mended and imported again; the reason after them.
+    EXPECT_EQ(RowTexts(sheet, 1, 8), (QStringList{"公司名称*", "纳税人识别号*", "公司地址", "电话", "开户行", "开户行账号",
+                                                  "备注", "错误原因"}));
+    EXPECT_EQ(RowTexts(sheet, 2, 8), (QStringList{"坏号公司", "9133010000000016", "地址", "电话", "银行", "1", "待核对",
+                                                  "纳税人识别号格式不正确"}));
+    EXPECT_EQ(RowTexts(sheet, 3, 8),
+              (QStringList{"重复公司", "91330100MA2DEMO101", "", "", "", "", "重复提交", "税号已存在"}));
     EXPECT_EQ(sheet.lastRow(), 3);
-    EXPECT_EQ(sheet.lastColumn(), 6);
+    EXPECT_EQ(sheet.lastColumn(), 7);
     const auto layout = testsupport::XlsxSheetLayout::Read(failed);
     ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
-    EXPECT_EQ(layout.mergedRanges, QStringList{QStringLiteral("A1:G1")});
+    EXPECT_EQ(layout.mergedRanges, QStringList{QStringLiteral("A1:H1")});
     EXPECT_EQ(layout.rowHeights, (QMap<int, double>{{0, 110.0}}));
     EXPECT_EQ(layout.wrappedCells, QSet<QString>{QStringLiteral("A1")});
 
@@ -399,7 +403,7 @@ TEST_F(UsersPageImportTest, TemplateDownloadsWriteOnlyWhatIsAWorkbook)
     EXPECT_EQ(RowTexts(reader.sheet(), 1, 5), StaffTitles());
     ASSERT_TRUE(reader.load(companies)) << reader.errorString().toStdString();
     EXPECT_EQ(reader.sheet().cell(0, 0).text, CompanyDescription());
-    EXPECT_EQ(RowTexts(reader.sheet(), 1, 6), CompanyTitles());
+    EXPECT_EQ(RowTexts(reader.sheet(), 1, 7), CompanyTitles());
 
     // An error answer with status 200, and a missing template: the chosen file stays as it was.
     const QByteArray before = FileBytes(staff);

@@ -84,6 +84,9 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    // A write past the file size limit (ulimit -f) fails with EFBIG, as any failed save of the
+    // data folder, instead of ending the service with SIGXFSZ.
+    std::signal(SIGXFSZ, SIG_IGN);
 
     // The demo invoice pictures are drawn with fonts, which need a GUI application; no window opens.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

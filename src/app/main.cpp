@@ -18,9 +18,13 @@
 #include <QApplication>
 
 #include <clocale>
+#include <csignal>
 
 int main(int argc, char** argv)
 {
+    // A write past the user's file size limit (ulimit -f) would end the program with SIGXFSZ in
+    // the middle of a save; ignored, the write fails with EFBIG and the save reports the reason.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
     // printouts are written and read with a point whatever the desktop says, and the C functions

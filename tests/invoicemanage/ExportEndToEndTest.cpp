@@ -11,8 +11,11 @@
 #include "support/XlsxSheetLayout.h"
 #include "support/Waits.h"
 
+#include <QDir>
+
 #include <algorithm>
 #include <set>
+#include <sys/resource.h>
 
 namespace {
 
@@ -104,6 +107,59 @@ TEST_F(ExportEndToEndTest, TheFinanceUserExportsThreeTickedInvoicesIntoAWorkbook
         exported << reader.sheet().cell(row, numberColumn).text;
     EXPECT_EQ(exported, expected);
     EXPECT_FALSE(QFileInfo::exists(workbook + QStringLiteral(".xlsx")));
+    clickAt(kMainWindowClose.x(), kMainWindowClose.y());
+    program.process.waitForFinished(testsupport::kPatientMs);
+}
+
+// A file size limit (ulimit -f) that the workbook passes fails the export with the program's
+// message; the program goes on, and no cut workbook is left under the name.
+// Screenshot "export-past-file-size-limit.png".
+TEST_F(ExportEndToEndTest, AnExportPastTheFileSizeLimitFailsWhileTheProgramGoesOn)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("e2e-export-limit"));
+    ChildProcess program;
+    ASSERT_TRUE(queryInvoices(program)) << "发票管理 was not queried";
+    tickFirstRows(3);
+    // The limit comes to the running program only now, so all it wrote to start is whole; the
+    // workbook of three invoices takes some 5 KB.
+    rlimit limit{};
+    const pid_t pid = pid_t(program.process.processId());
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, nullptr, &limit), 0);
+    limit.rlim_cur = 2048;
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+
+    clickAt(kExportButton.x(), kExportButton.y());
+    const QRect save = waitForDialog(program, "the save dialog");
+    ASSERT_FALSE(save.isEmpty());
+    ASSERT_TRUE(waitForKeyboardOn(save)) << "the save dialog did not take the keyboard";
+    ASSERT_TRUE(waitForStill(save));
+    key(QStringLiteral("ctrl+a"));
+    typeText(folder + QStringLiteral("/manage"));
+    key(QStringLiteral("Return"));
+
+    // The program's message ("导出文件写入失败: " and the reason) in a box named after it.
+    QString message;
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        if (program.process.state() != QProcess::Running)
+            return true;
+        const QStringList windows =
+            x11(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                                            QString::number(pid), QStringLiteral("--name"), QStringLiteral("^Talvorium$")})
+                .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        for (const QString& window : windows)
+            if (windowGeometry(window).size() != screenSize)
+                message = window;
+        return !message.isEmpty();
+    })) << "no message came";
+    ASSERT_EQ(program.process.state(), QProcess::Running) << "the program ended: " << program.process.exitStatus();
+    ASSERT_FALSE(message.isEmpty());
+    screenshot(QStringLiteral("export-past-file-size-limit.png"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot), QStringList())
+        << "a cut workbook was left";
+
+    key(QStringLiteral("Return"));
+    EXPECT_TRUE(waitUntilClosed(program)) << "the message stayed";
+    EXPECT_EQ(program.process.state(), QProcess::Running);
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(testsupport::kPatientMs);
 }

@@ -7,6 +7,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestPaths.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
@@ -21,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <sys/resource.h>
 #include <thread>
 #include <vector>
 
@@ -65,6 +67,50 @@ TEST(DemoExecutable, ServesTheDemoSetAndKeepsItsStateAcrossARestart)
     EXPECT_TRUE(std::any_of(bills.begin(), bills.end(), [&](const QJsonValue& b) { return b.toObject().value("bid").toInt() == bid; }));
     process.terminate();
     EXPECT_TRUE(process.waitForFinished(20000));
+}
+
+// Every file under the folder with its bytes, by its path inside it.
+static std::map<QString, QByteArray> FolderFiles(const QString& folder)
+{
+    std::map<QString, QByteArray> files;
+    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (entries.hasNext()) {
+        QFile file(entries.next());
+        files[file.fileName().mid(folder.size())] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+    }
+    return files;
+}
+
+// A file size limit (ulimit -f) that a save of the data folder passes refuses the change it was
+// to keep, with the folder as it was; the service goes on and keeps changes once it is lifted.
+TEST(DemoExecutable, AChangePastTheFileSizeLimitIsRefusedWhileTheServiceGoesOn)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("standin-limit"));
+    QProcess process;
+    const std::string base = StartStandin(process, folder, {"--demo"});
+    ASSERT_FALSE(base.empty());
+    DemoClient staff(base);
+    ASSERT_TRUE(staff.signIn(kStaff, PasswordOf(kStaff)));
+    const Fields bill{{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "限额"}, {"orgId", "101"},
+                      {"orgName", ""}, {"reimbursementType", "2"}, {"department", ""}, {"subject", ""}, {"business", ""},
+                      {"year", "2026"}, {"month", "6"}};
+    const std::map<QString, QByteArray> before = FolderFiles(folder);
+    rlimit lifted{};
+    const pid_t pid = pid_t(process.processId());
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, nullptr, &lifted), 0);
+    rlimit limit = lifted;
+    limit.rlim_cur = 64;  // the saved state takes far more
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, &limit, nullptr), 0);
+
+    EXPECT_NE(Code(staff.call("/agent/bill/createdBill", bill)), 0);
+    ASSERT_EQ(process.state(), QProcess::Running) << "the service ended";
+    EXPECT_TRUE(FolderFiles(folder) == before) << "the folder changed";
+
+    ASSERT_EQ(::prlimit(pid, RLIMIT_FSIZE, &lifted, nullptr), 0);
+    EXPECT_EQ(Code(staff.call("/agent/bill/createdBill", bill)), 0);
+    process.terminate();
+    ASSERT_TRUE(process.waitForFinished(20000));
+    EXPECT_EQ(process.exitCode(), 0);
 }
 
 // Started on a desktop whose locale writes numbers with a decimal comma, the stand-in keeps the

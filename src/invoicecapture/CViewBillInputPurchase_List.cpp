@@ -149,7 +149,10 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
             m_listInvoice->SetSelectedItem(0);
         }
     } else {
-        // A row written over starts as a new one would: black, without the attachment mark.
+        // A row written over starts as a new one would: black, without the attachment mark, and
+        // ticked only when its own invoice is chosen (the tick belongs to the invoice, which a
+        // fresh page may have put on another row).
+        m_listInvoice->SetCheck(row, false);
         m_listInvoice->SetRowTextColor(row, Qt::black);
         m_listInvoice->SetItemTextColor(row, 1, Qt::black);
         m_listInvoice->SetItemImage(row, 1, 0, 0);
@@ -305,6 +308,9 @@ void CViewBillInputPurchase::OnPollAnswer(int timerId, const PurchasePageRead::Q
         m_listInvoice->DeleteItem(row);
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     RefreshSelectionFromPage();
+    // Rows and counts may have come or gone: the header box and 所有页全选 say so.
+    m_listInvoice->SetHeaderCheckFromRows();
+    SetAllPagesBoxFromSelection();
     UpdatePageText();
     // The fresh page may put another invoice under the highlighted row (a capture listed first,
     // rows of another filter written over) or highlight the first row of a list that was empty:

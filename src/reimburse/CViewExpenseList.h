@@ -10,7 +10,8 @@
 // uploaded invoices (again 100 ms after each answer 0, for at most 30 s). The requests of both
 // run off the GUI thread; the next tick is armed once an answer was applied, and an answer older
 // than a re-read made on the GUI thread is dropped. A failed re-read keeps what the list shows
-// and says why in red in the status bar.
+// and says why in red in the status bar. The chosen row and the ticks belong to their invoices:
+// whatever order a re-read brings, they stay on them, and go with an invoice that left the bill.
 //
 // Columns: a right click on the header offers the dictionary's columns for this view (view 3) to
 // show or hide, a header drag stores the new order, and a click on a column's header sorts the
@@ -234,8 +235,9 @@ private:
     std::vector<InvoiceInfo> CheckedInvoices() const;
     // After a change the dialogs made: the bill read again and shown with the row reselected.
     void ShowBillAgainAfterDialog(int row);
-    // After a saved cell: the bill read again and the edit row written from it.
-    void RereadAfterCellSave();
+    // After a saved cell: the bill read again, the rows following it and the edited invoice's row
+    // written again wherever the order put it.
+    void RereadAfterCellSave(int editedInvId);
     // Row 0 selected (its preview starts); without rows the picture goes. The bill's reviewer
     // and rejection reason stay either way: they are the bill's, not its rows'.
     void SelectFirstRowOrShowReview();
@@ -264,6 +266,21 @@ private:
     bool ApplyChangedRows(const std::vector<InvoiceInfo>& fresh);
     // The invoice of the chosen row before the rows follow a read (none when no row is chosen).
     std::optional<int> ChosenInvoiceId() const;
+    // What the user marked on the rows, taken before they follow a read and put back on the same
+    // invoices afterwards.
+    struct RowMarks {
+        std::optional<int> chosenInvId;
+        std::vector<InvoiceInfo> ticked;
+        bool hadRows = false;
+    };
+    RowMarks TakeRowMarks() const;
+    // Once the rows and m_bill.invoices show the fresh read: the choice as KeepChoiceOnItsInvoice
+    // keeps it, and the ticks as KeepTicksOnTheirInvoices does.
+    void PutRowMarksBack(const RowMarks& marks);
+    // A tick belongs to its invoice, not to a row number: each row is ticked exactly when its
+    // invoice was, wherever the order put it; an invoice that left the list takes its tick along.
+    // The header's box follows the rows.
+    void KeepTicksOnTheirInvoices(const std::vector<InvoiceInfo>& ticked);
     // After the rows followed a read: the choice stays on its invoice wherever the order put it,
     // and the picture with it. Row 0 is chosen and shown when the bill had no rows before (its
     // first captured invoices) or the chosen invoice left it; without rows the picture goes.

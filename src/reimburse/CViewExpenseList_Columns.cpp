@@ -35,11 +35,13 @@ void CViewExpenseList::OnColumnCommand(int commandId)
 {
     if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
         return;
+    const std::vector<InvoiceInfo> ticked = CheckedInvoices();
     SetupColumns();
     m_listInvoice->SetRedraw(false);
     m_listInvoice->DeleteAllItems();
     for (const InvoiceInfo& invoice : m_bill.invoices)
         FillInvoiceRow(invoice, true, 0);
+    KeepTicksOnTheirInvoices(ticked);
     m_listInvoice->SetRedraw(true);
     AutoSizeColumns();
     SelectFirstRowOrClearImage();

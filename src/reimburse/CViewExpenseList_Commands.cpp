@@ -234,17 +234,23 @@ void CViewExpenseList::DeleteInvoices()
 
 // ---- cell commits ----
 
-void CViewExpenseList::RereadAfterCellSave()
+void CViewExpenseList::RereadAfterCellSave(int editedInvId)
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
     if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
-    if (m_nEditRow >= 0 && m_nEditRow < m_listInvoice->GetItemCount() && static_cast<size_t>(m_nEditRow) < shown.size())
-        FillInvoiceRow(shown[static_cast<size_t>(m_nEditRow)], false, m_nEditRow);
+    // The saved value may move its invoice in a sorted list, and the rows with it.
+    const RowMarks marks = TakeRowMarks();
+    ApplyChangedRows(shown);
+    const auto edited = std::find_if(shown.begin(), shown.end(),
+                                     [editedInvId](const InvoiceInfo& invoice) { return invoice.invId == editedInvId; });
+    if (edited != shown.end())
+        FillInvoiceRow(*edited, false, static_cast<int>(edited - shown.begin()));
     m_bill.invoices = std::move(shown);
     RefreshFormView();
+    PutRowMarksBack(marks);
 }
 
 void CViewExpenseList::CommitCellEdit()
@@ -300,7 +306,7 @@ void CViewExpenseList::CommitCellEdit()
     if (m_bClosing)
         return;
     if (outcome.legsCode == 0 && outcome.code == 0)
-        RereadAfterCellSave();
+        RereadAfterCellSave(invoice.invId);
     m_editCell->hide();
     m_nEditRow = -1;
 
@@ -358,7 +364,7 @@ void CViewExpenseList::CommitFeeType()
         if (outcome.code != 0)
             platform::ShowMessage(AnswerFailureText(outcome.code, outcome.message), platform::MsgOk | platform::MsgIconError);
         else
-            RereadAfterCellSave();
+            RereadAfterCellSave(invoice.invId);
     }
     m_bCommitting = false;
     if (!m_bClosing)
@@ -408,9 +414,11 @@ void CViewExpenseList::ShowBillAgainAfterDialog(int row)
     if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
+    const std::vector<InvoiceInfo> ticked = CheckedInvoices();
     ReimbBillInfo bill = m_bill;
     bill.invoices = std::move(shown);
     SetBill(std::move(bill));
+    KeepTicksOnTheirInvoices(ticked);
     if (row < m_listInvoice->GetItemCount()) {
         m_listInvoice->SetSelectedItem(row);
         m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));

@@ -8,6 +8,7 @@
 #include "imaging/ImagingLog.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/RequestPoller.h"
+#include "uikit/AllPagesSelection.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
 #include "webservice/CWebServiceClient.h"
@@ -114,13 +115,12 @@ bool CViewExpenseList::ApplyCheckResults(std::vector<InvoiceInfo> shown, std::ve
 {
     bool pending = all.size() != m_vecAllInvoices.size();
     m_vecAllInvoices = std::move(all);
-    const std::optional<int> chosen = ChosenInvoiceId();
-    const bool hadRows = !m_bill.invoices.empty();
+    const RowMarks marks = TakeRowMarks();
     if (ApplyChangedRows(shown))
         pending = true;
     m_bill.invoices = std::move(shown);
     RefreshFormView();
-    KeepChoiceOnItsInvoice(chosen, hadRows);
+    PutRowMarksBack(marks);
     return pending;
 }
 
@@ -130,6 +130,25 @@ std::optional<int> CViewExpenseList::ChosenInvoiceId() const
     if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size())
         return std::nullopt;
     return m_bill.invoices[static_cast<size_t>(row)].invId;
+}
+
+CViewExpenseList::RowMarks CViewExpenseList::TakeRowMarks() const
+{
+    return {ChosenInvoiceId(), CheckedInvoices(), !m_bill.invoices.empty()};
+}
+
+void CViewExpenseList::PutRowMarksBack(const RowMarks& marks)
+{
+    KeepChoiceOnItsInvoice(marks.chosenInvId, marks.hadRows);
+    KeepTicksOnTheirInvoices(marks.ticked);
+}
+
+void CViewExpenseList::KeepTicksOnTheirInvoices(const std::vector<InvoiceInfo>& ticked)
+{
+    for (int row = 0; row < m_listInvoice->GetItemCount(); ++row)
+        m_listInvoice->SetCheck(row, false);
+    uikit::TickChosenRows(*m_listInvoice, m_bill.invoices, ticked);
+    SyncHeaderCheck();
 }
 
 void CViewExpenseList::KeepChoiceOnItsInvoice(std::optional<int> chosenInvId, bool hadRows)
@@ -207,8 +226,7 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
         return;
     }
     m_vecAllInvoices = std::move(answer.all);
-    const std::optional<int> chosen = ChosenInvoiceId();
-    const bool hadRows = !m_bill.invoices.empty();
+    const RowMarks marks = TakeRowMarks();
     m_bill.invoices = std::move(answer.shown);
     const int count = static_cast<int>(m_bill.invoices.size());
     for (int row = m_listInvoice->GetItemCount() - 1; row >= count; --row)
@@ -219,7 +237,7 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
     if (count > rows)
         AutoSizeColumns();
     RefreshFormView();
-    KeepChoiceOnItsInvoice(chosen, hadRows);
+    PutRowMarksBack(marks);
     if (!answer.bindAsked) {
         StartBinding(m_nBindInterval);
         return;

@@ -32,8 +32,9 @@ struct AllPagesFetch
     int refusedPageCount = 0;
 };
 
-// Once every page was selected: ticks each row of the shown page (row i shows pageInvoices[i])
-// whose invoice is among the chosen ones, matched by invId.
+// Once every page was selected, or when a list puts its ticks back on their invoices after a
+// re-read: ticks each row of the shown page (row i shows pageInvoices[i]) whose invoice is among
+// the chosen ones, matched by invId. Other rows are left as they are.
 void TickChosenRows(CListCtrlCl& list, const std::vector<InvoiceInfo>& pageInvoices,
                     const std::vector<InvoiceInfo>& chosen);
 

@@ -9,6 +9,7 @@
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/ModalDriver.h"
+#include "support/TickPixels.h"
 #include "support/Waits.h"
 
 #include <QCheckBox>
@@ -60,6 +61,31 @@ protected:
             [&](const standin::model::ModelData& data) { return data.invoices.find(id)->putIn; });
     }
     QCheckBox* allPagesBox() const { return controlAs<QCheckBox>(Page::CheckAllPages); }
+    // The invoices of the rows the list shows ticked, read from its pixels, in row order; the
+    // rows' own check states say the same.
+    std::vector<int> tickedIds() const
+    {
+        CListCtrlCl& list = *Peek(*page).list();
+        std::vector<int> ids;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            const bool shown = testsupport::TickShown(list, row);
+            EXPECT_EQ(shown, list.GetCheck(row)) << "row " << row;
+            if (shown) ids.push_back(Peek(*page).pageInvoices()[size_t(row)].invId);
+        }
+        return ids;
+    }
+    // The service lists the page in this order from now on; the poll that reads it, and the
+    // second look after it, have ended.
+    void pollPageListedAs(const std::vector<int>& ids)
+    {
+        server.setAnswer("/invoicepur/getPur", standin::ScriptedAnswer::Json(listAnswer(ids)));
+        page->SetPollIntervals(10, 10);
+        page->SetTimer(CaptureHost::kPollTimer, page->PollInterval());
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return shownIds() == ids && !page->IsTimerRunning(CaptureHost::kPollTimer) &&
+                   !page->IsTimerRunning(Page::kSecondLookTimer);
+        }));
+    }
 };
 
 }  // namespace
@@ -158,6 +184,46 @@ TEST_F(PurchaseActionsTest, DeleteAsksFirstAndIsRefusedWhileCaptureWorkersRun)
     EXPECT_EQ(Peek(*page).list()->GetItemCount(), 0);
     EXPECT_TRUE(Peek(*page).checkedInvoices().empty());
     EXPECT_TRUE(page->IsTimerRunning(CaptureHost::kPollTimer));
+}
+
+// A poll lists the page in another order: each tick stays on its invoice, so the next tick takes
+// no other invoice into the selection and 删除 sends the ticked invoices only.
+TEST_F(PurchaseActionsTest, APolledPageInAnotherOrderKeepsEachTickOnItsInvoice)
+{
+    const int first = add(Purchase{});
+    const int second = add(Purchase{});
+    const int third = add(Purchase{});
+    open();
+    ASSERT_EQ(shownIds(), (std::vector<int>{first, second, third}));
+    tick({second});
+
+    pollPageListedAs({second, third, first});
+    EXPECT_EQ(tickedIds(), std::vector<int>{second});
+    tick({first});
+    EXPECT_EQ(tickedIds(), (std::vector<int>{second, first}));
+    EXPECT_EQ(chosenIds(), (std::vector<int>{second, first}));
+
+    click(Page::ButtonDelete);
+    EXPECT_EQ(sent("/invoicepur/deletePur", "invIds"),
+              std::vector<std::string>{std::to_string(second) + "," + std::to_string(first)});
+}
+
+// Every invoice ticked, then a poll brings a capture nobody ticked: the header box and 所有页全选
+// no longer claim all of them.
+TEST_F(PurchaseActionsTest, APolledCaptureClearsTheHeaderBoxAndAllPages)
+{
+    const int first = add(Purchase{});
+    const int second = add(Purchase{});
+    open();
+    page->OnHdnItemclickList(0);
+    ASSERT_TRUE(Peek(*page).list()->GetHeaderCheck());
+    ASSERT_TRUE(allPagesBox()->isChecked());
+
+    const int captured = add(Purchase{});
+    pollPageListedAs({captured, first, second});
+    EXPECT_EQ(tickedIds(), (std::vector<int>{first, second}));
+    EXPECT_FALSE(Peek(*page).list()->GetHeaderCheck());
+    EXPECT_FALSE(allPagesBox()->isChecked());
 }
 
 TEST_F(PurchaseActionsTest, DeletingTheOnlyInvoiceOfTheLastPageShowsThePageBefore)

@@ -14,12 +14,14 @@
 #include "uikit/ModalDriver.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/CHeaderCtrlCl.h"
+#include "uikit/ReportListDelegate.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
 #include "support/FetchesEnded.h"
 #include "support/JpegBytes.h"
 #include "support/SortArrowPixels.h"
 #include "support/TextFit.h"
+#include "support/TickPixels.h"
 #include "support/Waits.h"
 
 #include <QComboBox>
@@ -41,6 +43,7 @@ const std::string kDelete = "/agent/bill/invoice/deleteReim";
 const std::string kUpdate = "/agent/bill/invoice/updateReimb";
 const std::string kLegs = "/agent/bill/invoice/updateSubsidy";
 const std::string kFeeType = "/invoicereim/getFeeType";
+const std::string kBind = "/agent/bill/invoice/autobind";
 const std::string kDone = R"({"code":0,"msg":"成功"})";
 
 const QString kCapped = QStringLiteral("【实报金额】小于等于【票面金额】，如果超出，以最大值赋值！");
@@ -154,6 +157,65 @@ protected:
         return shown;
     }
     bool previewShown() const { return !form->m_pageImage->GetImage()->IsEmpty(); }
+    // 手动 offers one kind: 增值税普通发票 with its four fields.
+    void offerPlainInvoiceType()
+    {
+        InvTypeInfo plain;
+        plain.InvoiceTypeIndex = 4;
+        plain.InvoiceTypeName = QStringLiteral("增值税普通发票");
+        for (const auto& [key, name] : {std::pair{"invoiceCode", "发票代码"}, std::pair{"invoiceNumber", "发票号码"},
+                                        std::pair{"billingDate", "开票时间"}, std::pair{"checkCode", "校验码"}}) {
+            InvFieldInfo field;
+            field.CloudName = QString::fromUtf8(key);
+            field.FieldName = QString::fromUtf8(name);
+            field.bEditShow = 1;
+            plain.vecField.push_back(field);
+        }
+        theConfig.m_vecInvType = {plain};
+    }
+    // 手动: one invoice typed and confirmed, then the dialog left.
+    void enterOneInvoiceManually()
+    {
+        modaldriver::WhenShown<CDlgBillInputManualInput>([](CDlgBillInputManualInput* dialog) {
+            const QStringList typed{"044001900111", "12345678", "2024-03-15", "12345678901234567890"};
+            for (int i = 0; i < typed.size(); ++i)
+                qobject_cast<QLineEdit*>(dialog->inputs().at(static_cast<size_t>(i)))->setText(typed[i]);
+            dialog->OnBnClickedConfirm();
+            dialog->OnBnClickedExit();
+        });
+        view->m_btnManual->click();
+    }
+    // The user clicks the boxes of the rows that show these invoices.
+    void tick(std::initializer_list<int> invIds)
+    {
+        for (const int invId : invIds) {
+            const auto& shown = view->Bill().invoices;
+            const auto found = std::find_if(shown.begin(), shown.end(),
+                                            [invId](const InvoiceInfo& invoice) { return invoice.invId == invId; });
+            ASSERT_NE(found, shown.end()) << invId;
+            const int row = static_cast<int>(found - shown.begin());
+            const QRect box = ReportListDelegate::CheckBoxRect(list().GetSubItemRect(row, 0));
+            QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+            ASSERT_TRUE(list().GetCheck(row)) << invId;
+        }
+    }
+    // The 事由 of each row the list shows ticked, read from its pixels, in row order; the rows'
+    // own check states say the same.
+    QStringList tickedCauses()
+    {
+        QStringList ticked;
+        for (int row = 0; row < list().GetItemCount(); ++row) {
+            const bool shown = testsupport::TickShown(list(), row);
+            EXPECT_EQ(shown, list().GetCheck(row)) << "row " << row;
+            if (shown) ticked << cell(row, "事由");
+        }
+        return ticked;
+    }
+    // The reading and binding ticks a sort or a command started have ended.
+    void waitUntilPollingEnds()
+    {
+        ASSERT_TRUE(testsupport::WaitUntil([this] { return !view->IsReading() && !view->IsBinding(); }));
+    }
 
 private:
     std::vector<InvTypeInfo> m_savedTypes;
@@ -209,18 +271,7 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
 // row stays on the invoice its picture shows.
 TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheChosenRowAndThePictureShowOneInvoice)
 {
-    InvTypeInfo plain;
-    plain.InvoiceTypeIndex = 4;
-    plain.InvoiceTypeName = QStringLiteral("增值税普通发票");
-    for (const auto& [key, name] : {std::pair{"invoiceCode", "发票代码"}, std::pair{"invoiceNumber", "发票号码"},
-                                    std::pair{"billingDate", "开票时间"}, std::pair{"checkCode", "校验码"}}) {
-        InvFieldInfo field;
-        field.CloudName = QString::fromUtf8(key);
-        field.FieldName = QString::fromUtf8(name);
-        field.bEditShow = 1;
-        plain.vecField.push_back(field);
-    }
-    theConfig.m_vecInvType = {plain};
+    offerPlainInvoiceType();
     server.context().files.put("/img/one.jpg", testsupport::JpegBytes(30, 20), true);
     server.context().files.put("/img/two.jpg", testsupport::JpegBytes(40, 20), true);
     server.context().files.put("/img/nine.jpg", testsupport::JpegBytes(90, 20), true);
@@ -238,14 +289,7 @@ TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheChosenRowAndThePictu
 
     // The typed invoice is listed in check with the largest amount: it sorts first.
     answerReim({one, two, Listed(9, 4, 1, "", 1, "/img/nine.jpg")});
-    modaldriver::WhenShown<CDlgBillInputManualInput>([](CDlgBillInputManualInput* dialog) {
-        const QStringList typed{"044001900111", "12345678", "2024-03-15", "12345678901234567890"};
-        for (int i = 0; i < typed.size(); ++i)
-            qobject_cast<QLineEdit*>(dialog->inputs().at(static_cast<size_t>(i)))->setText(typed[i]);
-        dialog->OnBnClickedConfirm();
-        dialog->OnBnClickedExit();
-    });
-    view->m_btnManual->click();
+    enterOneInvoiceManually();
     ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由9", "事由2", "事由1"}; }));
     ASSERT_TRUE(testsupport::WaitUntil(
         [this] { return view->Capture().m_nRunningWorkers == 0 && testsupport::FetchesEnded(*view); }));
@@ -257,6 +301,142 @@ TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheChosenRowAndThePictu
     EXPECT_EQ(view->m_invSelected.invId, 2);
     EXPECT_EQ(chosen, 1);
     EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 40);
+}
+
+// ---- ticks ----
+
+// 手动 on a list sorted by 实报金额 lists the new invoice above the ticked ones: each tick stays on
+// its invoice, the new row comes unticked, and 删除 sends the ticked invoices only.
+TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheTicksStayOnTheirInvoicesAndDeleteSendsThoseOnly)
+{
+    offerPlainInvoiceType();
+    server.setAnswer(kBind, ScriptedAnswer::Json(R"({"code":1,"msg":"没有待关联的发票"})"));
+    answerReim({Listed(1), Listed(2), Listed(3)});
+    showBill();
+    clickHeader("实报金额");
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
+    waitUntilPollingEnds();
+    tick({2, 1});
+    ASSERT_EQ(tickedCauses(), (QStringList{"事由2", "事由1"}));
+
+    answerReim({Listed(1), Listed(2), Listed(3), Listed(9, 4)});
+    enterOneInvoiceManually();
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由9", "事由3", "事由2", "事由1"}; }));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return view->Capture().m_nRunningWorkers == 0; }));
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由2", "事由1"}));
+    EXPECT_FALSE(list().GetHeaderCheck());
+
+    answerReim({Listed(3), Listed(9, 4)});
+    view->m_btnDelete->click();
+    EXPECT_EQ(sent(kDelete, "invIds"), "2,1");
+}
+
+// The reading ticks and the binding's reads put the rows in another order: a tick follows its
+// invoice to whatever row it lands on, goes when the invoice leaves the bill, and 重新审核 sends
+// the ticked invoices only.
+TEST_F(ExpenseListCommands, TicksFollowTheirInvoicesThroughRereadsAndGoWithAnInvoiceThatLeaves)
+{
+    server.setAnswer(kBind, ScriptedAnswer::Json(R"({"code":1,"msg":"没有待关联的发票"})"));
+    answerReim({Listed(1), Listed(2), Listed(3), Listed(4)});
+    showBill();
+    tick({3, 4});
+
+    // A reading tick sorts by 实报金额, largest first.
+    clickHeader("实报金额");
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由4", "事由3", "事由2", "事由1"}; }));
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由4", "事由3"}));
+
+    // The binding's read sorts the other way.
+    clickHeader("实报金额");
+    view->SetTimer(CViewExpenseList::kBindTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由1", "事由2", "事由3", "事由4"}; }));
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由3", "事由4"}));
+
+    // Invoice 4 leaves the bill and a capture comes in: only invoice 3 stays ticked.
+    waitUntilPollingEnds();
+    answerReim({Listed(1), Listed(2), Listed(3), Listed(5, 4)});
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由1", "事由2", "事由3", "事由5"}; }));
+    EXPECT_EQ(tickedCauses(), QStringList{"事由3"});
+    EXPECT_FALSE(list().GetHeaderCheck());
+
+    view->m_btnRecheck->click();
+    const auto verified = server.requestsFor(kVerify);
+    ASSERT_EQ(verified.size(), 1u);
+    EXPECT_EQ(verified[0].text("invId"), "3");
+}
+
+// The header's box says whether every row is ticked, also after a read brought or took rows.
+TEST_F(ExpenseListCommands, TheHeaderBoxFollowsTheRowsARereadBringsAndTakes)
+{
+    server.setAnswer(kBind, ScriptedAnswer::Json(R"({"code":1,"msg":"没有待关联的发票"})"));
+    answerReim({Listed(1), Listed(2)});
+    showBill();
+    const QHeaderView& header = *list().horizontalHeader();
+    QTest::mouseClick(header.viewport(), Qt::LeftButton, Qt::NoModifier,
+                      QPoint(header.sectionViewportPosition(0) + header.sectionSize(0) / 2, header.height() / 2));
+    ASSERT_TRUE(list().GetHeaderCheck());
+    ASSERT_EQ(tickedCauses(), (QStringList{"事由1", "事由2"}));
+
+    answerReim({Listed(1), Listed(2), Listed(3, 4)});
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return list().GetItemCount() == 3; }));
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由1", "事由2"}));
+    EXPECT_FALSE(list().GetHeaderCheck());
+
+    tick({3});
+    EXPECT_TRUE(list().GetHeaderCheck());
+    answerReim({Listed(2), Listed(3)});
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return list().GetItemCount() == 2; }));
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由2", "事由3"}));
+    EXPECT_TRUE(list().GetHeaderCheck());
+}
+
+// A saved 事由 moves its invoice in a list sorted by 事由: the rows show the new order at once,
+// each tick on its invoice, and 删除 sends the ticked invoices only.
+TEST_F(ExpenseListCommands, AnEditThatMovesItsInvoiceInTheOrderRewritesTheRowsWithTheirTicks)
+{
+    server.setAnswer(kBind, ScriptedAnswer::Json(R"({"code":1,"msg":"没有待关联的发票"})"));
+    answerReim({Listed(1), Listed(2), Listed(3)});
+    showBill();
+    clickHeader("事由");
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
+    waitUntilPollingEnds();
+    tick({1, 2});
+
+    answerReim({Listed(1, 2, 1, "", 1, "/img/a.jpg", R"(,"cause":"事由9")"), Listed(2), Listed(3)});
+    editCell(2, "事由", QStringLiteral("事由9"));
+    ASSERT_EQ(sent(kUpdate, "cause"), "事由9");
+    EXPECT_EQ(causes(), (QStringList{"事由9", "事由3", "事由2"}));
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由9", "事由2"}));
+
+    answerReim({Listed(3)});
+    view->m_btnDelete->click();
+    EXPECT_EQ(sent(kDelete, "invIds"), "1,2");
+}
+
+// Hiding a column builds the rows again, and a closed correction dialog reads the bill again (the
+// dialog may have changed or removed invoices): the ticks stay on their invoices.
+TEST_F(ExpenseListCommands, TicksOutlastTheColumnMenuAndTheRereadAfterADialog)
+{
+    answerReim({Listed(1), Listed(2), Listed(3)});
+    showBill();
+    tick({2, 3});
+    WhenMenuShown([](QMenu* menu) { Item(menu, QStringLiteral("费用类型"))->trigger(); });
+    view->OnHeaderRightClick(QPoint(10, 5));
+    ASSERT_EQ(column(QStringLiteral("费用类型")), -1);
+    EXPECT_EQ(tickedCauses(), (QStringList{"事由2", "事由3"}));
+
+    answerReim({Listed(2), Listed(1)});
+    modaldriver::WhenShown<CDlgBillInputModify>([](CDlgBillInputModify* dialog) { dialog->reject(); });
+    view->OpenInvoiceDialog(0);
+    ASSERT_EQ(causes(), (QStringList{"事由2", "事由1"}));
+    EXPECT_EQ(tickedCauses(), QStringList{"事由2"});
+    EXPECT_FALSE(list().GetHeaderCheck());
 }
 
 // The column the list is sorted by carries the header's arrow, pointing the way of the order from

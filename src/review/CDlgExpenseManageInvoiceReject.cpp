@@ -83,6 +83,9 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     // 退出 stands beside 另存为 on the same flat bar, its caption written at their words' size.
     AddImageButton(Exit, 480, "ESC")->setText(QStringLiteral("退出"));
     Button(Exit)->SetNeighbourWordsSize(22);
+    // One row of buttons, one size of caption: the decisions' faces carry larger words.
+    CGdipButton::WriteCaptionsAlike({Button(Reject), Button(Pass), Button(PrevInvoice), Button(NextInvoice), Button(Print),
+                                     Button(SaveAs), Button(Exit)});
 
     m_picture = new PictureFeed(*new CPageBillInputShowImage(this));
     for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {

@@ -600,6 +600,26 @@ TEST_F(InvoiceReviewDialogTest, ExitLooksLikeSaveAsAndPrintBesideIt)
     EXPECT_EQ(dialog->Button(Dialog::Exit)->height(), dialog->Button(Dialog::SaveAs)->height());
 }
 
+// The bottom row's captions are written at one size on every screen and scale (tests/CMakeLists.txt
+// runs this on laptop and desktop screens at 100, 150 and 200 %): 驳回 and 通过 stood half as
+// high again beside 上一页 … 退出.
+TEST_F(InvoiceReviewDialogTest, TheBottomRowsCaptionsAreOneSize)
+{
+    open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    std::map<int, int> heights;
+    for (const auto control : {Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice, Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs,
+                               Dialog::Exit})
+        heights[control] = testsupport::WhiteCaptionHeight(*dialog->Button(control));
+    const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
+    std::string all;
+    for (const auto& [control, height] : heights) all += std::to_string(control) + ": " + std::to_string(height) + " px; ";
+    EXPECT_GE(lowest->second, 8 * dialog->devicePixelRatioF()) << "the captions shrank out of reading size; " << all;
+    EXPECT_LE(highest->second - lowest->second, std::max(1, highest->second / 10)) << all;
+}
+
 TEST_F(InvoiceReviewDialogTest, TheReasonHintIsDrawnOnlyWhileTheBoxHasNoFocus)
 {
     // On the suite's 800 pixel screen the dialog leaves the reason box no room.
@@ -683,3 +703,4 @@ TEST_F(InvoiceReviewDialogTest, ItsKeysStillActOnItAfterItsSaveAndPrintDialogsCl
     key(Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible()) << "Esc after 打印";
 }
+

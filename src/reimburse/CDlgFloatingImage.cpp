@@ -6,6 +6,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 CDlgFloatingImage::CDlgFloatingImage(QWidget* host) : QWidget(host)
 {
@@ -84,17 +85,35 @@ void CDlgFloatingImage::paintEvent(QPaintEvent*)
     DrawWords(painter);
 }
 
+namespace {
+// The share of the stamp's width the inner ring leaves a line of words a little below its
+// middle: the ring's inner edge lies at 39 % of the width and height from the centre.
+constexpr double kWordsWidthShare = 0.62;
+}  // namespace
+
+QFont CDlgFloatingImage::WordsFont(int stampHeight, qreal ratio)
+{
+    return uikit::CrispHeiFont(std::max(kLeastWordsPixels, stampHeight / 5), ratio);
+}
+
+int CDlgFloatingImage::WidthFor(int stampHeight, const QString& words)
+{
+    if (words.isEmpty())
+        return stampHeight;
+    const int advance = QFontMetrics(WordsFont(stampHeight, 1)).horizontalAdvance(words);
+    return std::max(stampHeight, static_cast<int>(std::ceil(advance / kWordsWidthShare)));
+}
+
 void CDlgFloatingImage::DrawWords(QPainter& painter) const
 {
     if (m_words.isEmpty() || width() < 4 || height() < 4)
         return;
-    // Inside the seal's inner ring, a little below its middle (under the star): a fifth of the
-    // stamp high where the ring holds them, at least the smallest size drawn from whole pixels.
+    // Inside the seal's inner ring, a little below its middle (under the star). The owner sizes
+    // the stamp for them (WidthFor); a stamp given less room writes them smaller.
     const qreal ratio = devicePixelRatioF();
-    const int room = width() * 4 / 5;
-    int pixels = std::max(uikit::SmallestCrispHeiSize(ratio), height() / 5);
-    QFont font = uikit::CrispHeiFont(pixels, ratio);
-    while (pixels > 1 && QFontMetrics(font).horizontalAdvance(m_words) > room)
+    const int room = static_cast<int>(width() * kWordsWidthShare);
+    QFont font = WordsFont(height(), ratio);
+    for (int pixels = font.pixelSize(); pixels > 1 && QFontMetrics(font).horizontalAdvance(m_words) > room;)
         font = uikit::CrispHeiFont(--pixels, ratio);
     const QFontMetrics metrics(font);
     const int left = (width() - metrics.horizontalAdvance(m_words)) / 2;

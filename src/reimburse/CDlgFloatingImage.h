@@ -5,6 +5,7 @@
 // its owner places, sizes, shows and hides it. This class only paints the picture.
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
 #include <QString>
 #include <QWidget>
@@ -27,6 +28,15 @@ public:
     // picture itself carries none. Empty: no words.
     void SetWords(QString words, QColor colour);
     const QString& Words() const { return m_words; }
+
+    // The smallest size, in pixels, of a stamp's words: the size of the buttons' captions.
+    static constexpr int kLeastWordsPixels = 12;
+    // The font of the words on a stamp that high, on a screen of that pixel ratio: a fifth of
+    // the stamp's height, never below kLeastWordsPixels.
+    static QFont WordsFont(int stampHeight, qreal ratio);
+    // The width a stamp that high needs for the words to lie inside its inner ring on one line:
+    // its height (a round seal) or wider (an oval one) where the words are longer.
+    static int WidthFor(int stampHeight, const QString& words);
 
     // What the stamp lays over its window at that size: the picture's ink stretched to the size
     // (aspect ignored), smoothly. Fully transparent when the file cannot be read.

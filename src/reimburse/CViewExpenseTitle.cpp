@@ -59,13 +59,20 @@ void CViewExpenseTitle::LoadBackground(const QString& path)
     update();
 }
 
-QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight)
+QString CViewExpenseTitle::StateWords(int state)
 {
-    // A square of 12 % of the screen's height, but inside the strip: reaching above it, it was
-    // drawn across the toolbar's edge and below it over the tabs of the bill's pages.
+    return state >= 1 && state <= 4 ? QString::fromUtf8(kStateWords[state]) : QString();
+}
+
+QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight, const QString& words)
+{
+    // 12 % of the screen's height, but inside the strip: reaching above it, it was drawn across
+    // the toolbar's edge and below it over the tabs of the bill's pages. Words longer than a round
+    // seal of that height holds make it an oval one.
     const int side = std::min(static_cast<int>(0.12 * screenHeight), strip.height());
-    const int left = std::min(static_cast<int>(strip.left() + 0.65 * strip.width()), strip.left() + strip.width() - side);
-    return QRect(left, strip.top() + (strip.height() - side) / 2, side, side);
+    const int width = std::min(CDlgFloatingImage::WidthFor(side, words), strip.width());
+    const int left = std::min(static_cast<int>(strip.left() + 0.65 * strip.width()), strip.left() + strip.width() - width);
+    return QRect(left, strip.top() + (strip.height() - side) / 2, width, side);
 }
 
 int CViewExpenseTitle::TitleFontHeight(int stripHeight)
@@ -88,8 +95,7 @@ void CViewExpenseTitle::SetStateImage(int state)
     m_bFloatingShown = true;
     PlaceFloatingImage();
     m_pFloatingImage->SetImagePath(StateImagePath(state));
-    m_pFloatingImage->SetWords(state >= 1 && state <= 4 ? QString::fromUtf8(kStateWords[state]) : QString(),
-                               state == 4 ? kGreenInk : kRedInk);
+    m_pFloatingImage->SetWords(StateWords(state), state == 4 ? kGreenInk : kRedInk);
     update();  // the title keeps clear of a stamp
 }
 
@@ -135,7 +141,7 @@ void CViewExpenseTitle::PlaceFloatingImage()
     QWidget* host = m_pFloatingImage->parentWidget();
     const QRect strip(host == this ? QPoint(0, 0) : mapTo(host, QPoint(0, 0)), size());
     const QScreen* shown = screen();
-    m_pFloatingImage->setGeometry(StampRect(strip, shown ? shown->geometry().height() : 0));
+    m_pFloatingImage->setGeometry(StampRect(strip, shown ? shown->geometry().height() : 0, StateWords(m_nState)));
     const bool visible = m_bFloatingShown && isVisible();
     if (visible) {
         m_pFloatingImage->show();
@@ -198,7 +204,7 @@ void CViewExpenseTitle::paintEvent(QPaintEvent*)
     // A title that would run under the state stamp keeps to the part left of it and ends in
     // "…" where it is longer still: the stamp's ink over the words makes both unreadable.
     if (!StateImagePath(m_nState).isEmpty()) {
-        const int stampLeft = StampRect(rect(), 0).left();
+        const int stampLeft = StampRect(rect(), 0, StateWords(m_nState)).left();
         const int width = painter.fontMetrics().horizontalAdvance(m_strTitle);
         if (area.center().x() + (width + 1) / 2 > stampLeft - 10) {
             area.setRight(stampLeft - 10);

@@ -45,11 +45,14 @@ public:
     static QString BackgroundPath();
     // Replaces the background by the picture of that file (none when it cannot be read).
     void LoadBackground(const QString& path);
+    // The words on the stamp of a bill state; "" for a state without a stamp.
+    static QString StateWords(int state);
     // Where the stamp goes for a strip at that rectangle (in the stamp's window) on a screen of
-    // that height: a square of 12 % of the screen height, no taller than the strip, from 65 % of
-    // the strip's width (further left where it would reach past the strip's end), centred on
-    // the strip's height.
-    static QRect StampRect(const QRect& strip, int screenHeight);
+    // that height: 12 % of the screen height high, no taller than the strip, as wide as its words
+    // need (CDlgFloatingImage::WidthFor) and no wider than the strip, from 65 % of the strip's
+    // width (further left where it would reach past the strip's end), centred on the strip's
+    // height.
+    static QRect StampRect(const QRect& strip, int screenHeight, const QString& words = QString());
     // Cell height of the title font for a strip of that height: min(60, height - 20).
     static int TitleFontHeight(int stripHeight);
 

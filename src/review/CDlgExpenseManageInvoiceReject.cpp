@@ -24,6 +24,8 @@
 #include <QScreen>
 #include <QWindow>
 
+#include <algorithm>
+
 namespace {
 
 const QSize kStepButtonSize(24, 48);
@@ -83,6 +85,9 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     // 退出 stands beside 另存为 on the same flat bar, its caption written at their words' size.
     AddImageButton(Exit, 480, "ESC")->setText(QStringLiteral("退出"));
     Button(Exit)->SetNeighbourWordsSize(22);
+    // One row of buttons, one size of caption: the decisions' faces carry larger words.
+    CGdipButton::WriteCaptionsAlike({Button(Reject), Button(Pass), Button(PrevInvoice), Button(NextInvoice), Button(Print),
+                                     Button(SaveAs), Button(Exit)});
 
     m_picture = new PictureFeed(*new CPageBillInputShowImage(this));
     for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {
@@ -197,6 +202,7 @@ QSize CDlgExpenseManageInvoiceReject::WindowSize(int screenWidth, double scale)
 
 CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLayout(const QSize& client, double scale,
                                                                                      const QSize& labelExtent,
+                                                                                     int reasonBoxHeight,
                                                                                      const QSize& stepButton)
 {
     Layout layout;
@@ -256,13 +262,18 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     place(Reject, w, 20);
     right = x;
 
+    // The reason boxes hold a line of their text whole: as high as the box's font needs where
+    // that is more than h, one under the other, each caption beside the middle of its box.
     const int tw = labelExtent.width();
     const int th = labelExtent.height();
     const int editWidth = right - left - tw;
-    c[EarlierReasonLabel] = QRect(left, top + (b - th) / 2, tw, th);
-    c[EarlierReasonEdit] = QRect(left + tw - kReasonEditOverlap, top + (b - h) / 2, editWidth, h);
-    c[ReasonLabel] = QRect(left, top + h + (b - th) / 2 + 10, tw, th);
-    c[ReasonEdit] = QRect(left + tw - kReasonEditOverlap, top + h + (b - h) / 2 + 10, editWidth, h);
+    const int boxHeight = std::max(h, reasonBoxHeight);
+    const int earlierTop = top + (b - boxHeight) / 2;
+    const int reasonTop = earlierTop + boxHeight + 4;
+    c[EarlierReasonLabel] = QRect(left, earlierTop + (boxHeight - th) / 2, tw, th);
+    c[EarlierReasonEdit] = QRect(left + tw - kReasonEditOverlap, earlierTop, editWidth, boxHeight);
+    c[ReasonLabel] = QRect(left, reasonTop + (boxHeight - th) / 2, tw, th);
+    c[ReasonEdit] = QRect(left + tw - kReasonEditOverlap, reasonTop, editWidth, boxHeight);
     return layout;
 }
 
@@ -273,7 +284,7 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
     // the captions end where their edits begin instead of lying under them.
     const QSize text = Widget(EarlierReasonLabel)->fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
     m_layout = ComputeLayout(size(), scale, QSize(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale)),
-                             kStepButtonSize);
+                             m_reason->sizeHint().height(), kStepButtonSize);
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }

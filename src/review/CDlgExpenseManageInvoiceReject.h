@@ -88,9 +88,11 @@ public:
         std::map<int, QRect> controls;  // by Control
         int buttonHeight = 0;           // b: the decision buttons and 更多信息
     };
-    // The controls inside a client area of that size; labelExtent is the size of "历史驳回原因:" and
-    // stepButton that of 《 and 》.
-    static Layout ComputeLayout(const QSize& client, double scale, const QSize& labelExtent, const QSize& stepButton);
+    // The controls inside a client area of that size; labelExtent is the size of "历史驳回原因:",
+    // reasonBoxHeight the height a reason box needs for a line of its text and stepButton the size
+    // of 《 and 》.
+    static Layout ComputeLayout(const QSize& client, double scale, const QSize& labelExtent, int reasonBoxHeight,
+                                const QSize& stepButton);
 
     // ---- what the dialog does -------------------------------------------------------------------
     void BuildCheckResultPanel(std::vector<CheckInfo> checks);

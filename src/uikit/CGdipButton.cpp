@@ -199,7 +199,7 @@ void CGdipButton::SetNeighbourWordsSize(int pixels)
     update();
 }
 
-QFont CGdipButton::CaptionFont() const
+int CGdipButton::OwnCaptionPixels() const
 {
     // Words are written in 黑体 at their share of the face's height: a face's own words at the size
     // they were laid out for; a caption on a shared face at its neighbours' size, by default 15
@@ -217,11 +217,32 @@ QFont CGdipButton::CaptionFont() const
     const int smallestCrisp = uikit::SmallestCrispHeiSize(ratio);
     if (pixels < smallestCrisp && smallestCrisp <= height() * 3 / 4)
         pixels = smallestCrisp;
+    // Smaller where the caption would not fit nine tenths of the face's width.
     const int room = width() * 9 / 10 - 2 * (words ? std::abs(words->offsetX) * width() / faceWidth : 0);
-    QFont captionFont = uikit::CrispHeiFont(pixels, ratio);
-    while (pixels > 1 && room > 0 && QFontMetrics(captionFont).horizontalAdvance(Caption()) > room)
-        captionFont = uikit::CrispHeiFont(--pixels, ratio);
-    return captionFont;
+    while (pixels > 1 && room > 0 && QFontMetrics(uikit::CrispHeiFont(pixels, ratio)).horizontalAdvance(Caption()) > room)
+        --pixels;
+    return pixels;
+}
+
+QFont CGdipButton::CaptionFont() const
+{
+    int pixels = OwnCaptionPixels();
+    if (m_captionRow) {
+        for (const QPointer<CGdipButton>& mate : *m_captionRow) {
+            if (mate && mate != this && !mate->isHidden() && !mate->Caption().isEmpty())
+                pixels = std::min(pixels, mate->OwnCaptionPixels());
+        }
+    }
+    return uikit::CrispHeiFont(pixels, devicePixelRatioF());
+}
+
+void CGdipButton::WriteCaptionsAlike(const std::vector<CGdipButton*>& row)
+{
+    auto mates = std::make_shared<std::vector<QPointer<CGdipButton>>>(row.begin(), row.end());
+    for (CGdipButton* button : row) {
+        button->m_captionRow = mates;
+        button->update();
+    }
 }
 
 void CGdipButton::enterEvent(QEnterEvent* event)
@@ -241,5 +262,10 @@ void CGdipButton::leaveEvent(QEvent* event)
 void CGdipButton::resizeEvent(QResizeEvent* event)
 {
     update();
+    // The row's captions follow the size this one holds now.
+    if (m_captionRow) {
+        for (const QPointer<CGdipButton>& mate : *m_captionRow)
+            if (mate && mate != this) mate->update();
+    }
     QAbstractButton::resizeEvent(event);
 }

@@ -15,9 +15,12 @@
 #include <QAbstractButton>
 #include <QImage>
 
+#include <QPointer>
+
 #include <array>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QPainter;
 
@@ -53,11 +56,15 @@ public:
     // button's text() when its standard face is one without words of its own, else empty.
     QString Caption() const;
     // The font the caption is written in: the 黑体 of the faces' own words, at their share of the
-    // face's height, smaller where the caption would not fit nine tenths of the face's width.
+    // face's height, smaller where the caption would not fit nine tenths of the face's width; in
+    // a row written alike (WriteCaptionsAlike), the smallest such size of the row.
     QFont CaptionFont() const;
     // The size, in pixels of the face picture, of the words on the faces beside this button, where
     // they differ from the usual 15 on faces 32 high and 17 on those 50 high (0: the usual).
     void SetNeighbourWordsSize(int pixels);
+    // Makes the buttons of one row write their captions at one size: the largest that every one
+    // of them holds, so no caption of the row stands out larger beside the others.
+    static void WriteCaptionsAlike(const std::vector<CGdipButton*>& row);
 
     QSize sizeHint() const override;
 
@@ -87,6 +94,8 @@ private:
     void DrawFocusSign(QPainter& painter) const;
     // The words of the face shown, where it has its own.
     const std::optional<ButtonFaceWords>& ShownFaceWords() const;
+    // The caption's size in pixels that its own face and width give it.
+    int OwnCaptionPixels() const;
 
     CGdiPlusBitmapResource m_standardImage;
     std::unique_ptr<CGdiPlusBitmapResource> m_alternateImage;
@@ -97,6 +106,8 @@ private:
     std::optional<ButtonFaceWords> m_standardWords;
     std::optional<ButtonFaceWords> m_alternateWords;
     int m_neighbourWordsSize = 0;
+    // The buttons of its row, this one among them, where the row's captions are written alike.
+    std::shared_ptr<const std::vector<QPointer<CGdipButton>>> m_captionRow;
     bool m_standardReady = false;
     bool m_alternateReady = false;
     bool m_disabledLook = false;

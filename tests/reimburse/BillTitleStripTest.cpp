@@ -278,32 +278,79 @@ TEST_F(ExpenseWorkAreaTest, TheStripPassesCtrlEnterAndCtrlPOnInTheBillLayoutOnly
 }  // namespace
 
 // The stamp stays inside its strip, on every screen and strip: reaching above it, it was drawn
-// across the toolbar's bottom edge, below it over the tab of 报销明细表.
+// across the toolbar's bottom edge, below it over the tab of 报销明细表. It is as high as 12 % of
+// the screen allow and the strip hold, round where its words fit a round seal, oval where not.
 TEST(FloatingStamp, TheStampStaysInsideItsStrip)
 {
     for (const int screenHeight : {768, 1000, 1080, 2160}) {
         for (const QRect strip : {QRect(480, 135, 1440, 61), QRect(300, 121, 800, 50), QRect(0, 0, 90, 40),
                                   QRect(10, 20, 1000, 300)}) {
-            const QRect stamp = CViewExpenseTitle::StampRect(strip, screenHeight);
-            EXPECT_TRUE(strip.contains(stamp)) << screenHeight << " strip " << strip.width() << "x" << strip.height();
-            EXPECT_EQ(stamp.width(), stamp.height());
-            EXPECT_EQ(stamp.height(), std::min(static_cast<int>(0.12 * screenHeight), strip.height()));
+            for (const int state : {1, 2, 3, 4}) {
+                const QString words = CViewExpenseTitle::StateWords(state);
+                const QRect stamp = CViewExpenseTitle::StampRect(strip, screenHeight, words);
+                SCOPED_TRACE(testing::Message() << screenHeight << " strip " << strip.width() << "x" << strip.height() << " state " << state);
+                EXPECT_TRUE(strip.contains(stamp));
+                EXPECT_EQ(stamp.height(), std::min(static_cast<int>(0.12 * screenHeight), strip.height()));
+                EXPECT_EQ(stamp.width(), std::min(CDlgFloatingImage::WidthFor(stamp.height(), words), strip.width()));
+                EXPECT_GE(stamp.width(), std::min(stamp.height(), strip.width()));
+            }
         }
     }
 }
 
+// The words of every state lie inside the seal's inner ring, at the buttons' caption size at the
+// least, in the strips of a laptop's and a desktop's screen; tests/CMakeLists.txt runs this at 150
+// and 200 % as well. 审核通过 had no room at 12 pixels on a 50 pixel stamp and shrank below it.
+TEST(FloatingStamp, EveryStatesWordsLieInsideTheStampAtTheCaptionSize)
+{
+    for (const int stripHeight : {40, 50, 61, 90}) {
+        for (const int state : {1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "state " << state << " in a " << stripHeight << " pixel strip");
+            QWidget window;
+            window.resize(700, 200);
+            auto* strip = new CViewExpenseTitle(&window);
+            strip->setGeometry(20, 30, 600, stripHeight);
+            window.show();
+            strip->SetStateImage(state);
+            CDlgFloatingImage* stamp = strip->FloatingImage();
+            ASSERT_TRUE(stamp && stamp->isVisible());
+            EXPECT_TRUE(strip->geometry().contains(stamp->geometry())) << "the stamp leaves its strip";
+            // The words' pixels: the stamp drawn with them against the stamp drawn without.
+            const qreal ratio = stamp->devicePixelRatioF();
+            const QImage with = stamp->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            const QString words = stamp->Words();
+            stamp->SetWords(QString(), Qt::black);
+            const QImage without = stamp->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(with.size(), without.size());
+            QRect ink;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (std::abs(qAlpha(with.pixel(x, y)) - qAlpha(without.pixel(x, y))) > 40) ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isEmpty()) << "no words drawn";
+            // Inside the inner ring: every corner of the words' box within 39 % of the stamp's
+            // width and height from its centre.
+            const QPointF centre(with.width() / 2.0, with.height() / 2.0);
+            for (const QPointF corner : {QPointF(ink.topLeft()), QPointF(ink.topRight()) + QPointF(1, 0), QPointF(ink.bottomLeft()) + QPointF(0, 1),
+                                         QPointF(ink.bottomRight()) + QPointF(1, 1)}) {
+                const double dx = (corner.x() - centre.x()) / (0.39 * with.width());
+                const double dy = (corner.y() - centre.y()) / (0.39 * with.height());
+                EXPECT_LE(dx * dx + dy * dy, 1.0) << words.toStdString() << " reach the ring at " << corner.x() << "," << corner.y()
+                                                  << " of a " << with.width() << "x" << with.height() << " stamp";
+            }
+            // At the caption size: 12 pixels of 黑体 leave ink 11 high.
+            EXPECT_GE(ink.height(), (CDlgFloatingImage::kLeastWordsPixels - 1) * ratio) << words.toStdString();
+        }
+    }
+}
 
 TEST(FloatingStamp, TheStatesWordsAreCrispAtTheStampsSize)
 {
     // The stamp is 61 pixels in the program's strip: its words there must be strokes of the full
     // ink, not the faint smear of a large picture's letters scaled down. Their pixels are the
-    // stamp's middle band, below the star and inside the inner ring. The three-character states
-    // also in a 50 pixel strip (审核通过 there has room for words only smaller than whole pixels
-    // draw).
+    // stamp's middle band, below the star and inside the inner ring. Every state also in a 50
+    // pixel strip, where 审核通过 makes the stamp an oval one.
     for (const int state : {1, 2, 3, 4}) {
         for (const int side : {50, 61}) {
-            if (state == 4 && side < 61)
-                continue;
             SCOPED_TRACE(testing::Message() << "state " << state << ", " << side << " pixels");
             QWidget window;
             window.resize(400, 200);
@@ -317,7 +364,8 @@ TEST(FloatingStamp, TheStatesWordsAreCrispAtTheStampsSize)
             strip->SetStateImage(state);
             CDlgFloatingImage* stamp = strip->FloatingImage();
             ASSERT_TRUE(stamp && stamp->isVisible());
-            stamp->setGeometry(10, 10, side, side);
+            stamp->setGeometry(QRect(QPoint(10, 10), CViewExpenseTitle::StampRect(QRect(0, 0, 400, side), 2000, stamp->Words()).size()));
+            const int width = stamp->width();
             const QImage shown = window.grab(stamp->geometry()).toImage().convertToFormat(QImage::Format_RGB32);
             // Full ink: the ink's colour laid over white at the ink's opacity; the lightness a
             // pixel of full ink has.
@@ -327,7 +375,7 @@ TEST(FloatingStamp, TheStatesWordsAreCrispAtTheStampsSize)
             int inked = 0;
             int solid = 0;
             for (int y = side * 9 / 20; y < side * 3 / 4; ++y)
-                for (int x = side / 4; x < side * 3 / 4; ++x) {
+                for (int x = width / 4; x < width * 3 / 4; ++x) {
                     const int rise = 255 - QColor(shown.pixel(x, y)).lightness();
                     if (rise < 20)
                         continue;

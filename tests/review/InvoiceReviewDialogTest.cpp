@@ -40,6 +40,8 @@
 #include <QGuiApplication>
 #include <QWindow>
 #include <QTemporaryDir>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 using standin::ScriptedAnswer;
@@ -600,6 +602,55 @@ TEST_F(InvoiceReviewDialogTest, ExitLooksLikeSaveAsAndPrintBesideIt)
     EXPECT_EQ(dialog->Button(Dialog::Exit)->height(), dialog->Button(Dialog::SaveAs)->height());
 }
 
+// The bottom row's captions are written at one size on every screen and scale (tests/CMakeLists.txt
+// runs this on laptop and desktop screens at 100, 150 and 200 %): 驳回 and 通过 stood half as
+// high again beside 上一页 … 退出.
+TEST_F(InvoiceReviewDialogTest, TheBottomRowsCaptionsAreOneSize)
+{
+    open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    std::map<int, int> heights;
+    for (const auto control : {Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice, Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs,
+                               Dialog::Exit})
+        heights[control] = testsupport::WhiteCaptionHeight(*dialog->Button(control));
+    const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end(), [](const auto& a, const auto& b) {
+        return a.second < b.second;
+    });
+    std::string all;
+    for (const auto& [control, height] : heights) all += std::to_string(control) + ": " + std::to_string(height) + " px; ";
+    EXPECT_GE(lowest->second, 8 * dialog->devicePixelRatioF()) << "the captions shrank out of reading size; " << all;
+    EXPECT_LE(highest->second - lowest->second, std::max(1, highest->second / 10)) << all;
+}
+
+// The reason boxes show a line of their text whole, with its captions beside them and inside the
+// dialog; tests/CMakeLists.txt runs this at 150 and 200 %, where they were cut to the font's height.
+TEST_F(InvoiceReviewDialogTest, TheReasonBoxesShowTheirLinesWhole)
+{
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.rejectInfoOld = QStringLiteral("发票抬头与报销单位不一致 gjpq");
+    open({first});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    reasonEdit()->setText(QStringLiteral("金额有误 gjpq"));
+    for (const auto& [label, control] : {std::pair{Dialog::EarlierReasonLabel, Dialog::EarlierReasonEdit}, std::pair{Dialog::ReasonLabel, Dialog::ReasonEdit}}) {
+        auto* box = qobject_cast<QLineEdit*>(dialog->Widget(control));
+        ASSERT_NE(box, nullptr);
+        SCOPED_TRACE(box->text().toStdString());
+        // The line within the frame, with the box's own margin above and below it.
+        QStyleOptionFrame frame;
+        frame.initFrom(box);
+        frame.rect = box->contentsRect();
+        frame.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &frame, box);
+        const QRect text = box->style()->subElementRect(QStyle::SE_LineEditContents, &frame, box);
+        EXPECT_GE(text.height() - 2, box->fontMetrics().height()) << "a box " << box->height() << " pixels high";
+        EXPECT_GE(box->height(), box->minimumSizeHint().height());
+        EXPECT_TRUE(dialog->rect().contains(box->geometry())) << box->geometry().bottom() << " below " << dialog->height();
+        const QWidget* caption = dialog->Widget(label);
+        EXPECT_GE(caption->geometry().top(), box->geometry().top());
+        EXPECT_LE(caption->geometry().bottom(), box->geometry().bottom());
+    }
+    EXPECT_FALSE(dialog->Widget(Dialog::EarlierReasonEdit)->geometry().intersects(dialog->Widget(Dialog::ReasonEdit)->geometry()));
+}
+
 TEST_F(InvoiceReviewDialogTest, TheReasonHintIsDrawnOnlyWhileTheBoxHasNoFocus)
 {
     // On the suite's 800 pixel screen the dialog leaves the reason box no room.
@@ -683,3 +734,4 @@ TEST_F(InvoiceReviewDialogTest, ItsKeysStillActOnItAfterItsSaveAndPrintDialogsCl
     key(Qt::Key_Escape);
     EXPECT_FALSE(dialog->isVisible()) << "Esc after 打印";
 }
+

@@ -100,9 +100,12 @@ TEST_F(ReviewWorkAreaTest, TheStampFloatsOverTheMainWindowByTheScreensHeight)
     const int screenHeight = title->screen()->geometry().height();
     const QPoint top = title->mapTo(title->window(), QPoint(0, 0));
     EXPECT_EQ(title->FloatingImage()->geometry(),
-              CViewExpenseTitle::StampRect(QRect(top, title->size()), screenHeight));
-    // 12 % of the screen's height where the strip is as high, else the strip's height.
-    EXPECT_EQ(title->FloatingImage()->width(), std::min(static_cast<int>(0.12 * screenHeight), title->height()));
+              CViewExpenseTitle::StampRect(QRect(top, title->size()), screenHeight, CViewExpenseTitle::StateWords(2)));
+    // 12 % of the screen's height where the strip is as high, else the strip's height; as wide as
+    // its words need.
+    EXPECT_EQ(title->FloatingImage()->height(), std::min(static_cast<int>(0.12 * screenHeight), title->height()));
+    EXPECT_EQ(title->FloatingImage()->width(),
+              CDlgFloatingImage::WidthFor(title->FloatingImage()->height(), CViewExpenseTitle::StateWords(2)));
     EXPECT_TRUE(QRect(top, title->size()).contains(title->FloatingImage()->geometry()));
     EXPECT_TRUE(title->FloatingImage()->ImagePath().endsWith(QStringLiteral("ReimCheckWait.png")));
 }

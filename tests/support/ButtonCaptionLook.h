@@ -93,6 +93,29 @@ inline ButtonCaptionLook MeasureButtonCaption(const QWidget& button)
     return look;
 }
 
+// The height, in device pixels, of a white caption as the button draws itself (at the screen's
+// pixel ratio, so a scaled screen is measured too): the rows of the face's middle band (clear of a
+// glyph on the left) that hold a pixel close to white. Neither a face's grain nor its gloss comes
+// that close, so a textured face (驳回, 通过) is measured as well as a plain one.
+inline int WhiteCaptionHeight(QWidget& button)
+{
+    const QImage shown = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    int first = -1;
+    int last = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = shown.width() * 3 / 10; x < shown.width() * 9 / 10; ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 224) {
+                if (first < 0)
+                    first = y;
+                last = y;
+                break;
+            }
+        }
+    }
+    return first < 0 ? 0 : last - first + 1;
+}
+
 // Whether a working button and its working neighbour read alike: a face as bright and as
 // coloured, a caption as high (within a pixel or a tenth: the buttons are small on the program's
 // screen), as far above its face and as crisp. Either of the two falling short fails.

@@ -233,8 +233,9 @@ private:
     bool RefusedForCheckedRows(bool noneChecked, const QString& noneText, const QString& runningText) const;
     // The invoices of the checked rows, in row order.
     std::vector<InvoiceInfo> CheckedInvoices() const;
-    // After a change the dialogs made: the bill read again and shown with the row reselected.
-    void ShowBillAgainAfterDialog(int row);
+    // After a change the dialogs made: the bill read again and shown, the invoice the dialog
+    // opened chosen wherever the order put it, the ticks on their invoices.
+    void ShowBillAgainAfterDialog(int openedInvId);
     // After a saved cell: the bill read again, the rows following it and the edited invoice's row
     // written again wherever the order put it.
     void RereadAfterCellSave(int editedInvId);

@@ -403,25 +403,24 @@ void CViewExpenseList::OpenInvoiceDialog(int row)
         }
         if (m_bClosing)
             return;
-        ShowBillAgainAfterDialog(row);
+        ShowBillAgainAfterDialog(invoice.invId);
     }
 }
 
-void CViewExpenseList::ShowBillAgainAfterDialog(int row)
+void CViewExpenseList::ShowBillAgainAfterDialog(int openedInvId)
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
     if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
-    const std::vector<InvoiceInfo> ticked = CheckedInvoices();
+    // A correction may move its invoice in a sorted list: the choice goes with the invoice the
+    // dialog opened, not with its old row number.
+    RowMarks marks = TakeRowMarks();
+    marks.chosenInvId = openedInvId;
     ReimbBillInfo bill = m_bill;
     bill.invoices = std::move(shown);
     SetBill(std::move(bill));
-    KeepTicksOnTheirInvoices(ticked);
-    if (row < m_listInvoice->GetItemCount()) {
-        m_listInvoice->SetSelectedItem(row);
-        m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
-    }
+    PutRowMarksBack(marks);
     RefreshFormView();
 }

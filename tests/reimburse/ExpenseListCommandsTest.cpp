@@ -439,6 +439,39 @@ TEST_F(ExpenseListCommands, TicksOutlastTheColumnMenuAndTheRereadAfterADialog)
     EXPECT_FALSE(list().GetHeaderCheck());
 }
 
+// A correction moves its invoice in a list sorted by 事由: once the dialog closed, the chosen row,
+// the list's current row and the picture are those of the corrected invoice, not of the invoice
+// that came to stand on its old row.
+TEST_F(ExpenseListCommands, AfterACorrectionMovesItsInvoiceTheChosenRowAndThePictureFollowIt)
+{
+    server.setAnswer(kBind, ScriptedAnswer::Json(R"({"code":1,"msg":"没有待关联的发票"})"));
+    server.context().files.put("/img/one.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/two.jpg", testsupport::JpegBytes(40, 20), true);
+    server.context().files.put("/img/three.jpg", testsupport::JpegBytes(50, 20), true);
+    const auto one = Listed(1, 2, 1, "", 1, "/img/one.jpg");
+    const auto three = Listed(3, 2, 1, "", 1, "/img/three.jpg");
+    answerReim({one, Listed(2, 2, 1, "", 1, "/img/two.jpg"), three});
+    showBill();
+    clickHeader("事由");
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return causes() == QStringList{"事由3", "事由2", "事由1"}; }));
+    waitUntilPollingEnds();
+
+    // The user opens invoice 2 and gives it a 事由 that sorts first.
+    answerReim({one, Listed(2, 2, 1, "", 1, "/img/two.jpg", R"(,"cause":"事由9")"), three});
+    modaldriver::WhenShown<CDlgBillInputModify>([](CDlgBillInputModify* dialog) { dialog->reject(); });
+    QTest::mouseDClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(1, 1).center());
+    ASSERT_EQ(causes(), (QStringList{"事由9", "事由3", "事由1"}));
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return testsupport::FetchesEnded(*view); }));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(list().GetSelectedItem(), 0);
+    EXPECT_EQ(list().currentIndex().row(), 0);
+    EXPECT_EQ(view->m_invSelected.invId, 2);
+    ASSERT_TRUE(previewShown());
+    EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 40);
+}
+
 // The column the list is sorted by carries the header's arrow, pointing the way of the order from
 // the click on; the other columns carry none, and the title shows whole beside the arrow.
 TEST_F(ExpenseListCommands, TheHeaderShowsAnArrowOnTheColumnTheListIsSortedBy)

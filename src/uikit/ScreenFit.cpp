@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace uikit {
@@ -16,6 +17,34 @@ QSize SizeOnScreen(const QWidget& widget, QSize wanted)
 {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
     return screen ? wanted.boundedTo(screen->availableGeometry().size() - kFrameAllowance) : wanted;
+}
+
+void ResizeToScreen(QWidget& window)
+{
+    const QSize wanted = window.sizeHint();
+    QSize size = SizeOnScreen(window, wanted);
+    // Cut short, a scrolling body shows its vertical scroll bar: it gets the room of the bar
+    // beside it rather than lose that much of its width.
+    if (size.height() < wanted.height())
+        size = SizeOnScreen(window, wanted + QSize(window.style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0));
+    window.resize(size);
+}
+
+ScrollingBody::ScrollingBody(QWidget* body, QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(body);
+    // The body keeps the dialog's own background.
+    viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+}
+
+QSize ScrollingBody::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    return (widget() ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
 }
 
 }  // namespace uikit

@@ -44,7 +44,9 @@ ScrollingBody::ScrollingBody(QWidget* body, QWidget* parent)
 QSize ScrollingBody::sizeHint() const
 {
     const int frame = 2 * frameWidth();
-    return (widget() ? widget()->sizeHint() : QSize()) + QSize(frame, frame);
+    // A body of fixed size, placed by hand, has no hint of its own: its size is the hint then.
+    const QSize body = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) : QSize();
+    return body + QSize(frame, frame);
 }
 
 }  // namespace uikit

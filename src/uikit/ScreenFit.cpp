@@ -23,11 +23,11 @@ void ResizeToScreen(QWidget& window)
 {
     const QSize wanted = window.sizeHint();
     QSize size = SizeOnScreen(window, wanted);
-    // Cut short, a scrolling body shows its vertical scroll bar: it gets the room of the bar
-    // beside it rather than lose that much of its width.
-    if (size.height() < wanted.height())
-        size = SizeOnScreen(window, wanted + QSize(window.style()->pixelMetric(QStyle::PM_ScrollBarExtent), 0));
-    window.resize(size);
+    // Cut short, a scrolling body shows a scroll bar: it gets the room of the bar rather than
+    // lose that much of its other side.
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize barsRoom(size.height() < wanted.height() ? bar : 0, size.width() < wanted.width() ? bar : 0);
+    window.resize(SizeOnScreen(window, wanted + barsRoom));
 }
 
 ScrollingBody::ScrollingBody(QWidget* body, QWidget* parent)

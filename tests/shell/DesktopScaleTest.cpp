@@ -7,12 +7,14 @@
 #include "FakeShellServices.h"
 #include "ShellTestHelpers.h"
 
+#include "shell/CCDlgLoginRegistrOrg.h"
 #include "shell/CDlgLoginUser.h"
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/PageRegistry.h"
 #include "shell/SignInWord.h"
+#include "support/DialogOnScreen.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
@@ -70,6 +72,12 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     for (const SignInWord* word : dialog.findChildren<SignInWord*>())
         EXPECT_LE(QFontMetrics(word->fittedFont()).horizontalAdvance(word->text()), word->width()) << word->text().toStdString();
+}
+
+TEST(DesktopScale, TheCompanyRegistrationDialogFitsTheScreen)
+{
+    CCDlgLoginRegistrOrg dialog;
+    testsupport::ExpectDialogFitsTheScreen(dialog);
 }
 
 class DesktopScaleFrame : public ::testing::Test

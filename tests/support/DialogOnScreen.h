@@ -26,11 +26,13 @@ inline std::string ScreenName(const QScreen& screen)
         .toStdString();
 }
 
-// Shows the dialog and checks that it keeps to the work area; that its buttons outside its
-// scrolling body show whole; that each text box of the body shows whole once scrolled to (a box
-// wider than the view: most of the view); that its words fit their controls; and that where the
-// work area holds the whole dialog it has the size it asks for.
-inline void ExpectDialogFitsTheScreen(QDialog& dialog)
+// Shows the dialog and checks that it keeps to the work area; that its buttons outside a
+// scrolling body show whole; that its words fit their controls; that each text box of a
+// scrolling body shows whole once scrolled to (a box wider than the view: most of the view); and
+// that where the work area holds the whole dialog it has the size it asks for (unless the dialog
+// is sized otherwise by design).
+enum class SizedBy { Hint, Design };
+inline void ExpectDialogFitsTheScreen(QDialog& dialog, SizedBy sizedBy = SizedBy::Hint)
 {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
@@ -39,17 +41,20 @@ inline void ExpectDialogFitsTheScreen(QDialog& dialog)
     const QRect workArea = screen.availableGeometry();
     EXPECT_TRUE(workArea.contains(dialog.frameGeometry())) << dialog.width() << "x" << dialog.height();
     const QSize wanted = dialog.sizeHint();
-    if (wanted.width() <= workArea.width() - 16 && wanted.height() <= workArea.height() - 40) {
+    if (sizedBy == SizedBy::Hint && wanted.width() <= workArea.width() - 16 && wanted.height() <= workArea.height() - 40) {
         EXPECT_EQ(dialog.size(), wanted);
     }
     auto* body = dialog.findChild<uikit::ScrollingBody*>();
-    ASSERT_NE(body, nullptr);
     for (const QAbstractButton* button : dialog.findChildren<QAbstractButton*>()) {
-        if (!button->isVisible() || body->isAncestorOf(button))
+        if (!button->isVisible() || (body && body->isAncestorOf(button)))
             continue;
         SCOPED_TRACE(button->text().isEmpty() ? button->objectName().toStdString() : button->text().toStdString());
         EXPECT_TRUE(dialog.rect().contains(QRect(button->mapTo(&dialog, QPoint(0, 0)), button->size())));
     }
+    const QStringList cut = CutTexts(&dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    if (!body)
+        return;
     // The body is never squeezed below what its controls need: the scroll bars bring each in.
     EXPECT_GE(body->widget()->width(), body->widget()->minimumSizeHint().width());
     EXPECT_GE(body->widget()->height(), body->widget()->minimumSizeHint().height());
@@ -71,8 +76,6 @@ inline void ExpectDialogFitsTheScreen(QDialog& dialog)
     }
     body->verticalScrollBar()->setValue(0);
     body->horizontalScrollBar()->setValue(0);
-    const QStringList cut = CutTexts(&dialog);
-    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace testsupport

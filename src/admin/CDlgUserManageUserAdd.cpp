@@ -11,6 +11,7 @@
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QComboBox>
@@ -65,9 +66,16 @@ CDlgUserManageUserAdd::CDlgUserManageUserAdd(QWidget* parent)
     m_companyName = theCurrentUser.orgName;
 
     auto* layout = new QVBoxLayout(this);
-    auto* userGroup = new QGroupBox(QStringLiteral("用户信息"), this);
+    // The fields and the rights list scroll where the screen is too small for them (a laptop
+    // screen scaled to 150 %); the message line and the buttons stay in sight below them.
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(0, 0, 0, 0);
+    bodyLayout->setSpacing(layout->spacing());
+    layout->addWidget(new uikit::ScrollingBody(body, this), 1);
+    auto* userGroup = new QGroupBox(QStringLiteral("用户信息"), body);
     auto* form = new QGridLayout(userGroup);
-    layout->addWidget(userGroup);
+    bodyLayout->addWidget(userGroup);
     m_companyEdit = AddLabelledEdit(form, QStringLiteral("公司名称:"), QStringLiteral("company"));
     m_companyEdit->setReadOnly(true);
     m_companyEdit->setFocusPolicy(Qt::ClickFocus);
@@ -82,9 +90,9 @@ CDlgUserManageUserAdd::CDlgUserManageUserAdd(QWidget* parent)
     AcceptDigitsOnly(m_mobileEdit);
     m_emailEdit = AddLabelledEdit(form, QStringLiteral("邮箱:"), QStringLiteral("email"));
 
-    auto* rightsGroup = new QGroupBox(QStringLiteral("公司权限"), this);
+    auto* rightsGroup = new QGroupBox(QStringLiteral("公司权限"), body);
     auto* rightsLayout = new QVBoxLayout(rightsGroup);
-    layout->addWidget(rightsGroup, 1);
+    bodyLayout->addWidget(rightsGroup, 1);
     auto* searchRow = new QHBoxLayout;
     m_searchEdit = new QLineEdit(rightsGroup);
     m_searchEdit->setObjectName(QStringLiteral("companyFilter"));
@@ -164,6 +172,7 @@ void CDlgUserManageUserAdd::OnInitDialog()
     // The company is not typed here: typing starts at the department.
     if (m_departmentEdit->isEnabled())
         m_departmentEdit->setFocus();
+    uikit::ResizeToScreen(*this);
 }
 
 void CDlgUserManageUserAdd::SetupRightsList()

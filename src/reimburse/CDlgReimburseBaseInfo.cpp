@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "shell/RunWithoutFreezing.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QComboBox>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 #include <utility>
 
@@ -83,26 +85,39 @@ CDlgReimburseBaseInfo::~CDlgReimburseBaseInfo() = default;
 
 void CDlgReimburseBaseInfo::CreateControls()
 {
-    setFixedSize(Du(0, 0, 240, 357).size());
-    auto group = [this](const char* title, QRect rect) {
-        auto* box = new QGroupBox(QString::fromUtf8(title), this);
+    const QSize whole = Du(0, 0, 240, 357).size();
+    // The three groups scroll where the screen is lower than the dialog (a laptop screen scaled
+    // to 150 % or 200 %); the buttons stay in sight below them. Where the screen holds the whole
+    // dialog it has its fixed size.
+    const int bodyHeight = Du(0, 0, 240, 330).height();
+    auto* body = new QWidget;
+    body->setFixedSize(whole.width(), bodyHeight);
+    auto* strip = new QWidget(this);
+    strip->setFixedHeight(whole.height() - bodyHeight);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new uikit::ScrollingBody(body, this), 1);
+    layout->addWidget(strip);
+    auto group = [body](const char* title, QRect rect) {
+        auto* box = new QGroupBox(QString::fromUtf8(title), body);
         box->setGeometry(rect);
         return box;
     };
-    auto label = [this](const char* text, QRect rect) {
-        auto* caption = new QLabel(QString::fromUtf8(text), this);
+    auto label = [body](const char* text, QRect rect) {
+        auto* caption = new QLabel(QString::fromUtf8(text), body);
         caption->setGeometry(rect);
         return caption;
     };
-    auto combo = [this](bool editable, QRect rect) {
-        auto* box = new QComboBox(this);
+    auto combo = [body](bool editable, QRect rect) {
+        auto* box = new QComboBox(body);
         box->setEditable(editable);
         box->setInsertPolicy(QComboBox::NoInsert);
         box->setGeometry(rect.x(), rect.y(), rect.width(), box->sizeHint().height());
         return box;
     };
-    auto edit = [this](QRect rect) {
-        auto* line = new QLineEdit(this);
+    auto edit = [body](QRect rect) {
+        auto* line = new QLineEdit(body);
         line->setGeometry(rect);
         return line;
     };
@@ -142,18 +157,20 @@ void CDlgReimburseBaseInfo::CreateControls()
     label("        业务线 :", Du(23, 306, 46, 8));
     m_editBusiness = edit(Du(75, 302, 118, 14));
 
-    m_btnOk = new QPushButton(QStringLiteral("确定"), this);
-    m_btnOk->setGeometry(Du(47, 336, 50, 14));
+    m_btnOk = new QPushButton(QStringLiteral("确定"), strip);
+    m_btnOk->setGeometry(Du(47, 336, 50, 14).translated(0, -bodyHeight));
     m_btnOk->setDefault(true);
     m_btnOk->setAutoDefault(true);
-    m_btnCancel = new QPushButton(QStringLiteral("取消"), this);
-    m_btnCancel->setGeometry(Du(132, 336, 50, 14));
+    m_btnCancel = new QPushButton(QStringLiteral("取消"), strip);
+    m_btnCancel->setGeometry(Du(132, 336, 50, 14).translated(0, -bodyHeight));
     m_btnCancel->setAutoDefault(false);
 
     connect(m_btnOk, &QPushButton::clicked, this, &CDlgReimburseBaseInfo::OnBnClickedOk);
     connect(m_btnCancel, &QPushButton::clicked, this, &CDlgReimburseBaseInfo::OnBnClickedCancel);
     connect(m_comboCompany, &QComboBox::activated, this, [this](int) { OnCbnSelchangeCompany(); });
     m_editBillName->installEventFilter(this);
+    uikit::ResizeToScreen(*this);
+    setMaximumSize(size());
 }
 
 int CDlgReimburseBaseInfo::exec()

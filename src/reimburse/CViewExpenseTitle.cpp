@@ -4,6 +4,7 @@
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CDlgFloatingImage.h"
 #include "uikit/CellHeightFont.h"
+#include "uikit/FontSetup.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -30,6 +31,7 @@ QString PictureFolder()
 CViewExpenseTitle::CViewExpenseTitle(QWidget* parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::ClickFocus);
+    setMinimumHeight(MinimumStripHeight());
     LoadBackground(BackgroundPath());
 
     m_keys = CDlgExpenseWorkArea::InstallPaneKeys(this, [this](int key) { RelayHotKey(key); });
@@ -78,6 +80,11 @@ QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight, const Q
 int CViewExpenseTitle::TitleFontHeight(int stripHeight)
 {
     return std::min(stripHeight - 20, kMaxTitleFontHeight);
+}
+
+int CViewExpenseTitle::MinimumStripHeight()
+{
+    return uikit::ProgramTextPixelSize() + 20;
 }
 
 void CViewExpenseTitle::SetTitleText(QString text)

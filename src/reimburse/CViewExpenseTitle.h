@@ -55,6 +55,10 @@ public:
     static QRect StampRect(const QRect& strip, int screenHeight, const QString& words = QString());
     // Cell height of the title font for a strip of that height: min(60, height - 20).
     static int TitleFontHeight(int stripHeight);
+    // The least height of the strip: the one at which its title is as large as the program's
+    // text. The work area gives the strip a share of the page's height, which on a desktop scaled
+    // to 150 % or 200 % leaves the title smaller than the words around it, or nothing at all.
+    static int MinimumStripHeight();
 
     const QString& TitleText() const { return m_strTitle; }
     int StateImage() const { return m_nState; }

@@ -6,6 +6,7 @@
 #include "review/CViewExpenseManageList.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
+#include "uikit/FontSetup.h"
 
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -33,6 +34,7 @@ CViewExpenseManageTitle::CViewExpenseManageTitle(QWidget* parent) : CViewExpense
     for (CGdipButton* button : {m_btnBrowse, m_btnScan})
         button->hide();
     m_bill.bid = -1;
+    setMinimumHeight(MinimumStripHeight());
 
     // The review modes start once the click is over, in whatever invoice list is shown then.
     auto startInList = [this](void (CViewExpenseManageList::*start)()) {
@@ -54,6 +56,15 @@ int CViewExpenseManageTitle::TitleFontCellHeight(int innerHeight)
 int CViewExpenseManageTitle::CountFontCellHeight(int innerHeight)
 {
     return innerHeight <= 60 ? static_cast<int>(0.66 * innerHeight) : 40;
+}
+
+int CViewExpenseManageTitle::MinimumStripHeight()
+{
+    const int textPixels = uikit::ProgramTextPixelSize();
+    int inner = textPixels;
+    while (inner < 60 && CountFontCellHeight(inner) < textPixels)
+        ++inner;
+    return inner + 20;
 }
 
 void CViewExpenseManageTitle::SetReviewCount(int count)

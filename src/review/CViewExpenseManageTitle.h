@@ -42,6 +42,9 @@ public:
     // that of the round text and the print label.
     static int TitleFontCellHeight(int innerHeight);
     static int CountFontCellHeight(int innerHeight);
+    // The least height of the strip: the one at which the round text and the print label, its
+    // smallest words, are as large as the program's text.
+    static int MinimumStripHeight();
 
     int ReviewCount() const { return m_nReviewCount; }
     // Where the last paint drew "打印", in the strip's coordinates; empty when none.

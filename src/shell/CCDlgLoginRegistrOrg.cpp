@@ -6,6 +6,7 @@
 #include "shell/AccountInputRules.h"
 #include "shell/SmsCodeRow.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QGridLayout>
@@ -42,9 +43,13 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     setObjectName(QStringLiteral("CCDlgLoginRegistrOrg"));
     setWindowTitle(QStringLiteral("企业账户注册"));
     auto* layout = new QVBoxLayout(this);
-    auto* groups = new QHBoxLayout;
-    layout->addLayout(groups);
-    auto* companyGroup = new QGroupBox(QStringLiteral("公司信息"), this);
+    // The two groups side by side scroll where the screen is narrower than they are (a laptop
+    // screen scaled to 200 %); the message line and the buttons stay in sight below them.
+    auto* body = new QWidget;
+    auto* groups = new QHBoxLayout(body);
+    groups->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new uikit::ScrollingBody(body, this), 1);
+    auto* companyGroup = new QGroupBox(QStringLiteral("公司信息"), body);
     auto* companyForm = new QGridLayout(companyGroup);
     groups->addWidget(companyGroup);
     m_orgName = AddLabelledEdit(companyForm, QStringLiteral("公司名称:"), QStringLiteral("orgName"));
@@ -56,7 +61,7 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
     m_bank = AddLabelledEdit(companyForm, QStringLiteral("开 户 行:"), QStringLiteral("openingBank"));
     m_accountNo = AddLabelledEdit(companyForm, QStringLiteral("银行账号:"), QStringLiteral("accountNo"));
 
-    auto* personGroup = new QGroupBox(QStringLiteral("个人信息"), this);
+    auto* personGroup = new QGroupBox(QStringLiteral("个人信息"), body);
     auto* personForm = new QGridLayout(personGroup);
     groups->addWidget(personGroup);
     m_userName = AddLabelledEdit(personForm, QStringLiteral("姓   名:"), QStringLiteral("userName"));
@@ -91,6 +96,7 @@ CCDlgLoginRegistrOrg::CCDlgLoginRegistrOrg(QWidget* parent)
 
     connect(m_codeRow, &SmsCodeRow::statusChanged, this, &CCDlgLoginRegistrOrg::showStatus);
     connect(registerButton, &QAbstractButton::clicked, this, &CCDlgLoginRegistrOrg::OnRegister);
+    uikit::ResizeToScreen(*this);
 }
 
 QString CCDlgLoginRegistrOrg::statusText() const

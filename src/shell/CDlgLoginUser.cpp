@@ -5,7 +5,9 @@
 #include "shell/ShellServices.h"
 #include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/FontSetup.h"
 #include "uikit/ProgramResource.h"
+#include "uikit/ScreenFit.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -18,6 +20,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -88,12 +92,17 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
         box->setPalette(palette);
     }
 
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    const int width = int(0.5 * screen.width());
-    const int height = int(0.5 * 0.64 * screen.width());
-    setFixedSize(width, height);
-    move(screen.x() + (screen.width() - width) / 2, screen.y() + (screen.height() - height) / 2);
-    placeControls(width, height);
+    const QScreen* shownOn = QGuiApplication::primaryScreen();
+    const QRect screen = shownOn->geometry();
+    const QSize size = sizeForScreen(screen.width());
+    setFixedSize(size);
+    QRect placed(QPoint(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2),
+                 size);
+    const QRect workArea = shownOn->availableGeometry();
+    placed.moveLeft(std::clamp(placed.left(), workArea.left(), std::max(workArea.left(), workArea.right() + 1 - size.width())));
+    placed.moveTop(std::clamp(placed.top(), workArea.top(), std::max(workArea.top(), workArea.bottom() + 1 - size.height())));
+    move(placed.topLeft());
+    placeControls(size.width(), size.height());
 
     connect(m_signInButton, &QAbstractButton::clicked, this, &CDlgLoginUser::OnSignIn);
     connect(m_closeButton, &QAbstractButton::clicked, this, &QDialog::reject);
@@ -115,6 +124,24 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     }
     connect(m_rememberPassword, &QCheckBox::toggled, this, &CDlgLoginUser::onRememberPasswordToggled);
     m_signInButton->setFocus();
+}
+
+QSize CDlgLoginUser::sizeForScreen(int screenWidth) const
+{
+    // Half the screen's width with the picture's aspect; but at least as wide as makes the
+    // dialog's words (width x 14 / 700) as large as the program's text, so that on a desktop
+    // scaled to 150 % or 200 % they grow with everything else; and never more than the work area
+    // holds, the aspect kept.
+    const int wordsWidth = (uikit::ProgramTextPixelSize() * 700 + 13) / 14;
+    QSize size(int(0.5 * screenWidth), int(0.5 * 0.64 * screenWidth));
+    if (size.width() < wordsWidth)
+        size = QSize(wordsWidth, int(0.64 * wordsWidth));
+    const QSize room = uikit::SizeOnScreen(*this, size);
+    if (room != size) {
+        const int width = std::min(room.width(), int(room.height() / 0.64));
+        size = QSize(width, int(0.64 * width));
+    }
+    return size;
 }
 
 CGdipButton* CDlgLoginUser::addPictureButton(const QString& text, unsigned resourceId)

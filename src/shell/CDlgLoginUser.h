@@ -41,6 +41,8 @@ protected:
 
 private:
     CGdipButton* addPictureButton(const QString& text, unsigned resourceId);
+    // The dialog's size on a screen that wide (see the definition for the rule).
+    QSize sizeForScreen(int screenWidth) const;
     void placeControls(int width, int height);
     void showStatus(const QString& text);
     void rememberSignIn(const QString& account, const QString& password);

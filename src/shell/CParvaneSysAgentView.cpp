@@ -2,8 +2,11 @@
 
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
+#include "uikit/FontSetup.h"
 
 #include <QContextMenuEvent>
+
+#include <algorithm>
 
 CParvaneSysAgentView::CParvaneSysAgentView(ShellServices& services, CParvaneSysAgentDoc& document, QWidget* parent)
     : QWidget(parent)
@@ -12,6 +15,16 @@ CParvaneSysAgentView::CParvaneSysAgentView(ShellServices& services, CParvaneSysA
     m_toolbar = new CViewToolBar(services, this);
     document.attachToolbar(m_toolbar);
     m_toolbar->show();
+}
+
+int CParvaneSysAgentView::ToolbarHeight(int windowHeight)
+{
+    return std::max(int(windowHeight / 8.0), MinimumToolbarHeight());
+}
+
+int CParvaneSysAgentView::MinimumToolbarHeight()
+{
+    return CViewToolBar::HeightForTextPixels(uikit::ProgramTextPixelSize());
 }
 
 void CParvaneSysAgentView::resizeEvent(QResizeEvent* event)

@@ -17,8 +17,13 @@ public:
     CParvaneSysAgentView(ShellServices& services, CParvaneSysAgentDoc& document, QWidget* parent);
 
     CViewToolBar* toolbar() const { return m_toolbar; }
-    // Height of the toolbar for a window of the given height: its top eighth.
-    static int ToolbarHeight(int windowHeight) { return int(windowHeight / 8.0); }
+    // Height of the toolbar for a window of the given height: its top eighth, but at least the
+    // height at which the toolbar's words are as large as the program's text (on a desktop scaled
+    // to 150 % or 200 % the eighth of the smaller screen Qt gives the program would keep them at
+    // their unscaled size while everything else grows).
+    static int ToolbarHeight(int windowHeight);
+    // The least height of the toolbar at the desktop's current scale.
+    static int MinimumToolbarHeight();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -48,6 +48,10 @@ public:
     CViewToolBar(ShellServices& services, QWidget* parent);
     ~CViewToolBar() override;
 
+    // The least height at which the toolbar writes its words (a seventh of its inner height)
+    // that many pixels high.
+    static int HeightForTextPixels(int textPixels) { return 7 * textPixels + 2; }
+
     // Once, during start-up, after the main frame listens to the toolbar's signals.
     void OnInitialUpdate();
     // Asks the service whether bills wait for review and updates the review button's mark.

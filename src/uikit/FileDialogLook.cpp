@@ -76,8 +76,8 @@ void ApplyFileDialogLook(QFileDialog& dialog)
     dialog.setProxyModel(new FileListTexts(&dialog));
 
     const double scale = theCommonTool.GetDpiScale();
-    const QSize size = SizeOnScreen(dialog, QSize(int(900 * scale), int(560 * scale)));
-    dialog.resize(size.expandedTo(dialog.size()));
+    // Never larger than the work area, not even where the dialog's own first size is.
+    dialog.resize(SizeOnScreen(dialog, QSize(int(900 * scale), int(560 * scale)).expandedTo(dialog.size())));
 
     // The name takes the room the other columns leave; they fit their texts.
     if (auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"))) {

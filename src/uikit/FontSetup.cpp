@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QFont>
+#include <QFontInfo>
 #include <QStringList>
 
 #include <algorithm>
@@ -66,6 +67,11 @@ void InstallProgramFont()
     // title bars apart, so they follow the one font as well. The hinting stays the desktop's:
     // laid on whole pixels everywhere, the bold captions of selected items lose their weight.
     QApplication::setFont(QFont(QStringLiteral("宋体"), 9));
+}
+
+int ProgramTextPixelSize()
+{
+    return std::max(1, QFontInfo(QApplication::font()).pixelSize());
 }
 
 }  // namespace uikit

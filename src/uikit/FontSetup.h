@@ -16,6 +16,10 @@ QFont DialogFont(int pointSize = 9);
 // Makes 宋体 9 pt the font of every widget, menu and tip, so no Chinese text is drawn from a
 // fallback face: every screen draws its Chinese from the face the message boxes draw theirs from.
 void InstallProgramFont();
+// The height in logical pixels of the program's text (the font InstallProgramFont gives every
+// widget), which Qt scales with the desktop: the size below which words of a window whose parts
+// are sized as fractions of the screen would read smaller than the rest of the program.
+int ProgramTextPixelSize();
 
 // 黑体 (the sans the button faces' words are in) for white words written on a coloured picture,
 // pixelSize logical pixels high on a device of that pixel ratio. Where the size falls on the

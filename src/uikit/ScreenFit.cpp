@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QWidget>
 
 namespace uikit {
@@ -16,6 +17,36 @@ QSize SizeOnScreen(const QWidget& widget, QSize wanted)
 {
     const QScreen* screen = widget.screen() ? widget.screen() : QGuiApplication::primaryScreen();
     return screen ? wanted.boundedTo(screen->availableGeometry().size() - kFrameAllowance) : wanted;
+}
+
+void ResizeToScreen(QWidget& window)
+{
+    const QSize wanted = window.sizeHint();
+    QSize size = SizeOnScreen(window, wanted);
+    // Cut short, a scrolling body shows a scroll bar: it gets the room of the bar rather than
+    // lose that much of its other side.
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    const QSize barsRoom(size.height() < wanted.height() ? bar : 0, size.width() < wanted.width() ? bar : 0);
+    window.resize(SizeOnScreen(window, wanted + barsRoom));
+}
+
+ScrollingBody::ScrollingBody(QWidget* body, QWidget* parent)
+    : QScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setWidgetResizable(true);
+    setWidget(body);
+    // The body keeps the dialog's own background.
+    viewport()->setAutoFillBackground(false);
+    body->setAutoFillBackground(false);
+}
+
+QSize ScrollingBody::sizeHint() const
+{
+    const int frame = 2 * frameWidth();
+    // A body of fixed size, placed by hand, has no hint of its own: its size is the hint then.
+    const QSize body = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) : QSize();
+    return body + QSize(frame, frame);
 }
 
 }  // namespace uikit

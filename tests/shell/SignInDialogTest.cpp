@@ -5,6 +5,7 @@
 #include "support/TextFit.h"
 #include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/FontSetup.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,8 +172,12 @@ TEST_F(SignInDialogTest, TheDialogIsHalfTheScreenWideWithThePicturesAspect)
 {
     CDlgLoginUser dialog(services);
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    EXPECT_EQ(dialog.width(), screen.width() / 2);
-    EXPECT_EQ(dialog.height(), int(0.5 * 0.64 * screen.width()));
+    // On the suite's 800 pixel screen half its width would write the words smaller than the
+    // program's text: the dialog is as wide as makes them that large (width x 14 / 700).
+    const int wordsWidth = (uikit::ProgramTextPixelSize() * 700 + 13) / 14;
+    ASSERT_GT(wordsWidth, screen.width() / 2);
+    EXPECT_EQ(dialog.width(), wordsWidth);
+    EXPECT_EQ(dialog.height(), int(0.64 * wordsWidth));
     EXPECT_TRUE(dialog.windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(dialog.signInButton()->geometry(),
               QRect(411 * dialog.width() / 700, 290 * dialog.height() / 450, 219 * dialog.width() / 700,

@@ -1,0 +1,94 @@
+// The title strips of "我的报销单" and "报销单审核" at the room the main window gives a page on the
+// screen the test runs on: the suite's own, and (through ctest) a 1366 x 768 laptop screen and a
+// 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %. A strip takes 6 % of the page's
+// height, which on a scaled desktop (a smaller screen in the program's pixels) left its title
+// smaller than the words around it, or nothing at all.
+
+#include "ReviewWorkAreaFixture.h"
+
+#include "review/CViewExpenseManageTitle.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/TextFit.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/FontSetup.h"
+
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace reimbtest;
+
+namespace {
+
+class DesktopScaleTitles : public ReviewWorkAreaTest
+{
+protected:
+    // The page's room in a main window on the work area of the screen.
+    static QSize PageSize()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QStatusBar bar;
+        const int top = CParvaneSysAgentView::ToolbarHeight(workArea.height());
+        return QSize(workArea.width(), workArea.height() - top - bar.sizeHint().height());
+    }
+    static bool UnscaledWideScreen()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return screen->devicePixelRatio() == 1.0 && screen->geometry().width() >= 1366;
+    }
+    static std::string ScreenName()
+    {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        return QStringLiteral("%1x%2 at %3 %")
+            .arg(screen->geometry().width())
+            .arg(screen->geometry().height())
+            .arg(screen->devicePixelRatio() * 100)
+            .toStdString();
+    }
+};
+
+TEST_F(DesktopScaleTitles, TheBillPagesTitleIsAtLeastAsLargeAsTheProgramsText)
+{
+    SCOPED_TRACE(ScreenName());
+    const QSize page = PageSize();
+    setBills("2024-5", kMayBills);
+    open(page);
+    CViewExpenseTitle* title = area->Title();
+    ASSERT_NE(title, nullptr);
+    ASSERT_FALSE(title->TitleText().isEmpty());
+    if (UnscaledWideScreen()) {
+        EXPECT_EQ(title->height(), int(0.06 * page.height()));
+    }
+    EXPECT_GE(CViewExpenseTitle::TitleFontHeight(title->height()), uikit::ProgramTextPixelSize()) << title->height();
+    const QStringList cut = testsupport::CutTexts(area.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_F(DesktopScaleTitles, TheReviewPagesTitleItsRoundAndItsButtonsAreAtLeastAsLargeAsTheProgramsText)
+{
+    SCOPED_TRACE(ScreenName());
+    const QSize page = PageSize();
+    setBills("2024-5", kMayBills);
+    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
+    review->resize(page);
+    review->show();
+    ASSERT_TRUE(review->OnCreate());
+    waitForReviewLoads();
+    showBill(QStringLiteral("2024-5"), 0);
+    CViewExpenseManageTitle* title = review->Title();
+    ASSERT_NE(title, nullptr);
+    if (UnscaledWideScreen()) {
+        EXPECT_EQ(title->height(), int(0.06 * page.height()));
+    }
+    const int inner = title->height() - 20;
+    EXPECT_GE(CViewExpenseManageTitle::TitleFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
+    EXPECT_GE(CViewExpenseManageTitle::CountFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
+    for (CGdipButton* button : {title->BrowseButton(), title->ScanButton()}) {
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(title->rect().contains(button->geometry()));
+    }
+    const QStringList cut = testsupport::CutTexts(review.get());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace

@@ -1,0 +1,145 @@
+// The sign-in window and the main window's toolbar on the screen the test runs on: the suite's
+// own, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with the desktop
+// at 100 %, 150 % and 200 %. Both are sized as fractions of the screen, which Qt gives the program
+// in its own pixels: on a scaled desktop that screen is smaller, and the fractions alone left their
+// words at their unscaled size while every other word of the program grew.
+
+#include "FakeShellServices.h"
+#include "ShellTestHelpers.h"
+
+#include "shell/CCDlgLoginRegistrOrg.h"
+#include "shell/CDlgLoginUser.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "shell/PageRegistry.h"
+#include "shell/SignInWord.h"
+#include "support/DialogOnScreen.h"
+#include "support/TextFit.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/FontSetup.h"
+
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Whether the screen is one of the program's usual screens at 100 %, where the fractions decide
+// every size as before.
+bool UnscaledWideScreen(const QScreen& screen)
+{
+    return screen.devicePixelRatio() == 1.0 && screen.geometry().width() >= 1366;
+}
+
+std::string ScreenName(const QScreen& screen)
+{
+    return QStringLiteral("%1x%2 at %3 %")
+        .arg(screen.geometry().width())
+        .arg(screen.geometry().height())
+        .arg(screen.devicePixelRatio() * 100)
+        .toStdString();
+}
+
+TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkArea)
+{
+    FakeShellServices services;
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    const QScreen& screen = *dialog.screen();
+    SCOPED_TRACE(ScreenName(screen));
+    const QRect workArea = screen.availableGeometry();
+    EXPECT_TRUE(workArea.contains(dialog.geometry())) << dialog.width() << "x" << dialog.height();
+    const int textPixels = uikit::ProgramTextPixelSize();
+    const int shown = QFontInfo(dialog.accountEdit()->font()).pixelSize();
+    if (UnscaledWideScreen(screen)) {
+        EXPECT_EQ(dialog.width(), screen.geometry().width() / 2);
+        EXPECT_EQ(dialog.height(), int(0.5 * 0.64 * screen.geometry().width()));
+    }
+    // As large as the program's text, unless the work area (less a window frame's room) holds no
+    // dialog that large: then as large as it holds.
+    const bool filling = dialog.height() >= workArea.height() - 42 || dialog.width() >= workArea.width() - 18;
+    if (filling) {
+        EXPECT_GE(shown, textPixels * 4 / 5);
+    } else {
+        EXPECT_GE(shown, textPixels);
+    }
+    const QStringList cut = testsupport::CutTexts(&dialog);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    for (const SignInWord* word : dialog.findChildren<SignInWord*>())
+        EXPECT_LE(QFontMetrics(word->fittedFont()).horizontalAdvance(word->text()), word->width()) << word->text().toStdString();
+}
+
+TEST(DesktopScale, TheCompanyRegistrationDialogFitsTheScreen)
+{
+    CCDlgLoginRegistrOrg dialog;
+    testsupport::ExpectDialogFitsTheScreen(dialog);
+}
+
+class DesktopScaleFrame : public ::testing::Test
+{
+protected:
+    void SetUp() override { theCurrentUser = shelltest::UserWithRole(QStringLiteral("超级管理员权限")); }
+    void TearDown() override
+    {
+        for (int page = 1; page <= 6; ++page)
+            PageRegistry::Instance().remove(page);
+        theCurrentUser = UserInfo();
+    }
+    FakeShellServices services;
+};
+
+TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsWhole)
+{
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.ShowOnWorkArea();
+    frame.OnInitialUpdate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QScreen& screen = *frame.screen();
+    SCOPED_TRACE(ScreenName(screen));
+    const QRect workArea = screen.availableGeometry();
+    EXPECT_EQ(frame.geometry(), workArea);
+    CViewToolBar* bar = frame.toolbar();
+    if (UnscaledWideScreen(screen)) {
+        EXPECT_EQ(bar->height(), int(frame.height() / 8.0));
+    }
+    EXPECT_EQ(frame.pageRect().top(), bar->height());
+
+    const int textPixels = uikit::ProgramTextPixelSize();
+    for (const QLabel* label : bar->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text().isEmpty())
+            continue;
+        SCOPED_TRACE(label->text().toStdString());
+        EXPECT_GE(QFontInfo(label->font()).pixelSize(), textPixels);
+        const QFontMetrics metrics(label->font());
+        EXPECT_LE(metrics.horizontalAdvance(label->text()), label->width());
+        EXPECT_LE(metrics.height(), label->height());
+    }
+    const QStringList cut = testsupport::CutTexts(bar);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+
+    // Every button on the toolbar, none over another or over the user's name (the logo, a
+    // picture that does nothing, touches the page buttons' top row by the fractions).
+    std::vector<QRect> taken;
+    for (const QAbstractButton* button : bar->findChildren<QAbstractButton*>()) {
+        if (!button->isVisible() || button == bar->button(CViewToolBar::ButtonLogo))
+            continue;
+        SCOPED_TRACE(button->accessibleName().toStdString());
+        EXPECT_TRUE(bar->rect().contains(button->geometry()));
+        for (const QRect& other : taken)
+            EXPECT_FALSE(other.intersects(button->geometry()));
+        taken.push_back(button->geometry());
+    }
+    for (const QLabel* label : bar->findChildren<QLabel*>()) {
+        if (!label->isVisible() || label->text() == bar->titleText())
+            continue;
+        for (const QRect& button : taken)
+            EXPECT_FALSE(button.intersects(label->geometry())) << label->text().toStdString();
+    }
+}
+
+}  // namespace

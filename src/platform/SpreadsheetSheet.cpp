@@ -3,34 +3,70 @@
 #include <algorithm>
 
 namespace platform {
-namespace {
-const SpreadsheetCell& EmptyCell()
+
+std::uint32_t SpreadsheetSheet::formatOf(const SpreadsheetCell& cell)
 {
-    static const SpreadsheetCell empty;
-    return empty;
+    if (cell.numberFormatId == 0 && !cell.isDate && cell.formatCode.isEmpty())
+        return 0;
+    // Cells of one format come in runs (a column of dates, of amounts), so the last one is tried first.
+    if (m_lastFormat != 0) {
+        const Format& last = m_formats[m_lastFormat - 1];
+        if (last.id == cell.numberFormatId && last.isDate == cell.isDate && last.code == cell.formatCode)
+            return m_lastFormat;
+    }
+    const std::pair<int, QString> key(cell.numberFormatId * 2 + int(cell.isDate), cell.formatCode);
+    auto found = m_formatPlaces.constFind(key);
+    if (found == m_formatPlaces.cend()) {
+        m_formats.push_back(Format{cell.numberFormatId, cell.isDate, cell.formatCode});
+        found = m_formatPlaces.insert(key, std::uint32_t(m_formats.size()));
+    }
+    m_lastFormat = found.value();
+    return m_lastFormat;
 }
 
-bool ByColumn(const SpreadsheetCell& a, const SpreadsheetCell& b)
+SpreadsheetSheet::StoredCell* SpreadsheetSheet::appendCell(int row, int column, CellKind kind, bool isFormula)
 {
-    return a.column < b.column;
-}
-}  // namespace
-
-void SpreadsheetSheet::addCell(int row, SpreadsheetCell cell)
-{
-    if (cell.kind == CellKind::Empty)
-        return;
+    if (kind == CellKind::Empty || row < 0 || row >= kMaxRows || column < 0 || column >= kMaxColumns)
+        return nullptr;
     if (m_rows.empty() || m_rows.back().index != row) {
         if (!m_rows.empty() && m_rows.back().index > row)
             m_sorted = false;
         m_rows.push_back(Row{row, qsizetype(m_cells.size())});
-    } else if (m_cells.back().column >= cell.column) {
+    } else if (m_cells.back().column >= column) {
         m_sorted = false;
     }
-    m_firstColumn = m_firstColumn < 0 ? cell.column : std::min(m_firstColumn, cell.column);
-    m_lastColumn = std::max(m_lastColumn, cell.column);
-    m_cells.push_back(std::move(cell));
+    m_firstColumn = m_firstColumn < 0 ? column : std::min(m_firstColumn, column);
+    m_lastColumn = std::max(m_lastColumn, column);
     ++m_cellCount;
+    StoredCell& stored = m_cells.emplace_back();  // zeroed: no format, a number of 0
+    stored.column = std::uint16_t(column);
+    stored.kind = kind;
+    stored.isFormula = isFormula;
+    return &stored;
+}
+
+void SpreadsheetSheet::addCell(int row, SpreadsheetCell cell)
+{
+    StoredCell* stored = appendCell(row, cell.column, cell.kind, cell.isFormula);
+    if (!stored)
+        return;
+    if (HasText(cell.kind))
+        stored->text = keepText(std::move(cell.text));
+    else
+        stored->number = cell.number;
+    stored->format = formatOf(cell);
+}
+
+std::uint32_t SpreadsheetSheet::keepText(QString text)
+{
+    m_texts.push_back(std::move(text));
+    return std::uint32_t(m_texts.size() - 1);
+}
+
+void SpreadsheetSheet::addTextCell(int row, int column, std::uint32_t textPlace, bool isFormula)
+{
+    if (StoredCell* stored = appendCell(row, column, CellKind::Text, isFormula))
+        stored->text = textPlace;
 }
 
 void SpreadsheetSheet::reserve(qsizetype rows, qsizetype cells)
@@ -61,7 +97,7 @@ void SpreadsheetSheet::finish()
     }
     std::stable_sort(places.begin(), places.end(),
                      [](const Place& a, const Place& b) { return a.row != b.row ? a.row < b.row : a.column < b.column; });
-    std::vector<SpreadsheetCell> cells;
+    std::vector<StoredCell> cells;
     std::vector<Row> rows;
     cells.reserve(places.size());
     for (std::size_t i = 0; i < places.size(); ++i) {
@@ -78,23 +114,37 @@ void SpreadsheetSheet::finish()
     m_sorted = true;
 }
 
-const SpreadsheetCell* SpreadsheetSheet::rowEnd(std::vector<Row>::const_iterator row) const
+const SpreadsheetSheet::StoredCell* SpreadsheetSheet::rowEnd(std::vector<Row>::const_iterator row) const
 {
     const auto next = row + 1;
     return m_cells.data() + (next != m_rows.cend() ? next->first : qsizetype(m_cells.size()));
 }
 
-const SpreadsheetCell& SpreadsheetSheet::cell(int row, int column) const
+SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
 {
     const auto found = std::lower_bound(m_rows.cbegin(), m_rows.cend(), row, [](const Row& r, int index) { return r.index < index; });
     if (found == m_rows.cend() || found->index != row)
-        return EmptyCell();
-    const SpreadsheetCell* first = m_cells.data() + found->first;
-    const SpreadsheetCell* last = rowEnd(found);
-    SpreadsheetCell probe;
-    probe.column = column;
-    const SpreadsheetCell* it = std::lower_bound(first, last, probe, ByColumn);
-    return it != last && it->column == column ? *it : EmptyCell();
+        return SpreadsheetCell();
+    const StoredCell* first = m_cells.data() + found->first;
+    const StoredCell* last = rowEnd(found);
+    const StoredCell* it = std::lower_bound(first, last, column, [](const StoredCell& c, int wanted) { return c.column < wanted; });
+    if (it == last || it->column != column)
+        return SpreadsheetCell();
+    SpreadsheetCell cell;
+    if (HasText(it->kind))
+        cell.text = m_texts[it->text];
+    else
+        cell.number = it->number;
+    cell.column = it->column;
+    cell.kind = it->kind;
+    cell.isFormula = it->isFormula;
+    if (it->format != 0) {
+        const Format& format = m_formats[it->format - 1];
+        cell.numberFormatId = format.id;
+        cell.formatCode = format.code;
+        cell.isDate = format.isDate;
+    }
+    return cell;
 }
 
 }  // namespace platform

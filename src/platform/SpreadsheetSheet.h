@@ -1,9 +1,17 @@
 #pragma once
 // The cells of one worksheet as read, row by row, and the area they use.
 // Only non-empty cells are kept; the used area comes from them, never from what the file declares.
+// A sheet holds hundreds of thousands of cells, so each is kept in 16 bytes: a text once in a
+// table of the sheet's texts, however many cells show it, and a number format (id, code and
+// whether it shows a date), which whole columns share, once in a table of its formats. A cell is
+// made whole when it is looked up.
 
 #include "platform/SpreadsheetCell.h"
 
+#include <QHash>
+
+#include <cstdint>
+#include <deque>
 #include <vector>
 
 namespace platform {
@@ -18,9 +26,15 @@ public:
     // The workbook counts date serials from 1904-01-01 (Excel for Mac's option), not from 1900.
     bool date1904 = false;
 
-    // Adds a non-empty cell; an empty one is dropped. Rows and columns count from 0.
-    // A later cell at the same place replaces the earlier.
+    // Adds a non-empty cell; an empty one is dropped, and so is one outside the limits above.
+    // Rows and columns count from 0. A later cell at the same place replaces the earlier.
     void addCell(int row, SpreadsheetCell cell);
+    // Keeps a text for the sheet's cells and gives its place in the sheet's texts: a reader that
+    // knows a text shared by many cells keeps it once and adds each cell with addTextCell.
+    std::uint32_t keepText(QString text);
+    const QString& keptText(std::uint32_t place) const { return m_texts[place]; }
+    // Adds a text cell showing the kept text at textPlace, as addCell adds one.
+    void addTextCell(int row, int column, std::uint32_t textPlace, bool isFormula);
     // Sorts rows and cells after cells arrived out of order. Readers call it once at the end.
     void finish();
     // Room for this many rows and cells, for a reader that knows them before the cells come.
@@ -34,20 +48,49 @@ public:
     int lastColumn() const { return m_lastColumn; }
     qsizetype cellCount() const { return m_cellCount; }
 
-    // The cell at row and column, or an empty cell.
-    const SpreadsheetCell& cell(int row, int column) const;
+    // The cell at row and column, or an empty cell. Its text is the sheet's own (shared, not copied).
+    SpreadsheetCell cell(int row, int column) const;
 
 private:
+    // A cell as kept: a Number's or Boolean's number, or a Text's or Error's text by its place in
+    // m_texts; its format by its place in m_formats (0 for none: General, not a date).
+    struct StoredCell {
+        union {
+            double number;
+            std::uint32_t text;
+        };
+        std::uint32_t format;
+        std::uint16_t column;
+        CellKind kind;
+        bool isFormula;
+    };
+    static_assert(kMaxColumns <= 65536, "a column is kept in 16 bits");
+    static bool HasText(CellKind kind) { return kind == CellKind::Text || kind == CellKind::Error; }
+    struct Format {
+        std::uint16_t id = 0;
+        bool isDate = false;
+        QString code;
+    };
+    // The place in m_formats of the cell's format, added when new.
+    std::uint32_t formatOf(const SpreadsheetCell& cell);
+    // A new cell at row and column, its value and format still to set; null for a place outside
+    // the limits.
+    StoredCell* appendCell(int row, int column, CellKind kind, bool isFormula);
+
     // The cells of every row lie in one array, row after row: a row's cells run from its first
     // to the next row's first (ascending columns after finish()).
     struct Row {
         int index = 0;
         qsizetype first = 0;
     };
-    const SpreadsheetCell* rowEnd(std::vector<Row>::const_iterator row) const;
+    const StoredCell* rowEnd(std::vector<Row>::const_iterator row) const;
 
-    std::vector<SpreadsheetCell> m_cells;
+    std::vector<StoredCell> m_cells;
     std::vector<Row> m_rows;
+    std::deque<QString> m_texts;  // not copied into ever larger arrays as a sheet of many texts arrives
+    std::vector<Format> m_formats;  // each once; the format at place p is m_formats[p - 1]
+    QHash<std::pair<int, QString>, std::uint32_t> m_formatPlaces;  // (id and date flag, code) to place
+    std::uint32_t m_lastFormat = 0;  // where the last cell's format was found
     int m_firstColumn = -1;
     int m_lastColumn = -1;
     qsizetype m_cellCount = 0;

@@ -177,21 +177,22 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
             return Step::Failed;
         at = p;
         QString value = QString::fromUtf8(text, qsizetype(textSize));
-        if (tag == xlsrecords::kSharedText)
-            m_shared.push_back(value);
-        return m_sink.text(place, std::move(value), error) ? Step::Decoded : Step::Failed;
+        if (tag == xlsrecords::kText)
+            return m_sink.text(place, std::move(value), error) ? Step::Decoded : Step::Failed;
+        ++m_sharedTexts;
+        return m_sink.sharedText(place, std::move(value), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kShared: {
         std::uint32_t index = 0;
         if (!Take(p, end, column) || !Take(p, end, index))
             return Step::NeedMore;
-        if (index >= m_shared.size())
+        if (index >= m_sharedTexts)
             return malformed();
         XlsCellPlace place;
         if (!countCell(column, place, error))
             return Step::Failed;
         at = p;
-        return m_sink.text(place, m_shared[index], error) ? Step::Decoded : Step::Failed;
+        return m_sink.sharedTextAgain(place, index, error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kFailure: {
         std::uint8_t kind = 0;

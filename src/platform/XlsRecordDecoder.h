@@ -8,7 +8,6 @@
 #include <QtGlobal>
 
 #include <cstdint>
-#include <vector>
 
 namespace platform {
 
@@ -32,7 +31,13 @@ public:
     // The value of a non-empty cell, in the order the reader sent them. A number comes with the
     // id of its number format (a built-in one, or one the workbook spelled out).
     virtual bool number(const XlsCellPlace& place, double value, std::uint16_t formatId, QString& error) = 0;
+    // A cell's own text.
     virtual bool text(const XlsCellPlace& place, QString text, QString& error) = 0;
+    // A text of the workbook's shared-string table met for the first time: it takes the next
+    // shared index (0, 1, ...). The sink keeps it for the cells that show it again.
+    virtual bool sharedText(const XlsCellPlace& place, QString text, QString& error) = 0;
+    // The shared text of that index again (one the sink was handed).
+    virtual bool sharedTextAgain(const XlsCellPlace& place, std::uint32_t index, QString& error) = 0;
     virtual bool boolean(const XlsCellPlace& place, bool value, QString& error) = 0;
     // An error value by the workbook's code (0x07 for #DIV/0! ...).
     virtual bool errorValue(const XlsCellPlace& place, std::uint8_t code, QString& error) = 0;
@@ -77,7 +82,7 @@ private:
     QString m_childFailure;
     std::uint8_t m_childFailureKind = 0;
     bool m_overCellCap = false;
-    std::vector<QString> m_shared;
+    std::uint32_t m_sharedTexts = 0;  // how many shared texts were handed over
 };
 
 }  // namespace platform

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QHash>
 
+#include <vector>
+
 namespace platform {
 namespace {
 // The text a spreadsheet program shows for an error value of a .xls cell.
@@ -64,9 +66,28 @@ public:
     {
         if (!m_text.take(text.size(), error))
             return false;
-        SpreadsheetCell cell = cellAt(place, CellKind::Text);
-        cell.text = std::move(text);
-        m_sheet.addCell(place.row, std::move(cell));
+        m_sheet.addTextCell(place.row, place.column, m_sheet.keepText(std::move(text)), place.formula);
+        return true;
+    }
+    // A shared text is kept once in the sheet, whose cells show it by its place there.
+    bool sharedText(const XlsCellPlace& place, QString text, QString& error) override
+    {
+        if (!m_text.take(text.size(), error))
+            return false;
+        m_sharedPlaces.push_back(m_sheet.keepText(std::move(text)));
+        m_sheet.addTextCell(place.row, place.column, m_sharedPlaces.back(), place.formula);
+        return true;
+    }
+    bool sharedTextAgain(const XlsCellPlace& place, std::uint32_t index, QString& error) override
+    {
+        if (index >= m_sharedPlaces.size()) {
+            error = QStringLiteral("the .xls reader sent a malformed record");
+            return false;
+        }
+        const std::uint32_t textPlace = m_sharedPlaces[index];
+        if (!m_text.take(m_sheet.keptText(textPlace).size(), error))
+            return false;
+        m_sheet.addTextCell(place.row, place.column, textPlace, place.formula);
         return true;
     }
     bool boolean(const XlsCellPlace& place, bool value, QString&) override
@@ -101,6 +122,7 @@ private:
     SpreadsheetSheet& m_sheet;
     SpreadsheetTextBudget m_text;
     QHash<std::uint16_t, QString> m_formats;  // the workbook's own number formats by id
+    std::vector<std::uint32_t> m_sharedPlaces;  // the place in the sheet's texts of each shared text
 };
 }  // namespace
 

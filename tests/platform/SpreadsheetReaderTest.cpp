@@ -53,6 +53,8 @@ struct CountingSink final : platform::XlsRecordSink {
     bool numberFormat(std::uint16_t, QString, QString&) override { return ++calls, true; }
     bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return ++calls, true; }
     bool text(const platform::XlsCellPlace&, QString, QString&) override { return ++calls, true; }
+    bool sharedText(const platform::XlsCellPlace&, QString, QString&) override { return ++calls, true; }
+    bool sharedTextAgain(const platform::XlsCellPlace&, std::uint32_t, QString&) override { return ++calls, true; }
     bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return ++calls, true; }
     bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return ++calls, true; }
 };

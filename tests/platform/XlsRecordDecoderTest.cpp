@@ -71,6 +71,7 @@ private:
 // Writes down every value it is handed, one line each.
 struct RecordingSink final : platform::XlsRecordSink {
     QStringList seen;
+    QStringList shared;  // the shared texts by index
     bool refuseTexts = false;
 
     bool sheetInfo(QString name, bool date1904, qsizetype rows, qsizetype cells, QString&) override
@@ -96,6 +97,15 @@ struct RecordingSink final : platform::XlsRecordSink {
         }
         seen << QStringLiteral("text %1 %2%3 %4").arg(place.row).arg(place.column).arg(Formula(place)).arg(text);
         return true;
+    }
+    bool sharedText(const platform::XlsCellPlace& place, QString text, QString& error) override
+    {
+        shared << text;
+        return this->text(place, text, error);
+    }
+    bool sharedTextAgain(const platform::XlsCellPlace& place, std::uint32_t index, QString& error) override
+    {
+        return text(place, shared.value(qsizetype(index), QStringLiteral("(no shared text %1)").arg(index)), error);
     }
     bool boolean(const platform::XlsCellPlace& place, bool value, QString&) override
     {

@@ -11,6 +11,8 @@ struct XlsIgnoringSink final : platform::XlsRecordSink {
     bool numberFormat(std::uint16_t, QString, QString&) override { return true; }
     bool number(const platform::XlsCellPlace&, double, std::uint16_t, QString&) override { return true; }
     bool text(const platform::XlsCellPlace&, QString, QString&) override { return true; }
+    bool sharedText(const platform::XlsCellPlace&, QString, QString&) override { return true; }
+    bool sharedTextAgain(const platform::XlsCellPlace&, std::uint32_t, QString&) override { return true; }
     bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return true; }
     bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return true; }
 };

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,6 +50,12 @@ bool IsStreamNamed(const unsigned char* entry, const char* name)
     return true;
 }
 }  // namespace
+
+CompoundFile::~CompoundFile()
+{
+    if (m_mapping)
+        ::munmap(m_mapping, std::size_t(m_fileSize));
+}
 
 bool CompoundFile::readAt(std::uint64_t offset, unsigned char* into, std::size_t size)
 {
@@ -142,9 +149,13 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
     const std::uint64_t size = m_version3 ? U32(workbook + 120) : U64(workbook + 120);
     if (size > m_fileSize)
         return fail(Status::Damaged, "its workbook stream is larger than the file");
-    if (size < kMiniStreamCutoff)
-        return readMiniStream(header, directory.data(), U32(workbook + 116), size);
-    return readChain(U32(workbook + 116), size, m_stream);
+    if (size < kMiniStreamCutoff) {
+        const Status read = readMiniStream(header, directory.data(), U32(workbook + 116), size);
+        m_data = m_stream.data();
+        m_size = m_stream.size();
+        return read;
+    }
+    return readWorkbookChain(U32(workbook + 116), size);
 }
 
 CompoundFile::Status CompoundFile::readFat(const unsigned char* header, std::uint32_t fatSectors)
@@ -225,6 +236,33 @@ CompoundFile::Status CompoundFile::readChain(std::uint32_t start, std::uint64_t 
         i += run;
     }
     return Status::Ok;
+}
+
+CompoundFile::Status CompoundFile::readWorkbookChain(std::uint32_t start, std::uint64_t bytes)
+{
+    MallocArray<std::uint32_t> chain;
+    if (const Status walked = chainOf(start, chain); walked != Status::Ok)
+        return walked;
+    if (bytes > std::uint64_t(chain.size()) << m_sectorShift)
+        return fail(Status::Damaged, "a stream of the file is cut short");
+    bool consecutive = true;
+    for (std::size_t i = 1; i < chain.size() && consecutive; ++i)
+        consecutive = chain[i] == chain[0] + i;
+    // Every sector of the chain is a whole sector of the file (chainOf checks), so the mapping
+    // holds all of the stream.
+    if (consecutive && bytes > 0 && m_fileSize <= SIZE_MAX) {
+        void* mapping = ::mmap(nullptr, std::size_t(m_fileSize), PROT_READ, MAP_PRIVATE, m_fd, 0);
+        if (mapping != MAP_FAILED) {
+            m_mapping = mapping;
+            m_data = static_cast<const unsigned char*>(mapping) + ((std::uint64_t(chain[0]) + 1) << m_sectorShift);
+            m_size = std::size_t(bytes);
+            return Status::Ok;
+        }
+    }
+    const Status read = readChain(start, bytes, m_stream);
+    m_data = m_stream.data();
+    m_size = m_stream.size();
+    return read;
 }
 
 CompoundFile::Status CompoundFile::readMiniStream(const unsigned char* header, const unsigned char* root, std::uint32_t start,

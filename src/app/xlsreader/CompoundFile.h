@@ -1,8 +1,9 @@
 #pragma once
 // The Workbook stream of an OLE2 compound file (the container of an .xls), read from a file
-// descriptor into memory of its own. The file is outside input: every sector number, chain and
-// size is checked against the file, a chain that loops fails, and nothing is allocated beyond a
-// few times the file's own size.
+// descriptor: a stream that lies in consecutive sectors, as writers store a workbook, is read
+// where it lies in the file mapped into memory, any other is read into memory of its own. The
+// file is outside input: every sector number, chain and size is checked against the file, a chain
+// that loops fails, and nothing is allocated beyond a few times the file's own size.
 
 #include "app/xlsreader/MallocArray.h"
 
@@ -15,14 +16,19 @@ class CompoundFile {
 public:
     enum class Status { Ok, NotCompound, Damaged, NoWorkbook, NoMemory, Unreadable };
 
+    CompoundFile() = default;
+    ~CompoundFile();
+    CompoundFile(const CompoundFile&) = delete;
+    CompoundFile& operator=(const CompoundFile&) = delete;
+
     // Reads the file open at fd (from its start) and keeps its Workbook stream (or, where it has
     // none, the Book stream of Excel 5 and 95).
     Status readWorkbookStream(int fd);
     // Why the last read failed, in a few words.
     const char* reason() const { return m_reason; }
 
-    const unsigned char* data() const { return m_stream.data(); }
-    std::size_t size() const { return m_stream.size(); }
+    const unsigned char* data() const { return m_data; }
+    std::size_t size() const { return m_size; }
 
 private:
     Status fail(Status status, const char* reason)
@@ -39,6 +45,9 @@ private:
     Status chainOf(std::uint32_t start, MallocArray<std::uint32_t>& chain);
     // The first bytes of the stream whose chain starts at start into out (its size is set).
     Status readChain(std::uint32_t start, std::uint64_t bytes, MallocArray<unsigned char>& out);
+    // The workbook's stream of that many bytes from start: where it lies in the mapped file when
+    // its sectors are consecutive, else read into m_stream.
+    Status readWorkbookChain(std::uint32_t start, std::uint64_t bytes);
     Status readMiniStream(const unsigned char* header, const unsigned char* root, std::uint32_t start, std::uint64_t bytes);
 
     int m_fd = -1;
@@ -49,6 +58,9 @@ private:
     bool m_version3 = true;
     MallocArray<std::uint32_t> m_fat;
     MallocArray<unsigned char> m_stream;
+    void* m_mapping = nullptr;  // the whole file, when the stream is read where it lies
+    const unsigned char* m_data = nullptr;
+    std::size_t m_size = 0;
     const char* m_reason = "";
 };
 

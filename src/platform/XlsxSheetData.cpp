@@ -10,9 +10,11 @@
 namespace platform {
 namespace {
 
-// Rendered rows go to the body file in pieces of about this size.
-constexpr std::size_t kFlushBytes = 256 * 1024;
-constexpr qint64 kReadBytes = 256 * 1024;
+// Rendered rows go to the body file, and come back, in pieces of about this size: few calls
+// per megabyte, little memory held.
+constexpr std::size_t kFlushBytes = 64 * 1024;
+// Room for the rows before a flush and the row that crosses it, so the buffer seldom grows.
+constexpr std::size_t kBufferBytes = kFlushBytes + 16 * 1024;
 // The library's default row height: a row of this height states none.
 constexpr double kDefaultRowHeight = 15;
 
@@ -194,6 +196,8 @@ void XlsxSheetData::addMerge(int lastRow, int lastColumn)
 void XlsxSheetData::render(int index, Row& row)
 {
     std::string& out = m_out;
+    if (out.capacity() < kBufferBytes)
+        out.reserve(kBufferBytes);
     out.append("<row r=\"");
     AppendNumber(out, unsigned(index) + 1);
     out.push_back('"');
@@ -295,10 +299,12 @@ bool XlsxSheetData::readBody(const std::function<bool(const char*, qsizetype, QS
         return true;
     if (!m_body.seek(0))
         return fail(QStringLiteral("the sheet cannot be read from the temporary folder: %1").arg(m_body.errorString()), error);
-    std::string piece(std::size_t(kReadBytes), '\0');
+    // The rows' buffer, empty once they are all written, takes them back.
+    std::string& piece = m_out;
+    piece.resize(kFlushBytes);
     quint64 done = 0;
     while (done < m_bodySize) {
-        const qint64 wanted = qint64(std::min<quint64>(m_bodySize - done, quint64(kReadBytes)));
+        const qint64 wanted = qint64(std::min<quint64>(m_bodySize - done, quint64(piece.size())));
         const qint64 got = m_body.read(piece.data(), wanted);
         if (got <= 0)
             return fail(QStringLiteral("the sheet cannot be read from the temporary folder: %1")
@@ -307,6 +313,7 @@ bool XlsxSheetData::readBody(const std::function<bool(const char*, qsizetype, QS
             return false;
         done += quint64(got);
     }
+    piece.clear();
     return true;
 }
 

@@ -43,10 +43,10 @@ TEST(XlsxNumberTexts, ANumberIsTheLibrarysTextOrTheShortestTextOfTheDoubleItRead
         {-0.0, "-0"},
         {1.0 / 3, "0.3333333333333333"},  // 16 digits, none shorter
         {0.1 + 0.2, "0.3"},               // the library's 16 digits read as 0.3: kept
-        {1e-300, "1E-300"},               // exponents stay as the library writes them
-        {1e20, "1E+20"},
-        {123456789012345678.0, "123456789012345696"},  // 1.234567890123457E+17 reads as this integer
+        {1e-300, "1E-300"},               // the shortest text would need an exponent: kept
+        {1e20, "1E+20"},                  // under 16 digits: kept, exponent and all
         {1e-7, "1E-07"},
+        {123456789012345678.0, "123456789012345696"},  // 1.234567890123457E+17, shorter as the integer it reads as
     };
     for (const auto& c : cases) {
         std::string text;

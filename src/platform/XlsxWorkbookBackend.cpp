@@ -1,22 +1,50 @@
 #include "platform/XlsxWorkbookBackend.h"
+#include "platform/XlsxNumberTexts.h"
 #include "platform/XlsxTextEscape.h"
+#include "platform/ZipPackageReader.h"
+#include "platform/ZipPackageWriter.h"
 
-#include <QDir>
 #include <QFile>
 #include <xlsxwriter.h>
 
 #include <charconv>
 #include <cmath>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <string_view>
 
 namespace platform {
 namespace {
-// The copy's one buffer: few calls per megabyte, little memory held while the package passes.
-constexpr qint64 kCopyChunk = 64 * 1024;
+// The level the sheets are deflated at: the fastest, as the rows are written in one pass.
+constexpr int kSheetLevel = 1;
+// The library's sheets hold no cells: their XML is a few kilobytes, merged ranges included.
+constexpr qint64 kLargestEmptySheet = 64 * 1024 * 1024;
+// The library's longest text, counted in characters of its UTF-8.
+constexpr std::size_t kLibraryLongestText = 32767;
+
+// The characters of a UTF-8 text, as the library counts them.
+std::size_t Utf8Length(std::string_view text)
+{
+    std::size_t count = 0;
+    for (const char c : text)
+        count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return count;
+}
+
+// The library's sheet members are "xl/worksheets/sheet1.xml" on, in the order of its sheets:
+// the index of the sheet, or -1 for another member.
+int SheetIndex(const QByteArray& name)
+{
+    static constexpr std::string_view kPrefix = "xl/worksheets/sheet";
+    static constexpr std::string_view kSuffix = ".xml";
+    const std::string_view text(name.constData(), std::size_t(name.size()));
+    if (text.size() <= kPrefix.size() + kSuffix.size() || !text.starts_with(kPrefix) || !text.ends_with(kSuffix))
+        return -1;
+    const std::string_view digits = text.substr(kPrefix.size(), text.size() - kPrefix.size() - kSuffix.size());
+    int number = 0;
+    const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), number);
+    if (ec != std::errc() || end != digits.data() + digits.size() || number < 1 || digits.front() == '0')
+        return -1;
+    return number - 1;
+}
 
 bool NeedsEscape(QStringView text, qsizetype at)
 {
@@ -96,9 +124,58 @@ QString LibraryError(lxw_error code)
 {
     return QString::fromUtf8(lxw_strerror(code));
 }
+
+// Writes the library's sheet with its rows put in: the range its dimension states replaced by
+// the rows' range, and its empty sheetData ("<sheetData/>", or "<sheetData></sheetData>" once
+// a merged range gave it a range) by the rows.
+bool WriteSheet(const ZipMember& member, const ZipPackageReader& package, XlsxSheetData& rows, ZipPackageWriter& writer, QString& error)
+{
+    QByteArray xml;
+    if (!package.readWhole(member, kLargestEmptySheet, xml, error)) {
+        error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
+        return false;
+    }
+    static constexpr std::string_view kDimension = "<dimension ref=\"";
+    static constexpr std::string_view kEmptyData = "<sheetData/>";
+    static constexpr std::string_view kEmptyRangedData = "<sheetData></sheetData>";
+    const std::string_view text(xml.constData(), std::size_t(xml.size()));
+    const std::size_t dimension = text.find(kDimension);
+    const std::size_t rangeStart = dimension == std::string_view::npos ? dimension : dimension + kDimension.size();
+    const std::size_t rangeEnd = text.find('"', rangeStart);
+    std::size_t data = text.find(kEmptyData);
+    std::size_t dataEnd = data == std::string_view::npos ? data : data + kEmptyData.size();
+    if (data == std::string_view::npos) {
+        data = text.find(kEmptyRangedData);
+        dataEnd = data == std::string_view::npos ? data : data + kEmptyRangedData.size();
+    }
+    if (rangeEnd == std::string_view::npos || data == std::string_view::npos || data < rangeEnd) {
+        error = QStringLiteral("the written workbook cannot be read: %1 is not a sheet without cells").arg(QString::fromUtf8(member.name));
+        return false;
+    }
+    const std::string range = rows.dimension();
+    const std::string_view pieces[] = {text.substr(0, rangeStart), range, text.substr(rangeEnd, data - rangeEnd)};
+    const std::string_view tail = text.substr(dataEnd);
+    const quint64 size = pieces[0].size() + pieces[1].size() + pieces[2].size() + tail.size()
+        + (rows.hasRange() ? kEmptyRangedData.size() + rows.bodySize() : kEmptyData.size());
+    const auto add = [&writer](std::string_view piece, QString& error) { return writer.add(piece.data(), qsizetype(piece.size()), error); };
+    if (!writer.beginDeflated(member, size, error))
+        return false;
+    for (const std::string_view piece : pieces)
+        if (!add(piece, error))
+            return false;
+    if (!rows.hasRange()) {
+        if (!add(kEmptyData, error))
+            return false;
+    } else if (!add("<sheetData>", error)
+               || !rows.readBody([&writer](const char* bytes, qsizetype count, QString& error) { return writer.add(bytes, count, error); }, error)
+               || !add("</sheetData>", error)) {
+        return false;
+    }
+    return add(tail, error) && writer.endDeflated(error);
+}
 }  // namespace
 
-XlsxWorkbookBackend::XlsxWorkbookBackend(bool constantMemory)
+XlsxWorkbookBackend::XlsxWorkbookBackend(bool constantMemory) : m_rowsInOrder(constantMemory)
 {
     if (!m_folder.isValid())
         return;
@@ -106,7 +183,8 @@ XlsxWorkbookBackend::XlsxWorkbookBackend(bool constantMemory)
     m_bookPath = m_folder.filePath(QStringLiteral("book.xlsx"));
     lxw_workbook_options options{};
     options.tmpdir = m_folderPath.data();
-    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    // The library's sheets hold no cells, whatever order the cells come in.
+    options.constant_memory = LXW_TRUE;
     m_workbook = workbook_new_opt(QFile::encodeName(m_bookPath).constData(), &options);
 }
 
@@ -128,6 +206,7 @@ bool XlsxWorkbookBackend::addSheet(const QString& name, QString& error)
         return false;
     }
     m_sheet = sheet;
+    m_sheets.push_back(std::make_unique<XlsxSheetData>(m_folder.filePath(QStringLiteral("rows%1.xml").arg(m_sheets.size() + 1)), m_rowsInOrder));
     return true;
 }
 
@@ -145,13 +224,11 @@ bool XlsxWorkbookBackend::writeText(int row, int column, const QString& text, bo
     if (!writable(error))
         return false;
     XmlSafeText(text, m_utf8);
-    const lxw_error result = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(column), m_utf8.c_str(),
-                                                    wrapped ? wrapFormat() : nullptr);
-    if (result != LXW_NO_ERROR) {
-        error = LibraryError(result);
+    if (Utf8Length(m_utf8) > kLibraryLongestText) {
+        error = LibraryError(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED);
         return false;
     }
-    return true;
+    return m_sheets.back()->addText(row, column, m_utf8, wrapped ? wrapFormat() : nullptr, error);
 }
 
 bool XlsxWorkbookBackend::mergeCells(int firstRow, int lastRow, int firstColumn, int lastColumn, QString& error)
@@ -165,19 +242,13 @@ bool XlsxWorkbookBackend::mergeCells(int firstRow, int lastRow, int firstColumn,
         error = LibraryError(result);
         return false;
     }
+    m_sheets.back()->addMerge(lastRow, lastColumn);
     return true;
 }
 
 bool XlsxWorkbookBackend::setRowHeight(int row, double height, QString& error)
 {
-    if (!writable(error))
-        return false;
-    const lxw_error result = worksheet_set_row(m_sheet, lxw_row_t(row), height, nullptr);
-    if (result != LXW_NO_ERROR) {
-        error = LibraryError(result);
-        return false;
-    }
-    return true;
+    return writable(error) && m_sheets.back()->setRowHeight(row, height, error);
 }
 
 lxw_format* XlsxWorkbookBackend::wrapFormat()
@@ -207,9 +278,8 @@ bool XlsxWorkbookBackend::holdsNumber(double value) const
     const double magnitude = std::fabs(value);
     if (magnitude == 0 || (magnitude >= 1e-300 && magnitude <= 1e300))
         return true;
-    // The library's own form, "%.16G" in the C locale, without asking the locale.
     char text[32];
-    const auto written = std::to_chars(text, text + sizeof text, value, std::chars_format::general, 16);
+    const auto written = LibraryNumberText(value, text, text + sizeof text);
     double back = 0;
     const auto [end, ec] = std::from_chars(text, written.ptr, back);
     return written.ec == std::errc() && ec == std::errc() && end == written.ptr && std::isfinite(back);
@@ -217,24 +287,21 @@ bool XlsxWorkbookBackend::holdsNumber(double value) const
 
 bool XlsxWorkbookBackend::writeNumber(int row, int column, double value, quint16 builtInFormatId, QString& error)
 {
-    if (!writable(error))
-        return false;
-    const lxw_error result = worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(column), value, numberFormat(builtInFormatId));
-    if (result != LXW_NO_ERROR) {
-        error = LibraryError(result);
-        return false;
-    }
-    m_numberTexts.add(value);
-    return true;
+    return writable(error) && m_sheets.back()->addNumber(row, column, value, numberFormat(builtInFormatId), error);
 }
 
 bool XlsxWorkbookBackend::closeWorkbook(QString& error)
 {
     if (!m_closed) {
+        // Each sheet's last rows first: the styles the library writes are the formats its cells took.
+        for (const auto& sheet : m_sheets) {
+            if (m_closeError.isEmpty() && !sheet->close(error))
+                m_closeError = error;
+        }
         m_closed = true;
         // workbook_close frees the workbook whatever it returns.
         const lxw_error result = workbook_close(m_workbook);
-        if (result != LXW_NO_ERROR)
+        if (result != LXW_NO_ERROR && m_closeError.isEmpty())
             m_closeError = LibraryError(result);
     }
     if (!m_closeError.isEmpty()) {
@@ -250,34 +317,38 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
         error = QStringLiteral("temporary folder not available");
         return false;
     }
-    if (!closeWorkbook(error))
-        return false;
-    if (!m_numberTexts.empty())
-        return m_numberTexts.writePackage(m_bookPath, out, error);
-    // The folder is this writer's own (0700, made fresh), and the name is opened without
-    // following a link, so the bytes copied are the ones the library wrote.
-    QFile book;
-    const int fd = ::open(QFile::encodeName(m_bookPath).constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0 || !book.open(fd, QIODevice::ReadOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-        if (fd >= 0)
-            ::close(fd);
-        error = QStringLiteral("the written workbook cannot be read: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+    return closeWorkbook(error) && writePackage(out, error);
+}
+
+bool XlsxWorkbookBackend::writePackage(QIODevice& out, QString& error)
+{
+    ZipPackageReader package;
+    if (!package.open(m_bookPath, error)) {
+        error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
         return false;
     }
-    // One buffer for the whole copy, read into unbuffered: the package passes through once.
-    QByteArray chunk(kCopyChunk, Qt::Uninitialized);
-    qint64 read = 0;
-    while ((read = book.read(chunk.data(), kCopyChunk)) > 0) {
-        if (out.write(chunk.constData(), read) != read) {
-            error = out.errorString();
+    ZipPackageWriter writer(out, kSheetLevel);
+    std::vector<bool> written(m_sheets.size(), false);
+    for (const ZipMember& member : package.members()) {
+        const int index = SheetIndex(member.name);
+        if (index < 0 || std::size_t(index) >= m_sheets.size()) {
+            if (!writer.copyMember(member, package, error))
+                return false;
+            continue;
+        }
+        if (written[std::size_t(index)]) {
+            error = QStringLiteral("the written workbook holds %1 twice").arg(QString::fromUtf8(member.name));
             return false;
         }
+        if (!WriteSheet(member, package, *m_sheets[std::size_t(index)], writer, error))
+            return false;
+        written[std::size_t(index)] = true;
     }
-    if (book.error() != QFileDevice::NoError) {
-        error = book.errorString();
+    if (std::find(written.begin(), written.end(), false) != written.end()) {
+        error = QStringLiteral("the written workbook lacks a sheet");
         return false;
     }
-    return true;
+    return writer.finish(error);
 }
 
 }  // namespace platform

@@ -1,16 +1,18 @@
 #pragma once
-// .xlsx through libxlsxwriter. The library writes only to a path, so the workbook is built
-// in a folder of its own (made fresh, 0700, in the system's temporary folder) and its bytes are
-// copied into the caller's file. In constant memory each row goes to the folder once the next row starts.
-// The library writes numbers with 16 significant digits (8896.69 as 8896.690000000001): where
-// a sheet holds such a number, the package is written into the caller's file member by member
-// instead of copied, its sheets with the shortest text of each number.
+// .xlsx through libxlsxwriter. The library writes the package (styles, merged ranges, the
+// workbook, its parts list …) with sheets that hold no cells; each sheet's cells are written by
+// XlsxSheetData as the library writes them in constant memory, but with every number in its
+// shortest text (65.96, not the library's 65.95999999999999). The library writes only to a path,
+// so the package is built in a folder of its own (made fresh, 0700, in the system's temporary
+// folder), with each sheet's rows beside it; at the end the package is written into the caller's
+// file member by member: every member as the library stored it, each sheet with its rows put in.
 
 #include "platform/WorkbookBackend.h"
-#include "platform/XlsxNumberTexts.h"
+#include "platform/XlsxSheetData.h"
 
 #include <QHash>
 #include <QTemporaryDir>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -39,6 +41,7 @@ public:
 
 private:
     bool closeWorkbook(QString& error);
+    bool writePackage(QIODevice& out, QString& error);
     lxw_format* numberFormat(quint16 builtInFormatId);
     lxw_format* wrapFormat();
     bool writable(QString& error) const;
@@ -48,12 +51,13 @@ private:
     QString m_bookPath;
     lxw_workbook* m_workbook = nullptr;
     lxw_worksheet* m_sheet = nullptr;
+    bool m_rowsInOrder;
+    std::vector<std::unique_ptr<XlsxSheetData>> m_sheets;  // the cells of the library's sheets, in its order
     QHash<quint16, lxw_format*> m_numberFormats;  // owned by the workbook
     lxw_format* m_wrapFormat = nullptr;           // owned by the workbook
     std::string m_utf8;  // the cell text under way, its buffer kept from cell to cell
     bool m_closed = false;
     QString m_closeError;
-    XlsxNumberTexts m_numberTexts;
 };
 
 }  // namespace platform

@@ -1,8 +1,11 @@
 #include "platform/ZipPackageReader.h"
 
+#include <zlib.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -111,6 +114,51 @@ bool ZipPackageReader::read(quint64 offset, char* data, qint64 size, QString& er
             return false;
         }
         done += got;
+    }
+    return true;
+}
+
+bool ZipPackageReader::readWhole(const ZipMember& member, qint64 limit, QByteArray& out, QString& error) const
+{
+    const QString name = QString::fromUtf8(member.name);
+    if (member.size > quint64(limit) || member.size > quint64(std::numeric_limits<uInt>::max())
+        || member.storedSize > quint64(std::numeric_limits<uInt>::max())) {
+        error = QStringLiteral("%1 is larger than expected").arg(name);
+        return false;
+    }
+    QByteArray stored(qsizetype(member.storedSize), Qt::Uninitialized);
+    if (!read(member.dataOffset, stored.data(), stored.size(), error))
+        return false;
+    if (member.method == 0) {
+        if (member.storedSize != member.size || crc32(0, reinterpret_cast<const Bytef*>(stored.constData()), uInt(stored.size())) != member.crc) {
+            error = QStringLiteral("%1 is damaged or not the size it states").arg(name);
+            return false;
+        }
+        out = std::move(stored);
+        return true;
+    }
+    if (member.method != Z_DEFLATED) {
+        error = QStringLiteral("%1 is stored in an unknown way").arg(name);
+        return false;
+    }
+    out.resize(qsizetype(member.size));
+    z_stream stream{};
+    if (inflateInit2(&stream, -MAX_WBITS) != Z_OK) {
+        error = QStringLiteral("no memory to read %1").arg(name);
+        return false;
+    }
+    stream.next_in = reinterpret_cast<Bytef*>(stored.data());
+    stream.avail_in = uInt(stored.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    // A stream that needs more room than the stated size ends in Z_BUF_ERROR, not Z_STREAM_END.
+    const int result = inflate(&stream, Z_FINISH);
+    const bool whole = result == Z_STREAM_END && stream.avail_in == 0 && stream.total_out == member.size
+        && crc32(0, reinterpret_cast<const Bytef*>(out.constData()), uInt(out.size())) == member.crc;
+    inflateEnd(&stream);
+    if (!whole) {
+        error = QStringLiteral("%1 is damaged or not the size it states").arg(name);
+        return false;
     }
     return true;
 }

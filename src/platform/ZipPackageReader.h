@@ -37,6 +37,10 @@ public:
     const std::vector<ZipMember>& members() const { return m_members; }
     // Reads size bytes at offset; false with a reason when the file ends before.
     bool read(quint64 offset, char* data, qint64 size, QString& error) const;
+    // The member's bytes as they were before they were stored, into out; false with a reason
+    // when they are stored in a way other than deflated or as they are, damaged, not the size
+    // the directory states or larger than limit.
+    bool readWhole(const ZipMember& member, qint64 limit, QByteArray& out, QString& error) const;
 
 private:
     bool readDirectory(QString& error);

@@ -209,19 +209,31 @@ TEST(WorkbookImport, HeadingRowsAloneGiveNoRowAndUnreadableFilesNothing)
 }
 
 // Taking the line breaks out of a text many cells share leaves them sharing one clean copy: a
-// workbook of one long text in every cell must not become a copy of it for each cell.
+// workbook of one long text in every cell must not become a copy of it for each cell. The text
+// stands once in the file, as spreadsheet programs write it: in the .xls's string table, in the
+// .xlsx's shared strings.
 TEST(WorkbookImport, CellsOfOneTextShareOneCopyWithoutLineBreaks)
 {
     const QString text = QStringLiteral("杭州市\r\n西湖区\n文三路");
     for (const platform::SpreadsheetFormat format : {platform::SpreadsheetFormat::Xls, platform::SpreadsheetFormat::Xlsx}) {
-        platform::SpreadsheetWriter writer(format);
-        ASSERT_TRUE(writer.addSheet(QStringLiteral("Sheet1")));
-        for (int row = 0; row < 300; ++row) {
-            ASSERT_TRUE(writer.writeText(row, 0, text));
-            ASSERT_TRUE(writer.writeText(row, 1, QStringLiteral("第%1行\n").arg(row)));
-        }
         const QString path = FixturePath(format == platform::SpreadsheetFormat::Xls ? QStringLiteral("shared.xls") : QStringLiteral("shared.xlsx"));
-        ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
+        if (format == platform::SpreadsheetFormat::Xls) {
+            platform::SpreadsheetWriter writer(format);
+            ASSERT_TRUE(writer.addSheet(QStringLiteral("Sheet1")));
+            for (int row = 0; row < 300; ++row) {
+                ASSERT_TRUE(writer.writeText(row, 0, text));
+                ASSERT_TRUE(writer.writeText(row, 1, QStringLiteral("第%1行\n").arg(row)));
+            }
+            ASSERT_TRUE(testsupport::SaveWorkbook(writer, path)) << writer.errorString().toStdString();
+        } else {
+            QByteArray rows;
+            for (int row = 1; row <= 300; ++row) {
+                const QByteArray number = QByteArray::number(row);
+                rows += "<row r=\"" + number + "\"><c r=\"A" + number + "\" t=\"s\"><v>0</v></c>"
+                    + testsupport::InlineCell(("B" + number).constData(), QStringLiteral("第%1行\n").arg(row - 1)) + "</row>";
+            }
+            ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(rows, QStringLiteral("<si><t>杭州市_x000D_\n西湖区\n文三路</t></si>").toUtf8()).write(path));
+        }
 
         const auto rows = ReadImportSheet(path, 2);
         ASSERT_TRUE(rows.has_value());

@@ -1,6 +1,7 @@
-// The .xlsx package SpreadsheetWriter saves is the library's own package, member for member and
-// in its order, with only the sheets' numbers in their shortest text: checked by readers other
-// than ours (Python's zipfile, xlsx2csv) against a package the library writes alone.
+// The .xlsx package SpreadsheetWriter saves is the package the library writes of the same cells
+// in constant memory, member for member and in its order, with only the sheets' numbers in their
+// shortest text: checked by readers other than ours (Python's zipfile, xlsx2csv) against a
+// package the library writes alone.
 
 #include "platform/ShortestNumberText.h"
 #include "platform/SpreadsheetWriter.h"
@@ -10,13 +11,17 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QHash>
 #include <QProcess>
 #include <gtest/gtest.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 using namespace Qt::StringLiterals;
 using platform::SpreadsheetFormat;
@@ -24,42 +29,34 @@ using platform::SpreadsheetWriter;
 
 namespace {
 
-// What the library writes for a piece of a sheet, and what the piece must read once shortened.
-const QByteArray kSheetPiece =
-    R"(<row r="2"><c r="A2"><v>8896.690000000001</v></c><c r="B2" t="inlineStr"><is><t>&lt;v&gt;65.95999999999999&lt;/v&gt;</t></is></c>)"
-    R"(<c r="C2" s="1"><v>65.95999999999999</v></c><c r="D2" t="s"><v>12</v></c><c r="E2"><v>1E-300</v></c>)"
-    R"(<c r="F2"><v>-1234567.1</v></c><c r="G2"><v>0.3333333333333333</v></c><c r="H2"><v></v></c></row>)";
-const QByteArray kSheetPieceShortened =
-    R"(<row r="2"><c r="A2"><v>8896.69</v></c><c r="B2" t="inlineStr"><is><t>&lt;v&gt;65.95999999999999&lt;/v&gt;</t></is></c>)"
-    R"(<c r="C2" s="1"><v>65.96</v></c><c r="D2" t="s"><v>12</v></c><c r="E2"><v>1E-300</v></c>)"
-    R"(<c r="F2"><v>-1234567.1</v></c><c r="G2"><v>0.3333333333333333</v></c><c r="H2"><v></v></c></row>)";
-
-QByteArray ShortenInPieces(const QByteArray& xml, const std::vector<qsizetype>& ends)
+TEST(XlsxNumberTexts, ANumberIsTheLibrarysTextOrTheShortestTextOfTheDoubleItReads)
 {
-    QByteArray carry;
-    QByteArray out;
-    qsizetype from = 0;
-    for (const qsizetype end : ends) {
-        platform::XlsxNumberTexts::rewriteChunk(carry, xml.constData() + from, end - from, out);
-        from = end;
-    }
-    platform::XlsxNumberTexts::rewriteChunk(carry, xml.constData() + from, xml.size() - from, out);
-    return out + carry;
-}
-
-TEST(XlsxNumberTexts, ValuesComeOutTheSameWhereverThePiecesOfTheSheetEnd)
-{
-    ASSERT_EQ(ShortenInPieces(kSheetPiece, {}), kSheetPieceShortened);
-    // Every cut in two and in three: inside a tag, a number, a text, between them.
-    for (qsizetype first = 0; first <= kSheetPiece.size(); ++first) {
-        ASSERT_EQ(ShortenInPieces(kSheetPiece, {first}), kSheetPieceShortened) << "cut at " << first;
-        for (qsizetype second = first; second <= kSheetPiece.size(); second += 3)
-            ASSERT_EQ(ShortenInPieces(kSheetPiece, {first, second}), kSheetPieceShortened) << "cut at " << first << " and " << second;
+    const struct {
+        double value;
+        const char* text;
+    } cases[] = {
+        {8896.69, "8896.69"},             // the library: 8896.690000000001
+        {65.96, "65.96"},                 // 65.95999999999999
+        {-1234567.1, "-1234567.1"},       // the library's own
+        {0.13, "0.13"},
+        {12, "12"},
+        {-0.0, "-0"},
+        {1.0 / 3, "0.3333333333333333"},  // 16 digits, none shorter
+        {0.1 + 0.2, "0.3"},               // the library's 16 digits read as 0.3: kept
+        {1e-300, "1E-300"},               // the shortest text would need an exponent: kept
+        {1e20, "1E+20"},                  // under 16 digits: kept, exponent and all
+        {1e-7, "1E-07"},
+        {123456789012345678.0, "123456789012345696"},  // 1.234567890123457E+17, shorter as the integer it reads as
+    };
+    for (const auto& c : cases) {
+        std::string text;
+        platform::AppendXlsxNumberText(c.value, text);
+        EXPECT_EQ(text, c.text) << c.value;
     }
 }
 
-// The rows of the workbook: a list's amounts, a text whose length varies so that the sheet's pieces end at ever other
-// places, whole numbers and percentages.
+// The rows of the first sheet: a list's amounts, a text whose length varies so that the rows
+// are written out in pieces that end at ever other places, whole numbers and percentages.
 constexpr int kRows = 12000;
 
 // An amount of two decimals the library writes with 16 digits (8896.690000000001), so every
@@ -83,44 +80,140 @@ QString Note(int row)
     return u"备注<v>%1</v>"_s.arg(QString(row % 37, QLatin1Char('x')));
 }
 
-void WriteOurs(SpreadsheetWriter& writer)
+// One thing written into a sheet: a cell, a row's height or a merged range.
+struct Step {
+    enum Kind { Text, Wrapped, Number, Height, Merge } kind;
+    int row;
+    int column = 0;
+    QString text = {};
+    double value = 0;  // a number, or a height
+    quint16 format = 0;
+    int lastRow = 0;
+    int lastColumn = 0;
+};
+
+struct Sheet {
+    QString name;
+    std::vector<Step> steps;  // rows ascending
+};
+
+// Four sheets: the list's rows with wrapped texts, heights and merged ranges; texts the
+// library escapes, hidden and default-height rows and a range that does not begin at A1; a
+// sheet without cells; a sheet with only a merged range.
+std::vector<Sheet> Workbook()
 {
-    ASSERT_TRUE(writer.addSheet(u"发票明细"_s));
-    ASSERT_TRUE(writer.writeTextRow(0, {u"金额"_s, u"备注"_s, u"序号"_s, u"税额"_s, u"税率"_s}));
+    std::vector<Sheet> sheets(4);
+    sheets[0].name = u"发票明细"_s;
+    std::vector<Step>& list = sheets[0].steps;
+    const QString headings[] = {u"金额"_s, u"备注"_s, u"序号"_s, u"税额"_s, u"税率"_s, u"说明"_s};
+    for (int column = 0; column < 6; ++column)
+        list.push_back({Step::Text, 0, column, headings[column]});
+    list.push_back({Step::Height, 0, 0, {}, 30.5});
     for (int row = 1; row <= kRows; ++row) {
-        ASSERT_TRUE(writer.writeNumber(row, 0, Amount(row)));
-        ASSERT_TRUE(writer.writeText(row, 1, Note(row)));
-        ASSERT_TRUE(writer.writeNumber(row, 2, row));
-        ASSERT_TRUE(writer.writeNumber(row, 3, Tax(row)));
-        ASSERT_TRUE(writer.writeNumber(row, 4, 0.13, 9));
+        list.push_back({Step::Number, row, 0, {}, Amount(row)});
+        list.push_back({Step::Text, row, 1, Note(row)});
+        list.push_back({Step::Number, row, 2, {}, double(row)});
+        list.push_back({Step::Number, row, 3, {}, Tax(row)});
+        list.push_back({Step::Number, row, 4, {}, 0.13, 9});
+        if (row % 7 == 0)
+            list.push_back({Step::Wrapped, row, 5, u"第%1行的说明"_s.arg(row)});
+        if (row % 11 == 0)
+            list.push_back({Step::Number, row, 6, {}, 45366.0 + row, 14});
+        if (row % 100 == 0)
+            list.push_back({Step::Height, row, 0, {}, row % 300 == 0 ? 13.8 : 409.0});
+        if (row % 500 == 0 && row < kRows)
+            list.push_back({Step::Merge, row, 7, {}, 0, 0, row + 1, 9});
+    }
+    sheets[1].name = u"第二页"_s;
+    std::vector<Step>& texts = sheets[1].steps;
+    texts.push_back({Step::Text, 2, 2, u" 前后有空格 "_s});
+    texts.push_back({Step::Text, 2, 4, u"a & <b> \"c\" 'd'"_s});
+    texts.push_back({Step::Height, 3, 0, {}, 0});
+    texts.push_back({Step::Text, 4, 3, u"\t制表符开头"_s});
+    texts.push_back({Step::Text, 4, 5, u"\r回车\x01控制\x1f字符\n换行\u007f"_s});
+    texts.push_back({Step::Wrapped, 4, 7, u"结尾换行\n"_s});
+    texts.push_back({Step::Height, 5, 0, {}, 15});
+    texts.push_back({Step::Number, 6, 2, {}, 65.96, 9});
+    texts.push_back({Step::Merge, 7, 2, {}, 0, 0, 8, 30});
+    sheets[2].name = u"空白"_s;
+    sheets[3].name = u"合并"_s;
+    sheets[3].steps.push_back({Step::Merge, 2, 2, {}, 0, 0, 3, 4});
+    return sheets;
+}
+
+// Writes the workbook through SpreadsheetWriter; kept whole, it takes each sheet's cells and
+// heights in the reverse order, as such a workbook may, and its merged ranges (which the sheet
+// lists in the order they came) after them.
+void WriteOurs(SpreadsheetWriter& writer, const std::vector<Sheet>& sheets, SpreadsheetWriter::Memory memory)
+{
+    for (const Sheet& sheet : sheets) {
+        ASSERT_TRUE(writer.addSheet(sheet.name));
+        std::vector<Step> steps = sheet.steps;
+        if (memory == SpreadsheetWriter::Memory::Whole) {
+            std::reverse(steps.begin(), steps.end());
+            std::stable_partition(steps.begin(), steps.end(), [](const Step& step) { return step.kind != Step::Merge; });
+            std::reverse(std::find_if(steps.begin(), steps.end(), [](const Step& step) { return step.kind == Step::Merge; }), steps.end());
+        }
+        for (const Step& step : steps) {
+            bool written = false;
+            switch (step.kind) {
+            case Step::Text: written = writer.writeText(step.row, step.column, step.text); break;
+            case Step::Wrapped: written = writer.writeWrappedText(step.row, step.column, step.text); break;
+            case Step::Number: written = writer.writeNumber(step.row, step.column, step.value, step.format); break;
+            case Step::Height: written = writer.setRowHeight(step.row, step.value); break;
+            case Step::Merge: written = writer.mergeCells(step.row, step.lastRow, step.column, step.lastColumn); break;
+            }
+            ASSERT_TRUE(written) << writer.errorString().toStdString();
+        }
     }
 }
 
-// The same cells through the library alone, in the same order.
-bool WriteWithTheLibrary(const QString& path, bool constantMemory, const QString& tmpdir)
+// The same workbook through the library alone, in constant memory, in the same order.
+bool WriteWithTheLibrary(const QString& path, const std::vector<Sheet>& sheets, const QString& tmpdir)
 {
     lxw_workbook_options options{};
-    options.constant_memory = constantMemory ? LXW_TRUE : LXW_FALSE;
+    options.constant_memory = LXW_TRUE;
     QByteArray folder = QFile::encodeName(tmpdir);
     options.tmpdir = folder.data();
     lxw_workbook* workbook = workbook_new_opt(QFile::encodeName(path).constData(), &options);
-    lxw_worksheet* sheet = workbook_add_worksheet(workbook, "发票明细");
-    lxw_format* percent = nullptr;
-    const char* headings[] = {"金额", "备注", "序号", "税额", "税率"};
-    for (int column = 0; column < 5; ++column)
-        worksheet_write_string(sheet, 0, lxw_col_t(column), headings[column], nullptr);
-    for (int row = 1; row <= kRows; ++row) {
-        worksheet_write_number(sheet, lxw_row_t(row), 0, Amount(row), nullptr);
-        worksheet_write_string(sheet, lxw_row_t(row), 1, Note(row).toUtf8().constData(), nullptr);
-        worksheet_write_number(sheet, lxw_row_t(row), 2, row, nullptr);
-        worksheet_write_number(sheet, lxw_row_t(row), 3, Tax(row), nullptr);
-        if (!percent) {
-            percent = workbook_add_format(workbook);
-            format_set_num_format_index(percent, 9);
+    QHash<quint16, lxw_format*> formats;
+    lxw_format* wrap = nullptr;
+    auto numberFormat = [&](quint16 id) -> lxw_format* {
+        if (id == 0)
+            return nullptr;
+        lxw_format*& format = formats[id];
+        if (!format) {
+            format = workbook_add_format(workbook);
+            format_set_num_format_index(format, quint8(id));
         }
-        worksheet_write_number(sheet, lxw_row_t(row), 4, 0.13, percent);
+        return format;
+    };
+    bool written = true;
+    for (const Sheet& sheet : sheets) {
+        lxw_worksheet* worksheet = workbook_add_worksheet(workbook, sheet.name.toUtf8().constData());
+        for (const Step& step : sheet.steps) {
+            const lxw_row_t row = lxw_row_t(step.row);
+            const lxw_col_t column = lxw_col_t(step.column);
+            lxw_error result = LXW_NO_ERROR;
+            switch (step.kind) {
+            case Step::Text: result = worksheet_write_string(worksheet, row, column, step.text.toUtf8().constData(), nullptr); break;
+            case Step::Wrapped:
+                if (!wrap) {
+                    wrap = workbook_add_format(workbook);
+                    format_set_text_wrap(wrap);
+                }
+                result = worksheet_write_string(worksheet, row, column, step.text.toUtf8().constData(), wrap);
+                break;
+            case Step::Number: result = worksheet_write_number(worksheet, row, column, step.value, numberFormat(step.format)); break;
+            case Step::Height: result = worksheet_set_row(worksheet, row, step.value, nullptr); break;
+            case Step::Merge:
+                result = worksheet_merge_range(worksheet, row, column, lxw_row_t(step.lastRow), lxw_col_t(step.lastColumn), "", nullptr);
+                break;
+            }
+            written = written && result == LXW_NO_ERROR;
+        }
     }
-    return workbook_close(workbook) == LXW_NO_ERROR;
+    return workbook_close(workbook) == LXW_NO_ERROR && written;
 }
 
 // Reads both packages with Python's zipfile (every member's CRC checked) and prints what
@@ -179,13 +272,12 @@ TEST_P(XlsxPackage, IsTheLibrarysPackageWithOnlyItsNumbersShortened)
     const QString folder = testsupport::FreshFolder(u"xlsx-package"_s);
     const QString ours = folder + u"/ours.xlsx"_s;
     const QString theirs = folder + u"/theirs.xlsx"_s;
-    const bool constantMemory = GetParam() == SpreadsheetWriter::Memory::Constant;
+    const std::vector<Sheet> sheets = Workbook();
     SpreadsheetWriter writer(SpreadsheetFormat::Xlsx, GetParam());
-    WriteOurs(writer);
+    WriteOurs(writer, sheets, GetParam());
     ASSERT_TRUE(testsupport::SaveWorkbook(writer, ours)) << writer.errorString().toStdString();
-    ASSERT_TRUE(WriteWithTheLibrary(theirs, constantMemory, folder));
+    ASSERT_TRUE(WriteWithTheLibrary(theirs, sheets, folder));
 
-    // Several times the pieces the sheet passes in, so their ends fall inside numbers and tags.
     const QString compared = OutputOf(u"/usr/bin/python3"_s, {u"-c"_s, QString::fromUtf8(kComparePackages), ours, theirs}).trimmed();
     EXPECT_TRUE(compared.startsWith(u"same, "_s)) << compared.toStdString();
     EXPECT_GE(compared.section(u' ', 1, 1).toInt(), kRows) << compared.toStdString();
@@ -193,10 +285,10 @@ TEST_P(XlsxPackage, IsTheLibrarysPackageWithOnlyItsNumbersShortened)
     // xlsx2csv shows a number's text as the file holds it: each amount as the list shows it.
     const QStringList lines = OutputOf(u"xlsx2csv"_s, {ours}).split(u'\n', Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), kRows + 1) << lines.value(0).toStdString();
-    EXPECT_EQ(lines[0], u"金额,备注,序号,税额,税率"_s);
+    EXPECT_TRUE(lines[0].startsWith(u"金额,备注,序号,税额,税率,说明"_s)) << lines[0].toStdString();
     for (int row = 1; row <= kRows; ++row) {
         const QStringList cells = lines[row].split(u',');
-        ASSERT_EQ(cells.size(), 5) << lines[row].toStdString();
+        ASSERT_GE(cells.size(), 5) << lines[row].toStdString();
         ASSERT_EQ(cells[0], platform::ShortestFixedNotationText(Amount(row))) << row;
         ASSERT_EQ(cells[1], Note(row)) << row;
         ASSERT_EQ(cells[2], QString::number(row)) << row;
@@ -228,18 +320,19 @@ private:
 
 TEST(XlsxPackage, AWriteThatFailsAnywhereFailsTheSaveWithItsReason)
 {
+    const std::vector<Sheet> sheets = Workbook();
     QBuffer whole;
     ASSERT_TRUE(whole.open(QIODevice::ReadWrite));
     {
         SpreadsheetWriter writer(SpreadsheetFormat::Xlsx, SpreadsheetWriter::Memory::Constant);
-        WriteOurs(writer);
+        WriteOurs(writer, sheets, SpreadsheetWriter::Memory::Constant);
         ASSERT_TRUE(writer.save(whole)) << writer.errorString().toStdString();
     }
     const qint64 size = whole.size();
     // In the first header, in the sheet, in the central directory, in its end record.
     for (const qint64 limit : {qint64(0), qint64(20), size / 2, size - 200, size - 10}) {
         SpreadsheetWriter writer(SpreadsheetFormat::Xlsx, SpreadsheetWriter::Memory::Constant);
-        WriteOurs(writer);
+        WriteOurs(writer, sheets, SpreadsheetWriter::Memory::Constant);
         FullAfter device(limit);
         EXPECT_FALSE(writer.save(device)) << limit;
         EXPECT_TRUE(writer.errorString().contains(u"No space left on device"_s)) << limit << ": " << writer.errorString().toStdString();

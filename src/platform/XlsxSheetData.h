@@ -1,0 +1,92 @@
+#pragma once
+// The cells of one .xlsx sheet as the library's constant-memory mode writes them between
+// "<sheetData>" and "</sheetData>": rows in ascending order, a row's cells by column, texts
+// inline, each cell styled by its format's index in the library's workbook, each number as
+// XlsxNumberTexts writes it. The library writes the rest of the sheet around no cells at all;
+// dimension() is the range the library states for the same cells, merged ranges and rows.
+// Rows given in order (constant memory) go to the body file once a later row begins, so one
+// row is held at a time; rows given in any order are held until close() and written sorted.
+
+#include <QFile>
+#include <QString>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct lxw_format;
+
+namespace platform {
+
+class XlsxSheetData {
+public:
+    // bodyPath: a name in a private folder for the file the rows go to.
+    XlsxSheetData(const QString& bodyPath, bool rowsInOrder);
+    XlsxSheetData(const XlsxSheetData&) = delete;
+    XlsxSheetData& operator=(const XlsxSheetData&) = delete;
+
+    // utf8: the cell's text as the library takes it, not escaped for XML yet. A cell written
+    // again replaces the one before. False with a reason once the body file cannot be written,
+    // or for a row above the one under way when rows come in order.
+    bool addText(int row, int column, std::string_view utf8, lxw_format* format, QString& error);
+    bool addNumber(int row, int column, double value, lxw_format* format, QString& error);
+    // Height in points; 0 hides the row.
+    bool setRowHeight(int row, double height, QString& error);
+    // A merged range: the library writes it, and the sheet's range takes in its last cell.
+    void addMerge(int lastRow, int lastColumn);
+    // Writes the rows still held: every format's index is taken once this returned true.
+    bool close(QString& error);
+
+    // Whether the sheet has a range: without one, the library writes "<sheetData/>".
+    bool hasRange() const { return m_rowMin <= m_rowMax; }
+    // The range as the library states it: "A1" without one, "C3" for one cell, "A1:Y301".
+    std::string dimension() const;
+    quint64 bodySize() const { return m_bodySize; }
+    // Hands the rows written to take, piece by piece, in order; false with a reason when the
+    // body file cannot be read or take failed.
+    bool readBody(const std::function<bool(const char*, qsizetype, QString&)>& take, QString& error);
+
+private:
+    struct Cell {
+        int column = 0;
+        lxw_format* format = nullptr;
+        bool isText = false;
+        double number = 0;
+        std::string text;
+    };
+    // A row's cells, their texts' buffers kept from row to row.
+    struct Row {
+        std::vector<Cell> cells;
+        std::size_t used = 0;
+        bool sorted = true;
+        bool heightSet = false;
+        double height = 0;
+        Cell& at(int column);
+        void clear();
+    };
+
+    Row* row(int index, QString& error);
+    void takeIn(int row, int column);
+    void render(int index, Row& row);
+    bool flush(QString& error);
+    bool fail(const QString& reason, QString& error);
+
+    QFile m_body;
+    bool m_rowsInOrder;
+    Row m_current;  // rows in order: the row under way
+    int m_currentIndex = -1;
+    std::map<int, Row> m_rows;  // rows in any order
+    std::string m_out;  // rendered rows not yet in the body file
+    quint64 m_bodySize = 0;
+    bool m_closed = false;
+    QString m_failure;
+    // The range, empty while m_rowMin > m_rowMax.
+    int m_rowMin = 1 << 30;
+    int m_rowMax = -1;
+    int m_columnMin = 1 << 30;
+    int m_columnMax = -1;
+};
+
+}  // namespace platform

@@ -883,3 +883,27 @@ TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButto
         EXPECT_LE(layout.neededHeight, size.height()) << "the window would grow";
     }
 }
+
+// A screen too low for the picture at its full height over the stacked reasons and buttons (a
+// 1366 x 768 laptop at 200 % with a panel takes 40 of its 384 logical rows): the picture gives up
+// the height, the reasons and buttons stay whole inside the window.
+TEST(InvoiceReviewDialogLayout, TheReasonsAndButtonsStayInsideAWindowLowerThanThePictureWants)
+{
+    const int width = Dialog::WindowSize(683, 1.0).width();
+    const Dialog::Layout full = Dialog::ComputeLayout(QSize(width, 768), 1.0, QSize(88, 14), 22, 240, QSize(24, 48));
+    ASSERT_GT(full.neededHeight, 344);
+    const QSize client(width, 344);
+    const Dialog::Layout low = Dialog::ComputeLayout(client, 1.0, QSize(88, 14), 22, 240, QSize(24, 48));
+    const QRect image = low.controls.at(Dialog::ImageArea);
+    EXPECT_LT(image.height(), full.controls.at(Dialog::ImageArea).height());
+    EXPECT_EQ(image.width(), full.controls.at(Dialog::ImageArea).width());
+    for (const auto control : {Dialog::EarlierReasonEdit, Dialog::ReasonEdit, Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice,
+                               Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs, Dialog::Exit}) {
+        SCOPED_TRACE(int(control));
+        const QRect rect = low.controls.at(control);
+        EXPECT_TRUE(QRect(QPoint(), client).contains(rect)) << rect.y() << " + " << rect.height() << " in " << client.height();
+        EXPECT_GT(rect.top(), image.bottom());
+        EXPECT_FALSE(rect.intersects(low.controls.at(Dialog::CheckGroup)));
+    }
+    EXPECT_GE(low.controls.at(Dialog::ReasonEdit).width(), 240);
+}

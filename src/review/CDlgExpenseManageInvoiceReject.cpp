@@ -25,12 +25,16 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace {
 
 const QSize kStepButtonSize(24, 48);
 // How far the reason edits reach back over their captions' extent.
 constexpr int kReasonEditOverlap = 10;
+// A reason box narrower than this many Chinese characters of its font is no use for typing in.
+constexpr int kReasonBoxCharacters = 20;
 
 void SetTextColour(QWidget* widget, const QColor& colour)
 {
@@ -202,7 +206,7 @@ QSize CDlgExpenseManageInvoiceReject::WindowSize(int screenWidth, double scale)
 
 CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLayout(const QSize& client, double scale,
                                                                                      const QSize& labelExtent,
-                                                                                     int reasonBoxHeight,
+                                                                                     int reasonBoxHeight, int reasonBoxWidth,
                                                                                      const QSize& stepButton)
 {
     Layout layout;
@@ -228,10 +232,69 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     c[ZoomOut] = QRect(x0 + 25 + 3 * a, top, side, side);
     c[Reset] = QRect(x0 + 35 + 4 * a, top, side, side);
 
+    const int h = int(18 * scale);
+    const int b = int(1.4 * h);
+    const int w = b * 16 / 7;
+    layout.buttonHeight = b;
+    const int tw = labelExtent.width();
+    const int th = labelExtent.height();
+    const int boxHeight = std::max(h, reasonBoxHeight);
+
+    // The bottom band, right of the detail column: one row of buttons, 5 apart, from 驳回 to 退出,
+    // and the reason boxes left of it behind a gap of 20 where they keep a useful width there.
+    const int bandLeft = left + column + 10;
+    using Row = std::vector<std::pair<int, int>>;  // controls and their widths, left to right
+    const Row buttons = {{Reject, w}, {Pass, w}, {PrevInvoice, 80}, {NextInvoice, 80}, {Print, 80}, {SaveAs, 80}, {Exit, w}};
+    int rowWidth = -5;
+    for (const auto& [control, buttonWidth] : buttons) rowWidth += buttonWidth + 5;
+    const bool besideTheButtons = right - rowWidth - 20 - bandLeft - tw >= reasonBoxWidth;
+    // Otherwise the reason boxes lie one under the other across the band and the buttons under
+    // them, in as few rows as the band's width allows, as even as they go.
+    const auto wrap = [&buttons](int limit) {
+        std::vector<Row> rows(1);
+        int filled = -5;
+        for (const auto& button : buttons) {
+            if (filled >= 0 && filled + 5 + button.second > limit) {
+                rows.emplace_back();
+                filled = -5;
+            }
+            rows.back().push_back(button);
+            filled += 5 + button.second;
+        }
+        return rows;
+    };
+    std::vector<Row> rows{buttons};
+    if (!besideTheButtons) {
+        rows = wrap(right - bandLeft);
+        for (int limit = right - bandLeft - 1; limit > 0; --limit) {
+            auto tighter = wrap(limit);
+            if (tighter.size() > rows.size()) break;
+            rows = std::move(tighter);
+        }
+    }
+    const int stackedBand = 2 * boxHeight + 4 + 8 + int(rows.size()) * (b + 5) - 5;
+    // Each row of buttons ends at the band's right edge.
+    const auto placeButtons = [&c, b, right](const std::vector<Row>& lines, int rowTop) {
+        for (const Row& row : lines) {
+            int x = right;
+            for (auto button = row.rbegin(); button != row.rend(); ++button) {
+                x -= button->second;
+                c[button->first] = QRect(x, rowTop, button->second, b);
+                x -= 5;
+            }
+            rowTop += b + 5;
+        }
+    };
+
     top += a;
     bottom -= a;
-    // The proportion of a VAT invoice.
-    const int imageHeight = int(0.75 * width * 140 / 240);
+    // The proportion of a VAT invoice; where the band is stacked, a client too low for it and the
+    // band takes height off the picture.
+    int imageHeight = int(0.75 * width * 140 / 240);
+    if (!besideTheButtons) {
+        layout.neededHeight = top + imageHeight + 10 + stackedBand + 10;
+        imageHeight = std::max(stepButton.height(), std::min(imageHeight, client.height() - 10 - stackedBand - 10 - top));
+    }
     const QRect image(x0, top, right - int(0.25 * width) - x0, imageHeight);
     c[ImageArea] = image;
     top += imageHeight;
@@ -241,33 +304,26 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
                          stepButton.height());
     c[CheckGroup] = QRect(image.left() + image.width() + 5, image.top() - a + 5, int(0.25 * width) - 10, image.height() + a);
 
-    const int h = int(18 * scale);
-    const int b = int(1.4 * h);
-    const int w = b * 16 / 7;
-    layout.buttonHeight = b;
-
-    left += column + 10;
+    left = bandLeft;
     top += 10;
     bottom -= 5;
-    const int rowTop = top + h;
-    int x = right;
-    const auto place = [&](int control, int buttonWidth, int gap) {
-        x -= buttonWidth;
-        c[control] = QRect(x, rowTop, buttonWidth, b);
-        x -= gap;
-    };
-    place(Exit, w, 5);
-    for (int control : {SaveAs, Print, NextInvoice, PrevInvoice}) place(control, 80, 5);
-    place(Pass, w, 5);
-    place(Reject, w, 20);
-    right = x;
+    if (!besideTheButtons) {
+        const int editLeft = left + tw - kReasonEditOverlap;
+        const int reasonTop = top + boxHeight + 4;
+        c[EarlierReasonLabel] = QRect(left, top + (boxHeight - th) / 2, tw, th);
+        c[EarlierReasonEdit] = QRect(editLeft, top, right - editLeft, boxHeight);
+        c[ReasonLabel] = QRect(left, reasonTop + (boxHeight - th) / 2, tw, th);
+        c[ReasonEdit] = QRect(editLeft, reasonTop, right - editLeft, boxHeight);
+        placeButtons(rows, reasonTop + boxHeight + 8);
+        return layout;
+    }
+
+    placeButtons(rows, top + h);
+    right -= rowWidth + 20;
 
     // The reason boxes hold a line of their text whole: as high as the box's font needs where
     // that is more than h, one under the other, each caption beside the middle of its box.
-    const int tw = labelExtent.width();
-    const int th = labelExtent.height();
     const int editWidth = right - left - tw;
-    const int boxHeight = std::max(h, reasonBoxHeight);
     const int earlierTop = top + (b - boxHeight) / 2;
     const int reasonTop = earlierTop + boxHeight + 4;
     c[EarlierReasonLabel] = QRect(left, earlierTop + (boxHeight - th) / 2, tw, th);
@@ -283,8 +339,16 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
     // The edits start 10 pixels before the labels' extent ends; the extent takes those 10 in, so
     // the captions end where their edits begin instead of lying under them.
     const QSize text = Widget(EarlierReasonLabel)->fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
-    m_layout = ComputeLayout(size(), scale, QSize(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale)),
-                             m_reason->sizeHint().height(), kStepButtonSize);
+    const QSize labelExtent(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale));
+    const int reasonBoxWidth = kReasonBoxCharacters * m_reason->fontMetrics().horizontalAdvance(QChar(0x4E2D));
+    m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize);
+    // A stacked bottom band makes the window higher, as far as the screen's free area lets it.
+    if (m_layout.neededHeight > height()) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const int room = screen ? screen->availableGeometry().height() : m_layout.neededHeight;
+        resize(width(), std::max(height(), std::min(m_layout.neededHeight, room)));
+        m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize);
+    }
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }

@@ -87,12 +87,16 @@ public:
     struct Layout {
         std::map<int, QRect> controls;  // by Control
         int buttonHeight = 0;           // b: the decision buttons and 更多信息
+        int neededHeight = 0;           // the client height that holds the picture at its full size
     };
     // The controls inside a client area of that size; labelExtent is the size of "历史驳回原因:",
-    // reasonBoxHeight the height a reason box needs for a line of its text and stepButton the size
-    // of 《 and 》.
+    // reasonBoxHeight the height a reason box needs for a line of its text, reasonBoxWidth the
+    // least width that makes a reason box worth typing in and stepButton the size of 《 and 》.
+    // Where the button row leaves the reason boxes less than reasonBoxWidth beside it, the boxes
+    // take rows of their own under the picture and the buttons wrap onto as many rows as they
+    // need; the picture then gives up height only when the client is lower than neededHeight.
     static Layout ComputeLayout(const QSize& client, double scale, const QSize& labelExtent, int reasonBoxHeight,
-                                const QSize& stepButton);
+                                int reasonBoxWidth, const QSize& stepButton);
 
     // ---- what the dialog does -------------------------------------------------------------------
     void BuildCheckResultPanel(std::vector<CheckInfo> checks);

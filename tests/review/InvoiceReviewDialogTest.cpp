@@ -42,7 +42,11 @@
 #include <QTemporaryDir>
 #include <QStyle>
 #include <QStyleOptionFrame>
+#include <QSignalSpy>
 #include <QTest>
+
+#include <map>
+#include <set>
 
 using standin::ScriptedAnswer;
 using Dialog = CDlgExpenseManageInvoiceReject;
@@ -735,3 +739,171 @@ TEST_F(InvoiceReviewDialogTest, ItsKeysStillActOnItAfterItsSaveAndPrintDialogsCl
     EXPECT_FALSE(dialog->isVisible()) << "Esc after 打印";
 }
 
+
+// On a laptop screen, and with the desktop scaled to 150 and 200 % (tests/CMakeLists.txt runs
+// this on 1366 x 768 and 1600 x 1000 screens), the reason boxes and the buttons from 驳回 to 退出
+// lie inside the dialog, apart from each other and from the picture, the boxes wide enough to
+// type a reason in and their lines whole, the captions whole on their buttons; and a click on the
+// middle of a button as drawn reaches that button. 驳回 once lay left of the dialog's edge.
+TEST_F(InvoiceReviewDialogTest, EveryBottomControlLiesInsideTheDialogAndTakesTheClicksOnIt)
+{
+    server.setAnswer("/agent/bill/invoice/selAnnex", ScriptedAnswer::Json(R"({"code":0,"msg":"","data":[]})"));
+    InvoiceInfo first = Record(1, "/img/a.jpg");
+    first.rejectInfoOld = QStringLiteral("发票抬头与报销单位不一致");
+    open({first, Record(2, "/img/b.jpg"), Record(3, "/img/c.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    const QRect screen = dialog->screen()->availableGeometry();
+    SCOPED_TRACE(std::to_string(screen.width()) + " x " + std::to_string(screen.height()) + " logical pixels");
+    EXPECT_TRUE(screen.contains(dialog->frameGeometry())) << "the dialog leaves the screen";
+
+    const Dialog::Control bottom[] = {Dialog::EarlierReasonLabel, Dialog::EarlierReasonEdit, Dialog::ReasonLabel, Dialog::ReasonEdit,
+                                      Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice, Dialog::NextInvoice,
+                                      Dialog::Print, Dialog::SaveAs, Dialog::Exit};
+    const Dialog::Control above[] = {Dialog::DetailEdit, Dialog::MoreInfo, Dialog::CheckGroup};
+    const auto geometry = [&](int control) { return dialog->Widget(control)->geometry(); };
+    const auto name = [](int control) { return std::to_string(control); };
+    for (const auto control : bottom) {
+        SCOPED_TRACE(name(control));
+        EXPECT_TRUE(dialog->Widget(control)->isVisible());
+        EXPECT_TRUE(dialog->rect().contains(geometry(control))) << "at x " << geometry(control).x() << ", y "
+                                                                << geometry(control).y() << " in " << dialog->width() << " x "
+                                                                << dialog->height();
+        EXPECT_FALSE(geometry(control).intersects(dialog->Viewer()->geometry())) << "over the picture";
+        for (const auto other : above) EXPECT_FALSE(geometry(control).intersects(geometry(other))) << "over " << name(other);
+        for (const auto other : bottom) {
+            if (other == control || !geometry(control).intersects(geometry(other))) continue;
+            // A caption reaches under its own box's frame by design; nothing else overlaps.
+            const std::set<int> pair{control, other}, earlier{Dialog::EarlierReasonLabel, Dialog::EarlierReasonEdit},
+                now{Dialog::ReasonLabel, Dialog::ReasonEdit};
+            EXPECT_TRUE(pair == earlier || pair == now) << "over " << name(other);
+        }
+    }
+    for (const auto control : {Dialog::EarlierReasonEdit, Dialog::ReasonEdit}) {
+        auto* box = qobject_cast<QLineEdit*>(dialog->Widget(control));
+        EXPECT_GE(box->width(), 20 * box->fontMetrics().horizontalAdvance(QChar(0x4E2D))) << name(control) << " is too narrow to type in";
+        EXPECT_GE(box->height(), box->minimumSizeHint().height()) << name(control);
+    }
+    const QStringList cut = testsupport::CutTexts(dialog);
+    for (const QString& line : cut)
+        for (const char* caption : {"驳回", "通过", "上一页", "下一页", "打印", "另存为", "退出"})
+            EXPECT_FALSE(line.contains(QString::fromUtf8(caption))) << line.toStdString();
+
+    // Clicks as the desktop delivers them: to the window, at the button's drawn middle.
+    const auto click = [&](int control) {
+        QSignalSpy clicked(dialog->Button(control), &QAbstractButton::clicked);
+        QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, {}, geometry(control).center());
+        EXPECT_EQ(clicked.count(), 1) << name(control) << " missed";
+    };
+    click(Dialog::NextInvoice);
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 2);
+    waitForImage();
+    click(Dialog::PrevInvoice);
+    EXPECT_EQ(dialog->CurrentInvoice().invId, 1);
+    waitForImage();
+    for (const auto control : {Dialog::SaveAs, Dialog::Print}) {
+        bool offered = false;
+        AnswerNextModal<CDlgBillManageModifySelect>([&](CDlgBillManageModifySelect& choice) {
+            offered = true;
+            choice.reject();
+        });
+        click(control);
+        EXPECT_TRUE(offered) << name(control) << " offered no files";
+    }
+    reasonEdit()->setText(QStringLiteral("金额有误"));
+    click(Dialog::Reject);
+    EXPECT_EQ(list->Records()[0].reimbursementStateCode, billstate::kRejectedState);
+    waitForImage();
+    ASSERT_EQ(dialog->CurrentInvoice().invId, 2);
+    click(Dialog::Pass);
+    EXPECT_EQ(list->Records()[1].reimbursementStateCode, billstate::kPassedState);
+    waitForImage();
+    click(Dialog::Exit);
+    EXPECT_FALSE(dialog->isVisible());
+}
+
+// Where the button row leaves the reason boxes room beside it (1600 and 1920 pixel wide screens
+// unscaled), every control lies where it lay before narrow screens got a layout of their own.
+TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButtons)
+{
+    const std::map<int, std::map<int, QRect>> before = {
+        {1600,
+         {{Dialog::ImageArea, QRect(232, 49, 606, 485)},
+          {Dialog::DetailArea, QRect(5, 49, 217, 539)},
+          {Dialog::EarlierReasonLabel, QRect(237, 549, 88, 14)},
+          {Dialog::ReasonLabel, QRect(237, 575, 88, 14)},
+          {Dialog::Reject, QRect(594, 562, 57, 25)},
+          {Dialog::Pass, QRect(656, 562, 57, 25)},
+          {Dialog::EarlierReasonEdit, QRect(315, 545, 249, 22)},
+          {Dialog::Exit, QRect(1058, 562, 57, 25)},
+          {Dialog::ReasonEdit, QRect(315, 571, 249, 22)},
+          {Dialog::DetailEdit, QRect(5, 54, 222, 534)},
+          {Dialog::CountLabel, QRect(5, 5, 222, 44)},
+          {Dialog::RotateLeft, QRect(232, 5, 39, 39)},
+          {Dialog::RotateRight, QRect(281, 5, 39, 39)},
+          {Dialog::NextImage, QRect(812, 267, 24, 48)},
+          {Dialog::PrevImage, QRect(234, 267, 24, 48)},
+          {Dialog::ZoomIn, QRect(335, 5, 39, 39)},
+          {Dialog::ZoomOut, QRect(389, 5, 39, 39)},
+          {Dialog::Reset, QRect(443, 5, 39, 39)},
+          {Dialog::CheckGroup, QRect(843, 10, 267, 529)},
+          {Dialog::SaveAs, QRect(973, 562, 80, 25)},
+          {Dialog::Print, QRect(888, 562, 80, 25)},
+          {Dialog::PrevInvoice, QRect(718, 562, 80, 25)},
+          {Dialog::NextInvoice, QRect(803, 562, 80, 25)}}},
+        {1920,
+         {{Dialog::ImageArea, QRect(276, 58, 730, 583)},
+          {Dialog::DetailArea, QRect(5, 58, 261, 635)},
+          {Dialog::EarlierReasonLabel, QRect(281, 656, 88, 14)},
+          {Dialog::ReasonLabel, QRect(281, 682, 88, 14)},
+          {Dialog::Reject, QRect(818, 669, 57, 25)},
+          {Dialog::Pass, QRect(880, 669, 57, 25)},
+          {Dialog::EarlierReasonEdit, QRect(359, 652, 429, 22)},
+          {Dialog::Exit, QRect(1282, 669, 57, 25)},
+          {Dialog::ReasonEdit, QRect(359, 678, 429, 22)},
+          {Dialog::DetailEdit, QRect(5, 63, 266, 630)},
+          {Dialog::CountLabel, QRect(5, 5, 266, 53)},
+          {Dialog::RotateLeft, QRect(276, 5, 47, 47)},
+          {Dialog::RotateRight, QRect(334, 5, 47, 47)},
+          {Dialog::NextImage, QRect(980, 325, 24, 48)},
+          {Dialog::PrevImage, QRect(278, 325, 24, 48)},
+          {Dialog::ZoomIn, QRect(397, 5, 47, 47)},
+          {Dialog::ZoomOut, QRect(460, 5, 47, 47)},
+          {Dialog::Reset, QRect(523, 5, 47, 47)},
+          {Dialog::CheckGroup, QRect(1011, 10, 323, 636)},
+          {Dialog::SaveAs, QRect(1197, 669, 80, 25)},
+          {Dialog::Print, QRect(1112, 669, 80, 25)},
+          {Dialog::PrevInvoice, QRect(942, 669, 80, 25)},
+          {Dialog::NextInvoice, QRect(1027, 669, 80, 25)}}},
+    };
+    for (const auto& [screen, controls] : before) {
+        SCOPED_TRACE(screen);
+        const QSize size = Dialog::WindowSize(screen, 1.0);
+        const Dialog::Layout layout = Dialog::ComputeLayout(size, 1.0, QSize(88, 14), 22, 240, QSize(24, 48));
+        EXPECT_EQ(layout.controls, controls);
+        EXPECT_LE(layout.neededHeight, size.height()) << "the window would grow";
+    }
+}
+
+// A screen too low for the picture at its full height over the stacked reasons and buttons (a
+// 1366 x 768 laptop at 200 % with a panel takes 40 of its 384 logical rows): the picture gives up
+// the height, the reasons and buttons stay whole inside the window.
+TEST(InvoiceReviewDialogLayout, TheReasonsAndButtonsStayInsideAWindowLowerThanThePictureWants)
+{
+    const int width = Dialog::WindowSize(683, 1.0).width();
+    const Dialog::Layout full = Dialog::ComputeLayout(QSize(width, 768), 1.0, QSize(88, 14), 22, 240, QSize(24, 48));
+    ASSERT_GT(full.neededHeight, 344);
+    const QSize client(width, 344);
+    const Dialog::Layout low = Dialog::ComputeLayout(client, 1.0, QSize(88, 14), 22, 240, QSize(24, 48));
+    const QRect image = low.controls.at(Dialog::ImageArea);
+    EXPECT_LT(image.height(), full.controls.at(Dialog::ImageArea).height());
+    EXPECT_EQ(image.width(), full.controls.at(Dialog::ImageArea).width());
+    for (const auto control : {Dialog::EarlierReasonEdit, Dialog::ReasonEdit, Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice,
+                               Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs, Dialog::Exit}) {
+        SCOPED_TRACE(int(control));
+        const QRect rect = low.controls.at(control);
+        EXPECT_TRUE(QRect(QPoint(), client).contains(rect)) << rect.y() << " + " << rect.height() << " in " << client.height();
+        EXPECT_GT(rect.top(), image.bottom());
+        EXPECT_FALSE(rect.intersects(low.controls.at(Dialog::CheckGroup)));
+    }
+    EXPECT_GE(low.controls.at(Dialog::ReasonEdit).width(), 240);
+}

@@ -265,7 +265,7 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     EXPECT_EQ(dialog, QRect(QPoint((1920 - size.width()) / 2, (1080 - size.height()) / 2), size));
 
     // The reason box and 驳回 where the dialog's layout puts them (neither depends on the label's width).
-    const auto layout = CDlgExpenseManageInvoiceReject::ComputeLayout(dialog.size(), 1.0, QSize(90, 14), 22, QSize(24, 48)).controls;
+    const auto layout = CDlgExpenseManageInvoiceReject::ComputeLayout(dialog.size(), 1.0, QSize(90, 14), 22, 240, QSize(24, 48)).controls;
     const QRect reason = layout.at(CDlgExpenseManageInvoiceReject::ReasonEdit).translated(dialog.topLeft());
     const QPoint reject = layout.at(CDlgExpenseManageInvoiceReject::Reject).translated(dialog.topLeft()).center();
     clickAt(reason.right() - 20, reason.center().y());

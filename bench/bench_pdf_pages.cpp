@@ -9,12 +9,18 @@
 //    same file, which renders every page as ours does;
 //  - a scanned 5-page PDF (one JPEG over each page, which ours keeps as it is): `pdfimages -j`,
 //    which writes each page's JPEG as it is.
+//  - the bill print road: the bill PDF's pages checked (CPdfPageRenderer::PagePicturesWhole, as
+//    the print refuses a damaged bill PDF) and then each rendered from the downloaded bytes at
+//    300 dpi (CPdfPageRenderer::RenderPage), as PrintBillPages does before the printer takes the
+//    picture: `pdftoppm -r 300` over the same file, which renders every page to raw pixels; and
+//    the same road without the check, which tells what the check adds to it.
 // Nine rounds a side, taking turns; each side counts by its median.
 // Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
+#include "imaging/CRawImage.h"
 #include "support/ScannedPagePdf.h"
 
 #include <QCoreApplication>
@@ -153,6 +159,37 @@ int RunRound(const QString& pdf, int pages, const QString& folder)
     return 0;
 }
 
+// One round of the bill print road, in a process of its own: the check (unless left out), then
+// every page rendered from the bytes.
+int RunPrintRound(const QString& pdf, int pages, bool checked)
+{
+    if (checked && !CPdfPageRenderer::PagePicturesWhole(pdf))
+        return 1;
+    QFile file(pdf);
+    if (!file.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = file.readAll();
+    for (int page = 1; page <= pages; ++page) {
+        CRawImage picture;
+        int count = 0;
+        if (CPdfPageRenderer::RenderPage(bytes, page, CPdfPageRenderer::kDpi, picture, count) != CPdfPageRenderer::Outcome::Rendered
+            || count != pages)
+            return 1;
+    }
+    return 0;
+}
+
+std::vector<std::string> OursPrintRound(const QString& pdf, int pages, bool checked = true)
+{
+    return {bench::OwnExecutable(), checked ? "--print-round" : "--unchecked-print-round", pdf.toStdString(),
+            std::to_string(pages)};
+}
+
+std::vector<std::string> PdftoppmRaw(const QString& pdf)
+{
+    return {"pdftoppm", "-r", "300", pdf.toStdString(), (g_inputs->folder.path() + "/raw").toStdString()};
+}
+
 std::vector<std::string> OursRound(const QString& pdf, int pages)
 {
     return {bench::OwnExecutable(), "--round", pdf.toStdString(), std::to_string(pages), g_inputs->folder.path().toStdString()};
@@ -172,6 +209,12 @@ void OursInvoicePages(benchmark::State& state) { bench::RunProcesses(state, Ours
 void PdftoppmInvoicePages(benchmark::State& state) { bench::RunProcesses(state, Pdftoppm(g_inputs->invoicePdf)); }
 void OursBillPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->billPdf, kBillPages)); }
 void PdftoppmBillPages(benchmark::State& state) { bench::RunProcesses(state, Pdftoppm(g_inputs->billPdf)); }
+void OursBillPrintPages(benchmark::State& state) { bench::RunProcesses(state, OursPrintRound(g_inputs->billPdf, kBillPages)); }
+void OursUncheckedBillPrintPages(benchmark::State& state)
+{
+    bench::RunProcesses(state, OursPrintRound(g_inputs->billPdf, kBillPages, false));
+}
+void PdftoppmRawBillPages(benchmark::State& state) { bench::RunProcesses(state, PdftoppmRaw(g_inputs->billPdf)); }
 void OursScannedPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->scannedPdf, kScannedPages)); }
 void PdfimagesScannedPages(benchmark::State& state) { bench::RunProcesses(state, Pdfimages(g_inputs->scannedPdf)); }
 
@@ -181,6 +224,9 @@ BENCHMARK(OursInvoicePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repet
 BENCHMARK(PdftoppmInvoicePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(OursBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(PdftoppmBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursBillPrintPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursUncheckedBillPrintPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdftoppmRawBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(PdfimagesScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
@@ -190,6 +236,11 @@ int main(int argc, char** argv)
         // The program renders with its application object made; the round makes the lightest one.
         QCoreApplication app(argc, argv);
         return RunRound(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    const bool checkedPrint = argc == 4 && std::strcmp(argv[1], "--print-round") == 0;
+    if (checkedPrint || (argc == 4 && std::strcmp(argv[1], "--unchecked-print-round") == 0)) {
+        QCoreApplication app(argc, argv);
+        return RunPrintRound(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), checkedPrint);
     }
     // The fixtures' texts are drawn with fonts, which want a GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -208,6 +259,13 @@ int main(int argc, char** argv)
             return 1;
         }
     }
+    bool printOk = false, rawOk = false;
+    bench::TimeProcess(OursPrintRound(inputs.billPdf, kBillPages), &printOk);
+    bench::TimeProcess(PdftoppmRaw(inputs.billPdf), &rawOk);
+    if (!printOk || !rawOk) {
+        std::fprintf(stderr, "a first print round failed\n");
+        return 1;
+    }
     bench::RatioReporter reporter;
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
@@ -219,6 +277,12 @@ int main(int argc, char** argv)
     bench::PrintGoal("20-page drawn bill PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursBillPages"),
                      reporter.wall("PdftoppmBillPages"), "ms", bench::Goal::AtMost(1.2), how,
                      reporter.cpuRatio("OursBillPages", "PdftoppmBillPages"));
+    bench::PrintGoal("20-page drawn bill PDF checked and rendered for printing at 300 dpi vs pdftoppm", reporter.wall("OursBillPrintPages"),
+                     reporter.wall("PdftoppmRawBillPages"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("OursBillPrintPages", "PdftoppmRawBillPages"));
+    bench::PrintGoal("20-page drawn bill PDF for printing: with the page check vs without", reporter.wall("OursBillPrintPages"),
+                     reporter.wall("OursUncheckedBillPrintPages"), "ms", bench::Goal::AtMost(1.05), how,
+                     reporter.cpuRatio("OursBillPrintPages", "OursUncheckedBillPrintPages"));
     bench::PrintGoal("5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages"),
                      reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));

@@ -11,10 +11,14 @@
 #include "platform/MessageBox.h"
 
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
-                                            FailureReporter& failures)
+                                            FailureReporter& failures, PdfFileSave& save)
 {
-    return [&job, &document, &pdf, &failures](std::stop_token stop, CDlgProgress& progress) {
-        return ExportPdf(job, document, pdf, stop, progress, failures);
+    return [&job, &document, &pdf, &failures, &save](std::stop_token stop, CDlgProgress& progress) {
+        const JobOutcome outcome = ExportPdf(job, document, pdf, stop, progress, failures);
+        save.hadPages = pdf.PageCount() > 0;
+        if (save.hadPages)
+            save.written = pdf.SaveTo(job.m_strExportPdfPath, &save.reason);
+        return outcome;
     };
 }
 
@@ -42,15 +46,15 @@ JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, 
     HaruDocument pdf;
     if (!pdf.IsValid())
         return ShowExportWriteFailure(QStringLiteral("PDF文档无法创建"));
-    const JobOutcome outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures));
-    // Run returns once the worker has returned: nothing adds pages any more.
-    if (pdf.PageCount() == 0) {
+    PdfFileSave save;
+    const JobOutcome outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures, save));
+    // Run returns once the worker has returned: save holds what it did.
+    if (!save.hadPages) {
         platform::ShowMessage(QStringLiteral("没有可导出的页面"), platform::MsgOk | platform::MsgIconWarning);
         return JobOutcome::Stopped;
     }
-    QString reason;
-    if (!pdf.SaveTo(job.m_strExportPdfPath, &reason))
-        return ShowExportWriteFailure(reason);
+    if (!save.written)
+        return ShowExportWriteFailure(save.reason);
     if (job.m_bOpenAfterExport)
         OpenExportedFile(job.m_strExportPdfPath);
     return outcome;

@@ -1,7 +1,7 @@
 #pragma once
 // The PDF and image exports of a job, each run by its worker on the runner's worker thread
-// while the progress dialog runs; what the worker made is saved and opened on the GUI thread
-// once it has returned. GUI thread.
+// while the progress dialog runs; the worker also writes what it made, and what it wrote is
+// reported and opened on the GUI thread once it has returned. GUI thread.
 
 #include "uikit/ProgressJobRunner.h"
 
@@ -13,17 +13,27 @@ class FailureReporter;
 class HaruDocument;
 struct ExportJob;
 
+// What the worker of the one-file PDF export did with the document once its pages were made.
+struct PdfFileSave
+{
+    bool hadPages = false;  // false: nothing was written
+    bool written = false;
+    QString reason;         // why the file could not be written
+};
+
 // The work of the runner for each worker. The document renders PDF pages; the other
-// references receive what the worker made.
+// references receive what the worker made. The PDF worker saves the document at the job's
+// m_strExportPdfPath when it has pages, also after a cancel, so a large file is written and
+// synced off the GUI thread.
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
-                                            FailureReporter& failures);
+                                            FailureReporter& failures, PdfFileSave& save);
 ProgressJobRunner::Work ExportPdfFilesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
                                                  FailureReporter& failures, QStringList& written);
 ProgressJobRunner::Work ExportImagesThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document,
                                                FailureReporter& failures, QString& first);
 
-// One PDF file at the job's m_strExportPdfPath, written when the worker returned (after a
-// cancel with the pages so far) over a temporary name, and opened when the job asks. A run
+// One PDF file at the job's m_strExportPdfPath, written by the worker once its pages are made
+// (after a cancel with the pages so far) over a temporary name, and opened when the job asks. A run
 // without pages writes nothing and says "没有可导出的页面"; a file that cannot be written
 // shows "导出文件写入失败: %1" and keeps an older file of that name. Both count as Stopped.
 JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, ProgressJobRunner& runner,

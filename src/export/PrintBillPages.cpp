@@ -12,6 +12,7 @@
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QFileInfo>
 #include <QPrinter>
 
 #include <algorithm>
@@ -34,10 +35,20 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReport
         return {};
     }
     // The bill's PDF travels plain.
-    const ExportWorkFile file = fetcher.Download(BillPdfServerName(answeredPath), false);
+    const QString serverName = BillPdfServerName(answeredPath);
+    const ExportWorkFile file = fetcher.Download(serverName, false);
     const QByteArray pdf = file.Bytes();
-    if (pdf.isEmpty())
+    if (pdf.isEmpty()) {
         failures.Add(kBillCaption, QStringLiteral("下载失败"));
+        return {};
+    }
+    // Checked as every PDF from outside is before it is drawn: Poppler draws a damaged picture
+    // with what it lacks left blank, and a page drawing one picture through nested forms for as
+    // long as it asks. A PDF that does not open at all is told apart below.
+    if (CPdfPageRenderer::OpensWithPages(file.Path()) && !CPdfPageRenderer::PagePicturesWhole(file.Path())) {
+        failures.Add(QFileInfo(serverName).fileName(), QStringLiteral("报销单PDF已损坏,无法打印"));
+        return {};
+    }
     return pdf;
 }
 

@@ -1,6 +1,7 @@
 #include "reimburse/CPageBillinputReimMain.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/UserInfo.h"
 #include "invoiceface/AmountToChMoney.h"
 #include "platform/MessageBox.h"
 #include "reimburse/GeneralFormRenderer.h"
@@ -8,6 +9,7 @@
 #include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
 #include "reimburse/VisibleAreaFaceCanvas.h"
+#include "shell/BackgroundRequests.h"
 #include "uikit/CellHeightFont.h"
 
 #include <QFocusEvent>
@@ -21,7 +23,8 @@
 #include <QStyle>
 #include <algorithm>
 
-CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : ReimbSheetPage(parent)
+CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent)
+    : ReimbSheetPage(parent), m_serviceReads(std::make_unique<BackgroundRequests>())
 {
     // A click on the paper leaves the focus where it is: the click itself ends an edit, with
     // what the editor holds at that moment.
@@ -44,14 +47,34 @@ CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent) : ReimbSheetPage
     SetSmallestTextShare(0.7);
 }
 
-CPageBillinputReimMain::~CPageBillinputReimMain() = default;
+CPageBillinputReimMain::~CPageBillinputReimMain()
+{
+    // The worker first: its completion reaches into the page.
+    m_serviceReads.reset();
+}
 
 void CPageBillinputReimMain::SetBill(ReimbBillInfo bill)
 {
-    m_figures.SetBill(std::move(bill));
-    UpdateScrollRange();
-    RefreshEditCells();
+    const int request = ++m_nBillRequest;
+    m_bFiguresPending = true;
+    m_mapEditCells.clear();
     viewport()->update();
+    m_serviceReads->post<ReimbFormFigures::ServiceData>(
+        [uid = theCurrentUser.uid, bill, orgs = m_figures.Orgs()] {
+            return ReimbFormFigures::ReadServiceData(uid, bill, orgs);
+        },
+        this,
+        [this, request, bill](ReimbFormFigures::ServiceData data) {
+            // The data of a bill given before the one shown now is dropped.
+            if (request != m_nBillRequest)
+                return;
+            m_bFiguresPending = false;
+            m_figures.SetBill(bill, std::move(data));
+            UpdateScrollRange();
+            RefreshEditCells();
+            viewport()->update();
+            emit FiguresShown();
+        });
 }
 
 void CPageBillinputReimMain::RetakeBill(ReimbBillInfo bill)
@@ -101,6 +124,8 @@ ReimbFormLayout CPageBillinputReimMain::DrawForm(FaceCanvas& canvas, const QRect
 
 void CPageBillinputReimMain::RefreshEditCells()
 {
+    if (m_bFiguresPending)
+        return;
     MeasuringFaceCanvas measuring(m_fonts);
     m_mapEditCells = DrawForm(measuring, SheetRect()).editCells;
 }
@@ -109,6 +134,10 @@ void CPageBillinputReimMain::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
+    if (m_bFiguresPending) {
+        painter.fillRect(event->rect(), Qt::white);
+        return;
+    }
     StaticTextFaceCanvas canvas(painter, m_fonts, m_texts);
     VisibleAreaFaceCanvas visible(canvas, event->rect());
     DrawForm(visible, SheetRect());

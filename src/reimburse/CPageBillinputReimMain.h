@@ -16,7 +16,9 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 
+class BackgroundRequests;
 class FaceCanvas;
 class QLineEdit;
 class QValidator;
@@ -28,9 +30,15 @@ public:
     explicit CPageBillinputReimMain(QWidget* parent = nullptr);
     ~CPageBillinputReimMain() override;
 
-    // Takes a copy of the bill and works out its figures (see ReimbFormFigures::SetBill: blocks on
-    // one request for a general bill, two for any other), then sets the scroll range and repaints.
+    // Takes a copy of the bill and works out its figures, then sets the scroll range and repaints.
+    // The service's data for the figures (one request for a general bill, two for any other) is
+    // read on the page's worker; SetBill returns at once, and the page shows an empty sheet, never
+    // the bill shown before, until the figures are in (FiguresShown). The data read for a bill
+    // given before the latest one is dropped.
     void SetBill(ReimbBillInfo bill);
+    // True from SetBill until its figures are in: the copy and figures below are still the ones
+    // of the bill shown before.
+    bool FiguresPending() const { return m_bFiguresPending; }
     // The page's copy of the bill: without attachment records, with the recomputed travel
     // figures and the fields the forms fill in.
     ReimbBillInfo GetBill() const { return m_figures.Bill(); }
@@ -58,6 +66,10 @@ public:
     int ContentHeight() const { return m_nContentHeight; }
     int PageHeight() const { return m_nPageHeight; }
 
+signals:
+    // The figures of the bill given last are in and drawn.
+    void FiguresShown();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -83,6 +95,8 @@ private:
     void RefreshEditCells();
 
     ReimbFormFigures m_figures;
+    int m_nBillRequest = 0;         // counts SetBill calls: only the latest one's data is taken
+    bool m_bFiguresPending = false;  // the latest bill's data is being read: nothing is drawn
     std::map<QString, FaceRect> m_mapEditCells;
     QString m_strEditKey;  // the cell being edited in place, empty when none
     int m_nContentHeight = 0;
@@ -95,4 +109,5 @@ private:
     QString m_strEditorStartText;  // what the editor was given for the current cell
     bool m_bEditorBusy = false;    // a save or a close is under way: focus changes end no edit
     std::function<void()> m_onEditSaved;
+    std::unique_ptr<BackgroundRequests> m_serviceReads;  // reads the service's data for the figures
 };

@@ -97,8 +97,9 @@ CViewExpenseTree* CViewExpenseShowTable::Navigator() const
 
 void CViewExpenseShowTable::OnBnClickedSubmit()
 {
-    // Ctrl+Enter while a submission waits for the service starts nothing.
-    if (m_bSubmitting)
+    // Ctrl+Enter while a submission waits for the service starts nothing; nor does a click while
+    // the form still works out the figures it would submit.
+    if (m_bSubmitting || m_pageMain->FiguresPending())
         return;
     if (!theCommonTool.IsNetworkConnected()) {
         ShowError(QStringLiteral("网络异常,请检查当前网络！"));
@@ -119,7 +120,9 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
         return all;
     });
 
-    if (caption == QStringLiteral("提交"))
+    // The form may have been given the bill again while it was read: nothing is submitted from
+    // figures still being worked out.
+    if (caption == QStringLiteral("提交") && !m_pageMain->FiguresPending())
         SubmitBill();
     else if (caption == QStringLiteral("编辑"))
         WithdrawBill();

@@ -29,14 +29,31 @@ QString WithoutBlanks(QString text)
     return text.remove(QLatin1Char(' '));
 }
 
-void ReimbFormFigures::SetBill(ReimbBillInfo bill)
+ReimbFormFigures::ServiceData ReimbFormFigures::ReadServiceData(int signedInUid, const ReimbBillInfo& bill,
+                                                                std::vector<CompanyInfo> orgsBefore)
+{
+    ServiceData data;
+    data.orgs = std::move(orgsBefore);
+    QString message;
+    theWebClient.GetOrgs(signedInUid, QString(), data.orgs, &message);
+    if (bill.reimbursementTypeCode != kGeneralReimbursementType)
+        data.subsidyPerDay = ReadSubsidyPerDay(bill.uid);
+    return data;
+}
+
+void ReimbFormFigures::SetBill(ReimbBillInfo bill, ServiceData data)
 {
     TakeBill(std::move(bill));
-    QString message;
-    theWebClient.GetOrgs(theCurrentUser.uid, QString(), m_vecOrgs, &message);
-    if (m_bill.reimbursementTypeCode != kGeneralReimbursementType)
-        ReadSubsidyPerDay();
+    m_vecOrgs = std::move(data.orgs);
+    if (data.subsidyPerDay)
+        m_dSubsidyPerDay = *data.subsidyPerDay;
     Recompute();
+}
+
+void ReimbFormFigures::SetBill(ReimbBillInfo bill)
+{
+    ServiceData data = ReadServiceData(theCurrentUser.uid, bill, m_vecOrgs);
+    SetBill(std::move(bill), std::move(data));
 }
 
 void ReimbFormFigures::ReplaceBill(ReimbBillInfo bill)
@@ -84,18 +101,19 @@ void ReimbFormFigures::BuildFeeRows()
     std::erase_if(m_vecFeeRows, [](const ReimAmountItem& row) { return row.invCount <= 0; });
 }
 
-void ReimbFormFigures::ReadSubsidyPerDay()
+double ReimbFormFigures::ReadSubsidyPerDay(int reimburserUid)
 {
     // Every bill starts from the default, so the figures of a bill never depend on which bill
     // was looked at before it.
-    m_dSubsidyPerDay = kDefaultSubsidyPerDay;
+    double perDay = kDefaultSubsidyPerDay;
     UserInfo reimburser;
-    if (theWebClient.GetUserInfo(m_bill.uid, &reimburser) != 0)
-        return;
+    if (theWebClient.GetUserInfo(reimburserUid, &reimburser) != 0)
+        return perDay;
     for (const KeyValueText& quota : reimburser.quota) {
         if (quota.key == QStringLiteral("差旅补贴/天"))
-            m_dSubsidyPerDay = LeadingNumber(quota.value);
+            perDay = LeadingNumber(quota.value);
     }
+    return perDay;
 }
 
 QString ReimbFormFigures::CompanyName() const

@@ -12,6 +12,7 @@
 #include "foundation/ReimbBillInfo.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class ReimbFormFigures
@@ -20,11 +21,23 @@ public:
     static constexpr double kDefaultSubsidyPerDay = 50.0;
     static constexpr int kGeneralReimbursementType = 2;
 
-    // Takes a copy of the bill, without its attachment records, and works out its figures. Asks
-    // the service for the signed-in user's companies and, unless the bill is a general one, for
-    // the reimburser's per-day subsidy; blocks until both are answered. A failed company request
-    // keeps the companies read before; a reimburser without the quota "差旅补贴/天", or whose
-    // record cannot be read, gets kDefaultSubsidyPerDay.
+    // What a bill's figures take from the service: the signed-in user's companies and, unless the
+    // bill is a general one, the reimburser's per-day subsidy.
+    struct ServiceData
+    {
+        std::vector<CompanyInfo> orgs;
+        std::optional<double> subsidyPerDay;  // none for a general bill: the one read before stays
+    };
+    // Asks the service for a bill's data and blocks until both requests are answered; touches no
+    // shared record, so it runs on a worker. A failed company request keeps orgsBefore; a
+    // reimburser without the quota "差旅补贴/天", or whose record cannot be read, gets
+    // kDefaultSubsidyPerDay.
+    static ServiceData ReadServiceData(int signedInUid, const ReimbBillInfo& bill, std::vector<CompanyInfo> orgsBefore);
+
+    // Takes a copy of the bill, without its attachment records, and works out its figures with
+    // the data read for it.
+    void SetBill(ReimbBillInfo bill, ServiceData data);
+    // The same, reading the data on the calling thread (blocks on the service).
     void SetBill(ReimbBillInfo bill);
     // Takes a changed copy of the bill shown (as an in-place edit leaves it) and works its figures
     // out again without asking the service: the companies and the per-day subsidy read for the
@@ -61,7 +74,7 @@ private:
     void Recompute();
     void BuildFeeRows();
     void BuildTravelFigures();
-    void ReadSubsidyPerDay();
+    static double ReadSubsidyPerDay(int reimburserUid);
     // The fields the forms fill into the bill copy.
     void DeriveFormFields();
     void FillPayeeFromCurrentUser();

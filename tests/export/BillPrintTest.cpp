@@ -5,7 +5,9 @@
 
 #include "export/PrintBillPages.h"
 #include "export/RunPrintJob.h"
+#include "support/PdfObjects.h"
 #include "support/PdfPrintout.h"
+#include "support/ScannedPagePdf.h"
 #include "support/ScopedResponders.h"
 #include "uikit/CDlgProgress.h"
 
@@ -202,4 +204,45 @@ TEST_F(BillPrint, ABillPdfOfVeryManyPagesIsPrintedOnlyWhenTheUserSaysSo)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("报销单PDF共201页,页数过多,是否继续打印?")});
     ASSERT_EQ(boxes.requests().size(), 1u);
     EXPECT_EQ(boxes.requests()[0].flags, unsigned(platform::MsgYesNo | platform::MsgIconQuestion));
+}
+
+TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
+{
+    const QByteArray scan = testsupport::ScanJpeg(1654, 2339, 0);
+    const QByteArray cut = scan.left(scan.size() / 2) + QByteArray("\xFF\xD9", 2);
+    const struct {
+        const char* name;
+        QByteArray pdf;
+    } cases[] = {
+        {"a scan cut in half", testsupport::NestedFormsPdf(cut, 1654, 2339, 0)},
+        {"one scan drawn a thousand times through nested forms", testsupport::NestedFormsPdf(scan, 1654, 2339, 3)},
+    };
+    BillPrintJob job;
+    job.bid = 9;
+    job.billTable = true;
+    job.detailTable = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(pdf);
+        const int before = boxes.count();
+        StorePlain("billpdf/9.pdf", c.pdf.toStdString());
+        const std::vector<QImage> pages = Print(job);
+        EXPECT_TRUE(pages.empty());
+        EXPECT_FALSE(QFile::exists(pdf)) << "nothing went to the printer";
+        ASSERT_EQ(boxes.count(), before + 1);
+        const std::string said = boxes.texts().back().toStdString();
+        EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("1 项未能打印:"))) << said;
+        EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("9.pdf: 报销单PDF已损坏,无法打印"))) << said;
+    }
+
+    // The same scan whole prints.
+    QFile::remove(pdf);
+    const int before = boxes.count();
+    StorePlain("billpdf/9.pdf", testsupport::NestedFormsPdf(scan, 1654, 2339, 0).toStdString());
+    job.detailTable = false;
+    const std::vector<QImage> pages = Print(job);
+    EXPECT_EQ(outcome, JobOutcome::Completed);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_FALSE(InkBox(pages[0]).isEmpty()) << "the scan's lines are printed";
+    EXPECT_EQ(boxes.count(), before);
 }

@@ -1,10 +1,14 @@
 // The one-file PDF export against the stand-in: the document read back with Poppler.
 #include "FileExportFixture.h"
 
+#include "export/CreateFileExports.h"
 #include "export/PdfPageSize.h"
 #include "support/ScannedPagePdf.h"
+#include "uikit/FailureReporter.h"
 
 #include <QFile>
+
+#include <optional>
 
 namespace fileexport {
 namespace {
@@ -159,6 +163,31 @@ TEST_F(PdfExport, NothingToExportOrUnwritableKeepsTheOlderFile)
     EXPECT_EQ(run.opened, QStringList{target});
     EXPECT_EQ(Pages(target).size(), 1u);
     EXPECT_EQ(QFile::permissions(target) & QFileDevice::ReadOther, QFileDevice::ReadOther);
+}
+
+TEST_F(PdfExport, TheWorkerWritesTheFileBeforeTheWindowHearsTheJobEnded)
+{
+    // Writing and syncing a large file takes as long as its bytes take to reach the disk: the
+    // worker does it, while the window keeps painting. When the GUI thread hears that the worker
+    // returned, the file is already there, whole.
+    const QString target = folder + QStringLiteral("/early.pdf");
+    testsupport::ScopedMessageResponder boxes;
+    FailureReporter failures;
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    std::optional<size_t> pagesWhenTheWorkerReturned;
+    QObject::connect(&runner, &ProgressJobRunner::workerFinished, &dialog, [&] {
+        pagesWhenTheWorkerReturned = Pages(target).size();
+        if (dialog.isVisible())
+            dialog.accept();
+    });
+    const JobOutcome outcome = CreateExportPdf(Job(Kind::OnePdf, {Invoice(10, {}), Invoice(10, {})}, QStringLiteral("early.pdf")),
+                                               document, runner, failures);
+    EXPECT_EQ(outcome, JobOutcome::Completed);
+    ASSERT_TRUE(pagesWhenTheWorkerReturned.has_value());
+    EXPECT_EQ(*pagesWhenTheWorkerReturned, 2u);
+    EXPECT_EQ(Pages(target).size(), 2u);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 }
 
 TEST_F(PdfExport, AttachmentListRefusedShowsTheMessageOncePerInvoice)

@@ -178,6 +178,7 @@ TEST_F(ViewTest, PagesAreRenewedOnlyWhenWhatTheyShowChanged)
     bill.errorInfo = QStringLiteral(R"({"bill":"缺票"})");
     bill.operatorName = QStringLiteral("王审核");
     view.SetBill(bill, bill.invoices, true);
+    ASSERT_TRUE(FiguresIn(*view.MainPage()));
     EXPECT_EQ(view.SubmitButton()->text(), QStringLiteral("编辑"));
     EXPECT_EQ(view.MainPage()->GetBill().bid, 7);
     EXPECT_EQ(view.DetailPage()->Bill().invoices.size(), 1u);
@@ -197,12 +198,14 @@ TEST_F(ViewTest, PagesAreRenewedOnlyWhenWhatTheyShowChanged)
     ReimbBillInfo valueChanged = same;
     valueChanged.invoices[0].val[0].strValue = QStringLiteral("101");
     view.SetBill(valueChanged, valueChanged.invoices, false);
+    ASSERT_TRUE(FiguresIn(*view.MainPage()));
     EXPECT_EQ(CompanyLookups(), lookups + 1);
     EXPECT_EQ(view.SubmitButton()->text(), QStringLiteral("提交"));
     EXPECT_EQ(view.DetailPage()->Bill().invoices[0].val[0].strValue, QStringLiteral("101"));
     ReimbBillInfo legChanged = valueChanged;
     legChanged.invoices[0].allopatry[0].vehicle = QStringLiteral("飞机");
     view.SetBill(legChanged, legChanged.invoices, false);
+    ASSERT_TRUE(FiguresIn(*view.MainPage()));
     EXPECT_EQ(CompanyLookups(), lookups + 2);
     EXPECT_EQ(view.DetailPage()->Bill().invoices[0].allopatry[0].vehicle, QStringLiteral("飞机"));
 }

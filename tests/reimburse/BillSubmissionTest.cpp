@@ -90,6 +90,7 @@ protected:
         for (int i = 0; june && i < june->childCount(); ++i) {
             if (june->child(i)->text(0) == name) Click(nav()->m_treeBill, june->child(i));
         }
+        waitForFormFigures();
         return area->FormView();
     }
     // Runs the command and lets the navigator's posted reload finish.
@@ -195,6 +196,7 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
     odd.payeeSwitch = true;
     odd.payee.clear();
     form->SetBill(odd, form->Bill().invoices, true);
+    waitForFormFigures();
     theConfig.m_InvoiceSetups.payeeSwitch = 0;
     form->OnBnClickedSubmit();
     ASSERT_EQ(boxes.count(), 2);
@@ -202,6 +204,7 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
     odd.payeeSwitch = false;
     theConfig.m_InvoiceSetups.payeeSwitch = 1;
     form->SetBill(odd, form->Bill().invoices, true);
+    waitForFormFigures();
     form->OnBnClickedSubmit();
     EXPECT_EQ(boxes.count(), 2);
     EXPECT_EQ(requests("/agent/bill/submitBill"), 2u);
@@ -217,6 +220,7 @@ TEST_F(BillSubmissionTest, ThePayeeCheckFollowsTheSettingsForADraftAndTheBillsOw
     others.accountNo.clear();
     others.payee.clear();
     form->SetBill(others, form->Bill().invoices, true);
+    waitForFormFigures();
     form->OnBnClickedSubmit();
     ASSERT_EQ(boxes.count(), 3);
     EXPECT_EQ(boxes.texts().back(),

@@ -3,13 +3,19 @@
 #include "ReimburseTestBills.h"
 
 #include "reimburse/CPageBillinputReimMain.h"
+#include "support/Waits.h"
 
 #include <QApplication>
+#include <QScopeGuard>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace reimbtest;
 
@@ -51,6 +57,7 @@ TEST_F(PageTest, ScrollRangeFollowsTheFormHeight)
         general.invoices.push_back(Invoice(QStringLiteral("费%1").arg(i), "1", i + 1));
     }
     page.SetBill(general);
+    ASSERT_TRUE(FiguresIn(page));
     EXPECT_EQ(page.ContentHeight(), static_cast<int>((9 + 15) * unit * 1.3));
     EXPECT_EQ(page.PageHeight(), page.viewport()->height());
     EXPECT_EQ(page.verticalScrollBar()->maximum(), page.ContentHeight() - page.PageHeight());
@@ -58,6 +65,7 @@ TEST_F(PageTest, ScrollRangeFollowsTheFormHeight)
     EXPECT_EQ(page.verticalScrollBar()->singleStep(), 10);
 
     page.SetBill(Bill(1));
+    ASSERT_TRUE(FiguresIn(page));
     EXPECT_EQ(page.ContentHeight(), (6 + 13) * static_cast<int>(unit * 1.5));
 
     page.resize(1400, 400);
@@ -68,6 +76,7 @@ TEST_F(PageTest, CellMapFollowsScrollingAndIsEmptyWhenSubmitted)
 {
     theConfig.m_InvoiceSetups.payeeSwitch = 1;
     page.SetBill(Bill(1));
+    ASSERT_TRUE(FiguresIn(page));
     const auto atTop = page.EditCells();
     ASSERT_EQ(atTop.size(), 7u);
     const int s = 37;
@@ -80,12 +89,14 @@ TEST_F(PageTest, CellMapFollowsScrollingAndIsEmptyWhenSubmitted)
 
     ReimbBillInfo submitted = Bill(1, 2);
     page.SetBill(submitted);
+    ASSERT_TRUE(FiguresIn(page));
     EXPECT_TRUE(page.EditCells().empty());
 }
 
 TEST_F(PageTest, WheelScrollsInProportion)
 {
     page.SetBill(Bill(1));
+    ASSERT_TRUE(FiguresIn(page));
     ASSERT_GT(page.verticalScrollBar()->maximum(), 100);
     struct Step
     {
@@ -104,6 +115,7 @@ TEST_F(PageTest, WheelScrollsInProportion)
 TEST_F(PageTest, EnterAndEscapeStopAtThePageAndCtrlEnterIsRelayed)
 {
     page.SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(page));
     QLineEdit* editor = page.viewport()->findChildren<QLineEdit*>().value(0);
     ASSERT_NE(editor, nullptr);
     EXPECT_FALSE(editor->isVisible());
@@ -131,4 +143,74 @@ TEST_F(PageTest, EnterAndEscapeStopAtThePageAndCtrlEnterIsRelayed)
             EXPECT_EQ(editor->text(), QStringLiteral("a"));
         }
     }
+}
+
+TEST_F(PageTest, ABillsDataAreReadOffTheGuiThreadAndALateAnswerIsDropped)
+{
+    // The second company request (bill A's) is held until released; it would name bill A's
+    // company "旧公司". Every other one names it as kCompanies does.
+    server.clearAnswers();
+    std::mutex mutex;
+    std::condition_variable released;
+    bool holding = true;
+    int orgRequests = 0;
+    server.addHandler("/agent/org/getOrgs", [&](const standin::RecordedRequest&, standin::ServiceContext&) {
+        std::unique_lock<std::mutex> lock(mutex);
+        if (++orgRequests == 2) {
+            released.wait_for(lock, std::chrono::milliseconds(testsupport::kPatientMs), [&] { return !holding; });
+            return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":[{"orgId":101,"orgName":"旧公司"}]})");
+        }
+        return standin::Reply::Coded(kCompanies);
+    });
+    auto releaseA = [&] {
+        const std::lock_guard<std::mutex> lock(mutex);
+        holding = false;
+        released.notify_all();
+    };
+    const auto releasedAtTheEnd = qScopeGuard(releaseA);
+    server.addHandler("/users/getUserInfo", [](const standin::RecordedRequest& request, standin::ServiceContext&) {
+        const bool reimburserB = request.text("uid").value_or("") == "1006";
+        return standin::Reply::Coded(UserAnswer(reimburserB ? R"({\"差旅补贴/天\":\"120\"})" : kQuota80));
+    });
+    auto allWhite = [this] {
+        const QImage shown = page.viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (shown.pixel(x, y) != qRgb(255, 255, 255))
+                    return false;
+        return true;
+    };
+    QSignalSpy shown(&page, &CPageBillinputReimMain::FiguresShown);
+
+    theConfig.m_InvoiceSetups.payeeSwitch = 1;
+    SetFeeTypes({"交通费"});
+    ReimbBillInfo before = Bill(2);
+    before.invoices = {Invoice(QStringLiteral("交通费"), "10")};
+    page.SetBill(before);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.count() == 1; }));
+    ASSERT_FALSE(allWhite()) << "the first bill's form is drawn";
+
+    // Bill A's companies are held at the stand-in: SetBill has returned, and the page shows
+    // nothing of the bill before.
+    ReimbBillInfo billA = Bill(1);
+    page.SetBill(billA);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server.requestsFor("/agent/org/getOrgs").size() == 2; }));
+    EXPECT_TRUE(page.FiguresPending());
+    EXPECT_TRUE(allWhite()) << "the page shows nothing of the bill before while bill A's data is read";
+    EXPECT_TRUE(page.EditCells().empty());
+
+    // Bill B is chosen meanwhile; then A's answer comes, late.
+    ReimbBillInfo billB = Bill(1);
+    billB.bid = 8;
+    billB.uid = 1006;
+    page.SetBill(billB);
+    releaseA();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.count() == 2; }));
+    EXPECT_EQ(server.answersSentFor("/agent/org/getOrgs"), 3u);
+    EXPECT_FALSE(page.FiguresPending());
+    EXPECT_EQ(page.GetBill().bid, 8);
+    EXPECT_EQ(page.Figures().CompanyName(), QStringLiteral("杭州青禾贸易有限公司"));
+    EXPECT_DOUBLE_EQ(page.Figures().SubsidyPerDay(), 120.0);
+    EXPECT_FALSE(page.EditCells().empty());
+    EXPECT_FALSE(allWhite());
 }

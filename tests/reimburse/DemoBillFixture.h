@@ -204,7 +204,7 @@ protected:
     {
         return testsupport::WaitUntil([&] {
             return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid &&
-                   area->FormView()->SubmitButton()->text() == caption;
+                   area->FormView()->SubmitButton()->text() == caption && !area->FormView()->MainPage()->FiguresPending();
         });
     }
     // Shows the bill: its company, whose settings the program takes in as the company is chosen,
@@ -222,7 +222,8 @@ protected:
         nav->LoadSelection(true);
         settle();
         const bool shown = testsupport::WaitUntil(
-            [&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid; });
+            [&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout && area->FormView()->Bill().bid == bid &&
+                         !area->FormView()->MainPage()->FiguresPending(); });
         return shown ? area->FormView() : nullptr;
     }
 

@@ -7,7 +7,9 @@
 
 #include "platform/Clock.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
+#include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
 #include "reimburse/CViewExpenseTree.h"
 #include "uikit/CListCtrlCl.h"
@@ -158,7 +160,18 @@ protected:
         waitForMonthLoads();
     }
     CViewExpenseTree* nav() const { return area->Navigator(); }
-    void waitForMonthLoads() { WaitForMonthLoads(nav()); }
+    // Until the months have settled and the bill form has the figures of the bill it was given last.
+    void waitForMonthLoads()
+    {
+        WaitForMonthLoads(nav());
+        waitForFormFigures();
+    }
+    void waitForFormFigures()
+    {
+        if (CViewExpenseShowTable* form = area ? area->FormView() : nullptr) {
+            ASSERT_TRUE(FiguresIn(*form->MainPage()));
+        }
+    }
     // Whether no month worker runs and no month waits for its bills (the results come by queued calls).
     static bool MonthLoadsSettled(const CViewExpenseTree* navigator)
     {
@@ -179,6 +192,7 @@ protected:
         ASSERT_TRUE(testsupport::WaitUntil([&] {
             return server.answersSentFor("/agent/bill/getBill") >= requests("/agent/bill/getBill") && MonthLoadsSettled(navigator);
         }));
+        waitForFormFigures();
     }
 
     // The decoded values of a field over the recorded requests of a path, in order.

@@ -601,8 +601,10 @@ TEST_F(ExpenseWorkAreaTest, TheSwitcherEntersThePageFromItsSecondShowingAndUserD
     // The own-account dialog's change reaches the form view of the shown bill, renewed in full.
     Click(page->Navigator()->m_treeBill, page->Navigator()->m_treeBill->topLevelItem(1)->child(0));
     ASSERT_NE(page->FormView(), nullptr);
+    ASSERT_TRUE(FiguresIn(*page->FormView()->MainPage()));
     const size_t lookups = requests("/agent/org/getOrgs");
     page->userDataChanged();
+    ASSERT_TRUE(FiguresIn(*page->FormView()->MainPage()));
     EXPECT_EQ(requests("/agent/org/getOrgs"), lookups + 1);
     switcher.destroyPages();
     PageRegistry::Instance().remove(PageMyReimburse);
@@ -740,6 +742,7 @@ TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastAsTallAsTheInvoiceList)
         open(screen);
         Click(nav()->m_treeBill, month("2024-6")->child(0));
         ASSERT_NE(area->FormView(), nullptr);
+        waitForFormFigures();
         const auto* list = area->InvoiceList()->findChild<CListCtrlCl*>();
         ASSERT_NE(list, nullptr);
         // The list writes its cells in its viewport's font.

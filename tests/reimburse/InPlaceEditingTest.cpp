@@ -39,6 +39,7 @@ protected:
         host.show();
         QApplication::setActiveWindow(&host);
         page.SetBill(TravelBill());
+        ASSERT_TRUE(FiguresIn(page));
         editor = page.viewport()->findChildren<QLineEdit*>().value(0);
         ASSERT_NE(editor, nullptr);
         server.clearRequests();
@@ -206,6 +207,7 @@ TEST_F(EditingTest, TypedDaysOutliveTheDaysCountedFromTheTrips)
     bill.billInfo.hasSubsidy = false;
     bill.invoices.push_back(TripInvoice({Trip("2024-3-1", "2024-3-4", "300")}));
     page.SetBill(bill);
+    ASSERT_TRUE(FiguresIn(page));
     ASSERT_FLOAT_EQ(Copy().billInfo.subsidyDays, 4.0f);
     Type("days", QStringLiteral("2"));
     // The focus loss of the next edit takes the copy in again.
@@ -273,6 +275,7 @@ TEST_F(EditingTest, ASubmittedBillOpensNoCell)
     ReimbBillInfo submitted = TravelBill();
     submitted.reimbursementStateCode = 2;
     page.SetBill(submitted);
+    ASSERT_TRUE(FiguresIn(page));
     ClickAt(QPoint(purpose.left + 5, purpose.top + 5));
     EXPECT_TRUE(editor->isHidden());
     EXPECT_TRUE(page.EditKey().isEmpty());
@@ -307,6 +310,7 @@ TEST_F(EditingTest, TheEditorsTextShowsWholeInTheCellsOfTheFormAtItsSizeOnScreen
 {
     page.setGeometry(0, 0, 541, 469);
     page.SetBill(TravelBill());
+    ASSERT_TRUE(FiguresIn(page));
     QCoreApplication::processEvents();
     const QString text = QStringLiteral("中国工商银行gjÁ");
     for (const char* key : {"days", "开户银行"}) {

@@ -27,6 +27,7 @@ protected:
     RecordingFaceCanvas& Draw(const ReimbBillInfo& bill, const QRect& rect = kPaper)
     {
         page.SetBill(bill);
+        EXPECT_TRUE(FiguresIn(page));
         canvas.clear();
         layout = bill.reimbursementTypeCode == 1 ? page.DrawTravelForm(canvas, rect) : page.DrawGeneralForm(canvas, rect);
         return canvas;
@@ -264,6 +265,7 @@ TEST_F(FormDrawingTest, EditCellIsTintedOnThePaintedPage)
 {
     theConfig.m_InvoiceSetups.payeeSwitch = 1;
     page.SetBill(Bill(1));
+    ASSERT_TRUE(FiguresIn(page));
     QImage image(kPaper.size(), QImage::Format_RGB32);
     image.fill(Qt::black);
     QPainter painter(&image);
@@ -305,6 +307,7 @@ TEST_F(FormDrawingTest, ThePageShowsTheFormWhereItIsScrolledTo)
     page.resize(720, 500);
     page.show();
     page.SetBill(Bill(1));
+    ASSERT_TRUE(FiguresIn(page));
     page.verticalScrollBar()->setValue(40);
     const FaceRect days = page.EditCells().at(QStringLiteral("days"));
     const QImage shot = page.viewport()->grab().toImage();

@@ -5,6 +5,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/ReimbBillInfo.h"
 #include "foundation/UserInfo.h"
+#include "support/Waits.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QString>
@@ -66,6 +67,14 @@ inline const std::string kCompanies =
     R"({"code":0,"msg":"成功","data":[{"orgId":100,"orgName":"演示代理记账有限公司"},{"orgId":101,"orgName":"杭州青禾贸易有限公司"}]})";
 inline const std::string kFeeTypes = R"({"code":0,"msg":"成功","data":["交通费","办公费","异地交通费"]})";
 inline const std::string kQuota80 = R"({\"差旅补贴/天\":\"80\"})";
+
+// Waits until a form page has the figures of the bill it was given last (its worker read the
+// service's data for them); false when they did not come.
+template <class FormPage>
+bool FiguresIn(const FormPage& page)
+{
+    return testsupport::WaitUntil([&] { return !page.FiguresPending(); });
+}
 
 class ReimburseFixture : public WebServiceFixture
 {

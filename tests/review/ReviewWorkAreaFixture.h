@@ -6,6 +6,7 @@
 #include "reimburse/ExpenseWorkAreaFixture.h"
 
 #include "review/CDlgExpenseMgrWorkArea.h"
+#include "review/CViewExpenseManageMainTable.h"
 #include "review/CViewExpenseManageTree.h"
 
 namespace reimbtest {
@@ -45,7 +46,15 @@ protected:
         WaitForMonthLoads(rnav());
     }
     CViewExpenseManageTree* rnav() const { return review->Navigator(); }
-    void waitForReviewLoads() { WaitForMonthLoads(rnav()); }
+    // Until the months have settled and the hosted form has the figures of the bill it was given last.
+    void waitForReviewLoads()
+    {
+        WaitForMonthLoads(rnav());
+        CViewExpenseManageMainTable* form = review ? review->MainTable() : nullptr;
+        if (form && form->Page()) {
+            ASSERT_TRUE(FiguresIn(*form->Page()));
+        }
+    }
     QTreeWidgetItem* rmonth(const QString& text) const
     {
         QTreeWidget* tree = rnav()->m_treeBill;
@@ -64,6 +73,7 @@ protected:
         ASSERT_GT(rmonth(monthText)->childCount(), child);
         Click(rnav()->m_treeBill, rmonth(monthText)->child(child));
         ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+        waitForReviewLoads();
     }
 
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;

@@ -17,6 +17,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QApplication>
@@ -174,7 +175,6 @@ std::map<int, QRect> CDlgBillInputModify::ComputeLayout(const QSize& client, dou
         c[id] = QRect(x, r.top(), vb, vb);
         x += vb + 10;
     }
-    c[TabControl] = QRect(r.left(), r.top() + vb + 10, int(0.6 * r.width()), r.height() - vb - 10);
     const int rightColumn = r.left() + int(0.61 * r.width());
     const int rightWidth = int(0.39 * r.width());
     c[CheckGroup] = QRect(rightColumn, r.top(), rightWidth, int(0.35 * r.height()));
@@ -183,6 +183,12 @@ std::map<int, QRect> CDlgBillInputModify::ComputeLayout(const QSize& client, dou
         c[id] = QRect(right - bw, r.top() + r.height() - bh, bw, bh);
         right -= bw + 10;
     }
+    // Where the bottom row reaches under the tabs (a narrow window: a laptop screen, a scaled
+    // desktop) the tabs end above the row instead of lying under its buttons.
+    const int tabWidth = int(0.6 * r.width());
+    const int rowLeft = right + 10;
+    const int tabHeight = r.height() - vb - 10 - (rowLeft < r.left() + tabWidth ? bh + 10 : 0);
+    c[TabControl] = QRect(r.left(), r.top() + vb + 10, tabWidth, tabHeight);
     c[kEditorSlot] = QRect(rightColumn, r.top() + int(0.36 * r.height()), rightWidth, int(0.63 * r.height() - bh));
     return c;
 }
@@ -241,7 +247,19 @@ void CDlgBillInputModify::OnInitDialog()
     m_initialised = true;
     m_staticReason->clear();
     ApplyCorrectionRules();
-    if (const QScreen* shown = screen()) setGeometry(Placement(shown->availableGeometry()));
+    if (const QScreen* shown = screen()) {
+        QRect placed = Placement(shown->availableGeometry());
+        // A small screen in the program's pixels (a laptop, a scaled desktop) leaves the fractions
+        // less room than a 1366 x 768 screen gives: the dialog takes up to that much, as far as
+        // the work area holds it, in the middle of it.
+        const QSize wanted = placed.size().expandedTo(Placement(QRect(0, 0, 1366, 768)).size());
+        const QSize size = uikit::SizeOnScreen(*this, wanted);
+        if (size != placed.size()) {
+            placed.setSize(size);
+            placed.moveCenter(shown->availableGeometry().center());
+        }
+        setGeometry(placed);
+    }
     ApplyLayout();
     m_dlgEdit->SetInvoice(m_invoice, m_nReimbType, m_bCanModify != 0, m_nMode);
     ShowCheckResults(m_invoice.linkInfo);

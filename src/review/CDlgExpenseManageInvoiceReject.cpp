@@ -12,8 +12,11 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/CueText.h"
+#include "uikit/FontSetup.h"
 
 #include <QCloseEvent>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -22,9 +25,13 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 #include <vector>
 
@@ -35,6 +42,33 @@ const QSize kStepButtonSize(24, 48);
 constexpr int kReasonEditOverlap = 10;
 // A reason box narrower than this many Chinese characters of its font is no use for typing in.
 constexpr int kReasonBoxCharacters = 20;
+
+// The fonts the count and the detail text ask for, where their column holds them.
+QFont CountFont()
+{
+    return QFont(QStringLiteral("宋体"), 16);
+}
+
+QFont DetailFont()
+{
+    return QFont(QStringLiteral("宋体"), 11);
+}
+
+// The wanted font where every word fits the width (and its lines the height, where one is
+// given); else the largest smaller pixel size at which they do, though never smaller than the
+// program's own text.
+QFont FontFittingWords(const QFont& wanted, const QStringList& words, int width, int height = 0)
+{
+    const auto fits = [&](const QFont& font) {
+        const QFontMetrics metrics(font);
+        if (height > 0 && metrics.height() > height) return false;
+        return std::all_of(words.begin(), words.end(), [&](const QString& word) { return metrics.horizontalAdvance(word) <= width; });
+    };
+    QFont font = wanted;
+    const int smallest = uikit::ProgramTextPixelSize();
+    for (int pixels = QFontInfo(wanted).pixelSize() - 1; !fits(font) && pixels >= smallest; --pixels) font.setPixelSize(pixels);
+    return font;
+}
 
 void SetTextColour(QWidget* widget, const QColor& colour)
 {
@@ -63,12 +97,12 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     setFont(QFont(QStringLiteral("宋体"), 9));
 
     m_countLabel = new QLabel(QStringLiteral("张数"), this);
-    m_countLabel->setFont(QFont(QStringLiteral("宋体"), 16));
+    m_countLabel->setFont(CountFont());
     SetTextColour(m_countLabel, Qt::red);
     m_detailEdit = new QPlainTextEdit(this);
     m_detailEdit->setReadOnly(true);
     m_detailEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    m_detailEdit->setFont(QFont(QStringLiteral("宋体"), 11));
+    m_detailEdit->setFont(DetailFont());
     m_moreButton = new QPushButton(QStringLiteral("更多信息"), this);
     m_moreButton->setAutoDefault(false);
     m_controls[CountLabel] = m_countLabel;
@@ -353,9 +387,22 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }
     m_picture->Page().setGeometry(m_layout.controls.at(ImageArea));
+    FitColumnFonts();
     // The paging arrows lie over the viewer.
     Widget(PrevImage)->raise();
     Widget(NextImage)->raise();
+}
+
+void CDlgExpenseManageInvoiceReject::FitColumnFonts()
+{
+    // A narrow detail column (a laptop screen, a scaled desktop) writes the count and the detail
+    // text smaller rather than cut the count or split a caption or a date across two lines.
+    const QSize count = m_layout.controls.at(CountLabel).size();
+    m_countLabel->setFont(FontFittingWords(CountFont(), {m_countLabel->text()}, count.width(), count.height()));
+    const int scrollBar = m_detailEdit->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_detailEdit->verticalScrollBar());
+    const int margin = int(std::ceil(m_detailEdit->document()->documentMargin()));
+    const int line = m_layout.controls.at(DetailArea).width() - 2 * m_detailEdit->frameWidth() - scrollBar - 2 * margin;
+    m_detailEdit->setFont(FontFittingWords(DetailFont(), {QStringLiteral("开票日期:"), QStringLiteral("0000-00-00")}, line));
 }
 
 void CDlgExpenseManageInvoiceReject::CentreOnScreen()
@@ -479,6 +526,7 @@ void CDlgExpenseManageInvoiceReject::ShowInvoice(const InvoiceInfo& record, int 
     m_earlierReason->setText(m_invoice.rejectInfoOld);
     m_reason->setText(m_invoice.rejectInfo);
     m_countLabel->setText(QStringLiteral("第%1张,共%2张").arg(number).arg(count));
+    FitColumnFonts();
 
     FetchImage(0, false);
     BuildCheckResultPanel(m_invoice.linkInfo);

@@ -153,6 +153,7 @@ protected:
 private:
     CGdipButton* AddImageButton(enum Control control, unsigned picture, const char* tip);
     void ApplyLayout();
+    void FitColumnFonts();
     void CentreOnScreen();
     // Fetches the image of the group entry.
     void FetchImage(int index, bool stepped);

@@ -212,11 +212,12 @@ int CGdipButton::OwnCaptionPixels() const
                             : faceHeight >= 50 ? 17 : 15;
     const qreal ratio = devicePixelRatioF();
     int pixels = std::max(1, height() * wordsHeight / faceHeight);
-    // A face shown smaller than its picture still gets words a person can read, crisp, where its
-    // height holds them.
-    const int smallestCrisp = uikit::SmallestCrispHeiSize(ratio);
-    if (pixels < smallestCrisp && smallestCrisp <= height() * 3 / 4)
-        pixels = smallestCrisp;
+    // A face shown smaller than its picture still gets words a person can read, where its height
+    // holds them: as large as the program's text, which grows with the desktop's scale, and at
+    // least the smallest size the 黑体 draws crisp.
+    const int readable = std::max(uikit::SmallestCrispHeiSize(ratio), uikit::ProgramTextPixelSize());
+    if (pixels < readable && readable <= height() * 3 / 4)
+        pixels = readable;
     // Smaller where the caption would not fit nine tenths of the face's width.
     const int room = width() * 9 / 10 - 2 * (words ? std::abs(words->offsetX) * width() / faceWidth : 0);
     while (pixels > 1 && room > 0 && QFontMetrics(uikit::CrispHeiFont(pixels, ratio)).horizontalAdvance(Caption()) > room)

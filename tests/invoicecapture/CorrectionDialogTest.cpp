@@ -2,6 +2,7 @@
 
 #include "CorrectionFixture.h"
 #include "support/ButtonCaptionLook.h"
+#include "support/DialogOnScreen.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "invoicecapture/CDlgEditAnnex.h"
@@ -456,5 +457,31 @@ TEST_F(CorrectionDialog, TheBottomRowsButtonsLookAlike)
         ASSERT_TRUE(dialog.Button(button.id)->isEnabled()) << button.caption;
         EXPECT_TRUE(testsupport::LooksLikeItsWorkingNeighbour(testsupport::MeasureButtonCaption(*dialog.Button(button.id)), saveAs))
             << button.caption << " beside 另存为";
+    }
+}
+
+// The correction dialog on the screen the test runs on and (through ctest) on a 1366 x 768 laptop
+// screen and a 1600 x 1000 screen at 100, 150 and 200 %: within the work area, its buttons and
+// words whole, and no button of the bottom row over the tabs (on a narrow window 另存为 and 上一页
+// lay over the third tab).
+class DesktopScaleCorrectionDialog : public CorrectionDialog {};
+
+TEST_F(DesktopScaleCorrectionDialog, KeepsToTheWorkAreaAndItsBottomRowOffTheTabs)
+{
+    const int annex = addAttachment("annex/scaled.jpg", 120);
+    const int first = purchase(100);
+    const int shown = purchase(300, [&](Invoice& i) { i.annexid = std::to_string(annex); });
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(shown);
+    dialog.m_vecInvoices = records({first, shown});
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+    testsupport::ExpectDialogFitsTheScreen(dialog, testsupport::SizedBy::Design);
+    const QRect tabs = dialog.Tabs()->geometry();
+    for (const int id : {CDlgBillInputModify::SaveAs, CDlgBillInputModify::PrevPage, CDlgBillInputModify::NextPage,
+                         CDlgBillInputModify::SaveAndVerify, CDlgBillInputModify::Cancel}) {
+        const QRect button = dialog.Button(id)->geometry();
+        EXPECT_FALSE(button.intersects(tabs)) << id << " at x " << button.x() << " over the tabs ending at x " << tabs.right()
+                                               << ", y " << tabs.bottom();
     }
 }

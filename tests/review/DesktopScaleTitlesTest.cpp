@@ -9,6 +9,7 @@
 #include "review/CViewExpenseManageTitle.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
+#include "support/ButtonCaptionLook.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
@@ -83,9 +84,18 @@ TEST_F(DesktopScaleTitles, TheReviewPagesTitleItsRoundAndItsButtonsAreAtLeastAsL
     const int inner = title->height() - 20;
     EXPECT_GE(CViewExpenseManageTitle::TitleFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
     EXPECT_GE(CViewExpenseManageTitle::CountFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
+    // The small picture buttons' captions grow with the desktop like every other text (they kept
+    // 12 screen pixels at 150 and 200 %) and stay on their faces.
+    const qreal ratio = title->devicePixelRatioF();
     for (CGdipButton* button : {title->BrowseButton(), title->ScanButton()}) {
+        SCOPED_TRACE(button->Caption().toStdString());
         EXPECT_TRUE(button->isVisible());
         EXPECT_TRUE(title->rect().contains(button->geometry()));
+        const int drawn = testsupport::WhiteCaptionHeight(*button);
+        EXPECT_GE(drawn, uikit::ProgramTextPixelSize() * ratio * 3 / 4) << "a caption " << drawn << " screen pixels high";
+        EXPECT_LT(drawn, button->height() * ratio);
+        const QFontMetrics caption(button->CaptionFont());
+        EXPECT_LE(caption.horizontalAdvance(button->Caption()), button->width());
     }
     const QStringList cut = testsupport::CutTexts(review.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();

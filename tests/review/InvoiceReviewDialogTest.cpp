@@ -35,6 +35,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QScreen>
 #include <QPushButton>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -45,6 +47,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cmath>
 #include <map>
 #include <set>
 
@@ -573,20 +576,36 @@ TEST_F(InvoiceReviewDialogTest, SaveAsTakesTheShownInvoiceWithItsAttachmentsInTh
 }
 
 // The dialog takes seven tenths of the screen's width, so its texts are judged on the program's
-// own 1920 pixel wide screen: the test runs on such a screen (see tests/CMakeLists.txt) and skips
-// on a smaller one.
+// screens: tests/CMakeLists.txt runs this on a 1920 pixel wide screen, on a 1366 x 768 laptop
+// screen at 100, 150 and 200 % and on a 1600 x 1000 screen at 100 and 200 %; it skips on the
+// suite's 800 pixel screen, where the dialog leaves its detail column no room. The detail text
+// wraps at its blanks; a word split across two lines ("开票日" over "期:") counts as cut.
 TEST_F(InvoiceReviewDialogTest, EveryTextOfTheDialogFitsItsControlOnTheProgramsScreen)
 {
-    if (dialog->screen()->size().width() < 1920)
-        GTEST_SKIP() << "the screen is " << dialog->screen()->size().width() << " pixels wide";
+    const QScreen* screen = dialog->screen();
+    if (screen->size().width() * screen->devicePixelRatio() < 1366)
+        GTEST_SKIP() << "the screen is " << screen->size().width() * screen->devicePixelRatio() << " pixels wide";
+    SCOPED_TRACE(std::to_string(screen->size().width()) + " x " + std::to_string(screen->size().height()) + " at "
+                 + std::to_string(int(screen->devicePixelRatio() * 100)) + " %");
     InvoiceInfo first = Record(1, "/img/a.jpg");
     first.rejectInfoOld = QStringLiteral("发票抬头与报销单位不一致");
+    first.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2026-10-16");
+    first.invoiceTexts[InvoiceText::amountTax] = QStringLiteral("1263.17");
+    first.trueAmount = QStringLiteral("1263.17");
     first.linkInfo = {Check(2, "红章", "发票未加盖销售方发票专用章"), Check(4, "重复录入", "该发票已在其他报销单中录入")};
-    open({first, Record(2, "/img/b.jpg")});
+    open({first, Record(2, "/img/b.jpg"), Record(3, "/img/c.jpg")});
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    EXPECT_EQ(text(Dialog::CountLabel), QStringLiteral("第1张,共3张"));
+    auto* detail = qobject_cast<QPlainTextEdit*>(dialog->Widget(Dialog::DetailEdit));
+    ASSERT_NE(detail, nullptr);
     for (const bool more : {false, true}) {
         if (more) dialog->OnMoreInfo();
+        SCOPED_TRACE(more ? "more information" : "less information");
         const QStringList cut = testsupport::CutTexts(dialog);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        const int line = detail->viewport()->width() - 2 * int(std::ceil(detail->document()->documentMargin()));
+        for (const QString& word : detail->toPlainText().split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+            EXPECT_LE(detail->fontMetrics().horizontalAdvance(word), line) << word.toStdString() << " is split across lines";
     }
 }
 

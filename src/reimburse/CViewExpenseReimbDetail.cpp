@@ -3,6 +3,7 @@
 #include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/FilterStrip.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QComboBox>
@@ -11,7 +12,10 @@
 #include <QPushButton>
 #include <QShortcut>
 
+#include <algorithm>
+#include <iterator>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -144,15 +148,25 @@ void CViewExpenseReimbDetail::LayoutControls()
     if (fitting < fieldWidth)
         fieldWidth = fitting;
 
-    int x = left;
-    const int y = top;
+    // Each label and box keeps what its content needs; a page too narrow for one row of them
+    // wraps the strip, a label staying with its box.
+    std::vector<int> blocks;
     for (const auto& [label, field] : pairs) {
-        label->move(x, y + (fieldHeight - h) / 2);
-        x += label->width() + 1;
-        field->setGeometry(x, y, fieldWidth, fieldHeight);
-        x += fieldWidth + gap - 1;
+        label->resize(std::max(label->width(), uikit::FilterContentWidth(*label)), label->height());
+        field->resize(std::max(fieldWidth, uikit::FilterContentWidth(*field)), fieldHeight);
+        blocks.push_back(label->width() + 1 + field->width());
     }
-    m_btnQuery->setGeometry(x, y, buttonWidth, buttonHeight);
+    blocks.push_back(buttonWidth);
+    const int rowStep = std::max(buttonHeight, fieldHeight) + h / 2;
+    const std::vector<QPoint> corners = uikit::FlowBlocks(blocks, left, right, top, rowStep, gap - 1);
+    for (size_t i = 0; i < std::size(pairs); ++i) {
+        const auto& [label, field] = pairs[i];
+        const QPoint at = corners[i];
+        label->move(at.x(), at.y() + (fieldHeight - h) / 2);
+        field->move(at.x() + label->width() + 1, at.y());
+    }
+    m_btnQuery->setGeometry(corners.back().x(), corners.back().y(), buttonWidth, buttonHeight);
+    const int y = corners.back().y();
     const int listTop = y + static_cast<int>(1.5 * fieldHeight);
     m_listBills->setGeometry(left, listTop, qMax(0, right - left), qMax(0, bottom - listTop));
 }

@@ -1,0 +1,46 @@
+// The bill list's filter strip (报销人 … 审核状态 and 查询) of 我的报销单 and 报销单审核 on the
+// screen the test runs on, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen
+// with the desktop at 100 %, 150 % and 200 %: in the pane 我的报销单 gives it (about two fifths of
+// the screen) and the wider one of 报销单审核 (about three quarters).
+
+#include "reimburse/CViewExpenseReimbDetail.h"
+#include "support/FilterStripOnScreen.h"
+#include "uikit/CListCtrlCl.h"
+#include "support/DialogOnScreen.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTest>
+
+namespace {
+
+TEST(DesktopScaleBillQueryStrip, EveryLabelAndBoxShowsWholeBesideTheOthers)
+{
+    for (const double paneShare : {0.41, 0.74}) {
+        CViewExpenseReimbDetail view;
+        const QRect workArea = view.screen()->availableGeometry();
+        view.resize(static_cast<int>(workArea.width() * paneShare), workArea.height() * 3 / 4);
+        view.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+        SCOPED_TRACE(testsupport::ScreenName(*view.screen()) + " pane " + std::to_string(view.width()));
+        std::vector<QWidget*> controls;
+        for (QLabel* label : view.findChildren<QLabel*>())
+            controls.push_back(label);
+        for (QWidget* box : std::initializer_list<QWidget*>{view.UserNameEdit(), view.BillNameEdit(), view.SubjectEdit(),
+                                                             view.BusinessEdit(), view.StateCombo(), view.QueryButton(),
+                                                             view.List()})
+            controls.push_back(box);
+        ASSERT_EQ(controls.size(), 12u);
+        testsupport::ExpectFilterStripWhole(controls);
+        // Every state the combo offers shows whole once chosen.
+        for (int state = 0; state < view.StateCombo()->count(); ++state) {
+            view.StateCombo()->setCurrentIndex(state);
+            testsupport::ExpectFilterStripWhole({view.StateCombo()});
+        }
+    }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // with the desktop at 100 %, 150 % and 200 %: in the pane 我的报销单 gives it (about two fifths of
 // the screen) and the wider one of 报销单审核 (about three quarters).
 
+#include "ExpenseWorkAreaFixture.h"
+
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "support/FilterStripOnScreen.h"
 #include "uikit/CListCtrlCl.h"
@@ -15,7 +17,37 @@
 #include <QScreen>
 #include <QTest>
 
+using namespace reimbtest;
+
 namespace {
+
+std::vector<QWidget*> StripControls(const CViewExpenseReimbDetail& view)
+{
+    std::vector<QWidget*> controls;
+    for (QLabel* label : view.findChildren<QLabel*>())
+        controls.push_back(label);
+    for (QWidget* box : std::initializer_list<QWidget*>{view.UserNameEdit(), view.BillNameEdit(), view.SubjectEdit(),
+                                                         view.BusinessEdit(), view.StateCombo(), view.QueryButton(),
+                                                         view.List()})
+        controls.push_back(box);
+    return controls;
+}
+
+class DesktopScaleBillQueryPane : public ExpenseWorkAreaTest
+{
+};
+
+// In the pane 我的报销单's work area gives the list at the size of the screen's work area.
+TEST_F(DesktopScaleBillQueryPane, EveryLabelAndBoxShowsWholeInThePagesPane)
+{
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "]");
+    open(QGuiApplication::primaryScreen()->availableGeometry().size());
+    ASSERT_NE(area->QueryList(), nullptr);
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " pane " + std::to_string(area->QueryList()->width()));
+    const std::vector<QWidget*> controls = StripControls(*area->QueryList());
+    ASSERT_EQ(controls.size(), 12u);
+    testsupport::ExpectFilterStripWhole(controls);
+}
 
 TEST(DesktopScaleBillQueryStrip, EveryLabelAndBoxShowsWholeBesideTheOthers)
 {
@@ -26,13 +58,7 @@ TEST(DesktopScaleBillQueryStrip, EveryLabelAndBoxShowsWholeBesideTheOthers)
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         SCOPED_TRACE(testsupport::ScreenName(*view.screen()) + " pane " + std::to_string(view.width()));
-        std::vector<QWidget*> controls;
-        for (QLabel* label : view.findChildren<QLabel*>())
-            controls.push_back(label);
-        for (QWidget* box : std::initializer_list<QWidget*>{view.UserNameEdit(), view.BillNameEdit(), view.SubjectEdit(),
-                                                             view.BusinessEdit(), view.StateCombo(), view.QueryButton(),
-                                                             view.List()})
-            controls.push_back(box);
+        const std::vector<QWidget*> controls = StripControls(view);
         ASSERT_EQ(controls.size(), 12u);
         testsupport::ExpectFilterStripWhole(controls);
         // Every state the combo offers shows whole once chosen.

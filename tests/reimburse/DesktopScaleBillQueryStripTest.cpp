@@ -3,6 +3,7 @@
 // with the desktop at 100 %, 150 % and 200 %: in the pane 我的报销单 gives it (about two fifths of
 // the screen) and the wider one of 报销单审核 (about three quarters).
 
+#include "BillQueryStripControls.h"
 #include "ExpenseWorkAreaFixture.h"
 
 #include "reimburse/CViewExpenseReimbDetail.h"
@@ -21,18 +22,6 @@ using namespace reimbtest;
 
 namespace {
 
-std::vector<QWidget*> StripControls(const CViewExpenseReimbDetail& view)
-{
-    std::vector<QWidget*> controls;
-    for (QLabel* label : view.findChildren<QLabel*>())
-        controls.push_back(label);
-    for (QWidget* box : std::initializer_list<QWidget*>{view.UserNameEdit(), view.BillNameEdit(), view.SubjectEdit(),
-                                                         view.BusinessEdit(), view.StateCombo(), view.QueryButton(),
-                                                         view.List()})
-        controls.push_back(box);
-    return controls;
-}
-
 class DesktopScaleBillQueryPane : public ExpenseWorkAreaTest
 {
 };
@@ -44,7 +33,7 @@ TEST_F(DesktopScaleBillQueryPane, EveryLabelAndBoxShowsWholeInThePagesPane)
     open(QGuiApplication::primaryScreen()->availableGeometry().size());
     ASSERT_NE(area->QueryList(), nullptr);
     SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " pane " + std::to_string(area->QueryList()->width()));
-    const std::vector<QWidget*> controls = StripControls(*area->QueryList());
+    const std::vector<QWidget*> controls = BillQueryStripControls(*area->QueryList());
     ASSERT_EQ(controls.size(), 12u);
     testsupport::ExpectFilterStripWhole(controls);
 }
@@ -58,7 +47,7 @@ TEST(DesktopScaleBillQueryStrip, EveryLabelAndBoxShowsWholeBesideTheOthers)
         view.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
         SCOPED_TRACE(testsupport::ScreenName(*view.screen()) + " pane " + std::to_string(view.width()));
-        const std::vector<QWidget*> controls = StripControls(view);
+        const std::vector<QWidget*> controls = BillQueryStripControls(view);
         ASSERT_EQ(controls.size(), 12u);
         testsupport::ExpectFilterStripWhole(controls);
         // Every state the combo offers shows whole once chosen.

@@ -16,6 +16,7 @@
 #include "uikit/Restrict_Edit.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/ReportListDelegate.h"
+#include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
 #include "support/FetchesEnded.h"
@@ -592,6 +593,34 @@ TEST_F(ExpenseListCommands, TheHeaderMenuGroupsColumnsHidesAndShowsThemAndRebuil
     view->OnHeaderRightClick(QPoint(10, 5));
     EXPECT_FALSE(titles().contains(QStringLiteral("隐藏")));
     EXPECT_FALSE(previewShown());
+}
+
+// A column added from the header menu: the rows are built again, and the chosen row, its
+// highlight and the picture stay on the invoice the user chose.
+TEST_F(ExpenseListCommands, AddingAColumnKeepsTheChosenRowOnItsInvoice)
+{
+    server.context().files.put("/img/one.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/three.jpg", testsupport::JpegBytes(50, 20), true);
+    answerReim({Listed(1, 2, 1, "", 1, "/img/one.jpg"), Listed(2), Listed(3, 2, 1, "", 1, "/img/three.jpg")});
+    showBill();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(2, 1).center());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown() && form->m_pageImage->GetImage()->GetWidth() == 50; }));
+
+    WhenMenuShown([](QMenu* menu) { Item(menu, QStringLiteral("隐藏"))->trigger(); });
+    view->OnHeaderRightClick(QPoint(10, 5));
+    ASSERT_TRUE(titles().contains(QStringLiteral("隐藏")));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(list().GetSelectedItem(), 2);
+    EXPECT_EQ(view->m_invSelected.invId, 3);
+    EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 50);
+    list().setFocus();
+    const QColor highlight = list().palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage shot = widgetpixels::Grab(*list().viewport());
+    const QRect index0 = list().GetSubItemRect(0, column(QStringLiteral("序号")));
+    const QRect index2 = list().GetSubItemRect(2, column(QStringLiteral("序号")));
+    EXPECT_GT(widgetpixels::CountNear(shot, index2, highlight, 12), index2.width() * index2.height() / 2);
+    EXPECT_EQ(widgetpixels::CountNear(shot, index0, highlight, 12), 0);
 }
 
 TEST_F(ExpenseListCommands, ADraggedOrderHoldsForTheNextBillAndTheFirstPlaceIsNotStored)

@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "foundation/InvoiceInfo.h"
 #include "platform/FilePicker.h"
 
@@ -71,9 +72,12 @@ bool IsNumericSortKey(const QString& field)
 // The value a sort key names: a record field, or else the last "val" entry of that key.
 QString SortValue(const InvoiceInfo& invoice, const QString& field)
 {
+    // The fee type as every list shows it: an invoice without one of its own sorts where the
+    // fee-type rules file it.
+    if (field == QLatin1String("costType"))
+        return FeeTypeOf(invoice);
     using Member = QString InvoiceInfo::*;
     static const std::pair<QString, Member> fields[] = {
-        {QStringLiteral("costType"), &InvoiceInfo::costType},
         {QStringLiteral("trueAmount"), &InvoiceInfo::trueAmount},
         {QStringLiteral("examineState"), &InvoiceInfo::examineStateText},
         {QStringLiteral("reimbursementState"), &InvoiceInfo::reimbursementStateText},

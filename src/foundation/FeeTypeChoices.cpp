@@ -2,13 +2,16 @@
 
 #include <algorithm>
 
-std::vector<QString> FeeTypeChoices(std::vector<QString> names, bool travelBill)
+std::vector<QString> FeeTypeChoices(std::vector<QString> names, bool travelBill, const QString& shown)
 {
-    if (!travelBill)
-        return names;
-    for (const QString& builtIn : {kTripFeeType, kSubsidyFeeType}) {
-        if (std::find(names.begin(), names.end(), builtIn) == names.end())
-            names.push_back(builtIn);
+    const auto addMissing = [&names](const QString& name) {
+        if (!name.isEmpty() && std::find(names.begin(), names.end(), name) == names.end())
+            names.push_back(name);
+    };
+    if (travelBill) {
+        addMissing(kTripFeeType);
+        addMissing(kSubsidyFeeType);
     }
+    addMissing(shown);
     return names;
 }

@@ -11,5 +11,6 @@ inline const QString kTripFeeType = QStringLiteral("异地交通费");
 inline const QString kSubsidyFeeType = QStringLiteral("差旅补贴");
 
 // The names of the settings set in their order, then for a travel bill each built-in fee type the
-// names lack.
-std::vector<QString> FeeTypeChoices(std::vector<QString> names, bool travelBill);
+// names lack, then the fee type the invoice shows (FeeTypeOf) when it is none of them: 其他费, which
+// no settings set may name, or one since removed from the set.
+std::vector<QString> FeeTypeChoices(std::vector<QString> names, bool travelBill, const QString& shown = {});

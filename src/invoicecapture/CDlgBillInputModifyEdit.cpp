@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/FeeTypeChoices.h"
+#include "foundation/InvoiceFeeType.h"
 #include "invoicecapture/FieldEditorDates.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
@@ -184,11 +185,16 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bo
     m_bCanModify = bCanModify;
     m_nReimbType = nReimbType;
     m_nMode = nMode;
+    // An invoice of a bill without a fee type of its own shows, and keeps on saving, the one the
+    // bill files it under, as the bill's list and forms show it.
+    if (m_nMode == 2 && m_invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode)
+        m_invoice.costType = FeeTypeOf(m_invoice);
     {
         // An invoice of a travel bill may take the built-in fee types of travel.
         const QSignalBlocker quiet(m_comboFee);
         m_comboFee->clear();
-        for (const QString& name : FeeTypeChoices(m_vecFeeTypeNames, m_nMode == 2 && m_nReimbType == 1))
+        for (const QString& name :
+             FeeTypeChoices(m_vecFeeTypeNames, m_nMode == 2 && m_nReimbType == 1, m_invoice.costType))
             m_comboFee->addItem(name);
     }
     // A record without a list field has no rows: the previous invoice's must not stay.

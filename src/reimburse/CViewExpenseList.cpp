@@ -424,7 +424,7 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
         m_editCell->setFocus(Qt::MouseFocusReason);
         m_editCell->raise();
     } else if (title == QStringLiteral("费用类型") && !attachment) {
-        FillFeeTypeChoices();
+        FillFeeTypeChoices(text);
         m_comboFeeType->setGeometry(cell.x(), cell.y(), cell.width(), cell.height() * kEditorRowHeights);
         // The drop-down list opens below the box; the box itself keeps the cell's height.
         m_comboFeeType->resize(cell.width(), cell.height());
@@ -439,20 +439,15 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
     }
 }
 
-void CViewExpenseList::FillFeeTypeChoices()
+void CViewExpenseList::FillFeeTypeChoices(const QString& shown)
 {
     // A travel bill's invoices are offered the built-in fee types of travel; another bill's only
-    // what the settings set lists.
+    // what the settings set lists. Either way the fee type the cell shows is among them.
     const bool travel = m_bill.reimbursementTypeCode == kTravelReimbursementType;
     const QSignalBlocker quiet(m_comboFeeType);
-    for (const QString& builtIn : {kTripFeeType, kSubsidyFeeType}) {
-        const bool listed = std::find(m_vecFeeType.begin(), m_vecFeeType.end(), builtIn) != m_vecFeeType.end();
-        const int at = m_comboFeeType->findText(builtIn, Qt::MatchExactly);
-        if (travel && at < 0)
-            m_comboFeeType->addItem(builtIn);
-        else if (!travel && !listed && at >= 0)
-            m_comboFeeType->removeItem(at);
-    }
+    m_comboFeeType->clear();
+    for (const QString& name : FeeTypeChoices(m_vecFeeType, travel, shown))
+        m_comboFeeType->addItem(name);
 }
 
 bool CViewExpenseList::eventFilter(QObject* watched, QEvent* event)

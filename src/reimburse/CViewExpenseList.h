@@ -115,9 +115,9 @@ public:
     virtual void CommitCellEdit();
     // The fee-type editor lost the focus: a changed value is sent; a refusal shows its box.
     virtual void CommitFeeType();
-    // The fee-type editor offers the settings set's fee types and, on a travel bill, the built-in
-    // ones of travel.
-    void FillFeeTypeChoices();
+    // The fee-type editor offers the settings set's fee types, on a travel bill the built-in ones
+    // of travel, and the fee type its cell shows.
+    void FillFeeTypeChoices(const QString& shown);
 
     // The first set-up: laid out, columns built, commands locked, editors hidden, the list's
     // pictures, and the fee types of the company's settings set fetched for the fee-type editor.

@@ -35,16 +35,18 @@ void CViewExpenseList::OnColumnCommand(int commandId)
 {
     if (!m_columnChooser.ApplyCommand(commandId, m_nMaxColumnOrder))
         return;
-    const std::vector<InvoiceInfo> ticked = CheckedInvoices();
+    // The rows are built again: the choice and the ticks stay on their invoices.
+    const RowMarks marks = TakeRowMarks();
     SetupColumns();
     m_listInvoice->SetRedraw(false);
     m_listInvoice->DeleteAllItems();
     for (const InvoiceInfo& invoice : m_bill.invoices)
         FillInvoiceRow(invoice, true, 0);
-    KeepTicksOnTheirInvoices(ticked);
     m_listInvoice->SetRedraw(true);
     AutoSizeColumns();
-    SelectFirstRowOrClearImage();
+    if (m_bill.invoices.empty() || !marks.chosenInvId)
+        SelectFirstRowOrClearImage();
+    PutRowMarksBack(marks);
 }
 
 void CViewExpenseList::OnColumnsReordered()

@@ -220,8 +220,10 @@ TEST_F(FieldEditor, FillsTheFeeTypesFromTheServiceAndLeavesThemEmptyOnFailure)
     server.setAnswer("/invoicereim/getFeeType", ScriptedAnswer::Json(R"({"code":5,"msg":"无权限"})"));
     auto failed = MakeEditor();
     EXPECT_EQ(failed->FeeCombo()->count(), 0);
+    // The invoice's own fee type is offered all the same.
     failed->SetInvoice(VatInvoice(), 2, true, 2);
-    EXPECT_EQ(failed->FeeCombo()->currentIndex(), -1);
+    EXPECT_EQ(failed->FeeCombo()->count(), 1);
+    EXPECT_EQ(failed->FeeCombo()->currentText(), QStringLiteral("办公费"));
     EXPECT_EQ(boxes.count(), 0);
 }
 

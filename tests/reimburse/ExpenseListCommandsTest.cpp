@@ -8,6 +8,7 @@
 #include "imaging/CRawImage.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
 #include "invoicecapture/CDlgBillInputModify.h"
+#include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CaptureController.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "uikit/CGdipButton.h"
@@ -15,6 +16,7 @@
 #include "uikit/Restrict_Edit.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/ReportListDelegate.h"
+#include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
 #include "support/FetchesEnded.h"
@@ -265,6 +267,40 @@ TEST_F(ExpenseListCommands, HeaderClicksSortDescendingThenAscendingAndTheRowsFol
         EXPECT_EQ(causes(), (QStringList{"事由3", "事由2", "事由1"})) << "column " << noField;
     }
     EXPECT_TRUE(list().GetCheck(0) && list().GetCheck(2));
+}
+
+// An invoice without a fee type of its own sorts where the list shows it (办公费, by the settings
+// set's rule), between the fee types chosen for the others, both ways.
+TEST_F(ExpenseListCommands, SortingByFeeTypeOrdersTheRowsByTheFeeTypesTheyShow)
+{
+    FeeTypeInfo office;
+    office.name = QStringLiteral("办公费");
+    office.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("1")}}};
+    theConfig.m_vecFeeType = {office};
+    std::string answer = ReimAnswer({Listed(1), Listed(2), Listed(3)});
+    const std::string chosen = R"("costType":"办公费")";
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"其他费")");
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"")");
+    answer.replace(answer.find(chosen), chosen.size(), R"("costType":"差旅补贴")");
+    server.setAnswer(kReim, ScriptedAnswer::Json(answer));
+    showBill();
+    const auto feeTypes = [this] {
+        QStringList shown;
+        for (int row = 0; row < list().GetItemCount(); ++row) shown << cell(row, "费用类型");
+        return shown;
+    };
+    ASSERT_EQ(feeTypes(), (QStringList{"其他费", "办公费", "差旅补贴"}));
+    waitUntilPollingEnds();
+
+    // Descending first, then ascending: the rows as the next reading tick brings them.
+    for (const QStringList& order : {QStringList{"差旅补贴", "办公费", "其他费"}, QStringList{"其他费", "办公费", "差旅补贴"}}) {
+        clickHeader("费用类型");
+        const size_t reads = requests(kReim);
+        view->SetTimer(CViewExpenseList::kReadTimer, 10);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kReim) > reads && !view->IsReading(); }));
+        EXPECT_EQ(feeTypes(), order);
+        waitUntilPollingEnds();
+    }
 }
 
 // 手动 on a list sorted by 实报金额: the new invoice comes in above the chosen one, and the chosen
@@ -557,6 +593,34 @@ TEST_F(ExpenseListCommands, TheHeaderMenuGroupsColumnsHidesAndShowsThemAndRebuil
     view->OnHeaderRightClick(QPoint(10, 5));
     EXPECT_FALSE(titles().contains(QStringLiteral("隐藏")));
     EXPECT_FALSE(previewShown());
+}
+
+// A column added from the header menu: the rows are built again, and the chosen row, its
+// highlight and the picture stay on the invoice the user chose.
+TEST_F(ExpenseListCommands, AddingAColumnKeepsTheChosenRowOnItsInvoice)
+{
+    server.context().files.put("/img/one.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/three.jpg", testsupport::JpegBytes(50, 20), true);
+    answerReim({Listed(1, 2, 1, "", 1, "/img/one.jpg"), Listed(2), Listed(3, 2, 1, "", 1, "/img/three.jpg")});
+    showBill();
+    QTest::mouseClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(2, 1).center());
+    ASSERT_TRUE(testsupport::WaitUntil([this] { return previewShown() && form->m_pageImage->GetImage()->GetWidth() == 50; }));
+
+    WhenMenuShown([](QMenu* menu) { Item(menu, QStringLiteral("隐藏"))->trigger(); });
+    view->OnHeaderRightClick(QPoint(10, 5));
+    ASSERT_TRUE(titles().contains(QStringLiteral("隐藏")));
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(list().GetSelectedItem(), 2);
+    EXPECT_EQ(view->m_invSelected.invId, 3);
+    EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 50);
+    list().setFocus();
+    const QColor highlight = list().palette().color(QPalette::Active, QPalette::Highlight);
+    const QImage shot = widgetpixels::Grab(*list().viewport());
+    const QRect index0 = list().GetSubItemRect(0, column(QStringLiteral("序号")));
+    const QRect index2 = list().GetSubItemRect(2, column(QStringLiteral("序号")));
+    EXPECT_GT(widgetpixels::CountNear(shot, index2, highlight, 12), index2.width() * index2.height() / 2);
+    EXPECT_EQ(widgetpixels::CountNear(shot, index0, highlight, 12), 0);
 }
 
 TEST_F(ExpenseListCommands, ADraggedOrderHoldsForTheNextBillAndTheFirstPlaceIsNotStored)
@@ -870,7 +934,9 @@ TEST_F(ExpenseListCommands, TheFeeTypeGoesOutAloneAndARefusalShowsItsBoxAndKeeps
 
 TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
 {
-    // Invoice 1 has no fee type yet; invoice 2 one that is not among the names offered.
+    // Invoice 1 has no fee type yet; invoice 2 one that is not among the names of the settings
+    // set. Each editor offers what its cell shows; invoice 1's opens with no entry chosen, invoice
+    // 2's on its own fee type.
     std::string answer = ReimAnswer({Listed(1), Listed(2)});
     const std::string office = R"("costType":"办公费")";
     answer.replace(answer.find(office), office.size(), R"("costType":"")");
@@ -879,10 +945,11 @@ TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
     showBill();
     server.clearRequests();
 
-    for (int row : {0, 1}) {
+    for (const auto& [row, shown] : {std::pair{0, QString()}, std::pair{1, QStringLiteral("会议费")}}) {
         click(row, "费用类型");
         ASSERT_TRUE(view->m_comboFeeType->isVisible()) << row;
-        EXPECT_EQ(view->m_comboFeeType->currentText(), QString()) << row;
+        EXPECT_EQ(view->m_comboFeeType->currentText(), shown) << row;
+        EXPECT_GE(view->m_comboFeeType->findText(cell(row, "费用类型"), Qt::MatchExactly), 0) << row;
         list().setFocus();
         EXPECT_FALSE(view->m_comboFeeType->isVisible()) << row;
     }
@@ -897,6 +964,58 @@ TEST_F(ExpenseListCommands, AFeeTypeCellLeftWithoutAChoiceSavesNothing)
     list().setFocus();
     EXPECT_EQ(requests(kUpdate), 1u);
     EXPECT_EQ(sent(kUpdate, "costtype"), view->m_comboFeeType->itemText(0).toStdString());
+}
+
+// An invoice typed in by 手动 has no fee type of its own: the correction dialog shows the one the
+// list shows (办公费 by the settings set's rule, 其他费 where no rule takes it), offers it in its
+// drop-down and saves it.
+TEST_F(ExpenseListCommands, TheCorrectionDialogShowsOffersAndSavesTheFeeTypeTheListShows)
+{
+    offerPlainInvoiceType();
+    InvTypeInfo quota;
+    quota.InvoiceTypeIndex = 23;
+    quota.InvoiceTypeName = QStringLiteral("定额发票");
+    quota.vecField = theConfig.m_vecInvType.front().vecField;
+    theConfig.m_vecInvType.push_back(quota);
+    FeeTypeInfo office;
+    office.name = QStringLiteral("办公费");
+    office.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("4")}}};
+    theConfig.m_vecFeeType = {office};
+    server.setAnswer("/agent/bill/invoice/otherInvoiceReimb", ScriptedAnswer::Json(kDone));
+    const std::string fields =
+        R"(,"val":{"invoiceCode":"044001900111","invoiceNumber":"12345678","billingDate":"2024-03-15","checkCode":"1234"})";
+    std::string answer =
+        ReimAnswer({Listed(1, 2, 4, "", 1, "/img/a.jpg", fields), Listed(2, 2, 23, "", 1, "/img/a.jpg", fields)});
+    const std::string chosen = R"("costType":"办公费")";
+    for (int i = 0; i < 2; ++i) answer.replace(answer.find(chosen), chosen.size(), R"("costType":"")");
+    server.setAnswer(kReim, ScriptedAnswer::Json(answer));
+    showBill();
+    ASSERT_EQ(cell(0, "费用类型"), QStringLiteral("办公费"));
+    ASSERT_EQ(cell(1, "费用类型"), QStringLiteral("其他费"));
+
+    for (const int row : {0, 1}) {
+        QString shown;
+        QStringList offered;
+        bool visible = false;
+        bool saved = false;
+        modaldriver::WhenShown<CDlgBillInputModify>([&](CDlgBillInputModify* dialog) {
+            const QComboBox* fee = dialog->Editor()->FeeCombo();
+            visible = fee->isVisible();
+            shown = fee->currentText();
+            for (int i = 0; i < fee->count(); ++i) offered << fee->itemText(i);
+            dialog->OnBnClickedSaveAndVerify();
+            saved = dialog->result() == QDialog::Accepted;
+            if (!saved) dialog->reject();
+        });
+        server.clearRequests();
+        view->OpenInvoiceDialog(row);
+        EXPECT_TRUE(visible) << row;
+        EXPECT_EQ(shown, cell(row, "费用类型")) << row;
+        EXPECT_TRUE(offered.contains(cell(row, "费用类型"))) << offered.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(saved) << boxes.texts().join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(sent(kUpdate, "reimbId"), std::to_string(row + 1));
+        EXPECT_EQ(sent(kUpdate, "costtype"), cell(row, "费用类型").toStdString()) << row;
+    }
 }
 
 // ---- double click ----

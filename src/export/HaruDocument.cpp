@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
@@ -169,6 +170,32 @@ bool EndsWholePdf(const QByteArray& path)
 
 const HPDF_BYTE* BytesOf(const QByteArray& bytes) { return reinterpret_cast<const HPDF_BYTE*>(bytes.constData()); }
 
+// Where a picture lies on its page, in points, after its turn.
+struct PictureBox
+{
+    HPDF_REAL x;
+    HPDF_REAL y;
+    HPDF_REAL width;
+    HPDF_REAL height;
+};
+
+// The largest box with the picture's proportions (turned when the page asks for it) that fits
+// the page, centred on it: a picture is never stretched unevenly to a paper of other proportions.
+PictureBox FittedBox(HPDF_Image image, const PdfPageSize& size)
+{
+    double pictureWidth = HPDF_Image_GetWidth(image);
+    double pictureHeight = HPDF_Image_GetHeight(image);
+    if (size.quarterTurn)
+        std::swap(pictureWidth, pictureHeight);
+    if (pictureWidth <= 0 || pictureHeight <= 0)
+        return {0, 0, HPDF_REAL(size.width), HPDF_REAL(size.height)};
+    const double scale = std::min(size.width / pictureWidth, size.height / pictureHeight);
+    const double width = pictureWidth * scale;
+    const double height = pictureHeight * scale;
+    return {HPDF_REAL((size.width - width) / 2), HPDF_REAL((size.height - height) / 2), HPDF_REAL(width),
+            HPDF_REAL(height)};
+}
+
 }  // namespace
 
 HaruDocument::HaruDocument(qint64 largestPictureBytes)
@@ -277,21 +304,20 @@ bool HaruDocument::AddPicturePage(const QByteArray& pictureBytes, const PdfPageS
     HPDF_Page page = AddSizedPage(size.width, size.height);
     if (!page)
         return false;
-    const auto width = HPDF_REAL(size.width);
-    const auto height = HPDF_REAL(size.height);
+    const PictureBox box = FittedBox(image, size);
     HPDF_STATUS status;
     if (size.quarterTurn) {
-        // The picture's top edge along the page's right edge: (u, v) of the picture's unit
-        // square goes to (width·v, height·(1 − u)).
+        // The picture's top edge along the box's right edge: (u, v) of the picture's unit
+        // square goes to (x + width·v, y + height·(1 − u)).
         status = HPDF_Page_GSave(page);
         if (status == HPDF_OK)
-            status = HPDF_Page_Concat(page, 0, -height, width, 0, 0, height);
+            status = HPDF_Page_Concat(page, 0, -box.height, box.width, 0, box.x, box.y + box.height);
         if (status == HPDF_OK)
             status = HPDF_Page_ExecuteXObject(page, image);
         if (status == HPDF_OK)
             status = HPDF_Page_GRestore(page);
     } else {
-        status = HPDF_Page_DrawImage(page, image, 0, 0, width, height);
+        status = HPDF_Page_DrawImage(page, image, box.x, box.y, box.width, box.height);
     }
     if (status != HPDF_OK) {
         HPDF_ResetError(m_doc);

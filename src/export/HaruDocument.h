@@ -1,6 +1,7 @@
 #pragma once
-// One PDF document of the exports, written with libharu: pages that each show one picture
-// stretched over them, and the placeholder page that stands for a picture that cannot be shown.
+// One PDF document of the exports, written with libharu: pages that each show one picture as
+// large as fits with its proportions kept, and the placeholder page that stands for a picture
+// that cannot be shown.
 // Every libharu result is tested; a refused call leaves the document usable for the next page.
 // Not shared between threads: give each its own document.
 
@@ -39,14 +40,14 @@ public:
     // other bytes. Thread-safe: pages can be checked on other cores while earlier ones are added.
     static bool IsWholeJpeg(const QByteArray& pictureBytes);
 
-    // Adds a page of the given size with the picture drawn over all of it, a quarter turn
-    // clockwise when the size asks for one. JPEG bytes are embedded as they are and PNG goes
-    // through libharu's own loader (one of 16 bits a sample first made one of 8, as libharu
-    // embeds those only half); any other picture Qt reads, or one of those two that
-    // libharu refuses, is embedded as a JPEG of quality 80. False, and no page, when no reader
-    // accepts the bytes, JPEG bytes do not decode whole as the viewer decodes them, libharu
-    // refuses the page, or the picture would take the document's pictures past their limit
-    // (IsFull then answers true).
+    // Adds a page of the given size with the picture drawn as large as fits, centred and with
+    // its proportions kept, a quarter turn clockwise when the size asks for one. JPEG bytes are
+    // embedded as they are and PNG goes through libharu's own loader (one of 16 bits a sample
+    // first made one of 8, as libharu embeds those only half); any other picture Qt reads, or
+    // one of those two that libharu refuses, is embedded as a JPEG of quality 80. False, and no
+    // page, when no reader accepts the bytes, JPEG bytes do not decode whole as the viewer
+    // decodes them, libharu refuses the page, or the picture would take the document's pictures
+    // past their limit (IsFull then answers true).
     bool AddPicturePage(const QByteArray& pictureBytes, const PdfPageSize& size, JpegCheck check = JpegCheck::Here);
     // True once a picture was refused for the limit of the document's pictures.
     bool IsFull() const { return m_full; }

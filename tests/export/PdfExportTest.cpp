@@ -6,8 +6,12 @@
 #include "support/ScannedPagePdf.h"
 #include "uikit/FailureReporter.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFile>
+#include <QImageWriter>
 
+#include <cmath>
 #include <optional>
 
 namespace fileexport {
@@ -81,6 +85,103 @@ TEST_F(PdfExport, PagesInvoiceVoucherAttachmentsInListOrder)
     EXPECT_EQ(Downloaded(), (std::vector<std::string>{"inv/1.jpg", "vou/1.pdf", "ann/a.jpg", "ann/b.pdf", "inv/2.pdf",
                                                       "vou/2.jpg", "inv/3.pdf", "ann/png-data.jpg", "ann/missing.jpg",
                                                       "ann/low.jpg"}));
+}
+
+// A picture dark all over, so that its drawn box shows on the white page.
+QByteArray DarkJpeg(QSize pixels, int dpi)
+{
+    QImage image(pixels, QImage::Format_RGB32);
+    image.fill(QColor(20, 40, 120));
+    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, "jpeg").write(image);
+    return bytes;
+}
+
+// The box of the page's drawn (not white) pixels.
+QRect DrawnBox(const QImage& rendered)
+{
+    QRect box;
+    for (int y = 0; y < rendered.height(); ++y)
+        for (int x = 0; x < rendered.width(); ++x)
+            if (qGray(rendered.pixel(x, y)) < 200)
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+TEST_F(PdfExport, PicturesKeepTheirProportionsOnThePaperOfTheirKind)
+{
+    // At 72 dpi the invoice kind's paper decides the page; the picture must fit it unstretched,
+    // centred, and turned only where that paper's orientation asks for it.
+    struct Case {
+        const char* what;
+        int type;
+        QSize pixels;
+        QSizeF page;
+        bool turned;
+    };
+    const std::vector<Case> cases{
+        {"wide taxi ticket", 25, QSize(720, 450), QSizeF(124.7244094488189, 360), true},
+        {"tall taxi ticket", 25, QSize(300, 800), QSizeF(124.7244094488189, 360), false},
+        {"wide roll invoice", 11, QSize(720, 450), QSizeF(215.43307086614175, 504), true},
+        {"wide VAT invoice", 1, QSize(720, 450), QSizeF(680.3149606299212, 396.8503937007874), false},
+        {"tall VAT invoice", 1, QSize(450, 720), QSizeF(680.3149606299212, 396.8503937007874), true},
+    };
+    std::vector<InvoiceInfo> invoices;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const std::string path = "inv/" + std::to_string(i) + ".jpg";
+        Store(path, DarkJpeg(cases[i].pixels, 72));
+        invoices.push_back(Invoice(cases[i].type, QString::fromStdString(path)));
+    }
+    for (const Kind kind : {Kind::OnePdf, Kind::PdfFiles}) {
+        const ExportRun run = Export(kind, Job(kind, invoices, kind == Kind::OnePdf ? QStringLiteral("all.pdf")
+                                                                                     : QStringLiteral("each"), true, false, false));
+        ASSERT_EQ(run.outcome, JobOutcome::Completed);
+        std::vector<std::unique_ptr<Poppler::Document>> documents;
+        std::vector<std::unique_ptr<Poppler::Page>> pages;
+        if (kind == Kind::OnePdf) {
+            documents.push_back(pdftest::LoadPdf(folder + QStringLiteral("/all.pdf")));
+        } else {
+            QStringList files = QDir(folder).entryList({QStringLiteral("*.pdf")}, QDir::Files, QDir::Name);
+            files.removeAll(QStringLiteral("all.pdf"));
+            ASSERT_EQ(files.size(), qsizetype(cases.size()));
+            for (const QString& file : files)
+                documents.push_back(pdftest::LoadPdf(folder + QLatin1Char('/') + file));
+        }
+        for (const std::unique_ptr<Poppler::Document>& document : documents) {
+            ASSERT_TRUE(document);
+            for (int i = 0; i < document->numPages(); ++i)
+                pages.push_back(document->page(i));
+        }
+        ASSERT_EQ(pages.size(), cases.size());
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const Case& c = cases[i];
+            const std::string what = std::string(c.what) + (kind == Kind::OnePdf ? " (one file)" : " (file per invoice)");
+            EXPECT_NEAR(pages[i]->pageSizeF().width(), c.page.width(), 1e-3) << what;
+            EXPECT_NEAR(pages[i]->pageSizeF().height(), c.page.height(), 1e-3) << what;
+            const QImage rendered = pages[i]->renderToImage(144, 144);
+            const QRect box = DrawnBox(rendered);
+            ASSERT_FALSE(box.isEmpty()) << what;
+            // As large as fits: it reaches two opposite sides of the page, ...
+            const bool fillsWidth = box.width() >= rendered.width() - 2;
+            const bool fillsHeight = box.height() >= rendered.height() - 2;
+            EXPECT_TRUE(fillsWidth || fillsHeight) << what;
+            // ... with its own proportions (the same resolution across as down), ...
+            const QSize shown = c.turned ? c.pixels.transposed() : c.pixels;
+            const double expected = double(shown.width()) / shown.height();
+            EXPECT_NEAR(double(box.width()) / box.height(), expected, expected * 0.02)
+                << what << ": " << box.width() << " x " << box.height() << " drawn";
+            // ... centred between the other two.
+            EXPECT_LE(std::abs(box.left() - (rendered.width() - 1 - box.right())), 2) << what;
+            EXPECT_LE(std::abs(box.top() - (rendered.height() - 1 - box.bottom())), 2) << what;
+        }
+        pages.clear();
+        documents.clear();
+    }
 }
 
 TEST_F(PdfExport, PlaceholderCaptionFitsThePage)

@@ -5,12 +5,14 @@
 // department lists in step after changes, because the user list and the user dialog look names
 // up in them. Requests run off the GUI thread with the page disabled meanwhile.
 
+#include "admin/FailedRowsWorkbook.h"
 #include "admin/ImportTemplateDownload.h"
 #include "foundation/CompanyInfo.h"
 #include "foundation/UserInfo.h"
 #include "shell/WorkPage.h"
 
 #include <QWidget>
+#include <map>
 #include <vector>
 
 class CGdipButton;
@@ -76,11 +78,13 @@ public:
     // workbook was read, -1 when it cannot be: one box names the file and why, nothing is sent.
     int ImportUsers(const QString& path);
     int ImportCompanies(const QString& path);
-    // Write the failed-rows workbook (.xlsx whatever the name). 0 when written; -1 after
+    // Write the failed-rows workbook (.xlsx whatever the name), a row's cells that held a number
+    // too long to read exactly (numbers, by column) as those numbers. 0 when written; -1 after
     // telling the user why it could not be.
-    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path);
+    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path,
+                         const std::vector<std::map<int, double>>& numbers = {});
     int WriteFailedCompanies(const std::vector<CompanyInfo>& companies, const std::vector<QString>& reasons,
-                             const QString& path);
+                             const QString& path, const std::vector<std::map<int, double>>& numbers = {});
 
     // WorkPage
     void pageShownAgain() override;
@@ -113,7 +117,7 @@ private:
     // declines.
     static QString AskForFailedRowsPath(const QString& question, int failedCount);
     int WriteFailedRows(const QString& path, const QString& description, const QStringList& titles,
-                        const std::vector<QStringList>& rows);
+                        const std::vector<FailedRowsWorkbook::Row>& rows);
 
     CParvaneSysAgentDoc* m_document = nullptr;
     int m_setId = 0;

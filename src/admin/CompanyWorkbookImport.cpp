@@ -50,8 +50,9 @@ std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
     ImportRows<CompanyInfo> rows;
     for (const ImportSheetRow& read : *sheet) {
         CompanyInfo company = RowCompany(read.texts);
-        QString reason = read.pastExactColumn >= 0 ? PastExactDigitsFailure(read.pastExactColumn) : RowFailure(company);
-        rows.add(std::move(company), std::move(reason));
+        QString reason =
+            read.pastExactColumn() >= 0 ? PastExactDigitsFailure(read.pastExactColumn()) : RowFailure(company);
+        rows.add(std::move(company), std::move(reason), read.pastExactNumbers);
     }
     return rows;
 }

@@ -12,7 +12,7 @@ constexpr double kDescriptionHeight = 110;
 }  // namespace
 
 bool Write(const QString& path, const QString& description, const QStringList& titles,
-           const std::vector<QStringList>& rows, QString* error)
+           const std::vector<Row>& rows, QString* error)
 {
     platform::SpreadsheetWriter writer(platform::SpreadsheetFormat::Xlsx, platform::SpreadsheetWriter::Memory::Constant);
     const int lastColumn = static_cast<int>(titles.size()) - 1;
@@ -21,7 +21,7 @@ bool Write(const QString& path, const QString& description, const QStringList& t
                    && writer.writeTextRow(1, titles);
     int sheetRow = 2;
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow)
-        written = writer.writeTextRow(sheetRow, *row);
+        written = writer.writeTextRow(sheetRow, row->texts, row->numbers);
     QString reason;
     const bool saved = SaveSpreadsheetFile(writer, path, reason);
     if (!saved && error)

@@ -1,16 +1,25 @@
 #pragma once
 // The workbook of rows an import could not take, always .xlsx whatever the name: one sheet
 // "错误数据" whose row 0 holds the description, wrapped and merged over every column (height
-// 110), row 1 the titles, then one row of texts per failed record, its reason last.
+// 110), row 1 the titles, then one row per failed record, its reason last.
 
 #include <QStringList>
+#include <map>
 #include <vector>
 
 namespace FailedRowsWorkbook {
 
+struct Row
+{
+    QStringList texts;
+    // The cells read as a number too long to read exactly, by column: written as that number
+    // (not as its text), so they show as they did in the imported workbook.
+    std::map<int, double> numbers;
+};
+
 // Writes the workbook to path (through a temporary file, so an existing file survives a
 // failure). True when written; false with the writer's reason otherwise.
 bool Write(const QString& path, const QString& description, const QStringList& titles,
-           const std::vector<QStringList>& rows, QString* error);
+           const std::vector<Row>& rows, QString* error);
 
 }  // namespace FailedRowsWorkbook

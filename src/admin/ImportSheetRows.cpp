@@ -61,8 +61,8 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(row, column);
             const platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
-            if (shown.numberPastExactDigits && read.pastExactColumn < 0)
-                read.pastExactColumn = column;
+            if (shown.numberPastExactDigits)
+                read.pastExactNumbers.emplace(column, cell.number);
             read.texts[column] = lineBreakFree.of(shown.text, cell);
             blank = blank && read.texts[column].isEmpty();
         }

@@ -2,13 +2,18 @@
 // The data rows of a company or staff import workbook as texts.
 
 #include <QStringList>
+#include <map>
 #include <optional>
 #include <vector>
 
 // One data row of an import workbook.
 struct ImportSheetRow {
-    QStringList texts;        // by column number
-    int pastExactColumn = -1; // the first column holding a number too long to read exactly, or -1
+    QStringList texts;  // by column number
+    // The cells holding a number too long to read exactly, by column number, with that number.
+    std::map<int, double> pastExactNumbers;
+
+    // The first column holding such a number, or -1.
+    int pastExactColumn() const { return pastExactNumbers.empty() ? -1 : pastExactNumbers.begin()->first; }
 };
 
 // The rows of the first sheet from row 2 to its last used row, each as `columns` texts taken by

@@ -62,10 +62,10 @@ std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<Compan
     ImportRows<UserInfo> rows;
     for (const ImportSheetRow& read : *sheet) {
         UserInfo user = checker.RowUser(read.texts);
-        QString reason = read.pastExactColumn >= 0
-                             ? platform::NumberPastExactDigitsReason(StaffTitles().value(read.pastExactColumn))
+        QString reason = read.pastExactColumn() >= 0
+                             ? platform::NumberPastExactDigitsReason(StaffTitles().value(read.pastExactColumn()))
                              : checker.Check(user);
-        rows.add(std::move(user), std::move(reason));
+        rows.add(std::move(user), std::move(reason), read.pastExactNumbers);
     }
     return rows;
 }

@@ -113,13 +113,13 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         // shows (a date and time as its day: an invoice is dated by the day); a row without a
         // value there is no invoice and is passed over.
         QString cells[kImportColumns];
-        int pastExactColumn = -1;
+        std::map<int, double> pastExactNumbers;
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
-            platform::ShownCellValue shown =
-                platform::ShownValueOf(sheet.cell(sheetRow, column), sheet.date1904, platform::DateTimeText::DayOnly);
-            if (shown.numberPastExactDigits && pastExactColumn < 0)
-                pastExactColumn = column;
+            const platform::SpreadsheetCell& cell = sheet.cell(sheetRow, column);
+            platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
+            if (shown.numberPastExactDigits)
+                pastExactNumbers.emplace(column, cell.number);
             blank = blank && shown.text.isEmpty();
             cells[column] = std::move(shown.text);
         }
@@ -131,10 +131,13 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.billingDate = cells[kDate];
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
-        row.errorInfo = pastExactColumn >= 0
-                            ? platform::NumberPastExactDigitsReason(
-                                  QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(pastExactColumn) + QLatin1Char(']'))
+        row.errorInfo = !pastExactNumbers.empty()
+                            ? platform::NumberPastExactDigitsReason(QLatin1Char('[')
+                                                                    + ExcelImportLayout::ImportHeadings().value(
+                                                                        pastExactNumbers.begin()->first)
+                                                                    + QLatin1Char(']'))
                             : CheckRow(row);
+        row.pastExactNumbers = std::move(pastExactNumbers);
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
     }
     return rows;

@@ -13,8 +13,10 @@ int ExportFailedRows(const std::vector<InvoiceRowInfo>& rows, const QString& pat
                    && writer.writeTextRow(1, ExcelImportLayout::FailedRowHeadings());
     int sheetRow = ExcelImportLayout::kRowsBeforeData;
     for (auto row = rows.begin(); written && row != rows.end(); ++row, ++sheetRow) {
-        written = writer.writeTextRow(sheetRow, {row->invoiceCode, row->invoiceNumber, row->billingDate, row->totalAmount,
-                                              row->checkCode, row->errorInfo});
+        written = writer.writeTextRow(sheetRow,
+                                      {row->invoiceCode, row->invoiceNumber, row->billingDate, row->totalAmount,
+                                       row->checkCode, row->errorInfo},
+                                      row->pastExactNumbers);
     }
     QString reason;
     if (!SaveSpreadsheetFile(writer, path, reason)) {

@@ -1,6 +1,7 @@
 #pragma once
 // The failed-rows workbook of the purchase-invoice page: one sheet "错误数据" with the note
-// row, the headings and one text row per failed invoice row with its reason.
+// row, the headings and one row per failed invoice row with its reason: texts, but a cell read as
+// a number too long to read exactly as that number.
 
 #include "foundation/ThreadData.h"
 

@@ -90,8 +90,16 @@ bool SpreadsheetWriter::writeWrappedText(int row, int column, const QString& tex
 
 bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts)
 {
+    return writeTextRow(row, texts, {});
+}
+
+bool SpreadsheetWriter::writeTextRow(int row, const QStringList& texts, const std::map<int, double>& numbers)
+{
     for (int column = 0; column < texts.size(); ++column) {
-        if (!writeText(row, column, texts[column].left(kMaxTextLength)))
+        const auto number = numbers.find(column);
+        const bool written = number != numbers.end() ? writeNumber(row, column, number->second)
+                                                     : writeText(row, column, texts[column].left(kMaxTextLength));
+        if (!written)
             return false;
     }
     return true;

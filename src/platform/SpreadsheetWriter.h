@@ -8,6 +8,7 @@
 #include "platform/SpreadsheetFormat.h"
 
 #include <QStringList>
+#include <map>
 #include <memory>
 #include <utility>
 
@@ -46,6 +47,9 @@ public:
     // Writes the texts into the row from column 0 on; a text over kMaxTextLength keeps its
     // beginning rather than losing the row. False as writeText.
     bool writeTextRow(int row, const QStringList& texts);
+    // The same, but the columns found in numbers get a number cell (General format) holding
+    // that value instead of their text: a cell read as a number is written back as one.
+    bool writeTextRow(int row, const QStringList& texts, const std::map<int, double>& numbers);
     // The same as writeText, shown wrapped over as many lines as the cell needs. .xlsx only.
     bool writeWrappedText(int row, int column, const QString& text);
     // Joins the rectangle (inclusive) into one cell that shows its top left cell; the other

@@ -94,6 +94,23 @@ std::vector<QStringList> FailedRows(const QString& path, int columns)
     return rows;
 }
 
+// The cell of a failed-rows workbook at reference (such as "F3") holds number as a number cell,
+// as the imported workbook held it, not a text of it.
+void ExpectNumberCell(const QString& path, const QString& reference, double number)
+{
+    const auto layout = testsupport::XlsxSheetLayout::Read(path);
+    ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
+    ASSERT_TRUE(layout.storedValues.contains(reference)) << reference.toStdString();
+    // A text cell's <v> holds the index of its shared string, a number cell's the number.
+    EXPECT_EQ(layout.storedValues.value(reference).toDouble(), number) << layout.storedValues.value(reference).toStdString();
+    platform::SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path, platform::SpreadsheetFormat::Xlsx)) << reader.errorString().toStdString();
+    const int column = reference.front().unicode() - u'A';
+    const platform::SpreadsheetCell& cell = reader.sheet().cell(reference.mid(1).toInt() - 1, column);
+    EXPECT_EQ(cell.kind, platform::CellKind::Number) << reference.toStdString();
+    EXPECT_EQ(cell.number, number) << reference.toStdString();
+}
+
 void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const QString& companies)
 {
     signIn(admintest::kAdmin);
@@ -114,11 +131,14 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                   R"("openingBank":"TRUE","accountNo":"0012345678","mome":"2024-03-15 09:30:00"},)"
                   R"({"orgName":"测试公司四","dutyNo":"911100001000003","address":"地址四","mobile":"1234",)"
                   R"("openingBank":"农业银行","accountNo":"00123456","mome":"备注四"}]})"});
-    // An account too long for a number is refused with how to mend it, its digits not made up.
+    // An account too long for a number is refused with how to mend it, its digits not made up:
+    // the failed row holds the same number cell, shown as the user's workbook showed it.
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败1条,失败数据是否导出Excel?")});
-    EXPECT_EQ(FailedRows(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"), 8),
-              (std::vector<QStringList>{{"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "6.225880012345679e16",
-                                         "FALSE", "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+    const QString failedCompanies = folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx");
+    EXPECT_EQ(FailedRows(failedCompanies, 8),
+              (std::vector<QStringList>{{"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "", "FALSE",
+                                         "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+    ExpectNumberCell(failedCompanies, QStringLiteral("F3"), 62258800123456789.0);
 
     // The staff of the company just added.
     server.clearRequests();
@@ -136,11 +156,12 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                                             {"李四", "销售部", "13900139001", "li@example.com"},
                                             {"TRUE", "行政部", "13600136000", foreignworkbooks::LongLatinText()}}));
     EXPECT_EQ(messages.texts().mid(1), QStringList{QStringLiteral("员工录入失败2条,失败数据是否导出Excel?")});
-    EXPECT_EQ(FailedRows(folder + QStringLiteral("staff-failed-") + extension + QStringLiteral(".xlsx"), 6),
-              (std::vector<QStringList>{
-                  {"测试公司一", "", "王五", "13700137000", "", "数据不完整"},
-                  {"测试公司一", "2024-03-15", "赵六", "9.876543210987654e16", "末行",
-                   "手机号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+    const QString failedStaff = folder + QStringLiteral("staff-failed-") + extension + QStringLiteral(".xlsx");
+    EXPECT_EQ(FailedRows(failedStaff, 6),
+              (std::vector<QStringList>{{"测试公司一", "", "王五", "13700137000", "", "数据不完整"},
+                                        {"测试公司一", "2024-03-15", "赵六", "", "末行",
+                                         "手机号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
+    ExpectNumberCell(failedStaff, QStringLiteral("D4"), 98765432109876543.0);
 }
 
 TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXlsx)

@@ -218,7 +218,8 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
     EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "", "末行"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功4,失败2条,失败数据是否导出Excel?")});
 
-    // A code too long for a number says how to mend it, a long number comes back whole.
+    // A code too long for a number says how to mend it, and comes back as the same number cell,
+    // shown as the user's workbook showed it; a long number comes back whole.
     // Read by another BIFF reader (xlrd): the page's own reader has its own tests.
     QProcess xlrd;
     xlrd.start(QStringLiteral("/usr/bin/python3"),
@@ -228,11 +229,17 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
                 target});
     ASSERT_TRUE(xlrd.waitForFinished(testsupport::kPatientMs));
     std::vector<QStringList> failed;
-    for (const QJsonValue& row : QJsonDocument::fromJson(xlrd.readAllStandardOutput()).array())
+    std::vector<QJsonValue> firstCells;
+    for (const QJsonValue& row : QJsonDocument::fromJson(xlrd.readAllStandardOutput()).array()) {
         failed.push_back(QVariant(row.toArray().toVariantList()).toStringList());
-    ASSERT_FALSE(failed.empty()) << xlrd.readAllStandardError().toStdString();
+        firstCells.push_back(row.toArray().first());
+    }
+    ASSERT_EQ(firstCells.size(), 2u) << xlrd.readAllStandardError().toStdString();
+    EXPECT_TRUE(firstCells.front().isDouble());
+    EXPECT_EQ(firstCells.front().toDouble(), 31001911301234567.0);
+    failed.front().front().clear();
     EXPECT_EQ(failed, (std::vector<QStringList>{
-                          {"3.100191130123457e16", "11111111", "2024-03-17", "10", "",
+                          {"", "11111111", "2024-03-17", "10", "",
                            "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
                           {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "TRUE",
                            "[发票号码] 格式不正确！"}}));

@@ -515,19 +515,47 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxes
         return id;
     };
     const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16"})");
-    const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16"})");
+    const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16",)"
+                             R"("flights":[{"from":"南京禄口","to":"北京首都","carrier":"中国国际航空","flightNumber":"CA1502",)"
+                             R"("seat":"Y","date":"2026-10-16","time":"08:30"}]})");
     const int car = kind(3, R"({"amountTax":"86000.00"})");
-    for (const int shown : {vat, air, car}) {
+    // The last: the VAT invoice on a travel bill as an out-of-town transport fee, with its legs.
+    const std::pair<int, bool> cases[] = {{vat, false}, {air, false}, {car, false}, {vat, true}};
+    for (const auto& [shown, travel] : cases) {
         CDlgBillInputModify dialog;
         dialog.m_invoice = record(shown);
         dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
         dialog.m_vecInvoices = dialog.m_vecListInvoices = records({shown});
+        if (travel) {
+            dialog.m_nReimbType = 1;
+            dialog.m_invoice.costType = QStringLiteral("异地交通费");
+            TravelAllopatry leg;
+            leg.leaveDate = QStringLiteral("2026-10-15");
+            leg.from = QStringLiteral("南京");
+            leg.arriveDate = QStringLiteral("2026-10-16");
+            leg.to = QStringLiteral("北京");
+            leg.vehicle = QStringLiteral("飞机");
+            dialog.m_invoice.allopatry = {leg};
+        }
         dialog.show();
         ASSERT_TRUE(Settled(dialog));
         const CDlgBillInputModifyEdit& editor = *dialog.Editor();
         const QWidget& form = *editor.Content();
-        SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()) + " " + editor.GetSelInvoiceType().toStdString());
+        SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()) + " " + editor.GetSelInvoiceType().toStdString() +
+                     (travel ? " on a travel bill" : ""));
         ASSERT_FALSE(editor.GetSelInvoiceType().isEmpty());
+        if (shown == air) {
+            ASSERT_EQ(editor.m_vecDetailEdit.size(), 1u);
+        }
+        ASSERT_EQ(editor.m_vecTravelEdit.size(), travel ? 1u : 0u);
+        // The scroll bars show once the event loop has seen their ranges.
+        const auto barsSettled = [&] {
+            for (const QScrollBar* bar : {editor.horizontalScrollBar(), editor.verticalScrollBar()})
+                if (bar->isVisible() != (bar->maximum() > 0))
+                    return false;
+            return true;
+        };
+        ASSERT_TRUE(testsupport::WaitUntil(barsSettled));
         const QRect formRect = form.rect();
         // What the scroll bars bring in: the whole form, or only what the view shows.
         const int reachWidth = editor.viewport()->width() + editor.horizontalScrollBar()->maximum();

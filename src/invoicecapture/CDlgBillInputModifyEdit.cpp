@@ -89,7 +89,7 @@ CDlgBillInputModifyEdit::CDlgBillInputModifyEdit(QWidget* parent)
     : QScrollArea(parent)
 {
     setWidgetResizable(false);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_content = new QWidget;
     setWidget(m_content);  // the scroll area owns it
@@ -375,6 +375,10 @@ void CDlgBillInputModifyEdit::BuildFields()
 void CDlgBillInputModifyEdit::FinishBuild()
 {
     const Geometry geometry = ComputeGeometry();
+    // Sideways scrolling only for a form wider than the editor: one as wide as the editor keeps
+    // its right edge under the vertical scroll bar, as its rows leave room for it.
+    setHorizontalScrollBarPolicy(geometry.clientWidth > contentsRect().width() ? Qt::ScrollBarAsNeeded
+                                                                               : Qt::ScrollBarAlwaysOff);
     const int contentHeight = m_nCurY + 2 * m_btnAddTravel->height();
     m_content->resize(geometry.clientWidth, std::max(contentHeight, viewport()->height()));
     m_content->update();

@@ -550,15 +550,16 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxes
         ASSERT_EQ(editor.m_vecTravelEdit.size(), travel ? 1u : 0u);
         // The scroll bars show once the event loop has seen their ranges.
         const auto barsSettled = [&] {
-            for (const QScrollBar* bar : {editor.horizontalScrollBar(), editor.verticalScrollBar()})
-                if (bar->isVisible() != (bar->maximum() > 0))
-                    return false;
-            return true;
+            const QScrollBar* across = editor.horizontalScrollBar();
+            const QScrollBar* down = editor.verticalScrollBar();
+            const bool acrossWanted = across->maximum() > 0 && editor.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            return across->isVisible() == acrossWanted && down->isVisible() == (down->maximum() > 0);
         };
         ASSERT_TRUE(testsupport::WaitUntil(barsSettled));
         const QRect formRect = form.rect();
         // What the scroll bars bring in: the whole form, or only what the view shows.
-        const int reachWidth = editor.viewport()->width() + editor.horizontalScrollBar()->maximum();
+        const int reachWidth =
+            editor.viewport()->width() + (editor.horizontalScrollBar()->isVisible() ? editor.horizontalScrollBar()->maximum() : 0);
         const int reachHeight = editor.viewport()->height() + editor.verticalScrollBar()->maximum();
         const auto within = [&](const QWidget* control) {
             const QRect rect = control->geometry();

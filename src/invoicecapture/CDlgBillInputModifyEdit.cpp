@@ -19,6 +19,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -254,14 +255,44 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
 {
     Geometry geometry;
     const QSize client = contentsRect().size();
-    geometry.clientWidth = client.width();
+    // A form narrower than its captions and boxes need (a laptop screen, a scaled desktop) is
+    // laid out at the width they need, and the scroll bars bring it in.
+    const int needed = MinimumLayoutWidth();
+    geometry.clientWidth = needed + 20 <= client.width()
+                               ? client.width()
+                               : needed + 20 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     geometry.left = 10;
     geometry.top = 10;
-    geometry.width = client.width() - 20;
+    geometry.width = geometry.clientWidth - 20;
     geometry.scale = theCommonTool.GetDpiScale();
     geometry.lineHeight = int(20 * geometry.scale);
     geometry.gap = int(0.28 * geometry.width);
     return geometry;
+}
+
+int CDlgBillInputModifyEdit::MinimumLayoutWidth() const
+{
+    // A combo shows seven characters beside its button; a field's box four (a longer value and
+    // a date picker that needs more take a line of their own).
+    QStyleOptionComboBox option;
+    option.initFrom(m_comboType);
+    option.rect = QRect(0, 0, 200, m_comboType->height());
+    const int chrome = 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width();
+    const double combo = CaptionWidth(QStringLiteral("汉").repeated(7)) + chrome;
+    const double box = CaptionWidth(QStringLiteral("汉").repeated(4)) + (200 - TextRoomOfEdit(200));
+    // The type row: its captions right of the form's edge, its combos that wide.
+    const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
+    double width = std::max((typeCaption - 10) / 0.15, (combo + 10) / 0.28);
+    // The fields: a caption wider than its column's share moves the boxes right and narrows them.
+    const QString typeName = GetSelInvoiceType();
+    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+        if (typeName.isEmpty() || type.InvoiceTypeName != typeName)
+            continue;
+        for (const InvFieldInfo& field : type.vecField)
+            if (field.bEditShow != 0 && field.CloudName != QLatin1String("invoiceType") && !IsListFieldKey(field.CloudName))
+                width = std::max(width, (box + 10 + CaptionWidth(field.FieldName + QLatin1Char(':'))) / 0.43);
+    }
+    return int(width) + 2;
 }
 
 int CDlgBillInputModifyEdit::Line(double lines) const
@@ -350,6 +381,10 @@ void CDlgBillInputModifyEdit::BuildFields()
 void CDlgBillInputModifyEdit::FinishBuild()
 {
     const Geometry geometry = ComputeGeometry();
+    // Sideways scrolling only for a form wider than the editor: one as wide as the editor keeps
+    // its right edge under the vertical scroll bar, as its rows leave room for it.
+    setHorizontalScrollBarPolicy(geometry.clientWidth > contentsRect().width() ? Qt::ScrollBarAsNeeded
+                                                                               : Qt::ScrollBarAlwaysOff);
     const int contentHeight = m_nCurY + 2 * m_btnAddTravel->height();
     m_content->resize(geometry.clientWidth, std::max(contentHeight, viewport()->height()));
     m_content->update();
@@ -382,8 +417,12 @@ int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int colu
     // of the second column, so that it reads whole.
     QWidget* input = MakeBasicInput(field.CloudName, value);
     const int narrowWidth = geometry.gap - geometry.labelOverflow - 10;
-    const bool wide = qobject_cast<QAbstractSpinBox*>(input) ? input->sizeHint().width() > narrowWidth
-                                                             : CaptionWidth(value) > TextRoomOfEdit(narrowWidth);
+    // A picker shown empty is measured as showing a date: the date chosen must read whole.
+    const auto* picker = qobject_cast<QAbstractSpinBox*>(input);
+    const int pickerWidth = picker ? input->sizeHint().width() +
+                                         std::max(0, CaptionWidth(QStringLiteral("0000-00-00")) - CaptionWidth(picker->text()))
+                                   : 0;
+    const bool wide = picker ? pickerWidth > narrowWidth : CaptionWidth(value) > TextRoomOfEdit(narrowWidth);
     if (wide)
         column = 0;
     if (column == 0)

@@ -113,6 +113,9 @@ private:
         int labelOverflow = 0;  // how far the widest caption reaches past its column's 0.15 W
     };
     Geometry ComputeGeometry() const;
+    // The narrowest layout rectangle in which the selected type's captions show whole and every
+    // box keeps a readable width.
+    int MinimumLayoutWidth() const;
     int Line(double lines) const;  // lines × h, truncated
 
     // Places one field in the given column (0 or 1) and returns the column of the next one.

@@ -56,7 +56,7 @@ QPushButton* CDlgBillInputModifyEdit::MakeDeleteButton(const QRect& frame, bool 
 
 int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvFieldInfo& listField, int y)
 {
-    const int clientWidth = contentsRect().width();
+    const int clientWidth = ComputeGeometry().clientWidth;
     const int h = Line(1);
     // The rows leave room on the right for the scroll bar that may show once they are built.
     const QRect outer(0, y, int(clientWidth - 0.025 * clientWidth), 0);
@@ -127,7 +127,7 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
 
 void CDlgBillInputModifyEdit::BuildTravelSection()
 {
-    const int clientWidth = contentsRect().width();
+    const int clientWidth = ComputeGeometry().clientWidth;
     const int top = m_nCurY;
     const int outerRight = int(clientWidth - 0.025 * clientWidth);
     m_nCurY += 20;
@@ -146,7 +146,7 @@ void CDlgBillInputModifyEdit::BuildTravelSection()
 
 int CDlgBillInputModifyEdit::BuildTravelRow(const ModifyFieldRow& leg, int y)
 {
-    const int clientWidth = contentsRect().width();
+    const int clientWidth = ComputeGeometry().clientWidth;
     const double scale = theCommonTool.GetDpiScale();
     const int h = Line(1);
     const int left = 10;

@@ -5,14 +5,23 @@
 #include "support/DialogOnScreen.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
+#include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoicecapture/CDlgEditAnnex.h"
+#include "standin/model/ReferenceData.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionComboBox>
 #include <QTabWidget>
 
 #include <algorithm>
@@ -483,5 +492,118 @@ TEST_F(DesktopScaleCorrectionDialog, KeepsToTheWorkAreaAndItsBottomRowOffTheTabs
         const QRect button = dialog.Button(id)->geometry();
         EXPECT_FALSE(button.intersects(tabs)) << id << " at x " << button.x() << " over the tabs ending at x " << tabs.right()
                                                << ", y " << tabs.bottom();
+    }
+}
+
+// The field editor of the dialog, for the service's own kinds of invoice, on the screen the test
+// runs on and (through ctest) on both screens at 100, 150 and 200 %: every caption shows whole
+// within the editor's form, and every box is wide enough to read and type in (its content or
+// seven characters, whichever is less, and at least four) and lies within the form, brought in by the scroll bars
+// where the editor is narrower than the form (at 150 % and 200 % the captions were cut on the left
+// and the boxes squeezed to a few pixels).
+TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxesUsable)
+{
+    QString version;
+    ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
+    const auto kind = [&](int type, const char* values) {
+        const int id = add([&](Invoice& i) {
+            i.invoiceType = type;
+            i.val = values;
+        });
+        server.context().model.write(
+            [&](standin::model::ModelData& data) { standin::model::CompleteFaceFields(data.reference, *data.invoices.find(id)); });
+        return id;
+    };
+    const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16"})");
+    const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16",)"
+                             R"("flights":[{"from":"南京禄口","to":"北京首都","carrier":"中国国际航空","flightNumber":"CA1502",)"
+                             R"("seat":"Y","date":"2026-10-16","time":"08:30"}]})");
+    const int car = kind(3, R"({"amountTax":"86000.00"})");
+    // The last: the VAT invoice on a travel bill as an out-of-town transport fee, with its legs.
+    const std::pair<int, bool> cases[] = {{vat, false}, {air, false}, {car, false}, {vat, true}};
+    for (const auto& [shown, travel] : cases) {
+        CDlgBillInputModify dialog;
+        dialog.m_invoice = record(shown);
+        dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+        dialog.m_vecInvoices = dialog.m_vecListInvoices = records({shown});
+        if (travel) {
+            dialog.m_nReimbType = 1;
+            dialog.m_invoice.costType = QStringLiteral("异地交通费");
+            TravelAllopatry leg;
+            leg.leaveDate = QStringLiteral("2026-10-15");
+            leg.from = QStringLiteral("南京");
+            leg.arriveDate = QStringLiteral("2026-10-16");
+            leg.to = QStringLiteral("北京");
+            leg.vehicle = QStringLiteral("飞机");
+            dialog.m_invoice.allopatry = {leg};
+        }
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        const CDlgBillInputModifyEdit& editor = *dialog.Editor();
+        const QWidget& form = *editor.Content();
+        SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()) + " " + editor.GetSelInvoiceType().toStdString() +
+                     (travel ? " on a travel bill" : ""));
+        ASSERT_FALSE(editor.GetSelInvoiceType().isEmpty());
+        if (shown == air) {
+            ASSERT_EQ(editor.m_vecDetailEdit.size(), 1u);
+        }
+        ASSERT_EQ(editor.m_vecTravelEdit.size(), travel ? 1u : 0u);
+        // The scroll bars show once the event loop has seen their ranges.
+        const auto barsSettled = [&] {
+            const QScrollBar* across = editor.horizontalScrollBar();
+            const QScrollBar* down = editor.verticalScrollBar();
+            const bool acrossWanted = across->maximum() > 0 && editor.horizontalScrollBarPolicy() != Qt::ScrollBarAlwaysOff;
+            return across->isVisible() == acrossWanted && down->isVisible() == (down->maximum() > 0);
+        };
+        ASSERT_TRUE(testsupport::WaitUntil(barsSettled));
+        const QRect formRect = form.rect();
+        // What the scroll bars bring in: the whole form, or only what the view shows.
+        const int reachWidth =
+            editor.viewport()->width() + (editor.horizontalScrollBar()->isVisible() ? editor.horizontalScrollBar()->maximum() : 0);
+        const int reachHeight = editor.viewport()->height() + editor.verticalScrollBar()->maximum();
+        const auto within = [&](const QWidget* control) {
+            const QRect rect = control->geometry();
+            return formRect.contains(rect) && rect.right() < reachWidth && rect.bottom() < reachHeight;
+        };
+        int labels = 0;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&form) || label->text().isEmpty())
+                continue;
+            ++labels;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_TRUE(within(label)) << label->x() << "," << label->y() << " " << label->width() << " in "
+                                       << formRect.width() << "x" << formRect.height();
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_FALSE(label->text().contains(QChar(0x2026)));
+        }
+        EXPECT_GE(labels, 4);
+        // Seven characters of the form's text, or the content's width where that is less, and
+        // never less than four characters: room to read a value and to type one.
+        const auto characters = [&](int count) { return form.fontMetrics().horizontalAdvance(QStringLiteral("汉").repeated(count)); };
+        int boxes = 0;
+        for (QWidget* box : form.findChildren<QWidget*>()) {
+            const auto* edit = qobject_cast<const QLineEdit*>(box);
+            const auto* combo = qobject_cast<const QComboBox*>(box);
+            const auto* spin = qobject_cast<const QAbstractSpinBox*>(box);
+            if ((!edit && !combo && !spin) || !box->isVisibleTo(&form) || box->parentWidget() != &form)
+                continue;
+            ++boxes;
+            QString text = edit ? edit->text() : combo ? combo->currentText() : spin->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(within(box)) << box->x() << "," << box->y() << " " << box->width() << " in " << formRect.width()
+                                     << "x" << formRect.height();
+            // The room for text: the box less its frame and, for a combo or a date, its button.
+            int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4;
+            if (combo) {
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+            } else if (spin) {
+                room -= box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
+            }
+            EXPECT_GE(room, std::min(characters(7), std::max(characters(4), box->fontMetrics().horizontalAdvance(text))))
+                << "box " << box->width() << " wide";
+        }
+        EXPECT_GE(boxes, 4);
     }
 }

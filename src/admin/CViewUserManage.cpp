@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <algorithm>
+#include <vector>
 
 using AccountDialogKit::CallService;
 using namespace UserManageRoles;
@@ -209,8 +210,16 @@ void CViewUserManage::LayoutControls()
     const QRect work = rect().adjusted(20, 20, -20, -20);
     if (work.width() <= 0 || work.height() <= 0)
         return;
-    const int buttonHeight = work.height() / 30;
-    const int buttonWidth = work.height() * 80 / 35 / 30;
+    // A thirtieth of the page's height, and never smaller than the captions need: on a scaled
+    // desktop the page is few of the program's pixels high.
+    std::vector<CGdipButton*> pictureButtons;
+    for (Control id : {ButtonUserTemplate, ButtonImportUsers, ButtonAddUser, ButtonModifyUser, ButtonDeleteUser,
+                       ButtonSearchUsers, ButtonCompanyTemplate, ButtonImportCompanies, ButtonAddCompany,
+                       ButtonModifyCompany, ButtonDeleteCompany, ButtonSearchCompanies})
+        pictureButtons.push_back(button(id));
+    const QSize buttonSize = CGdipButton::SizeForRow(pictureButtons, QSize(work.height() * 80 / 35 / 30, work.height() / 30));
+    const int buttonHeight = buttonSize.height();
+    const int buttonWidth = buttonSize.width();
     const int interval = static_cast<int>(10 * scale);
     const QFontMetrics metrics(font());
     const int labelHeight = static_cast<int>(metrics.height() * scale);
@@ -233,23 +242,34 @@ void CViewUserManage::LayoutControls()
         const QRect inner = box.adjusted(20, interval + labelHeight, -20, -interval);
         int x = inner.left();
         const int y = inner.top();
+        // A row wider than its box goes on below: a scaled desktop leaves the box few pixels.
+        int lineY = y;
+        auto room = [&](int width) {
+            if (x > inner.left() && x + width > inner.right() + 1) {
+                x = inner.left();
+                lineY += buttonHeight + interval;
+            }
+        };
         bool anyCommand = false;
         for (Control id : commands) {
             CGdipButton* command = button(id);
             if (command->isHidden())
                 continue;
-            command->setGeometry(x, y, buttonWidth, buttonHeight);
+            room(buttonWidth);
+            command->setGeometry(x, lineY, buttonWidth, buttonHeight);
             x += buttonWidth + interval;
             anyCommand = true;
         }
         if (anyCommand)
             x += gapAfterCommands - interval;
-        label->setGeometry(x, y, labelWidth, buttonHeight);
+        room(labelWidth + buttonWidth + interval + buttonWidth);
+        label->setGeometry(x, lineY, labelWidth, buttonHeight);
         x += labelWidth;
-        filter->setGeometry(x, y, 2 * buttonWidth, buttonHeight);
-        x += 2 * buttonWidth + interval;
-        button(search)->setGeometry(x, y, buttonWidth, buttonHeight);
-        list->setGeometry(inner.adjusted(0, interval + buttonHeight, 0, -interval));
+        const int filterWidth = std::max(buttonWidth, std::min(2 * buttonWidth, inner.right() + 1 - x - interval - buttonWidth));
+        filter->setGeometry(x, lineY, filterWidth, buttonHeight);
+        x += filterWidth + interval;
+        button(search)->setGeometry(x, lineY, buttonWidth, buttonHeight);
+        list->setGeometry(inner.adjusted(0, lineY - y + interval + buttonHeight, 0, -interval));
     };
     placeRow(userBox, {ButtonUserTemplate, ButtonImportUsers, ButtonAddUser, ButtonModifyUser, ButtonDeleteUser},
              3 * interval, m_userFilterLabel, userLabelWidth, m_userFilter, ButtonSearchUsers, m_userList);

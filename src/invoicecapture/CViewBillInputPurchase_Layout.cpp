@@ -36,8 +36,11 @@ void CViewBillInputPurchase::LayoutControls()
 
     // The capture buttons, 20 pixels apart, in the middle of the band; the bar-code button's
     // place is kept for the edit the gun types into.
-    const int h = int(b * 0.6f);
-    const int w = int(h * 2.173913f);
+    const int planned = int(b * 0.6f);
+    const QSize captureSize = CGdipButton::SizeForRow({m_btnScanner, m_btnExcel, m_btnManual, m_btnImages, m_btnBarCode},
+                                                      QSize(int(planned * 2.173913f), planned));
+    const int h = captureSize.height();
+    const int w = captureSize.width();
     int x = 15;
     for (CGdipButton* button : {m_btnScanner, m_btnExcel, m_btnManual, m_btnImages}) {
         Place(button, x, (b - h) / 2, w, h);

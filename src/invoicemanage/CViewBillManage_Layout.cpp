@@ -150,27 +150,61 @@ void CViewBillManage::LayoutControls()
     Place(m_listInvoice, r.left, r.top, r.width(), r.height() - 3 * rh);
 
     // The bottom band: commands from the left, paging from the right, all on its middle third.
-    Area band{r.left + 10, r.bottom - 3 * rh, r.right - 10, r.bottom};
-    auto middleY = [&](int controlHeight) { return band.top + rh + (rh - controlHeight) / 2; };
+    // Where one row does not hold them (a scaled desktop leaves the page few pixels), the commands
+    // take the band's upper half and the paging its lower half; a row still too narrow gives way
+    // first in its words (the export note, the page count), then in its buttons' widths, never
+    // below what a button's caption needs, so no control ever lies over another.
+    const Area band{r.left + 10, r.bottom - 3 * rh, r.right - 10, r.bottom};
     const QSize boxSize = m_checkAllPages->sizeHint();
-    Place(m_checkAllPages, band.left, middleY(boxSize.height()), boxSize.width(), boxSize.height());
-    band.left += boxSize.width() + 10;
-    for (CGdipButton* button : {m_btnReverify, m_btnExport, m_btnPrint, m_btnDelete}) {
-        Place(button, band.left, middleY(bh), bw, bh);
-        band.left += bw + gap;
-    }
-    Place(m_staticBandText, band.left, middleY(bh), 3 * bw, bh);
-
-    for (CGdipButton* button : {m_btnLast, m_btnNext}) {
-        Place(button, band.right - bw, middleY(bh), bw, bh);
-        band.right -= bw + gap;
-    }
-    Place(m_editPage, band.right - bw / 2, band.top + rh, bw / 2, rh);
-    band.right -= bw / 2 + gap;
-    for (CGdipButton* button : {m_btnPrev, m_btnFirst}) {
-        Place(button, band.right - bw, middleY(bh), bw, bh);
-        band.right -= bw + gap;
-    }
+    const std::vector<CGdipButton*> commands = {m_btnReverify, m_btnExport, m_btnPrint, m_btnDelete};
+    const std::vector<CGdipButton*> paging = {m_btnFirst, m_btnPrev, m_btnNext, m_btnLast};
     const int summaryWidth = metrics.horizontalAdvance(QStringLiteral("共99999页  9999999条")) + 6;
-    Place(m_staticPageSummary, band.right - summaryWidth, band.top + rh, summaryWidth, rh);
+    const int pageBoxWidth = bw / 2;
+    const int commandsWidth = boxSize.width() + 10 + 4 * (bw + gap);
+    const int pagingWidth = 4 * bw + pageBoxWidth + 5 * gap;
+    const bool oneRow = commandsWidth + summaryWidth + pagingWidth <= band.width();
+    const int rowGap = std::max(0, (band.height() - 2 * bh) / 3);
+    // The top of a control `controlHeight` high on the commands' row (0) or the paging row (1).
+    auto rowY = [&](int row, int controlHeight) {
+        if (oneRow)
+            return band.top + rh + (rh - controlHeight) / 2;
+        const int rowTop = row == 0 ? band.top + rowGap : band.bottom - rowGap - bh;
+        return rowTop + (bh - controlHeight) / 2;
+    };
+    // The width each button of a row takes where the row holds `fixedWidth` besides them.
+    auto buttonWidth = [&](const std::vector<CGdipButton*>& row, int fixedWidth) {
+        const int count = static_cast<int>(row.size());
+        int width = std::min(bw, (band.width() - fixedWidth - count * gap) / count);
+        for (const CGdipButton* button : row)
+            width = std::max(width, button->ReadableSize().width());
+        return width;
+    };
+
+    int left = band.left;
+    Place(m_checkAllPages, left, rowY(0, boxSize.height()), boxSize.width(), boxSize.height());
+    left += boxSize.width() + 10;
+    const int commandWidth = buttonWidth(commands, boxSize.width() + 10);
+    const int commandGap = std::max(2, std::min(gap, (band.width() - boxSize.width() - 10 - 4 * commandWidth) / 4));
+    for (CGdipButton* button : commands) {
+        Place(button, left, rowY(0, bh), commandWidth, bh);
+        left += commandWidth + commandGap;
+    }
+
+    int right = band.right;
+    const int pagingButtonWidth = buttonWidth(paging, pageBoxWidth + gap);
+    const int pagingGap = std::max(2, std::min(gap, (band.width() - pageBoxWidth - 4 * pagingButtonWidth) / 5));
+    for (CGdipButton* button : {m_btnLast, m_btnNext}) {
+        Place(button, right - pagingButtonWidth, rowY(1, bh), pagingButtonWidth, bh);
+        right -= pagingButtonWidth + pagingGap;
+    }
+    Place(m_editPage, right - pageBoxWidth, rowY(1, rh), pageBoxWidth, rh);
+    right -= pageBoxWidth + pagingGap;
+    for (CGdipButton* button : {m_btnPrev, m_btnFirst}) {
+        Place(button, right - pagingButtonWidth, rowY(1, bh), pagingButtonWidth, bh);
+        right -= pagingButtonWidth + pagingGap;
+    }
+    const int summaryLeft = std::max(oneRow ? left : band.left, right - summaryWidth);
+    Place(m_staticPageSummary, summaryLeft, rowY(1, rh), right - summaryLeft, rh);
+    const int noteRight = oneRow ? summaryLeft : band.right;
+    Place(m_staticBandText, left, rowY(0, bh), std::min(3 * bw, noteRight - left), bh);
 }

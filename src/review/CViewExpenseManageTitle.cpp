@@ -103,8 +103,9 @@ void CViewExpenseManageTitle::PlaceButtons()
     const int h = height();
     const int a = static_cast<int>(0.25 * h);
     const QRect area = rect().adjusted(5, a, -5, -a);
-    const int bh = area.height();
-    const int bw = bh * 168 / 48;
+    const QSize size = CGdipButton::SizeForRow({m_btnBrowse, m_btnScan}, QSize(area.height() * 168 / 48, area.height()));
+    const int bh = size.height();
+    const int bw = size.width();
     m_btnBrowse->setGeometry(area.left(), area.top(), bw, bh);
     m_btnScan->setGeometry(area.left() + bw + 5, area.top(), bw, bh);
 }

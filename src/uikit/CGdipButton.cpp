@@ -87,6 +87,25 @@ QSize CGdipButton::sizeHint() const
     return m_standardImage.IsEmpty() ? QSize(0, 0) : m_standardImage.Bitmap().size();
 }
 
+QSize CGdipButton::ReadableSize() const
+{
+    const QString caption = Caption();
+    if (caption.isEmpty())
+        return {0, 0};
+    const qreal ratio = devicePixelRatioF();
+    const int readable = std::max(uikit::SmallestCrispHeiSize(ratio), uikit::ProgramTextPixelSize());
+    const int advance = QFontMetrics(uikit::CrispHeiFont(readable, ratio)).horizontalAdvance(caption);
+    // Nine tenths of the width and three quarters of the height, as OwnCaptionPixels counts.
+    return {(advance * 10 + 8) / 9 + 2, (readable * 4 + 2) / 3};
+}
+
+QSize CGdipButton::SizeForRow(const std::vector<CGdipButton*>& row, QSize planned)
+{
+    for (const CGdipButton* button : row)
+        planned = planned.expandedTo(button->ReadableSize());
+    return planned;
+}
+
 void CGdipButton::FlipFaceInToggleMode()
 {
     if (m_toggleMode && !m_disabledLook)

@@ -67,6 +67,14 @@ public:
     static void WriteCaptionsAlike(const std::vector<CGdipButton*>& row);
 
     QSize sizeHint() const override;
+    // The least size at which CaptionFont writes the caption as large as the program's text (which
+    // grows with the desktop's scale): nine tenths of the width and three quarters of the height
+    // hold it; (0, 0) for a face without words. Pages that size their buttons by fractions keep
+    // them at least this large.
+    QSize ReadableSize() const;
+    // The size for each button of a row that a page's fractions plan `planned` large: grown where
+    // needed to what every caption of the row needs (ReadableSize), so the row stays alike.
+    static QSize SizeForRow(const std::vector<CGdipButton*>& row, QSize planned);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -4,7 +4,16 @@
 #include "SignedInFixture.h"
 
 #include "admin/CDlgUserManageUserAdd.h"
+#include "admin/CViewUserManage.h"
 #include "support/DialogOnScreen.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/FontSetup.h"
+
+#include <QApplication>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
 
 namespace {
 
@@ -28,6 +37,51 @@ TEST_F(DesktopScaleDialogs, TheUserDialogFitsTheScreenToAddAndToChangeAUser)
         dialog.OnInitDialog();
         testsupport::ExpectDialogFitsTheScreen(dialog);
     }
+}
+
+// The page's picture buttons on a scaled desktop: the page, a fraction of a screen that is few of
+// the program's pixels there, made them smaller than on the unscaled desktop and their words
+// unreadable. Each keeps what its face and caption need, and the controls of a row stay apart and
+// inside their box.
+TEST_F(DesktopScaleDialogs, TheUsersPagesPictureButtonsKeepTheirWordsReadable)
+{
+    signIn(admintest::kAdmin);
+    const QRect workArea = QApplication::primaryScreen()->availableGeometry();
+    CViewUserManage page(nullptr, nullptr);
+    // The page's room in the main window: the work area below the toolbar (an eighth of it).
+    page.resize(workArea.width(), workArea.height() - workArea.height() / 8);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    page.OnInitialUpdate();
+    SCOPED_TRACE(testsupport::ScreenName(*page.screen()));
+    const int textPixels = uikit::ProgramTextPixelSize();
+    int buttons = 0;
+    for (const QGroupBox* box : page.findChildren<QGroupBox*>()) {
+        std::vector<const QWidget*> row;
+        for (const QWidget* child : page.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (child->isVisible() && child != box && box->geometry().contains(child->geometry().center()) &&
+                (qobject_cast<const CGdipButton*>(child) || qobject_cast<const QLineEdit*>(child) ||
+                 qobject_cast<const QLabel*>(child)))
+                row.push_back(child);
+        }
+        for (size_t i = 0; i < row.size(); ++i) {
+            EXPECT_TRUE(box->geometry().contains(row[i]->geometry())) << row[i]->objectName().toStdString();
+            for (size_t j = i + 1; j < row.size(); ++j)
+                EXPECT_FALSE(row[i]->geometry().intersects(row[j]->geometry()))
+                    << row[i]->objectName().toStdString() << " and " << row[j]->objectName().toStdString();
+        }
+        for (const QWidget* control : row) {
+            const auto* button = qobject_cast<const CGdipButton*>(control);
+            if (!button)
+                continue;
+            ++buttons;
+            SCOPED_TRACE(button->Caption().toStdString());
+            EXPECT_GE(QFontInfo(button->CaptionFont()).pixelSize(), textPixels) << button->width() << "x" << button->height();
+            EXPECT_GE(button->width(), button->ReadableSize().width());
+            EXPECT_GE(button->height(), button->ReadableSize().height());
+        }
+    }
+    EXPECT_GE(buttons, 12);
 }
 
 }  // namespace

@@ -163,12 +163,12 @@ void CViewBillManage::LayoutControls()
     const int commandsWidth = boxSize.width() + 10 + 4 * (bw + gap);
     const int pagingWidth = 4 * bw + pageBoxWidth + 5 * gap;
     const bool oneRow = commandsWidth + summaryWidth + pagingWidth <= band.width();
-    const int rowGap = std::max(0, (band.height() - 2 * bh) / 3);
+    const int bandRowGap = std::max(0, (band.height() - 2 * bh) / 3);
     // The top of a control `controlHeight` high on the commands' row (0) or the paging row (1).
     auto rowY = [&](int row, int controlHeight) {
         if (oneRow)
             return band.top + rh + (rh - controlHeight) / 2;
-        const int rowTop = row == 0 ? band.top + rowGap : band.bottom - rowGap - bh;
+        const int rowTop = row == 0 ? band.top + bandRowGap : band.bottom - bandRowGap - bh;
         return rowTop + (bh - controlHeight) / 2;
     };
     // The width each button of a row takes where the row holds `fixedWidth` besides them.

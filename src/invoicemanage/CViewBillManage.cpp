@@ -249,8 +249,6 @@ void CViewBillManage::OnInitialUpdate()
     LayoutControls();
     InitListColumns();
     InitFilterCombos();
-    // The combos' choices decide the room they take.
-    LayoutControls();
     uikit::LoadAttachmentPictures(*m_listInvoice);
     LoadButtonImages();
     m_strPageSize = QString::number(m_listInvoice->GetVisibleRowCount());

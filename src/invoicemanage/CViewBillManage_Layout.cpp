@@ -6,7 +6,6 @@
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
-#include "uikit/FilterStrip.h"
 #include "uikit/Restrict_Edit.h"
 
 #include <QCheckBox>
@@ -14,9 +13,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
-
-#include <algorithm>
-#include <vector>
 
 namespace {
 
@@ -79,66 +75,25 @@ void CViewBillManage::LayoutControls()
         {1321, m_comboInvoiceType, 1322, m_editUserName},       {1323, m_editSalesName, 1626, m_editPurchaserName},
         {1325, m_editCommodityName, 1350, m_comboRecheck},
     };
-    QLabel* const amountDash = m_labels[1327];
-    QLabel* const dateDash = m_labels[1328];
-
-    // Each label and box at least what its content needs: where the page's share of a column is
-    // less, the columns take their own widths and wrap into further pairs of rows.
-    int labelNeed = labelWidth;
-    for (const auto& [id, label] : m_labels)
-        if (label != amountDash && label != dateDash)
-            labelNeed = std::max(labelNeed, uikit::FilterContentWidth(*label));
-    auto need = [](const QWidget* first, const QWidget* second) {
-        return std::max(uikit::FilterContentWidth(*first), uikit::FilterContentWidth(*second));
-    };
-    const int dashWidth = std::max(amountDash->sizeHint().width(), dateDash->sizeHint().width());
-    const int rangeNeed = std::max(need(m_editAmountFrom, m_editAmountTo), need(m_dateFrom, m_dateTo));
-    std::vector<int> fieldWidths;  // of the five columns, then one half of the ranges
-    bool shareFits = labelNeed <= labelWidth;
     for (int k = 0; k < 5; ++k) {
-        const int fieldNeed = need(columns[k].firstField, columns[k].secondField);
-        const int share = column(k).width() - labelWidth;
-        shareFits = shareFits && share >= fieldNeed;
-        fieldWidths.push_back(std::max(share, fieldNeed));
+        const Area c = column(k);
+        Place(m_labels[columns[k].firstLabel], c.left, firstRow, labelWidth, rh);
+        Place(columns[k].firstField, c.left + labelWidth, firstRow, c.width() - labelWidth, rh);
+        Place(m_labels[columns[k].secondLabel], c.left, secondRow, labelWidth, rh);
+        Place(columns[k].secondField, c.left + labelWidth, secondRow, c.width() - labelWidth, rh);
     }
-    const int rangeShare = (column(5).width() - labelWidth - dashWidth) / 2;
-    shareFits = shareFits && rangeShare >= rangeNeed;
-    fieldWidths.push_back(std::max(rangeShare, rangeNeed));
-
-    std::vector<QPoint> corners;
-    const int columnLead = static_cast<int>(cw * 0.1);
-    int blockLabel = labelWidth;
-    if (shareFits) {
-        for (int k = 0; k < 6; ++k)
-            corners.emplace_back(column(k).left, firstRow);
-    } else {
-        blockLabel = labelNeed;
-        std::vector<int> blocks;
-        for (int k = 0; k < 5; ++k)
-            blocks.push_back(blockLabel + fieldWidths[k]);
-        blocks.push_back(blockLabel + 2 * fieldWidths[5] + dashWidth);
-        corners = uikit::FlowBlocks(blocks, query.left + columnLead, query.right, firstRow,
-                                    static_cast<int>(3.4 * rh), columnLead);
-        query.bottom = std::max(query.bottom, static_cast<int>(corners.back().y() - firstRow + query.top + 4 * rh));
-    }
-    const int rowGap = secondRow - firstRow;
-    for (int k = 0; k < 5; ++k) {
-        const QPoint at = corners[k];
-        Place(m_labels[columns[k].firstLabel], at.x(), at.y(), blockLabel, rh);
-        Place(columns[k].firstField, at.x() + blockLabel, at.y(), fieldWidths[k], rh);
-        Place(m_labels[columns[k].secondLabel], at.x(), at.y() + rowGap, blockLabel, rh);
-        Place(columns[k].secondField, at.x() + blockLabel, at.y() + rowGap, fieldWidths[k], rh);
-    }
+    const Area ranges = column(5);
     auto placeRange = [&](int label, QWidget* from, QLabel* dash, QWidget* to, int y) {
-        const int half = fieldWidths[5];
-        const int x = corners[5].x() + blockLabel;
-        Place(m_labels[label], corners[5].x(), y, blockLabel, rh);
+        Place(m_labels[label], ranges.left, y, labelWidth, rh);
+        const int dashWidth = dash->sizeHint().width();
+        const int half = (ranges.width() - labelWidth - dashWidth) / 2;
+        const int x = ranges.left + labelWidth;
         Place(from, x, y, half, rh);
         Place(dash, x + half, y, dashWidth, rh);
         Place(to, x + half + dashWidth, y, half, rh);
     };
-    placeRange(1326, m_editAmountFrom, amountDash, m_editAmountTo, corners[5].y());
-    placeRange(1324, m_dateFrom, dateDash, m_dateTo, corners[5].y() + rowGap);
+    placeRange(1326, m_editAmountFrom, m_labels[1327], m_editAmountTo, firstRow);
+    placeRange(1324, m_dateFrom, m_labels[1328], m_dateTo, secondRow);
 
     // The trees on the left, the list beside them.
     r.top += query.height();

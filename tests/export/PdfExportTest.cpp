@@ -92,14 +92,7 @@ QByteArray DarkJpeg(QSize pixels, int dpi)
 {
     QImage image(pixels, QImage::Format_RGB32);
     image.fill(QColor(20, 40, 120));
-    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, "jpeg").write(image);
-    return bytes;
+    return pdftest::EncodedPicture(image, dpi, "jpeg");
 }
 
 // The box of the page's drawn (not white) pixels.

@@ -16,6 +16,19 @@
 
 namespace pdftest {
 
+// The picture written in the format with the resolution as its density.
+inline QByteArray EncodedPicture(QImage image, int dpi, const char* format)
+{
+    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
+    image.setDotsPerMeterX(dotsPerMetre);
+    image.setDotsPerMeterY(dotsPerMetre);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter(&buffer, format).write(image);
+    return bytes;
+}
+
 // A white picture of the given size with a red square in its top-left corner, written in the
 // format with the resolution as its density (0: none recorded, where the format allows).
 inline QByteArray PictureBytes(QSize size, int dpi, const char* format)
@@ -26,14 +39,7 @@ inline QByteArray PictureBytes(QSize size, int dpi, const char* format)
     for (int y = 0; y < square; ++y)
         for (int x = 0; x < square; ++x)
             image.setPixelColor(x, y, Qt::red);
-    const int dotsPerMetre = int(std::lround(dpi / 0.0254));
-    image.setDotsPerMeterX(dotsPerMetre);
-    image.setDotsPerMeterY(dotsPerMetre);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter(&buffer, format).write(image);
-    return bytes;
+    return EncodedPicture(image, dpi, format);
 }
 
 inline bool WriteFile(const QString& path, const QByteArray& bytes)

@@ -87,7 +87,7 @@ public:
 
     // ---- fee types (CGlobalConfig_FeeTypes.cpp) -----------------------------------------------
     // The name of the first fee type with a rule matching the invoice; "其他费" when none does.
-    QString GetInvoiceFeeType(InvoiceInfo invoice) const;
+    QString GetInvoiceFeeType(const InvoiceInfo& invoice) const;
 
     // File names of the program's settings files.
     static const QString kLogSwitchFile;

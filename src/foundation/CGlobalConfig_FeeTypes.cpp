@@ -23,7 +23,7 @@ bool RuleMatches(const FeeRuleInfo& rule, const InvoiceInfo& invoice)
 
 }  // namespace
 
-QString CGlobalConfig::GetInvoiceFeeType(InvoiceInfo invoice) const
+QString CGlobalConfig::GetInvoiceFeeType(const InvoiceInfo& invoice) const
 {
     for (const FeeTypeInfo& feeType : m_vecFeeType)
         for (const FeeRuleInfo& rule : feeType.rules)

@@ -148,7 +148,7 @@ void CViewExpenseTitle::PlaceFloatingImage()
     QWidget* host = m_pFloatingImage->parentWidget();
     const QRect strip(host == this ? QPoint(0, 0) : mapTo(host, QPoint(0, 0)), size());
     const QScreen* shown = screen();
-    m_pFloatingImage->setGeometry(StampRect(strip, shown ? shown->geometry().height() : 0, StateWords(m_nState)));
+    m_pFloatingImage->setGeometry(StampPlace(strip, shown ? shown->geometry().height() : 0));
     const bool visible = m_bFloatingShown && isVisible();
     if (visible) {
         m_pFloatingImage->show();
@@ -156,6 +156,11 @@ void CViewExpenseTitle::PlaceFloatingImage()
     } else {
         m_pFloatingImage->hide();
     }
+}
+
+QRect CViewExpenseTitle::StampPlace(const QRect& strip, int screenHeight) const
+{
+    return StampRect(strip, screenHeight, StateWords(m_nState));
 }
 
 bool CViewExpenseTitle::event(QEvent* event)

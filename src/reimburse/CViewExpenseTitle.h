@@ -74,14 +74,17 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     // Passes Ctrl+Enter (13) or Ctrl+P (0x50) on to the page's bill form view.
     virtual void RelayHotKey(int key);
+    // Where the stamp goes for the strip at that rectangle (in the stamp's window): StampRect,
+    // unless a strip with more words of its own keeps it clear of them.
+    virtual QRect StampPlace(const QRect& strip, int screenHeight) const;
+    // Puts the stamp where the strip now is and shows it while it is wanted and the strip is seen.
+    void PlaceFloatingImage();
 
 private:
     // The window the stamp floats over: the strip's top-level window.
     QWidget* StampHost();
     // Gives the stamp the strip's current window and watches the strip's ancestors for moves.
     void AttachStamp();
-    // Puts the stamp where the strip now is and shows it while it is wanted and the strip is seen.
-    void PlaceFloatingImage();
 
     QString m_strTitle;
     int m_nState = -1;

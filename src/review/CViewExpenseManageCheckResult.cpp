@@ -52,6 +52,7 @@ CViewExpenseManageCheckResult::CViewExpenseManageCheckResult(QWidget* parent) : 
     m_btnPass->LoadNormalImage(450);
     m_btnPass->LoadAlternateImage(520);
     m_btnPass->setToolTip(QStringLiteral("Ctrl + Enter"));
+    CGdipButton::WriteCaptionsAlike({m_btnReject, m_btnPass});
 
     connect(m_btnReject, &QAbstractButton::clicked, this, &CViewExpenseManageCheckResult::OnReject);
     connect(m_btnPass, &QAbstractButton::clicked, this, &CViewExpenseManageCheckResult::OnPass);
@@ -70,18 +71,38 @@ void CViewExpenseManageCheckResult::resizeEvent(QResizeEvent* event)
         LayoutControls();
 }
 
-void CViewExpenseManageCheckResult::LayoutControls()
+CViewExpenseManageCheckResult::RowSizes CViewExpenseManageCheckResult::MeasureRows() const
 {
-    const QRect rc = rect().adjusted(10, 10, -10, -10);
     const QScreen* shown = screen();
     const double s = shown ? shown->logicalDotsPerInchY() / 96.0 : 1.0;
     // The label's own text, with its full-width colon, in the label's font: an ASCII colon is
     // narrower and would cut it.
     const QSize text = m_labelEarlier->fontMetrics().size(Qt::TextSingleLine, m_labelEarlier->text());
-    const int cx = static_cast<int>(text.width() * s);
     const int cy = static_cast<int>(text.height() * 1.1 * s);
-    const int w = static_cast<int>(cy * 1.5 * 16 / 7);
-    const int h = static_cast<int>(cy * 1.5);
+    RowSizes rows;
+    rows.labelWidth = static_cast<int>(text.width() * s);
+    // A reason box no lower than one whole line of its words needs, frame included: a line of the
+    // label's height alone left the box's words cut at top and bottom.
+    rows.rowHeight = std::max(cy, m_editReason->minimumSizeHint().height());
+    rows.button = CGdipButton::SizeForRow({m_btnReject, m_btnPass},
+                                          QSize(static_cast<int>(cy * 1.5 * 16 / 7), static_cast<int>(cy * 1.5)));
+    return rows;
+}
+
+QSize CViewExpenseManageCheckResult::minimumSizeHint() const
+{
+    const RowSizes rows = MeasureRows();
+    return QSize(20 + rows.labelWidth, 20 + rows.button.height() + 5 + rows.rowHeight + 5 + rows.rowHeight);
+}
+
+void CViewExpenseManageCheckResult::LayoutControls()
+{
+    const QRect rc = rect().adjusted(10, 10, -10, -10);
+    const RowSizes rows = MeasureRows();
+    const int cx = rows.labelWidth;
+    const int cy = rows.rowHeight;
+    const int w = rows.button.width();
+    const int h = rows.button.height();
     int bottom = rc.bottom() + 1;
     m_btnPass->setGeometry(rc.right() + 1 - w, bottom - h, w, h);
     m_btnReject->setGeometry(rc.right() + 1 - 2 * w - 5, bottom - h, w, h);

@@ -45,6 +45,8 @@ public:
     QLineEdit* EarlierReasonEdit() const { return m_editEarlier; }
     CGdipButton* RejectButton() const { return m_btnReject; }
     CGdipButton* PassButton() const { return m_btnPass; }
+    // Room for the two reason rows, each a whole line of its box, and the buttons below them.
+    QSize minimumSizeHint() const override;
 
     // Set when the bill's invoices were reviewed one by one, or against scanned paper.
     bool m_bInvoiceReviewed = false;
@@ -57,6 +59,13 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    struct RowSizes {
+        int labelWidth = 0;
+        int rowHeight = 0;
+        QSize button;
+    };
+    // The labels' width, the reason rows' height and the buttons' size on the pane's screen.
+    RowSizes MeasureRows() const;
     void LayoutControls();
     void ShowEarlierRejection();
     void SetButtonUsable(CGdipButton* button, bool usable);

@@ -9,8 +9,11 @@
 #include "uikit/FontSetup.h"
 
 #include <QFontMetrics>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScreen>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -72,6 +75,9 @@ void CViewExpenseManageTitle::SetReviewCount(int count)
     m_nReviewCount = count;
     if (count == 0)
         m_rcPrintLabel = QRect();
+    // The round's width decides where the stamp keeps clear of it.
+    PlaceFloatingImage();
+    update();
 }
 
 void CViewExpenseManageTitle::SetBill(std::vector<InvoiceInfo> invoices, ReimbBillInfo bill)
@@ -86,6 +92,7 @@ void CViewExpenseManageTitle::SetBill(std::vector<InvoiceInfo> invoices, ReimbBi
         button->SetEnabledLook(usable);
         button->update();
     }
+    update();  // the name keeps clear of the buttons
 }
 
 void CViewExpenseManageTitle::resizeEvent(QResizeEvent* event)
@@ -110,6 +117,61 @@ void CViewExpenseManageTitle::PlaceButtons()
     m_btnScan->setGeometry(area.left() + bw + 5, area.top(), bw, bh);
 }
 
+QString CViewExpenseManageTitle::RoundText() const
+{
+    return QStringLiteral("（第%1次审核）").arg(m_nReviewCount);
+}
+
+CViewExpenseManageTitle::StripParts CViewExpenseManageTitle::Arrange() const
+{
+    StripParts parts;
+    const QRect R = rect().adjusted(10, 10, -10, -10);
+    const QFontMetrics titleMetrics(uikit::FontByCellHeight(kFace, TitleFontCellHeight(R.height())));
+    const int pw = titleMetrics.horizontalAdvance(kPrintText);
+    const int ph = titleMetrics.height();
+    const QRect textRect = R.adjusted(0, 0, -(pw + 10), 0);
+    // The room the name may take runs from freeLeft up to, not including, freeRight.
+    int freeRight = textRect.right() + 1;
+    if (m_nReviewCount != 0) {
+        const QFontMetrics roundMetrics(uikit::FontByCellHeight(kFace, CountFontCellHeight(R.height())));
+        const int roundWidth = roundMetrics.horizontalAdvance(RoundText());
+        parts.roundArea = textRect;
+        freeRight -= roundWidth + 10;
+        const double top = R.top() + (R.height() - ph) / 2.0;
+        parts.printLabel = QRect(QPoint(R.right() + 1 - pw, static_cast<int>(top)),
+                                 QPoint(R.right(), static_cast<int>(top + ph) - 1));
+    }
+    if (!StateImagePath(StateImage()).isEmpty()) {
+        const QScreen* shown = screen();
+        parts.stamp = StampRect(rect(), shown ? shown->geometry().height() : 0, StateWords(StateImage()));
+        if (m_nReviewCount != 0 && parts.stamp.right() >= freeRight)
+            parts.stamp.moveRight(freeRight - 1);
+        freeRight = std::min(freeRight, parts.stamp.left() - 10);
+    }
+    int freeLeft = R.left();
+    for (const CGdipButton* button : {m_btnBrowse, m_btnScan})
+        if (button->isVisibleTo(this))
+            freeLeft = std::max(freeLeft, button->geometry().right() + 11);
+
+    parts.titleArea = textRect;
+    parts.shownTitle = TitleText();
+    const int titleWidth = titleMetrics.horizontalAdvance(TitleText());
+    const int centredLeft = textRect.left() + (textRect.width() - titleWidth) / 2;
+    if (centredLeft >= freeLeft && centredLeft + titleWidth <= freeRight)
+        return parts;
+    parts.titleArea = QRect(freeLeft, textRect.top(), std::max(0, freeRight - freeLeft), textRect.height());
+    if (titleWidth > parts.titleArea.width())
+        parts.shownTitle = titleMetrics.elidedText(TitleText(), Qt::ElideRight, parts.titleArea.width());
+    return parts;
+}
+
+QRect CViewExpenseManageTitle::StampPlace(const QRect& strip, int screenHeight) const
+{
+    if (StateImagePath(StateImage()).isEmpty())
+        return CViewExpenseTitle::StampPlace(strip, screenHeight);
+    return Arrange().stamp.translated(strip.topLeft());
+}
+
 void CViewExpenseManageTitle::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -118,32 +180,38 @@ void CViewExpenseManageTitle::paintEvent(QPaintEvent*)
         return;
     const QRect R = rect().adjusted(10, 10, -10, -10);
     painter.setBackgroundMode(Qt::TransparentMode);
+    const StripParts parts = Arrange();
 
-    const QFont titleFont = uikit::FontByCellHeight(kFace, TitleFontCellHeight(R.height()));
-    const QFontMetrics titleMetrics(titleFont);
-    const int pw = titleMetrics.horizontalAdvance(kPrintText);
-    const int ph = titleMetrics.height();
-    const QRect textRect = R.adjusted(0, 0, -(pw + 10), 0);
-    painter.setFont(titleFont);
+    painter.setFont(uikit::FontByCellHeight(kFace, TitleFontCellHeight(R.height())));
     painter.setPen(Qt::black);
-    painter.drawText(textRect, Qt::AlignCenter | Qt::TextSingleLine, TitleText());
+    painter.drawText(parts.titleArea, Qt::AlignCenter | Qt::TextSingleLine, parts.shownTitle);
 
     if (m_nReviewCount == 0)
         return;
     const int countHeight = CountFontCellHeight(R.height());
     painter.setFont(uikit::FontByCellHeight(kFace, countHeight));
     painter.setPen(QColor(255, 0, 0));
-    painter.drawText(textRect, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine,
-                     QStringLiteral("（第%1次审核）").arg(m_nReviewCount));
+    painter.drawText(parts.roundArea, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, RoundText());
 
     QFont labelFont = uikit::FontByCellHeight(kFace, countHeight, 700);
     labelFont.setUnderline(true);
-    const double top = R.top() + (R.height() - ph) / 2.0;
-    m_rcPrintLabel = QRect(QPoint(R.right() + 1 - pw, static_cast<int>(top)),
-                           QPoint(R.right(), static_cast<int>(top + ph) - 1));
+    m_rcPrintLabel = parts.printLabel;
     painter.setFont(labelFont);
     painter.setPen(QColor(0, 0, 250));
     painter.drawText(m_rcPrintLabel, Qt::AlignRight | Qt::AlignVCenter | Qt::TextSingleLine, kPrintText);
+}
+
+bool CViewExpenseManageTitle::event(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return CViewExpenseTitle::event(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const StripParts parts = Arrange();
+    if (!TitleText().isEmpty() && parts.shownTitle != TitleText() && parts.titleArea.contains(help->pos()))
+        QToolTip::showText(help->globalPos(), TitleText(), this, parts.titleArea);
+    else
+        QToolTip::hideText();
+    return true;
 }
 
 void CViewExpenseManageTitle::mousePressEvent(QMouseEvent* event)

@@ -46,6 +46,19 @@ public:
     // smallest words, are as large as the program's text.
     static int MinimumStripHeight();
 
+    // Where the strip's words and its stamp go, in the strip's coordinates. The name stays centred
+    // as long as it keeps clear of the buttons, the round and the stamp; else it is centred in the
+    // room between them and shortened with "…" where that is too narrow. The stamp moves left of
+    // the round where its usual place would cover it.
+    struct StripParts {
+        QRect titleArea;    // the name is drawn centred in it
+        QString shownTitle; // the name, or its shortened form
+        QRect roundArea;    // the round is drawn right-aligned in it; empty in round 0
+        QRect printLabel;   // empty in round 0
+        QRect stamp;        // empty without a state picture
+    };
+    StripParts Arrange() const;
+
     int ReviewCount() const { return m_nReviewCount; }
     // Where the last paint drew "打印", in the strip's coordinates; empty when none.
     QRect PrintLabelRect() const { return m_rcPrintLabel; }
@@ -63,10 +76,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void RelayHotKey(int key) override;
+    QRect StampPlace(const QRect& strip, int screenHeight) const override;
+    // A shortened name shows whole in a tip over it.
+    bool event(QEvent* event) override;
 
 private:
     // Places the two buttons by the strip's height, once it is taller than 10 pixels.
     void PlaceButtons();
+    QString RoundText() const;
 
     int m_nReviewCount = 0;
     QRect m_rcPrintLabel;

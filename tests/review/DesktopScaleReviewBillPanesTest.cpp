@@ -1,0 +1,204 @@
+// 报销单审核's right part in the bill layout at the room the main window gives a page: on the screen
+// the test runs on, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with
+// the desktop at 100 %, 150 % and 200 %. The title strip shares its width between 浏览审核/扫描审核,
+// the bill's name, its review round, 打印 and the state stamp; the check results pane below the
+// invoice list holds the two reason boxes and 驳回/通过. On a scaled laptop screen the buttons lay
+// over the bill's name and the reason boxes were a few pixels high, their words cut.
+
+#include "ReviewWorkAreaFixture.h"
+
+#include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageList.h"
+#include "review/CViewExpenseManageTitle.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/ButtonCaptionLook.h"
+#include "support/DialogOnScreen.h"
+#include "support/TextFit.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CellHeightFont.h"
+#include "uikit/FontSetup.h"
+
+#include <QHelpEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScreen>
+#include <QStatusBar>
+#include <QStyle>
+#include <QStyleOptionFrame>
+#include <QToolTip>
+
+using namespace reimbtest;
+
+namespace {
+
+// A bill name as long as the demo's, in its second review round.
+const std::string kLongNamedBill = R"j([{"bid":61,"billName":"2026年12月费用报销 (2)","reimbursementType":{"value":2,)j"
+                                   R"j("description":"费用报销"},"reimbursementState":{"val":2,"description":"待审核"},)j"
+                                   R"j("uid":1005,"userName":"赵磊","orgId":13,"subject":"日常运营","business":"华东",)j"
+                                   R"j("invSum":2,"subsidy":"","totalAcount":"61.00","examineCount":2}])j";
+
+// The rectangle that holds every pixel of one kind of ink, empty when there is none.
+template <typename IsInk>
+QRect InkBounds(const QImage& image, const QRect& within, IsInk isInk)
+{
+    QRect bounds;
+    const QRect area = within & image.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            if (isInk(QColor(image.pixel(x, y))))
+                bounds |= QRect(x, y, 1, 1);
+    return bounds;
+}
+
+bool GreyInk(const QColor& c)
+{
+    return c.lightness() < 200 && std::abs(c.red() - c.green()) < 40 && std::abs(c.green() - c.blue()) < 40;
+}
+bool RedInk(const QColor& c) { return c.red() - c.green() > 60 && c.red() - c.blue() > 60; }
+bool BlueInk(const QColor& c) { return c.blue() - c.red() > 60 && c.blue() - c.green() > 60; }
+bool AnyInk(const QColor& c) { return c.lightness() < 245; }
+
+class DesktopScaleReviewBillPanes : public ReviewWorkAreaTest
+{
+protected:
+    void openBill()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QStatusBar bar;
+        const QSize page(workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) -
+                                               bar.sizeHint().height());
+        setBills("2024-5", kLongNamedBill);
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
+        review->resize(page);
+        review->show();
+        ASSERT_TRUE(review->OnCreate());
+        waitForReviewLoads();
+        showBill(QStringLiteral("2024-5"), 0);
+        ASSERT_NE(review->Title(), nullptr);
+        ASSERT_NE(review->CheckResult(), nullptr);
+        QCoreApplication::processEvents();
+    }
+    // The strip's own painting in its logical pixels, without its buttons.
+    static QImage StripPixels(CViewExpenseManageTitle& strip)
+    {
+        QImage image(strip.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        strip.render(&image, QPoint(), QRegion(), QWidget::DrawWindowBackground);
+        return image;
+    }
+    // Where a control lies in the pane's coordinates.
+    static QRect PlaceIn(const QWidget* pane, const QWidget* control)
+    {
+        return QRect(control->mapTo(pane, QPoint(0, 0)), control->size());
+    }
+    // Every pair of rectangles apart, named for the failure.
+    static void ExpectApart(const std::vector<std::pair<std::string, QRect>>& places)
+    {
+        for (size_t a = 0; a < places.size(); ++a)
+            for (size_t b = a + 1; b < places.size(); ++b) {
+                if (places[a].second.isEmpty() || places[b].second.isEmpty())
+                    continue;
+                EXPECT_FALSE(places[a].second.intersects(places[b].second))
+                    << places[a].first << " and " << places[b].first << " overlap";
+            }
+    }
+};
+
+TEST_F(DesktopScaleReviewBillPanes, TheBillsNameItsRoundItsButtonsAndItsStampShareTheTitleStripApart)
+{
+    openBill();
+    CViewExpenseManageTitle& strip = *review->Title();
+    SCOPED_TRACE(testsupport::ScreenName(*strip.screen()) + " strip " + std::to_string(strip.width()) + "x" +
+                 std::to_string(strip.height()));
+    ASSERT_EQ(strip.TitleText(), QStringLiteral("2026年12月费用报销 (2)"));
+    ASSERT_EQ(strip.ReviewCount(), 2);
+    ASSERT_NE(strip.FloatingImage(), nullptr);
+    ASSERT_TRUE(strip.FloatingImage()->isVisible());
+
+    const QImage pixels = StripPixels(strip);
+    const QRect browse = strip.BrowseButton()->geometry();
+    const QRect scan = strip.ScanButton()->geometry();
+    const QRect stamp(strip.mapFromGlobal(strip.FloatingImage()->mapToGlobal(QPoint(0, 0))), strip.FloatingImage()->size());
+    const QRect name = InkBounds(pixels, strip.rect(), GreyInk);
+    const QRect round = InkBounds(pixels, strip.rect(), RedInk);
+    const QRect print = InkBounds(pixels, strip.rect(), BlueInk);
+    ASSERT_FALSE(name.isEmpty());
+    ASSERT_FALSE(round.isEmpty());
+    ASSERT_FALSE(print.isEmpty());
+    for (const QRect& place : {browse, scan, stamp, name, round, print})
+        EXPECT_TRUE(strip.rect().contains(place)) << place.x() << "," << place.y() << " " << place.width() << "x" << place.height();
+    ExpectApart({{"浏览审核", browse}, {"扫描审核", scan}, {"the stamp", stamp}, {"the bill's name", name},
+                 {"the round", round}, {"打印", print}});
+    // Nothing the strip draws lies under its buttons or its stamp.
+    for (const QRect& covered : {browse, scan, stamp})
+        EXPECT_TRUE(InkBounds(pixels, covered, AnyInk).isEmpty());
+
+    // The name shows whole, or shortened where no room is left, with the whole name on hover.
+    const int inner = strip.height() - 20;
+    const QFontMetrics nameFont(uikit::FontByCellHeight(QStringLiteral("宋体"), CViewExpenseManageTitle::TitleFontCellHeight(inner)));
+    if (name.width() < nameFont.horizontalAdvance(strip.TitleText()) * 9 / 10) {
+        QHelpEvent hover(QEvent::ToolTip, name.center(), strip.mapToGlobal(name.center()));
+        QCoreApplication::sendEvent(&strip, &hover);
+        EXPECT_TRUE(QToolTip::isVisible()) << "the name is cut to " << name.width() << " pixels";
+        EXPECT_EQ(QToolTip::text(), strip.TitleText());
+        QToolTip::hideText();
+    }
+    // 打印 takes its click where it is drawn.
+    EXPECT_TRUE(strip.PrintLabelRect().contains(print.center()));
+}
+
+TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndReadableDecisionButtons)
+{
+    openBill();
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    SCOPED_TRACE(testsupport::ScreenName(*pane.screen()) + " pane " + std::to_string(pane.width()) + "x" +
+                 std::to_string(pane.height()));
+    QLineEdit* reason = pane.ReasonEdit();
+    QLineEdit* earlier = pane.EarlierReasonEdit();
+    CGdipButton* reject = pane.RejectButton();
+    CGdipButton* pass = pane.PassButton();
+    std::vector<std::pair<std::string, QRect>> places;
+    for (QWidget* control : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!control->isVisible())
+            continue;
+        const QString text = qobject_cast<QLabel*>(control) ? qobject_cast<QLabel*>(control)->text()
+                                                            : QString::fromLatin1(control->metaObject()->className());
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(pane.rect().contains(control->geometry()))
+            << control->x() << "," << control->y() << " " << control->width() << "x" << control->height();
+        places.emplace_back(text.toStdString(), control->geometry());
+    }
+    EXPECT_EQ(places.size(), 6u);
+    ExpectApart(places);
+
+    // Each reason box shows at least one whole line of its words.
+    for (QLineEdit* box : {reason, earlier}) {
+        box->setText(QStringLiteral("发票抬头有误，请核对"));
+        QStyleOptionFrame option;
+        option.initFrom(box);
+        option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+        const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+        EXPECT_GE(room.height(), box->fontMetrics().height()) << "a box " << box->height() << " pixels high";
+        EXPECT_GE(box->fontMetrics().height(), uikit::ProgramTextPixelSize());
+    }
+    reason->clear();
+    const QStringList cut = testsupport::CutTexts(&pane);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+
+    // 驳回 and 通过: captions as large as the program's text, both at one size, and each takes
+    // the click at its drawn centre.
+    const qreal ratio = pane.devicePixelRatioF();
+    EXPECT_EQ(reject->CaptionFont().pixelSize(), pass->CaptionFont().pixelSize());
+    for (CGdipButton* button : {reject, pass}) {
+        SCOPED_TRACE(button->Caption().toStdString());
+        const int drawn = testsupport::WhiteCaptionHeight(*button);
+        EXPECT_GE(drawn, uikit::ProgramTextPixelSize() * ratio * 3 / 4) << "a caption " << drawn << " screen pixels high";
+        const QPoint centre = button->mapTo(review.get(), button->rect().center());
+        EXPECT_EQ(review->childAt(centre), button);
+    }
+    // The invoice list above keeps room for its rows.
+    EXPECT_GE(review->InvoiceList()->height(), pane.height());
+}
+
+}  // namespace

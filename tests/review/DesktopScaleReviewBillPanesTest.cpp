@@ -8,6 +8,8 @@
 #include "ReviewWorkAreaFixture.h"
 
 #include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageDetailTable.h"
+#include "review/CViewExpenseManageMainTable.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/CViewExpenseManageTitle.h"
 #include "shell/CParvaneSysAgentView.h"
@@ -144,8 +146,10 @@ TEST_F(DesktopScaleReviewBillPanes, TheBillsNameItsRoundItsButtonsAndItsStampSha
         EXPECT_EQ(QToolTip::text(), strip.TitleText());
         QToolTip::hideText();
     }
-    // 打印 takes its click where it is drawn.
+    // 打印 takes its click where it is drawn, and each button at its drawn centre.
     EXPECT_TRUE(strip.PrintLabelRect().contains(print.center()));
+    for (CGdipButton* button : {strip.BrowseButton(), strip.ScanButton()})
+        EXPECT_EQ(review->childAt(button->mapTo(review.get(), button->rect().center())), button);
 }
 
 TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndReadableDecisionButtons)
@@ -199,6 +203,32 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
     }
     // The invoice list above keeps room for its rows.
     EXPECT_GE(review->InvoiceList()->height(), pane.height());
+}
+
+TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    const std::vector<std::pair<std::string, QWidget*>> panes{{"title", review->Title()},
+                                                             {"invoices", review->InvoiceList()},
+                                                             {"check results", review->CheckResult()},
+                                                             {"form", review->MainTable()},
+                                                             {"details", review->DetailTable()}};
+    for (const auto& [name, pane] : panes) {
+        ASSERT_NE(pane, nullptr) << name;
+        SCOPED_TRACE(name + " " + std::to_string(pane->width()) + "x" + std::to_string(pane->height()));
+        EXPECT_TRUE(pane->isVisible());
+        EXPECT_GT(pane->height(), 0);
+        for (QWidget* control : pane->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (!control->isVisible() || control->isWindow())
+                continue;
+            EXPECT_TRUE(pane->rect().contains(control->geometry()))
+                << control->metaObject()->className() << " " << control->objectName().toStdString() << " at "
+                << control->x() << "," << control->y() << " " << control->width() << "x" << control->height();
+        }
+    }
+    const QStringList cut = testsupport::CutTexts(review->Title());
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

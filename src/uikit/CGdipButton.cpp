@@ -169,24 +169,33 @@ void CGdipButton::paintEvent(QPaintEvent*)
         return;
     painter.drawImage(0, 0, picture);
     const QString caption = Caption();
+    QRect captionBox;
     if (!caption.isEmpty()) {
         const auto& words = ShownFaceWords();
         const int faceWidth = std::max(1, m_standardImage.Bitmap().width());
         const int offset = words ? words->offsetX * width() / faceWidth : 0;
-        painter.setFont(CaptionFont());
+        const QFont font = CaptionFont();
+        const QRect area = rect().translated(offset, 0);
+        const int flags = Qt::AlignCenter | Qt::TextSingleLine;
+        painter.setFont(font);
         painter.setPen(Qt::white);
-        painter.drawText(rect().translated(offset, 0), Qt::AlignCenter | Qt::TextSingleLine, caption);
+        painter.drawText(area, flags, caption);
+        captionBox = QFontMetrics(font).boundingRect(area, flags, caption);
     }
     if (hasFocus())
-        DrawFocusSign(painter);
+        DrawFocusSign(painter, captionBox);
 }
 
-void CGdipButton::DrawFocusSign(QPainter& painter) const
+void CGdipButton::DrawFocusSign(QPainter& painter, const QRect& captionBox) const
 {
     // A dotted black frame inside the face's rounded corners, like the focus frame of the
     // desktop's own buttons; black shows on every face, and keeps off the white of the words.
+    // Where the words fill more of the face (a low button on a scaled screen), the frame goes
+    // round them nearer the edge, never through them.
     const int inset = std::max(3, std::min(width(), height()) / 8);
-    const QRect frame = rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+    QRect frame = rect().adjusted(inset, inset, -inset - 1, -inset - 1);
+    if (!captionBox.isEmpty())
+        frame = frame.united(captionBox.adjusted(-2, -2, 2, 2)).intersected(rect());
     if (frame.width() < 2 || frame.height() < 2)
         return;
     painter.setBrush(Qt::NoBrush);

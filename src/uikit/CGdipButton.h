@@ -99,7 +99,7 @@ private:
     Picture ChoosePicture() const;
     void FlipFaceInToggleMode();
     // The sign that the button has the keyboard.
-    void DrawFocusSign(QPainter& painter) const;
+    void DrawFocusSign(QPainter& painter, const QRect& captionBox) const;
     // The words of the face shown, where it has its own.
     const std::optional<ButtonFaceWords>& ShownFaceWords() const;
     // The caption's size in pixels that its own face and width give it.

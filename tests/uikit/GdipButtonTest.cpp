@@ -292,6 +292,54 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
     }
 }
 
+TEST(GdipButtonFocus, TheSignGoesRoundTheCaptionNeverThroughIt)
+{
+    // A low button, as a row kept readable on a scaled screen gives one, has words that fill most
+    // of its height: the frame must keep off their ink.
+    for (const unsigned face : {478u, 479u}) {
+        for (const QSize size : {QSize(), QSize(56, 16), QSize(64, 18), QSize(44, 20)}) {
+            SCOPED_TRACE(testing::Message() << "face " << face << ", " << size.width() << "x" << size.height());
+            QWidget window;
+            auto* button = new CGdipButton(&window);
+            ASSERT_TRUE(button->LoadNormalImage(face));
+            button->setGeometry(QRect(QPoint(10, 10), size.isValid() ? size : button->sizeHint()));
+            auto* other = new CGdipButton(&window);
+            ASSERT_TRUE(other->LoadNormalImage(479));
+            other->setGeometry(QRect(QPoint(10, 80), other->sizeHint()));
+            window.resize(300, 160);
+            window.show();
+            window.activateWindow();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return window.isActiveWindow(); }));
+            other->setFocus();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return other->hasFocus(); }));
+            const QImage bare = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            button->setText(QStringLiteral("新增"));
+            const QImage without = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            button->setFocus();
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+            const QImage with = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+            ASSERT_EQ(with.size(), without.size());
+
+            // The caption's ink: what the words add to the bare face.
+            QRect ink;
+            for (int y = 0; y < without.height(); ++y)
+                for (int x = 0; x < without.width(); ++x)
+                    if (std::abs(qGray(without.pixel(x, y)) - qGray(bare.pixel(x, y))) > 60) ink |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(ink.isEmpty()) << "no caption drawn";
+            int sign = 0, onWords = 0;
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x)
+                    if (std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 100) {
+                        ++sign;
+                        if (ink.contains(x, y)) ++onWords;
+                    }
+            EXPECT_GT(sign, (with.width() + with.height()) / 2) << "no sign of the focus";
+            EXPECT_EQ(onWords, 0) << "the focus frame crosses the caption's words (ink " << ink.x() << "," << ink.y() << " "
+                                  << ink.width() << "x" << ink.height() << " of " << with.width() << "x" << with.height() << ")";
+        }
+    }
+}
+
 TEST(GdipButtonCaption, AFacesOwnWordsAreCrispAtEverySizeTheFaceIsShown)
 {
     // 下载模板, 新增, 新建, 重新审核, 驳回, 通过 and 另存为, shown smaller than their pictures (as the

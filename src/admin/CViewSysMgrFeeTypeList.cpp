@@ -4,6 +4,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/MessageBox.h"
+#include "uikit/PushButtonCaptions.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QCheckBox>
@@ -15,7 +16,6 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
-#include <QStyleOptionButton>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -45,22 +45,6 @@ QString FieldKeyOf(const QString& name)
             if (field.FieldName == name)
                 key = field.CloudName;
     return key;
-}
-
-// The size of each button of a row: the planned one, grown where a caption would not fit inside
-// the button's face at the button's font (which follows the desktop's scale).
-QSize SizeForCaptions(const std::vector<QPushButton*>& row, QSize planned)
-{
-    for (const QPushButton* button : row) {
-        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
-        QStyleOptionButton option;
-        option.initFrom(button);
-        option.text = button->text();
-        option.rect = QRect(QPoint(0, 0), planned);
-        const QRect face = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
-        planned += QSize(std::max(0, text.width() - face.width()), std::max(0, text.height() - face.height()));
-    }
-    return planned;
 }
 
 // The widest of the invoice types' check boxes.
@@ -230,7 +214,7 @@ void CViewSysMgrFeeTypeList::LayoutBar()
     const int clientHeight = viewport()->height();
     // A twenty-fifth of the view's height, grown where the captions need more: on a scaled
     // desktop the view is few of the program's pixels high. The three keep one size.
-    const QSize button = SizeForCaptions({m_addRule, m_deleteRule, m_apply},
+    const QSize button = uikit::SizeForCaptions({m_addRule, m_deleteRule, m_apply},
                                          QSize((clientHeight * 80 / 35) / 25, clientHeight / 25));
     const int buttonWidth = button.width();
     const int buttonHeight = button.height();

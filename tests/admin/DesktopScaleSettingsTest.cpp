@@ -40,6 +40,23 @@ protected:
     }
 };
 
+// The scanner, export and check tabs (with the two black lists) were laid out for a large
+// screen: on a scaled laptop screen the check tab asked for more height than the page has, so
+// its lower rows and 保存/重置 fell below the page's edge.
+TEST_F(DesktopScaleSettings, TheScannerExportAndCheckTabsShowEveryControlWholeInsideThePage)
+{
+    admintest::PageHost host;
+    CViewSystemSetting view(nullptr, host.window());
+    host.Place(view);
+    for (QWidget* page : {static_cast<QWidget*>(view.scanPage()), static_cast<QWidget*>(view.exportPage()),
+                          static_cast<QWidget*>(view.checkPage())}) {
+        view.tabs()->setCurrentWidget(page);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(view.tabs()->tabText(view.tabs()->currentIndex()).toStdString());
+        admintest::ExpectEveryControlShowsWhole(view, host.Room(), 5);
+    }
+}
+
 // The fee-type tab placed its picture buttons (新增/修改/删除 of the tree) and the rule editor's
 // 添加/删除/应用 by fractions of its panes: on a scaled desktop, where a pane is few of the
 // program's pixels, they shrank below their words. Each row keeps one size that holds its

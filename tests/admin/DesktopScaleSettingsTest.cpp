@@ -5,6 +5,7 @@
 #include "PageOnScreen.h"
 #include "SettingsFixture.h"
 
+#include "admin/BlacklistBlock.h"
 #include "admin/CPageSysManageBillCheckSet.h"
 #include "admin/CPageSysManageFeeType.h"
 #include "admin/CPageSysManageFieldExportSet.h"
@@ -13,9 +14,11 @@
 #include "admin/CViewSysMgrFeeTypeTree.h"
 #include "admin/CViewSystemSetting.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
 #include "uikit/FontSetup.h"
 
 #include <QFontInfo>
+#include <QCheckBox>
 #include <QPushButton>
 #include <QTabWidget>
 
@@ -54,6 +57,13 @@ TEST_F(DesktopScaleSettings, TheScannerExportAndCheckTabsShowEveryControlWholeIn
         QCoreApplication::processEvents();
         SCOPED_TRACE(view.tabs()->tabText(view.tabs()->currentIndex()).toStdString());
         admintest::ExpectEveryControlShowsWhole(view, host.Room(), 5);
+    }
+    // Each black list shows three names below its title, beside a sideways scroll bar.
+    for (const BlacklistBlock* block : view.checkPage()->findChildren<BlacklistBlock*>()) {
+        const CListCtrlCl& list = *block->list();
+        SCOPED_TRACE(block->switchBox()->text().toStdString());
+        // The view below the title and above the sideways scroll bar.
+        EXPECT_GE(list.viewport()->height(), 3 * list.GetRowHeight()) << list.height();
     }
 }
 

@@ -214,8 +214,8 @@ void CViewSysMgrFeeTypeList::LayoutBar()
     const int clientHeight = viewport()->height();
     // A twenty-fifth of the view's height, grown where the captions need more: on a scaled
     // desktop the view is few of the program's pixels high. The three keep one size.
-    const QSize button = uikit::SizeForCaptions({m_addRule, m_deleteRule, m_apply},
-                                         QSize((clientHeight * 80 / 35) / 25, clientHeight / 25));
+    const QSize button =
+        uikit::SizeForCaptions({m_addRule, m_deleteRule, m_apply}, QSize((clientHeight * 80 / 35) / 25, clientHeight / 25));
     const int buttonWidth = button.width();
     const int buttonHeight = button.height();
     const QSize label = LabelSize() * scale;

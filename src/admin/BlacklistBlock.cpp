@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 
@@ -60,6 +61,10 @@ void BlacklistBlock::InitList(double dpiScale)
     m_list->SetHeaderFontSize(Scaled(14, dpiScale), 0);
     m_list->SetRowHeight(Scaled(24, dpiScale));
     m_list->SetFontSize(Scaled(14, dpiScale), 0);
+    // However little room the page leaves, the list shows its title and three names above a
+    // sideways scroll bar.
+    const int bar = m_list->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_list);
+    m_list->setMinimumHeight(Scaled(26, dpiScale) + 3 * Scaled(24, dpiScale) + bar + 2 * m_list->frameWidth());
     m_list->DeleteAllItems();
     while (m_list->GetColumnCount() > 0)
         m_list->DeleteColumn(0);

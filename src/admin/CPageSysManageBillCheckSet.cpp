@@ -11,6 +11,7 @@
 #include "foundation/UserInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QCheckBox>
@@ -127,12 +128,17 @@ void CPageSysManageBillCheckSet::BuildControls()
     buttonColumn->addStretch(1);
     buttonColumn->addLayout(buttons);
 
-    auto* layout = new QHBoxLayout(this);
+    // On a small or scaled screen the page is less high than its rows: they scroll.
+    auto* body = new QWidget;
+    auto* layout = new QHBoxLayout(body);
     layout->setContentsMargins(20, 20, 20, 20);
     layout->setSpacing(20);
     layout->addWidget(checks, 4);
     layout->addLayout(invoiceColumn, 4);
     layout->addLayout(buttonColumn, 2);
+    auto* pageLayout = new QVBoxLayout(this);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->addWidget(new uikit::ScrollingBody(body, this));
 
     connect(m_save, &QPushButton::clicked, this, &CPageSysManageBillCheckSet::OnSave);
     connect(m_reset, &QPushButton::clicked, this, &CPageSysManageBillCheckSet::ShowCheckSettings);

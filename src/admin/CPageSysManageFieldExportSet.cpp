@@ -9,22 +9,27 @@
 #include "platform/MessageBox.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/PushButtonCaptions.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/ReferenceDataLoading.h"
 
 #include <QComboBox>
 #include <QCursor>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
 namespace {
 
+constexpr int kArrowGap = 5;  // between two arrow buttons, at the least
 const QString kGoodsLines = QStringLiteral("invoiceLists");
 
 // Bill fields every template can export, before the invoice fields.
@@ -50,7 +55,14 @@ CPageSysManageFieldExportSet::CPageSysManageFieldExportSet(QWidget* parent)
     : QWidget(parent)
 {
     admin::PaintWhite(*this);
+    // The controls lie on a body that scrolls where the page is smaller than they need.
+    m_body = new QWidget;
+    m_body->installEventFilter(this);
     BuildControls();
+    m_body->setMinimumSize(LeastSize());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new uikit::ScrollingBody(m_body, this));
 
     m_listInvType->SetExtendedStyle(CListCtrlCl::kGridLines | CListCtrlCl::kCheckBoxes | CListCtrlCl::kHeaderDragDrop
                                     | CListCtrlCl::kFullRowSelect);
@@ -86,28 +98,28 @@ CPageSysManageFieldExportSet::~CPageSysManageFieldExportSet() = default;
 void CPageSysManageFieldExportSet::BuildControls()
 {
     // The group boxes come first, so the controls drawn over them lie above them.
-    m_templateGroup = new QGroupBox(QStringLiteral("模板信息"), this);
-    m_fieldGroup = new QGroupBox(QStringLiteral("导出字段"), this);
-    m_nameLabel = new QLabel(QStringLiteral("模板名称:"), this);
-    m_comboModName = new QComboBox(this);
+    m_templateGroup = new QGroupBox(QStringLiteral("模板信息"), m_body);
+    m_fieldGroup = new QGroupBox(QStringLiteral("导出字段"), m_body);
+    m_nameLabel = new QLabel(QStringLiteral("模板名称:"), m_body);
+    m_comboModName = new QComboBox(m_body);
     m_comboModName->setInsertPolicy(QComboBox::NoInsert);
     m_comboModName->setMinimumContentsLength(16);
-    m_add = new QPushButton(QStringLiteral("新增"), this);
-    m_edit = new QPushButton(QStringLiteral("编辑"), this);
-    m_delete = new QPushButton(QStringLiteral("删除"), this);
+    m_add = new QPushButton(QStringLiteral("新增"), m_body);
+    m_edit = new QPushButton(QStringLiteral("编辑"), m_body);
+    m_delete = new QPushButton(QStringLiteral("删除"), m_body);
     for (const char* caption : {"发票类型:", "候选字段:", "已选字段:", "货物名称筛选:"})
-        m_listLabels.push_back(new QLabel(QString::fromUtf8(caption), this));
-    m_listInvType = new CListCtrlCl(this);
-    m_listCandidate = new CListCtrlCl(this);
-    m_listSelected = new CListCtrlCl(this);
-    m_listGoodsFilter = new CListCtrlCl(this);
-    m_right = new QPushButton(QStringLiteral("→"), this);
-    m_left = new QPushButton(QStringLiteral("←"), this);
-    m_up = new QPushButton(QStringLiteral("↑"), this);
-    m_down = new QPushButton(QStringLiteral("↓"), this);
-    m_byGoods = new QRadioButton(QStringLiteral("按货物明细导出"), this);
-    m_byInvoice = new QRadioButton(QStringLiteral("按发票导出"), this);
-    m_save = new QPushButton(QStringLiteral("保存"), this);
+        m_listLabels.push_back(new QLabel(QString::fromUtf8(caption), m_body));
+    m_listInvType = new CListCtrlCl(m_body);
+    m_listCandidate = new CListCtrlCl(m_body);
+    m_listSelected = new CListCtrlCl(m_body);
+    m_listGoodsFilter = new CListCtrlCl(m_body);
+    m_right = new QPushButton(QStringLiteral("→"), m_body);
+    m_left = new QPushButton(QStringLiteral("←"), m_body);
+    m_up = new QPushButton(QStringLiteral("↑"), m_body);
+    m_down = new QPushButton(QStringLiteral("↓"), m_body);
+    m_byGoods = new QRadioButton(QStringLiteral("按货物明细导出"), m_body);
+    m_byInvoice = new QRadioButton(QStringLiteral("按发票导出"), m_body);
+    m_save = new QPushButton(QStringLiteral("保存"), m_body);
 
     for (QWidget* control : std::initializer_list<QWidget*>{m_nameLabel, m_comboModName, m_add, m_edit, m_delete, m_right,
                                                             m_left, m_up, m_down, m_byGoods, m_byInvoice, m_save})
@@ -178,15 +190,46 @@ void CPageSysManageFieldExportSet::SelectRow(CListCtrlCl* list, int row)
 
 // ---- layout ---------------------------------------------------------------------------------
 
-void CPageSysManageFieldExportSet::resizeEvent(QResizeEvent* event)
+bool CPageSysManageFieldExportSet::eventFilter(QObject* watched, QEvent* event)
 {
-    QWidget::resizeEvent(event);
-    LayoutControls();
+    if (watched == m_body && m_save && event->type() == QEvent::Resize)
+        LayoutControls();
+    return QWidget::eventFilter(watched, event);
+}
+
+QSize CPageSysManageFieldExportSet::LeastSize() const
+{
+    // The template row: label, name box and the three buttons, inside the group's margins.
+    int templateRow = 30 + m_nameLabel->width() + m_comboModName->width() + 30 + 20;
+    for (const QPushButton* button : {m_add, m_edit, m_delete})
+        templateRow += button->width() + 5;
+    // The bottom row: both kinds of export and 保存.
+    const int bottomRow = m_byGoods->width() + 50 + m_byInvoice->width() + 20 + m_save->width();
+    // The lists stand in quarters, each under its label; the arrows between the second and the
+    // third list, in a twentieth of the width.
+    int widestLabel = 0;
+    int labelHeight = 0;
+    for (const QLabel* label : m_listLabels) {
+        widestLabel = std::max(widestLabel, label->width());
+        labelHeight = std::max(labelHeight, label->height());
+    }
+    const QSize arrow = ArrowSize(0);
+    const int fields = 30 + std::max(4 * (widestLabel + 10), 20 * (arrow.width() + 2)) + 20;
+    // The arrows start three tenths down the lists, one below the other.
+    const int lists = ((4 * arrow.height() + 3 * kArrowGap) * 10 + 6) / 7;
+    const int height = 10 + 70 + 10 + 30 + labelHeight + 5 + lists + 10 + 10 + m_save->height() + 10;
+    return {40 + std::max({templateRow, bottomRow, fields}), height};
+}
+
+QSize CPageSysManageFieldExportSet::ArrowSize(int fieldsWidth) const
+{
+    const QSize planned(std::max(1, static_cast<int>(0.03 * fieldsWidth)), m_right->sizeHint().height());
+    return uikit::SizeForCaptions({m_right, m_left, m_up, m_down}, planned);
 }
 
 void CPageSysManageFieldExportSet::LayoutControls()
 {
-    QRect area = rect().adjusted(20, 10, -20, -10);
+    QRect area = m_body->rect().adjusted(20, 10, -20, -10);
     m_templateGroup->setGeometry(area.left(), area.top(), area.width(), 70);
     const QPoint row(area.left() + 30, area.top() + 30);
     m_nameLabel->move(row.x(), row.y() + 4);
@@ -217,13 +260,15 @@ void CPageSysManageFieldExportSet::LayoutControls()
     for (size_t i = 0; i < 4; ++i)
         lists[i]->setGeometry(inner.left() + static_cast<int>(columns[i] * width), inner.top(), static_cast<int>(0.2 * width),
                               inner.height());
-    const double rows[] = {0.3, 0.4, 0.5, 0.6};
+    // A tenth of the lists' height apart from three tenths down, never closer than one below the
+    // other; centred between the second list and the third, as wide as their captions need.
     QPushButton* const arrows[] = {m_right, m_left, m_up, m_down};
-    const int arrowHeight = m_right->sizeHint().height();
+    const QSize arrow = ArrowSize(width);
+    const int step = std::max(static_cast<int>(0.1 * inner.height()), arrow.height() + kArrowGap);
+    const int arrowLeft = inner.left() + static_cast<int>(0.475 * width) - arrow.width() / 2;
     for (size_t i = 0; i < 4; ++i)
-        arrows[i]->setGeometry(inner.left() + static_cast<int>(0.46 * width),
-                               inner.top() + static_cast<int>(rows[i] * inner.height()),
-                               std::max(1, static_cast<int>(0.03 * width)), arrowHeight);
+        arrows[i]->setGeometry(arrowLeft, inner.top() + static_cast<int>(0.3 * inner.height()) + static_cast<int>(i) * step,
+                               arrow.width(), arrow.height());
 }
 
 // ---- templates ------------------------------------------------------------------------------

@@ -67,13 +67,18 @@ public:
     const std::vector<InvFieldInfo>& candidateFields() const { return m_vecCandidateField; }
 
 protected:
-    void resizeEvent(QResizeEvent* event) override;
+    // Lays the controls out whenever their body changes size.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void BuildControls();
     void SetUpLists();
     void AutoSizeColumns();
     void LayoutControls();
+    // The least size of the body at which no control passes another or its group.
+    QSize LeastSize() const;
+    // The size of each arrow button for lists that many pixels wide, in all.
+    QSize ArrowSize(int fieldsWidth) const;
     void BuildOtherFields();
     void BuildCandidateFields();
     void FillCandidateList();
@@ -102,6 +107,7 @@ private:
     const ExportModInfo* TemplateForTypes() const;
     void SelectRow(CListCtrlCl* list, int row);
 
+    QWidget* m_body = nullptr;  // holds every control; scrolls inside the page
     QGroupBox* m_templateGroup = nullptr;  // 模板信息
     QLabel* m_nameLabel = nullptr;
     QComboBox* m_comboModName = nullptr;

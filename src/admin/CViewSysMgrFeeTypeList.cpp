@@ -4,6 +4,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/MessageBox.h"
+#include "uikit/PushButtonCaptions.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QCheckBox>
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyle>
 #include <QWheelEvent>
 
 #include <algorithm>
@@ -43,6 +45,15 @@ QString FieldKeyOf(const QString& name)
             if (field.FieldName == name)
                 key = field.CloudName;
     return key;
+}
+
+// The widest of the invoice types' check boxes.
+int WidestCheckBox(const std::vector<QCheckBox*>& boxes)
+{
+    int widest = 1;
+    for (const QCheckBox* box : boxes)
+        widest = std::max(widest, box->sizeHint().width());
+    return widest;
 }
 
 }  // namespace
@@ -107,6 +118,14 @@ void CViewSysMgrFeeTypeList::LoadFeeType(FeeTypeInfo feeType)
     update();
 }
 
+int CViewSysMgrFeeTypeList::ClientWidth() const
+{
+    // The room of the vertical scroll bar is kept whether it shows or not: the blocks keep their
+    // places once built, and a bar that comes with a longer list must not cover their right edge.
+    const int bar = verticalScrollBar()->isVisible() ? 0 : style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    return std::max(1, viewport()->width() - bar);
+}
+
 void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
 {
     const double scale = theCommonTool.GetDpiScale();
@@ -115,11 +134,28 @@ void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
     const int fh = label.height();
     const bool invoiceType = rule.name == kInvoiceType;
 
-    const QRect area(20, m_rowTop, std::max(1, viewport()->width() - 40),
-                     static_cast<int>((invoiceType ? 200 : 120) * scale));
-    m_rowTop = area.top() + area.height();
     RuleBlock block;
     block.frame = new QWidget(m_content);
+    const int areaWidth = std::max(1, ClientWidth() - 40);
+    int areaHeight = static_cast<int>((invoiceType ? 200 : 120) * scale);
+    // The invoice types in as many columns (at most five) as show their names whole, and the
+    // block as high as its lines of them need.
+    const std::vector<InvTypeInfo>& types = theConfig.m_vecInvType;
+    int columns = 5;
+    if (invoiceType) {
+        for (const InvTypeInfo& type : types)
+            block.boxes.push_back(new QCheckBox(type.InvoiceTypeName, block.frame));
+        const int gridWidth = areaWidth - 20;
+        columns = std::clamp(gridWidth / WidestCheckBox(block.boxes), 1, 5);
+        const int lines = static_cast<int>(types.size()) / columns + 1;
+        const int boxHeight = block.boxes.empty() ? 0 : block.boxes.front()->sizeHint().height();
+        // What lies above and below the grid: the "或" strip, the group's title and margins, the
+        // field's row.
+        const int aroundGrid = (fh + 2) + (fh + 10) + 10 + (fh + 20);
+        areaHeight = std::max(areaHeight, aroundGrid + lines * boxHeight);
+    }
+    const QRect area(20, m_rowTop, areaWidth, areaHeight);
+    m_rowTop = area.top() + area.height();
     block.frame->setGeometry(area);
 
     // Inside the frame, in its own coordinates.
@@ -131,6 +167,8 @@ void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
     inner.setBottom(inner.bottom() - (fh + 2));
     auto* group = new QGroupBox(QStringLiteral("规则"), block.frame);
     group->setGeometry(inner);
+    // Under the controls drawn over it, the invoice types' boxes made before it among them.
+    group->lower();
     inner.adjust(10, fh + 10, -10, -10);
 
     auto* fieldLabel = new QLabel(kFieldLabel, block.frame);
@@ -147,18 +185,16 @@ void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
     inner.setTop(inner.top() + fh + 20);
 
     if (invoiceType) {
-        const std::vector<InvTypeInfo>& types = theConfig.m_vecInvType;
-        const int lines = static_cast<int>(types.size()) / 5 + 1;
-        const int cellWidth = inner.width() / 5;
+        const int lines = static_cast<int>(types.size()) / columns + 1;
+        const int cellWidth = inner.width() / columns;
         const int cellHeight = inner.height() / lines;
         for (size_t i = 0; i < types.size(); ++i) {
-            auto* box = new QCheckBox(types[i].InvoiceTypeName, block.frame);
-            box->setGeometry(inner.left() + static_cast<int>(i % 5) * cellWidth,
-                             inner.top() + static_cast<int>(i / 5) * cellHeight, cellWidth, cellHeight);
+            QCheckBox* box = block.boxes[i];
+            box->setGeometry(inner.left() + static_cast<int>(i % columns) * cellWidth,
+                             inner.top() + static_cast<int>(i / columns) * cellHeight, cellWidth, cellHeight);
             box->setChecked(std::any_of(rule.fieldValue.begin(), rule.fieldValue.end(), [&](const QString& value) {
                 return value.toInt() == types[i].InvoiceTypeIndex;
             }));
-            block.boxes.push_back(box);
         }
     } else {
         QString values;
@@ -174,10 +210,14 @@ void CViewSysMgrFeeTypeList::BuildBlock(const FeeRuleInfo& rule)
 void CViewSysMgrFeeTypeList::LayoutBar()
 {
     const double scale = theCommonTool.GetDpiScale();
-    const int clientWidth = viewport()->width();
+    const int clientWidth = ClientWidth();
     const int clientHeight = viewport()->height();
-    const int buttonWidth = (clientHeight * 80 / 35) / 25;
-    const int buttonHeight = clientHeight / 25;
+    // A twenty-fifth of the view's height, grown where the captions need more: on a scaled
+    // desktop the view is few of the program's pixels high. The three keep one size.
+    const QSize button =
+        uikit::SizeForCaptions({m_addRule, m_deleteRule, m_apply}, QSize((clientHeight * 80 / 35) / 25, clientHeight / 25));
+    const int buttonWidth = button.width();
+    const int buttonHeight = button.height();
     const QSize label = LabelSize() * scale;
 
     const QRect bar(20, m_rowTop, std::max(1, clientWidth - 40), label.height() + buttonHeight + 20);

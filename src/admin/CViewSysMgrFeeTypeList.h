@@ -63,6 +63,8 @@ private:
     void ClearRows();
     void BuildBlock(const FeeRuleInfo& rule);
     void LayoutBar();
+    // The width the blocks and the bar are laid out in: the view's, less a vertical scroll bar's.
+    int ClientWidth() const;
     // Text measures of "字段名:" in the view's font.
     QSize LabelSize() const;
 

@@ -17,6 +17,7 @@
 
 namespace {
 
+constexpr int kButtonGap = 10;
 const QString kRootText = QStringLiteral("费用类型");
 
 bool IsBuiltIn(const QString& name)
@@ -45,6 +46,7 @@ CViewSysMgrFeeTypeTree::CViewSysMgrFeeTypeTree(QWidget* parent)
     m_add->setToolTip(QStringLiteral("添加"));
     m_modify->setToolTip(QStringLiteral("修改"));
     m_delete->setToolTip(QStringLiteral("删除"));
+    CGdipButton::WriteCaptionsAlike(ButtonRow());
     m_tree = new QTreeWidget(this);
     m_tree->setHeaderHidden(true);
     m_tree->setIconSize(QSize(24, 24));
@@ -65,18 +67,37 @@ void CViewSysMgrFeeTypeTree::resizeEvent(QResizeEvent* event)
     LayoutControls();
 }
 
+std::vector<CGdipButton*> CViewSysMgrFeeTypeTree::ButtonRow() const
+{
+    return {m_add, m_modify, m_delete};
+}
+
+int CViewSysMgrFeeTypeTree::LeastWidth() const
+{
+    const std::vector<CGdipButton*> row = ButtonRow();
+    const int buttons = int(row.size()) * CGdipButton::SizeForRow(row, QSize()).width() + (int(row.size()) - 1) * kButtonGap;
+    // The tree shows every fee type's name whole, indented under the root with its picture.
+    const int names = static_cast<const QAbstractItemView*>(m_tree)->sizeHintForColumn(0) + 2 * m_tree->frameWidth();
+    return 10 + std::max(buttons, names) + 10;
+}
+
 void CViewSysMgrFeeTypeTree::LayoutControls()
 {
     const QRect area = rect().adjusted(10, 10, -10, -10);
     const int height = area.height();
-    const int buttonWidth = (height * 80 / 35) / 25;
-    const int buttonHeight = height / 25;
+    // A twenty-fifth of the pane's height, never smaller than the captions need (on a scaled
+    // desktop the pane is few of the program's pixels high) nor wider than the pane holds.
+    const std::vector<CGdipButton*> row = ButtonRow();
+    const int count = int(row.size());
+    QSize button = CGdipButton::SizeForRow(row, QSize((height * 80 / 35) / 25, height / 25));
+    const int fitting = (area.width() - (count - 1) * kButtonGap) / count;
+    button.setWidth(std::max(CGdipButton::SizeForRow(row, QSize()).width(), std::min(button.width(), fitting)));
     int x = area.left();
-    for (CGdipButton* button : {m_add, m_modify, m_delete}) {
-        button->setGeometry(x, area.top(), buttonWidth, buttonHeight);
-        x += buttonWidth + 10;
+    for (CGdipButton* picture : row) {
+        picture->setGeometry(x, area.top(), button.width(), button.height());
+        x += button.width() + kButtonGap;
     }
-    const int treeTop = area.top() + buttonHeight + 10;
+    const int treeTop = area.top() + button.height() + 10;
     m_tree->setGeometry(area.left(), treeTop, area.width(), area.bottom() + 1 - treeTop);
 }
 
@@ -93,6 +114,7 @@ void CViewSysMgrFeeTypeTree::RebuildTree()
         item->setIcon(0, icon);
     }
     m_root->setExpanded(true);
+    setMinimumWidth(LeastWidth());
 }
 
 bool CViewSysMgrFeeTypeTree::SelectFeeType(const QString& name)

@@ -47,6 +47,11 @@ protected:
 
 private:
     void LayoutControls();
+    // 添加, 修改 and 删除, left to right.
+    std::vector<CGdipButton*> ButtonRow() const;
+    // The width that holds the buttons' row at the size their captions need and the fee types'
+    // names whole: the splitter never squeezes the pane below it.
+    int LeastWidth() const;
     void OnSelectionChange();
     // The current item when it is a fee type a user may rename or delete; null otherwise.
     QTreeWidgetItem* ChangeableItem() const;

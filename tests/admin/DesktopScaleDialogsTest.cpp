@@ -1,6 +1,7 @@
 // The dialogs of 用户管理 on the screen the test runs on: the suite's own, and (through ctest) a
 // 1366 x 768 laptop screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %.
 
+#include "PageOnScreen.h"
 #include "SignedInFixture.h"
 
 #include "admin/CDlgUserManageUserAdd.h"
@@ -82,6 +83,20 @@ TEST_F(DesktopScaleDialogs, TheUsersPagesPictureButtonsKeepTheirWordsReadable)
         }
     }
     EXPECT_GE(buttons, 12);
+}
+
+// Every label, box, list and button of the page in the room the main window gives it: the search
+// labels 姓名: and 公司名称:, once as high as a thirtieth of the page (a few pixels on a scaled
+// laptop screen), hold their words beside their boxes, and the list headers theirs.
+TEST_F(DesktopScaleDialogs, TheUsersPageShowsEveryTextWholeInsideThePage)
+{
+    signIn(admintest::kAdmin);
+    admintest::PageHost host;
+    CViewUserManage page(nullptr, host.window());
+    host.Place(page);
+    page.OnInitialUpdate();
+    QCoreApplication::processEvents();
+    admintest::ExpectEveryControlShowsWhole(page, host.Room(), 16);
 }
 
 }  // namespace

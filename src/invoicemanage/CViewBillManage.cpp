@@ -289,6 +289,14 @@ void CViewBillManage::pageShownAgain()
     RefreshCompanyTree();
 }
 
+bool CViewBillManage::event(QEvent* event)
+{
+    // The trees ask for it once their names changed: their panes follow the names' widths.
+    if (event->type() == QEvent::LayoutRequest && m_keys)
+        LayoutControls();
+    return QWidget::event(event);
+}
+
 void CViewBillManage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);

@@ -8,6 +8,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/FilterStrip.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/WholeNamesTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -154,11 +155,17 @@ void CViewBillManage::LayoutControls()
 
     // The trees on the left, the list beside them.
     r.top += query.height();
-    const int treeWidth = static_cast<int>(r.width() * 0.124);
-    Place(m_editCompanySearch, r.left, r.top, treeWidth, rh);
-    Place(m_treeCompany, r.left, static_cast<int>(r.top + 1.25 * rh), treeWidth, static_cast<int>(r.height() - 1.25 * rh));
-    Place(m_treeTime, static_cast<int>(r.width() * 0.126 + r.left), r.top, treeWidth, r.height());
-    r.left += static_cast<int>(r.width() * 0.25);
+    // Each tree takes an eighth of the page, or as much more as its names need (a company's, a
+    // period's) up to a quarter; the list gives up that room.
+    const int treeShare = static_cast<int>(r.width() * 0.124);
+    const int treeMost = r.width() / 4;
+    const int companyWidth = uikit::PaneWidthForNames(*m_treeCompany, 0, treeShare, treeMost);
+    const int timeWidth = uikit::PaneWidthForNames(*m_treeTime, 1, treeShare, treeMost);
+    const int timeLeft = static_cast<int>(r.width() * 0.126 + r.left) + companyWidth - treeShare;
+    Place(m_editCompanySearch, r.left, r.top, companyWidth, rh);
+    Place(m_treeCompany, r.left, static_cast<int>(r.top + 1.25 * rh), companyWidth, static_cast<int>(r.height() - 1.25 * rh));
+    Place(m_treeTime, timeLeft, r.top, timeWidth, r.height());
+    r.left += static_cast<int>(r.width() * 0.25) + companyWidth - treeShare + timeWidth - treeShare;
     Place(m_listInvoice, r.left, r.top, r.width(), r.height() - 3 * rh);
 
     // The bottom band: commands from the left, paging from the right, all on its middle third.

@@ -7,6 +7,7 @@
 
 #include "support/DialogOnScreen.h"
 #include "support/FilterStripOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 
@@ -139,6 +140,30 @@ TEST_F(DesktopScaleManagementPage, TheFilterBlockShowsEveryBoxWholeScrollsToEach
 
     // The list keeps a few whole rows under its header.
     EXPECT_GE(list->GetVisibleRowCount(), 3) << "list " << list->height();
+}
+
+// The company tree showed "武汉楚天建材有" and the period tree "2026" for its periods.
+TEST_F(DesktopScaleManagementPage, TheNavigatorTreesShowThePeriodsWholeAndEachCompanyWholeOrInATip)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"C公司"}])");
+    setTimeNodes(R"(["2026年12月","2026年11月","2025年5月"])");
+    open(3, PageRoom());
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return page->timeTree()->topLevelItemCount() == 1 && page->timeTree()->topLevelItem(0)->childCount() == 3;
+    }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+    page->timeTree()->expandAll();
+    // The trees measure their names on a zero timer and then ask the page for a new layout.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*page->screen()));
+    EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*page->companyTree(), -1), 3);
+    EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*page->timeTree(), 1), 4);
+    // The list beside them keeps its share of the page's width, or at least half of it.
+    auto* list = Peek(*page).list();
+    EXPECT_GE(list->width(), page->width() / 2);
+    EXPECT_GE(list->x(), page->timeTree()->geometry().right());
 }
 
 TEST_F(DesktopScaleManagementPage, NoControlOfTheBottomBarLiesOverAnotherAndEachTakesItsOwnClicks)

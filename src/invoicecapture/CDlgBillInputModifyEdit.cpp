@@ -272,19 +272,21 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
 
 int CDlgBillInputModifyEdit::MinimumLayoutWidth() const
 {
-    // A combo shows seven characters beside its button; a field's box four (a longer value and
-    // a date picker that needs more take a line of their own).
+    // A combo shows seven characters beside its button, or the whole chosen kind where its name
+    // is longer ("航空运输电子客票行程单"); a field's box four (a longer value and a date picker
+    // that needs more take a line of their own).
     QStyleOptionComboBox option;
     option.initFrom(m_comboType);
     option.rect = QRect(0, 0, 200, m_comboType->height());
     const int chrome = 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width();
-    const double combo = CaptionWidth(QStringLiteral("汉").repeated(7)) + chrome;
+    const QString typeName = GetSelInvoiceType();
+    const double combo = std::max(CaptionWidth(QStringLiteral("汉").repeated(7)),
+                                  m_comboType->fontMetrics().horizontalAdvance(typeName)) + chrome;
     const double box = CaptionWidth(QStringLiteral("汉").repeated(4)) + (200 - TextRoomOfEdit(200));
     // The type row: its captions right of the form's edge, its combos that wide.
     const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
     double width = std::max((typeCaption - 10) / 0.15, (combo + 10) / 0.28);
     // The fields: a caption wider than its column's share moves the boxes right and narrows them.
-    const QString typeName = GetSelInvoiceType();
     for (const InvTypeInfo& type : theConfig.m_vecInvType) {
         if (typeName.isEmpty() || type.InvoiceTypeName != typeName)
             continue;

@@ -17,6 +17,7 @@
 #include "uikit/ReadableSelection.h"
 #include "uikit/Restrict_Edit.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/ScreenFit.h"
 #include "uikit/WhiteReportPage.h"
 #include "uikit/WholeNamesTree.h"
 
@@ -77,7 +78,7 @@ CViewBillManage::~CViewBillManage()
 
 QLabel* CViewBillManage::addLabel(int id, const QString& text)
 {
-    auto* label = new QLabel(text, this);
+    auto* label = new QLabel(text, m_filterBody);
     label->setObjectName(QStringLiteral("static%1").arg(id));
     label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_labels[id] = label;
@@ -86,7 +87,7 @@ QLabel* CViewBillManage::addLabel(int id, const QString& text)
 
 Restrict_Edit* CViewBillManage::addEdit(Control id)
 {
-    auto* edit = new Restrict_Edit(this);
+    auto* edit = new Restrict_Edit(m_filterBody);
     edit->setObjectName(QStringLiteral("edit%1").arg(id));
     return m_controls.Add(id, edit);
 }
@@ -103,17 +104,24 @@ QWidget* CViewBillManage::control(Control id) const
 
 void CViewBillManage::CreateControls()
 {
+    m_filterBody = new QWidget;
+    m_filterBlock = new uikit::ScrollingBody(m_filterBody, this);
+    m_filterBlock->setObjectName(QStringLiteral("filterBlock"));
+    // The layout gives the body the size its labels and boxes need.
+    m_filterBlock->setWidgetResizable(false);
+    m_filterBlock->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_filterBlock->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     addLabel(1317, QStringLiteral("发票代码:"));
     m_editInvoiceCode = addEdit(EditInvoiceCode);
     addLabel(1318, QStringLiteral("发票号码:"));
     m_editInvoiceNumber = addEdit(EditInvoiceNumber);
     addLabel(1319, QStringLiteral("录入方式:"));
-    m_comboCollectionType = new QComboBox(this);
+    m_comboCollectionType = new QComboBox(m_filterBody);
     m_controls.Add(ComboCollectionType, m_comboCollectionType);
     addLabel(1320, QStringLiteral("录 入 人:"));
     m_editInputer = addEdit(EditInputer);
     addLabel(1321, QStringLiteral("发票类型:"));
-    m_comboInvoiceType = new CCheckCombox(this);
+    m_comboInvoiceType = new CCheckCombox(m_filterBody);
     m_controls.Add(ComboInvoiceType, m_comboInvoiceType);
     addLabel(1322, QStringLiteral("报 销 人:"));
     m_editUserName = addEdit(EditUserName);
@@ -124,17 +132,17 @@ void CViewBillManage::CreateControls()
     addLabel(1325, QStringLiteral("货物名称:"));
     m_editCommodityName = addEdit(EditCommodityName);
     addLabel(1350, QStringLiteral("重    审:"));
-    m_comboRecheck = new QComboBox(this);
+    m_comboRecheck = new QComboBox(m_filterBody);
     m_controls.Add(ComboRecheck, m_comboRecheck);
     addLabel(1326, QStringLiteral("金    额:"));
     m_editAmountFrom = addEdit(EditAmountFrom);
     addLabel(1327, QStringLiteral("—"))->setAlignment(Qt::AlignCenter);
     m_editAmountTo = addEdit(EditAmountTo);
     addLabel(1324, QStringLiteral("开票日期:"));
-    m_dateFrom = new CDateTimeCtrlEX(this);
+    m_dateFrom = new CDateTimeCtrlEX(m_filterBody);
     m_controls.Add(DateBillingFrom, m_dateFrom);
     addLabel(1328, QStringLiteral("—"))->setAlignment(Qt::AlignCenter);
-    m_dateTo = new CDateTimeCtrlEX(this);
+    m_dateTo = new CDateTimeCtrlEX(m_filterBody);
     m_controls.Add(DateBillingTo, m_dateTo);
     for (QComboBox* combo : {static_cast<QComboBox*>(m_comboCollectionType), static_cast<QComboBox*>(m_comboInvoiceType),
                              m_comboRecheck})
@@ -249,6 +257,8 @@ void CViewBillManage::OnInitialUpdate()
     LayoutControls();
     InitListColumns();
     InitFilterCombos();
+    // The combos' choices decide the room they take.
+    LayoutControls();
     uikit::LoadAttachmentPictures(*m_listInvoice);
     LoadButtonImages();
     m_strPageSize = QString::number(m_listInvoice->GetVisibleRowCount());
@@ -277,6 +287,14 @@ void CViewBillManage::showEvent(QShowEvent* event)
 void CViewBillManage::pageShownAgain()
 {
     RefreshCompanyTree();
+}
+
+bool CViewBillManage::event(QEvent* event)
+{
+    // The trees ask for it once their names changed: their panes follow the names' widths.
+    if (event->type() == QEvent::LayoutRequest && m_keys)
+        LayoutControls();
+    return QWidget::event(event);
 }
 
 void CViewBillManage::resizeEvent(QResizeEvent* event)

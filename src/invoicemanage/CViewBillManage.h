@@ -38,6 +38,7 @@ class ExportQuestions;
 class QCheckBox;
 class QComboBox;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QTreeWidget;
 class QTimer;
@@ -99,6 +100,9 @@ public:
 
     // ---- frame ----
     void LayoutControls();
+    // Places the filter labels and boxes in the block from (left, top) to right; rh: a row's height,
+    // labelWidth: the first label's own width.
+    void LayoutFilterBlock(int left, int top, int right, int rh, int labelWidth);
     void LoadButtonImages();
     void AutoSizeColumns();
 
@@ -200,6 +204,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
     void CreateControls();
@@ -285,6 +290,10 @@ private:
     // ---- controls ----
     NumberedControls m_controls;
     AcceleratorKeyFilter* m_keys = nullptr;
+    // The filter labels and boxes sit on m_filterBody, which scrolls sideways inside
+    // m_filterBlock where the page is narrower than they need.
+    QScrollArea* m_filterBlock = nullptr;
+    QWidget* m_filterBody = nullptr;
     std::map<int, QLabel*> m_labels;
     Restrict_Edit* m_editInvoiceCode = nullptr;
     Restrict_Edit* m_editInvoiceNumber = nullptr;

@@ -6,13 +6,21 @@
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/FilterStrip.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/WholeNamesTree.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTreeWidget>
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
 
 namespace {
 
@@ -33,6 +41,93 @@ void Place(QWidget* widget, int x, int y, int width, int height)
 }
 
 }  // namespace
+
+void CViewBillManage::LayoutFilterBlock(int left, int top, int right, int rh, int labelWidth)
+{
+    // The block's width makes six and a half columns, each led by a tenth of its own width, each
+    // with a label and a box on two rows; the last holds the two ranges. Where each label and box
+    // has the room its content needs there, that is the layout. Otherwise (a scaled desktop leaves
+    // the page few pixels) every box takes what it needs and the room left is shared evenly; where
+    // none is left the block scrolls sideways, keeping its two rows and its height.
+    const int cw = static_cast<int>((right - left) / 6.5);
+    const int lead = static_cast<int>(cw * 0.1);
+    const int lastWidth = static_cast<int>(6.5 * cw) - 5 * cw;
+    const int lastLead = static_cast<int>(lastWidth * 0.1);
+    const int firstRow = static_cast<int>(0.5 * rh);
+    const int secondRow = static_cast<int>(2.2 * rh);
+    QLabel* const amountDash = m_labels[1327];
+    QLabel* const dateDash = m_labels[1328];
+    const int dashWidth = std::max(amountDash->sizeHint().width(), dateDash->sizeHint().width());
+    int label = labelWidth;
+    for (const auto& [id, text] : m_labels)
+        if (text != amountDash && text != dateDash)
+            label = std::max(label, uikit::FilterContentWidth(*text));
+    auto need = [](const QWidget* first, const QWidget* second) {
+        return std::max(uikit::FilterContentWidth(*first), uikit::FilterContentWidth(*second));
+    };
+    const struct
+    {
+        int firstLabel;
+        QWidget* firstField;
+        int secondLabel;
+        QWidget* secondField;
+    } columns[] = {
+        {1317, m_editInvoiceCode, 1318, m_editInvoiceNumber},   {1319, m_comboCollectionType, 1320, m_editInputer},
+        {1321, m_comboInvoiceType, 1322, m_editUserName},       {1323, m_editSalesName, 1626, m_editPurchaserName},
+        {1325, m_editCommodityName, 1350, m_comboRecheck},
+    };
+    // The boxes' widths: those of the five columns, then one half of a range.
+    std::vector<int> fields;
+    bool sharesHold = label <= labelWidth;
+    for (const auto& column : columns) {
+        fields.push_back(need(column.firstField, column.secondField));
+        sharesHold = sharesHold && fields.back() <= cw - lead - labelWidth;
+    }
+    fields.push_back(std::max(need(m_editAmountFrom, m_editAmountTo), need(m_dateFrom, m_dateTo)));
+    const int halfShare = (lastWidth - lastLead - labelWidth - dashWidth) / 2;
+    sharesHold = sharesHold && fields.back() <= halfShare;
+    if (sharesHold) {
+        std::fill(fields.begin(), fields.end() - 1, cw - lead - labelWidth);
+        fields.back() = halfShare;
+    } else {
+        const int used = 5 * lead + lastLead + 6 * label + dashWidth +
+                         std::accumulate(fields.begin(), fields.end(), 0) + fields.back();
+        const int spare = std::max(0, 5 * cw + lastWidth - used) / 7;
+        for (int& field : fields)
+            field += spare;
+    }
+
+    // Body coordinates: the block's left edge is 0.
+    int x = 0;
+    for (int k = 0; k < 5; ++k) {
+        x += lead;
+        Place(m_labels[columns[k].firstLabel], x, firstRow, label, rh);
+        Place(columns[k].firstField, x + label, firstRow, fields[k], rh);
+        Place(m_labels[columns[k].secondLabel], x, secondRow, label, rh);
+        Place(columns[k].secondField, x + label, secondRow, fields[k], rh);
+        x += label + fields[k];
+    }
+    x += lastLead;
+    const int half = fields.back();
+    auto placeRange = [&](int rangeLabel, QWidget* from, QLabel* dash, QWidget* to, int y) {
+        Place(m_labels[rangeLabel], x, y, label, rh);
+        Place(from, x + label, y, half, rh);
+        Place(dash, x + label + half, y, dashWidth, rh);
+        Place(to, x + label + half + dashWidth, y, half, rh);
+    };
+    placeRange(1326, m_editAmountFrom, amountDash, m_editAmountTo, firstRow);
+    placeRange(1324, m_dateFrom, dateDash, m_dateTo, secondRow);
+
+    const int bodyWidth = x + label + 2 * half + dashWidth;
+    const int bodyHeight = secondRow + rh;
+    m_filterBody->resize(bodyWidth, bodyHeight);
+    // Where the block scrolls, its bar takes the room below the second row, or as much more as
+    // it needs.
+    int height = 4 * rh;
+    if (bodyWidth > right - left)
+        height = std::max(height, bodyHeight + m_filterBlock->horizontalScrollBar()->sizeHint().height());
+    Place(m_filterBlock, left, top, right - left, height);
+}
 
 void CViewBillManage::LayoutControls()
 {
@@ -55,53 +150,22 @@ void CViewBillManage::LayoutControls()
     Place(m_btnReset, query.right - bw - gap, buttonY, bw, bh);
     Place(m_btnQuery, query.right - 2 * (bw + gap), buttonY, bw, bh);
     query.right -= 3 * gap + 2 * bw;
-
-    const int cw = static_cast<int>(query.width() / 6.5);
-    const int firstRow = static_cast<int>(query.top + 0.5 * rh);
-    const int secondRow = static_cast<int>(query.top + 2.2 * rh);
-    auto column = [&](int k) {
-        const int left = query.left + k * cw;
-        const int right = k < 5 ? query.left + (k + 1) * cw : static_cast<int>(query.left + 6.5 * cw);
-        return Area{left + static_cast<int>((right - left) * 0.1), 0, right, 0};
-    };
-    const struct
-    {
-        int firstLabel;
-        QWidget* firstField;
-        int secondLabel;
-        QWidget* secondField;
-    } columns[] = {
-        {1317, m_editInvoiceCode, 1318, m_editInvoiceNumber},   {1319, m_comboCollectionType, 1320, m_editInputer},
-        {1321, m_comboInvoiceType, 1322, m_editUserName},       {1323, m_editSalesName, 1626, m_editPurchaserName},
-        {1325, m_editCommodityName, 1350, m_comboRecheck},
-    };
-    for (int k = 0; k < 5; ++k) {
-        const Area c = column(k);
-        Place(m_labels[columns[k].firstLabel], c.left, firstRow, labelWidth, rh);
-        Place(columns[k].firstField, c.left + labelWidth, firstRow, c.width() - labelWidth, rh);
-        Place(m_labels[columns[k].secondLabel], c.left, secondRow, labelWidth, rh);
-        Place(columns[k].secondField, c.left + labelWidth, secondRow, c.width() - labelWidth, rh);
-    }
-    const Area ranges = column(5);
-    auto placeRange = [&](int label, QWidget* from, QLabel* dash, QWidget* to, int y) {
-        Place(m_labels[label], ranges.left, y, labelWidth, rh);
-        const int dashWidth = dash->sizeHint().width();
-        const int half = (ranges.width() - labelWidth - dashWidth) / 2;
-        const int x = ranges.left + labelWidth;
-        Place(from, x, y, half, rh);
-        Place(dash, x + half, y, dashWidth, rh);
-        Place(to, x + half + dashWidth, y, half, rh);
-    };
-    placeRange(1326, m_editAmountFrom, m_labels[1327], m_editAmountTo, firstRow);
-    placeRange(1324, m_dateFrom, m_labels[1328], m_dateTo, secondRow);
+    LayoutFilterBlock(query.left, query.top, query.right, rh, labelWidth);
+    query.bottom = std::max(query.bottom, m_filterBlock->geometry().bottom() + 1);
 
     // The trees on the left, the list beside them.
     r.top += query.height();
-    const int treeWidth = static_cast<int>(r.width() * 0.124);
-    Place(m_editCompanySearch, r.left, r.top, treeWidth, rh);
-    Place(m_treeCompany, r.left, static_cast<int>(r.top + 1.25 * rh), treeWidth, static_cast<int>(r.height() - 1.25 * rh));
-    Place(m_treeTime, static_cast<int>(r.width() * 0.126 + r.left), r.top, treeWidth, r.height());
-    r.left += static_cast<int>(r.width() * 0.25);
+    // Each tree takes an eighth of the page, or as much more as its names need (a company's, a
+    // period's) up to a quarter; the list gives up that room.
+    const int treeShare = static_cast<int>(r.width() * 0.124);
+    const int treeMost = r.width() / 4;
+    const int companyWidth = uikit::PaneWidthForNames(*m_treeCompany, 0, treeShare, treeMost);
+    const int timeWidth = uikit::PaneWidthForNames(*m_treeTime, 1, treeShare, treeMost);
+    const int timeLeft = static_cast<int>(r.width() * 0.126 + r.left) + companyWidth - treeShare;
+    Place(m_editCompanySearch, r.left, r.top, companyWidth, rh);
+    Place(m_treeCompany, r.left, static_cast<int>(r.top + 1.25 * rh), companyWidth, static_cast<int>(r.height() - 1.25 * rh));
+    Place(m_treeTime, timeLeft, r.top, timeWidth, r.height());
+    r.left += static_cast<int>(r.width() * 0.25) + companyWidth - treeShare + timeWidth - treeShare;
     Place(m_listInvoice, r.left, r.top, r.width(), r.height() - 3 * rh);
 
     // The bottom band: commands from the left, paging from the right, all on its middle third.

@@ -232,13 +232,27 @@ int CViewExpenseTree::MinimumButtonWidth() const
 
 QSize CViewExpenseTree::minimumSizeHint() const
 {
-    // The three buttons share the right column (0.49 of the inner width) with two gaps of 5: the
-    // splitter stops where they would drop below their readable width. A navigator without them
-    // (the review page's) narrows freely.
-    if (m_btnNew->isHidden())
+    // The bill tree (0.49 of the inner width) holds its months' names whole, as far as two fifths
+    // of the window allow. The three buttons share its column with two gaps of 5: the splitter
+    // stops where they would drop below their readable width. A navigator without them (the
+    // review page's) narrows to its months' names.
+    const int most = window()->width() * 2 / 5 - 2 * 5;
+    const int tree = uikit::PaneWidthForNames(*m_treeBill, 0, 0, static_cast<int>(0.49 * most));
+    int inner = static_cast<int>(std::ceil(tree / 0.49));
+    if (!m_btnNew->isHidden())
+        inner = std::max(inner, static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49)));
+    if (inner == 0)
         return QWidget::minimumSizeHint();
-    const int inner = static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49));
     return {inner + 2 * 5, QWidget::minimumSizeHint().height()};
+}
+
+bool CViewExpenseTree::event(QEvent* event)
+{
+    // A tree asks for it once its names changed: the splitter holding the navigator learns its
+    // new minimum width.
+    if (event->type() == QEvent::LayoutRequest)
+        updateGeometry();
+    return QWidget::event(event);
 }
 
 void CViewExpenseTree::resizeEvent(QResizeEvent* event)

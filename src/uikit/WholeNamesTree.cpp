@@ -4,8 +4,13 @@
 
 #include <QAbstractItemModel>
 #include <QHeaderView>
+#include <QStyle>
 #include <QTimer>
 #include <QTreeView>
+
+#include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace uikit {
 
@@ -19,7 +24,10 @@ void ShowNamesWhole(QTreeView* tree)
     auto* fit = new QTimer(tree);
     fit->setSingleShot(true);
     fit->setInterval(0);
-    QObject::connect(fit, &QTimer::timeout, tree, [tree] { tree->resizeColumnToContents(0); });
+    QObject::connect(fit, &QTimer::timeout, tree, [tree] {
+        tree->resizeColumnToContents(0);
+        tree->updateGeometry();
+    });
     auto refit = [fit] { fit->start(); };
     const QAbstractItemModel* model = tree->model();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, refit);
@@ -31,6 +39,35 @@ void ShowNamesWhole(QTreeView* tree)
     QObject::connect(tree, &QTreeView::collapsed, fit, refit);
     // The tree keeps the width the page gives it: a name reaching past its edge shows whole on hover.
     TipCutTexts(tree);
+}
+
+int NamesWidth(const QTreeView& tree, int depth)
+{
+    const QAbstractItemModel* model = tree.model();
+    if (!model)
+        return 0;
+    const int rootIndent = tree.rootIsDecorated() ? 1 : 0;
+    int widest = 0;
+    // The items still to visit below: (parent index, the level of its children).
+    std::vector<std::pair<QModelIndex, int>> parents{{tree.rootIndex(), 0}};
+    while (!parents.empty()) {
+        const auto [parent, level] = parents.back();
+        parents.pop_back();
+        for (int row = 0; row < model->rowCount(parent); ++row) {
+            const QModelIndex index = model->index(row, 0, parent);
+            widest = std::max(widest, tree.indentation() * (level + rootIndent) + tree.sizeHintForIndex(index).width());
+            if (level < depth && model->hasChildren(index))
+                parents.emplace_back(index, level + 1);
+        }
+    }
+    if (widest == 0)
+        return 0;
+    return widest + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+}
+
+int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most)
+{
+    return std::max(given, std::min(NamesWidth(tree, depth), most));
 }
 
 }  // namespace uikit

@@ -12,6 +12,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CheckResultPanel.h"
 
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
@@ -19,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -606,4 +608,47 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxes
         }
         EXPECT_GE(boxes, 4);
     }
+}
+
+// The invoice-type combo of the field editor on both screens at 100, 150 and 200 %: the chosen
+// kind's name whole in the box, whichever kind is chosen ("航空运输电子客票行程单" showed its first
+// seven characters at 150 % and 200 %), and every kind's name whole in the open list.
+TEST_F(DesktopScaleCorrectionDialog, TheTypeComboShowsEveryKindWhole)
+{
+    QString version;
+    ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
+    const int shown = purchase(100);
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(shown);
+    dialog.m_vecInvoices = records({shown});
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    QComboBox& combo = *dialog.Editor()->TypeCombo();
+    ASSERT_GE(combo.findText(QStringLiteral("航空运输电子客票行程单")), 0);
+    for (int row = 0; row < combo.count(); ++row) {
+        SCOPED_TRACE(combo.itemText(row).toStdString());
+        combo.setCurrentIndex(row);
+        QCoreApplication::processEvents();
+        QStyleOptionComboBox option;
+        option.initFrom(&combo);
+        const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
+        EXPECT_GE(field.width(), combo.fontMetrics().horizontalAdvance(combo.currentText())) << "box " << combo.width();
+        EXPECT_TRUE(dialog.Editor()->Content()->rect().contains(combo.geometry()));
+    }
+
+    combo.showPopup();
+    QAbstractItemView& list = *combo.view();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list.isVisible(); }));
+    EXPECT_TRUE(dialog.screen()->availableGeometry().contains(QRect(list.window()->pos(), list.window()->size())));
+    const QFontMetrics metrics(list.font());
+    for (int row = 0; row < combo.count(); ++row) {
+        const QModelIndex index = list.model()->index(row, 0);
+        list.scrollTo(index);
+        const QRect item = list.visualRect(index) & list.viewport()->rect();
+        SCOPED_TRACE(combo.itemText(row).toStdString());
+        // The text with the small margin the list keeps on either side of it.
+        EXPECT_GE(item.width(), metrics.horizontalAdvance(combo.itemText(row)) + 4) << "list " << list.width();
+    }
+    combo.hidePopup();
 }

@@ -1,15 +1,20 @@
-// The management page's bottom bar on the screen the test runs on: the suite's own, and (through
-// ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and
-// 200 %. On a scaled desktop the page is narrow in the program's own pixels: the page count lay
-// over 导出 and took its clicks, 首页 over 打印.
+// The management page's filter block and bottom bar on the screen the test runs on: the suite's
+// own, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with the desktop at
+// 100 %, 150 % and 200 %. On a scaled desktop the page is narrow in the program's own pixels: the
+// page count lay over 导出 and took its clicks, 首页 over 打印; the filter boxes were cut to "…"
+// and to date boxes without a date.
 #include "ManagementPageFixture.h"
 
+#include "support/DialogOnScreen.h"
+#include "support/FilterStripOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QScreen>
 #include <QTest>
 
@@ -59,15 +64,114 @@ std::string Name(const QWidget* widget)
     return widget->objectName().toStdString();
 }
 
-TEST_F(DesktopScaleManagementPage, NoControlOfTheBottomBarLiesOverAnotherAndEachTakesItsOwnClicks)
+// The page's room in the main window: the work area below the toolbar (an eighth of it).
+QSize PageRoom()
 {
-    // The page's room in the main window: the work area below the toolbar (an eighth of it).
     const QRect workArea = QApplication::primaryScreen()->availableGeometry();
-    open(3, QSize(workArea.width(), workArea.height() - workArea.height() / 8));
+    return {workArea.width(), workArea.height() - workArea.height() / 8};
+}
+
+// The rectangle of the control in the page, where the page shows it.
+QRect InPage(const QWidget& page, const QWidget& control)
+{
+    return {control.mapTo(&page, QPoint(0, 0)), control.size()};
+}
+
+QScrollArea* ScrollingAncestor(const QWidget& control)
+{
+    for (QWidget* up = control.parentWidget(); up; up = up->parentWidget())
+        if (auto* area = qobject_cast<QScrollArea*>(up))
+            return area;
+    return nullptr;
+}
+
+TEST_F(DesktopScaleManagementPage, TheFilterBlockShowsEveryBoxWholeScrollsToEachAndLeavesTheListItsRows)
+{
+    open(3, PageRoom());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
     QCoreApplication::processEvents();
-    SCOPED_TRACE(QStringLiteral("%1x%2 at %3").arg(workArea.width()).arg(workArea.height())
-                     .arg(page->devicePixelRatioF()).toStdString());
+    SCOPED_TRACE(testsupport::ScreenName(*page->screen()));
+    // The block: the labels and boxes beside the first label, above the company search box.
+    const auto* firstLabel = page->findChild<QLabel*>(QStringLiteral("static1317"));
+    const auto* search = page->findChild<QWidget*>(QStringLiteral("edit1745"));
+    ASSERT_NE(firstLabel, nullptr);
+    ASSERT_NE(search, nullptr);
+    std::vector<QWidget*> controls;
+    for (QWidget* child : firstLabel->parentWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible() && !qobject_cast<CGdipButton*>(child) && InPage(*page, *child).bottom() < search->y())
+            controls.push_back(child);
+    // 14 labels (two of them the ranges' dashes) and 14 boxes.
+    ASSERT_EQ(controls.size(), 28u);
+    testsupport::ExpectFilterStripWhole(controls);
+    // Every choice of the single-choice combos shows whole once chosen.
+    for (QComboBox* combo : {page->findChild<QComboBox*>(QStringLiteral("combo1238")),
+                             page->findChild<QComboBox*>(QStringLiteral("combo1351"))}) {
+        ASSERT_NE(combo, nullptr);
+        for (int i = 0; i < combo->count(); ++i) {
+            combo->setCurrentIndex(i);
+            testsupport::ExpectFilterStripWhole({combo});
+        }
+    }
+
+    // Each box, the last date box among them, can be brought whole into view, above the trees
+    // and the list, while 查询 and 重置 stay where they take their clicks.
+    auto* list = Peek(*page).list();
+    for (QWidget* control : controls) {
+        SCOPED_TRACE(testsupport::ControlName(*control));
+        QRect shown = page->rect();
+        if (auto* block = ScrollingAncestor(*control)) {
+            // The whole box (ensureWidgetVisible brings in only a text box's cursor).
+            const QPoint centre = control->mapTo(block->widget(), control->rect().center());
+            block->ensureVisible(centre.x(), centre.y(), control->width() / 2 + 1, control->height() / 2 + 1);
+            shown = InPage(*page, *block->viewport());
+        }
+        const QRect at = InPage(*page, *control);
+        EXPECT_TRUE(shown.contains(at)) << at.x() << "," << at.y() << " " << at.width() << "x" << at.height() << " in "
+                                        << shown.x() << "," << shown.y() << " " << shown.width() << "x" << shown.height();
+        EXPECT_LT(at.bottom(), std::min(search->y(), list->y()));
+    }
+    for (CGdipButton* button : page->findChildren<CGdipButton*>()) {
+        if (button->text() != QStringLiteral("查询") && button->text() != QStringLiteral("重置"))
+            continue;
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(page->rect().contains(button->geometry()));
+        EXPECT_EQ(page->childAt(button->geometry().center()), button);
+    }
+
+    // The list keeps a few whole rows under its header.
+    EXPECT_GE(list->GetVisibleRowCount(), 3) << "list " << list->height();
+}
+
+// The company tree showed "武汉楚天建材有" and the period tree "2026" for its periods.
+TEST_F(DesktopScaleManagementPage, TheNavigatorTreesShowThePeriodsWholeAndEachCompanyWholeOrInATip)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"C公司"}])");
+    setTimeNodes(R"(["2026年12月","2026年11月","2025年5月"])");
+    open(3, PageRoom());
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return page->timeTree()->topLevelItemCount() == 1 && page->timeTree()->topLevelItem(0)->childCount() == 3;
+    }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+    page->timeTree()->expandAll();
+    // The trees measure their names on a zero timer and then ask the page for a new layout.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*page->screen()));
+    EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*page->companyTree(), -1), 3);
+    EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*page->timeTree(), 1), 4);
+    // The list beside them keeps its share of the page's width, or at least half of it.
+    auto* list = Peek(*page).list();
+    EXPECT_GE(list->width(), page->width() / 2);
+    EXPECT_GE(list->x(), page->timeTree()->geometry().right());
+}
+
+TEST_F(DesktopScaleManagementPage, NoControlOfTheBottomBarLiesOverAnotherAndEachTakesItsOwnClicks)
+{
+    open(3, PageRoom());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*page->screen()));
     // The words the labels show while the bar is in use.
     auto* note = page->findChild<QLabel*>(QStringLiteral("static1329"));
     auto* summary = page->findChild<QLabel*>(QStringLiteral("static1239"));

@@ -17,6 +17,7 @@
 #include "support/Waits.h"
 
 #include <QApplication>
+#include <QSplitter>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -249,6 +250,22 @@ protected:
         ASSERT_TRUE(testsupport::WaitUntil([&] { return invoices->hasFocus(); }));
     }
 
+    // Drags the splitter right of the navigator as the pointer does, towards a navigator `target`
+    // pixels wide.
+    static void DragNavigatorTo(QWidget* navigator, int target)
+    {
+        auto* splitter = qobject_cast<QSplitter*>(navigator->parentWidget());
+        ASSERT_NE(splitter, nullptr);
+        QSplitterHandle* handle = splitter->handle(splitter->indexOf(navigator) + 1);
+        ASSERT_NE(handle, nullptr);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPointF to(grip.x() - (navigator->width() - target), grip.y());
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QCoreApplication::processEvents();
+    }
     static void Click(QTreeWidget* tree, QTreeWidgetItem* item)
     {
         tree->scrollToItem(item);

@@ -1,0 +1,59 @@
+// 我的报销单's navigator on the screen the test runs on, and (through ctest) a 1366 x 768 laptop
+// screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %, in the room the main
+// window gives a page: the months' names showed "2026…" and the bills' names were cut without a
+// word of the rest.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/DialogOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
+
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace reimbtest;
+
+namespace {
+
+class DesktopScaleNavigatorNames : public ExpenseWorkAreaTest
+{
+};
+
+TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeOrInATip)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"C公司"}])");
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":1},"2026-11":{"val":1}})");
+    setBills("2026-12", "[" + BillJson(31, "2026年12月费用报销", 1) + "," + BillJson(32, "2026年12月差旅费用报销", 1) + "]");
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    QStatusBar bar;
+    open(QSize(workArea.width(),
+               workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()));
+    QTreeWidget* bills = nav()->m_treeBill;
+    ASSERT_NE(month("2026-12"), nullptr);
+    bills->expandItem(month("2026-12"));
+    waitForMonthLoads();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2026-12")->childCount() == 2; }));
+    // The trees measure their names on a zero timer and then ask for a new layout.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()));
+
+    // As opened, dragged as narrow as it goes and dragged wide: the splitter still moves.
+    const int wide = std::max(area->width() / 2, nav()->minimumSizeHint().width() + 40);
+    for (const int dragged : {0, 10, wide}) {
+        SCOPED_TRACE("splitter dragged towards " + std::to_string(dragged));
+        if (dragged > 0) {
+            DragNavigatorTo(nav(), dragged);
+        }
+        if (dragged == wide) {
+            EXPECT_NEAR(nav()->width(), wide, 8);
+        }
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, 0), 4);
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);
+    }
+}
+
+}  // namespace

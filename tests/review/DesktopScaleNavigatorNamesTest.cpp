@@ -1,0 +1,68 @@
+// 报销单审核's navigator on the screen the test runs on, and (through ctest) a 1366 x 768 laptop
+// screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %, in the room the main
+// window gives a page: its months showed "2026" and its bills one character, its companies four.
+
+#include "ReviewWorkAreaFixture.h"
+
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/DialogOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
+
+#include <QScreen>
+#include <QStatusBar>
+
+using namespace reimbtest;
+
+namespace {
+
+class DesktopScaleReviewNavigatorNames : public ReviewWorkAreaTest
+{
+};
+
+TEST_F(DesktopScaleReviewNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeOrInATip)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"C公司"}])");
+    setMonths("2026-12#2026-11", R"({"2026-12":{"val":2},"2026-11":{"val":2}})");
+    setBills("2026-12", "[" + BillJson(51, "2026年12月费用报销", 2) + "," + BillJson(52, "2026年12月差旅费用报销", 2) + "]");
+    const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+    QStatusBar bar;
+    const QSize page(workArea.width(),
+                     workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height());
+    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
+    review->resize(page);
+    review->show();
+    ASSERT_TRUE(review->OnCreate());
+    waitForReviewLoads();
+    QTreeWidget* bills = rnav()->m_treeBill;
+    ASSERT_NE(rmonth("2026-12"), nullptr);
+    bills->expandItem(rmonth("2026-12"));
+    waitForReviewLoads();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return rmonth("2026-12")->childCount() == 2; }));
+    // The trees measure their names on a zero timer and then ask for a new layout.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+
+    // As opened, dragged as narrow as it goes and dragged wide: the splitter still moves.
+    const int wide = std::max(review->width() / 2, rnav()->minimumSizeHint().width() + 40);
+    for (const int dragged : {0, 10, wide}) {
+        SCOPED_TRACE("splitter dragged towards " + std::to_string(dragged));
+        if (dragged > 0) {
+            DragNavigatorTo(rnav(), dragged);
+        }
+        if (dragged == wide) {
+            EXPECT_NEAR(rnav()->width(), wide, 8);
+        }
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, 0), 4);
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*rnav()->m_treeCompany, -1), 3);
+        // Without the commands, within two fifths of the window: the bill's invoices and form keep
+        // the rest.
+        if (dragged != wide) {
+            EXPECT_LE(rnav()->width(), review->width() * 2 / 5);
+        }
+    }
+}
+
+}  // namespace

@@ -286,7 +286,9 @@ void CViewExpenseShowTable::LayoutControls()
 
     const int areaLeft = left;
     const int areaTop = static_cast<int>(top + 0.6 * H);
-    const int areaRight = static_cast<int>(left + 0.3 * W);
+    // The review area takes three tenths of the width, and at least what its caption needs on a
+    // narrow pane; the picture takes the rest.
+    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + m_labelFeedback->sizeHint().width());
     const int w = m_labelReviewer->width();
     const int h = m_labelReviewer->height();
     m_labelReviewer->move(areaLeft, areaTop + 10);
@@ -295,7 +297,7 @@ void CViewExpenseShowTable::LayoutControls()
     const int feedbackTop = areaTop + h + 20 + static_cast<int>(18 * s + 10);
     m_editFeedback->setGeometry(areaLeft, feedbackTop, areaRight - areaLeft, bottom - feedbackTop);
 
-    m_rcImage = QRect(QPoint(static_cast<int>(left + 0.3 * W) + 5, static_cast<int>(top + 0.6 * H) + 5),
+    m_rcImage = QRect(QPoint(areaRight + 5, static_cast<int>(top + 0.6 * H) + 5),
                       QPoint(right - 1, bottom - 1));
     m_pageImage->setGeometry(m_rcImage);
     m_pageImage->setVisible(m_bShowImage);

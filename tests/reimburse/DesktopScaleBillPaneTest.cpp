@@ -2,7 +2,8 @@
 // check-state filter, 重新审核 and 删除; the form view with its tabs, 提交 and 打印) on the screen
 // the test runs on, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with
 // the desktop at 100 %, 150 % and 200 %, in the page the main window gives the work area (the
-// screen's work area under the toolbar).
+// screen's work area under the toolbar): each command inside its pane, clear of the others and of
+// the list's header, readable and taking the click at its centre, and every word fitting its control.
 
 #include "ExpenseWorkAreaFixture.h"
 
@@ -11,6 +12,7 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/TextFit.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
@@ -137,6 +139,9 @@ TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsCli
     }
     for (const CGdipButton* button : {form.SubmitButton(), form.PrintButton()})
         ExpectCaptionReadable(*button);
+    // Every other word of the two panes fits its control.
+    const QStringList cut = testsupport::CutTexts(area->m_pSplitterBill);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

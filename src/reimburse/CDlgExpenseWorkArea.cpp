@@ -12,6 +12,8 @@
 #include <QSplitter>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 CDlgExpenseWorkArea::CDlgExpenseWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
     : SplitWorkArea(rcArea, document, parent)
 {
@@ -118,8 +120,27 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
     m_pSplitterRight->show();
     m_pSplitterRight->setSizes({static_cast<int>(0.06 * H), static_cast<int>(0.94 * H)});
     if (m_pSplitterBill)
-        m_pSplitterBill->setSizes({static_cast<int>(0.4 * W), qMax(1, columns.value(1) - static_cast<int>(0.4 * W))});
+        SizeBillPanes(static_cast<int>(0.4 * W), columns.value(1));
     m_nLayout = nLayout;
+}
+
+void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
+{
+    const int listMinimum = m_invoiceList->minimumSizeHint().width();
+    const int formMinimum = m_formView->minimumSizeHint().width();
+    const int room = columnWidth - m_pSplitterBill->handleWidth();
+    if (listMinimum + formMinimum <= room) {
+        // Side by side: the form keeps room for its tabs and commands, the list for its rows of buttons.
+        listWidth = std::max(listMinimum, std::min(listWidth, room - formMinimum));
+        m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
+        return;
+    }
+    // A column too narrow for both (a small screen at a large scale): the list over the form, the
+    // list as high as its rows and two invoices need, or half the column where that is more.
+    m_pSplitterBill->setOrientation(Qt::Vertical);
+    const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
+    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(), height / 2);
+    m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});
 }
 
 void CDlgExpenseWorkArea::RelayHotKey(int key)

@@ -66,6 +66,10 @@ private:
     void AddTitle();
     void AddQueryList();
     void AddBillPanes();
+    // Gives the bill's invoice list the planned width of the column and the form view the rest,
+    // each at least the width its controls need; a column too narrow for both side by side holds
+    // the list over the form.
+    void SizeBillPanes(int listWidth, int columnWidth);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 

@@ -119,6 +119,8 @@ void CViewExpenseList::CreateControls()
     button(m_btnRecheck, QStringLiteral("重新审核"));
     LoadButtonImages();
     m_btnBarcode->hide();
+    CGdipButton::WriteCaptionsAlike(CaptureRow());
+    CGdipButton::WriteCaptionsAlike(CommandRow());
 
     m_listInvoice = new CListCtrlCl(this);
     m_listInvoice->SetShowSelectionAlways(true);
@@ -211,22 +213,59 @@ void CViewExpenseList::LayoutControls()
     const int right = r.left() + r.width();
     const int bottom = r.top() + r.height();
 
-    m_btnScanner->setGeometry(r.left(), r.top(), bw, bh);
-    m_btnManual->setGeometry(r.left() + bw + kGap, r.top(), bw, bh);
-    m_btnImage->setGeometry(r.left() + 2 * (bw + kGap), r.top(), bw, bh);
-    const int smallW = 2 * bw / 3;
-    const int smallH = 2 * bh / 3;
-    m_btnDelete->setGeometry(right - smallW, bottom - smallH, smallW, smallH);
-    m_btnRecheck->setGeometry(right - 4 * bw / 3 - kGap, bottom - smallH, smallW, smallH);
+    // The height's fractions size the buttons; on a scaled desktop, or a low pane, a row grows to
+    // what its captions need at the program's text size.
+    const QSize capture = CGdipButton::SizeForRow(CaptureRow(), QSize(bw, bh));
+    m_btnScanner->setGeometry(r.left(), r.top(), capture.width(), capture.height());
+    m_btnManual->setGeometry(r.left() + capture.width() + kGap, r.top(), capture.width(), capture.height());
+    m_btnImage->setGeometry(r.left() + 2 * (capture.width() + kGap), r.top(), capture.width(), capture.height());
+    const QSize plannedSmall(2 * bw / 3, 2 * bh / 3);
+    const QSize small = CGdipButton::SizeForRow(CommandRow(), plannedSmall);
+    const int pairWidth = small == plannedSmall ? 4 * bw / 3 : 2 * small.width();
+    m_btnDelete->setGeometry(right - small.width(), bottom - small.height(), small.width(), small.height());
+    m_btnRecheck->setGeometry(right - pairWidth - kGap, bottom - small.height(), small.width(), small.height());
 
-    const int labelX = m_btnImage->x() + bw + kGap + 30;
-    m_labelStateFilter->move(labelX, r.top() + 12);
-    m_comboStateFilter->move(labelX + m_labelStateFilter->width(), r.top() + 10);
+    // 审核状态 and its combo beside 图片 where the row holds them, else on a row of their own under
+    // the buttons: never over the list's header.
+    int labelX = m_btnImage->x() + capture.width() + kGap + 30;
+    int filterTop = r.top() + 10;
+    if (labelX + m_labelStateFilter->width() + m_comboStateFilter->width() > right) {
+        labelX = r.left();
+        filterTop = r.top() + capture.height() + kGap;
+    }
+    m_labelStateFilter->move(labelX, filterTop + 2);
+    m_comboStateFilter->move(labelX + m_labelStateFilter->width(), filterTop);
     // The combo goes on showing the filter in force.
     m_comboStateFilter->setCurrentIndex(m_nStateFilter);
 
-    m_listInvoice->setGeometry(r.left(), r.top() + bh + kGap, r.width(),
-                               static_cast<int>(r.height() - 1.6666666666666667 * bh - 10));
+    const int listTop = std::max({r.top() + bh + kGap, r.top() + capture.height() + kGap,
+                                  m_comboStateFilter->geometry().bottom() + 2});
+    const int plannedBottom = r.top() + bh + kGap + static_cast<int>(r.height() - 1.6666666666666667 * bh - 10);
+    const int listBottom = std::min(plannedBottom, bottom - small.height() - kGap);
+    m_listInvoice->setGeometry(r.left(), listTop, r.width(), std::max(0, listBottom - listTop));
+}
+
+QSize CViewExpenseList::minimumSizeHint() const
+{
+    // The widest of the three rows at their readable sizes, and the rows over a list that shows
+    // its header and two rows.
+    const QSize capture = CGdipButton::SizeForRow(CaptureRow(), QSize(0, 0));
+    const QSize small = CGdipButton::SizeForRow(CommandRow(), QSize(0, 0));
+    const int filterWidth = m_labelStateFilter->width() + m_comboStateFilter->width();
+    const int width = std::max({3 * capture.width() + 2 * kGap, filterWidth, 2 * small.width() + kGap});
+    const int listHeight = m_listInvoice->horizontalHeader()->height() + 2 * m_listInvoice->verticalHeader()->defaultSectionSize();
+    const int height = capture.height() + m_comboStateFilter->height() + listHeight + small.height() + 5 * kGap;
+    return {width + 2 * kGap, height + 2 * kGap};
+}
+
+std::vector<CGdipButton*> CViewExpenseList::CaptureRow() const
+{
+    return {m_btnScanner, m_btnManual, m_btnImage};
+}
+
+std::vector<CGdipButton*> CViewExpenseList::CommandRow() const
+{
+    return {m_btnRecheck, m_btnDelete};
 }
 
 void CViewExpenseList::LockCommandButtons(bool bLock)

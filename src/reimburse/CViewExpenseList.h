@@ -86,7 +86,13 @@ public:
     int FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow);
     // Builds the columns again from the dictionary's choice for this view; removes all rows.
     void SetupColumns();
+    // Places the controls by the view's height; the buttons keep captions at least as large as the
+    // program's text, and the check-state filter goes under the capture buttons where the row
+    // beside them has no room for it.
     void LayoutControls();
+    // The width the rows of buttons and the filter need, and the height of those rows over a list
+    // with room for its header and two rows.
+    QSize minimumSizeHint() const override;
     void AutoSizeColumns();
     // Puts the header's sort arrow on the column the list's sort rule orders by.
     void ShowSortArrow();
@@ -214,6 +220,9 @@ private:
 
     void CreateControls();
     void ConnectControls();
+    // The capture buttons over the list and the command buttons under it, each a row written alike.
+    std::vector<CGdipButton*> CaptureRow() const;
+    std::vector<CGdipButton*> CommandRow() const;
     void ShowBillControls(bool show);
     // Row by hit in the check column, then the cell editors.
     void OnListClick(int row, int column);

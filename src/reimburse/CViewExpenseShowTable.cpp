@@ -253,7 +253,6 @@ void CViewExpenseShowTable::LayoutControls()
     const int W = right - left;
     const int H = bottom - top;
 
-    m_tabCtrl->setGeometry(left, top, W, static_cast<int>(0.6 * H));
     // A tab widens beyond its usual size where its text needs more. The style draws the tab's
     // edges inside its box, where a text that fills the box lies under the border: the text keeps
     // a padding of its own on either side, outside the width it is given.
@@ -266,12 +265,30 @@ void CViewExpenseShowTable::LayoutControls()
                                            .arg(textWidth)
                                            .arg(cy)
                                            .arg(tabAir));
-    m_btnSubmit->setGeometry(right - 2 * cx - 10, top, cx, cy);
-    m_btnPrint->setGeometry(right - cx, top, cx, cy);
+    // The buttons keep captions as large as the program's text. They stand at the right end of
+    // the tab strip, narrowed down to that size where the strip is short of room; a pane too
+    // narrow for the tabs and both of them beside each other puts them on a row of their own over
+    // the tabs.
+    const QSize planned(cx, cy);
+    const QSize full = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned);
+    const int readableWidth = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0)).width();
+    const int tabsRight = left + m_tabCtrl->tabBar()->sizeHint().width() + 10;
+    const bool besideTabs = tabsRight + 2 * readableWidth + 10 <= right;
+    QSize button = full;
+    const int spare = ((besideTabs ? right - tabsRight : W) - 10) / 2;
+    if (button.width() > spare)
+        button.setWidth(std::max(spare, readableWidth));
+    const int buttonsWidth = button == planned ? 2 * cx + 10 : 2 * button.width() + 10;
+    const int tabTop = besideTabs ? top : top + button.height() + 5;
+    m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, static_cast<int>(0.6 * H) - (tabTop - top)));
+    m_btnSubmit->setGeometry(right - buttonsWidth, top, button.width(), button.height());
+    m_btnPrint->setGeometry(right - button.width(), top, button.width(), button.height());
 
     const int areaLeft = left;
     const int areaTop = static_cast<int>(top + 0.6 * H);
-    const int areaRight = static_cast<int>(left + 0.3 * W);
+    // The review area takes three tenths of the width, and at least what its caption needs on a
+    // narrow pane; the picture takes the rest.
+    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + m_labelFeedback->sizeHint().width());
     const int w = m_labelReviewer->width();
     const int h = m_labelReviewer->height();
     m_labelReviewer->move(areaLeft, areaTop + 10);
@@ -280,11 +297,18 @@ void CViewExpenseShowTable::LayoutControls()
     const int feedbackTop = areaTop + h + 20 + static_cast<int>(18 * s + 10);
     m_editFeedback->setGeometry(areaLeft, feedbackTop, areaRight - areaLeft, bottom - feedbackTop);
 
-    m_rcImage = QRect(QPoint(static_cast<int>(left + 0.3 * W) + 5, static_cast<int>(top + 0.6 * H) + 5),
+    m_rcImage = QRect(QPoint(areaRight + 5, static_cast<int>(top + 0.6 * H) + 5),
                       QPoint(right - 1, bottom - 1));
     m_pageImage->setGeometry(m_rcImage);
     m_pageImage->setVisible(m_bShowImage);
     update();
+}
+
+QSize CViewExpenseShowTable::minimumSizeHint() const
+{
+    const QSize button = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0));
+    const int width = std::max(m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10);
+    return {width + 2 * 5, QWidget::minimumSizeHint().height()};
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)

@@ -42,6 +42,8 @@ public:
     void SetButtonsByState(int state);
     // Places every control by the view's size and the display scale.
     void LayoutControls();
+    // Room for the tabs, and for 提交 and 打印 at captions as large as the program's text.
+    QSize minimumSizeHint() const override;
     // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
     void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
     // Asks the toolbar to read again whether bills wait for review (its request runs off the GUI

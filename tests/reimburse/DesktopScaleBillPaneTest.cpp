@@ -1,0 +1,147 @@
+// The right-hand panes of a bill in 我的报销单 (its invoice list with the capture buttons, the
+// check-state filter, 重新审核 and 删除; the form view with its tabs, 提交 and 打印) on the screen
+// the test runs on, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with
+// the desktop at 100 %, 150 % and 200 %, in the page the main window gives the work area (the
+// screen's work area under the toolbar): each command inside its pane, clear of the others and of
+// the list's header, readable and taking the click at its centre, and every word fitting its control.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/DialogOnScreen.h"
+#include "support/TextFit.h"
+#include "support/Waits.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/FontSetup.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScreen>
+#include <QStyle>
+#include <QStyleOptionComboBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QSplitter>
+
+#include <string>
+#include <vector>
+
+using namespace reimbtest;
+
+namespace {
+
+class DesktopScaleBillPane : public ExpenseWorkAreaTest
+{
+protected:
+    // The page the main window gives the work area on this screen, showing an unsubmitted bill.
+    void openBill()
+    {
+        setBills("2024-6", "[" + BillJson(31, "差旅报销", 1) + "]");
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        open(QSize(workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())));
+        Click(nav()->m_treeBill, month("2024-6")->child(0));
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
+                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
+        }));
+    }
+};
+
+// A thing a person sees and clicks on a pane: a control, or a part of one (a tab).
+struct Place {
+    std::string name;
+    QWidget* control;
+    QRect rect;  // in the pane's coordinates
+};
+
+std::string Describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+Place Of(const std::string& name, QWidget* control, const QWidget& pane)
+{
+    return {name, control, QRect(control->mapTo(&pane, QPoint(0, 0)), control->size())};
+}
+
+// Each place lies inside its pane, which lies inside the page; no two places overlap; a click at
+// a place's centre reaches its control (nothing of the page lies over it).
+void ExpectPlacesWholeAndClickable(const QWidget& page, const QWidget& pane, const std::vector<Place>& places)
+{
+    const QRect paneOnPage(pane.mapTo(&page, QPoint(0, 0)), pane.size());
+    EXPECT_TRUE(page.rect().contains(paneOnPage)) << "pane " << Describe(paneOnPage) << " on a page of " << page.width()
+                                                   << "x" << page.height();
+    for (size_t i = 0; i < places.size(); ++i) {
+        const Place& place = places[i];
+        SCOPED_TRACE(place.name + " at " + Describe(place.rect));
+        ASSERT_TRUE(place.control->isVisible());
+        EXPECT_TRUE(pane.rect().contains(place.rect)) << "outside its pane of " << pane.width() << "x" << pane.height();
+        for (size_t j = i + 1; j < places.size(); ++j)
+            EXPECT_FALSE(place.rect.intersects(places[j].rect)) << "over " << places[j].name << " at " << Describe(places[j].rect);
+        const QPoint centre = pane.mapTo(&page, place.rect.center());
+        const QWidget* hit = page.childAt(centre);
+        EXPECT_TRUE(hit == place.control || (hit && place.control->isAncestorOf(hit)))
+            << "a click at its centre reaches " << (hit ? hit->metaObject()->className() : "nothing");
+    }
+}
+
+void ExpectCaptionReadable(const CGdipButton& button)
+{
+    SCOPED_TRACE(button.Caption().toStdString());
+    EXPECT_GE(button.CaptionFont().pixelSize(), uikit::ProgramTextPixelSize())
+        << "on a button of " << button.width() << "x" << button.height();
+}
+
+TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsClick)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseList& list = *area->InvoiceList();
+    const std::vector<Place> listPlaces{
+        Of("扫描仪", list.m_btnScanner, list),        Of("手动", list.m_btnManual, list),
+        Of("图片", list.m_btnImage, list),            Of("审核状态:", list.m_labelStateFilter, list),
+        Of("filter", list.m_comboStateFilter, list), Of("invoice list", list.m_listInvoice, list),
+        Of("重新审核", list.m_btnRecheck, list),      Of("删除", list.m_btnDelete, list)};
+    {
+        SCOPED_TRACE("the invoice list's pane");
+        ExpectPlacesWholeAndClickable(*area, list, listPlaces);
+    }
+    for (const CGdipButton* button : {list.m_btnScanner, list.m_btnManual, list.m_btnImage, list.m_btnRecheck, list.m_btnDelete})
+        ExpectCaptionReadable(*button);
+    // The filter's words and choice show whole, and the list keeps room for its header and rows.
+    EXPECT_GE(list.m_labelStateFilter->contentsRect().width(),
+              list.m_labelStateFilter->fontMetrics().horizontalAdvance(list.m_labelStateFilter->text()));
+    QStyleOptionComboBox option;
+    option.initFrom(list.m_comboStateFilter);
+    const QRect field = list.m_comboStateFilter->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                                        QStyle::SC_ComboBoxEditField, list.m_comboStateFilter);
+    for (int state = 0; state < list.m_comboStateFilter->count(); ++state)
+        EXPECT_GE(field.width(), list.m_comboStateFilter->fontMetrics().horizontalAdvance(list.m_comboStateFilter->itemText(state)));
+    EXPECT_GE(list.m_listInvoice->height(),
+              list.m_listInvoice->horizontalHeader()->height() + 2 * list.m_listInvoice->verticalHeader()->defaultSectionSize());
+
+    CViewExpenseShowTable& form = *area->FormView();
+    QTabBar& tabs = *form.Tabs()->tabBar();
+    std::vector<Place> formPlaces{Of("提交", form.SubmitButton(), form), Of("打印", form.PrintButton(), form)};
+    for (int index = 0; index < tabs.count(); ++index)
+        formPlaces.push_back({tabs.tabText(index).toStdString(), &tabs,
+                              QRect(tabs.mapTo(&form, tabs.tabRect(index).topLeft()), tabs.tabRect(index).size())});
+    {
+        SCOPED_TRACE("the form's pane");
+        ExpectPlacesWholeAndClickable(*area, form, formPlaces);
+    }
+    for (const CGdipButton* button : {form.SubmitButton(), form.PrintButton()})
+        ExpectCaptionReadable(*button);
+    // Every other word of the two panes fits its control.
+    const QStringList cut = testsupport::CutTexts(area->m_pSplitterBill);
+    EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace

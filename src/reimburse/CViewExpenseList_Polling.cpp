@@ -56,16 +56,17 @@ void CViewExpenseList::StopPolling()
     m_autoBind.reset();
 }
 
-// Both timers read the bill the same way, with the filter in force. A failed read changes
-// nothing here, so the worker needs no copy of the invoices shown. Timer 2 then asks for the
-// binding when no invoice is in check.
+// Both timers read the bill the same way, with the filter in force and the order of this tick
+// (the fee-type rules included: a settings set read while the request is out orders the next
+// tick). A failed read changes nothing here, so the worker needs no copy of the invoices shown.
+// Timer 2 then asks for the binding when no invoice is in check.
 std::function<CViewExpenseList::Reread()> CViewExpenseList::RereadRequest(bool askBinding) const
 {
     return [askBinding, generation = m_nRereadGeneration, bid = m_bill.bid, filter = m_nStateFilter,
-            rules = theInvoiceSortRules.Snapshot()] {
+            ordering = theInvoiceSortRules.ForJob()] {
         Reread read;
         read.generation = generation;
-        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering);
         if (askBinding && read.code == 0 && !AnyInCheck(read.shown)) {
             QString unused;
             read.bindAsked = true;

@@ -9,6 +9,7 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureController.h"
 #include "platform/Clock.h"
+#include "support/DrawnFace.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
@@ -271,6 +272,33 @@ TEST_F(ExpenseListPolling, APdfInvoiceShowsItsFirstPageAndAFailedFetchTheFailure
     list().SetSelectedItem(1);
     ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
     EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
+}
+
+// An invoice entered by hand has no picture: the preview shows its face drawn from its fields, as
+// the purchase page does, and asks the service for nothing; only a picture whose download
+// failed shows 图片下载失败.
+TEST_F(ExpenseListPolling, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadTheFailurePicture)
+{
+    answerReim({Listed(1, 2, 1, "", 1, "", R"(,"collectionType":{"value":4})"), Listed(2, 2, 1, "", 1, "/img/none.jpg")});
+    form->resize(800, 600);
+    form->show();
+    QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+    showBill();
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    CPageBillInputShowImage& page = *form->m_pageImage;
+    ASSERT_GT(page.width(), 0);
+    EXPECT_NE(shown.at(0).at(0).toString(), ImageFetcher::FailurePicture());
+    const QImage face = testsupport::DrawnFace(view->Bill().invoices.front());
+    ASSERT_FALSE(face.isNull());
+    EXPECT_EQ(testsupport::HeldPicture(page), face);
+    EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 0u);
+
+    list().SetSelectedItem(1);
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
+    EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
+    EXPECT_GT(testsupport::FailureCrossPixels(page.grab().toImage()), 100);
 }
 
 TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)

@@ -11,7 +11,9 @@
 #include <map>
 #include <vector>
 
+struct FeeTypeInfo;
 struct InvoiceInfo;
+struct InvoiceOrdering;
 
 class CCommonTool {
 public:
@@ -92,13 +94,17 @@ public:
     std::vector<QString> SplitString(QString separator, QString text) const;
 
     // ---- sorting ---------------------------------------------------------------------------
-    // Whether a goes before b under the given field and order (non-zero: ascending).
-    static bool CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, const QString& field, int order);
-    // Compares with this object's m_strSortField and m_nSortOrder.
+    // Whether a goes before b under the given field and order (non-zero: ascending); an invoice
+    // without a fee type of its own sorts by 费用类型 where these fee-type rules file it.
+    static bool CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, const QString& field, int order,
+                                const std::vector<FeeTypeInfo>& feeTypes);
+    // Compares with this object's m_strSortField and m_nSortOrder and the settings set's fee
+    // types (GUI thread).
     bool CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b) const;
-    // Sorts by every rule in ascending field-name order (the last rule decides), then moves the
-    // attachment records to the end in their relative order.
-    void SortInvoicesByRules(std::vector<InvoiceInfo>& invoices, const std::map<QString, int>& rules);
+    // Sorts by every field of the ordering in ascending field-name order (the last field
+    // decides), then moves the attachment records to the end in their relative order. Reads
+    // nothing but its arguments, so any thread may sort with the ordering its job took.
+    void SortInvoicesByRules(std::vector<InvoiceInfo>& invoices, const InvoiceOrdering& ordering);
 
     // ---- pickers ---------------------------------------------------------------------------
     // Save dialog for an Excel workbook proposing "<name>.<extension>"; empty when cancelled.

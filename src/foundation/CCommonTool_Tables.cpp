@@ -5,6 +5,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/InvoiceInfo.h"
+#include "foundation/InvoiceOrdering.h"
 #include "platform/FilePicker.h"
 
 #include <algorithm>
@@ -70,12 +71,12 @@ bool IsNumericSortKey(const QString& field)
 }
 
 // The value a sort key names: a record field, or else the last "val" entry of that key.
-QString SortValue(const InvoiceInfo& invoice, const QString& field)
+QString SortValue(const InvoiceInfo& invoice, const QString& field, const std::vector<FeeTypeInfo>& feeTypes)
 {
     // The fee type as every list shows it: an invoice without one of its own sorts where the
     // fee-type rules file it.
     if (field == QLatin1String("costType"))
-        return FeeTypeOf(invoice);
+        return FeeTypeOf(invoice, feeTypes);
     using Member = QString InvoiceInfo::*;
     static const std::pair<QString, Member> fields[] = {
         {QStringLiteral("trueAmount"), &InvoiceInfo::trueAmount},
@@ -234,10 +235,11 @@ std::vector<QString> CCommonTool::SplitString(QString separator, QString text) c
     return pieces;
 }
 
-bool CCommonTool::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, const QString& field, int order)
+bool CCommonTool::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, const QString& field, int order,
+                                  const std::vector<FeeTypeInfo>& feeTypes)
 {
-    const QString first = SortValue(a, field);
-    const QString second = SortValue(b, field);
+    const QString first = SortValue(a, field, feeTypes);
+    const QString second = SortValue(b, field, feeTypes);
     if (IsNumericSortKey(field)) {
         const float x = LeadingNumber(first);
         const float y = LeadingNumber(second);
@@ -249,16 +251,19 @@ bool CCommonTool::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b, co
 
 bool CCommonTool::CompareInvoices(const InvoiceInfo& a, const InvoiceInfo& b) const
 {
-    return CompareInvoices(a, b, m_strSortField, m_nSortOrder);
+    return CompareInvoices(a, b, m_strSortField, m_nSortOrder, theConfig.m_vecFeeType);
 }
 
-void CCommonTool::SortInvoicesByRules(std::vector<InvoiceInfo>& invoices, const std::map<QString, int>& rules)
+void CCommonTool::SortInvoicesByRules(std::vector<InvoiceInfo>& invoices, const InvoiceOrdering& ordering)
 {
-    // Each sort carries its own field and order, so sorts on two threads cannot mix them up.
-    for (const auto& [field, order] : rules) {
-        std::stable_sort(invoices.begin(), invoices.end(), [&field = field, order = order](const InvoiceInfo& a, const InvoiceInfo& b) {
-            return CompareInvoices(a, b, field, order);
-        });
+    // Each sort carries its own field, order and fee-type rules, so sorts on two threads cannot
+    // mix them up, nor see the settings set change under them.
+    const std::vector<FeeTypeInfo>& feeTypes = ordering.feeTypes;
+    for (const auto& [field, order] : ordering.fields) {
+        std::stable_sort(invoices.begin(), invoices.end(),
+                         [&field = field, order = order, &feeTypes](const InvoiceInfo& a, const InvoiceInfo& b) {
+                             return CompareInvoices(a, b, field, order, feeTypes);
+                         });
     }
     std::stable_partition(invoices.begin(), invoices.end(),
                           [](const InvoiceInfo& invoice) { return invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode; });

@@ -87,6 +87,7 @@ public:
 
     // ---- fee types (CGlobalConfig_FeeTypes.cpp) -----------------------------------------------
     // The name of the first fee type with a rule matching the invoice; "其他费" when none does.
+    // GUI thread: a worker files invoices with the copy of the rules its job took (FeeTypeByRules).
     QString GetInvoiceFeeType(const InvoiceInfo& invoice) const;
 
     // File names of the program's settings files.

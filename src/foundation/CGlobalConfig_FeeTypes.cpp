@@ -1,5 +1,6 @@
 // Sorting an invoice into the fee types of the settings set.
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 
 #include <cstdlib>
 
@@ -23,10 +24,15 @@ bool RuleMatches(const FeeRuleInfo& rule, const InvoiceInfo& invoice)
 
 }  // namespace
 
-QString CGlobalConfig::GetInvoiceFeeType(const InvoiceInfo& invoice) const
+QString FeeTypeByRules(const InvoiceInfo& invoice, const std::vector<FeeTypeInfo>& feeTypes)
 {
-    for (const FeeTypeInfo& feeType : m_vecFeeType)
+    for (const FeeTypeInfo& feeType : feeTypes)
         for (const FeeRuleInfo& rule : feeType.rules)
             if (RuleMatches(rule, invoice)) return feeType.name;
     return kCatchAllFeeType;
+}
+
+QString CGlobalConfig::GetInvoiceFeeType(const InvoiceInfo& invoice) const
+{
+    return FeeTypeByRules(invoice, m_vecFeeType);
 }

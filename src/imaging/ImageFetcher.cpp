@@ -54,9 +54,18 @@ void ImageFetcher::Discard(const Result& result)
     if (result.ok) QFile::remove(result.path);
 }
 
-ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rule, std::stop_token stop)
+ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rule, std::stop_token stop,
+                                         const Drawer& drawWithoutPath)
 {
     const Result failed{FailurePicture(), false};
+    if (serverPath.isEmpty() && drawWithoutPath) {
+        const QString drawn = drawWithoutPath(NewWorkFile(QStringLiteral("jpg")));
+        if (drawn.isEmpty() || stop.stop_requested()) {
+            if (!drawn.isEmpty()) QFile::remove(drawn);
+            return failed;
+        }
+        return {drawn, true};
+    }
     const QString name = RequestedName(serverPath, rule);
     if (!IsPdfName(name)) {
         const QString picture = NewWorkFile(QStringLiteral("jpg"));
@@ -86,14 +95,15 @@ ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rul
     return {picture, true};
 }
 
-quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule)
+quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer drawWithoutPath)
 {
     Cancel();
     ReapEndedWorkers();
     const quint64 generation = ++m_generation;
     auto ended = std::make_shared<std::atomic<bool>>(false);
-    std::jthread thread([this, serverPath, rule, generation, ended](std::stop_token stop) {
-        const Result result = Fetch(serverPath, rule, stop);
+    std::jthread thread([this, serverPath, rule, generation, ended,
+                         draw = std::move(drawWithoutPath)](std::stop_token stop) {
+        const Result result = Fetch(serverPath, rule, stop, draw);
         // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
         // destructor waits for this worker first).
         platform::PostQueued(this, [this, generation, result] {

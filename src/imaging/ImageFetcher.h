@@ -2,7 +2,8 @@
 // Fetches the picture of an invoice, voucher or attachment from the service into a file of its
 // own in the private temporary folder: a PDF is fetched whole and its first page becomes a
 // JPEG (the PDF is removed), an OFD name pair asks for its picture. Any failure gives the
-// program's "DownLoadFailed.jpg" instead, never an older picture.
+// program's "DownLoadFailed.jpg" instead, never an older picture. An invoice without a picture
+// of its own (no server name) is drawn instead by the drawer its caller gives, on the worker.
 //
 // Fetch blocks; Request runs the fetch on a worker and delivers only the newest request's
 // picture, on the thread that owns the fetcher: each request stops the one before it.
@@ -12,6 +13,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <stop_token>
 #include <thread>
@@ -23,6 +25,10 @@ public:
     // How a server name is read: an invoice or attachment name "a.ofd,b.jpg" stands for its
     // picture b.jpg; a voucher name is taken as it is.
     enum class NameRule { CutOfdPair, Whole };
+
+    // Draws a picture into a new file at the path it is given and returns the path written, or
+    // empty text when nothing was written. Runs on the fetch's worker.
+    using Drawer = std::function<QString(const QString& path)>;
 
     struct Result {
         QString path;     // the picture to show: the fetched file or the failure picture
@@ -47,12 +53,15 @@ public:
     // Removes a fetched file once its picture was read; the failure picture is left alone.
     static void Discard(const Result& result);
 
-    // Fetches on the calling thread; a requested stop ends the transfer at once and fails.
-    static Result Fetch(const QString& serverPath, NameRule rule, std::stop_token stop = {});
+    // Fetches on the calling thread; a requested stop ends the transfer at once and fails. An
+    // empty server name with a drawer gives what the drawer draws into a new work file (the
+    // failure picture only when it could not be written).
+    static Result Fetch(const QString& serverPath, NameRule rule, std::stop_token stop = {},
+                        const Drawer& drawWithoutPath = {});
 
     // Starts a fetch on a worker, stops the previous one and returns the request's number.
     // Only the newest request's result reaches fetched(); files of superseded ones are removed.
-    quint64 Request(const QString& serverPath, NameRule rule);
+    quint64 Request(const QString& serverPath, NameRule rule, Drawer drawWithoutPath = {});
     // Stops every running request; none of them delivers.
     void Cancel();
     // Number of workers that have not yet ended.

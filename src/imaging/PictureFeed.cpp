@@ -31,18 +31,22 @@ PictureFeed::PictureFeed(CImageViewerPage& page, Loader load)
     });
 }
 
-void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed)
+void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
+                        ImageFetcher::Drawer drawWithoutPath)
 {
     m_angle = angle;
     m_failed = failed;
     m_shownName = QFileInfo(ImageFetcher::RequestedName(serverPath, rule)).fileName();
-    if (serverPath.isEmpty()) {
+    if (serverPath.isEmpty() && !drawWithoutPath) {
         m_fetcher->Cancel();
         Show({});
         return;
     }
+    // A face drawn from the fields stands upright, whatever turn a scan of the invoice had.
+    if (serverPath.isEmpty())
+        m_angle = 0;
     m_fetching = true;
-    m_fetcher->Request(serverPath, rule);
+    m_fetcher->Request(serverPath, rule, std::move(drawWithoutPath));
 }
 
 void PictureFeed::Cancel()

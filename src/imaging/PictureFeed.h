@@ -28,10 +28,13 @@ public:
     CImageViewerPage& Page() const { return m_page; }
 
     // Fetches the picture of serverPath and shows it turned by angle; when the fetch fails, or
-    // serverPath is empty (shown at once), the page shows what failed says. A fetched picture or
-    // PDF page that cannot be decoded shows the download-failed picture and a message naming
-    // the server's file, whatever failed says. shown() follows.
-    void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed);
+    // serverPath is empty (shown at once), the page shows what failed says. An empty serverPath
+    // with a drawer shows what the drawer draws, upright (an invoice without a picture of its
+    // own shows its face). A fetched picture or PDF page that cannot be decoded shows the
+    // download-failed picture and a message naming the server's file, whatever failed says.
+    // shown() follows.
+    void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
+               ImageFetcher::Drawer drawWithoutPath = {});
     // The angle the picture on its way takes when it arrives (a turn while it was fetched).
     void SetPendingAngle(int angle) { m_angle = angle; }
     // Stops the fetch on its way; nothing is shown for it.

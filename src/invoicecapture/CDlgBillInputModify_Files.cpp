@@ -48,12 +48,12 @@ void CDlgBillInputModify::ReadRecordsAgain()
     const QString collectionType = m_strCollectionType;
     const int page = m_nPage;
     const int pageSize = m_nPageSize;
+    const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
     setEnabled(false);
     const Records records = RunWithoutFreezing<Records>([=] {
         Records read;
         if (mode == BillInvoiceList) {
-            const auto rules = theInvoiceSortRules.Snapshot();
-            read.code = theWebClient.GetReim(bid, stateFilter, &read.list, &read.all, &rules);
+            read.code = theWebClient.GetReim(bid, stateFilter, &read.list, &read.all, &ordering);
         } else {
             int total = 0;
             int totalPage = 0;

@@ -457,12 +457,12 @@ void CDlgEditAnnex::ReloadCandidates()
         m_vecCandidates = ReadUserAnnexes();
     } else {
         const int bid = m_nBid;
+        const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
         setEnabled(false);
-        std::vector<InvoiceInfo> all = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid] {
+        std::vector<InvoiceInfo> all = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, ordering] {
             std::vector<InvoiceInfo> shown;
             std::vector<InvoiceInfo> records;
-            const auto rules = theInvoiceSortRules.Snapshot();
-            theWebClient.GetReim(bid, 0, &shown, &records, &rules);
+            theWebClient.GetReim(bid, 0, &shown, &records, &ordering);
             return records;
         });
         setEnabled(true);

@@ -89,3 +89,8 @@ QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, const 
     maker.ParseInvoiceDetail(invoice);
     return maker.SaveInvoiceImage(path, imgSize);
 }
+
+std::function<QString(const QString& path)> InvoiceFaceDrawer(InvoiceInfo invoice)
+{
+    return [invoice = std::move(invoice)](const QString& path) { return MakeInvoiceImage(path, invoice, 300); };
+}

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // File kinds of a face picture; the numbers are the ones the callers have always passed.
 enum class InvoiceImageFormat { Jpeg = 1, Png = 2, Bmp = 3 };
 
@@ -53,3 +55,8 @@ private:
 QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, int dpi);
 // The picture of the invoice written as imgSize says (InvoiceImageMaker::SaveInvoiceImage).
 QString MakeInvoiceImage(const QString& path, const InvoiceInfo& invoice, const ImgSizeInfo& imgSize);
+
+// What a preview shows for an invoice without a picture of its own (entered by hand): a drawer
+// that writes its face with MakeInvoiceImage at 300 dpi to the path it is given and returns the
+// path written (empty when none). It holds its own copy of the invoice, so any thread may run it.
+std::function<QString(const QString& path)> InvoiceFaceDrawer(InvoiceInfo invoice);

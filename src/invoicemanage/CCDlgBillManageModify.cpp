@@ -421,7 +421,8 @@ void CCDlgBillManageModify::ShowFittedDetail()
 
 void CCDlgBillManageModify::FetchInvoiceImage()
 {
-    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle);
+    // An invoice entered by hand has no picture: 原始图片 shows its face drawn from its fields.
+    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle, InvoiceFaceDrawer(m_invoice));
 }
 
 void CCDlgBillManageModify::ShowCurrentInvoice()

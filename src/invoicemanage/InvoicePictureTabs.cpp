@@ -22,15 +22,16 @@ InvoicePictureTabs::InvoicePictureTabs(QTabWidget& tabs, PictureFeed& invoiceFee
 // The pages' fetchers stop and wait for their workers as the pages go.
 InvoicePictureTabs::~InvoicePictureTabs() = default;
 
-void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angle)
+void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath)
 {
-    if (serverPath.isEmpty()) {
+    if (serverPath.isEmpty() && !drawWithoutPath) {
         m_pending.erase(kImageTab);
         m_invoiceFeed.ShowNothing(PictureFeed::Failed::FailurePicture);
         return;
     }
     m_pending.insert(kImageTab);
-    m_invoiceFeed.Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair, angle, PictureFeed::Failed::FailurePicture);
+    m_invoiceFeed.Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair, angle, PictureFeed::Failed::FailurePicture,
+                        std::move(drawWithoutPath));
 }
 
 void InvoicePictureTabs::TurnInvoicePicture(bool left, int angle)

@@ -37,8 +37,9 @@ public:
     InvoicePictureTabs& operator=(const InvoicePictureTabs&) = delete;
 
     // Fetches the invoice's own picture into tab 0, turned by angle. A picture that cannot be
-    // had shows the failure picture; for an empty path at once, and shown does not run.
-    void FetchInvoicePicture(const QString& serverPath, int angle);
+    // had shows the failure picture; for an empty path at once, and shown does not run, unless
+    // a drawer is given: an invoice without a picture of its own then shows what it draws.
+    void FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath = {});
     // A quarter turn of the invoice's own picture, whose stored angle is now angle.
     void TurnInvoicePicture(bool left, int angle);
 

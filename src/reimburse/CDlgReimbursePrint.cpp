@@ -5,6 +5,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
+#include "invoiceface/InvoiceImageMaker.h"
 #include "platform/MessageBox.h"
 #include "reimburse/PrintChoiceRecords.h"
 #include "uikit/CListCtrlCl.h"
@@ -238,7 +239,8 @@ void CDlgReimbursePrint::StartPreview(int row)
     if (row < 0 || row >= static_cast<int>(m_vecInvoices.size()))
         return;
     m_curInvoice = m_vecInvoices[static_cast<size_t>(row)];
-    m_fetcher->Request(m_curInvoice.imgPath, ImageFetcher::NameRule::CutOfdPair);
+    // An invoice entered by hand has no picture: its face is drawn from its fields instead.
+    m_fetcher->Request(m_curInvoice.imgPath, ImageFetcher::NameRule::CutOfdPair, InvoiceFaceDrawer(m_curInvoice));
 }
 
 void CDlgReimbursePrint::OnPreviewReady(quint64, bool ok, const QString& path)

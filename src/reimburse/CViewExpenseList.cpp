@@ -361,16 +361,16 @@ bool CViewExpenseList::RereadOnGuiThread(int filter, std::vector<InvoiceInfo>& s
     ++m_nRereadGeneration;
     const BusyScope busy(*this);
     const int bid = m_bill.bid;
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
     struct Answer {
         int code = 0;
         std::vector<InvoiceInfo> shown;
         std::vector<InvoiceInfo> all;
     };
     // A failed read changes nothing, so the worker needs no copy of what the list shows.
-    Answer answer = RunWithoutFreezing<Answer>([bid, filter, rules] {
+    Answer answer = RunWithoutFreezing<Answer>([bid, filter, ordering] {
         Answer read;
-        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering);
         return read;
     });
     if (answer.code != 0) {

@@ -6,6 +6,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/ImagingLog.h"
+#include "invoiceface/InvoiceImageMaker.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/RequestPoller.h"
 #include "uikit/AllPagesSelection.h"
@@ -56,16 +57,17 @@ void CViewExpenseList::StopPolling()
     m_autoBind.reset();
 }
 
-// Both timers read the bill the same way, with the filter in force. A failed read changes
-// nothing here, so the worker needs no copy of the invoices shown. Timer 2 then asks for the
-// binding when no invoice is in check.
+// Both timers read the bill the same way, with the filter in force and the order of this tick
+// (the fee-type rules included: a settings set read while the request is out orders the next
+// tick). A failed read changes nothing here, so the worker needs no copy of the invoices shown.
+// Timer 2 then asks for the binding when no invoice is in check.
 std::function<CViewExpenseList::Reread()> CViewExpenseList::RereadRequest(bool askBinding) const
 {
     return [askBinding, generation = m_nRereadGeneration, bid = m_bill.bid, filter = m_nStateFilter,
-            rules = theInvoiceSortRules.Snapshot()] {
+            ordering = theInvoiceSortRules.ForJob()] {
         Reread read;
         read.generation = generation;
-        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &rules);
+        read.code = theWebClient.GetReim(bid, filter, &read.shown, &read.all, &ordering);
         if (askBinding && read.code == 0 && !AnyInCheck(read.shown)) {
             QString unused;
             read.bindAsked = true;
@@ -264,17 +266,20 @@ void CViewExpenseList::OnSelectedItemChanged(int row)
     if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size() || m_bClosing)
         return;
     m_invSelected = m_bill.invoices[static_cast<size_t>(row)];
-    // Each request stops the one before it: only the newest selection is shown.
-    m_nPreviewRequest = m_preview->Request(m_invSelected.imgPath, ImageFetcher::NameRule::CutOfdPair);
+    // Each request stops the one before it: only the newest selection is shown. An invoice
+    // entered by hand has no picture: its face is drawn from its fields instead.
+    m_nPreviewRequest = m_preview->Request(m_invSelected.imgPath, ImageFetcher::NameRule::CutOfdPair,
+                                           InvoiceFaceDrawer(m_invSelected));
 }
 
 void CViewExpenseList::OnPreviewFetched(quint64 request, const QString& path, bool ok)
 {
     if (request != m_nPreviewRequest)
         return;
-    // The failure picture stands upright as well as the invoice would.
+    // The failure picture stands upright as well as the invoice would; a drawn face is upright.
+    const int angle = m_invSelected.imgPath.isEmpty() ? 0 : m_invSelected.angle;
     if (m_formView && m_formView->m_pageImage)
-        m_formView->m_pageImage->SetImage(path, m_invSelected.angle, 0, 0, 1.0);
+        m_formView->m_pageImage->SetImage(path, angle, 0, 0, 1.0);
     ShowBillReview();
     emit previewShown(path);
     ImageFetcher::Result shown;

@@ -25,11 +25,11 @@ void CViewExpenseShowTable::PrintBill()
     if (!m_document || m_bill.bid == 0)
         return;
     const int bid = m_bill.bid;
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
     setEnabled(false);
-    BillRows rows = RunWithoutFreezing<BillRows>([bid, rules] {
+    BillRows rows = RunWithoutFreezing<BillRows>([bid, ordering] {
         BillRows read;
-        read.code = theWebClient.GetReim(bid, 0, &read.shown, &read.all, &rules);
+        read.code = theWebClient.GetReim(bid, 0, &read.shown, &read.all, &ordering);
         return read;
     });
     setEnabled(true);

@@ -112,11 +112,11 @@ void CViewExpenseShowTable::OnBnClickedSubmit()
 
     // The bill is read again whole, as SetBill holds it: every record, attachment records included.
     const int bid = m_bill.bid;
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
     std::vector<InvoiceInfo> all = m_bill.invoices;
-    m_bill.invoices = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, rules, all]() mutable {
+    m_bill.invoices = RunWithoutFreezing<std::vector<InvoiceInfo>>([bid, ordering, all]() mutable {
         std::vector<InvoiceInfo> shown;
-        theWebClient.GetReim(bid, 0, &shown, &all, &rules);
+        theWebClient.GetReim(bid, 0, &shown, &all, &ordering);
         return all;
     });
 

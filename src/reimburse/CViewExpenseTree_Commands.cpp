@@ -107,8 +107,8 @@ void CViewExpenseTree::OnBnClickedModifyBill()
 
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
-    CallService([&] { theWebClient.GetReim(bid, 0, &shown, &all, &rules); });
+    const InvoiceOrdering ordering = theInvoiceSortRules.ForJob();
+    CallService([&] { theWebClient.GetReim(bid, 0, &shown, &all, &ordering); });
     // The record may have been replaced while the request ran.
     ReimbBillInfo* bill = nullptr;
     for (ReimbBillInfo& record : m_vecReimbBills) {
@@ -197,9 +197,9 @@ void CViewExpenseTree::OnExportInvoices()
         if (m_vecReimbBills[i].invoices.empty()) {
             std::vector<InvoiceInfo> shown;
             std::vector<InvoiceInfo> all;
-            const InvoiceSortRules::Rules rules = SortRules().Snapshot();
+            const InvoiceOrdering ordering = SortRules().ForJob();
             int code = 0;
-            CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &rules); });
+            CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &ordering); });
             if (code != 0) {
                 platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
                 return;

@@ -201,8 +201,8 @@ void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
 
     m_workArea->SwitchLayout(CDlgExpenseWorkArea::kBillLayout);
     std::vector<InvoiceInfo> all;
-    const InvoiceSortRules::Rules rules = SortRules().Snapshot();
-    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
+    const InvoiceOrdering ordering = SortRules().ForJob();
+    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &ordering); });
     // The stored record takes the bill's invoices (it may have been replaced meanwhile).
     for (ReimbBillInfo& stored : m_vecReimbBills) {
         if (stored.bid == bid) {

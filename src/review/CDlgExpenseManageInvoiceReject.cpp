@@ -5,6 +5,7 @@
 #include "foundation/ProfileIni.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
+#include "invoiceface/InvoiceImageMaker.h"
 #include "review/CViewExpenseManageList.h"
 #include "review/ReviewDialogTexts.h"
 #include "uikit/AcceleratorKeyFilter.h"
@@ -546,9 +547,12 @@ CPageBillInputShowImage* CDlgExpenseManageInvoiceReject::Viewer() const
 void CDlgExpenseManageInvoiceReject::FetchImage(int index, bool stepped)
 {
     // A picture that cannot be had shows the failure picture after a step, else nothing.
+    // The invoice itself (first picture) entered by hand has no picture: its face is drawn from
+    // its fields instead.
     const InvoiceInfo& record = m_vecImages[size_t(index)];
     m_picture->Fetch(record.imgPath, ImageFetcher::NameRule::CutOfdPair, record.angle,
-                     stepped ? PictureFeed::Failed::FailurePicture : PictureFeed::Failed::Empty);
+                     stepped ? PictureFeed::Failed::FailurePicture : PictureFeed::Failed::Empty,
+                     index == 0 ? InvoiceFaceDrawer(record) : ImageFetcher::Drawer());
 }
 
 void CDlgExpenseManageInvoiceReject::StepImage(int step)

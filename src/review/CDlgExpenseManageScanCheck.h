@@ -173,7 +173,8 @@ private:
     void OnPaperDeleteAll();
 
     // Images.
-    void ShowImage(bool billSide, const QString& serverPath, int angle);
+    // drawWithoutPath: what an invoice without a picture of its own (entered by hand) shows.
+    void ShowImage(bool billSide, const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath = {});
     void ClearImage(bool billSide);
     void OnImageReady(bool billSide, const ImageFetcher::Result& result);
     void OnImageViewChanged(const ImageViewState& state);

@@ -4,6 +4,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "imaging/CPageBillInputShowImage.h"
+#include "invoiceface/InvoiceImageMaker.h"
 #include "platform/MessageBox.h"
 #include "review/CListViewEX.h"
 #include "shell/RunWithoutFreezing.h"
@@ -70,7 +71,7 @@ void CDlgExpenseManageScanCheck::OnBillCardClick(const ListViewExDispInfo& info)
     const auto record = std::find_if(m_bill.invoices.begin(), m_bill.invoices.end(),
                                      [&](const InvoiceInfo& invoice) { return invoice.invId == info.nValue1; });
     if (record != m_bill.invoices.end())
-        ShowImage(true, record->imgPath, record->angle);
+        ShowImage(true, record->imgPath, record->angle, InvoiceFaceDrawer(*record));
     else
         ClearImage(true);
     if (info.nState == 1)  // a click by the user; the row beside it answers with state 0
@@ -201,12 +202,15 @@ void CDlgExpenseManageScanCheck::OnPaperDeleteAll()
     SetTimer(kRefreshTimer, kAfterChangePeriodMs);
 }
 
-void CDlgExpenseManageScanCheck::ShowImage(bool billSide, const QString& serverPath, int angle)
+void CDlgExpenseManageScanCheck::ShowImage(bool billSide, const QString& serverPath, int angle,
+                                           ImageFetcher::Drawer drawWithoutPath)
 {
     (billSide ? m_strBillServerPath : m_strPaperServerPath) = serverPath;
-    (billSide ? m_nBillAngle : m_nPaperAngle) = angle;
+    // A face drawn from the fields stands upright.
+    (billSide ? m_nBillAngle : m_nPaperAngle) = serverPath.isEmpty() && drawWithoutPath ? 0 : angle;
     // A newer request of the side supersedes the running one: only its picture is shown.
-    (billSide ? m_billDownload : m_paperDownload).Request(serverPath, ImageFetcher::NameRule::CutOfdPair);
+    (billSide ? m_billDownload : m_paperDownload)
+        .Request(serverPath, ImageFetcher::NameRule::CutOfdPair, std::move(drawWithoutPath));
 }
 
 void CDlgExpenseManageScanCheck::ClearImage(bool billSide)

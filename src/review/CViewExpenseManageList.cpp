@@ -232,7 +232,7 @@ void CViewExpenseManageList::OnStartScanReview()
 void CViewExpenseManageList::OnColumnClick(int column)
 {
     theReviewSortRules.SortByColumn(uikit::FieldOfColumnTitle(theConfig.m_vecTitleField, m_listInvoice->GetColumnTitle(column)));
-    const InvoiceSortRules::Rules rules = theReviewSortRules.Snapshot();
+    const InvoiceOrdering ordering = theReviewSortRules.ForJob();
     ShowSortArrow();
 
     struct Answer {
@@ -242,9 +242,9 @@ void CViewExpenseManageList::OnColumnClick(int column)
     // The bill's records go along: a failed read filters them again, unchanged.
     QPointer<CViewExpenseManageList> alive(this);
     setEnabled(false);
-    Answer answer = RunWithoutFreezing<Answer>([bid = m_bill.bid, shown = m_bill.invoices, rules]() mutable {
+    Answer answer = RunWithoutFreezing<Answer>([bid = m_bill.bid, shown = m_bill.invoices, ordering]() mutable {
         Answer read{std::move(shown), {}};
-        theWebClient.GetReim(bid, 0, &read.shown, &read.all, &rules);
+        theWebClient.GetReim(bid, 0, &read.shown, &read.all, &ordering);
         return read;
     });
     if (!alive)

@@ -132,8 +132,8 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
     const QString billName = item->text(0);
 
     std::vector<InvoiceInfo> all;
-    const InvoiceSortRules::Rules rules = SortRules().Snapshot();
-    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &rules); });
+    const InvoiceOrdering ordering = SortRules().ForJob();
+    CallService([&] { theWebClient.GetReim(bid, 0, &bill.invoices, &all, &ordering); });
     // The service still has the invoices waiting that were decided on this page.
     const InvoiceDecisionMemory::ReviewsDone decided =
         m_reviewArea->Decisions().Restore(bid, bill.reimbursementStateCode, bill.invoices, all);

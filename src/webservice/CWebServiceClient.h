@@ -21,6 +21,7 @@
 #include "foundation/FeeTypeInfo.h"
 #include "foundation/InvFieldInfo.h"
 #include "foundation/InvoiceInfo.h"
+#include "foundation/InvoiceOrdering.h"
 #include "foundation/KeyValueText.h"
 #include "foundation/OutputFile.h"
 #include "foundation/ReimbBillInfo.h"

@@ -186,7 +186,7 @@ void ReadUserBill(const Json::Value& bill, ReimbBillInfo& record)
 }  // namespace
 
 int CWebServiceClient::GetReim(int bid, int stateFilter, std::vector<InvoiceInfo>* shown, std::vector<InvoiceInfo>* all,
-                               const std::map<QString, int>* rules)
+                               const InvoiceOrdering* ordering)
 {
     const EndpointAnswer answer(PostForm("/agent/bill/invoice/getReim", FormBody({{"bid", CodedValue(bid)}})));
     std::vector<InvoiceInfo> scratchAll;
@@ -201,7 +201,7 @@ int CWebServiceClient::GetReim(int bid, int stateFilter, std::vector<InvoiceInfo
     }
 
     // The lists are rebuilt even when the request failed: the caller's records are shown anew.
-    if (rules) theCommonTool.SortInvoicesByRules(everything, *rules);
+    if (ordering) theCommonTool.SortInvoicesByRules(everything, *ordering);
     everything = SortByAnnex(everything);
 
     listed.clear();

@@ -1,5 +1,7 @@
 #include "webservice/InvoiceSortRules.h"
 
+#include "foundation/CGlobalConfig.h"
+
 InvoiceSortRules theInvoiceSortRules;
 InvoiceSortRules theReviewSortRules;
 
@@ -31,4 +33,9 @@ InvoiceSortRules::Rules InvoiceSortRules::Snapshot() const
 {
     const std::lock_guard lock(m_mutex);
     return m_rules;
+}
+
+InvoiceOrdering InvoiceSortRules::ForJob() const
+{
+    return {Snapshot(), theConfig.m_vecFeeType};
 }

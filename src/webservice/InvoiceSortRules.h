@@ -4,6 +4,8 @@
 // hand them to CWebServiceClient::GetReim on their own threads; so the map is only ever handed
 // out as a copy taken under the lock.
 
+#include "foundation/InvoiceOrdering.h"
+
 #include <QString>
 #include <map>
 #include <mutex>
@@ -18,8 +20,11 @@ public:
     // further click on the same field reverses its order. A column of no field (empty) keeps the
     // rules as they are.
     void SortByColumn(const QString& field);
-    // A copy to pass to GetReim.
+    // A copy of the rules (the header's sort arrow).
     Rules Snapshot() const;
+    // What a job that reads a bill hands GetReim: a copy of the rules and of the settings set's
+    // fee-type rules. GUI thread, where the settings set is written; taken when the job starts.
+    InvoiceOrdering ForJob() const;
 
 private:
     mutable std::mutex m_mutex;

@@ -1,6 +1,7 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceInfo.h"
+#include "foundation/InvoiceOrdering.h"
 #include "foundation/SafeBaseName.h"
 
 #include "support/ScopedResponders.h"
@@ -11,6 +12,12 @@
 #include <thread>
 
 namespace {
+
+// An ordering by these fields alone, with no fee-type rules.
+InvoiceOrdering ByFields(std::map<QString, int> fields)
+{
+    return {std::move(fields), {}};
+}
 
 TEST(CCommonToolTables, ErrorMessagesAndCaptureWays)
 {
@@ -114,17 +121,17 @@ TEST(CCommonToolTables, SortingByRulesWithAttachmentsLast)
     std::vector<InvoiceInfo> invoices = {Invoice("a1", "1", 101), Invoice("10", "10"), Invoice("9.5", "9.5"),
                                          Invoice("a2", "0", 101), Invoice("2", "-3")};
     // Amounts compare as numbers; attachments are sorted too, then moved to the end in that order.
-    theCommonTool.SortInvoicesByRules(invoices, {{"totalAmount", 1}});
+    theCommonTool.SortInvoicesByRules(invoices, ByFields({{"totalAmount", 1}}));
     EXPECT_EQ(Numbers(invoices), (Numbers_{"2", "9.5", "10", "a2", "a1"}));
 
-    theCommonTool.SortInvoicesByRules(invoices, {{"invoiceNumber", 1}});
+    theCommonTool.SortInvoicesByRules(invoices, ByFields({{"invoiceNumber", 1}}));
     EXPECT_EQ(Numbers(invoices), (Numbers_{"10", "2", "9.5", "a1", "a2"}));
 
-    theCommonTool.SortInvoicesByRules(invoices, {{"tax", 0}});  // a "val" entry, as a number
+    theCommonTool.SortInvoicesByRules(invoices, ByFields({{"tax", 0}}));  // a "val" entry, as a number
     EXPECT_EQ(Numbers(invoices), (Numbers_{"10", "9.5", "2", "a1", "a2"}));
 
     // The rule whose name sorts last ("totalAmount") decides.
-    theCommonTool.SortInvoicesByRules(invoices, {{"totalAmount", 1}, {"invoiceNumber", 0}});
+    theCommonTool.SortInvoicesByRules(invoices, ByFields({{"totalAmount", 1}, {"invoiceNumber", 0}}));
     EXPECT_EQ(Numbers(invoices), (Numbers_{"2", "9.5", "10", "a2", "a1"}));
 
     theCommonTool.m_strSortField = "totalAmount";
@@ -140,11 +147,11 @@ TEST(CCommonToolTables, TwoThreadsSortingAtOnceKeepTheirOwnRules)
         base.push_back(Invoice(QString::number(i), QString::number(400 - i)));
     auto byNumber = base, byAmount = base;
     {
-        std::jthread one([&] { for (int k = 0; k < 20; ++k) theCommonTool.SortInvoicesByRules(byNumber, {{"invoiceNumber", 1}}); });
-        std::jthread two([&] { for (int k = 0; k < 20; ++k) theCommonTool.SortInvoicesByRules(byAmount, {{"totalAmount", 1}}); });
+        std::jthread one([&] { for (int k = 0; k < 20; ++k) theCommonTool.SortInvoicesByRules(byNumber, ByFields({{"invoiceNumber", 1}})); });
+        std::jthread two([&] { for (int k = 0; k < 20; ++k) theCommonTool.SortInvoicesByRules(byAmount, ByFields({{"totalAmount", 1}})); });
     }
     EXPECT_TRUE(std::is_sorted(byNumber.begin(), byNumber.end(), [](const auto& a, const auto& b) {
-        return CCommonTool::CompareInvoices(a, b, "invoiceNumber", 1);
+        return CCommonTool::CompareInvoices(a, b, "invoiceNumber", 1, {});
     }));
     EXPECT_EQ(byAmount.front().invoiceTexts[InvoiceText::totalAmount], "1");
     EXPECT_EQ(byAmount.back().invoiceTexts[InvoiceText::totalAmount], "400");

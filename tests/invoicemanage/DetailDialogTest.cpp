@@ -11,6 +11,7 @@
 #include "uikit/CGdipButton.h"
 #include "support/JpegBytes.h"
 #include "support/ButtonCaptionLook.h"
+#include "support/DrawnFace.h"
 #include "support/ShownPixels.h"
 #include "support/TextFit.h"
 #include "webservice/WebServiceFixture.h"
@@ -159,6 +160,37 @@ TEST_F(DetailDialog, OpensOnTheFaceWithoutImageOrBill)
             EXPECT_EQ(dialog.ImagePage()->GetImage()->GetWidth(), 300);  // the image is still on tab 0
         }
         EXPECT_TRUE(boxes.texts().isEmpty());
+    }
+}
+
+// An invoice entered by hand has no picture: 原始图片 shows its face drawn from its fields as well
+// (the dialog opens on 虚拟图片 anyway) and nothing is asked of the service; 图片下载失败 stays
+// for a picture whose download failed.
+TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadTheFailurePicture)
+{
+    for (const char* imgPath : {"", "/img/none.jpg"}) {
+        SCOPED_TRACE(imgPath);
+        const bool byHand = imgPath[0] == '\0';
+        server.clearRequests();
+        CCDlgBillManageModify dialog;
+        dialog.m_invoice = Invoice(1, imgPath);
+        dialog.m_invoice.collectionTypeCode = byHand ? 4 : 1;
+        dialog.m_vecNavInvoices = {dialog.m_invoice};
+        dialog.show();
+        ASSERT_TRUE(WaitForPictures(dialog));
+        dialog.Tabs()->setCurrentIndex(0);
+        CPageBillManageShowImage& page = *dialog.ImagePage();
+        const int crossPixels = testsupport::FailureCrossPixels(page.grab().toImage());
+        if (byHand) {
+            const QImage face = testsupport::DrawnFace(dialog.m_invoice);
+            ASSERT_FALSE(face.isNull());
+            EXPECT_EQ(testsupport::HeldPicture(page), face);
+            EXPECT_EQ(crossPixels, 0);
+            EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 0u);
+        } else {
+            EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
+            EXPECT_GT(crossPixels, 100);
+        }
     }
 }
 

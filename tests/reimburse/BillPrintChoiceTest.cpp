@@ -10,6 +10,7 @@
 #include "imaging/ImageFetcher.h"
 #include "reimburse/CDlgReimbursePrint.h"
 #include "standin/MinimalPdf.h"
+#include "support/DrawnFace.h"
 #include "support/JpegBytes.h"
 #include "support/TextFit.h"
 #include "support/Waits.h"
@@ -303,6 +304,29 @@ TEST_F(PrintChoiceTest, AnEmptyChoiceIsRefusedAndAnAcceptedOneGivesTheRowsInOrde
     std::vector<int> chosen;
     for (const InvoiceInfo& record : dialog->m_vecSelected) chosen.push_back(record.invId);
     EXPECT_EQ(chosen, (std::vector<int>{1, 3, 6}));
+}
+
+// An invoice entered by hand has no picture: the preview shows its face drawn from its fields and
+// asks the service for nothing; a picture whose download failed still shows 图片下载失败.
+TEST_F(PrintChoiceTest, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadTheFailurePicture)
+{
+    InvoiceInfo byHand = Record(1, 1, QString());
+    byHand.collectionTypeCode = 4;
+    open({byHand, Record(2, 1, QStringLiteral("img/none.jpg"))});
+    QSignalSpy shown(dialog.get(), &CDlgReimbursePrint::previewShown);
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    CPageBillInputShowImage& page = *dialog->PreviewPage();
+    const QImage face = testsupport::DrawnFace(dialog->Records().front());
+    ASSERT_FALSE(face.isNull());
+    EXPECT_EQ(testsupport::HeldPicture(page), face);
+    EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 0u);
+
+    shown.clear();
+    list()->SetSelectedItem(1);
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
+    EXPECT_GT(testsupport::FailureCrossPixels(page.grab().toImage()), 100);
 }
 
 TEST_F(PrintChoiceTest, ThePreviewShowsTheSelectedRecordsPictureAndThePlaceholderOnFailure)

@@ -9,6 +9,7 @@
 #include "shell/FakeShellServices.h"
 #include "standin/MinimalPdf.h"
 #include "support/PdfPrintout.h"
+#include "webservice/InvoiceSortRules.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -96,6 +97,59 @@ TEST_F(BillPrintCommand, UnreadableRowsAreSaidAndTheTablesStillOffered)
     EXPECT_FALSE(boxes.texts().front().isEmpty());
     // Only the detail table: page 2 of the bill's PDF.
     EXPECT_EQ(testsupport::RenderedPages(pdf).size(), 1u);
+}
+
+// The rows a print reads are ordered by the fee-type rules as they stood when 打印 was pressed:
+// a settings set read while the rows are on their way orders the next print, not this one
+// (whose worker must not read them).
+TEST_F(BillPrintCommand, TheRowsFollowTheFeeTypeRulesOfWhenThePrintStarted)
+{
+    auto feeTypeTaking20 = [](const char* name) {
+        FeeTypeInfo feeType;
+        feeType.name = QString::fromUtf8(name);
+        feeType.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("20")}}};
+        return std::vector<FeeTypeInfo>{feeType};
+    };
+    // Invoice 1 has no fee type of its own: 甲 under the first rules sorts it last, 丙 under
+    // the new ones second (丁 < 丙 < 乙 < 甲).
+    std::string answer = ReimAnswer({Listed(1, 2, 20), Listed(2), Listed(3)});
+    const std::string chosen = R"("costType":"办公费")";
+    for (const char* own : {R"("costType":"")", R"("costType":"乙")", R"("costType":"丁")"})
+        answer.replace(answer.find(chosen), chosen.size(), own);
+    const std::string reim = "/agent/bill/invoice/getReim";
+    server.setAnswer(reim, standin::ScriptedAnswer::Json(answer));
+    // The first print's rows wait so that the settings change while they are read.
+    server.queueAnswer(reim, standin::ScriptedAnswer::Json(answer).after(std::chrono::milliseconds(3000)));
+    theConfig.m_vecFeeType = feeTypeTaking20("甲");
+    struct SortRulesCleared {
+        ~SortRulesCleared() { theInvoiceSortRules.Clear(); }
+    } clearedAfterwards;
+    theInvoiceSortRules.Clear();
+    theInvoiceSortRules.Set(QStringLiteral("costType"), 1);
+
+    QTimer settingsRead;
+    QObject::connect(&settingsRead, &QTimer::timeout, [&] {
+        if (server.requestsFor(reim).empty()) return;
+        settingsRead.stop();
+        theConfig.m_vecFeeType = feeTypeTaking20("丙");
+    });
+    settingsRead.start(5);
+    auto listedOrder = [](std::vector<int>* order, int* listed) {
+        AnswerPrintChoice(listed, [order](CDlgReimbursePrint& choice) {
+            for (const InvoiceInfo& record : choice.Records()) order->push_back(record.invId);
+            choice.reject();
+        });
+    };
+    std::vector<int> first, second;
+    int listed = 0;
+    listedOrder(&first, &listed);
+    table->PrintBill();
+    EXPECT_FALSE(settingsRead.isActive());
+    EXPECT_EQ(first, (std::vector<int>{3, 2, 1}));
+
+    listedOrder(&second, &listed);
+    table->PrintBill();
+    EXPECT_EQ(second, (std::vector<int>{3, 1, 2}));
 }
 
 }  // namespace

@@ -9,11 +9,13 @@
 #include "imaging/ImageFetcher.h"
 #include "invoicecapture/CaptureController.h"
 #include "platform/Clock.h"
+#include "support/DrawnFace.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
+#include "webservice/InvoiceSortRules.h"
 
 #include <QComboBox>
 #include <QElapsedTimer>
@@ -179,6 +181,60 @@ TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGives
     EXPECT_EQ(view->Bill().invoices.size(), 2u);
 }
 
+// A fee type whose one rule takes the invoices of that type.
+FeeTypeInfo FeeTypeTaking(const char* name, const char* invoiceType)
+{
+    FeeTypeInfo feeType;
+    feeType.name = QString::fromUtf8(name);
+    feeType.rules = {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QString::fromUtf8(invoiceType)}}};
+    return feeType;
+}
+
+std::vector<int> InvoiceIds(const std::vector<InvoiceInfo>& invoices)
+{
+    std::vector<int> ids;
+    for (const InvoiceInfo& invoice : invoices) ids.push_back(invoice.invId);
+    return ids;
+}
+
+// A read sorted by 费用类型 files an invoice without a fee type of its own by the fee-type rules
+// as they stood when the tick sent it: a settings set read on the GUI thread while the request
+// is out orders the next tick, never the running one (whose worker must not read them).
+TEST_F(ExpenseListPolling, ATickSortedByFeeTypeKeepsTheRulesItStartedWithAndTheNextTickTakesTheNewOnes)
+{
+    // Invoice 1 has no fee type of its own; 2 and 3 have theirs. The code points order
+    // 丁 < 丙 < 乙 < 甲: under the first rules 1 is 甲 (last), under the new ones 丙 (second).
+    std::string answer = ReimAnswer({Listed(1, 4, 20), Listed(2, 4), Listed(3, 4)});
+    const std::string chosen = R"("costType":"办公费")";
+    for (const char* own : {R"("costType":"")", R"("costType":"乙")", R"("costType":"丁")"})
+        answer.replace(answer.find(chosen), chosen.size(), own);
+    theConfig.m_vecFeeType = {FeeTypeTaking("甲", "20")};
+    server.setAnswer(kReim, ScriptedAnswer::Json(answer));
+    showBill();
+    ASSERT_EQ(InvoiceIds(view->Bill().invoices), (std::vector<int>{1, 2, 3}));
+
+    struct SortRulesCleared {
+        ~SortRulesCleared() { theInvoiceSortRules.Clear(); }
+    } clearedAfterwards;
+    theInvoiceSortRules.Clear();
+    theInvoiceSortRules.Set(QStringLiteral("costType"), 1);
+    // The answer waits so that the settings change while the tick's request is out.
+    server.queueAnswer(kReim, ScriptedAnswer::Json(answer).after(std::chrono::milliseconds(3000)));
+    server.clearRequests();
+    view->SetTimer(CViewExpenseList::kReadTimer, 10);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kReim) >= 1; }));
+    theConfig.m_vecFeeType = {FeeTypeTaking("丙", "20")};
+
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->Bill().invoices.front().invId == 3; }));
+    EXPECT_EQ(InvoiceIds(view->Bill().invoices), (std::vector<int>{3, 2, 1}));
+    EXPECT_EQ(InvoiceIds(view->m_vecAllInvoices), (std::vector<int>{3, 2, 1}));
+
+    // The next tick sorts by the rules read meanwhile.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return view->Bill().invoices.back().invId == 2; }));
+    EXPECT_EQ(InvoiceIds(view->Bill().invoices), (std::vector<int>{3, 1, 2}));
+    EXPECT_EQ(cell(1, "费用类型"), QStringLiteral("丙"));
+}
+
 TEST_F(ExpenseListPolling, TheProgressTimerWaitsUntilNoCaptureWorkerRuns)
 {
     view->Capture().m_nRunningWorkers = 1;
@@ -216,6 +272,33 @@ TEST_F(ExpenseListPolling, APdfInvoiceShowsItsFirstPageAndAFailedFetchTheFailure
     list().SetSelectedItem(1);
     ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
     EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
+}
+
+// An invoice entered by hand has no picture: the preview shows its face drawn from its fields, as
+// the purchase page does, and asks the service for nothing; only a picture whose download
+// failed shows 图片下载失败.
+TEST_F(ExpenseListPolling, AnInvoiceEnteredByHandPreviewsItsFaceAndAFailedDownloadTheFailurePicture)
+{
+    answerReim({Listed(1, 2, 1, "", 1, "", R"(,"collectionType":{"value":4})"), Listed(2, 2, 1, "", 1, "/img/none.jpg")});
+    form->resize(800, 600);
+    form->show();
+    QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
+    showBill();
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    CPageBillInputShowImage& page = *form->m_pageImage;
+    ASSERT_GT(page.width(), 0);
+    EXPECT_NE(shown.at(0).at(0).toString(), ImageFetcher::FailurePicture());
+    const QImage face = testsupport::DrawnFace(view->Bill().invoices.front());
+    ASSERT_FALSE(face.isNull());
+    EXPECT_EQ(testsupport::HeldPicture(page), face);
+    EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 0u);
+
+    list().SetSelectedItem(1);
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    EXPECT_EQ(shown.at(1).at(0).toString(), ImageFetcher::FailurePicture());
+    EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
+    EXPECT_GT(testsupport::FailureCrossPixels(page.grab().toImage()), 100);
 }
 
 TEST_F(ExpenseListPolling, ASecondRowChosenDuringASlowDownloadIsTheOnlyOneShown)

@@ -76,7 +76,7 @@ TEST_F(DemoBillReviewTest, BoundAttachmentsAreNeitherRowsOfTheReviewListNorCount
     ASSERT_NE(listed, bills.end());
     ReimbBillInfo bill = *listed;
     std::vector<InvoiceInfo> all;
-    const InvoiceSortRules::Rules rules = theInvoiceSortRules.Snapshot();
+    const InvoiceOrdering rules = theInvoiceSortRules.ForJob();
     ASSERT_EQ(theWebClient.GetReim(demo.bid, 0, &bill.invoices, &all, &rules), 0);
     EXPECT_EQ(all.size(), size_t(demo.invoices + demo.attachments));
 

@@ -16,6 +16,7 @@
 #include "review/CViewExpenseManageList.h"
 #include "foundation/BillStates.h"
 #include "support/ButtonCaptionLook.h"
+#include "support/DrawnFace.h"
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
@@ -302,6 +303,31 @@ TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureShowsTheFailurePictur
     EXPECT_EQ(shownSize(), failure.size());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return messages.count() == 1; }));
     EXPECT_EQ(messages.texts().front(), CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")));
+}
+
+// An invoice entered by hand has no picture: browse review shows its face drawn from its fields,
+// and asks the service for nothing; an invoice whose picture cannot be fetched still shows the
+// failure picture after a step (above).
+TEST_F(InvoiceReviewDialogTest, AnInvoiceEnteredByHandShowsItsFace)
+{
+    InvoiceInfo byHand = Record(1, "");
+    byHand.collectionTypeCode = 4;
+    byHand.invoiceTypeCode = 1;
+    open({byHand, Record(2, "/img/a.jpg")});
+    const QImage face = testsupport::DrawnFace(dialog->CurrentInvoice());
+    ASSERT_FALSE(face.isNull());
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()), face);
+    EXPECT_EQ(testsupport::FailureCrossPixels(dialog->Viewer()->grab().toImage()), 0);
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 0u);
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(' ').toStdString();
+
+    // The next invoice shows its own picture, and the one entered by hand its face again.
+    dialog->OnBnClickedNextInvoice();
+    waitForImage();
+    EXPECT_EQ(shownSize(), QSize(300, 200));
+    dialog->OnBnClickedPrevInvoice();
+    waitForImage();
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()), face);
 }
 
 TEST_F(InvoiceReviewDialogTest, ASlowImageOvertakenByTheNextInvoiceNeverShows)

@@ -10,6 +10,7 @@
 #include "review/ScanCheckReviewRunner.h"
 #include "shell/RequestPoller.h"
 #include "standin/MinimalPdf.h"
+#include "support/DrawnFace.h"
 #include "support/Waits.h"
 
 #include <QApplication>
@@ -224,13 +225,16 @@ TEST_F(ScanCompareDialog, AClickOnAnUnmatchedPageLeavesNoInvoiceOnTheBillSide)
     EXPECT_TRUE(dlg.BillImagePath().isEmpty()) << "the invoice clicked before came back";
 }
 
-TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageAndTheFailurePicture)
+// An invoice entered by hand has no picture: the bill side shows its face drawn from its fields
+// (a VAT invoice's paper at 300 dpi), never the failure picture, which stays for a download
+// that failed.
+TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageTheFaceOfAnInvoiceEnteredByHandAndTheFailurePicture)
 {
     server.context().files.put("/img/original.pdf", standin::OnePagePdf("page one"), true);
     const struct {
         const char* imgPath;
         bool failed;
-    } cases[] = {{"/img/original.pdf", false}, {"/img/missing.jpg", true}};
+    } cases[] = {{"/img/original.pdf", false}, {"/img/missing.jpg", true}, {"", false}};
     for (const auto& c : cases) {
         InvoiceSpec spec = kVat;
         spec.imgPath = c.imgPath;
@@ -238,7 +242,7 @@ TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageAndTheFailurePicture)
     }
     CDlgExpenseManageScanCheck& dlg = open();
     const std::vector<int> ids = CardIds(dlg.BillPane()->GetGroups(), false);
-    ASSERT_EQ(ids.size(), 2u);
+    ASSERT_EQ(ids.size(), std::size(cases));
     for (size_t i = 0; i < ids.size(); ++i) {
         SCOPED_TRACE(cases[i].imgPath);
         QSignalSpy shown(&dlg, &CDlgExpenseManageScanCheck::imageShown);
@@ -246,8 +250,14 @@ TEST_F(ScanCompareDialog, ImagesShowAPdfsFirstPageAndTheFailurePicture)
         ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.count() == 1; }));
         EXPECT_EQ(dlg.BillImagePath() == ImageFetcher::FailurePicture(), cases[i].failed);
         EXPECT_TRUE(dlg.BillImagePath().endsWith(QStringLiteral(".jpg")));
-        EXPECT_TRUE(dlg.BillViewer()->GetImage());
+        ASSERT_TRUE(dlg.BillViewer()->GetImage());
+        const int crossPixels = testsupport::FailureCrossPixels(dlg.BillViewer()->grab().toImage());
+        EXPECT_EQ(crossPixels > 0, cases[i].failed) << crossPixels;
+        if (!*cases[i].imgPath) {
+            EXPECT_EQ(dlg.BillViewer()->GetImage()->GetWidth(), 2834);
+        }
     }
+    EXPECT_EQ(server.requestsFor("/download/downloadImg").size(), 2u);
 }
 
 TEST_F(ScanCompareDialog, ScrollingFoldingAndDraggingFollowInTheOtherPane)

@@ -44,7 +44,7 @@ InvoiceInfo Record(int invId, int type, const char* annexid, int state = 2)
     return record;
 }
 
-const std::map<QString, int> kNoRules;
+const InvoiceOrdering kNoRules;
 
 }  // namespace
 
@@ -101,7 +101,7 @@ TEST_F(InvoiceListEndpoints, GetReimSortsByTheSharedRulesBeforeGroupingAttachmen
     for (const auto& c : cases) {
         theInvoiceSortRules.Clear();
         theInvoiceSortRules.Set(QStringLiteral("invoiceNumber"), c.order);
-        const auto rules = theInvoiceSortRules.Snapshot();
+        const InvoiceOrdering rules = theInvoiceSortRules.ForJob();
         std::vector<InvoiceInfo> shown, all;
         EXPECT_EQ(theWebClient.GetReim(5, 0, &shown, &all, &rules), 0);
         EXPECT_EQ(Ids(all), c.all) << "order " << c.order;

@@ -103,7 +103,7 @@ TEST_F(ServiceWalk, EveryInvoiceBillScanAndUpdateMethodOnceAgainstTheDemoService
     const QDate today = QDate::currentDate();
     const QString year = QString::number(today.year());
     const QString month = QString::number(today.month());
-    const std::map<QString, int> rules;
+    const InvoiceOrdering rules;
     // The field dictionaries first, as the start-up does: the invoice readers need them.
     QString version;
     ASSERT_EQ(theWebClient.GetInvoiceField("XVQ", theConfig.m_vecInvType, version), 0);

@@ -11,6 +11,7 @@
 #include "shell/DialogServiceCall.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/OrderedJsonWriter.h"
 
@@ -19,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <initializer_list>
@@ -102,21 +104,26 @@ CDlgBillInputManualInput::CDlgBillInputManualInput(QWidget* parent) : QDialog(pa
     const double scale = theCommonTool.GetDpiScale() > 0 ? theCommonTool.GetDpiScale() : 1.0;
     m_nClientWidth = static_cast<int>(kClientWidth * scale);
 
-    m_labelType = new QLabel(QStringLiteral("发票类型:"), this);
-    m_comboType = new QComboBox(this);
-    m_btnConfirm = AccountDialogKit::MakePictureButton(this, QStringLiteral("确 定"), 479);
-    m_btnClear = AccountDialogKit::MakePictureButton(this, QStringLiteral("清 空"), 477);
-    m_btnExit = AccountDialogKit::MakePictureButton(this, QStringLiteral("退 出"), 478);
+    // The type and its rows scroll where the screen is lower than the dialog (a laptop screen
+    // scaled to 150 % or 200 %); the buttons stay in sight below them.
+    m_body = new QWidget;
+    m_buttonStrip = new QWidget(this);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new uikit::ScrollingBody(m_body, this), 1);
+    layout->addWidget(m_buttonStrip);
+
+    m_labelType = new QLabel(QStringLiteral("发票类型:"), m_body);
+    m_comboType = new QComboBox(m_body);
+    m_btnConfirm = AccountDialogKit::MakePictureButton(m_buttonStrip, QStringLiteral("确 定"), 479);
+    m_btnClear = AccountDialogKit::MakePictureButton(m_buttonStrip, QStringLiteral("清 空"), 477);
+    m_btnExit = AccountDialogKit::MakePictureButton(m_buttonStrip, QStringLiteral("退 出"), 478);
     connect(m_btnConfirm, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedConfirm);
     connect(m_btnClear, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedClear);
     connect(m_btnExit, &CGdipButton::clicked, this, &CDlgBillInputManualInput::OnBnClickedExit);
 
-    const int x0 = static_cast<int>(m_nClientWidth * 0.25);
-    const int w = static_cast<int>(m_nClientWidth * 0.6);
-    const int y0 = static_cast<int>(40 * scale);
-    const QSize label = m_labelType->sizeHint();
-    m_labelType->setGeometry(QRect(QPoint(x0 - label.width(), y0), QPoint(x0 + 10, y0 + label.height()) - QPoint(1, 1)));
-    m_comboType->setGeometry(QRect(QPoint(x0 + 20, y0 - 5), QPoint(x0 + w, y0 + 20) - QPoint(1, 1)));
+    PlaceTypeRow(0);
 
     for (const InvTypeInfo& type : theConfig.m_vecInvType)
         m_comboType->addItem(type.InvoiceTypeName);
@@ -153,6 +160,17 @@ void CDlgBillInputManualInput::ClearFieldRows()
     m_vecStars.clear();
 }
 
+void CDlgBillInputManualInput::PlaceTypeRow(int shift)
+{
+    const double scale = theCommonTool.GetDpiScale() > 0 ? theCommonTool.GetDpiScale() : 1.0;
+    const int x0 = static_cast<int>(m_nClientWidth * 0.25) + shift;
+    const int w = static_cast<int>(m_nClientWidth * 0.6);
+    const int y0 = static_cast<int>(40 * scale);
+    const QSize label = m_labelType->sizeHint();
+    m_labelType->setGeometry(QRect(QPoint(x0 - label.width(), y0), QPoint(x0 + 10, y0 + label.height()) - QPoint(1, 1)));
+    m_comboType->setGeometry(QRect(QPoint(x0 + 20, y0 - 5), QPoint(x0 + w, y0 + 20) - QPoint(1, 1)));
+}
+
 void CDlgBillInputManualInput::BuildFieldRows()
 {
     const double scale = theCommonTool.GetDpiScale() > 0 ? theCommonTool.GetDpiScale() : 1.0;
@@ -166,7 +184,7 @@ void CDlgBillInputManualInput::BuildFieldRows()
         for (const InvFieldInfo& field : type->vecField) {
             if (!HasInput(field))
                 continue;
-            auto* label = new QLabel(field.FieldName + u':', this);
+            auto* label = new QLabel(field.FieldName + u':', m_body);
             label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
             label->setGeometry(QRect(QPoint(0, y), QPoint(x0 + 10, y + h) - QPoint(1, 1)));
             label->show();
@@ -174,11 +192,11 @@ void CDlgBillInputManualInput::BuildFieldRows()
 
             QWidget* input = nullptr;
             if (IsDateField(field)) {
-                auto* picker = new CDateTimeCtrlEX(this);
+                auto* picker = new CDateTimeCtrlEX(m_body);
                 picker->SetTime(platform::Now().date());
                 input = picker;
             } else {
-                auto* edit = new QLineEdit(this);
+                auto* edit = new QLineEdit(m_body);
                 if (m_vecInputs.size() < kInputsWatchedForButtons)
                     connect(edit, &QLineEdit::textChanged, this, &CDlgBillInputManualInput::UpdateButtonStates);
                 input = edit;
@@ -189,7 +207,7 @@ void CDlgBillInputManualInput::BuildFieldRows()
             m_vecInputs.push_back(input);
 
             if (IsRequiredField(type->InvoiceTypeIndex, field)) {
-                auto* star = new QLabel(QStringLiteral("*"), this);
+                auto* star = new QLabel(QStringLiteral("*"), m_body);
                 if (m_vecStars.size() < kRedStars) {
                     QPalette palette = star->palette();
                     palette.setColor(QPalette::WindowText, Qt::red);
@@ -202,22 +220,46 @@ void CDlgBillInputManualInput::BuildFieldRows()
             y += 2 * h;
         }
     }
-    PlaceButtons(y, h);
-    y += 2 * h;
+    // A label longer than the room left of the inputs widens the dialog: every row moves right
+    // by what the longest label lacks, so each label shows whole.
+    int shift = 0;
+    for (const QLabel* label : m_vecLabels)
+        shift = std::max(shift, label->sizeHint().width() - (x0 + 10));
+    if (shift > 0) {
+        for (QLabel* label : m_vecLabels)
+            label->resize(label->width() + shift, label->height());
+        for (QWidget* moved : m_vecInputs)
+            moved->move(moved->pos() + QPoint(shift, 0));
+        for (QLabel* star : m_vecStars)
+            star->move(star->pos() + QPoint(shift, 0));
+    }
+    PlaceTypeRow(shift);
+    const int clientWidth = m_nClientWidth + shift;
 
-    setFixedSize(m_nClientWidth, y + 3 * h);
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
-        const QRect desktop = screen->geometry();
-        move(desktop.width() / 2 - width() / 2, desktop.height() / 2 - height() / 2);
+    // The rows end where the buttons' row begins: 2h of buttons and 3h below them.
+    m_body->setFixedSize(clientWidth, y);
+    m_buttonStrip->setFixedSize(clientWidth, 5 * h);
+    PlaceButtons(clientWidth, h);
+
+    setMinimumSize(0, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    uikit::ResizeToScreen(*this);
+    setFixedSize(size());
+    layout()->activate();
+    if (const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+        const QRect workArea = screen->availableGeometry();
+        move(workArea.center().x() - width() / 2, workArea.top() + qMax(0, (workArea.height() - frameGeometry().height()) / 2));
     }
     update();
 }
 
-void CDlgBillInputManualInput::PlaceButtons(int y, int rowHeight)
+void CDlgBillInputManualInput::PlaceButtons(int clientWidth, int rowHeight)
 {
-    const int side = static_cast<int>(m_nClientWidth * 0.2);
+    // At the top of the strip below the rows.
+    const int y = 0;
+    const int side = static_cast<int>(clientWidth * 0.2);
     const int bandLeft = side;
-    const int gap = (m_nClientWidth - 2 * side - 12 * rowHeight) / 2;
+    const int gap = (clientWidth - 2 * side - 12 * rowHeight) / 2;
     const QSize size(4 * rowHeight, 2 * rowHeight);
     m_btnClear->setGeometry(QRect(QPoint(bandLeft, y), size));
     m_btnConfirm->setGeometry(QRect(QPoint(bandLeft + gap + 4 * rowHeight, y), size));

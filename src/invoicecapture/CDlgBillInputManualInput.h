@@ -58,7 +58,10 @@ private:
 
     void ClearFieldRows();
     void UpdateButtonStates();
-    void PlaceButtons(int y, int rowHeight);
+    // The type's label and list, moved right by shift.
+    void PlaceTypeRow(int shift);
+    // The buttons along the top of the strip of that width.
+    void PlaceButtons(int clientWidth, int rowHeight);
     const InvTypeInfo* SelectedType() const;
     QString InputText(size_t index) const;
 
@@ -76,6 +79,9 @@ private:
     // The owner's list after a hand-over or a direct request of the purchase page.
     void RefreshPurchaseList();
 
+    // The scrolled part (the type and its rows) and the row of buttons below it.
+    QWidget* m_body = nullptr;
+    QWidget* m_buttonStrip = nullptr;
     QLabel* m_labelType = nullptr;
     QComboBox* m_comboType = nullptr;
     std::vector<QWidget*> m_vecInputs;

@@ -23,6 +23,7 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -103,6 +104,7 @@ void CDlgExpenseManageScanCheck::CreateControls()
     m_btnMatch = button(537, "一致", &CDlgExpenseManageScanCheck::OnBnClickedMatch);
     m_btnMismatch = button(539, "不一致", &CDlgExpenseManageScanCheck::OnBnClickedMismatch);
     m_btnClear = button(555, "清空", &CDlgExpenseManageScanCheck::OnBnClickedClear);
+    CGdipButton::WriteCaptionsAlike({m_btnScanCompare, m_btnClear, m_btnMatch, m_btnMismatch});
 
     m_labelBillName = new QLabel(QStringLiteral("报销单名称"), this);
     m_labelBillName->setAlignment(kCentred);
@@ -191,9 +193,20 @@ void CDlgExpenseManageScanCheck::LayoutControls()
     if (W <= 0 || client.height() <= 0)
         return;
 
-    const QRect band =
-        QRect(client.left(), client.top(), W, int(client.height() * 0.05)).adjusted(5, 0, -5, -5);
-    const int h = std::max(1, band.height());
+    ApplyLabelFonts();
+    // The band is 5 % of the dialog's height, but never so low that a button's caption reads
+    // smaller than the program's text (on a laptop screen scaled to 200 % it left them 9 pixels
+    // high): each button keeps its width for its height, so the band grows for the caption that
+    // needs the most.
+    QRect band = QRect(client.left(), client.top(), W, int(client.height() * 0.05)).adjusted(5, 0, -5, -5);
+    int h = std::max(1, band.height());
+    const std::pair<CGdipButton*, int> widthsPer48[] = {
+        {m_btnScanCompare, 168}, {m_btnClear, 114}, {m_btnMatch, 114}, {m_btnMismatch, 140}};
+    for (const auto& [button, widthPer48] : widthsPer48) {
+        const QSize readable = button->ReadableSize();
+        h = std::max({h, readable.height(), (readable.width() * 48 + widthPer48 - 1) / widthPer48});
+    }
+    band.setHeight(h);
     m_btnScanCompare->setGeometry(band.left(), band.top(), h * 168 / 48, h);
     const int mismatchWidth = h * 140 / 48;
     const int matchWidth = h * 114 / 48;
@@ -223,25 +236,46 @@ void CDlgExpenseManageScanCheck::LayoutControls()
                                bool billSide) {
         const int w = column.width();
         const int u = int(column.height() * 0.4 / 6);
-        const int rowHeight = int(1.2 * u);
-        m_labels[ids.title]->setGeometry(column.left(), column.top(), w, rowHeight);
-        const int totalTop = column.top() + rowHeight;
-        m_labels[ids.total]->setGeometry(column.left(), totalTop, w, rowHeight);
-        const auto placeRow = [&](int rowTop, int caption, int figure) {
-            m_labels[caption]->setGeometry(column.left(), rowTop, int(0.45 * w), u);
-            m_labels[figure]->setGeometry(column.left() + int(0.46 * w), rowTop, int(0.5 * w), u);
+        // Each row at least a line of its words high.
+        const auto lineOf = [&](int id, int planned) { return std::max(planned, m_labels[id]->fontMetrics().height()); };
+        const auto fitsIn = [&](int id, int width) {
+            return m_labels[id]->fontMetrics().horizontalAdvance(m_labels[id]->text()) <= width;
         };
-        const int matchedTop = totalTop + 2 * u;
-        placeRow(matchedTop, ids.matchedCaption, ids.matchedFigure);
-        placeRow(matchedTop + u, ids.unmatchedCaption, ids.unmatchedFigure);
-        (billSide ? m_rcBillUnmatched : m_rcPaperUnmatched) = QRect(column.left(), matchedTop + u, w, u);
+        const int titleHeight = lineOf(ids.title, int(1.2 * u));
+        m_labels[ids.title]->setGeometry(column.left(), column.top(), w, titleHeight);
+        const int totalTop = column.top() + titleHeight;
+        const int totalHeight = lineOf(ids.total, int(1.2 * u));
+        m_labels[ids.total]->setGeometry(column.left(), totalTop, w, totalHeight);
+        // Caption and figure side by side where both fit their shares of the column; else (a
+        // narrow column of a scaled laptop screen) the figure under its caption, both whole.
+        const bool sideBySide = fitsIn(ids.matchedCaption, int(0.45 * w)) && fitsIn(ids.unmatchedCaption, int(0.45 * w)) &&
+                                fitsIn(ids.matchedFigure, int(0.5 * w)) && fitsIn(ids.unmatchedFigure, int(0.5 * w));
+        const int line = std::max(lineOf(ids.matchedCaption, u), lineOf(ids.matchedFigure, u));
+        int rowsBottom = 0;
+        const auto placeRow = [&](int rowTop, int caption, int figure) {
+            if (sideBySide) {
+                m_labels[caption]->setAlignment(kRight);
+                m_labels[caption]->setGeometry(column.left(), rowTop, int(0.45 * w), line);
+                m_labels[figure]->setGeometry(column.left() + int(0.46 * w), rowTop, int(0.5 * w), line);
+                rowsBottom = rowTop + line;
+                return QRect(column.left(), rowTop, w, line);
+            }
+            m_labels[caption]->setAlignment(kLeft);
+            m_labels[caption]->setGeometry(column.left(), rowTop, w, line);
+            m_labels[figure]->setGeometry(column.left(), rowTop + line, w, line);
+            rowsBottom = rowTop + 2 * line;
+            return QRect(column.left(), rowTop, w, 2 * line);
+        };
+        const int matchedTop = sideBySide ? totalTop + std::max(2 * u, totalHeight) : totalTop + totalHeight;
+        const QRect matchedRow = placeRow(matchedTop, ids.matchedCaption, ids.matchedFigure);
+        (billSide ? m_rcBillUnmatched : m_rcPaperUnmatched) =
+            placeRow(matchedRow.bottom() + 1, ids.unmatchedCaption, ids.unmatchedFigure);
         const int viewerLeft = billSide ? column.left() : column.left() + gap;
-        viewer->setGeometry(viewerLeft, column.top() + int(0.4 * column.height()), w - gap,
-                            int(0.6 * column.height()));
+        const int viewerTop = std::max(column.top() + int(0.4 * column.height()), rowsBottom + gap);
+        viewer->setGeometry(viewerLeft, viewerTop, w - gap, column.top() + column.height() - viewerTop);
     };
     placeSide(billColumn, kBillSide, m_pageBillImage, true);
     placeSide(paperColumn, kPaperSide, m_pagePaperImage, false);
-    ApplyLabelFonts();
 }
 
 void CDlgExpenseManageScanCheck::ApplyLabelFonts()
@@ -249,8 +283,11 @@ void CDlgExpenseManageScanCheck::ApplyLabelFonts()
     QRect area = rect().adjusted(5, 5, -5, -5);
     area.setTop(area.top() + int(0.05 * area.width()));
     const int r = int(area.height() * 0.3 / 7);
-    const auto style = [](QLabel* label, int height, const QColor& colour) {
-        label->setFont(uikit::FontByCellHeight(QStringLiteral("黑体"), std::max(1, height)));
+    // No label reads smaller than the dialog's own text: its share of a small dialog (a laptop
+    // screen scaled to 200 %) left the counts a few pixels high beside the scaled cards.
+    const int readable = fontMetrics().height();
+    const auto style = [readable](QLabel* label, int height, const QColor& colour) {
+        label->setFont(uikit::FontByCellHeight(QStringLiteral("黑体"), std::max(readable, height)));
         QPalette palette = label->palette();
         palette.setColor(QPalette::WindowText, colour);
         label->setPalette(palette);
@@ -298,7 +335,8 @@ void CDlgExpenseManageScanCheck::UpdateCounters(bool billSide, const std::vector
     m_labels[ids.matchedFigure]->setText(count.MatchedText());
     m_labels[ids.unmatchedFigure]->setText(count.UnmatchedText());
     (billSide ? m_clrBillUnmatched : m_clrPaperUnmatched) = count.unmatched == 0 ? kMatchedColour : kUnmatchedColour;
-    ApplyLabelFonts();
+    // The figures' new lengths may need the narrow column's second line.
+    LayoutControls();
     update(billSide ? m_rcBillUnmatched : m_rcPaperUnmatched);
     m_btnMatch->setVisible(count.unmatched == 0);
     m_btnMismatch->setVisible(count.unmatched > 0);

@@ -83,6 +83,34 @@ void Separator(QPainter& painter, const RowBox& box)
     painter.drawLine(QPointF(box.L + 0.05 * box.W, box.B), QPointF(box.L + 0.95 * box.W, box.B));
 }
 
+int Advance(const QFont& font, const QString& text)
+{
+    return QFontMetrics(font).horizontalAdvance(text);
+}
+
+// A card's texts on two lines where its shares of the row are too narrow for them (a pane of a
+// laptop screen scaled to 200 %): the upper line the amount at the left and the check state at
+// the right, the lower line the seller at the left and the date at the right, each between the
+// row's margins (left and right 5 % of its width, the right one ending at `right`). What is
+// drawn whole: the amount, the date and the check state; the seller takes the room left over.
+struct TwoLines
+{
+    TwoLines(const QRect& rect, int right, int dateWidth, int stateWidth)
+    {
+        const int left = rect.left() + static_cast<int>(0.05 * rect.width());
+        const int middle = rect.top() + static_cast<int>(0.5 * rect.height());
+        const int bottom = rect.top() + rect.height();
+        const int gap = std::max(2, rect.height() / 10);
+        const int stateLeft = std::max(left, right - stateWidth);
+        const int dateLeft = std::max(left, right - dateWidth);
+        state = QRect(stateLeft, rect.top(), right - stateLeft, middle - rect.top());
+        amount = QRect(left, rect.top(), std::max(0, (stateWidth > 0 ? stateLeft - gap : right) - left), middle - rect.top());
+        date = QRect(dateLeft, middle, right - dateLeft, bottom - middle);
+        seller = QRect(left, middle, std::max(0, (dateWidth > 0 ? dateLeft - gap : right) - left), bottom - middle);
+    }
+    QRect amount, seller, date, state;
+};
+
 QFont FontAt(const char16_t* face, int itemHeight, double factor)
 {
     return uikit::FontByCellHeight(QString::fromUtf16(face), static_cast<int>(itemHeight * factor));
@@ -190,14 +218,18 @@ void CardGridPainter::PaintStackHeader(QPainter& painter, const QRect& rect, con
          m_fonts.money, kTypeText, Align::Centre);
 }
 
+QRect CardGridPainter::TickRect(const QRect& rect) const
+{
+    const RowBox box(rect);
+    return RowBox::Span(box.R - 0.05 * box.W - 0.4 * m_itemHeight * kTickAspect, box.T + 0.3 * box.H, box.R - 0.05 * box.W,
+                        box.B - 0.3 * box.H);
+}
+
 void CardGridPainter::PaintTick(QPainter& painter, const QRect& rect) const
 {
     if (m_scaledTick.isNull())
         return;
-    const RowBox box(rect);
-    const QRect target = RowBox::Span(box.R - 0.05 * box.W - 0.4 * m_itemHeight * kTickAspect, box.T + 0.3 * box.H,
-                                      box.R - 0.05 * box.W, box.B - 0.3 * box.H);
-    painter.drawPixmap(target, m_scaledTick);
+    painter.drawPixmap(TickRect(rect), m_scaledTick);
 }
 
 void CardGridPainter::PaintCard(QPainter& painter, const CardGridRow& row, const ScanCardGroup& group,
@@ -253,6 +285,19 @@ void CardGridPainter::PaintCard(QPainter& painter, const CardGridRow& row, const
             Text(painter, box.Across(0.1, 0.5, box.T, box.B), numberText, m_fonts.invType, onSelected(kTypeText));
             Text(painter, box.Across(0.5, 0.75, box.T, box.B), card.strBillingDate, m_fonts.other, dateColour, Align::Centre);
         } else {
+            const int dateWidth = Advance(m_fonts.other, card.strBillingDate);
+            const int stateWidth = Advance(m_fonts.other, card.strCheckState);
+            const bool fits = Advance(m_fonts.money, Money(card.strAmount)) <= box.Across(0.05, 0.5, 0, 1).width() &&
+                              dateWidth <= box.Across(0.5, 0.75, 0, 1).width() &&
+                              stateWidth <= box.Across(0.75, 1.0, 0, 1).width();
+            if (!fits) {
+                const TwoLines lines(row.rect, static_cast<int>(box.R - 0.05 * box.W), dateWidth, stateWidth);
+                Text(painter, lines.amount, Money(card.strAmount), m_fonts.money, onSelected(kAmountText));
+                Text(painter, lines.state, card.strCheckState, m_fonts.other, onSelected(kCheckStateText));
+                Text(painter, lines.seller, seller, m_fonts.invType, onSelected(kTypeText), Align::Left, true);
+                Text(painter, lines.date, card.strBillingDate, m_fonts.other, dateColour);
+                return;
+            }
             Text(painter, box.Across(0.05, 0.5, box.T, box.T + 0.5 * box.H), Money(card.strAmount), m_fonts.money,
                  onSelected(kAmountText));
             Text(painter, box.Across(0.05, 0.5, box.T + 0.5 * box.H, box.B), seller, m_fonts.invType,
@@ -275,9 +320,22 @@ void CardGridPainter::PaintCard(QPainter& painter, const CardGridRow& row, const
         Text(painter, box.Across(0.1, 0.75, box.T, box.B), numberText, m_fonts.invType, sellerColour);
         return;
     }
+    const QColor shownDateColour = ticked ? onSelected(kMatchedText) : dateColour;
+    const int dateWidth = Advance(m_fonts.other, card.strBillingDate);
+    const bool fits = Advance(m_fonts.money, Money(card.strAmount)) <= box.Across(0.05, 0.5, 0, 1).width() &&
+                      dateWidth <= box.Across(0.5, 0.75, 0, 1).width();
+    if (!fits) {
+        // Left of the tick, or of the margin where there is none.
+        const int right = ticked ? TickRect(row.rect).left() - std::max(2, row.rect.height() / 10)
+                                 : static_cast<int>(box.R - 0.05 * box.W);
+        const TwoLines lines(row.rect, right, dateWidth, 0);
+        Text(painter, lines.amount, Money(card.strAmount), m_fonts.money, amountColour);
+        Text(painter, lines.seller, seller, m_fonts.invType, sellerColour, Align::Left, true);
+        Text(painter, lines.date, card.strBillingDate, m_fonts.other, shownDateColour);
+        return;
+    }
     Text(painter, box.Across(0.05, 0.5, box.T, box.T + 0.5 * box.H), Money(card.strAmount), m_fonts.money, amountColour);
     Text(painter, box.Across(0.05, 0.5, box.T + 0.5 * box.H, box.B), seller, m_fonts.invType, sellerColour, Align::Left,
          true);
-    Text(painter, box.Across(0.5, 0.75, box.T, box.B), card.strBillingDate, m_fonts.other,
-         ticked ? onSelected(kMatchedText) : dateColour, Align::Centre);
+    Text(painter, box.Across(0.5, 0.75, box.T, box.B), card.strBillingDate, m_fonts.other, shownDateColour, Align::Centre);
 }

@@ -54,6 +54,8 @@ private:
     void PaintCard(QPainter& painter, const CardGridRow& row, const ScanCardGroup& group,
                    const ScanCardMergeNode& stack, const CardGridPaintState& state) const;
     void PaintTick(QPainter& painter, const QRect& rect) const;
+    // Where the tick of a matched card in that row goes.
+    QRect TickRect(const QRect& rect) const;
     void RescaleTick();
 
     int m_itemHeight = 40;

@@ -9,6 +9,7 @@
 #include "shell/FakeShellServices.h"
 #include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
+#include "support/DialogOnScreen.h"
 #include "support/HaruPdfBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TextFit.h"
@@ -358,4 +359,39 @@ TEST_F(AttachmentDialog, FitsTheScreenItOpensOn)
                                                      << screen.height();
     for (const QPushButton* button : dialog->findChildren<QPushButton*>())
         EXPECT_TRUE(dialog->rect().contains(button->geometry())) << button->text().toStdString();
+}
+
+// On both screens at 100, 150 and 200 % (through ctest): the dialog keeps to the work area, and
+// each button's caption keeps at least half a character's room from the button's edges (at
+// 200 % 添加附件 and 删除附件 touched them).
+class DesktopScaleAttachmentDialog : public AttachmentDialog {};
+
+TEST_F(DesktopScaleAttachmentDialog, KeepsToTheScreenWithRoomAroundEachCaption)
+{
+    const auto dialog = open(boundInvoice(attachments(1)));
+    testsupport::ExpectDialogFitsTheScreen(*dialog, testsupport::SizedBy::Design);
+    const auto buttons = dialog->findChildren<QPushButton*>();
+    ASSERT_EQ(buttons.size(), 4);
+    for (QPushButton* button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const qreal ratio = shown.devicePixelRatio();
+        // The caption's ink in the middle rows, clear of the frame's side lines.
+        const int frame = int(3 * ratio);
+        int inkLeft = shown.width();
+        int inkRight = -1;
+        for (int y = shown.height() / 4; y < shown.height() * 3 / 4; ++y) {
+            for (int x = frame; x < shown.width() - frame; ++x) {
+                if (QColor(shown.pixel(x, y)).lightness() < 110) {
+                    inkLeft = std::min(inkLeft, x);
+                    inkRight = std::max(inkRight, x);
+                }
+            }
+        }
+        ASSERT_GE(inkRight, inkLeft) << "no caption drawn";
+        const int room = int(button->fontMetrics().height() * ratio / 2);
+        EXPECT_GE(inkLeft, room) << "of " << shown.width() << " device pixels";
+        EXPECT_GE(shown.width() - 1 - inkRight, room) << "of " << shown.width() << " device pixels";
+        EXPECT_TRUE(dialog->childAt(button->geometry().center()) == button);
+    }
 }

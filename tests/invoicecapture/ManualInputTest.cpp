@@ -137,7 +137,8 @@ TEST_F(ManualInput, OpensOnTheFirstTypeWithItsRowsAndTheButtonsOffUntilAnEditHol
     dialog.typeCombo()->addItem(QStringLiteral("空类型"));
     dialog.typeCombo()->setCurrentIndex(5);
     EXPECT_TRUE(dialog.inputs().empty());
-    EXPECT_GT(dialog.confirmButton()->y(), dialog.typeCombo()->geometry().bottom());
+    const auto top = [&](const QWidget* control) { return control->mapTo(&dialog, QPoint(0, 0)).y(); };
+    EXPECT_GT(top(dialog.confirmButton()), top(dialog.typeCombo()) + dialog.typeCombo()->height() - 1);
 }
 
 TEST_F(ManualInput, ChecksStopAtTheFirstFailureAndKeepTheInputs)

@@ -7,6 +7,7 @@
 #include <QPaintDevice>
 #include <QPaintEngine>
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QTextItem>
 
@@ -37,7 +38,7 @@ public:
         if (state.state() & QPaintEngine::DirtyTransform)
             m_transform = state.transform();
     }
-    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawPixmap(const QRectF& target, const QPixmap&, const QRectF&) override { pixmaps.push_back(m_transform.mapRect(target)); }
     void drawPath(const QPainterPath&) override {}
     void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
     void drawTextItem(const QPointF& p, const QTextItem& item) override
@@ -47,6 +48,7 @@ public:
     Type type() const override { return QPaintEngine::User; }
 
     std::vector<DrawnText> texts;
+    std::vector<QRectF> pixmaps;  // where each picture went
 
 private:
     QColor m_colour;
@@ -77,6 +79,7 @@ public:
     explicit TextRecorder(QSize size) : m_size(size) {}
     QPaintEngine* paintEngine() const override { return &m_engine; }
     PaintedTexts Painted() const { return {m_engine.texts}; }
+    const std::vector<QRectF>& Pixmaps() const { return m_engine.pixmaps; }
 
 protected:
     int metric(PaintDeviceMetric metric) const override

@@ -67,7 +67,7 @@ qint64 CDib::PaddedRowBytes(int width, int bitsPerPixel)
     }
 }
 
-bool CDib::Allocate(int width, int height, int bitsPerPixel, qint64 rowBytes)
+bool CDib::Allocate(int width, int height, int bitsPerPixel, qint64 rowBytes, bool cleared)
 {
     if (width <= 0 || height <= 0 || rowBytes <= 0)
         return false;
@@ -77,8 +77,9 @@ bool CDib::Allocate(int width, int height, int bitsPerPixel, qint64 rowBytes)
     std::unique_ptr<uchar[]> pixels(new (std::nothrow) uchar[size_t(bytes)]);
     if (!pixels)
         return false;
-    std::memset(pixels.get(), 0, size_t(bytes));
-    m_pixels = std::move(pixels);
+    if (cleared)
+        std::memset(pixels.get(), 0, size_t(bytes));
+    m_pixels = Pixels(pixels.release());
     m_nWidth = width;
     m_nHeight = height;
     m_nBitCount = bitsPerPixel;
@@ -95,11 +96,66 @@ int CDib::Create(int width, int height, int bitsPerPixel, int dpi)
     Free();
     m_nLayoutKind = PaddedRows;
     const qint64 rowBytes = PaddedRowBytes(width, bitsPerPixel);
-    if (rowBytes == 0 || !Allocate(width, height, bitsPerPixel, rowBytes))
+    if (rowBytes == 0 || !Allocate(width, height, bitsPerPixel, rowBytes, true))
         return 0;
     m_nXDpi = dpi;
     m_nYDpi = dpi;
     return 1;
+}
+
+int CDib::CreateFromRows(int width, int height, int bitsPerPixel, int dpi, const RowWriter& writeRow)
+{
+    Free();
+    m_nLayoutKind = PaddedRows;
+    const qint64 rowBytes = PaddedRowBytes(width, bitsPerPixel);
+    if (rowBytes == 0 || !Allocate(width, height, bitsPerPixel, rowBytes, false))
+        return 0;
+    for (int y = 0; y < height; ++y) {
+        if (!writeRow(y, GetRow(y))) {
+            Free();
+            return 0;
+        }
+    }
+    ClearPadding();
+    m_nXDpi = dpi;
+    m_nYDpi = dpi;
+    return 1;
+}
+
+int CDib::Adopt(int width, int height, int bitsPerPixel, int dpi, uchar* pixels, PixelRelease release)
+{
+    Free();
+    Pixels adopted(pixels, CDibPixelsFree{release});
+    m_nLayoutKind = PaddedRows;
+    const qint64 rowBytes = PaddedRowBytes(width, bitsPerPixel);
+    if (!adopted || width <= 0 || height <= 0 || rowBytes == 0 || qint64(height) * rowBytes > kMaxBufferBytes)
+        return 0;
+    m_pixels = std::move(adopted);
+    m_nWidth = width;
+    m_nHeight = height;
+    m_nBitCount = bitsPerPixel;
+    m_nRowBytes = rowBytes;
+    ClearPadding();
+    m_nXDpi = dpi;
+    m_nYDpi = dpi;
+    return 1;
+}
+
+void CDib::ClearPadding()
+{
+    const qint64 pixelBytes = (qint64(m_nWidth) * m_nBitCount + 7) / 8;
+    if (pixelBytes == m_nRowBytes)
+        return;
+    for (int y = 0; y < m_nHeight; ++y)
+        std::memset(GetRow(y) + pixelBytes, 0, size_t(m_nRowBytes - pixelBytes));
+}
+
+void CDibPixelsFree::operator()(uchar* pixels) const
+{
+    if (release)
+        release(pixels);
+    else
+        delete[] pixels;
 }
 
 int CDib::CreatePacked(int width, int height, int bitsPerPixel)
@@ -108,7 +164,7 @@ int CDib::CreatePacked(int width, int height, int bitsPerPixel)
     m_nLayoutKind = PackedRows;
     if (bitsPerPixel != 8 && bitsPerPixel != 24)
         return 0;
-    return Allocate(width, height, bitsPerPixel, qint64(width) * (bitsPerPixel / 8)) ? 1 : 0;
+    return Allocate(width, height, bitsPerPixel, qint64(width) * (bitsPerPixel / 8), true) ? 1 : 0;
 }
 
 void CDib::Free()

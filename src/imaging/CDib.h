@@ -9,10 +9,17 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
 class CDibReaderWriter;
+
+// Frees an image's pixels as they were allocated: with delete[], or by the library that drew them.
+struct CDibPixelsFree {
+    void (*release)(uchar* pixels) = nullptr;   // null: allocated with new[]
+    void operator()(uchar* pixels) const;
+};
 
 class CDib {
 public:
@@ -33,6 +40,20 @@ public:
     // An image of the given size and depth (1, 8 or 24). With the current size and depth the
     // buffer is kept and cleared. 1 on success, 0 on a bad depth or size or when memory runs out.
     int Create(int width, int height, int bitsPerPixel, int dpi);
+    // Writes the pixels of one row (its first (width x depth + 7) / 8 bytes); false gives up.
+    using RowWriter = std::function<bool(int row, uchar* pixels)>;
+    // An image of the given size and depth (1, 8 or 24) whose rows writeRow writes, from the top
+    // down, into memory that is not cleared first; the padding after each row's pixels is cleared.
+    // 1 on success; 0 on a bad depth or size, when memory runs out or when writeRow gives up (the
+    // image is then empty).
+    int CreateFromRows(int width, int height, int bitsPerPixel, int dpi, const RowWriter& writeRow);
+    // Frees pixels that another library allocated.
+    using PixelRelease = decltype(CDibPixelsFree::release);
+    // Takes over pixels that another library drew in this image's own layout (padded rows of the
+    // given size and depth, from the top down): the image is those pixels, without a copy, and
+    // release frees them when the image no longer holds them. The padding after each row's pixels
+    // is cleared. 1 on success; 0 on a bad depth or size, and the pixels are then freed at once.
+    int Adopt(int width, int height, int bitsPerPixel, int dpi, uchar* pixels, PixelRelease release);
     // Packed rows of width x (bits / 8) bytes: 8- and 24-bit only. 1 on success, 0 on failure.
     int CreatePacked(int width, int height, int bitsPerPixel);
     void Free();
@@ -81,11 +102,15 @@ public:
     static qint64 PaddedRowBytes(int width, int bitsPerPixel);
 
 private:
-    bool Allocate(int width, int height, int bitsPerPixel, qint64 rowBytes);
+    bool Allocate(int width, int height, int bitsPerPixel, qint64 rowBytes, bool cleared);
     int DrawGreyReduced(QPainter& painter, int x, int y, int width, int height) const;
 
+    using Pixels = std::unique_ptr<uchar[], CDibPixelsFree>;
+
+    void ClearPadding();
+
     QString m_strPath;
-    std::unique_ptr<uchar[]> m_pixels;
+    Pixels m_pixels;
     int m_nWidth = 0;
     int m_nHeight = 0;
     int m_nBitCount = 0;

@@ -91,12 +91,13 @@ bool CopyGrey(CDib& image, const QImage& grey, const QList<QRgb>& palette)
 bool CopyColour(CDib& image, const QImage& source)
 {
     const QImage bgr = source.convertToFormat(QImage::Format_BGR888);
-    if (bgr.isNull() || !image.Create(bgr.width(), bgr.height(), 24, 0))
+    if (bgr.isNull())
         return false;
     const size_t bytes = size_t(bgr.width()) * 3;
-    for (int y = 0; y < bgr.height(); ++y)
-        std::memcpy(image.GetRow(y), bgr.constScanLine(y), bytes);
-    return true;
+    return image.CreateFromRows(bgr.width(), bgr.height(), 24, 0, [&](int y, uchar* row) {
+        std::memcpy(row, bgr.constScanLine(y), bytes);
+        return true;
+    }) == 1;
 }
 
 void LimitReaderAllocation()

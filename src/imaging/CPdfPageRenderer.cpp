@@ -8,7 +8,6 @@
 #include "imaging/PdfPagePictureCheck.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QSize>
 
 #include <poppler-qt6.h>
@@ -17,9 +16,9 @@
 #include <PDFDoc.h>
 #include <Page.h>
 #include <SplashOutputDev.h>
+#include <Stream.h>
 #include <splash/SplashBitmap.h>
 
-#include <cstring>
 #include <memory>
 
 namespace {
@@ -38,18 +37,6 @@ void SilencePoppler()
     Q_UNUSED(silenced);
 }
 
-// The page on white paper, as opaque 0xffRRGGBB words.
-QImage OntoWhite(const QImage& rendered)
-{
-    if (!rendered.hasAlphaChannel())
-        return rendered.format() == QImage::Format_RGB32 ? rendered : rendered.convertToFormat(QImage::Format_RGB32);
-    QImage paper(rendered.size(), QImage::Format_RGB32);
-    paper.fill(Qt::white);
-    QPainter painter(&paper);
-    painter.drawImage(0, 0, rendered);
-    return paper;
-}
-
 // A page picture this size can be held: a downloaded PDF must not exhaust memory.
 bool FitsInMemory(QSize size)
 {
@@ -57,59 +44,13 @@ bool FitsInMemory(QSize size)
         && qint64(size.width()) * size.height() * 4 <= CPdfPageRenderer::kMaxBitmapBytes;
 }
 
-// A page of an open document, checked and ready to render at a resolution.
-struct PageToRender {
-    CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::NoPage;
-    int pageCount = 0;
-    std::unique_ptr<Poppler::Page> page;
-    QSize size;
-};
-
-// Finds page (1-based) of an open document and checks its size. Each call opens its own
-// document, and Poppler renders separate documents on separate threads at the same time.
-PageToRender OpenPage(Poppler::Document* document, int page, double dpi)
-{
-    PageToRender found;
-    if (!document || document->isLocked())
-        return found;
-    found.pageCount = document->numPages();
-    if (page < 1 || page > found.pageCount)
-        return found;
-    found.outcome = CPdfPageRenderer::Outcome::Failed;
-    found.page = document->page(page - 1);
-    if (!found.page)
-        return found;
-    const QSizeF points = found.page->pageSizeF();
-    const QSize size = CPdfPageRenderer::PixelSize(points.width(), points.height(), dpi);
-    if (!FitsInMemory(size))
-        return found;
-    document->setPaperColor(Qt::white);
-    document->setRenderHint(Poppler::Document::Antialiasing, true);
-    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
-    found.size = size;
-    found.outcome = CPdfPageRenderer::Outcome::Rendered;
-    return found;
-}
-
-// The rows from top on of a checked page, onto white; a null picture when rendering failed.
-QImage RenderRows(const PageToRender& found, double dpi, int top, int rows)
-{
-    const QImage image = found.page->renderToImage(dpi, dpi, 0, top, found.size.width(), rows);
-    if (image.isNull())
-        return {};
-    QImage rendered = OntoWhite(image);
-    if (rendered.size() != QSize(found.size.width(), rows))
-        rendered = rendered.copy(QRect(0, 0, found.size.width(), rows));
-    return rendered;
-}
-
 void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
 
 enum class ScannedJpeg { Kept, NotOne, Damaged, NotWritten };
 
-// The page's size in pixels at kDpi, a turned page turned; empty when the page is not there or
-// too large to render.
-QSize RenderedSize(PDFDoc& document, int page)
+// The page's size in pixels at a resolution, a turned page turned; empty when the page is not
+// there or too large to render.
+QSize PageSize(PDFDoc& document, int page, double dpi)
 {
     Page* found = document.getPage(page);
     if (!found)
@@ -117,7 +58,7 @@ QSize RenderedSize(PDFDoc& document, int page)
     const bool turned = found->getRotate() % 180 != 0;
     const double width = turned ? found->getCropHeight() : found->getCropWidth();
     const double height = turned ? found->getCropWidth() : found->getCropHeight();
-    const QSize size = CPdfPageRenderer::PixelSize(width, height, CPdfPageRenderer::kDpi);
+    const QSize size = CPdfPageRenderer::PixelSize(width, height, dpi);
     return FitsInMemory(size) ? size : QSize();
 }
 
@@ -163,27 +104,60 @@ ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QStrin
     return file.commit() ? ScannedJpeg::Kept : ScannedJpeg::NotWritten;
 }
 
-// The page drawn by Poppler's own renderer straight into 24-bit RGB rows on white, as the
-// Qt binding draws it (anti-aliased text and lines, no hinting), without the binding's 32-bit
-// picture: an A4 page at 300 dpi stays below the size the C library hands back for the next
-// page, and the rows go to the JPEG encoder as they are. False when rendering failed or the
-// picture could not be written.
-bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
+// The page drawn whole by Poppler's own renderer into 24-bit RGB rows on white paper, as the Qt
+// binding draws it (anti-aliased text and lines, no hinting), without the binding's 32-bit
+// picture: the rows are drawn once, into memory that is then used as it is. Null when drawing failed.
+std::unique_ptr<SplashOutputDev> DrawPage(PDFDoc& document, int page, double dpi, QSize size)
 {
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
-    SplashOutputDev output(splashModeRGB8, 4, false, white);
-    output.setFontAntialias(true);
-    output.setVectorAntialias(true);
-    output.setFreeTypeHinting(false, false);
-    output.startDoc(&document);
-    document.displayPageSlice(&output, page, CPdfPageRenderer::kDpi, CPdfPageRenderer::kDpi, 0, false, true, false, 0, 0,
-                              size.width(), size.height());
-    SplashBitmap* bitmap = output.getBitmap();
+    auto output = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, white);
+    output->setFontAntialias(true);
+    output->setVectorAntialias(true);
+    output->setFreeTypeHinting(false, false);
+    output->startDoc(&document);
+    document.displayPageSlice(output.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width(), size.height());
+    const SplashBitmap* bitmap = output->getBitmap();
     if (!bitmap || bitmap->getWidth() < size.width() || bitmap->getHeight() < size.height() || !bitmap->getDataPtr())
+        return nullptr;
+    return output;
+}
+
+// The page drawn and written as CDib::Save writes a 24-bit picture, its rows going to the JPEG
+// encoder as they are. False when rendering failed or the picture could not be written.
+bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
+{
+    const std::unique_ptr<SplashOutputDev> output = DrawPage(document, page, CPdfPageRenderer::kDpi, size);
+    if (!output)
         return false;
+    SplashBitmap* bitmap = output->getBitmap();
     const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
-    // Written as CDib::Save writes a 24-bit picture.
     return CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi)) == 1;
+}
+
+// The page's rows drawn in red, green, blue order turned into the picture's blue, green, red:
+// the bitmap itself when it has the picture's size and row layout, which the picture then frees
+// as Poppler allocated it, its rows copied otherwise. False when the picture cannot be made.
+bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, double dpi, CRawImage& picture)
+{
+    const qint64 rowBytes = bitmap.getRowSize();
+    uchar* rows = bitmap.getDataPtr();
+    const auto toBlueGreenRed = [&](const uchar* in, uchar* out) {
+        for (int x = 0; x < size.width(); ++x, in += 3, out += 3) {
+            const uchar red = in[0];
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = red;
+        }
+    };
+    if (bitmap.getWidth() == size.width() && bitmap.getHeight() == size.height() && rowBytes == CDib::PaddedRowBytes(size.width(), 24)) {
+        for (int y = 0; y < size.height(); ++y)
+            toBlueGreenRed(rows + y * rowBytes, rows + y * rowBytes);
+        return picture.Adopt(size.width(), size.height(), 24, int(dpi), bitmap.takeData(), [](uchar* pixels) { gfree(pixels); }) == 1;
+    }
+    return picture.CreateFromRows(size.width(), size.height(), 24, int(dpi), [&](int y, uchar* out) {
+        toBlueGreenRed(rows + y * rowBytes, out);
+        return true;
+    }) == 1;
 }
 
 }  // namespace
@@ -212,7 +186,7 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
         pageCount = count;
         return 1;
     }
-    const QSize size = RenderedSize(document, page);
+    const QSize size = PageSize(document, page, kDpi);
     if (size.isEmpty())
         return 0;
     const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
@@ -250,19 +224,29 @@ bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath)
 
 CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)
 {
-    SilencePoppler();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
-    const PageToRender found = OpenPage(document.get(), page, dpi);
-    if (found.outcome == Outcome::NoPage)
-        pageCount = found.pageCount;
-    if (found.outcome != Outcome::Rendered)
-        return found.outcome;
-    const QImage rendered = RenderRows(found, dpi, 0, found.size.height());
-    if (rendered.isNull())
+    // Not a PDF, damaged or locked: no pages.
+    if (pdf.isEmpty()) {
+        pageCount = 0;
+        return Outcome::NoPage;
+    }
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(new MemStream(pdf.constData(), 0, pdf.size(), Object(objNull)));
+    if (!document.isOk()) {
+        pageCount = 0;
+        return Outcome::NoPage;
+    }
+    const int count = document.getNumPages();
+    if (page < 1 || page > count) {
+        pageCount = count;
+        return Outcome::NoPage;
+    }
+    const QSize size = PageSize(document, page, dpi);
+    if (size.isEmpty())
         return Outcome::Failed;
-    pageCount = found.pageCount;
-    if (!CDibRWQt().ReadFromImage(picture, rendered))
+    const std::unique_ptr<SplashOutputDev> output = DrawPage(document, page, dpi, size);
+    if (!output || !TakeIntoPicture(*output->getBitmap(), size, dpi, picture))
         return Outcome::Failed;
+    pageCount = count;
     picture.SetDpi(int(dpi), int(dpi));
     return Outcome::Rendered;
 }

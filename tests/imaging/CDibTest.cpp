@@ -7,6 +7,10 @@
 #include <QDir>
 #include <QPainter>
 
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace imagingtest;
@@ -42,6 +46,82 @@ TEST(CDib, NewImagesAreBlackOrWhiteAndCreateAgainClears)
         EXPECT_EQ(image.GetWidth(), 0);
     }
     EXPECT_EQ(image.Create(-1, 4, 8, 300), 0);
+}
+
+// Rows written by the caller into memory that is not cleared first: each row is asked for once,
+// from the top down, and the padding after its pixels is cleared whatever the memory held.
+TEST(CDib, CreateFromRowsTakesEachRowOnceAndClearsThePadding)
+{
+    struct Case { int width, depth; qint64 pixelBytes; };
+    for (const Case& c : {Case{5, 24, 15}, Case{5, 8, 5}, Case{33, 1, 5}}) {
+        CRawImage image;
+        ASSERT_EQ(image.Create(c.width, 3, c.depth, 300), 1);
+        std::memset(image.GetBits(), 0xA5, size_t(image.GetBufferBytes()));   // the memory a new buffer may hold
+        image.Free();
+        std::vector<int> asked;
+        const auto writeRow = [&](int y, uchar* row) {
+            asked.push_back(y);
+            std::memset(row, 0x10 + y, size_t(c.pixelBytes));
+            return true;
+        };
+        ASSERT_EQ(image.CreateFromRows(c.width, 3, c.depth, 150, writeRow), 1);
+        EXPECT_EQ(asked, (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(image.GetXDpi(), 150);
+        EXPECT_EQ(image.GetRowBytes(), CDib::PaddedRowBytes(c.width, c.depth));
+        for (int y = 0; y < 3; ++y)
+            for (qint64 i = 0; i < image.GetRowBytes(); ++i)
+                ASSERT_EQ(image.GetRow(y)[i], i < c.pixelBytes ? 0x10 + y : 0) << c.depth << " row " << y << " byte " << i;
+    }
+
+    CRawImage image;
+    int rows = 0;
+    EXPECT_EQ(image.CreateFromRows(4, 5, 24, 300, [&](int y, uchar*) { ++rows; return y < 2; }), 0) << "a writer that gives up";
+    EXPECT_EQ(rows, 3);
+    EXPECT_TRUE(image.IsEmpty());
+    EXPECT_EQ(image.GetWidth(), 0);
+    EXPECT_EQ(image.CreateFromRows(4, 5, 32, 300, [](int, uchar*) { return true; }), 0);
+    EXPECT_EQ(image.CreateFromRows(40000, 40000, 24, 300, [](int, uchar*) { return true; }), 0);
+    EXPECT_TRUE(image.IsEmpty());
+}
+
+// Pixels another library drew become the image as they are, their padding cleared, and are freed
+// by that library's own release, also when the image refuses them.
+TEST(CDib, AdoptedPixelsAreTheImageAndFreedByTheirRelease)
+{
+    static std::vector<uchar*> released;
+    const CDib::PixelRelease release = [](uchar* pixels) {
+        released.push_back(pixels);
+        std::free(pixels);
+    };
+    const auto drawn = [](qint64 bytes) {
+        auto* pixels = static_cast<uchar*>(std::malloc(size_t(bytes)));
+        std::memset(pixels, 0xEE, size_t(bytes));
+        return pixels;
+    };
+    {
+        CRawImage image;
+        uchar* pixels = drawn(3 * 16);
+        ASSERT_EQ(image.Adopt(5, 3, 24, 200, pixels, release), 1);
+        EXPECT_EQ(image.GetBits(), pixels);
+        EXPECT_EQ(QSize(image.GetWidth(), image.GetHeight()), QSize(5, 3));
+        EXPECT_EQ(image.GetXDpi(), 200);
+        for (int y = 0; y < 3; ++y)
+            for (int i = 0; i < 16; ++i)
+                ASSERT_EQ(image.GetRow(y)[i], i < 15 ? 0xEE : 0) << y << " " << i;
+        CRawImage copy(image);
+        EXPECT_NE(copy.GetBits(), pixels);
+        EXPECT_TRUE(released.empty());
+        ASSERT_EQ(image.Create(2, 2, 8, 300), 1) << "a new buffer frees the adopted one";
+        EXPECT_EQ(released, (std::vector<uchar*>{pixels}));
+        ASSERT_EQ(image.Adopt(4, 2, 8, 300, drawn(8), release), 1);
+    }
+    EXPECT_EQ(released.size(), 2u) << "freed with the image";
+    CRawImage image;
+    EXPECT_EQ(image.Adopt(4, 2, 32, 300, drawn(32), release), 0);
+    EXPECT_EQ(image.Adopt(0, 2, 8, 300, drawn(8), release), 0);
+    EXPECT_EQ(released.size(), 4u) << "refused pixels are freed at once";
+    EXPECT_TRUE(image.IsEmpty());
+    released.clear();
 }
 
 TEST(CDib, BufferOverOneGigabyteFailsLikeAFailedAllocation)

@@ -20,6 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <poppler-qt6.h>
+
+#include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -27,7 +31,7 @@ namespace {
 
 // A one-page PDF with the given media box (points) and page content, offsets computed so the
 // cross-reference table is exact.
-QByteArray MinimalPdf(const QString& mediaBox, const QByteArray& content = {}, int pages = 1)
+QByteArray MinimalPdf(const QString& mediaBox, const QByteArray& content = {}, int pages = 1, const QByteArray& pageEntries = {})
 {
     QByteArray pdf = "%PDF-1.4\n";
     std::vector<int> offsets;
@@ -42,7 +46,7 @@ QByteArray MinimalPdf(const QString& mediaBox, const QByteArray& content = {}, i
     object("<< /Type /Pages /Kids [" + kids + "] /Count " + QByteArray::number(pages) + " >>");
     for (int i = 0; i < pages; ++i) {
         object("<< /Type /Page /Parent 2 0 R /MediaBox [" + mediaBox.toLatin1() + "] /Contents " + QByteArray::number(4 + 2 * i)
-               + " 0 R >>");
+               + " 0 R " + pageEntries + ">>");
         object("<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "\nendstream");
     }
     const int xref = int(pdf.size());
@@ -389,5 +393,165 @@ TEST(PdfPageToImage, APageThatCannotBeWrittenIsNotReportedAsWritten)
             EXPECT_EQ(count, -1);
             EXPECT_FALSE(QFile::exists(out));
         }
+    }
+}
+
+TEST(RenderPage, UnreadableDocumentsMissingPagesAndOversizedPages)
+{
+    const QString folder = testsupport::FreshFolder("pdf-render-refusals");
+    struct Case { const char* name; QByteArray bytes; int page; CPdfPageRenderer::Outcome outcome; int count; };
+    using Outcome = CPdfPageRenderer::Outcome;
+    const Case cases[] = {
+        {"nothing", {}, 1, Outcome::NoPage, 0},
+        {"text", "just some text, no PDF at all", 1, Outcome::NoPage, 0},
+        {"damaged", "%PDF-1.4\n1 0 obj << /Type /Cat", 1, Outcome::NoPage, 0},
+        {"locked", testsupport::ReadAll(LockedPdf(folder + "/locked.pdf")), 1, Outcome::NoPage, 0},
+        {"page zero asks the count", MinimalPdf("0 0 100 100", {}, 3), 0, Outcome::NoPage, 3},
+        {"page past the end", MinimalPdf("0 0 100 100"), 2, Outcome::NoPage, 1},
+        // 200 inches square: 60000 pixels a side at 300 dpi.
+        {"oversized", MinimalPdf("0 0 14400 14400"), 1, Outcome::Failed, -1},
+        {"drawn", MinimalPdf("0 0 72 36", "0 0 0 rg 0 0 36 36 re f"), 1, Outcome::Rendered, 1},
+    };
+    for (const Case& c : cases) {
+        CRawImage picture;
+        ASSERT_EQ(picture.Create(3, 3, 24, 300), 1);
+        int count = -1;
+        EXPECT_EQ(CPdfPageRenderer::RenderPage(c.bytes, c.page, CPdfPageRenderer::kDpi, picture, count), c.outcome) << c.name;
+        EXPECT_EQ(count, c.count) << c.name;
+        if (c.outcome != Outcome::Rendered)
+            continue;
+        ASSERT_EQ(QSize(picture.GetWidth(), picture.GetHeight()), QSize(300, 150)) << c.name;
+        EXPECT_EQ(picture.GetBitCount(), 24);
+        EXPECT_EQ(picture.GetXDpi(), 300);
+        const uchar* ink = picture.GetRow(100) + 3 * 20;
+        const uchar* paper = picture.GetRow(100) + 3 * 280;
+        EXPECT_EQ(QColor(ink[2], ink[1], ink[0]), QColor(0, 0, 0));
+        EXPECT_EQ(QColor(paper[2], paper[1], paper[0]), QColor(255, 255, 255));
+    }
+}
+
+namespace {
+
+// The page as the Qt binding draws it on white paper (anti-aliased text and lines), as blue, green
+// and red rows: the picture RenderPage gave when it drew through the binding.
+QImage DrawnWholeByTheBinding(const QByteArray& pdf, int page, double dpi)
+{
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::loadFromData(pdf);
+    if (!document)
+        return {};
+    document->setPaperColor(Qt::white);
+    document->setRenderHint(Poppler::Document::Antialiasing, true);
+    document->setRenderHint(Poppler::Document::TextAntialiasing, true);
+    const std::unique_ptr<Poppler::Page> found = document->page(page - 1);
+    if (!found)
+        return {};
+    const QSize size = CPdfPageRenderer::PixelSize(found->pageSizeF().width(), found->pageSizeF().height(), dpi);
+    return found->renderToImage(dpi, dpi, 0, 0, size.width(), size.height()).convertToFormat(QImage::Format_BGR888);
+}
+
+// A bill page as the program prints one (a heading, shaded bands, a grid of rules and a line of
+// text in every cell), and a page of text of several sizes, thin and slanted rules, see-through
+// shapes and a picture, at whole and fractional points.
+QByteArray BillAndBandEdgePdf(const QString& path)
+{
+    QPdfWriter writer(path);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setResolution(72);
+    QPainter painter(&writer);
+    QFont title("宋体");
+    title.setPixelSize(20);
+    QFont body("宋体");
+    body.setPixelSize(9);
+    painter.setFont(title);
+    painter.drawText(220, 50, QStringLiteral("费用报销单"));
+    painter.setFont(body);
+    for (int row = 0; row < 36; row += 4)
+        painter.fillRect(QRect(40, 90 + row * 18, 515, 18), QColor(235, 240, 250));
+    painter.setPen(QPen(Qt::black, 0.6));
+    for (int row = 0; row <= 36; ++row)
+        painter.drawLine(40, 90 + row * 18, 555, 90 + row * 18);
+    for (const int x : {40, 140, 260, 340, 420, 480, 555})
+        painter.drawLine(x, 90, x, 90 + 36 * 18);
+    for (int row = 0; row < 36; ++row)
+        painter.drawText(144, 90 + row * 18 + 13, QStringLiteral("差旅费-交通 第%1项 %2").arg(row + 1).arg(100 + row * 7.25, 0, 'f', 2));
+
+    writer.newPage();
+    QImage scan(40, 700, QImage::Format_RGB32);
+    for (int y = 0; y < scan.height(); ++y)
+        for (int x = 0; x < scan.width(); ++x)
+            scan.setPixel(x, y, qRgb(x * 6, (y * 3) % 256, 128));
+    painter.drawImage(QRectF(500, 30.5, 60, 790), scan);
+    for (int inch = 1; inch <= 11; ++inch) {
+        const double edge = 72.0 * inch;
+        for (int size = 6; size <= 30; size += 8) {
+            QFont font("宋体");
+            font.setPixelSize(size);
+            painter.setFont(font);
+            // Baselines a little below the edge, on it and a fraction of a point off it.
+            painter.drawText(QPointF(20 + size * 14, edge + size / 3.0 + 0.37 * (size % 3)), QStringLiteral("报销Ag%1").arg(inch));
+        }
+        painter.setPen(QPen(Qt::darkRed, 0.5 + 0.25 * (inch % 3)));
+        painter.drawLine(QPointF(20, edge), QPointF(480, edge));
+        painter.drawLine(QPointF(20, edge - 0.1), QPointF(480, edge + 3.3));
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setBrush(QColor(30, 120, 200, 160));
+        painter.drawEllipse(QPointF(440, edge), 12.3, 7.9);
+        painter.setBrush(Qt::NoBrush);
+    }
+    painter.end();
+    return testsupport::ReadAll(path);
+}
+
+}  // namespace
+
+// The page is drawn by Poppler's renderer into the picture's own memory; the picture must be the
+// one the Qt binding draws, byte for byte, at the resolutions a printer asks for, on an upright and
+// on a turned page, with the row padding cleared.
+TEST(RenderPage, PictureIsThePageAsTheQtBindingDrawsIt)
+{
+    const QString folder = testsupport::FreshFolder("pdf-render-binding");
+    const QByteArray pages = BillAndBandEdgePdf(folder + "/bill.pdf");
+    const QByteArray turned = MinimalPdf("0 0 842 595",
+                                         "BT /F1 17 Tf 40 500 Td (A turned page of text) Tj ET "
+                                         "0.2 0.5 0.1 rg 100 80 300.3 20.7 re f 0 0 1 RG 0.8 w 30 30 m 800 560 l S",
+                                         1, "/Rotate 90 /Resources << /Font << /F1 << /Type /Font /Subtype /Type1 /BaseFont /Helvetica >> >> >>");
+    const QString invoicePath = folder + "/invoice.pdf";
+    testsupport::WriteInvoiceTextPdf(
+        invoicePath, 1, [](int, int line) { return QString("%1 增值税专用发票 金额 税额 Invoice line").arg(line); },
+        [](QPainter& painter, int) {
+            QImage scan(620, 877, QImage::Format_RGB32);
+            for (int y = 0; y < scan.height(); ++y)
+                for (int x = 0; x < scan.width(); ++x)
+                    scan.setPixel(x, y, qRgb(200 + x % 50, 210 + (x + y) % 40, 190 + y % 60));
+            painter.drawImage(QRect(0, 0, 595, 842), scan);
+        });
+    const QByteArray invoice = testsupport::ReadAll(invoicePath);
+    const QByteArray frame = MinimalPdf("0 0 300 300", "0.5 0.2 0.1 rg 10 10 m 290 10 l 290 290 l 10 290 l h 12.3 12.7 m 12.3 287.1 l "
+                                                       "287.9 287.1 l 287.9 12.7 l h 30 148 m 270 150 l 270 152 l 30 151 l h f");
+    struct Case { const char* name; const QByteArray& pdf; int page; double dpi; };
+    const Case cases[] = {
+        {"text over a picture", invoice, 1, 300}, {"frame", frame, 1, 300}, {"frame", frame, 1, 600},
+        {"bill", pages, 1, 300}, {"shapes", pages, 2, 300}, {"shapes", pages, 2, 600},
+        {"shapes", pages, 2, 203}, {"shapes", pages, 2, 150}, {"turned", turned, 1, 300}, {"turned", turned, 1, 301},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int(c.dpi)) + " dpi");
+        const QImage whole = DrawnWholeByTheBinding(c.pdf, c.page, c.dpi);
+        ASSERT_FALSE(whole.isNull());
+        CRawImage picture;
+        int count = 0;
+        ASSERT_EQ(CPdfPageRenderer::RenderPage(c.pdf, c.page, c.dpi, picture, count), CPdfPageRenderer::Outcome::Rendered);
+        ASSERT_EQ(QSize(picture.GetWidth(), picture.GetHeight()), whole.size());
+        EXPECT_EQ(picture.GetXDpi(), int(c.dpi));
+        const qint64 pixelBytes = qint64(whole.width()) * 3;
+        int rowsDiffering = 0, firstDiffering = -1;
+        for (int y = 0; y < whole.height(); ++y) {
+            const uchar* row = picture.GetRow(y);
+            if (std::memcmp(row, whole.constScanLine(y), size_t(pixelBytes)) != 0 && rowsDiffering++ == 0)
+                firstDiffering = y;
+            for (qint64 i = pixelBytes; i < picture.GetRowBytes(); ++i)
+                ASSERT_EQ(row[i], 0) << "padding of row " << y;
+        }
+        EXPECT_EQ(rowsDiffering, 0) << "first at row " << firstDiffering;
     }
 }

@@ -633,15 +633,19 @@ TEST(ExcelExport, UnwritableTargetIsReportedAndNothingOpened)
     EXPECT_FALSE(QFile::exists(path));
 }
 
-constexpr int kLongInvoiceLines = 60000;
+constexpr int kLongInvoiceLines = 20000;
+constexpr int kLongInvoices = 38;
 
-// Clicks the dialog's cancel button once it reports the given count of handled invoices.
-void CancelWhenShown(CDlgProgress& dialog, const QString& detail)
+// Clicks the dialog's cancel button once it reports at least the given count of handled invoices
+// ("已处理 N 张,共有 M 张"; the dialog shows the count it holds at each of its ticks).
+void CancelOnceHandled(CDlgProgress& dialog, int handled)
 {
     auto* poll = new QTimer(&dialog);
-    QObject::connect(poll, &QTimer::timeout, &dialog, [poll, &dialog, detail] {
+    QObject::connect(poll, &QTimer::timeout, &dialog, [poll, &dialog, handled] {
+        static const QRegularExpression count(QStringLiteral("^已处理 (\\d+) 张,共有 \\d+ 张$"));
         for (QLabel* label : dialog.findChildren<QLabel*>()) {
-            if (label->text() == detail) {
+            const QRegularExpressionMatch shown = count.match(label->text());
+            if (shown.hasMatch() && shown.captured(1).toInt() >= handled) {
                 poll->stop();
                 QTest::mouseClick(dialog.findChild<QPushButton*>(), Qt::LeftButton);
                 return;
@@ -653,24 +657,32 @@ void CancelWhenShown(CDlgProgress& dialog, const QString& detail)
 
 TEST(ExcelExport, CancelKeepsTheInvoicesHandledAndStopsOnlyItsOwnRun)
 {
-    // Invoices 3 to 5 are long enough that the cancel lands while invoice 3 is written.
+    // Two short invoices, then many long ones: the cancel, clicked once the dialog shows two or
+    // more handled, lands while one of the long ones is written, however busy the machine (the whole
+    // run would take many times what a click takes to arrive).
     QStringList lines;
     for (int i = 0; i < kLongInvoiceLines; ++i)
         lines << QStringLiteral("commodityName:货物%1&0_0&amount:%1").arg(i);
+    const QString longGoods = lines.join(QStringLiteral("&&"));
     std::vector<InvoiceInfo> invoices;
-    for (int i = 1; i <= 5; ++i)
-        invoices.push_back(Invoice(10, {{"invoiceNumber", QString::number(i)},
-                                        {"invoiceLists", i <= 2 ? QStringLiteral("amount:1") : lines.join(QStringLiteral("&&"))}}));
+    for (int i = 1; i <= 2 + kLongInvoices; ++i)
+        invoices.push_back(Invoice(10, {{"invoiceNumber", QString::number(i)}, {"invoiceLists", i <= 2 ? QStringLiteral("amount:1") : longGoods}}));
     ExportJob job = Job(invoices, {Column("invoiceNumber", "号码"), Column("amount", "金额")}, true);
     job.m_bOpenAfterExport = true;
     const QString path = Path(QStringLiteral("cancel.xlsx"));
     ExportWindow window;
-    Result result = Export(job, path, window, DialogEnd::ByItself,
-                           [](CDlgProgress& dialog) { CancelWhenShown(dialog, QStringLiteral("已处理 2 张,共有 5 张")); });
+    Result result = Export(job, path, window, DialogEnd::ByItself, [](CDlgProgress& dialog) { CancelOnceHandled(dialog, 2); });
     EXPECT_EQ(result.outcome, JobOutcome::Stopped);
     ASSERT_TRUE(result.read);
-    EXPECT_EQ(result.sheet.lastRow(), 2 + kLongInvoiceLines);
-    EXPECT_EQ(Text(result.sheet, result.sheet.lastRow(), 0), "3");
+    // Every invoice handled before the cancel is in the workbook whole, the last one the one
+    // being written when it came; none after it.
+    const int longWritten = (result.sheet.lastRow() - 2) / kLongInvoiceLines;
+    EXPECT_EQ(result.sheet.lastRow(), 2 + longWritten * kLongInvoiceLines) << "an invoice was cut";
+    EXPECT_GE(longWritten, 1);
+    EXPECT_LT(longWritten, kLongInvoices) << "the cancel did not stop the run";
+    EXPECT_EQ(Text(result.sheet, 1, 0), "1");
+    EXPECT_EQ(Text(result.sheet, 2, 0), "2");
+    EXPECT_EQ(Text(result.sheet, result.sheet.lastRow(), 0), QString::number(2 + longWritten));
     EXPECT_EQ(result.opened, QStringList{path});  // a cancelled export is saved and opened too
 
     // The window's next export runs to its end: the earlier cancel does not reach it.

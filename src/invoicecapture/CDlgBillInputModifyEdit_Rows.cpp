@@ -56,7 +56,11 @@ QPushButton* CDlgBillInputModifyEdit::MakeDeleteButton(const QRect& frame, bool 
 
 int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvFieldInfo& listField, int y)
 {
-    const int clientWidth = ComputeGeometry().clientWidth;
+    const Geometry geometry = ComputeGeometry();
+    const int clientWidth = geometry.clientWidth;
+    // Too narrow for two cells a line: a cell a line, its caption whole and its box to the
+    // row's right edge.
+    const bool oneColumn = geometry.oneColumn;
     const int h = Line(1);
     // The rows leave room on the right for the scroll bar that may show once they are built.
     const QRect outer(0, y, int(clientWidth - 0.025 * clientWidth), 0);
@@ -79,13 +83,14 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
         KeyedControls edits;
         const double innerLeft = rowLeft + 5;
         const double innerWidth = (rowRight - 5) - innerLeft;
-        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, 0.3);
+        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, oneColumn ? 0.6 : 0.3);
+        const double boxEnd = oneColumn ? 1.0 : 0.45;
         for (size_t j = 0; j < row.size(); ++j) {
             const auto& [key, value] = row[j];
             if (key.isEmpty() && value.isEmpty())
                 continue;  // an empty cell shows nothing but keeps the places after it
-            const double column = 0.5 * double(j % 2);
-            if (j % 2 == 0)
+            const double column = oneColumn ? 0.0 : 0.5 * double(j % 2);
+            if (oneColumn || j % 2 == 0)
                 y += Line(1.5);
             QString caption;
             for (const InvFieldDetail& detail : listField.vecDetail)
@@ -101,8 +106,9 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
             auto* edit = new QLineEdit(value, m_content);
             edit->setValidator(new GoodsValueValidator(edit));
             edit->setGeometry(Span(int(innerLeft + (column + captionShare) * innerWidth + 10), y,
-                                   int(innerLeft + (column + 0.45) * innerWidth), y + h));
+                                   int(innerLeft + (column + boxEnd) * innerWidth), y + h));
             edit->setCursorPosition(0);
+            ShowWholeValueOnHover(*edit);
             edit->show();
             edits.emplace_back(key, edit);
         }

@@ -60,7 +60,7 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
     const int clientWidth = geometry.clientWidth;
     // Too narrow for two cells a line: a cell a line, its caption whole and its box to the
     // row's right edge.
-    const bool oneColumn = geometry.oneColumn;
+    bool oneColumn = geometry.oneColumn;
     const int h = Line(1);
     // The rows leave room on the right for the scroll bar that may show once they are built.
     const QRect outer(0, y, int(clientWidth - 0.025 * clientWidth), 0);
@@ -75,6 +75,10 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
     int captionRoom = 0;
     for (const InvFieldDetail& detail : listField.vecDetail)
         captionRoom = std::max(captionRoom, CaptionWidth(detail.FieldName) + 4);
+    // A caption wider than the share two cells a line leave it ("货物或应税劳务、服务名称" in a
+    // narrow editor) takes a cell a line as well, so it shows whole.
+    if (captionRoom > 0.3 * ((rowRight - 5) - (rowLeft + 5)))
+        oneColumn = true;
     for (const KeyedTexts& row : rows) {
         const int frameTop = y;
         QWidget* frame = MakeFrame(Span(rowLeft, y, rowRight, y + Line(6)));
@@ -83,7 +87,7 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
         KeyedControls edits;
         const double innerLeft = rowLeft + 5;
         const double innerWidth = (rowRight - 5) - innerLeft;
-        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, oneColumn ? 0.6 : 0.3);
+        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, oneColumn ? 0.7 : 0.3);
         const double boxEnd = oneColumn ? 1.0 : 0.45;
         for (size_t j = 0; j < row.size(); ++j) {
             const auto& [key, value] = row[j];

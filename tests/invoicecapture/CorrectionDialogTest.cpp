@@ -513,7 +513,10 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsEveryValueWholeAcrossTheEdi
             [&](standin::model::ModelData& data) { standin::model::CompleteFaceFields(data.reference, *data.invoices.find(id)); });
         return id;
     };
-    const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16"})");
+    const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16",)"
+                             R"("salesBankAndNo":"农业银行成都武侯区支行 4905564239221715003","totalTax":"343.20",)"
+                             R"("invoiceLists":[{"commodityName":"电子元件","specificationModel":"","unit":"个",)"
+                             R"("quantity":"16","unitPrice":"26.89","amount":"430.24","taxRate":"13%","tax":"55.93"}]})");
     const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16",)"
                              R"("flights":[{"from":"南京禄口","to":"北京首都","carrier":"中国国际航空","flightNumber":"CA1502",)"
                              R"("seat":"Y","date":"2026-10-16","time":"08:30"}]})");
@@ -558,6 +561,9 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsEveryValueWholeAcrossTheEdi
             }
         }
         EXPECT_GE(values, 8);
+        if (shown == vat) {
+            EXPECT_EQ(editor.m_vecDetailEdit.size(), 1u);
+        }
         for (const QLabel* label : form.findChildren<QLabel*>()) {
             if (!label->isVisibleTo(&form) || label->text().isEmpty())
                 continue;

@@ -162,7 +162,7 @@ QRect CDlgBillInputModify::Placement(const QRect& available)
                  int(available.width() * 0.9), int(available.height() * 0.8));
 }
 
-std::map<int, QRect> CDlgBillInputModify::ComputeLayout(const QSize& client, double scale)
+std::map<int, QRect> CDlgBillInputModify::ComputeLayout(const QSize& client, double scale, int checkGroupHeight)
 {
     const QRect r = QRect(QPoint(0, 0), client).adjusted(10, 10, -10, -10);
     const int bw = int(80 * scale);
@@ -178,6 +178,9 @@ std::map<int, QRect> CDlgBillInputModify::ComputeLayout(const QSize& client, dou
     const int rightColumn = r.left() + int(0.61 * r.width());
     const int rightWidth = int(0.39 * r.width());
     c[CheckGroup] = QRect(rightColumn, r.top(), rightWidth, int(0.35 * r.height()));
+    // A check strip that grew to hold its rows pushes the field editor under it down.
+    const int grown = std::max(0, checkGroupHeight - c[CheckGroup].height());
+    c[CheckGroup].setHeight(c[CheckGroup].height() + grown);
     int right = r.left() + r.width();
     for (int id : kBottomRow) {
         c[id] = QRect(right - bw, r.top() + r.height() - bh, bw, bh);
@@ -189,7 +192,8 @@ std::map<int, QRect> CDlgBillInputModify::ComputeLayout(const QSize& client, dou
     const int rowLeft = right + 10;
     const int tabHeight = r.height() - vb - 10 - (rowLeft < r.left() + tabWidth ? bh + 10 : 0);
     c[TabControl] = QRect(r.left(), r.top() + vb + 10, tabWidth, tabHeight);
-    c[kEditorSlot] = QRect(rightColumn, r.top() + int(0.36 * r.height()), rightWidth, int(0.63 * r.height() - bh));
+    c[kEditorSlot] = QRect(rightColumn, r.top() + int(0.36 * r.height()) + grown, rightWidth,
+                           int(0.63 * r.height() - bh) - grown);
     return c;
 }
 
@@ -420,8 +424,13 @@ void CDlgBillInputModify::SetPagingButtons()
 
 void CDlgBillInputModify::ShowCheckResults(const std::vector<CheckInfo>& checks)
 {
+    const double scale = theCommonTool.GetDpiScale();
+    m_groupCheck->setGeometry(ComputeLayout(size(), scale).at(CheckGroup));
     m_checkPanel->Show(checks, m_nMode == PurchasePage);
-    m_staticReason->setFont(uikit::FontByCellHeight(QStringLiteral("黑体"), m_checkPanel->RowHeight() / 2));
+    // The reason reads in the captions' font: the rows' share, never below the program's text.
+    m_staticReason->setFont(m_checkPanel->CaptionFont());
+    // The strip took the height its rows need; the field editor starts under it.
+    m_dlgEdit->setGeometry(ComputeLayout(size(), scale, m_groupCheck->height()).at(kEditorSlot));
 }
 
 void CDlgBillInputModify::OnBnClickedIgnoreWarning()

@@ -89,8 +89,9 @@ public:
     // Where the dialog goes within a screen's available area.
     static QRect Placement(const QRect& available);
     // The controls inside a client area of that size at the display scale, by control number
-    // (the field editor under 0).
-    static std::map<int, QRect> ComputeLayout(const QSize& client, double scale);
+    // (the field editor under 0); a check strip higher than its planned share (checkGroupHeight)
+    // moves the field editor down.
+    static std::map<int, QRect> ComputeLayout(const QSize& client, double scale, int checkGroupHeight = 0);
     // The correction rule: the type may change and the invoice be verified again.
     static bool CanModify(const InvoiceInfo& invoice);
 

@@ -15,6 +15,7 @@
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -133,6 +134,17 @@ CDlgBillInputModifyEdit::CDlgBillInputModifyEdit(QWidget* parent)
     InstallKeys();
 }
 
+void CDlgBillInputModifyEdit::ShowWholeValueOnHover(QLineEdit& edit)
+{
+    const auto refresh = [&edit] {
+        const int frame = edit.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, &edit);
+        const int room = edit.width() - 2 * frame - 2 * 2 - 1;
+        edit.setToolTip(edit.fontMetrics().horizontalAdvance(edit.text()) > room ? edit.text() : QString());
+    };
+    refresh();
+    QObject::connect(&edit, &QLineEdit::textChanged, &edit, refresh);
+}
+
 CDlgBillInputModifyEdit::~CDlgBillInputModifyEdit()
 {
     ClearFieldRows();
@@ -226,6 +238,19 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bo
     }
     ApplyFeeRowRule(m_invoice.invoiceTypeCode);
     m_comboType->setEnabled(m_bCanModify);
+    ShowWholeChoicesOnHover();
+}
+
+void CDlgBillInputModifyEdit::ShowWholeChoicesOnHover()
+{
+    for (QComboBox* combo : {m_comboType, m_comboFee}) {
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        const int room =
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+        const QString text = combo->currentText();
+        combo->setToolTip(combo->fontMetrics().horizontalAdvance(text) > room ? text : QString());
+    }
 }
 
 QString CDlgBillInputModifyEdit::GetSelInvoiceType() const
@@ -255,9 +280,12 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
 {
     Geometry geometry;
     const QSize client = contentsRect().size();
-    // A form narrower than its captions and boxes need (a laptop screen, a scaled desktop) is
-    // laid out at the width they need, and the scroll bars bring it in.
-    const int needed = MinimumLayoutWidth();
+    // An editor too narrow for two columns of captions and boxes (a laptop screen, a scaled
+    // desktop) gives each field a line of its own, its box reaching to the form's right edge,
+    // so the whole form shows without scrolling sideways and its values read whole. Narrower
+    // still, the form is laid out at the width it needs and the scroll bars bring it in.
+    geometry.oneColumn = MinimumLayoutWidth(false) + 20 > client.width();
+    const int needed = MinimumLayoutWidth(geometry.oneColumn);
     geometry.clientWidth = needed + 20 <= client.width()
                                ? client.width()
                                : needed + 20 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
@@ -267,10 +295,16 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
     geometry.scale = theCommonTool.GetDpiScale();
     geometry.lineHeight = int(20 * geometry.scale);
     geometry.gap = int(0.28 * geometry.width);
+    // One field a line: the boxes end where a required field's star still shows left of the
+    // vertical scroll bar.
+    const int starRoom = 5 + CaptionWidth(QStringLiteral("*")) + 4;
+    geometry.boxRight = std::min(int(geometry.left + 0.93 * geometry.width),
+                                 geometry.clientWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) -
+                                     starRoom - 1);
     return geometry;
 }
 
-int CDlgBillInputModifyEdit::MinimumLayoutWidth() const
+int CDlgBillInputModifyEdit::MinimumLayoutWidth(bool oneColumn) const
 {
     // A combo shows seven characters beside its button, or the whole chosen kind where its name
     // is longer ("航空运输电子客票行程单"); a field's box four (a longer value and a date picker
@@ -285,6 +319,16 @@ int CDlgBillInputModifyEdit::MinimumLayoutWidth() const
     const double box = CaptionWidth(QStringLiteral("汉").repeated(4)) + (200 - TextRoomOfEdit(200));
     // The type row: its captions right of the form's edge, its combos that wide.
     const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
+    if (oneColumn) {
+        // The captions' edge right of the widest caption, every box from there to 0.93 W: seven
+        // characters of a value, a choice box four (its whole choice reads in its tip); the
+        // travel legs keep their two columns.
+        const int widest = std::max(typeCaption, WidestFieldCaption());
+        const double least = std::max(CaptionWidth(QStringLiteral("汉").repeated(7)) + (200 - TextRoomOfEdit(200)),
+                                      CaptionWidth(QStringLiteral("汉").repeated(4)) + chrome);
+        const int oneColumnWidth = int(std::max((least + 10) / 0.78, (widest + 10 + least) / 0.93)) + 2;
+        return ShowsTravelLegs() ? std::max(oneColumnWidth, MinimumLayoutWidth(false)) : oneColumnWidth;
+    }
     double width = std::max((typeCaption - 10) / 0.15, (combo + 10) / 0.28);
     // The fields: a caption wider than its column's share moves the boxes right and narrows them.
     for (const InvTypeInfo& type : theConfig.m_vecInvType) {
@@ -295,6 +339,28 @@ int CDlgBillInputModifyEdit::MinimumLayoutWidth() const
                 width = std::max(width, (box + 10 + CaptionWidth(field.FieldName + QLatin1Char(':'))) / 0.43);
     }
     return int(width) + 2;
+}
+
+std::vector<const InvFieldInfo*> CDlgBillInputModifyEdit::BasicFieldsOfSelectedType() const
+{
+    std::vector<const InvFieldInfo*> basics;
+    const QString typeName = GetSelInvoiceType();
+    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
+        if (typeName.isEmpty() || type.InvoiceTypeName != typeName)
+            continue;
+        for (const InvFieldInfo& field : type.vecField)
+            if (field.bEditShow != 0 && field.CloudName != QLatin1String("invoiceType") && !IsListFieldKey(field.CloudName))
+                basics.push_back(&field);
+    }
+    return basics;
+}
+
+int CDlgBillInputModifyEdit::WidestFieldCaption() const
+{
+    int widest = 0;
+    for (const InvFieldInfo* field : BasicFieldsOfSelectedType())
+        widest = std::max(widest, CaptionWidth(field->FieldName + QLatin1Char(':')));
+    return widest;
 }
 
 int CDlgBillInputModifyEdit::Line(double lines) const
@@ -309,6 +375,23 @@ int CDlgBillInputModifyEdit::CaptionWidth(const QString& caption) const
 
 void CDlgBillInputModifyEdit::PlaceTypeRow(const Geometry& geometry)
 {
+    if (geometry.oneColumn) {
+        // The type and the fee type a line each, aligned with the fields under them.
+        const int edge = int(geometry.left + 0.15 * geometry.width) + geometry.labelOverflow;
+        const int right = geometry.boxRight;
+        const int h = geometry.lineHeight;
+        const auto place = [&](QLabel* caption, QComboBox* combo, int y) {
+            const int captionWidth = CaptionWidth(caption->text());
+            caption->setGeometry(QRect(QPoint(edge - captionWidth, y), QSize(captionWidth, h)));
+            combo->setGeometry(edge + 10, y, right - edge - 10, h);
+        };
+        place(m_staticType, m_comboType, m_nCurY);
+        if (FeeRowShown(TypeCodeOf(GetSelInvoiceType()))) {
+            m_nCurY += Line(1.5);
+            place(m_staticFee, m_comboFee, m_nCurY);
+        }
+        return;
+    }
     const double x0 = geometry.left + 0.15 * geometry.width;
     const double x1 = geometry.left + 0.65 * geometry.width;
     const int captionWidth = int(CaptionWidth(m_staticType->text()) * geometry.scale);
@@ -322,7 +405,11 @@ void CDlgBillInputModifyEdit::PlaceTypeRow(const Geometry& geometry)
 
 void CDlgBillInputModifyEdit::BuildFields()
 {
-    const Geometry geometry = ComputeGeometry();
+    Geometry geometry = ComputeGeometry();
+    if (geometry.oneColumn) {
+        const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
+        geometry.labelOverflow = std::max(0, std::max(typeCaption, WidestFieldCaption()) - int(0.15 * geometry.width));
+    }
     m_nCurY = geometry.top;
     PlaceTypeRow(geometry);
     m_btnAddTravel->hide();
@@ -349,7 +436,7 @@ void CDlgBillInputModifyEdit::BuildFields()
         // Every box of a column starts at one x: a caption wider than its column moves the
         // captions' edge of both columns, not its own box alone.
         Geometry fields = geometry;
-        for (const InvFieldInfo* field : basics)
+        for (const InvFieldInfo* field : geometry.oneColumn ? std::vector<const InvFieldInfo*>{} : basics)
             fields.labelOverflow = std::max(fields.labelOverflow,
                                             CaptionWidth(field->FieldName + QLatin1Char(':')) - int(0.15 * geometry.width));
         int column = 0;
@@ -382,6 +469,7 @@ void CDlgBillInputModifyEdit::BuildFields()
 
 void CDlgBillInputModifyEdit::FinishBuild()
 {
+    ShowWholeChoicesOnHover();
     const Geometry geometry = ComputeGeometry();
     // Sideways scrolling only for a form wider than the editor: one as wide as the editor keeps
     // its right edge under the vertical scroll bar, as its rows leave room for it.
@@ -424,7 +512,8 @@ int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int colu
     const int pickerWidth = picker ? input->sizeHint().width() +
                                          std::max(0, CaptionWidth(QStringLiteral("0000-00-00")) - CaptionWidth(picker->text()))
                                    : 0;
-    const bool wide = picker ? pickerWidth > narrowWidth : CaptionWidth(value) > TextRoomOfEdit(narrowWidth);
+    const bool wide = geometry.oneColumn ||
+                      (picker ? pickerWidth > narrowWidth : CaptionWidth(value) > TextRoomOfEdit(narrowWidth));
     if (wide)
         column = 0;
     if (column == 0)
@@ -441,9 +530,11 @@ int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int colu
 
     const int inputLeft = int(x + 10);
     const double rightColumnLeft = geometry.left + 0.65 * geometry.width;
-    const int inputRight = int((wide ? rightColumnLeft : columnLeft) + geometry.gap);
+    const int inputRight = geometry.oneColumn ? geometry.boxRight : int((wide ? rightColumnLeft : columnLeft) + geometry.gap);
     input->setGeometry(inputLeft, m_nCurY, inputRight - inputLeft, h);
     ShowEditable(input, IsBasicInputEditable(field.CloudName));
+    if (auto* edit = qobject_cast<QLineEdit*>(input))
+        ShowWholeValueOnHover(*edit);
     input->show();
     m_vecEdit.emplace_back(field.CloudName, input);
 
@@ -491,9 +582,22 @@ bool CDlgBillInputModifyEdit::ShowsTravelLegs() const
     return m_nReimbType == 1 && m_invoice.costType == kTravelFee;
 }
 
+bool CDlgBillInputModifyEdit::FeeRowShown(int typeCode) const
+{
+    return !(m_nMode == 1 || typeCode == kAttachmentInvoiceTypeCode);
+}
+
+int CDlgBillInputModifyEdit::TypeCodeOf(const QString& typeName)
+{
+    for (const InvTypeInfo& type : theConfig.m_vecInvType)
+        if (!typeName.isEmpty() && type.InvoiceTypeName == typeName)
+            return type.InvoiceTypeIndex;
+    return -1;
+}
+
 void CDlgBillInputModifyEdit::ApplyFeeRowRule(int typeCode)
 {
-    if (m_nMode == 1 || typeCode == kAttachmentInvoiceTypeCode) {
+    if (!FeeRowShown(typeCode)) {
         m_staticFee->hide();
         m_comboFee->hide();
         m_btnAddTravel->hide();

@@ -24,6 +24,7 @@ class AcceleratorKeyFilter;
 class CXPGroupBox;
 class QComboBox;
 class QLabel;
+class QLineEdit;
 class QPushButton;
 
 class CDlgBillInputModifyEdit : public QScrollArea {
@@ -111,11 +112,19 @@ private:
         int lineHeight = 0;  // h
         int gap = 0;         // width allowance of an input
         int labelOverflow = 0;  // how far the widest caption reaches past its column's 0.15 W
+        bool oneColumn = false;  // each field on a line of its own: too narrow for two columns
+        int boxRight = 0;        // where the boxes end when oneColumn
     };
     Geometry ComputeGeometry() const;
     // The narrowest layout rectangle in which the selected type's captions show whole and every
-    // box keeps a readable width.
-    int MinimumLayoutWidth() const;
+    // box keeps a readable width, in two columns or one field a line.
+    int MinimumLayoutWidth(bool oneColumn) const;
+    std::vector<const InvFieldInfo*> BasicFieldsOfSelectedType() const;
+    int WidestFieldCaption() const;
+    // Whether the fee type's row shows for an invoice of that type here.
+    bool FeeRowShown(int typeCode) const;
+    // The dictionary's code of a type name; -1 for none.
+    static int TypeCodeOf(const QString& typeName);
     int Line(double lines) const;  // lines × h, truncated
 
     // Places one field in the given column (0 or 1) and returns the column of the next one.
@@ -133,6 +142,10 @@ private:
     void RememberTyped();
     void FinishBuild();
     QLabel* MakeLabel(const QString& caption, Qt::Alignment alignment);
+    // A value wider than its box shows whole in the box's tip, as it stands after each change.
+    static void ShowWholeValueOnHover(QLineEdit& edit);
+    // The type's and the fee type's choice whole in their tips where their boxes cut it.
+    void ShowWholeChoicesOnHover();
     QPushButton* MakeDeleteButton(const QRect& frame, bool enabled);
     QWidget* MakeFrame(const QRect& rect);
     int CaptionWidth(const QString& caption) const;

@@ -56,7 +56,11 @@ QPushButton* CDlgBillInputModifyEdit::MakeDeleteButton(const QRect& frame, bool 
 
 int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvFieldInfo& listField, int y)
 {
-    const int clientWidth = ComputeGeometry().clientWidth;
+    const Geometry geometry = ComputeGeometry();
+    const int clientWidth = geometry.clientWidth;
+    // Too narrow for two cells a line: a cell a line, its caption whole and its box to the
+    // row's right edge.
+    bool oneColumn = geometry.oneColumn;
     const int h = Line(1);
     // The rows leave room on the right for the scroll bar that may show once they are built.
     const QRect outer(0, y, int(clientWidth - 0.025 * clientWidth), 0);
@@ -71,6 +75,10 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
     int captionRoom = 0;
     for (const InvFieldDetail& detail : listField.vecDetail)
         captionRoom = std::max(captionRoom, CaptionWidth(detail.FieldName) + 4);
+    // A caption wider than the share two cells a line leave it ("货物或应税劳务、服务名称" in a
+    // narrow editor) takes a cell a line as well, so it shows whole.
+    if (captionRoom > 0.3 * ((rowRight - 5) - (rowLeft + 5)))
+        oneColumn = true;
     for (const KeyedTexts& row : rows) {
         const int frameTop = y;
         QWidget* frame = MakeFrame(Span(rowLeft, y, rowRight, y + Line(6)));
@@ -79,13 +87,14 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
         KeyedControls edits;
         const double innerLeft = rowLeft + 5;
         const double innerWidth = (rowRight - 5) - innerLeft;
-        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, 0.3);
+        const double captionShare = std::clamp(captionRoom / innerWidth, 0.15, oneColumn ? 0.7 : 0.3);
+        const double boxEnd = oneColumn ? 1.0 : 0.45;
         for (size_t j = 0; j < row.size(); ++j) {
             const auto& [key, value] = row[j];
             if (key.isEmpty() && value.isEmpty())
                 continue;  // an empty cell shows nothing but keeps the places after it
-            const double column = 0.5 * double(j % 2);
-            if (j % 2 == 0)
+            const double column = oneColumn ? 0.0 : 0.5 * double(j % 2);
+            if (oneColumn || j % 2 == 0)
                 y += Line(1.5);
             QString caption;
             for (const InvFieldDetail& detail : listField.vecDetail)
@@ -101,8 +110,9 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
             auto* edit = new QLineEdit(value, m_content);
             edit->setValidator(new GoodsValueValidator(edit));
             edit->setGeometry(Span(int(innerLeft + (column + captionShare) * innerWidth + 10), y,
-                                   int(innerLeft + (column + 0.45) * innerWidth), y + h));
+                                   int(innerLeft + (column + boxEnd) * innerWidth), y + h));
             edit->setCursorPosition(0);
+            ShowWholeValueOnHover(*edit);
             edit->show();
             edits.emplace_back(key, edit);
         }

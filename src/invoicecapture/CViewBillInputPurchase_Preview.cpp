@@ -7,8 +7,11 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/FontSetup.h"
 
 #include <QEvent>
+#include <QFontInfo>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -24,7 +27,14 @@ void CViewBillInputPurchase::ShowCheckResults(std::vector<CheckInfo> checks)
     m_checkPanel->Show(checks, m_curInvoice.linkInfo, true);
     m_shownChecks = std::move(checks);
     // The reason is written in the buttons' font size.
-    m_staticResultText->setFont(uikit::FontByCellHeight(QStringLiteral("宋体"), m_checkPanel->RowHeight() / 2));
+    QFont reasonFont = uikit::FontByCellHeight(QStringLiteral("宋体"), m_checkPanel->RowHeight() / 2);
+    if (QFontInfo(reasonFont).pixelSize() < uikit::ProgramTextPixelSize())
+        reasonFont.setPixelSize(uikit::ProgramTextPixelSize());
+    m_staticResultText->setFont(reasonFont);
+    // The picture tabs start under the strip, which grows where its rows need more than their share.
+    QRect tabs = m_tab->geometry();
+    tabs.setTop(m_groupResults->geometry().bottom() + 1 + 10);
+    m_tab->setGeometry(tabs);
 }
 
 void CViewBillInputPurchase::ClearPictures(bool withResultText)

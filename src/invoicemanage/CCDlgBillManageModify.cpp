@@ -188,7 +188,8 @@ QRect CCDlgBillManageModify::Placement(const QSize& screen)
                  int(screen.height() * 0.8));
 }
 
-CCDlgBillManageModify::Layout CCDlgBillManageModify::ComputeLayout(const QSize& client, double scale, int inputType)
+CCDlgBillManageModify::Layout CCDlgBillManageModify::ComputeLayout(const QSize& client, double scale, int inputType,
+                                                                   int checkGroupHeight)
 {
     const int bw = int(80 * scale);
     const int bh = int(25 * scale);
@@ -210,20 +211,30 @@ CCDlgBillManageModify::Layout CCDlgBillManageModify::ComputeLayout(const QSize& 
     c[BillLine] = QRect(l + 6 * b + 60, t, int(l + 0.58 * w - (6 * b + 60)), b);
     c[TabControl] = QRect(l, t + b + 10, int(0.6 * w), int(h - b - 10));
     c[CheckGroup] = QRect(int(l + 0.61 * w), t, int(0.39 * w), int(0.35 * h));
-    c[RecheckLine] = QRect(int(l + 0.62 * w), int(t + 0.351 * h), int(0.39 * w), int(0.05 * h));
+    // A check strip that grew to hold its rows pushes the column below it down: the bill text
+    // and the detail text share the room they give up.
+    const int grown = std::max(0, checkGroupHeight - c[CheckGroup].height());
+    c[CheckGroup].setHeight(c[CheckGroup].height() + grown);
+    c[RecheckLine] = QRect(int(l + 0.62 * w), int(t + 0.351 * h) + grown, int(0.39 * w), int(0.05 * h));
     const int column = int(l + 0.61 * w);
     if (inputType == 1) {
-        c[DetailEdit] = QRect(column, int(t + 0.41 * h), int(0.39 * w), int(0.59 * h - bh));
+        c[DetailEdit] = QRect(column, int(t + 0.41 * h) + grown, int(0.39 * w), int(0.59 * h - bh) - grown);
         layout.billTextShown = false;
     } else {
-        c[BillEdit] = QRect(column, int(t + 0.41 * h), int(0.39 * w), int(0.2 * h - 5));
-        c[DetailEdit] = QRect(column, int(t + 0.61 * h), int(0.39 * w), int(0.39 * h - bh));
+        const int billShare = grown / 3;  // the texts give up room in proportion to their heights
+        c[BillEdit] = QRect(column, int(t + 0.41 * h) + grown, int(0.39 * w), int(0.2 * h - 5) - billShare);
+        c[DetailEdit] = QRect(column, int(t + 0.61 * h) + grown - billShare, int(0.39 * w),
+                              int(0.39 * h - bh) - grown + billShare);
     }
     c[SaveAs] = QRect(rr - 5 * (bw + 10), rb - bh, bw, bh);
     c[PrevPage] = QRect(rr - (4 * bw + 40), rb - bh, bw, bh);
     c[NextPage] = QRect(rr - 3 * (bw + 10), rb - bh, bw, bh);
     c[Print] = QRect(rr - (2 * bw + 20), rb - bh, bw, bh);
     c[Close] = QRect(rr - bw - 10, rb - bh, bw, bh);
+    // Where the command row reaches under the tabs (a narrow window: a laptop screen, a scaled
+    // desktop) the tabs end above the row instead of lying under its buttons.
+    if (c[SaveAs].left() < c[TabControl].right() + 1)
+        c[TabControl].setBottom(rb - bh - 10 - 1);
     return layout;
 }
 
@@ -311,7 +322,13 @@ void CCDlgBillManageModify::OnInitDialog()
 
 void CCDlgBillManageModify::ApplyLayout()
 {
-    const Layout layout = ComputeLayout(size(), theCommonTool.GetDpiScale(), m_invoice.inputType);
+    const double scale = theCommonTool.GetDpiScale();
+    Layout layout = ComputeLayout(size(), scale, m_invoice.inputType);
+    // The check strip takes the height its rows need; the column under it follows.
+    m_groupCheck->setGeometry(layout.controls.at(CheckGroup));
+    m_checkPanel->Show(m_shownChecks, m_nMode == BillInvoiceList && m_bCanIgnoreWarning);
+    if (m_groupCheck->height() > layout.controls.at(CheckGroup).height())
+        layout = ComputeLayout(size(), scale, m_invoice.inputType, m_groupCheck->height());
     const auto& c = layout.controls;
     for (const auto& [id, button] : m_buttons)
         if (c.count(id)) button->setGeometry(c.at(id));
@@ -399,7 +416,8 @@ void CCDlgBillManageModify::ShowBill(const BillAnswer& answer)
 
 void CCDlgBillManageModify::ShowCheckResults(std::vector<CheckInfo> checks)
 {
-    m_checkPanel->Show(checks, m_nMode == BillInvoiceList && m_bCanIgnoreWarning);
+    m_shownChecks = std::move(checks);
+    ApplyLayout();
 }
 
 void CCDlgBillManageModify::ShowInvoiceDetail(InvoiceInfo invoice)

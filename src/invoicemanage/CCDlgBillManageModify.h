@@ -57,8 +57,9 @@ public:
         bool billTextShown = true;      // edit 1606
     };
     // The controls inside a client area of that size at the display scale; inputType 1 gives the
-    // detail text the whole column (no bill text).
-    static Layout ComputeLayout(const QSize& client, double scale, int inputType);
+    // detail text the whole column (no bill text). A check strip higher than its planned share
+    // (checkGroupHeight) moves the texts under it down.
+    static Layout ComputeLayout(const QSize& client, double scale, int inputType, int checkGroupHeight = 0);
     // The detail text of an invoice, with goods names from the dictionary.
     static QString DetailText(const InvoiceInfo& invoice, const std::vector<InvTypeInfo>& dictionary);
     // The bill text: the captions of the answer in their order, then amount, fee type and cause,
@@ -165,6 +166,7 @@ private:
     QLabel* m_staticRecheck = nullptr;
     QLabel* m_staticBill = nullptr;
     std::unique_ptr<CheckResultPanel> m_checkPanel;
+    std::vector<CheckInfo> m_shownChecks;  // the strip's results, laid out again with the window
     InvoiceInfo m_invDraw;
     std::vector<std::vector<InvFieldInfo>> m_vecDrawRows;
     bool m_initialised = false;

@@ -140,6 +140,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     m_checkGroup = new QGroupBox(QStringLiteral("自动审核结果"), this);
     m_failureReason = new QLabel(QStringLiteral("具体失败原因"), this);
     m_failureReason->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_failureReason->setWordWrap(true);
     SetTextColour(m_failureReason, Qt::red);
     m_ignoreLink = new QLabel(this);
     m_ignoreLink->setTextFormat(Qt::RichText);

@@ -15,8 +15,13 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
 #include "webservice/CWebServiceClient.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -42,7 +47,16 @@ void CDlgExpenseManageInvoiceReject::BuildCheckResultPanel(std::vector<CheckInfo
     CheckResultPanel::Reason reason = CheckResultPanel::ReasonOf(checks);
     if (reason.warning) reason.text = ThreeLineWarning(reason.text);
     m_failureReason->setText(reason.text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
-    m_failureReason->setFont(uikit::FontByCellHeight(QStringLiteral("黑体"), area.height() / 21 / 2));
+    // In the share of the box the rows give, never below the captions' readable size.
+    QFont reasonFont = uikit::FontByCellHeight(QStringLiteral("黑体"), area.height() / 21 / 2);
+    if (QFontInfo(reasonFont).pixelSize() < QFontInfo(m_checkPanel->CaptionFont()).pixelSize())
+        reasonFont = m_checkPanel->CaptionFont();
+    m_failureReason->setFont(reasonFont);
+    // A reason wider than the strip wraps, the line as high as its lines need.
+    const auto reasonHeightIn = [&](int width) {
+        return std::max(r, QFontMetrics(reasonFont).boundingRect(QRect(0, 0, width, 100000), Qt::TextWordWrap,
+                                                                 reason.text).height());
+    };
 
     if (reason.warning && m_nReviewMode == kBrowseReview) {
         // Measured from the top of the window, below the rows the results took.
@@ -52,10 +66,13 @@ void CDlgExpenseManageInvoiceReject::BuildCheckResultPanel(std::vector<CheckInfo
         linkFont.setUnderline(true);
         m_ignoreLink->setFont(linkFont);
         m_ignoreLink->show();
-        m_failureReason->setGeometry(area.left(), (rows + 1) * r + 5, int(0.8 * area.width()), int(1.5 * r));
+        const int width = int(0.8 * area.width());
+        m_failureReason->setGeometry(area.left(), (rows + 1) * r + 5, width,
+                                     std::max(int(1.5 * r), reasonHeightIn(width)));
     } else {
         m_ignoreLink->hide();
-        m_failureReason->setGeometry(area.left(), area.top() + area.height() - r, area.width(), r);
+        const int height = reasonHeightIn(area.width());
+        m_failureReason->setGeometry(area.left(), area.top() + area.height() - height, area.width(), height);
     }
     update();
 }

@@ -9,10 +9,21 @@ CImageButton::CImageButton(int iconSize, QWidget* parent)
     : QAbstractButton(parent)
     , m_iconSize(iconSize)
 {
+    ScaleIcons(1.0);
+}
+
+void CImageButton::ScaleIcons(qreal deviceRatio)
+{
+    // Scaled to the device's pixels, so a scaled desktop draws them from their source, not an
+    // enlarged small bitmap.
+    m_iconRatio = deviceRatio;
+    const int devicePixels = qRound(m_iconSize * deviceRatio);
     for (int i = 0; i < uikit::kStatusIconCount; ++i) {
+        m_icons[i] = QImage();
         const QImage icon = uikit::LoadStatusIcon(i);
-        if (!icon.isNull() && iconSize > 0)
-            m_icons[i] = icon.scaled(iconSize, iconSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (icon.isNull() || devicePixels <= 0) continue;
+        m_icons[i] = icon.scaled(devicePixels, devicePixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_icons[i].setDevicePixelRatio(deviceRatio);
     }
 }
 
@@ -60,16 +71,17 @@ QRect CImageButton::CaptionRect() const
 {
     const QImage* icon = StatusIcon();
     QRect captionRect = rect();
-    captionRect.setLeft((icon ? icon->width() : 0) + m_textOffset);
+    captionRect.setLeft((icon ? m_iconSize : 0) + m_textOffset);
     return captionRect;
 }
 
 void CImageButton::paintEvent(QPaintEvent*)
 {
+    if (!qFuzzyCompare(m_iconRatio, devicePixelRatioF())) ScaleIcons(devicePixelRatioF());
     QPainter painter(this);
     painter.fillRect(rect(), m_background);
     if (const QImage* icon = StatusIcon())
-        painter.drawImage(0, (height() - icon->height()) / 2, *icon);
+        painter.drawImage(QPoint(0, (height() - m_iconSize) / 2), *icon);
     painter.setPen(StatusColour(m_status));
     painter.setFont(font());
     painter.drawText(CaptionRect(), Qt::TextSingleLine | Qt::AlignVCenter | Qt::AlignLeft, text());

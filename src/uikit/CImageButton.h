@@ -31,8 +31,10 @@ protected:
 private:
     // The icon of the status, or null when the status has none.
     const QImage* StatusIcon() const;
+    void ScaleIcons(qreal deviceRatio);
 
-    int m_iconSize;
+    int m_iconSize;  // logical pixels
+    qreal m_iconRatio = 1.0;
     QImage m_icons[4];
     int m_status = 0;
     int m_textOffset = 0;

@@ -1,9 +1,11 @@
 #include "uikit/CheckResultPanel.h"
 
 #include "uikit/CellHeightFont.h"
+#include "uikit/FontSetup.h"
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
@@ -64,34 +66,22 @@ void CheckResultPanel::ClearButtons()
     m_buttons.clear();
 }
 
-void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vector<CheckInfo>& reasonSource,
-                            bool ignoreAllowed)
+int CheckResultPanel::Flow(const std::vector<CheckInfo>& checks, const QRect& area, int rowHeight, bool compact,
+                           const QFontMetrics& metrics, std::vector<QRect>& places)
 {
-    ClearButtons();
-    if (!m_host || !m_groupBox) return;
-
-    const QRect box = m_groupBox->geometry();  // the box is a child of the host
-    const int textHeight = QFontMetrics(m_host->font()).height();
-    const QRect area = m_rules.area(box, textHeight);
-    const int rowHeight = area.height() / std::max(1, m_rules.rowCount);
-    m_area = area;
-    m_rowHeight = rowHeight;
-
-    const int fontHeight = int(rowHeight / 2.0);
-    const QFont font = uikit::FontByCellHeight(QStringLiteral("黑体"), fontHeight);
-    const QFontMetrics metrics(font);
     const int iconSize = int(rowHeight * 4.0 / 5.0);
-    const int textOffset = int(iconSize * 0.2);
-    const QColor background = m_host->palette().color(QPalette::Button);
-
     int x = area.left();
     int row = 0;
     m_rowsUsed = 0;
     for (size_t i = 0; i < checks.size(); ++i) {
         const CheckInfo& check = checks[i];
         const int status = StatusOfCode(check.code);
+        places[i] = QRect();
         if (status < 0 && !(m_rules.statuslessResultsTakeRoom && check.code != 0)) continue;
-        const int width = 2 * iconSize + metrics.horizontalAdvance(check.name);
+        // Rows raised to the readable height (a small screen in the program's pixels) keep their
+        // buttons closer: half an icon between a caption and the next icon instead of a whole one.
+        const int spacing = compact ? iconSize / 2 + int(iconSize * 0.2) : iconSize;
+        const int width = iconSize + spacing + metrics.horizontalAdvance(check.name);
         if (m_rules.oneResultPerRow) {
             row = m_rowsUsed++;
             x = area.left();
@@ -100,21 +90,78 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
             ++row;
             x = area.left();
         }
-        if (status >= 0) {
-            const QRect rect(x, area.top() + row * rowHeight, width, rowHeight);
-            auto button = std::make_unique<CImageButton>(iconSize);
-            button->Create(check.name, rect, m_host, m_rules.firstButtonId + int(i), status, fontHeight, textOffset);
-            button->SetBkColor(background);
-            button->setToolTip(check.msg);
-            m_buttons.push_back(std::move(button));
-        }
+        places[i] = QRect(x, area.top() + row * rowHeight, width, rowHeight);
         x += width;
     }
     if (!m_rules.oneResultPerRow) m_rowsUsed = x > area.left() ? row + 1 : row;
+    return m_rowsUsed;
+}
+
+QFont CheckResultPanel::CaptionFontFor(int rowHeight, qreal deviceRatio)
+{
+    const QFont planned = uikit::FontByCellHeight(QStringLiteral("黑体"), int(rowHeight / 2.0));
+    const int readable = std::max(uikit::ProgramTextPixelSize(), uikit::SmallestCrispHeiSize(deviceRatio));
+    if (QFontInfo(planned).pixelSize() >= readable) return planned;
+    return uikit::CrispHeiFont(readable, deviceRatio);
+}
+
+void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vector<CheckInfo>& reasonSource,
+                            bool ignoreAllowed)
+{
+    ClearButtons();
+    if (!m_host || !m_groupBox) return;
+
+    const int textHeight = QFontMetrics(m_host->font()).height();
+    const qreal ratio = m_host->devicePixelRatioF();
+    const bool hasReasonLine = m_reasonLine != nullptr;
+
+    // The rows of the box's planned height where their words read at the program's text size at
+    // least; where they do not fit, the box grows downwards until they do.
+    QRect box = m_groupBox->geometry();  // the box is a child of the host
+    // A box this panel grew and its host left as it was starts again from its planned height,
+    // so fewer rows give the room back.
+    if (!m_grownBox.isNull() && box == m_grownBox) box = m_plannedBox;
+    m_plannedBox = box;
+    // The row height comes from the planned box; growing adds rows of that height.
+    QRect area = m_rules.area(box, textHeight);
+    const int plannedRow = area.height() / std::max(1, m_rules.rowCount);
+    const QFont font = CaptionFontFor(plannedRow, ratio);
+    const int lineHeight = QFontMetrics(font).height();
+    const int rowHeight = std::max(plannedRow, lineHeight + 2);
+    const int reasonHeight = hasReasonLine ? std::max(rowHeight, QFontMetrics(m_reasonLine->font()).height()) : 0;
+    std::vector<QRect> places(checks.size());
+    const int rows = Flow(checks, area, rowHeight, rowHeight > plannedRow, QFontMetrics(font), places);
+    // Margins in proportion to the box grow with it: a few rounds settle them.
+    for (int round = 0; round < 4 && rows * rowHeight + reasonHeight > area.height(); ++round) {
+        box.setHeight(box.height() + rows * rowHeight + reasonHeight - area.height());
+        area = m_rules.area(box, textHeight);
+    }
+    if (box != m_plannedBox) Flow(checks, area, rowHeight, rowHeight > plannedRow, QFontMetrics(font), places);
+    m_grownBox = box != m_plannedBox ? box : QRect();
+    if (box != m_groupBox->geometry()) m_groupBox->setGeometry(box);
+    m_area = area;
+    m_rowHeight = rowHeight;
+    m_captionFont = font;
+
+    const int iconSize = int(rowHeight * 4.0 / 5.0);
+    const int textOffset = int(iconSize * 0.2);
+    const QColor background = m_host->palette().color(QPalette::Button);
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const CheckInfo& check = checks[i];
+        const int status = StatusOfCode(check.code);
+        if (status < 0) continue;
+        auto button = std::make_unique<CImageButton>(iconSize);
+        button->Create(check.name, places[i], m_host, m_rules.firstButtonId + int(i), status,
+                       QFontMetrics(font).height(), textOffset);
+        button->setFont(font);
+        button->SetBkColor(background);
+        button->setToolTip(check.msg);
+        m_buttons.push_back(std::move(button));
+    }
 
     const Reason reason = ReasonOf(reasonSource);
     if (m_reasonLine) {
-        m_reasonLine->setGeometry(area.left(), area.top() + area.height() - rowHeight, area.width(), rowHeight);
+        m_reasonLine->setGeometry(area.left(), area.top() + area.height() - reasonHeight, area.width(), reasonHeight);
         m_reasonLine->setText(reason.text);
     }
     if (m_ignoreButton) {
@@ -127,11 +174,11 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
             m_ignoreButton->show();
             if (m_reasonLine)
                 m_reasonLine->setGeometry(int(area.left() + buttonHeight * 80 / 35 + 5),
-                                          area.top() + area.height() - rowHeight,
-                                          area.width() - formerWidth - 5, rowHeight);
+                                          area.top() + area.height() - reasonHeight,
+                                          area.width() - formerWidth - 5, reasonHeight);
         } else {
             m_ignoreButton->hide();
         }
     }
-    m_host->update(area.adjusted(-25, -25, 5, 5));
+    m_host->update(box.adjusted(-25, -25, 5, 5));
 }

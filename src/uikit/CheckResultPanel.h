@@ -11,6 +11,7 @@
 #include "foundation/InvoiceInfo.h"
 #include "uikit/CImageButton.h"
 
+#include <QFont>
 #include <QPointer>
 #include <QRect>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 class QAbstractButton;
+class QFontMetrics;
 class QLabel;
 class QWidget;
 
@@ -59,7 +61,10 @@ public:
     Q_DISABLE_COPY(CheckResultPanel)
 
     // Rebuilds the buttons from checks, sets the reason from reasonSource and shows the ignore
-    // button when that reason is a warning and ignoreAllowed.
+    // button when that reason is a warning and ignoreAllowed. The rows are the area's share of the
+    // row count, but never lower than the captions' words at the program's text size and the
+    // reason line's font need: where the box's height does not hold them, the box grows
+    // downwards (its host moves what lies under it).
     void Show(const std::vector<CheckInfo>& checks, const std::vector<CheckInfo>& reasonSource, bool ignoreAllowed);
     void Show(const std::vector<CheckInfo>& checks, bool ignoreAllowed) { Show(checks, checks, ignoreAllowed); }
 
@@ -69,9 +74,18 @@ public:
     int RowHeight() const { return m_rowHeight; }
     // Rows the results of the last Show began.
     int RowsUsed() const { return m_rowsUsed; }
+    // The font of the last Show's captions: the face the rows' height gives, or the program's
+    // text size where that would read smaller.
+    QFont CaptionFont() const { return m_captionFont; }
+    // The captions' font for rows of that height on a device of that pixel ratio.
+    static QFont CaptionFontFor(int rowHeight, qreal deviceRatio);
 
 private:
     void ClearButtons();
+    // Places the results that take room in rows of the area, closer together when compact;
+    // returns the rows they take.
+    int Flow(const std::vector<CheckInfo>& checks, const QRect& area, int rowHeight, bool compact,
+             const QFontMetrics& metrics, std::vector<QRect>& places);
 
     QPointer<QWidget> m_host;
     QPointer<QWidget> m_groupBox;
@@ -82,4 +96,7 @@ private:
     QRect m_area;
     int m_rowHeight = 0;
     int m_rowsUsed = 0;
+    QFont m_captionFont;
+    QRect m_plannedBox;  // the box as its host placed it
+    QRect m_grownBox;    // as the last Show grew it; null when it kept its height
 };

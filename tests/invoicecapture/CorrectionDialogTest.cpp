@@ -497,10 +497,91 @@ TEST_F(DesktopScaleCorrectionDialog, KeepsToTheWorkAreaAndItsBottomRowOffTheTabs
     }
 }
 
+// The field editor's values on the screen the test runs on and (through ctest) on both screens at
+// 100, 150 and 200 %: the form shows across the editor without scrolling sideways (the fee type
+// combo kept its arrow off the view, amounts and account numbers were cut at its edge), every
+// value reads whole in its box or, where the box cannot hold it, in the box's tip, and every
+// caption, the goods rows' too, reads whole.
+TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsEveryValueWholeAcrossTheEditor)
+{
+    QString version;
+    ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
+    const auto kind = [&](int type, const char* values) {
+        const int id = add([&](Invoice& i) {
+            i.invoiceType = type;
+            i.val = values;
+        });
+        server.context().model.write(
+            [&](standin::model::ModelData& data) { standin::model::CompleteFaceFields(data.reference, *data.invoices.find(id)); });
+        return id;
+    };
+    const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16",)"
+                             R"("salesBankAndNo":"农业银行成都武侯区支行 4905564239221715003","totalTax":"343.20",)"
+                             R"("invoiceLists":[{"commodityName":"电子元件","specificationModel":"","unit":"个",)"
+                             R"("quantity":"16","unitPrice":"26.89","amount":"430.24","taxRate":"13%","tax":"55.93"}]})");
+    const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16",)"
+                             R"("flights":[{"from":"南京禄口","to":"北京首都","carrier":"中国国际航空","flightNumber":"CA1502",)"
+                             R"("seat":"Y","date":"2026-10-16","time":"08:30"}]})");
+    const int car = kind(3, R"({"amountTax":"86000.00"})");
+    for (const int shown : {vat, air, car}) {
+        CDlgBillInputModify dialog;
+        dialog.m_invoice = record(shown);
+        dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+        dialog.m_vecInvoices = dialog.m_vecListInvoices = records({shown});
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        CDlgBillInputModifyEdit& editor = *dialog.Editor();
+        const QWidget& form = *editor.Content();
+        SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()) + " " + editor.GetSelInvoiceType().toStdString());
+        ASSERT_FALSE(editor.GetSelInvoiceType().isEmpty());
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return editor.verticalScrollBar()->isVisible() == (editor.verticalScrollBar()->maximum() > 0);
+        }));
+        // On a screen of 800 of the program's pixels across and more the form shows across the
+        // editor; on a 1366-pixel laptop screen at 200 % (683 across) the longest captions of
+        // some kinds leave it a little wider, and the scroll bar brings it in (the test below).
+        const int viewWidth = dialog.screen()->geometry().width() >= 800 ? editor.viewport()->width() : form.width();
+        int values = 0;
+        for (QWidget* box : form.findChildren<QWidget*>()) {
+            const auto* edit = qobject_cast<const QLineEdit*>(box);
+            const auto* combo = qobject_cast<const QComboBox*>(box);
+            if ((!edit && !combo) || !box->isVisibleTo(&form) || box->parentWidget() != &form ||
+                qobject_cast<const QAbstractSpinBox*>(box->parentWidget()))
+                continue;
+            const QString text = edit ? edit->text() : combo->currentText();
+            SCOPED_TRACE(text.toStdString());
+            ++values;
+            EXPECT_LE(box->x() + box->width(), viewWidth) << "box at " << box->x() << ", " << box->width() << " wide";
+            int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4 - 1;
+            if (combo) {
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+            }
+            if (box->fontMetrics().horizontalAdvance(text) > room) {
+                EXPECT_EQ(box->toolTip(), text) << "room " << room;
+            }
+        }
+        EXPECT_GE(values, 8);
+        if (shown == vat) {
+            EXPECT_EQ(editor.m_vecDetailEdit.size(), 1u);
+        }
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&form) || label->text().isEmpty())
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            EXPECT_FALSE(label->text().contains(QChar(0x2026)));
+            EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            EXPECT_LE(label->x() + label->width(), viewWidth);
+        }
+    }
+}
+
 // The field editor of the dialog, for the service's own kinds of invoice, on the screen the test
 // runs on and (through ctest) on both screens at 100, 150 and 200 %: every caption shows whole
 // within the editor's form, and every box is wide enough to read and type in (its content or
-// seven characters, whichever is less, and at least four) and lies within the form, brought in by the scroll bars
+// seven characters, whichever is less, and at least four; a choice box four, with its whole
+// choice in its tip) and lies within the form, brought in by the scroll bars
 // where the editor is narrower than the form (at 150 % and 200 % the captions were cut on the left
 // and the boxes squeezed to a few pixels).
 TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxesUsable)
@@ -603,8 +684,14 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxes
             } else if (spin) {
                 room -= box->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, box);
             }
-            EXPECT_GE(room, std::min(characters(7), std::max(characters(4), box->fontMetrics().horizontalAdvance(text))))
+            // A choice box on a form too narrow for it keeps four characters and its whole choice in
+            // its tip.
+            const int advance = box->fontMetrics().horizontalAdvance(text);
+            EXPECT_GE(room, std::min(characters(combo ? 4 : 7), std::max(characters(4), advance)))
                 << "box " << box->width() << " wide";
+            if (combo && advance > room) {
+                EXPECT_EQ(box->toolTip(), text);
+            }
         }
         EXPECT_GE(boxes, 4);
     }

@@ -1,4 +1,8 @@
 #include "uikit/CheckResultPanel.h"
+#include "uikit/FontSetup.h"
+
+#include <QFontInfo>
+#include <QFontMetrics>
 
 #include <QGroupBox>
 #include <QLabel>
@@ -122,6 +126,43 @@ TEST(CheckResultPanel, IgnoreButtonSitsLeftOfTheReasonAndOtherScreensSetTheirRul
     EXPECT_EQ(other.panel->RowHeight(), other.panel->Area().height() / 5);
     EXPECT_EQ(other.reason.text(), QStringLiteral("当前"));
     EXPECT_FALSE(other.ignore.isVisible());
+}
+
+// A box whose share of the window leaves rows lower than the program's words (a small screen in
+// the program's pixels) grows downwards until its rows and the reason hold them, and gives the
+// room back when fewer results follow.
+TEST(CheckResultPanel, RowsNeverReadSmallerThanTheProgramsTextAndTheBoxGrowsToHoldThem)
+{
+    PanelHost h;
+    const QRect planned(20, 20, 220, 90);
+    h.box.setGeometry(planned);
+    std::vector<CheckInfo> many;
+    for (const char* name : {"OCR识别", "红章检测", "自动查验", "购方名称检测", "企业黑名单检测", "货物黑名单检测",
+                             "重复录入检测", "跨年发票检测", "套打发票检测"})
+        many.push_back(Check(1, name));
+    many[4] = Check(2, "企业黑名单检测", "销方在企业黑名单中");
+    h.panel->Show(many, false);
+
+    const QRect grown = h.box.geometry();
+    EXPECT_GT(grown.height(), planned.height());
+    EXPECT_EQ(grown.topLeft(), planned.topLeft());
+    EXPECT_EQ(grown.width(), planned.width());
+    ASSERT_EQ(h.panel->Buttons().size(), many.size());
+    for (const auto& button : h.panel->Buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_GE(QFontInfo(button->font()).pixelSize(), uikit::ProgramTextPixelSize());
+        EXPECT_LE(QFontMetrics(button->font()).height(), button->height());
+        EXPECT_TRUE(grown.contains(button->geometry()));
+        EXPECT_LE(button->geometry().right(), h.panel->Area().right());
+        EXPECT_LE(button->geometry().bottom(), h.reason.geometry().top() - 1);  // clear of the reason
+    }
+    EXPECT_EQ(h.reason.text(), QStringLiteral("销方在企业黑名单中"));
+    EXPECT_TRUE(grown.contains(h.reason.geometry()));
+    EXPECT_LE(h.reason.fontMetrics().height(), h.reason.height());
+
+    // Fewer results on the next invoice: the box takes its planned height again.
+    h.panel->Show({Check(1, "OCR识别")}, false);
+    EXPECT_EQ(h.box.geometry(), planned);
 }
 
 }  // namespace

@@ -1,0 +1,144 @@
+// 发票详情 on the screen the test runs on and (through ctest) on a 1366 x 768 laptop screen and a
+// 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %. The check strip's rows were a
+// seventh of a box sized as a share of the window: on a scaled laptop screen their words were
+// 5 pixels of the program's own, the icons enlarged bitmaps and the reason cut at its foot; and
+// the command row reached under the picture tabs, 另存为 lying on 虚拟图片.
+#include "invoicemanage/CCDlgBillManageModify.h"
+
+#include "support/DialogOnScreen.h"
+#include "support/Waits.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/CheckResultPanel.h"
+#include "uikit/FontSetup.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+
+using standin::ScriptedAnswer;
+
+namespace {
+
+CheckInfo Check(int code, const char* name, const char* msg = "")
+{
+    return CheckInfo{code, QString::fromUtf8(name), QStringLiteral("key"), QString::fromUtf8(msg)};
+}
+
+// The checks of an invoice whose seller is on the company's blacklist, as the walk met it.
+std::vector<CheckInfo> BlacklistedSellerChecks()
+{
+    return {Check(1, "OCR识别"),        Check(1, "红章检测"),      Check(1, "自动查验"),
+            Check(1, "购方名称检测"),   Check(2, "企业黑名单检测", "销方在企业黑名单中"),
+            Check(1, "货物黑名单检测"), Check(1, "重复录入检测"),  Check(1, "跨年发票检测"),
+            Check(1, "套打发票检测")};
+}
+
+// Device-pixel rows of the caption area holding ink of the caption's colour.
+int CaptionInkRows(CImageButton& button)
+{
+    const QImage shown = button.grab().toImage();
+    const qreal ratio = shown.devicePixelRatio();
+    const QRect caption = button.CaptionRect();
+    const QColor colour = CImageButton::StatusColour(button.Status());
+    int top = -1;
+    int bottom = -1;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = int(caption.left() * ratio); x < shown.width(); ++x) {
+            const QColor pixel = shown.pixelColor(x, y);
+            if (std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green()) +
+                    std::abs(pixel.blue() - colour.blue()) < 120) {
+                if (top < 0) top = y;
+                bottom = y;
+                break;
+            }
+        }
+    }
+    return top < 0 ? 0 : bottom - top + 1;
+}
+
+// Whether the icon's device pixels are all in 2 x 2 blocks of one colour: a bitmap of the
+// program's pixels enlarged for the screen.
+bool IconIsEnlargedBitmap(CImageButton& button)
+{
+    const QImage shown = button.grab().toImage();
+    const int side = int(button.CaptionRect().left() * shown.devicePixelRatio());
+    for (int y = 0; y + 1 < std::min(side, shown.height()); y += 2)
+        for (int x = 0; x + 1 < side; x += 2) {
+            const QRgb first = shown.pixel(x, y);
+            if (shown.pixel(x + 1, y) != first || shown.pixel(x, y + 1) != first || shown.pixel(x + 1, y + 1) != first)
+                return false;
+        }
+    return true;
+}
+
+}  // namespace
+
+class DesktopScaleDetailDialog : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        server.setAnswer("/agent/invoice/getInvToReimbill",
+                         ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"bid":5,"billName":"三月差旅"}})"));
+        dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+        dialog.m_invoice.invId = 1;
+        dialog.m_invoice.bid = 5;
+        dialog.m_invoice.linkInfo = BlacklistedSellerChecks();
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.CheckPanel().Buttons().size() == 9u; }));
+    }
+    CCDlgBillManageModify dialog;
+};
+
+TEST_F(DesktopScaleDetailDialog, CheckLinesReadAtTheProgramsTextSizeSharpAndWholeInsideTheirStrip)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QGroupBox* strip = dialog.findChild<QGroupBox*>();
+    ASSERT_NE(strip, nullptr);
+    const QRect inside = strip->geometry();
+    const int programText = uikit::ProgramTextPixelSize();
+    const qreal ratio = dialog.devicePixelRatioF();
+    for (const auto& button : dialog.CheckPanel().Buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(inside.contains(button->geometry())) << button->y() << "+" << button->height();
+        EXPECT_LE(QFontMetrics(button->font()).height(), button->height());
+        // A Chinese glyph's ink is about nine tenths of its size.
+        EXPECT_GE(CaptionInkRows(*button), int(programText * ratio * 0.8)) << programText << " at " << ratio;
+        if (ratio >= 2) {
+            EXPECT_FALSE(IconIsEnlargedBitmap(*button));
+        }
+    }
+    QLabel* reason = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("销方在企业黑名单中")) reason = label;
+    ASSERT_NE(reason, nullptr);
+    EXPECT_TRUE(inside.contains(reason->geometry()));
+    EXPECT_LE(reason->fontMetrics().height(), reason->height());
+    EXPECT_LE(reason->fontMetrics().horizontalAdvance(reason->text()), reason->width());
+    // The text column under the strip starts below it.
+    for (const QWidget* below : dialog.findChildren<QPlainTextEdit*>())
+        if (below->isVisible()) {
+            EXPECT_GT(below->y(), strip->geometry().bottom());
+        }
+}
+
+TEST_F(DesktopScaleDetailDialog, NoButtonOfTheCommandRowLiesOnThePictureTabs)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QRect tabs = dialog.Tabs()->geometry();
+    const QRect tabBar(dialog.Tabs()->tabBar()->mapTo(&dialog, QPoint(0, 0)), dialog.Tabs()->tabBar()->size());
+    for (int id : {1574, 1515, 1516, 1249, 1248}) {
+        const CGdipButton* button = dialog.Button(id);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->Caption().toStdString());
+        EXPECT_FALSE(button->geometry().intersects(tabs)) << tabs.bottom() << " / " << button->y();
+        EXPECT_FALSE(button->geometry().intersects(tabBar));
+        EXPECT_TRUE(dialog.rect().contains(button->geometry()));
+    }
+}

@@ -304,15 +304,20 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
     return geometry;
 }
 
+int CDlgBillInputModifyEdit::ComboChrome() const
+{
+    QStyleOptionComboBox option;
+    option.initFrom(m_comboType);
+    option.rect = QRect(0, 0, 200, m_comboType->height());
+    return 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width();
+}
+
 int CDlgBillInputModifyEdit::MinimumLayoutWidth(bool oneColumn) const
 {
     // A combo shows seven characters beside its button, or the whole chosen kind where its name
     // is longer ("航空运输电子客票行程单"); a field's box four (a longer value and a date picker
     // that needs more take a line of their own).
-    QStyleOptionComboBox option;
-    option.initFrom(m_comboType);
-    option.rect = QRect(0, 0, 200, m_comboType->height());
-    const int chrome = 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width();
+    const int chrome = ComboChrome();
     const QString typeName = GetSelInvoiceType();
     const double combo = std::max(CaptionWidth(QStringLiteral("汉").repeated(7)),
                                   m_comboType->fontMetrics().horizontalAdvance(typeName)) + chrome;
@@ -321,12 +326,18 @@ int CDlgBillInputModifyEdit::MinimumLayoutWidth(bool oneColumn) const
     const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
     if (oneColumn) {
         // The captions' edge right of the widest caption, every box from there to 0.93 W: seven
-        // characters of a value, a choice box four (its whole choice reads in its tip); the
-        // travel legs keep their two columns.
+        // characters of a value, a choice box four (its whole choice reads in its tip) but the
+        // chosen kind whole; the travel legs keep their two columns.
         const int widest = std::max(typeCaption, WidestFieldCaption());
         const double least = std::max(CaptionWidth(QStringLiteral("汉").repeated(7)) + (200 - TextRoomOfEdit(200)),
                                       CaptionWidth(QStringLiteral("汉").repeated(4)) + chrome);
-        const int oneColumnWidth = int(std::max((least + 10) / 0.78, (widest + 10 + least) / 0.93)) + 2;
+        // The type's combo reaches past the boxes' end to the scroll bar (it has no star) and
+        // holds the chosen kind whole, its row lined up with the fields where that leaves it the
+        // room, else starting after its own caption.
+        const int typeBox = m_comboType->fontMetrics().horizontalAdvance(typeName) + chrome + 10 + 1 +
+                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        const int oneColumnWidth = int(std::max({(least + 10) / 0.78, (widest + 10 + least) / 0.93, typeBox / 0.85,
+                                                 double(typeCaption + typeBox)})) + 2;
         return ShowsTravelLegs() ? std::max(oneColumnWidth, MinimumLayoutWidth(false)) : oneColumnWidth;
     }
     double width = std::max((typeCaption - 10) / 0.15, (combo + 10) / 0.28);
@@ -377,8 +388,16 @@ void CDlgBillInputModifyEdit::PlaceTypeRow(const Geometry& geometry)
 {
     if (geometry.oneColumn) {
         // The type and the fee type a line each, aligned with the fields under them.
-        const int edge = int(geometry.left + 0.15 * geometry.width) + geometry.labelOverflow;
-        const int right = geometry.boxRight;
+        // The combos carry no star: they reach to the vertical scroll bar. They line up with the
+        // fields below where the chosen kind's name still shows whole, else start after their
+        // own captions.
+        const int right = std::max(geometry.boxRight,
+                                   geometry.clientWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1);
+        const int typeNeed = m_comboType->fontMetrics().horizontalAdvance(GetSelInvoiceType()) + ComboChrome();
+        int edge = int(geometry.left + 0.15 * geometry.width) + geometry.labelOverflow;
+        if (right - edge - 10 < typeNeed)
+            edge = std::max(int(geometry.left + 0.15 * geometry.width),
+                            geometry.left + std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text())));
         const int h = geometry.lineHeight;
         const auto place = [&](QLabel* caption, QComboBox* combo, int y) {
             const int captionWidth = CaptionWidth(caption->text());

@@ -119,6 +119,8 @@ private:
     // The narrowest layout rectangle in which the selected type's captions show whole and every
     // box keeps a readable width, in two columns or one field a line.
     int MinimumLayoutWidth(bool oneColumn) const;
+    // What a combo's frame and button take of its width.
+    int ComboChrome() const;
     std::vector<const InvFieldInfo*> BasicFieldsOfSelectedType() const;
     int WidestFieldCaption() const;
     // Whether the fee type's row shows for an invoice of that type here.

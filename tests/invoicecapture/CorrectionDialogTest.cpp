@@ -475,7 +475,20 @@ TEST_F(CorrectionDialog, TheBottomRowsButtonsLookAlike)
 // screen and a 1600 x 1000 screen at 100, 150 and 200 %: within the work area, its buttons and
 // words whole, and no button of the bottom row over the tabs (on a narrow window 另存为 and 上一页
 // lay over the third tab).
-class DesktopScaleCorrectionDialog : public CorrectionDialog {};
+class DesktopScaleCorrectionDialog : public CorrectionDialog {
+protected:
+    // An invoice of that kind with those values, its face fields completed as the service does.
+    int kind(int type, const char* values)
+    {
+        const int id = add([&](Invoice& i) {
+            i.invoiceType = type;
+            i.val = values;
+        });
+        server.context().model.write(
+            [&](standin::model::ModelData& data) { standin::model::CompleteFaceFields(data.reference, *data.invoices.find(id)); });
+        return id;
+    }
+};
 
 TEST_F(DesktopScaleCorrectionDialog, KeepsToTheWorkAreaAndItsBottomRowOffTheTabs)
 {
@@ -506,15 +519,6 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsEveryValueWholeAcrossTheEdi
 {
     QString version;
     ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
-    const auto kind = [&](int type, const char* values) {
-        const int id = add([&](Invoice& i) {
-            i.invoiceType = type;
-            i.val = values;
-        });
-        server.context().model.write(
-            [&](standin::model::ModelData& data) { standin::model::CompleteFaceFields(data.reference, *data.invoices.find(id)); });
-        return id;
-    };
     const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16",)"
                              R"("salesBankAndNo":"农业银行成都武侯区支行 4905564239221715003","totalTax":"343.20",)"
                              R"("invoiceLists":[{"commodityName":"电子元件","specificationModel":"","unit":"个",)"
@@ -588,15 +592,6 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxes
 {
     QString version;
     ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
-    const auto kind = [&](int type, const char* values) {
-        const int id = add([&](Invoice& i) {
-            i.invoiceType = type;
-            i.val = values;
-        });
-        server.context().model.write(
-            [&](standin::model::ModelData& data) { standin::model::CompleteFaceFields(data.reference, *data.invoices.find(id)); });
-        return id;
-    };
     const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16"})");
     const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16",)"
                              R"("flights":[{"from":"南京禄口","to":"北京首都","carrier":"中国国际航空","flightNumber":"CA1502",)"

@@ -249,25 +249,40 @@ TEST(GdipButtonCaption, OnlyAFaceWithoutWordsShowsTheButtonsText)
     }
 }
 
+// A shown, active window with the button of that face (its size, else its own) and a second
+// button below it, which has the keyboard.
+struct FocusWindow {
+    QWidget window;
+    CGdipButton* button = new CGdipButton(&window);
+    CGdipButton* other = new CGdipButton(&window);
+    bool ready = false;
+
+    FocusWindow(unsigned face, QSize size)
+    {
+        if (!button->LoadNormalImage(face) || !other->LoadNormalImage(479))
+            return;
+        button->setGeometry(QRect(QPoint(10, 10), size.isValid() ? size : button->sizeHint()));
+        other->setGeometry(QRect(QPoint(10, 80), other->sizeHint()));
+        window.resize(300, 160);
+        window.show();
+        window.activateWindow();
+        if (!testsupport::WaitUntil([&] { return window.isActiveWindow(); }))
+            return;
+        other->setFocus();
+        ready = testsupport::WaitUntil([&] { return other->hasFocus(); });
+    }
+};
+
 TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
 {
     // Faces light and dark: 通过, 驳回, 另存为 and a face that writes the button's text.
     for (const unsigned face : {450u, 451u, 522u, 478u}) {
         SCOPED_TRACE(face);
-        QWidget window;
-        auto* button = new CGdipButton(&window);
-        ASSERT_TRUE(button->LoadNormalImage(face));
+        FocusWindow shown(face, {});
+        ASSERT_TRUE(shown.ready);
+        CGdipButton* button = shown.button;
+        CGdipButton* other = shown.other;
         button->setText(QStringLiteral("取消"));
-        button->setGeometry(QRect(QPoint(10, 10), button->sizeHint()));
-        auto* other = new CGdipButton(&window);
-        ASSERT_TRUE(other->LoadNormalImage(479));
-        other->setGeometry(QRect(QPoint(10, 80), other->sizeHint()));
-        window.resize(300, 160);
-        window.show();
-        window.activateWindow();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return window.isActiveWindow(); }));
-        other->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return other->hasFocus(); }));
         const QImage without = button->grab().toImage();
         button->setFocus();
         ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
@@ -299,19 +314,9 @@ TEST(GdipButtonFocus, TheSignGoesRoundTheCaptionNeverThroughIt)
     for (const unsigned face : {478u, 479u}) {
         for (const QSize size : {QSize(), QSize(56, 16), QSize(64, 18), QSize(44, 20)}) {
             SCOPED_TRACE(testing::Message() << "face " << face << ", " << size.width() << "x" << size.height());
-            QWidget window;
-            auto* button = new CGdipButton(&window);
-            ASSERT_TRUE(button->LoadNormalImage(face));
-            button->setGeometry(QRect(QPoint(10, 10), size.isValid() ? size : button->sizeHint()));
-            auto* other = new CGdipButton(&window);
-            ASSERT_TRUE(other->LoadNormalImage(479));
-            other->setGeometry(QRect(QPoint(10, 80), other->sizeHint()));
-            window.resize(300, 160);
-            window.show();
-            window.activateWindow();
-            ASSERT_TRUE(testsupport::WaitUntil([&] { return window.isActiveWindow(); }));
-            other->setFocus();
-            ASSERT_TRUE(testsupport::WaitUntil([&] { return other->hasFocus(); }));
+            FocusWindow shown(face, size);
+            ASSERT_TRUE(shown.ready);
+            CGdipButton* button = shown.button;
             const QImage bare = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             button->setText(QStringLiteral("新增"));
             const QImage without = button->grab().toImage().convertToFormat(QImage::Format_RGB32);

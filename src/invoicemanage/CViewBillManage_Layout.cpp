@@ -171,8 +171,8 @@ void CViewBillManage::LayoutControls()
     // The bottom band: commands from the left, paging from the right, all on its middle third.
     // Where one row does not hold them (a scaled desktop leaves the page few pixels), the commands
     // take the band's upper half and the paging its lower half; a row still too narrow gives way
-    // first in its words (the export note, the page count), then in its buttons' widths, never
-    // below what a button's caption needs, so no control ever lies over another.
+    // first in its buttons' widths and gaps, never below what a button's caption needs, then in the
+    // export note's words, so no control ever lies over another and the page count shows whole.
     const Area band{r.left + 10, r.bottom - 3 * rh, r.right - 10, r.bottom};
     const QSize boxSize = m_checkAllPages->sizeHint();
     const std::vector<CGdipButton*> commands = {m_btnReverify, m_btnExport, m_btnPrint, m_btnDelete};
@@ -210,8 +210,11 @@ void CViewBillManage::LayoutControls()
     }
 
     int right = band.right;
-    const int pagingButtonWidth = buttonWidth(paging, pageBoxWidth + gap);
-    const int pagingGap = std::max(2, std::min(gap, (band.width() - pageBoxWidth - 4 * pagingButtonWidth) / 5));
+    // On a row of their own the paging buttons and their gaps give way to the page count's words,
+    // down to what their captions need.
+    const int pagingFixed = pageBoxWidth + (oneRow ? 0 : summaryWidth);
+    const int pagingButtonWidth = buttonWidth(paging, pagingFixed + gap);
+    const int pagingGap = std::max(2, std::min(gap, (band.width() - pagingFixed - 4 * pagingButtonWidth) / 5));
     for (CGdipButton* button : {m_btnLast, m_btnNext}) {
         Place(button, right - pagingButtonWidth, rowY(1, bh), pagingButtonWidth, bh);
         right -= pagingButtonWidth + pagingGap;

@@ -1,12 +1,13 @@
 // The management page's filter block and bottom bar on the screen the test runs on: the suite's
 // own, and (through ctest) a 1366 x 768 laptop screen and a 1600 x 1000 screen with the desktop at
 // 100 %, 150 % and 200 %. On a scaled desktop the page is narrow in the program's own pixels: the
-// page count lay over 导出 and took its clicks, 首页 over 打印; the filter boxes were cut to "…"
-// and to date boxes without a date.
+// page count lay over 导出 and took its clicks, 首页 over 打印, and then shrank to a grey pixel at
+// 200 %; the filter boxes were cut to "…" and to date boxes without a date.
 #include "ManagementPageFixture.h"
 
 #include "support/DialogOnScreen.h"
 #include "support/FilterStripOnScreen.h"
+#include "support/TextFit.h"
 #include "support/TreeNamesOnScreen.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
@@ -207,6 +208,18 @@ TEST_F(DesktopScaleManagementPage, NoControlOfTheBottomBarLiesOverAnotherAndEach
         EXPECT_TRUE(catcher.pressed);
     }
     EXPECT_GE(buttons, 7);
+
+    // The page count shows its words whole inside the page: the page's own after the query, and
+    // those of a long list.
+    const QString counted = summary->text();
+    for (const QString& text : {counted, QStringLiteral("共1250页  24986条")}) {
+        SCOPED_TRACE(text.toStdString());
+        ASSERT_FALSE(text.isEmpty());
+        summary->setText(text);
+        EXPECT_TRUE(page->rect().contains(summary->geometry()));
+        const QStringList cut = testsupport::CutTexts(summary);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ void CDlgExpenseManageScanCheck::OnInitDialog()
 
     for (const InvoiceInfo& invoice : m_bill.invoices)
         if (HasBillCard(invoice))
-            m_pBillPane->AddCard(BillCardFromInvoice(invoice, theConfig.m_vecInvType));
+            m_pBillPane->AddCard(BillCardFromInvoice(invoice, theConfig.m_vecInvType, theConfig.m_vecFeeType));
     m_vecBillGroups = m_pBillPane->GetGroups();
 
     const int bid = m_bill.bid;

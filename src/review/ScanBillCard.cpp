@@ -1,5 +1,7 @@
 #include "review/ScanBillCard.h"
 
+#include "foundation/InvoiceFeeType.h"
+
 namespace {
 
 QString FieldValue(const InvoiceInfo& invoice, const char* serviceKey)
@@ -25,7 +27,8 @@ bool HasBillCard(const InvoiceInfo& invoice)
     return invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode;
 }
 
-ScanCardInfo BillCardFromInvoice(const InvoiceInfo& invoice, const std::vector<InvTypeInfo>& invoiceTypes)
+ScanCardInfo BillCardFromInvoice(const InvoiceInfo& invoice, const std::vector<InvTypeInfo>& invoiceTypes,
+                                 const std::vector<FeeTypeInfo>& feeTypes)
 {
     ScanCardInfo card;
     card.nId = invoice.invId;
@@ -40,7 +43,7 @@ ScanCardInfo BillCardFromInvoice(const InvoiceInfo& invoice, const std::vector<I
     card.strTotalAmount = invoice.invoiceTexts[InvoiceText::totalAmount];
     card.strTrueAmount = invoice.trueAmount;
     card.strBillingDate = invoice.invoiceTexts[InvoiceText::billingDate];
-    card.strFeeType = invoice.costType;
+    card.strFeeType = FeeTypeOf(invoice, feeTypes);
     card.nCheckState = invoice.examineStateCode;
     card.strCheckState = invoice.examineStateText;
     card.bMatched = false;

@@ -4,6 +4,7 @@
 #include "ScanCompareFixture.h"
 #include "TextRecorder.h"
 
+#include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
@@ -135,6 +136,36 @@ TEST_F(ScanCompareDialog, TheCardsTextsReadAtLeastAsTallAsTheDialogsOwn)
     for (const cardtest::DrawnText& drawn : painted.Texts())
         EXPECT_GE(QFontMetrics(drawn.font).height(), dialogLine - 1)
             << drawn.text.toStdString() << " beside the dialog's " << dialogLine << " px lines";
+}
+
+// An invoice entered by hand has no fee type of its own: its cards stand under the fee type the
+// bill's invoice lists show for it (the one its fee-type rules give), never under a blank heading.
+TEST_F(ScanCompareDialog, AnInvoiceWithoutFeeTypeStandsUnderTheFeeTypeItsRulesGive)
+{
+    struct RestoredFeeTypes {
+        std::vector<FeeTypeInfo> saved = theConfig.m_vecFeeType;
+        ~RestoredFeeTypes() { theConfig.m_vecFeeType = saved; }
+    } restored;
+    FeeTypeInfo office;
+    office.name = QStringLiteral("办公费");
+    office.rules.push_back(FeeRuleInfo{QStringLiteral("发票类型"), QString(), {QStringLiteral("1")}});
+    theConfig.m_vecFeeType = {office};
+    InvoiceSpec manual = kVat;
+    manual.costType.clear();
+    const int vat = addInvoice(manual);
+    const int train = addInvoice(kTrain);
+
+    CDlgExpenseManageScanCheck& dlg = open();
+    std::vector<QString> headings;
+    for (const ScanCardGroup& group : dlg.BillPane()->GetGroups())
+        if (!group.IsUnmatched()) headings.push_back(group.strGroupName);
+    EXPECT_EQ(headings, (std::vector<QString>{QStringLiteral("办公费"), QStringLiteral("交通费")}));
+    EXPECT_EQ(FindCard(dlg.BillPane()->GetGroups(), vat).value_or(ScanCardInfo{}).strFeeType, QStringLiteral("办公费"));
+    EXPECT_EQ(FindCard(dlg.BillPane()->GetGroups(), train).value_or(ScanCardInfo{}).strFeeType, QStringLiteral("交通费"));
+    QWidget* viewport = dlg.BillPane()->viewport();
+    cardtest::TextRecorder recorder(viewport->size());
+    viewport->render(&recorder);
+    EXPECT_TRUE(recorder.Painted().Has(QStringLiteral("办公费")));
 }
 
 TEST_F(ScanCompareDialog, ABillOfAttachmentsOnlyCountsNothingAndOffersConsistent)

@@ -121,7 +121,7 @@ TEST(ScanBillCard, TakesTheInvoiceFieldsAndTheTypeNameOfTheDictionary)
     air.InvoiceTypeIndex = 27;
     air.InvoiceTypeName = QStringLiteral("航空运输电子客票行程单");
 
-    const ScanCardInfo card = BillCardFromInvoice(invoice, {air});
+    const ScanCardInfo card = BillCardFromInvoice(invoice, {air}, {});
     EXPECT_EQ(card.nId, 42);
     EXPECT_EQ(card.strInvType, air.InvoiceTypeName);
     EXPECT_EQ(card.nInvType, 27);
@@ -136,7 +136,7 @@ TEST(ScanBillCard, TakesTheInvoiceFieldsAndTheTypeNameOfTheDictionary)
     EXPECT_EQ(card.strPrintNumber, QStringLiteral("P-77"));
     EXPECT_TRUE(card.strSalesName.isEmpty());
     EXPECT_FALSE(card.bMatched);
-    EXPECT_TRUE(BillCardFromInvoice(invoice, {}).strInvType.isEmpty());
+    EXPECT_TRUE(BillCardFromInvoice(invoice, {}, {}).strInvType.isEmpty());
 
     EXPECT_TRUE(HasBillCard(invoice));
     invoice.invoiceTypeCode = kAttachmentInvoiceTypeCode;

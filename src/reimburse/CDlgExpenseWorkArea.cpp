@@ -9,6 +9,7 @@
 #include "uikit/AcceleratorKeyFilter.h"
 
 #include <QPointer>
+#include <QScrollArea>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -68,7 +69,13 @@ void CDlgExpenseWorkArea::AddBillPanes()
     m_formView = new CViewExpenseShowTable(m_document);
     m_invoiceList->SetFormView(m_formView);
     m_pSplitterBill->addWidget(m_invoiceList);
-    m_pSplitterBill->addWidget(m_formView);
+    // The form scrolls in its pane where the pane is lower than the form needs.
+    m_formScroll = new QScrollArea;
+    m_formScroll->setFrameShape(QFrame::NoFrame);
+    m_formScroll->setFocusPolicy(Qt::NoFocus);
+    m_formScroll->setWidgetResizable(true);
+    m_formScroll->setWidget(m_formView);
+    m_pSplitterBill->addWidget(m_formScroll);
     m_pSplitterRight->addWidget(m_pSplitterBill);
     // A saved edit of the form brings the navigator's record of the bill up to date.
     m_formView->MainPage()->SetSavedEditCallback(
@@ -89,6 +96,7 @@ void CDlgExpenseWorkArea::DropRightPanes()
     m_queryList = nullptr;
     m_invoiceList = nullptr;
     m_formView = nullptr;
+    m_formScroll = nullptr;
     m_pSplitterBill = nullptr;
     if (QSplitter* old = TakeRightSplitter(m_navigator->m_treeBill)) {
         // Code of a pane may still be on the stack; the panes go once control is back in the loop.
@@ -129,6 +137,7 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
     const int listMinimum = m_invoiceList->minimumSizeHint().width();
     const int formMinimum = m_formView->minimumSizeHint().width();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
+    m_formScroll->setMinimumWidth(formMinimum);
     if (listMinimum + formMinimum <= room) {
         // Side by side: the form keeps room for its tabs and commands, the list for its rows of buttons.
         listWidth = std::max(listMinimum, std::min(listWidth, room - formMinimum));
@@ -136,10 +145,13 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
         return;
     }
     // A column too narrow for both (a small screen at a large scale): the list over the form, the
-    // list as high as its rows and two invoices need, or half the column where that is more.
+    // list as high as its rows and two invoices need, or half the column where the form still
+    // gets what shows its page and review area; the form scrolls where its pane is lower.
     m_pSplitterBill->setOrientation(Qt::Vertical);
+    m_formView->setMinimumHeight(m_formView->LeastHeight());
     const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
-    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(), height / 2);
+    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(),
+                                    std::min(height / 2, height - m_formView->LeastHeight()));
     m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});
 }
 

@@ -16,6 +16,7 @@ class CViewExpenseReimbDetail;
 class CViewExpenseShowTable;
 class CViewExpenseTitle;
 class CViewExpenseTree;
+class QScrollArea;
 class QSplitter;
 
 class CDlgExpenseWorkArea : public SplitWorkArea
@@ -78,4 +79,5 @@ private:
     CViewExpenseReimbDetail* m_queryList = nullptr;
     CViewExpenseList* m_invoiceList = nullptr;
     CViewExpenseShowTable* m_formView = nullptr;
+    QScrollArea* m_formScroll = nullptr;  // the form view's pane
 };

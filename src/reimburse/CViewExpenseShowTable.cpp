@@ -15,6 +15,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
@@ -280,12 +281,17 @@ void CViewExpenseShowTable::LayoutControls()
         button.setWidth(std::max(spare, readableWidth));
     const int buttonsWidth = button == planned ? 2 * cx + 10 : 2 * button.width() + 10;
     const int tabTop = besideTabs ? top : top + button.height() + 5;
-    m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, static_cast<int>(0.6 * H) - (tabTop - top)));
+    // The tabs take six tenths of the height and the review area the rest; on a pane short of
+    // room the review area keeps what shows its boxes whole, the tabs what shows their strip and
+    // a few lines of the page.
+    int areaTop = static_cast<int>(top + 0.6 * H);
+    if (bottom - areaTop < ReviewAreaHeight())
+        areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
+    m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, areaTop - tabTop));
     m_btnSubmit->setGeometry(right - buttonsWidth, top, button.width(), button.height());
     m_btnPrint->setGeometry(right - button.width(), top, button.width(), button.height());
 
     const int areaLeft = left;
-    const int areaTop = static_cast<int>(top + 0.6 * H);
     // The review area takes three tenths of the width, and at least what its caption needs on a
     // narrow pane; the picture takes the rest.
     const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + m_labelFeedback->sizeHint().width());
@@ -297,7 +303,7 @@ void CViewExpenseShowTable::LayoutControls()
     const int feedbackTop = areaTop + h + 20 + static_cast<int>(18 * s + 10);
     m_editFeedback->setGeometry(areaLeft, feedbackTop, areaRight - areaLeft, bottom - feedbackTop);
 
-    m_rcImage = QRect(QPoint(areaRight + 5, static_cast<int>(top + 0.6 * H) + 5),
+    m_rcImage = QRect(QPoint(areaRight + 5, areaTop + 5),
                       QPoint(right - 1, bottom - 1));
     m_pageImage->setGeometry(m_rcImage);
     m_pageImage->setVisible(m_bShowImage);
@@ -309,6 +315,31 @@ QSize CViewExpenseShowTable::minimumSizeHint() const
     const QSize button = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0));
     const int width = std::max(m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10);
     return {width + 2 * 5, QWidget::minimumSizeHint().height()};
+}
+
+int CViewExpenseShowTable::ReviewAreaHeight() const
+{
+    // The reviewer's line and the feedback's caption as LayoutControls places them, over a box
+    // of three lines.
+    const double s = theCommonTool.GetDpiScale();
+    const int feedbackBox = 3 * m_editFeedback->fontMetrics().lineSpacing() + 2 * m_editFeedback->frameWidth() +
+                            2 * static_cast<int>(m_editFeedback->document()->documentMargin());
+    return m_labelReviewer->height() + 30 + static_cast<int>(18 * s) + feedbackBox + 5;
+}
+
+int CViewExpenseShowTable::LeastTabHeight() const
+{
+    const int frame = 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
+    return m_tabCtrl->tabBar()->sizeHint().height() + frame + 3 * m_pageMain->fontMetrics().lineSpacing();
+}
+
+int CViewExpenseShowTable::LeastHeight() const
+{
+    // 提交 and 打印 on a row of their own over the tabs, where the pane is narrow.
+    const double s = theCommonTool.GetDpiScale();
+    const QSize planned(static_cast<int>(64 * s), static_cast<int>(28 * s));
+    const int buttons = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned).height() + 5;
+    return 5 + buttons + LeastTabHeight() + ReviewAreaHeight() + 5;
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)

@@ -44,6 +44,9 @@ public:
     void LayoutControls();
     // Room for the tabs, and for 提交 and 打印 at captions as large as the program's text.
     QSize minimumSizeHint() const override;
+    // The least height that shows 提交 and 打印, the tab strip with three lines of the page under
+    // it, and the review area with its boxes whole.
+    int LeastHeight() const;
     // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
     void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
     // Asks the toolbar to read again whether bills wait for review (its request runs off the GUI
@@ -83,6 +86,10 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The height of the review area with a feedback box of three lines.
+    int ReviewAreaHeight() const;
+    // The tab control's height for its strip and three lines of a page.
+    int LeastTabHeight() const;
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 

@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
@@ -128,14 +130,55 @@ TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsCli
               list.m_listInvoice->horizontalHeader()->height() + 2 * list.m_listInvoice->verticalHeader()->defaultSectionSize());
 
     CViewExpenseShowTable& form = *area->FormView();
+    // The form's pane is what shows of it: the frame it scrolls in, where it has one.
+    QWidget* formParent = form.parentWidget();
+    auto* scroll = qobject_cast<QScrollArea*>(formParent ? formParent->parentWidget() : nullptr);
+    QWidget& formPane = scroll ? static_cast<QWidget&>(*scroll) : static_cast<QWidget&>(form);
     QTabBar& tabs = *form.Tabs()->tabBar();
-    std::vector<Place> formPlaces{Of("提交", form.SubmitButton(), form), Of("打印", form.PrintButton(), form)};
+    std::vector<Place> formPlaces{Of("提交", form.SubmitButton(), formPane), Of("打印", form.PrintButton(), formPane)};
     for (int index = 0; index < tabs.count(); ++index)
         formPlaces.push_back({tabs.tabText(index).toStdString(), &tabs,
-                              QRect(tabs.mapTo(&form, tabs.tabRect(index).topLeft()), tabs.tabRect(index).size())});
+                              QRect(tabs.mapTo(&formPane, tabs.tabRect(index).topLeft()), tabs.tabRect(index).size())});
     {
         SCOPED_TRACE("the form's pane");
-        ExpectPlacesWholeAndClickable(*area, form, formPlaces);
+        ExpectPlacesWholeAndClickable(*area, formPane, formPlaces);
+    }
+    // The tab's page shows three lines of the program's text at least, and the review box with
+    // the rejection reason shows whole with room for two lines, each in the page (brought in by
+    // the pane's scroll where needed) and taking the click at its centre.
+    struct Shown {
+        const char* name;
+        QWidget* control;
+        int minimumHeight;
+    };
+    const Shown shown[] = {
+        {"the form's page", form.Tabs()->currentWidget(), 3 * form.Tabs()->currentWidget()->fontMetrics().lineSpacing()},
+        {"审核信息反馈", form.FeedbackEdit(), 2 * form.FeedbackEdit()->fontMetrics().lineSpacing()}};
+    for (const Shown& item : shown) {
+        SCOPED_TRACE(item.name);
+        const QRect paneOnPage(formPane.mapTo(area.get(), QPoint(0, 0)), formPane.size());
+        QRect onPage;
+        QRect visible;
+        const auto inSight = [&] {
+            onPage = QRect(item.control->mapTo(area.get(), QPoint(0, 0)), item.control->size());
+            visible = onPage.intersected(paneOnPage).intersected(area->rect());
+            return visible.height() >= std::min(onPage.height(), paneOnPage.height());
+        };
+        // The pane's scroll bar takes the form's height once the pane has laid it out.
+        if (scroll)
+            testsupport::WaitUntil([&] {
+                const QRect inForm(item.control->mapTo(&form, QPoint(0, 0)), item.control->size());
+                scroll->ensureVisible(inForm.center().x(), inForm.center().y(), (inForm.width() + 1) / 2,
+                                      (inForm.height() + 1) / 2);
+                return inSight();
+            });
+        EXPECT_TRUE(inSight())
+            << Describe(onPage) << " in a pane at " << Describe(paneOnPage) << " on a page of " << area->width() << "x"
+            << area->height();
+        EXPECT_GE(onPage.height(), item.minimumHeight);
+        const QWidget* hit = area->childAt(visible.center());
+        EXPECT_TRUE(hit == item.control || (hit && item.control->isAncestorOf(hit)))
+            << "a click at its centre reaches " << (hit ? hit->metaObject()->className() : "nothing");
     }
     for (const CGdipButton* button : {form.SubmitButton(), form.PrintButton()})
         ExpectCaptionReadable(*button);

@@ -14,6 +14,7 @@
 #include "shell/DialogServiceCall.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/PushButtonCaptions.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
@@ -21,11 +22,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QPushButton>
-#include <QStyle>
-#include <QStyleOptionButton>
 
 #include <algorithm>
 
@@ -37,21 +35,6 @@ bool IsScaledPicture(const QString& name)
     for (const char* ending : {"jpg", "jpeg", "tif", "bmp", "png"})
         if (name.endsWith(QLatin1String(ending), Qt::CaseInsensitive)) return true;
     return false;
-}
-
-// The least size at which the button shows its caption with half a character's room on each
-// side (on a small dialog of a scaled screen its share of the dialog drew the caption against
-// the button's edges).
-QSize CaptionRoom(const QPushButton& button)
-{
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.rect = QRect(0, 0, 1000, 1000);
-    const QRect contents = button.style()->subElementRect(QStyle::SE_PushButtonContents, &option, &button);
-    const QSize chrome = option.rect.size() - contents.size();
-    const QFontMetrics metrics = button.fontMetrics();
-    return QSize(metrics.horizontalAdvance(button.text()) + metrics.height(), metrics.height() + 2) + chrome;
 }
 
 // n + (s - 1) × n × 0.8: the list's sizes at the display scale s.
@@ -190,10 +173,12 @@ void CDlgEditAnnex::LayoutControls()
                       QPoint(client.right(), client.top() + int(h * 0.9)));
     m_pageImage->setGeometry(m_rcImage);
     m_pageImage->show();
-    // The buttons share one size: their shares of the dialog, grown where a caption needs more.
-    QSize buttonSize(int(h * 0.15), int(h * 0.05));
-    for (const QPushButton* button : {m_btnConfirm, m_btnExit, m_btnAddAnnex, m_btnDeleteAnnex})
-        buttonSize = buttonSize.expandedTo(CaptionRoom(*button));
+    // The buttons share one size: their shares of the dialog, grown where a caption needs more
+    // with half a character's room on each side (on a small dialog of a scaled screen their
+    // shares drew the captions against the buttons' edges).
+    const int character = m_btnConfirm->fontMetrics().height();
+    const QSize buttonSize = uikit::SizeForCaptions({m_btnConfirm, m_btnExit, m_btnAddAnnex, m_btnDeleteAnnex},
+                                                    QSize(int(h * 0.15), int(h * 0.05)), QSize(character, 2));
     const int bw = buttonSize.width();
     const int bh = buttonSize.height();
     const int y = int(client.top() + h * 0.9 + (h * 0.1 - bh) / 2);

@@ -8,10 +8,10 @@
 
 namespace uikit {
 
-QSize SizeForCaptions(const std::vector<const QPushButton*>& row, QSize planned)
+QSize SizeForCaptions(const std::vector<const QPushButton*>& row, QSize planned, QSize room)
 {
     for (const QPushButton* button : row) {
-        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text());
+        const QSize text = button->fontMetrics().size(Qt::TextShowMnemonic, button->text()) + room;
         QStyleOptionButton option;
         option.initFrom(button);
         option.text = button->text();

@@ -12,7 +12,8 @@ namespace uikit {
 
 // The size for each button of a row that a page planned `planned` large: grown where a caption
 // would not fit the button's face (the part its style leaves for the text), so the row stays
-// alike and every caption whole.
-QSize SizeForCaptions(const std::vector<const QPushButton*>& row, QSize planned);
+// alike and every caption whole; `room` is what a caption keeps free around it besides, both
+// sides together.
+QSize SizeForCaptions(const std::vector<const QPushButton*>& row, QSize planned, QSize room = QSize(0, 0));
 
 }  // namespace uikit

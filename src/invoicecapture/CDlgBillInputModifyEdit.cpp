@@ -280,27 +280,40 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
 {
     Geometry geometry;
     const QSize client = contentsRect().size();
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
     // An editor too narrow for two columns of captions and boxes (a laptop screen, a scaled
-    // desktop) gives each field a line of its own, its box reaching to the form's right edge,
-    // so the whole form shows without scrolling sideways and its values read whole. Narrower
-    // still, the form is laid out at the width it needs and the scroll bars bring it in.
-    geometry.oneColumn = MinimumLayoutWidth(false) + 20 > client.width();
-    const int needed = MinimumLayoutWidth(geometry.oneColumn);
-    geometry.clientWidth = needed + 20 <= client.width()
-                               ? client.width()
-                               : needed + 20 + style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+    // desktop) gives each field a line of its own. Its form is then as wide as the pane beside
+    // the vertical scroll bar, never wider, so every caption, star, arrow and delete button shows
+    // without scrolling sideways.
+    geometry.oneColumn = MinimumLayoutWidth() + 20 > client.width();
+    geometry.clientWidth = geometry.oneColumn ? std::max(0, client.width() - scrollBar) : client.width();
     geometry.left = 10;
     geometry.top = 10;
     geometry.width = geometry.clientWidth - 20;
     geometry.scale = theCommonTool.GetDpiScale();
     geometry.lineHeight = int(20 * geometry.scale);
     geometry.gap = int(0.28 * geometry.width);
-    // One field a line: the boxes end where a required field's star still shows left of the
-    // vertical scroll bar.
+    if (!geometry.oneColumn) {
+        // Every box of the first column starts at one x: a caption wider than its column moves
+        // the captions' edge of both columns, not its own box alone.
+        geometry.labelOverflow = std::max(0, WidestFieldCaption() - int(0.15 * geometry.width));
+        const double x0 = geometry.left + 0.15 * geometry.width + geometry.labelOverflow;
+        geometry.captionEdge = int(x0);
+        geometry.boxLeft = int(x0 + 10);
+        return geometry;
+    }
+    // One field a line: the captions end at the widest of them as far as that leaves every box
+    // its least width (a wider caption takes the line above its box), the boxes run from there
+    // to where a required field's star still shows, the combos, which carry no star, to the pane's
+    // edge.
+    geometry.paneRight = geometry.clientWidth - 1;
     const int starRoom = 5 + CaptionWidth(QStringLiteral("*")) + 4;
-    geometry.boxRight = std::min(int(geometry.left + 0.93 * geometry.width),
-                                 geometry.clientWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) -
-                                     starRoom - 1);
+    geometry.boxRight = geometry.paneRight - starRoom;
+    const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
+    const int widest = std::max(typeCaption, WidestFieldCaption());
+    geometry.captionEdge =
+        std::max(geometry.left, std::min(geometry.left + widest, geometry.boxRight - 10 - LeastBoxWidth()));
+    geometry.boxLeft = geometry.captionEdge + 10;
     return geometry;
 }
 
@@ -312,7 +325,13 @@ int CDlgBillInputModifyEdit::ComboChrome() const
     return 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width();
 }
 
-int CDlgBillInputModifyEdit::MinimumLayoutWidth(bool oneColumn) const
+int CDlgBillInputModifyEdit::LeastBoxWidth() const
+{
+    return std::max(CaptionWidth(QStringLiteral("汉").repeated(7)) + (200 - TextRoomOfEdit(200)),
+                    CaptionWidth(QStringLiteral("汉").repeated(4)) + ComboChrome());
+}
+
+int CDlgBillInputModifyEdit::MinimumLayoutWidth() const
 {
     // A combo shows seven characters beside its button, or the whole chosen kind where its name
     // is longer ("航空运输电子客票行程单"); a field's box four (a longer value and a date picker
@@ -324,32 +343,33 @@ int CDlgBillInputModifyEdit::MinimumLayoutWidth(bool oneColumn) const
     const double box = CaptionWidth(QStringLiteral("汉").repeated(4)) + (200 - TextRoomOfEdit(200));
     // The type row: its captions right of the form's edge, its combos that wide.
     const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
-    if (oneColumn) {
-        // The captions' edge right of the widest caption, every box from there to 0.93 W: seven
-        // characters of a value, a choice box four (its whole choice reads in its tip) but the
-        // chosen kind whole; the travel legs keep their two columns.
-        const int widest = std::max(typeCaption, WidestFieldCaption());
-        const double least = std::max(CaptionWidth(QStringLiteral("汉").repeated(7)) + (200 - TextRoomOfEdit(200)),
-                                      CaptionWidth(QStringLiteral("汉").repeated(4)) + chrome);
-        // The type's combo reaches past the boxes' end to the scroll bar (it has no star) and
-        // holds the chosen kind whole, its row lined up with the fields where that leaves it the
-        // room, else starting after its own caption.
-        const int typeBox = m_comboType->fontMetrics().horizontalAdvance(typeName) + chrome + 10 + 1 +
-                            style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
-        const int oneColumnWidth = int(std::max({(least + 10) / 0.78, (widest + 10 + least) / 0.93, typeBox / 0.85,
-                                                 double(typeCaption + typeBox)})) + 2;
-        return ShowsTravelLegs() ? std::max(oneColumnWidth, MinimumLayoutWidth(false)) : oneColumnWidth;
-    }
     double width = std::max((typeCaption - 10) / 0.15, (combo + 10) / 0.28);
     // The fields: a caption wider than its column's share moves the boxes right and narrows them.
-    for (const InvTypeInfo& type : theConfig.m_vecInvType) {
-        if (typeName.isEmpty() || type.InvoiceTypeName != typeName)
-            continue;
-        for (const InvFieldInfo& field : type.vecField)
-            if (field.bEditShow != 0 && field.CloudName != QLatin1String("invoiceType") && !IsListFieldKey(field.CloudName))
-                width = std::max(width, (box + 10 + CaptionWidth(field.FieldName + QLatin1Char(':'))) / 0.43);
-    }
+    for (const InvFieldInfo* field : BasicFieldsOfSelectedType())
+        width = std::max(width, (box + 10 + CaptionWidth(field->FieldName + QLatin1Char(':'))) / 0.43);
     return int(width) + 2;
+}
+
+int CDlgBillInputModifyEdit::PlaceInColumn(QLabel& caption, QWidget& box, int captionLeft, int right, int y,
+                                           const Geometry& geometry) const
+{
+    const int h = geometry.lineHeight;
+    const int width = CaptionWidth(caption.text());
+    if (captionLeft + width <= geometry.captionEdge) {
+        caption.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        caption.setWordWrap(false);
+        caption.setGeometry(geometry.captionEdge - width, y, width, h);
+    } else {
+        // Whole on the line above the box, folded where it is wider than that line too.
+        const int room = std::max(1, right - captionLeft);
+        caption.setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption.setWordWrap(width > room);
+        const int height = width > room ? std::max(h, caption.heightForWidth(room)) : h;
+        caption.setGeometry(captionLeft, y, std::min(width, room), height);
+        y += height + Line(0.1);
+    }
+    box.setGeometry(geometry.boxLeft, y, std::max(1, right - geometry.boxLeft), h);
+    return y;
 }
 
 std::vector<const InvFieldInfo*> CDlgBillInputModifyEdit::BasicFieldsOfSelectedType() const
@@ -387,27 +407,12 @@ int CDlgBillInputModifyEdit::CaptionWidth(const QString& caption) const
 void CDlgBillInputModifyEdit::PlaceTypeRow(const Geometry& geometry)
 {
     if (geometry.oneColumn) {
-        // The type and the fee type a line each, aligned with the fields under them.
-        // The combos carry no star: they reach to the vertical scroll bar. They line up with the
-        // fields below where the chosen kind's name still shows whole, else start after their
-        // own captions.
-        const int right = std::max(geometry.boxRight,
-                                   geometry.clientWidth - style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this) - 1);
-        const int typeNeed = m_comboType->fontMetrics().horizontalAdvance(GetSelInvoiceType()) + ComboChrome();
-        int edge = int(geometry.left + 0.15 * geometry.width) + geometry.labelOverflow;
-        if (right - edge - 10 < typeNeed)
-            edge = std::max(int(geometry.left + 0.15 * geometry.width),
-                            geometry.left + std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text())));
-        const int h = geometry.lineHeight;
-        const auto place = [&](QLabel* caption, QComboBox* combo, int y) {
-            const int captionWidth = CaptionWidth(caption->text());
-            caption->setGeometry(QRect(QPoint(edge - captionWidth, y), QSize(captionWidth, h)));
-            combo->setGeometry(edge + 10, y, right - edge - 10, h);
-        };
-        place(m_staticType, m_comboType, m_nCurY);
+        // The type and the fee type a line each, their combos lined up with the fields' boxes
+        // and reaching to the pane's edge; a kind's name they cut reads whole in the tip.
+        m_nCurY = PlaceInColumn(*m_staticType, *m_comboType, geometry.left, geometry.paneRight, m_nCurY, geometry);
         if (FeeRowShown(TypeCodeOf(GetSelInvoiceType()))) {
             m_nCurY += Line(1.5);
-            place(m_staticFee, m_comboFee, m_nCurY);
+            m_nCurY = PlaceInColumn(*m_staticFee, *m_comboFee, geometry.left, geometry.paneRight, m_nCurY, geometry);
         }
         return;
     }
@@ -424,11 +429,7 @@ void CDlgBillInputModifyEdit::PlaceTypeRow(const Geometry& geometry)
 
 void CDlgBillInputModifyEdit::BuildFields()
 {
-    Geometry geometry = ComputeGeometry();
-    if (geometry.oneColumn) {
-        const int typeCaption = std::max(CaptionWidth(m_staticType->text()), CaptionWidth(m_staticFee->text()));
-        geometry.labelOverflow = std::max(0, std::max(typeCaption, WidestFieldCaption()) - int(0.15 * geometry.width));
-    }
+    const Geometry geometry = ComputeGeometry();
     m_nCurY = geometry.top;
     PlaceTypeRow(geometry);
     m_btnAddTravel->hide();
@@ -452,15 +453,9 @@ void CDlgBillInputModifyEdit::BuildFields()
             }
             basics.push_back(&field);
         }
-        // Every box of a column starts at one x: a caption wider than its column moves the
-        // captions' edge of both columns, not its own box alone.
-        Geometry fields = geometry;
-        for (const InvFieldInfo* field : geometry.oneColumn ? std::vector<const InvFieldInfo*>{} : basics)
-            fields.labelOverflow = std::max(fields.labelOverflow,
-                                            CaptionWidth(field->FieldName + QLatin1Char(':')) - int(0.15 * geometry.width));
         int column = 0;
         for (const InvFieldInfo* field : basics)
-            column = BuildBasicField(*field, column, fields);
+            column = BuildBasicField(*field, column, geometry);
         m_nCurY += Line(1.5);
         if (listField) {
             m_nCurY = BuildDetailRows(m_strDetail, *listField, m_nCurY);
@@ -489,11 +484,10 @@ void CDlgBillInputModifyEdit::BuildFields()
 void CDlgBillInputModifyEdit::FinishBuild()
 {
     ShowWholeChoicesOnHover();
+    // The form is never wider than the editor: two columns where they fit, one field a line
+    // within the pane where they do not; the right edge of two columns lies under the vertical
+    // scroll bar, as their rows leave room for it.
     const Geometry geometry = ComputeGeometry();
-    // Sideways scrolling only for a form wider than the editor: one as wide as the editor keeps
-    // its right edge under the vertical scroll bar, as its rows leave room for it.
-    setHorizontalScrollBarPolicy(geometry.clientWidth > contentsRect().width() ? Qt::ScrollBarAsNeeded
-                                                                               : Qt::ScrollBarAlwaysOff);
     const int contentHeight = m_nCurY + 2 * m_btnAddTravel->height();
     m_content->resize(geometry.clientWidth, std::max(contentHeight, viewport()->height()));
     m_content->update();
@@ -522,24 +516,31 @@ int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int colu
 {
     const int h = geometry.lineHeight;
     const QString value = BasicValue(field);
+    QWidget* input = MakeBasicInput(field.CloudName, value);
+    const QString caption = field.FieldName + QLatin1Char(':');
+    if (geometry.oneColumn) {
+        m_nCurY += Line(1.5);
+        QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
+        m_nCurY = PlaceInColumn(*label, *input, geometry.left, geometry.boxRight, m_nCurY, geometry);
+        m_vecStatic.emplace_back(field.CloudName, label);
+        ShowBasicInput(field, input, geometry.boxRight, geometry);
+        return 0;
+    }
     // A value longer than its box takes a line of its own, its box reaching to the right edge
     // of the second column, so that it reads whole.
-    QWidget* input = MakeBasicInput(field.CloudName, value);
     const int narrowWidth = geometry.gap - geometry.labelOverflow - 10;
     // A picker shown empty is measured as showing a date: the date chosen must read whole.
     const auto* picker = qobject_cast<QAbstractSpinBox*>(input);
     const int pickerWidth = picker ? input->sizeHint().width() +
                                          std::max(0, CaptionWidth(QStringLiteral("0000-00-00")) - CaptionWidth(picker->text()))
                                    : 0;
-    const bool wide = geometry.oneColumn ||
-                      (picker ? pickerWidth > narrowWidth : CaptionWidth(value) > TextRoomOfEdit(narrowWidth));
+    const bool wide = picker ? pickerWidth > narrowWidth : CaptionWidth(value) > TextRoomOfEdit(narrowWidth);
     if (wide)
         column = 0;
     if (column == 0)
         m_nCurY += Line(1.5);
     const double columnLeft = geometry.left + (column == 0 ? 0.15 : 0.65) * geometry.width;
     const double x = columnLeft + geometry.labelOverflow;
-    const QString caption = field.FieldName + QLatin1Char(':');
     const int captionWidth = CaptionWidth(caption);
 
     QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
@@ -549,8 +550,15 @@ int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int colu
 
     const int inputLeft = int(x + 10);
     const double rightColumnLeft = geometry.left + 0.65 * geometry.width;
-    const int inputRight = geometry.oneColumn ? geometry.boxRight : int((wide ? rightColumnLeft : columnLeft) + geometry.gap);
+    const int inputRight = int((wide ? rightColumnLeft : columnLeft) + geometry.gap);
     input->setGeometry(inputLeft, m_nCurY, inputRight - inputLeft, h);
+    ShowBasicInput(field, input, inputRight, geometry);
+    return wide || column == 1 ? 0 : 1;
+}
+
+void CDlgBillInputModifyEdit::ShowBasicInput(const InvFieldInfo& field, QWidget* input, int inputRight,
+                                             const Geometry& geometry)
+{
     ShowEditable(input, IsBasicInputEditable(field.CloudName));
     if (auto* edit = qobject_cast<QLineEdit*>(input))
         ShowWholeValueOnHover(*edit);
@@ -562,10 +570,9 @@ int CDlgBillInputModifyEdit::BuildBasicField(const InvFieldInfo& field, int colu
         QPalette palette = star->palette();
         palette.setColor(QPalette::WindowText, QColor(255, 0, 0));
         star->setPalette(palette);
-        star->setGeometry(inputRight + 5, m_nCurY, CaptionWidth(QStringLiteral("*")) + 4, h);
+        star->setGeometry(inputRight + 5, input->y(), CaptionWidth(QStringLiteral("*")) + 4, geometry.lineHeight);
         m_vecStatic.emplace_back(QString(), star);
     }
-    return wide || column == 1 ? 0 : 1;
 }
 
 QWidget* CDlgBillInputModifyEdit::MakeBasicInput(const QString& key, const QString& value)

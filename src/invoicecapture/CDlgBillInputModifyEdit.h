@@ -113,12 +113,22 @@ private:
         int gap = 0;         // width allowance of an input
         int labelOverflow = 0;  // how far the widest caption reaches past its column's 0.15 W
         bool oneColumn = false;  // each field on a line of its own: too narrow for two columns
-        int boxRight = 0;        // where the boxes end when oneColumn
+        int captionEdge = 0;     // where the captions of the first column end
+        int boxLeft = 0;         // where the boxes of the first column start
+        int boxRight = 0;        // where the boxes end when oneColumn (a star's room before paneRight)
+        int paneRight = 0;       // when oneColumn, the right edge of the pane beside the scroll bar
     };
     Geometry ComputeGeometry() const;
     // The narrowest layout rectangle in which the selected type's captions show whole and every
-    // box keeps a readable width, in two columns or one field a line.
-    int MinimumLayoutWidth(bool oneColumn) const;
+    // box keeps a readable width in two columns.
+    int MinimumLayoutWidth() const;
+    // The narrowest box of a field on a line of its own: seven characters of a value, or four of
+    // a choice beside its button.
+    int LeastBoxWidth() const;
+    // Places a caption and its box on the first column's lines from y: the caption ends at the
+    // captions' edge and the box runs from the boxes' edge to right. A caption that does not fit
+    // between captionLeft and the edge takes a line of its own above its box. Returns the box's y.
+    int PlaceInColumn(QLabel& caption, QWidget& box, int captionLeft, int right, int y, const Geometry& geometry) const;
     // What a combo's frame and button take of its width.
     int ComboChrome() const;
     std::vector<const InvFieldInfo*> BasicFieldsOfSelectedType() const;
@@ -131,6 +141,9 @@ private:
 
     // Places one field in the given column (0 or 1) and returns the column of the next one.
     int BuildBasicField(const InvFieldInfo& field, int column, const Geometry& geometry);
+    // Shows a placed field's box as editable or fixed, its whole value in its tip and, for a
+    // required field, the star after inputRight. Enters the box, and the star, in the lists.
+    void ShowBasicInput(const InvFieldInfo& field, QWidget* input, int inputRight, const Geometry& geometry);
     QString BasicValue(const InvFieldInfo& field) const;
     int TextRoomOfEdit(int boxWidth) const;
     void BuildTravelSection();

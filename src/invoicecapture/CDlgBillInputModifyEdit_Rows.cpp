@@ -58,12 +58,13 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
 {
     const Geometry geometry = ComputeGeometry();
     const int clientWidth = geometry.clientWidth;
-    // Too narrow for two cells a line: a cell a line, its caption whole and its box to the
-    // row's right edge.
+    // Too narrow for two cells a line: a cell a line, its caption whole and its box lined up
+    // with the fields' boxes, reaching to the row's right edge.
     bool oneColumn = geometry.oneColumn;
     const int h = Line(1);
-    // The rows leave room on the right for the scroll bar that may show once they are built.
-    const QRect outer(0, y, int(clientWidth - 0.025 * clientWidth), 0);
+    // The rows leave room on the right for the scroll bar that may show once they are built; one
+    // field a line, the form already ends beside it.
+    const QRect outer(0, y, geometry.oneColumn ? geometry.paneRight : int(clientWidth - 0.025 * clientWidth), 0);
     y += 20;
     const int rowLeft = outer.left() + 10;
     const int rowRight = outer.left() + outer.width() - 10;
@@ -100,6 +101,18 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
             for (const InvFieldDetail& detail : listField.vecDetail)
                 if (detail.CloudName == key)
                     caption = detail.FieldName;
+            if (oneColumn) {
+                QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
+                auto* edit = new QLineEdit(value, m_content);
+                edit->setValidator(new GoodsValueValidator(edit));
+                y = PlaceInColumn(*label, *edit, int(innerLeft), int(innerLeft + innerWidth), y, geometry);
+                statics.emplace_back(key, label);
+                edit->setCursorPosition(0);
+                ShowWholeValueOnHover(*edit);
+                edit->show();
+                edits.emplace_back(key, edit);
+                continue;
+            }
             QLabel* label = MakeLabel(QString(), Qt::AlignRight | Qt::AlignVCenter);
             label->setGeometry(Span(int(innerLeft + column * innerWidth), y,
                                     int(innerLeft + (column + captionShare) * innerWidth), y + h));
@@ -137,9 +150,10 @@ int CDlgBillInputModifyEdit::BuildDetailRows(const QString& text, const InvField
 
 void CDlgBillInputModifyEdit::BuildTravelSection()
 {
-    const int clientWidth = ComputeGeometry().clientWidth;
+    const Geometry geometry = ComputeGeometry();
+    const int clientWidth = geometry.clientWidth;
     const int top = m_nCurY;
-    const int outerRight = int(clientWidth - 0.025 * clientWidth);
+    const int outerRight = geometry.oneColumn ? geometry.paneRight : int(clientWidth - 0.025 * clientWidth);
     m_nCurY += 20;
     const std::vector<TravelAllopatry> legs = m_vecTravel;
     for (const TravelAllopatry& leg : legs)
@@ -156,12 +170,14 @@ void CDlgBillInputModifyEdit::BuildTravelSection()
 
 int CDlgBillInputModifyEdit::BuildTravelRow(const ModifyFieldRow& leg, int y)
 {
-    const int clientWidth = ComputeGeometry().clientWidth;
+    const Geometry geometry = ComputeGeometry();
+    const int clientWidth = geometry.clientWidth;
     const double scale = theCommonTool.GetDpiScale();
     const int h = Line(1);
     const int left = 10;
     const int narrowedWidth = clientWidth - 20;
-    const int right = int(left + narrowedWidth - 0.025 * narrowedWidth);
+    const int right =
+        geometry.oneColumn ? geometry.paneRight - 10 : int(left + narrowedWidth - 0.025 * narrowedWidth);
     const int width = right - left;
     const double x0 = left + 0.15 * width;
     const double x1 = left + 0.65 * width;
@@ -175,6 +191,17 @@ int CDlgBillInputModifyEdit::BuildTravelRow(const ModifyFieldRow& leg, int y)
     y += Line(1.5);
 
     const auto place = [&](double x, const QString& caption, const QString& key, QWidget* input) {
+        if (geometry.oneColumn) {
+            // A line each, lined up with the fields above.
+            if (!inputs.empty())
+                y += Line(1.5);
+            QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
+            y = PlaceInColumn(*label, *input, left + 5, right - 5, y, geometry);
+            statics.emplace_back(key, label);
+            input->show();
+            inputs.emplace_back(key, input);
+            return;
+        }
         const int captionWidth = int(CaptionWidth(caption) * scale);
         QLabel* label = MakeLabel(caption, Qt::AlignRight | Qt::AlignVCenter);
         label->setGeometry(Span(int(x) - captionWidth, y, int(x), y + h));
@@ -199,15 +226,24 @@ int CDlgBillInputModifyEdit::BuildTravelRow(const ModifyFieldRow& leg, int y)
 
     place(x0, QStringLiteral("出发日期:"), QStringLiteral("leaveDate"), picker(leg.leaveDate));
     place(x1, QStringLiteral("出发地:"), QStringLiteral("from"), edit(leg.from));
-    y += Line(1.5);
+    const auto nextLine = [&] {
+        if (!geometry.oneColumn)
+            y += Line(1.5);
+    };
+    nextLine();
     place(x0, QStringLiteral("到达日期:"), QStringLiteral("arriveDate"), picker(leg.arriveDate));
     place(x1, QStringLiteral("到达地:"), QStringLiteral("to"), edit(leg.to));
-    y += Line(1.5);
+    nextLine();
     place(x0, QStringLiteral("交通工具:"), QStringLiteral("vehicle"), edit(leg.vehicle));
 
     m_vecTravelStatic.push_back(std::move(statics));
     m_vecTravelEdit.push_back(std::move(inputs));
     m_btnAddTravel->setEnabled(m_vecTravelEdit.size() < size_t(kMostTravelLegs));
+    if (geometry.oneColumn) {
+        y += Line(1.5);
+        frame->setGeometry(Span(left, top, right, y));
+        return y;
+    }
     return top + Line(6);
 }
 

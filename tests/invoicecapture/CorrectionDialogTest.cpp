@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -692,9 +693,151 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsItsCaptionsWholeAndItsBoxes
     }
 }
 
+// The field editor's form on the screen the test runs on and (through ctest) on both screens at
+// 100, 150 and 200 %, for a VAT invoice with goods lines and long bank and account values, an air
+// ticket and a motor-vehicle invoice: scrolled to its start, every caption, required-field star,
+// combo arrow, box and goods row delete button lies inside the visible pane, and no sideways
+// scrolling is offered (on a narrow editor the form was wider than its pane: the arrows, stars and
+// the goods row's X lay right of it). Where the fields go one a line every box starts at one x,
+// the combos' and the goods cells' too (the combos started after their own captions, the goods
+// boxes right of the fields'); where a goods row's cells go one a line under two columns of
+// fields, they start where the fields' first column does. Every text fits its control or, for a
+// value or a choice, reads whole in its tip.
+TEST_F(DesktopScaleCorrectionDialog, FieldEditorKeepsItsFormInThePaneWithItsBoxesInLine)
+{
+    QString version;
+    ASSERT_EQ(theWebClient.GetInvoiceField(QString(), theConfig.m_vecInvType, version), 0);
+    const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-16",)"
+                             R"("purchaserBank":"中国工商银行股份有限公司北京中关村科技园区支行 0200001234567890123",)"
+                             R"("salesBankAndNo":"中国农业银行股份有限公司成都武侯区支行 4905564239221715003",)"
+                             R"("salesAddressPhone":"四川省成都市武侯区天府大道北段1700号环球中心 028-85512345",)"
+                             R"("invoiceLists":[{"commodityName":"*电子元件*贴片电容","specificationModel":"XH-2000",)"
+                             R"("unit":"个","quantity":"16","unitPrice":"26.89","amount":"430.24","taxRate":"13%","tax":"55.93"},)"
+                             R"({"commodityName":"*信息技术服务*软件维护费","specificationModel":"","unit":"项","quantity":"1",)"
+                             R"("unitPrice":"833.93","amount":"833.93","taxRate":"6%","tax":"50.04"}]})");
+    const int air = kind(27, R"({"name":"张三","fuelSurcharge":"30.00","amountTax":"1280.00","billingDate":"2026-10-16",)"
+                             R"("flights":[{"from":"南京禄口","to":"北京首都","carrier":"中国国际航空","flightNumber":"CA1502",)"
+                             R"("seat":"Y","date":"2026-10-16","time":"08:30"}]})");
+    const int car = kind(3, R"({"amountTax":"86000.00"})");
+    for (const int shown : {vat, air, car}) {
+        CDlgBillInputModify dialog;
+        dialog.m_invoice = record(shown);
+        dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+        dialog.m_vecInvoices = dialog.m_vecListInvoices = records({shown});
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        CDlgBillInputModifyEdit& editor = *dialog.Editor();
+        const QWidget& form = *editor.Content();
+        SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()) + " " + editor.GetSelInvoiceType().toStdString());
+        ASSERT_FALSE(editor.GetSelInvoiceType().isEmpty());
+        if (shown == vat) {
+            ASSERT_EQ(editor.m_vecDetailEdit.size(), 2u);
+        }
+        const QScrollBar& across = *editor.horizontalScrollBar();
+        const QScrollBar& down = *editor.verticalScrollBar();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return down.isVisible() == (down.maximum() > 0); }));
+        EXPECT_EQ(across.value(), 0);
+        EXPECT_FALSE(across.isVisible()) << "sideways range " << across.maximum();
+        // What the editor shows of the form, in the form's coordinates.
+        const int paneWidth = editor.viewport()->width();
+        const auto inPane = [&](const QRect& rect) { return rect.left() >= 0 && rect.right() < paneWidth; };
+        const auto where = [](const QRect& rect) {
+            return "from x " + std::to_string(rect.left()) + " to " + std::to_string(rect.right());
+        };
+        SCOPED_TRACE("pane " + std::to_string(paneWidth) + " wide");
+
+        int captions = 0;
+        int stars = 0;
+        for (const QLabel* label : form.findChildren<QLabel*>()) {
+            if (!label->isVisibleTo(&form) || label->text().isEmpty())
+                continue;
+            SCOPED_TRACE(label->text().toStdString());
+            ++(label->text() == QLatin1String("*") ? stars : captions);
+            EXPECT_TRUE(inPane(label->geometry())) << where(label->geometry());
+            EXPECT_FALSE(label->text().contains(QChar(0x2026)));
+            if (!label->wordWrap()) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width());
+            } else {
+                EXPECT_LE(label->heightForWidth(label->contentsRect().width()), label->contentsRect().height());
+            }
+        }
+        EXPECT_GE(captions, 6);
+        EXPECT_GE(stars, 1);
+
+        int deleteButtons = 0;
+        for (const QPushButton* button : form.findChildren<QPushButton*>()) {
+            if (!button->isVisibleTo(&form) || button->text() != QLatin1String("X"))
+                continue;
+            ++deleteButtons;
+            EXPECT_TRUE(inPane(button->geometry())) << "X " << where(button->geometry());
+        }
+        EXPECT_EQ(deleteButtons, int(editor.m_vecDetailEdit.size()));
+
+        // Every box within the pane, its text whole in it or in its tip; a combo's arrow too.
+        for (QWidget* box : form.findChildren<QWidget*>()) {
+            const auto* edit = qobject_cast<const QLineEdit*>(box);
+            const auto* combo = qobject_cast<const QComboBox*>(box);
+            const auto* spin = qobject_cast<const QAbstractSpinBox*>(box);
+            if ((!edit && !combo && !spin) || !box->isVisibleTo(&form) || box->parentWidget() != &form)
+                continue;
+            const QString text = edit ? edit->text() : combo ? combo->currentText() : spin->text();
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(inPane(box->geometry())) << "box " << where(box->geometry());
+            if (spin)
+                continue;
+            int room = box->width() - 2 * box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, box) - 4 - 1;
+            if (combo) {
+                QStyleOptionComboBox option;
+                option.initFrom(box);
+                const QRect arrow =
+                    box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).translated(box->pos());
+                EXPECT_TRUE(inPane(arrow)) << "arrow " << where(arrow);
+                room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+            }
+            if (box->fontMetrics().horizontalAdvance(text) > room) {
+                EXPECT_EQ(box->toolTip(), text) << "room " << room;
+            }
+        }
+
+        // The boxes' left edges.
+        std::vector<const QWidget*> fields;
+        for (const auto& [key, box] : editor.m_vecEdit)
+            if (box->isVisibleTo(&form))
+                fields.push_back(box);
+        ASSERT_GE(fields.size(), 3u);
+        const bool twoColumns = std::any_of(fields.begin(), fields.end(), [&](const QWidget* box) {
+            return std::any_of(fields.begin(), fields.end(), [&](const QWidget* other) { return other != box && other->y() == box->y(); });
+        });
+        const auto leftmost = *std::min_element(fields.begin(), fields.end(),
+                                                [](const QWidget* a, const QWidget* b) { return a->x() < b->x(); });
+        const int boxesLeft = leftmost->x();
+        std::vector<std::pair<std::string, const QWidget*>> inLine;
+        if (!twoColumns) {
+            for (const QWidget* box : fields)
+                inLine.emplace_back("field", box);
+            for (const QComboBox* combo : {editor.TypeCombo(), editor.FeeCombo()})
+                if (combo->isVisibleTo(&form))
+                    inLine.emplace_back(combo->currentText().toStdString() + " combo", combo);
+        }
+        for (const CDlgBillInputModifyEdit::KeyedControls& row : editor.m_vecDetailEdit)
+            for (const auto& [key, cell] : row) {
+                const bool alone = std::none_of(row.begin(), row.end(), [&](const CDlgBillInputModifyEdit::KeyedControl& other) {
+                    return other.second != cell && other.second->y() == cell->y();
+                });
+                if (alone)
+                    inLine.emplace_back("goods cell " + key.toStdString(), cell);
+            }
+        for (const auto& [name, box] : inLine) {
+            EXPECT_EQ(box->x(), boxesLeft) << name << " out of line with the fields' boxes";
+        }
+    }
+}
+
 // The invoice-type combo of the field editor on both screens at 100, 150 and 200 %: the chosen
 // kind's name whole in the box, whichever kind is chosen ("航空运输电子客票行程单" showed its first
-// seven characters at 150 % and 200 %), and every kind's name whole in the open list.
+// seven characters at 150 % and 200 %), or, where the box lined up with the fields' boxes already
+// reaches to the pane's edge and still cuts it, whole in the box's tip; and every kind's name
+// whole in the open list.
 TEST_F(DesktopScaleCorrectionDialog, TheTypeComboShowsEveryKindWhole)
 {
     QString version;
@@ -715,8 +858,13 @@ TEST_F(DesktopScaleCorrectionDialog, TheTypeComboShowsEveryKindWhole)
         QStyleOptionComboBox option;
         option.initFrom(&combo);
         const QRect field = combo.style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, &combo);
-        EXPECT_GE(field.width(), combo.fontMetrics().horizontalAdvance(combo.currentText())) << "box " << combo.width();
-        EXPECT_TRUE(dialog.Editor()->Content()->rect().contains(combo.geometry()));
+        const CDlgBillInputModifyEdit& editor = *dialog.Editor();
+        if (field.width() < combo.fontMetrics().horizontalAdvance(combo.currentText())) {
+            const int paneEdge = editor.contentsRect().width() - editor.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &editor);
+            EXPECT_GE(combo.x() + combo.width(), paneEdge - 2) << "box " << combo.width() << " cuts the kind";
+            EXPECT_EQ(combo.toolTip(), combo.currentText());
+        }
+        EXPECT_TRUE(editor.Content()->rect().contains(combo.geometry()));
     }
 
     combo.showPopup();

@@ -246,8 +246,9 @@ void CDlgBillInputModifyEdit::ShowWholeChoicesOnHover()
     for (QComboBox* combo : {m_comboType, m_comboFee}) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
+        // The choice is drawn a pixel inside its field on either side.
         const int room =
-            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width();
+            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
         const QString text = combo->currentText();
         combo->setToolTip(combo->fontMetrics().horizontalAdvance(text) > room ? text : QString());
     }
@@ -313,6 +314,12 @@ CDlgBillInputModifyEdit::Geometry CDlgBillInputModifyEdit::ComputeGeometry() con
     const int widest = std::max(typeCaption, WidestFieldCaption());
     geometry.captionEdge =
         std::max(geometry.left, std::min(geometry.left + widest, geometry.boxRight - 10 - LeastBoxWidth()));
+    // The type's combo holds the chosen kind whole where that moves the edge no further left
+    // than its own caption needs; a longer name reads whole in the combo's tip.
+    const int typeEdge =
+        geometry.paneRight - 10 - (m_comboType->fontMetrics().horizontalAdvance(GetSelInvoiceType()) + ComboChrome());
+    if (typeEdge >= geometry.left + typeCaption)
+        geometry.captionEdge = std::min(geometry.captionEdge, typeEdge);
     geometry.boxLeft = geometry.captionEdge + 10;
     return geometry;
 }
@@ -322,7 +329,8 @@ int CDlgBillInputModifyEdit::ComboChrome() const
     QStyleOptionComboBox option;
     option.initFrom(m_comboType);
     option.rect = QRect(0, 0, 200, m_comboType->height());
-    return 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width();
+    // The choice is drawn a pixel inside its field on either side.
+    return 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width() + 2;
 }
 
 int CDlgBillInputModifyEdit::LeastBoxWidth() const

@@ -792,7 +792,8 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorKeepsItsFormInThePaneWithItsBoxe
                 const QRect arrow =
                     box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxArrow, box).translated(box->pos());
                 EXPECT_TRUE(inPane(arrow)) << "arrow " << where(arrow);
-                room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width();
+                // The choice is drawn a pixel inside its field on either side.
+                room = box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box).width() - 2;
             }
             if (box->fontMetrics().horizontalAdvance(text) > room) {
                 EXPECT_EQ(box->toolTip(), text) << "room " << room;

@@ -542,10 +542,9 @@ TEST_F(DesktopScaleCorrectionDialog, FieldEditorShowsEveryValueWholeAcrossTheEdi
         ASSERT_TRUE(testsupport::WaitUntil([&] {
             return editor.verticalScrollBar()->isVisible() == (editor.verticalScrollBar()->maximum() > 0);
         }));
-        // On a screen of 800 of the program's pixels across and more the form shows across the
-        // editor; on a 1366-pixel laptop screen at 200 % (683 across) the longest captions of
-        // some kinds leave it a little wider, and the scroll bar brings it in (the test below).
-        const int viewWidth = dialog.screen()->geometry().width() >= 800 ? editor.viewport()->width() : form.width();
+        // The form shows across the editor, on a 1366-pixel laptop screen at 200 % (683 across)
+        // too, where the longest captions stand above their boxes.
+        const int viewWidth = editor.viewport()->width();
         int values = 0;
         for (QWidget* box : form.findChildren<QWidget*>()) {
             const auto* edit = qobject_cast<const QLineEdit*>(box);

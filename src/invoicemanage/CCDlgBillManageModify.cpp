@@ -19,8 +19,11 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/FontSetup.h"
 #include "webservice/CWebServiceClient.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QFontMetricsF>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -354,7 +357,25 @@ void CCDlgBillManageModify::StyleColouredLines()
     colour(m_staticBill, Qt::blue);
     colour(m_staticReason, Qt::red);
     m_staticRecheck->setFont(uikit::FontByCellHeight(QStringLiteral("宋体"), m_staticRecheck->height()));
-    m_staticBill->setFont(uikit::FontByCellHeight(QStringLiteral("宋体"), int(m_staticBill->height() * 0.8)));
+    ShowFittedBillName();
+}
+
+void CCDlgBillManageModify::ShowFittedBillName()
+{
+    // The name's room ends before the 审核状态 strip. A name too long for it at the row's face is
+    // written smaller, down to the program's text size, and beyond that cut short with "…", the
+    // whole name in its tip.
+    const QFont planned = uikit::FontByCellHeight(QStringLiteral("宋体"), int(m_staticBill->height() * 0.8));
+    const int room = m_staticBill->contentsRect().width();
+    QFont font = planned;
+    const int smallest = uikit::ProgramTextPixelSize();
+    for (int pixels = QFontInfo(planned).pixelSize() - 1;
+         pixels >= smallest && QFontMetrics(font).horizontalAdvance(m_strBillName) > room; --pixels)
+        font.setPixelSize(pixels);
+    m_staticBill->setFont(font);
+    const QString shown = QFontMetrics(font).elidedText(m_strBillName, Qt::ElideRight, room);
+    m_staticBill->setText(shown);
+    m_staticBill->setToolTip(shown == m_strBillName ? QString() : m_strBillName);
 }
 
 CCDlgBillManageModify::BillAnswer CCDlgBillManageModify::QueryBill()
@@ -404,12 +425,13 @@ CCDlgBillManageModify::BillAnswer CCDlgBillManageModify::QueryBill()
 void CCDlgBillManageModify::ShowBill(const BillAnswer& answer)
 {
     if (answer.code == 0) {
-        m_staticBill->setText(answer.billName);
+        m_strBillName = answer.billName;
         m_editBill->setPlainText(ForEditing(BillText(answer.header, m_invoice)));
     } else {
-        m_staticBill->clear();
+        m_strBillName.clear();
         m_editBill->clear();
     }
+    ShowFittedBillName();
 }
 
 // ---- panel and texts -----------------------------------------------------------------------------

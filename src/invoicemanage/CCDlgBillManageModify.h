@@ -151,6 +151,8 @@ private:
     void StyleColouredLines();
     // Shows the detail text with its dashed separators as long as one line of the box holds.
     void ShowFittedDetail();
+    // Shows the bill's name whole in its room beside the picture's buttons, else cut short.
+    void ShowFittedBillName();
 
     AcceleratorKeyFilter* m_keys = nullptr;
     QTabWidget* m_tab = nullptr;
@@ -165,6 +167,7 @@ private:
     QPlainTextEdit* m_editBill = nullptr;
     QLabel* m_staticRecheck = nullptr;
     QLabel* m_staticBill = nullptr;
+    QString m_strBillName;  // the bill's name, whole
     std::unique_ptr<CheckResultPanel> m_checkPanel;
     std::vector<CheckInfo> m_shownChecks;  // the strip's results, laid out again with the window
     InvoiceInfo m_invDraw;

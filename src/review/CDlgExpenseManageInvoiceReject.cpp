@@ -243,7 +243,7 @@ QSize CDlgExpenseManageInvoiceReject::WindowSize(int screenWidth, double scale)
 CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLayout(const QSize& client, double scale,
                                                                                      const QSize& labelExtent,
                                                                                      int reasonBoxHeight, int reasonBoxWidth,
-                                                                                     const QSize& stepButton)
+                                                                                     const QSize& stepButton, int checkStripWidth)
 {
     Layout layout;
     auto& c = layout.controls;
@@ -331,14 +331,21 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
         layout.neededHeight = top + imageHeight + 10 + stackedBand + 10;
         imageHeight = std::max(stepButton.height(), std::min(imageHeight, client.height() - 10 - stackedBand - 10 - top));
     }
-    const QRect image(x0, top, right - int(0.25 * width) - x0, imageHeight);
+    layout.checkStripShare = int(0.25 * width) - 10;
+    const int stripWidth = std::max(layout.checkStripShare, checkStripWidth);
+    const int stripWidening = stripWidth - layout.checkStripShare;
+    const QRect image(x0, top, right - int(0.25 * width) - x0 - stripWidening, imageHeight);
     c[ImageArea] = image;
     top += imageHeight;
     const int stepTop = image.top() + (image.height() - stepButton.height()) / 2;
     c[PrevImage] = QRect(image.left() + 2, stepTop, stepButton.width(), stepButton.height());
     c[NextImage] = QRect(image.left() + image.width() - 2 - stepButton.width(), stepTop, stepButton.width(),
                          stepButton.height());
-    c[CheckGroup] = QRect(image.left() + image.width() + 5, image.top() - a + 5, int(0.25 * width) - 10, image.height() + a);
+    // The viewer lies between them: a picture fitted to its width (a scanned invoice is wider
+    // than the area) would otherwise have its edges, at a small size its words, under them.
+    const int stepColumn = 2 + stepButton.width() + 2;
+    c[PictureViewer] = image.adjusted(stepColumn, 0, -stepColumn, 0);
+    c[CheckGroup] = QRect(image.left() + image.width() + 5, image.top() - a + 5, stripWidth, image.height() + a);
 
     left = bandLeft;
     top += 10;
@@ -377,22 +384,21 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
     const QSize text = Widget(EarlierReasonLabel)->fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
     const QSize labelExtent(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale));
     const int reasonBoxWidth = kReasonBoxCharacters * m_reason->fontMetrics().horizontalAdvance(QChar(0x4E2D));
-    m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize);
+    m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize,
+                             m_checkStripWidth);
     // A stacked bottom band makes the window higher, as far as the screen's free area lets it.
     if (m_layout.neededHeight > height()) {
         const QScreen* screen = QGuiApplication::primaryScreen();
         const int room = screen ? screen->availableGeometry().height() : m_layout.neededHeight;
         resize(width(), std::max(height(), std::min(m_layout.neededHeight, room)));
-        m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize);
+        m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize,
+                                 m_checkStripWidth);
     }
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }
-    m_picture->Page().setGeometry(m_layout.controls.at(ImageArea));
+    m_picture->Page().setGeometry(m_layout.controls.at(PictureViewer));
     FitColumnFonts();
-    // The paging arrows lie over the viewer.
-    Widget(PrevImage)->raise();
-    Widget(NextImage)->raise();
 }
 
 void CDlgExpenseManageInvoiceReject::FitColumnFonts()

@@ -63,8 +63,9 @@ public:
         SaveAs = 1690,
         Print = 1691,
         Exit = 1297,
-        ImageArea = 1,   // where the viewer lies
-        DetailArea = 2,  // where the detail text and 更多信息 share the left column
+        ImageArea = 1,      // the picture's area, 《 and 》 at its sides
+        DetailArea = 2,     // where the detail text and 更多信息 share the left column
+        PictureViewer = 3,  // where the viewer lies: the picture's area between 《 and 》
     };
     static constexpr int kBrowseReview = 2;
     static constexpr int kFirstResultId = 54200;
@@ -88,6 +89,7 @@ public:
         std::map<int, QRect> controls;  // by Control
         int buttonHeight = 0;           // b: the decision buttons and 更多信息
         int neededHeight = 0;           // the client height that holds the picture at its full size
+        int checkStripShare = 0;        // the check strip's width before its results widen it
     };
     // The controls inside a client area of that size; labelExtent is the size of "历史驳回原因:",
     // reasonBoxHeight the height a reason box needs for a line of its text, reasonBoxWidth the
@@ -95,8 +97,10 @@ public:
     // Where the button row leaves the reason boxes less than reasonBoxWidth beside it, the boxes
     // take rows of their own under the picture and the buttons wrap onto as many rows as they
     // need; the picture then gives up height only when the client is lower than neededHeight.
+    // A check strip whose results need more than its share of the width (checkStripWidth) takes
+    // the rest from the picture's area.
     static Layout ComputeLayout(const QSize& client, double scale, const QSize& labelExtent, int reasonBoxHeight,
-                                int reasonBoxWidth, const QSize& stepButton);
+                                int reasonBoxWidth, const QSize& stepButton, int checkStripWidth = 0);
 
     // ---- what the dialog does -------------------------------------------------------------------
     void BuildCheckResultPanel(std::vector<CheckInfo> checks);
@@ -192,6 +196,7 @@ private:
     std::vector<InvoiceInfo> m_vecImages;
     int m_nCurImage = 0;
     Layout m_layout;
+    int m_checkStripWidth = 0;  // what the shown results need of the strip's width
     int m_nExpanded = 0;
     int m_nReviewMode = 0;
     bool m_bChanged = false;

@@ -15,13 +15,11 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
-
-#include <QFontInfo>
-#include <QFontMetrics>
 #include "webservice/CWebServiceClient.h"
 
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -40,6 +38,14 @@ constexpr int kSuspectedWrong = 5;
 void CDlgExpenseManageInvoiceReject::BuildCheckResultPanel(std::vector<CheckInfo> checks)
 {
     m_checkPanel->Show(checks, false);
+    // A caption wider than the strip (a narrow window: a laptop screen, a scaled desktop) widens
+    // the strip into the picture's area, so each row lies whole inside its frame; the next
+    // invoice's narrower captions give the picture its width back.
+    m_checkStripWidth = m_checkPanel->WidestResult() + m_checkGroup->width() - m_checkPanel->Area().width();
+    if (std::max(m_layout.checkStripShare, m_checkStripWidth) != m_checkGroup->width()) {
+        ApplyLayout();
+        m_checkPanel->Show(checks, false);
+    }
     const QRect area = m_checkPanel->Area();
     const int r = m_checkPanel->RowHeight();
     const int rows = m_checkPanel->RowsUsed();

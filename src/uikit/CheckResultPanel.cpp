@@ -73,6 +73,7 @@ int CheckResultPanel::Flow(const std::vector<CheckInfo>& checks, const QRect& ar
     int x = area.left();
     int row = 0;
     m_rowsUsed = 0;
+    m_widestResult = 0;
     for (size_t i = 0; i < checks.size(); ++i) {
         const CheckInfo& check = checks[i];
         const int status = StatusOfCode(check.code);
@@ -82,6 +83,7 @@ int CheckResultPanel::Flow(const std::vector<CheckInfo>& checks, const QRect& ar
         // buttons closer: half an icon between a caption and the next icon instead of a whole one.
         const int spacing = compact ? iconSize / 2 + int(iconSize * 0.2) : iconSize;
         const int width = iconSize + spacing + metrics.horizontalAdvance(check.name);
+        m_widestResult = std::max(m_widestResult, width);
         if (m_rules.oneResultPerRow) {
             row = m_rowsUsed++;
             x = area.left();
@@ -95,6 +97,18 @@ int CheckResultPanel::Flow(const std::vector<CheckInfo>& checks, const QRect& ar
     }
     if (!m_rules.oneResultPerRow) m_rowsUsed = x > area.left() ? row + 1 : row;
     return m_rowsUsed;
+}
+
+QRect CheckResultPanel::AreaInside(const QRect& box, int textHeight) const
+{
+    QRect area = m_rules.area(box, textHeight);
+    // The box's frame, where its style draws one: a group box's contents begin on the frame's
+    // top line (under its title) and keep inside its other lines. A rule that reaches over the
+    // lines stops short of them, the top line and a pixel of air above the first row, so no
+    // row's background is painted over the frame.
+    const QMargins frame = m_groupBox->contentsMargins();
+    if (frame.isNull()) return area;
+    return area.intersected(box.marginsRemoved(frame).adjusted(0, 2, 0, 0));
 }
 
 QFont CheckResultPanel::CaptionFontFor(int rowHeight, qreal deviceRatio)
@@ -123,7 +137,7 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
     if (!m_grownBox.isNull() && box == m_grownBox) box = m_plannedBox;
     m_plannedBox = box;
     // The row height comes from the planned box; growing adds rows of that height.
-    QRect area = m_rules.area(box, textHeight);
+    QRect area = AreaInside(box, textHeight);
     const int plannedRow = area.height() / std::max(1, m_rules.rowCount);
     const QFont font = CaptionFontFor(plannedRow, ratio);
     const int lineHeight = QFontMetrics(font).height();
@@ -134,7 +148,7 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
     // Margins in proportion to the box grow with it: a few rounds settle them.
     for (int round = 0; round < 4 && rows * rowHeight + reasonHeight > area.height(); ++round) {
         box.setHeight(box.height() + rows * rowHeight + reasonHeight - area.height());
-        area = m_rules.area(box, textHeight);
+        area = AreaInside(box, textHeight);
     }
     if (box != m_plannedBox) Flow(checks, area, rowHeight, rowHeight > plannedRow, QFontMetrics(font), places);
     m_grownBox = box != m_plannedBox ? box : QRect();

@@ -74,6 +74,8 @@ public:
     int RowHeight() const { return m_rowHeight; }
     // Rows the results of the last Show began.
     int RowsUsed() const { return m_rowsUsed; }
+    // The width of the widest result of the last Show, icon and caption.
+    int WidestResult() const { return m_widestResult; }
     // The font of the last Show's captions: the face the rows' height gives, or the program's
     // text size where that would read smaller.
     QFont CaptionFont() const { return m_captionFont; }
@@ -82,6 +84,8 @@ public:
 
 private:
     void ClearButtons();
+    // The rules' area inside a box of that rectangle, kept off the lines of its frame.
+    QRect AreaInside(const QRect& box, int textHeight) const;
     // Places the results that take room in rows of the area, closer together when compact;
     // returns the rows they take.
     int Flow(const std::vector<CheckInfo>& checks, const QRect& area, int rowHeight, bool compact,
@@ -96,6 +100,7 @@ private:
     QRect m_area;
     int m_rowHeight = 0;
     int m_rowsUsed = 0;
+    int m_widestResult = 0;
     QFont m_captionFont;
     QRect m_plannedBox;  // the box as its host placed it
     QRect m_grownBox;    // as the last Show grew it; null when it kept its height

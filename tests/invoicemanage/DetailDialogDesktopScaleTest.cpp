@@ -6,12 +6,14 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 
 #include "support/DialogOnScreen.h"
+#include "support/GroupBoxFrame.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/FontSetup.h"
 #include "webservice/WebServiceFixture.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -84,7 +86,8 @@ protected:
     {
         WebServiceFixture::SetUp();
         server.setAnswer("/agent/invoice/getInvToReimbill",
-                         ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"bid":5,"billName":"三月差旅"}})"));
+                         ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"bid":5,"billName":")" + billName +
+                                              R"("}})"));
         dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
         dialog.m_invoice.invId = 1;
         dialog.m_invoice.bid = 5;
@@ -93,7 +96,14 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.CheckPanel().Buttons().size() == 9u; }));
     }
+    std::string billName = "三月差旅";
     CCDlgBillManageModify dialog;
+};
+
+// A bill named as long as the demo's longest.
+class DesktopScaleDetailDialogOfALongNamedBill : public DesktopScaleDetailDialog {
+protected:
+    DesktopScaleDetailDialogOfALongNamedBill() { billName = "2026年12月华东区域客户拜访差旅费用报销 (2)"; }
 };
 
 TEST_F(DesktopScaleDetailDialog, CheckLinesReadAtTheProgramsTextSizeSharpAndWholeInsideTheirStrip)
@@ -141,4 +151,56 @@ TEST_F(DesktopScaleDetailDialog, NoButtonOfTheCommandRowLiesOnThePictureTabs)
         EXPECT_FALSE(button->geometry().intersects(tabBar));
         EXPECT_TRUE(dialog.rect().contains(button->geometry()));
     }
+}
+
+// The strip's rows once began on the line of its frame: their background hid the frame's top line
+// (at 150 % and 200 %), and the rows must stay between the frame's lines at every scale.
+TEST_F(DesktopScaleDetailDialog, TheCheckRowsLieBetweenTheStripsFrameLinesAndLeaveThemWhole)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QGroupBox* strip = dialog.findChild<QGroupBox*>();
+    ASSERT_NE(strip, nullptr);
+    const auto lines = testsupport::FrameLinesOf(*strip);
+    ASSERT_TRUE(lines.has_value());
+    for (const auto& button : dialog.CheckPanel().Buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(lines->inside.contains(button->geometry()))
+            << button->y() << "+" << button->height() << " between " << lines->inside.top() << " and "
+            << lines->inside.bottom();
+    }
+    EXPECT_GE(testsupport::TopLineShownShare(*strip, dialog, *lines), 0.95);
+}
+
+// The bill's name beside the picture's buttons: whole where its room holds it, else cut short
+// with "…" and whole in its tip; never reaching the 审核状态 strip beside it.
+TEST_F(DesktopScaleDetailDialogOfALongNamedBill, TheBillsNameShowsWholeOrElidedWithItsTipClearOfTheStrip)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QString name = QString::fromStdString(billName);
+    const QGroupBox* strip = dialog.findChild<QGroupBox*>();
+    ASSERT_NE(strip, nullptr);
+    QLabel* shown = nullptr;
+    for (QLabel* label : dialog.findChildren<QLabel*>())
+        if (label->text() == name || label->toolTip() == name) shown = label;
+    ASSERT_NE(shown, nullptr) << dialog.BillNameShown().toStdString();
+    const QRect place = shown->geometry();
+    EXPECT_FALSE(place.intersects(strip->geometry())) << place.right() << " / " << strip->x();
+    const int room = shown->contentsRect().width();
+    const QFontMetrics metrics(shown->font());
+    EXPECT_LE(metrics.horizontalAdvance(shown->text()), room) << shown->text().toStdString();
+    if (shown->text() != name) {
+        EXPECT_TRUE(shown->text().endsWith(QChar(0x2026))) << shown->text().toStdString();
+        EXPECT_EQ(shown->toolTip(), name);
+    }
+    EXPECT_GE(QFontInfo(shown->font()).pixelSize(), uikit::ProgramTextPixelSize());
+    // The blue words as drawn: inside their label, left of the strip.
+    const QImage pixels = dialog.grab(place).toImage();
+    int inkRight = -1;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) {
+            const QColor c = pixels.pixelColor(x, y);
+            if (c.blue() - c.red() > 80 && c.blue() - c.green() > 80) inkRight = std::max(inkRight, x);
+        }
+    ASSERT_GE(inkRight, 0) << "no blue words";
+    EXPECT_LT(place.left() + inkRight / pixels.devicePixelRatio(), strip->x());
 }

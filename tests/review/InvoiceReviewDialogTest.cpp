@@ -867,7 +867,8 @@ TEST_F(InvoiceReviewDialogTest, EveryBottomControlLiesInsideTheDialogAndTakesThe
 }
 
 // Where the button row leaves the reason boxes room beside it (1600 and 1920 pixel wide screens
-// unscaled), every control lies where it lay before narrow screens got a layout of their own.
+// unscaled), every control lies where it lay before narrow screens got a layout of their own; the
+// viewer lies between 《 and 》 at the picture area's sides.
 TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButtons)
 {
     const std::map<int, std::map<int, QRect>> before = {
@@ -887,6 +888,7 @@ TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButto
           {Dialog::RotateRight, QRect(281, 5, 39, 39)},
           {Dialog::NextImage, QRect(812, 267, 24, 48)},
           {Dialog::PrevImage, QRect(234, 267, 24, 48)},
+          {Dialog::PictureViewer, QRect(260, 49, 550, 485)},
           {Dialog::ZoomIn, QRect(335, 5, 39, 39)},
           {Dialog::ZoomOut, QRect(389, 5, 39, 39)},
           {Dialog::Reset, QRect(443, 5, 39, 39)},
@@ -911,6 +913,7 @@ TEST(InvoiceReviewDialogLayout, StaysAsItWasWhereTheReasonBoxesFitBesideTheButto
           {Dialog::RotateRight, QRect(334, 5, 47, 47)},
           {Dialog::NextImage, QRect(980, 325, 24, 48)},
           {Dialog::PrevImage, QRect(278, 325, 24, 48)},
+          {Dialog::PictureViewer, QRect(304, 58, 674, 583)},
           {Dialog::ZoomIn, QRect(397, 5, 47, 47)},
           {Dialog::ZoomOut, QRect(460, 5, 47, 47)},
           {Dialog::Reset, QRect(523, 5, 47, 47)},

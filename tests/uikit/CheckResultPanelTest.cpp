@@ -1,3 +1,4 @@
+#include "support/GroupBoxFrame.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/FontSetup.h"
 
@@ -163,6 +164,49 @@ TEST(CheckResultPanel, RowsNeverReadSmallerThanTheProgramsTextAndTheBoxGrowsToHo
     // Fewer results on the next invoice: the box takes its planned height again.
     h.panel->Show({Check(1, "OCR识别")}, false);
     EXPECT_EQ(h.box.geometry(), planned);
+}
+
+// The rows lie between the lines of the box's frame, whatever margins a screen's rule gives
+// them: the first row's background once covered the frame's top line, which lies below the box's
+// title, lower than the title's text height.
+TEST(CheckResultPanel, RowsLieBetweenTheFramesLinesAndLeaveThemWhole)
+{
+    std::vector<CheckInfo> checks;
+    for (const char* name : {"OCR识别", "红章检测", "自动查验", "购方名称检测", "企业黑名单检测", "货物黑名单检测",
+                             "重复录入检测", "跨年发票检测", "套打发票检测"})
+        checks.push_back(Check(1, name));
+    checks[4] = Check(2, "企业黑名单检测", "销方在企业黑名单中");
+
+    CheckResultPanel::Rules detail;
+    CheckResultPanel::Rules purchase;
+    purchase.rowCount = 5;
+    purchase.area = CheckResultPanel::ProportionalMargins();
+    CheckResultPanel::Rules review;
+    review.rowCount = 15;
+    review.area = [](const QRect& box, int textHeight) { return box.adjusted(10, textHeight + 5, -5, -5); };
+    review.oneResultPerRow = true;
+    review.statuslessResultsTakeRoom = true;
+    const std::pair<const char*, CheckResultPanel::Rules> screens[] = {
+        {"fixed margins", detail}, {"proportional margins", purchase}, {"a row each", review}};
+    for (const auto& [name, rules] : screens) {
+        for (const QRect& planned : {QRect(20, 20, 420, 310), QRect(20, 20, 220, 90)}) {
+            SCOPED_TRACE(std::string(name) + ", box " + std::to_string(planned.width()) + "x" +
+                         std::to_string(planned.height()));
+            PanelHost h(rules);
+            h.box.setGeometry(planned);
+            h.panel->Show(checks, false);
+            const auto lines = testsupport::FrameLinesOf(h.box);
+            ASSERT_TRUE(lines.has_value());
+            for (const auto& button : h.panel->Buttons()) {
+                SCOPED_TRACE(button->text().toStdString());
+                EXPECT_TRUE(lines->inside.contains(button->geometry()))
+                    << button->y() << "+" << button->height() << " between " << lines->inside.top() << " and "
+                    << lines->inside.bottom();
+            }
+            EXPECT_TRUE(lines->inside.contains(h.reason.geometry()));
+            EXPECT_GE(testsupport::TopLineShownShare(h.box, h.host, *lines), 0.95);
+        }
+    }
 }
 
 }  // namespace

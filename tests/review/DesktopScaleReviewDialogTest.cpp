@@ -1,0 +1,177 @@
+// 浏览审核 on the screen the test runs on and (through ctest) on a 1366 x 768 laptop screen and a
+// 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %, showing an invoice whose seller is
+// on the company's blacklist. At 200 % the check strip's last rows reached past its frame and the
+// first row's background hid the frame's top line; 《 and 》 lay on the words of the invoice's
+// picture.
+
+#include "ReviewColumns.h"
+
+#include "foundation/BillStates.h"
+#include "foundation/CGlobalConfig.h"
+#include "foundation/UserInfo.h"
+#include "imaging/CPageBillInputShowImage.h"
+#include "imaging/CRawImage.h"
+#include "review/CDlgExpenseManageInvoiceReject.h"
+#include "review/CViewExpenseManageList.h"
+#include "support/DialogOnScreen.h"
+#include "support/GroupBoxFrame.h"
+#include "support/JpegBytes.h"
+#include "support/Waits.h"
+#include "uikit/CImageButton.h"
+#include "uikit/CheckResultPanel.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QTest>
+
+using Dialog = CDlgExpenseManageInvoiceReject;
+
+namespace {
+
+CheckInfo Check(int code, const char* name, const char* msg = "")
+{
+    CheckInfo check;
+    check.code = code;
+    check.name = QString::fromUtf8(name);
+    check.msg = QString::fromUtf8(msg);
+    return check;
+}
+
+// The checks of an invoice whose seller is on the company's blacklist, as the walk met it.
+std::vector<CheckInfo> BlacklistedSellerChecks()
+{
+    return {Check(1, "OCR识别"),        Check(1, "红章检测"),      Check(1, "自动查验"),
+            Check(1, "购方名称检测"),   Check(2, "企业黑名单检测", "销方在企业黑名单中"),
+            Check(1, "货物黑名单检测"), Check(1, "重复录入检测"),  Check(1, "跨年发票检测"),
+            Check(1, "套打发票检测")};
+}
+
+QRect PlaceIn(const QWidget* window, const QWidget* widget)
+{
+    return QRect(widget->mapTo(window, QPoint(0, 0)), widget->size());
+}
+
+}  // namespace
+
+class DesktopScaleReviewDialog : public WebServiceFixture
+{
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        m_savedColumns = theConfig.m_vecTitleField;
+        theConfig.m_vecTitleField = {reimbtest::ReviewColumn("index", "序号", 1),
+                                     reimbtest::ReviewColumn("reimbursementState", "报销状态", 2)};
+        theCurrentUser.uid = 1002;
+        // A scanned VAT invoice: wider than the picture's area, so it fills its width.
+        server.context().files.put("/img/vat.jpg", testsupport::JpegBytes(1200, 700), true);
+        server.context().files.put("/img/annex.jpg", testsupport::JpegBytes(700, 1000), true);
+        list = std::make_unique<CViewExpenseManageList>();
+        list->resize(600, 300);
+        list->show();
+        auto owned = std::make_unique<Dialog>(list.get());
+        dialog = owned.get();
+        list->SetReviewDialog(std::move(owned));
+
+        InvoiceInfo invoice;
+        invoice.invId = 1;
+        invoice.bid = 7;
+        invoice.imgPath = QStringLiteral("/img/vat.jpg");
+        invoice.reimbursementStateCode = billstate::kWaitingState;
+        invoice.annexid = QStringLiteral("21");
+        invoice.linkInfo = BlacklistedSellerChecks();
+        InvoiceInfo annex;
+        annex.invId = 21;
+        annex.bid = 7;
+        annex.imgPath = QStringLiteral("/img/annex.jpg");
+        annex.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+        ReimbBillInfo bill;
+        bill.bid = 7;
+        bill.userName = QStringLiteral("赵磊");
+        bill.reimbursementStateCode = billstate::kWaitingState;
+        bill.invoices = {invoice};
+        list->SetBill(bill, {invoice, annex});
+        list->OnStartBrowseReview();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        waitForImage();
+    }
+    void TearDown() override
+    {
+        list.reset();
+        theConfig.m_vecTitleField = m_savedColumns;
+        WebServiceFixture::TearDown();
+    }
+    void waitForImage()
+    {
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            const CRawImage* image = dialog->Viewer()->GetImage();
+            return !dialog->IsFetching() && image && !image->IsEmpty();
+        }));
+        QCoreApplication::processEvents();
+    }
+
+    std::unique_ptr<CViewExpenseManageList> list;
+    Dialog* dialog = nullptr;
+
+private:
+    std::vector<TitleFieldInfo> m_savedColumns;
+};
+
+TEST_F(DesktopScaleReviewDialog, EveryCheckRowLiesBetweenTheStripsFrameLinesAndLeavesThemWhole)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    const auto* strip = qobject_cast<QGroupBox*>(dialog->Widget(Dialog::CheckGroup));
+    ASSERT_NE(strip, nullptr);
+    const auto lines = testsupport::FrameLinesOf(*strip);
+    ASSERT_TRUE(lines.has_value());
+    ASSERT_EQ(dialog->CheckPanel().Buttons().size(), 9u);
+    for (const auto& button : dialog->CheckPanel().Buttons()) {
+        SCOPED_TRACE(button->text().toStdString());
+        EXPECT_TRUE(lines->inside.contains(button->geometry()))
+            << button->y() << "+" << button->height() << " between " << lines->inside.top() << " and "
+            << lines->inside.bottom();
+    }
+    // The failure's words under the rows, inside the frame too.
+    const QWidget* reason = dialog->Widget(Dialog::FailureReason);
+    EXPECT_TRUE(lines->inside.contains(reason->geometry())) << reason->y() << "+" << reason->height();
+    EXPECT_GT(reason->y(), dialog->CheckPanel().Buttons().back()->geometry().bottom());
+    EXPECT_GE(testsupport::TopLineShownShare(*strip, *dialog, *lines), 0.95);
+    // The strip stays inside the window and clear of the controls under it.
+    EXPECT_TRUE(dialog->rect().contains(strip->geometry()));
+    for (const auto control : {Dialog::EarlierReasonEdit, Dialog::ReasonEdit, Dialog::Reject, Dialog::Pass,
+                               Dialog::PrevInvoice, Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs, Dialog::Exit}) {
+        SCOPED_TRACE(int(control));
+        EXPECT_FALSE(dialog->Widget(control)->geometry().intersects(strip->geometry()));
+        EXPECT_TRUE(dialog->rect().contains(dialog->Widget(control)->geometry()));
+    }
+}
+
+// 《 and 》 stand beside the picture, not on it, for the invoice's picture and an attachment's.
+TEST_F(DesktopScaleReviewDialog, ThePictureStepButtonsLieBesideThePictureNotOnIt)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    for (int image = 0; image < 2; ++image) {
+        SCOPED_TRACE(image == 0 ? "the invoice" : "its attachment");
+        if (image == 1) {
+            dialog->OnBnClickedNextImage();
+            waitForImage();
+        }
+        const CPageBillInputShowImage* viewer = dialog->Viewer();
+        const QRect client = viewer->ClientRect();
+        const QRect drawn =
+            viewer->GetImageRect().translated(client.topLeft()).intersected(client).translated(viewer->mapTo(dialog, QPoint(0, 0)));
+        ASSERT_FALSE(drawn.isEmpty());
+        for (const auto control : {Dialog::PrevImage, Dialog::NextImage}) {
+            const QWidget* step = dialog->Widget(control);
+            SCOPED_TRACE(step->property("text").toString().toStdString());
+            ASSERT_TRUE(step->isVisible());
+            const QRect place = PlaceIn(dialog, step);
+            EXPECT_FALSE(place.intersects(drawn)) << place.x() << ".." << place.right() << " on " << drawn.x() << ".."
+                                                  << drawn.right();
+            EXPECT_TRUE(dialog->rect().contains(place));
+            EXPECT_FALSE(place.intersects(dialog->Widget(Dialog::CheckGroup)->geometry()));
+            EXPECT_FALSE(place.intersects(dialog->Widget(Dialog::DetailEdit)->geometry()));
+        }
+    }
+}

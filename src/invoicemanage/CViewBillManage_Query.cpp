@@ -230,7 +230,7 @@ void CViewBillManage::OnNMDblclkList(int row)
     // The list keeps the keyboard, its cursor on the invoice (FillInvoiceList) after the re-read.
     const KeyboardReturn keyboardBack;
     {
-        CCDlgBillManageModify dialog(this);
+        CCDlgBillManageModify dialog;
         dialog.m_invoice = shown[static_cast<size_t>(row)];
         dialog.m_vecAllInvoices = shown;
         dialog.m_vecNavInvoices = shown;

@@ -396,7 +396,7 @@ void CViewExpenseList::OpenInvoiceDialog(int row)
             dialog.m_pDocument = m_document;
             dialog.exec();
         } else {
-            CCDlgBillManageModify dialog(this);
+            CCDlgBillManageModify dialog;
             dialog.m_invoice = invoice;
             dialog.m_vecAllInvoices = m_vecAllInvoices;
             dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;

@@ -13,6 +13,7 @@
 #include "uikit/AllPagesSelection.h"
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/KeyboardReturn.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QCheckBox>
@@ -279,6 +280,8 @@ void CViewBillInputPurchase::OnNMDblclkList(int row)
 {
     if (row < 0 || row >= int(PageInvoices().size()))
         return;
+    // The list keeps the keyboard, its choice on the invoice shown last (SelectInvoiceRow).
+    const KeyboardReturn keyboardBack;
     auto* dialog = new CDlgBillInputModify(this);
     dialog->m_invoice = PageInvoices()[size_t(row)];
     dialog->m_nMode = CDlgBillInputModify::PurchasePage;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <stop_token>
 #include <vector>
 
@@ -236,6 +237,10 @@ private:
     void SetCheckedHeaderAndAllPagesBox();
     void SetRowCheck(int row, bool checked);
     QString CellText(const InvoiceInfo& invoice, const TitleFieldInfo& column, int row) const;
+    // The invoice of the row the list's cursor stands on (rows carry their invoice's id).
+    std::optional<int> CursorInvoiceId() const;
+    // The cursor and the row selection go to that invoice's row when the shown page lists it.
+    void PutCursorOnInvoice(int invId);
     // A paging step's page, asked for with the filters as they stand; the selection stays.
     void GoToPage(int page) override;
     // Timer 1: one read of the shown page while the service re-verifies.

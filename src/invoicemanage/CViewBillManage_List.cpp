@@ -70,6 +70,10 @@ void CViewBillManage::ClearListRows()
 
 void CViewBillManage::FillInvoiceList()
 {
+    // Emptying the list drops its cursor: the cursor goes back to the invoice it stood on, by
+    // its id wherever the answer lists it now, so the arrow keys go on from that invoice after a
+    // re-read (the detail dialog's, a re-check's, a sort's) instead of from the first row.
+    const std::optional<int> cursorInvId = CursorInvoiceId();
     ClearListRows();
     const std::vector<InvoiceInfo>& shown = PageInvoices();
     for (size_t i = 0; i < shown.size(); ++i) {
@@ -78,6 +82,8 @@ void CViewBillManage::FillInvoiceList()
         if (InSelection(shown[i].invId))
             m_listInvoice->SetCheck(row, true);
     }
+    if (cursorInvId)
+        PutCursorOnInvoice(*cursorInvId);
     SetCheckedHeaderAndAllPagesBox();
     AutoSizeColumns();
     DropExportEndTextOfAnotherList();
@@ -88,6 +94,7 @@ void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)
     row = m_listInvoice->InsertItem(row, QString());
     if (row < 0)
         return;
+    m_listInvoice->SetItemData(row, static_cast<quintptr>(static_cast<unsigned>(invoice.invId)));
     if (!invoice.annexid.isEmpty()) {
         uikit::MarkAttachment(*m_listInvoice, row, 1);
         m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
@@ -102,6 +109,26 @@ void CViewBillManage::InsertInvoiceRow(InvoiceInfo invoice, int row)
         m_listInvoice->SetItemText(row, column, CellText(invoice, entry, row));
         ++column;
     }
+}
+
+std::optional<int> CViewBillManage::CursorInvoiceId() const
+{
+    const QModelIndex cursor = m_listInvoice->currentIndex();
+    if (!cursor.isValid() || cursor.row() >= m_listInvoice->GetItemCount())
+        return std::nullopt;
+    return static_cast<int>(static_cast<unsigned>(m_listInvoice->GetItemData(cursor.row())));
+}
+
+void CViewBillManage::PutCursorOnInvoice(int invId)
+{
+    const std::vector<InvoiceInfo>& shown = PageInvoices();
+    const auto found = std::find_if(shown.begin(), shown.end(),
+                                    [invId](const InvoiceInfo& invoice) { return invoice.invId == invId; });
+    if (found == shown.end())
+        return;
+    const int row = static_cast<int>(found - shown.begin());
+    m_listInvoice->SetSelectedItem(row);
+    m_listInvoice->EnsureVisible(row);
 }
 
 QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldInfo& column, int row) const

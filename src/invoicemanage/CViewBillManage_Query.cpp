@@ -8,6 +8,7 @@
 #include "uikit/CCheckCombox.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/KeyboardReturn.h"
 #include "uikit/Restrict_Edit.h"
 
 #include <QComboBox>
@@ -226,6 +227,8 @@ void CViewBillManage::OnNMDblclkList(int row)
     const std::vector<InvoiceInfo>& shown = PageInvoices();
     if (row < 0 || row >= static_cast<int>(shown.size()))
         return;
+    // The list keeps the keyboard, its cursor on the invoice (FillInvoiceList) after the re-read.
+    const KeyboardReturn keyboardBack;
     {
         CCDlgBillManageModify dialog;
         dialog.m_invoice = shown[static_cast<size_t>(row)];

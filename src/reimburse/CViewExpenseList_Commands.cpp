@@ -15,6 +15,7 @@
 #include "reimburse/TravelBillInfoJson.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/KeyboardReturn.h"
 #include "uikit/Restrict_Edit.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -378,6 +379,8 @@ void CViewExpenseList::OpenInvoiceDialog(int row)
     if (row < 0 || static_cast<size_t>(row) >= m_bill.invoices.size())
         return;
     const InvoiceInfo invoice = m_bill.invoices[static_cast<size_t>(row)];
+    // The list keeps the keyboard, its choice on the invoice (ShowBillAgainAfterDialog) after a re-read.
+    const KeyboardReturn keyboardBack;
     {
         const BusyScope busy(*this);
         if (m_bill.reimbursementStateCode == kUnsubmitted) {

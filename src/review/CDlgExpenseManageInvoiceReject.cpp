@@ -11,6 +11,7 @@
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/KeyboardReturn.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/CueText.h"
 #include "uikit/FontSetup.h"
@@ -493,7 +494,12 @@ void CDlgExpenseManageInvoiceReject::HideDialog()
 {
     // A hidden dialog takes no picture any more.
     m_picture->Cancel();
+    // The desktop may activate no window when this one goes: the keyboard it had goes back to
+    // the list, whose cursor stands on the invoice shown last.
+    const bool hadKeyboard = isActiveWindow();
     hide();
+    if (hadKeyboard)
+        KeyboardReturn::GiveTo(m_list->List());
 }
 
 void CDlgExpenseManageInvoiceReject::SetTopmost(bool)

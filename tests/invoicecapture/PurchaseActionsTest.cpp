@@ -465,3 +465,43 @@ TEST_F(PurchaseActionsTest, TheInvoiceTheCorrectionDialogShowedLastIsSelectedAft
     EXPECT_EQ(page->currentInvoice().invId, second);
     EXPECT_FALSE(page->IsTimerRunning(CaptureHost::kPollTimer));  // closed without saving
 }
+
+// Closing 修改发票信息 gives the keyboard back to the list with its cursor on the invoice the
+// dialog showed, also when a change in it has the page read again in another order: the next
+// arrow key goes on from that invoice.
+TEST_F(PurchaseActionsTest, AfterTheCorrectionDialogTheArrowKeysGoOnFromTheOpenedInvoice)
+{
+    std::vector<int> ids;
+    for (int i = 0; i < 5; ++i) ids.push_back(add(Purchase{}));
+    open();
+    page->OnBnClickedFirstPage();
+    CListCtrlCl& list = *Peek(*page).list();
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "re-read in another order" : "closed unchanged");
+        page->ReloadFirstPage();
+        const std::vector<int> before = shownIds();
+        ASSERT_EQ(before.size(), 5u);
+        list.setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list.model()->rowCount() == 5 && list.hasFocus(); }));
+        int opened = 0;
+        modaldriver::WhenShown<CDlgBillInputModify>([&](CDlgBillInputModify* dialog) {
+            opened = dialog->m_invoice.invId;
+            if (changed) answerNextReadWith({before[0], before[1], before[3], before[2], before[4]});
+            dialog->reject();
+        });
+        QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.GetSubItemRect(2, 3).center());
+        ASSERT_EQ(opened, before[2]);
+        const int row = changed ? 3 : 2;
+        ASSERT_EQ(shownIds().at(size_t(row)), opened);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &list; }))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_EQ(list.currentIndex().row(), row);
+        EXPECT_EQ(list.GetSelectedItem(), row);
+
+        QTest::keyClick(page->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(list.currentIndex().row(), row + 1);
+        EXPECT_EQ(list.GetSelectedItem(), row + 1);
+        EXPECT_EQ(QApplication::focusWidget(), &list);
+    }
+}

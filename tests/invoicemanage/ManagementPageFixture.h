@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 using testsupport::Peek;
 
@@ -38,6 +39,8 @@ struct InvoiceService
     int claimedPages = 0;
     // Further JSON members of an invoice, by its id.
     std::function<std::string(int)> members;
+    // The ids in the service's order when set (else 1, 2, … total).
+    std::vector<int> order;
 
     std::string answer(int page, int length) const
     {
@@ -45,8 +48,10 @@ struct InvoiceService
         length = length > 0 ? length : 20;
         const int pages = (total + length - 1) / length;
         std::string list;
-        for (int id = (page - 1) * length + 1; id <= std::min(total, page * length); ++id)
+        for (int at = (page - 1) * length + 1; at <= std::min(total, page * length); ++at) {
+            const int id = order.empty() ? at : order.at(static_cast<size_t>(at - 1));
             list += (list.empty() ? "" : ",") + InvoiceJson(id, members ? members(id) : std::string());
+        }
         return "{\"code\":0,\"msg\":\"成功\",\"data\":{\"total\":" + std::to_string(total) +
                ",\"totalPage\":" + std::to_string(claimedPages ? claimedPages : pages) + ",\"page\":" +
                std::to_string(answeredPage ? answeredPage : page) + ",\"invoices\":[" + list + "]}}";
@@ -130,6 +135,13 @@ protected:
     {
         const std::lock_guard<std::mutex> lock(serviceMutex);
         invoices.members = std::move(members);
+    }
+    // The service lists the invoices in this order from now on (as many as it names).
+    void setInvoiceOrder(std::vector<int> ids)
+    {
+        const std::lock_guard<std::mutex> lock(serviceMutex);
+        invoices.total = static_cast<int>(ids.size());
+        invoices.order = std::move(ids);
     }
     void answerPage(int page)
     {

@@ -1072,4 +1072,51 @@ TEST_F(ExpenseListCommands, ADoubleClickOpensTheCorrectionOrTheDetailDialogAndRe
     EXPECT_EQ(requests(kReim), reads + 1);
 }
 
+
+// Closing either invoice dialog gives the keyboard back to the list with its cursor on the invoice
+// the dialog opened, also when the dialog changed the bill and its re-read lists the invoices in
+// another order: the next arrow key goes on from that invoice.
+TEST_F(ExpenseListCommands, AfterAnInvoiceDialogTheArrowKeysGoOnFromTheOpenedInvoice)
+{
+    const std::vector<ListedInvoice> listed = {Listed(1), Listed(2), Listed(3), Listed(4), Listed(5)};
+    const std::vector<ListedInvoice> reordered = {Listed(6), Listed(1), Listed(2), Listed(4), Listed(3), Listed(5)};
+    struct Case {
+        const char* name;
+        int billState;  // 1 opens 修改发票信息, 2 opens 发票详情
+        bool changed;
+    };
+    for (const Case& c : {Case{"correction, closed", 1, false}, Case{"correction, changed", 1, true},
+                          Case{"detail, closed", 2, false}, Case{"detail, changed", 2, true}}) {
+        SCOPED_TRACE(c.name);
+        answerReim(listed);
+        showBill(c.billState);
+        list().setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return list().model()->rowCount() == 5 && list().hasFocus(); }));
+        int opened = 0;
+        const auto close = [&](QDialog* dialog, int invId) {
+            opened = invId;
+            if (c.changed) answerReim(reordered);
+            dialog->reject();
+        };
+        if (c.billState == 1)
+            modaldriver::WhenShown<CDlgBillInputModify>([&](CDlgBillInputModify* d) { close(d, d->m_invoice.invId); });
+        else
+            modaldriver::WhenShown<CCDlgBillManageModify>([&](CCDlgBillManageModify* d) { close(d, d->m_invoice.invId); });
+        QTest::mouseDClick(list().viewport(), Qt::LeftButton, Qt::NoModifier, list().GetSubItemRect(2, 2).center());
+        ASSERT_EQ(opened, 3);
+        const int row = c.changed ? 4 : 2;
+        ASSERT_EQ(view->Bill().invoices.at(size_t(row)).invId, 3);
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &list(); }))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_EQ(list().currentIndex().row(), row);
+        EXPECT_EQ(list().GetSelectedItem(), row);
+
+        QTest::keyClick(view->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(list().currentIndex().row(), row + 1);
+        EXPECT_EQ(list().GetSelectedItem(), row + 1);
+        EXPECT_EQ(QApplication::focusWidget(), &list());
+    }
+}
+
 }  // namespace

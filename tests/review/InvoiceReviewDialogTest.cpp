@@ -955,3 +955,48 @@ TEST(InvoiceReviewDialogLayout, TheReasonsAndButtonsStayInsideAWindowLowerThanTh
     }
     EXPECT_GE(low.controls.at(Dialog::ReasonEdit).width(), 240);
 }
+
+// Browse review opened on the third row of the list and closed again gives the keyboard back to
+// the list, its cursor on the invoice the dialog showed last (the opened one, or the next waiting
+// one after a decision): the next arrow key goes on from there.
+TEST_F(InvoiceReviewDialogTest, AfterBrowseReviewClosesTheArrowKeysGoOnFromTheInvoiceItShowed)
+{
+    for (const bool decided : {false, true}) {
+        SCOPED_TRACE(decided ? "one invoice passed" : "closed unchanged");
+        ReimbBillInfo bill;
+        bill.bid = 7;
+        bill.userName = QStringLiteral("赵磊");
+        bill.reimbursementStateCode = billstate::kWaitingState;
+        bill.invoices = {Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg"), Record(3, "/img/c.jpg"),
+                         Record(4, "/img/a.jpg"), Record(5, "/img/b.jpg"), Record(6, "/img/c.jpg")};
+        list->SetBill(bill, bill.invoices);
+        CListCtrlCl& rows = *list->List();
+        list->activateWindow();
+        rows.setFocus();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return rows.model()->rowCount() == 6 && rows.hasFocus(); }));
+
+        QTest::mouseDClick(rows.viewport(), Qt::LeftButton, Qt::NoModifier, rows.GetSubItemRect(2, 1).center());
+        ASSERT_TRUE(dialog->isVisible());
+        ASSERT_EQ(dialog->CurrentInvoice().invId, 3);
+        waitForImage();
+        if (decided) {
+            dialog->OnBnClickedPass();
+            ASSERT_EQ(dialog->CurrentInvoice().invId, 4);
+            waitForImage();
+        }
+        const int row = decided ? 3 : 2;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isActiveWindow(); }));
+        QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
+        ASSERT_FALSE(dialog->isVisible());
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &rows; }))
+            << "the keyboard is on "
+            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+        EXPECT_EQ(rows.currentIndex().row(), row);
+        EXPECT_EQ(rows.GetSelectedItem(), row);
+
+        QTest::keyClick(list->windowHandle(), Qt::Key_Down);
+        EXPECT_EQ(rows.currentIndex().row(), row + 1);
+        EXPECT_EQ(rows.GetSelectedItem(), row + 1);
+        EXPECT_EQ(QApplication::focusWidget(), &rows);
+    }
+}

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <vector>
 
 #include <jpeglib.h>
@@ -242,8 +243,10 @@ struct MemorySource {
     size_t PieceEnd(size_t from) const
     {
         for (size_t at = from + 1; at + 1 < size; ++at) {
-            if (data[at] != 0xFF)
-                continue;
+            const void* mark = std::memchr(data + at, 0xFF, size - 1 - at);
+            if (!mark)
+                return size;
+            at = size_t(static_cast<const uchar*>(mark) - data);
             const uchar code = data[at + 1];
             if (code != 0x00 && code != 0xFF && (code < JPEG_RST0 || code > JPEG_RST0 + 7))
                 return at;
@@ -451,6 +454,19 @@ bool Decode(jpeg_decompress_struct& info, Reading& reading, bool keepGrey, CDib&
     return FinishFromTheData(info, reading);
 }
 
+// A check needs every coded block read, not the picture: in a Huffman-coded file whose
+// picture is coded in one go, the blocks of every row but the last are decoded and dropped
+// (no inverse transform, upsampling or colour conversion), with the same warnings on damaged
+// data as a read of the rows. The last row is read, which ends the scan as a read does (a skip
+// to the very end would leave its blocks unread). Other files are read row by row: a
+// progressive file is read whole when decompression starts, and the arithmetic decoder's rows
+// are looked at.
+void DecodeBlocksOfAllButLastRow(jpeg_decompress_struct& info)
+{
+    if (!info.arith_code && !info.progressive_mode && info.output_height > 1)
+        jpeg_skip_scanlines(&info, info.output_height - 1);
+}
+
 // Reads every coded block at an eighth of the size and keeps no row: the entropy-coded data are
 // all read, so a cut or broken file is told as surely as by a whole decode, at a fraction of the
 // work. No object with a destructor may live in this frame: the decoder leaves it by longjmp.
@@ -464,6 +480,7 @@ bool CheckRows(jpeg_decompress_struct& info, Reading& reading)
     info.scale_denom = 8;
     if (!jpeg_start_decompress(&info))
         return false;
+    DecodeBlocksOfAllButLastRow(info);
     ReadEveryRow(info, reading);
     if (info.output_scanline < info.output_height)
         return false;
@@ -504,6 +521,7 @@ bool ReadProbe(jpeg_decompress_struct& info, ShortSegments& errors, MemorySource
     info.scale_denom = 8;
     if (!jpeg_start_decompress(&info))
         return false;
+    DecodeBlocksOfAllButLastRow(info);
     JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
                                                info.output_width * JDIMENSION(info.output_components), 1);
     while (info.output_scanline < info.output_height)
@@ -522,6 +540,10 @@ bool EveryCodedByteUsed(const uchar* data, size_t size)
         const size_t end = walk.PieceEnd(start);
         size_t begin = start;
         for (size_t at = start; at <= end; ++at) {
+            if (at < end) {
+                const void* mark = std::memchr(data + at, 0xFF, end - at);
+                at = mark ? size_t(static_cast<const uchar*>(mark) - data) : end;
+            }
             const bool restart = at + 1 < end && data[at] == 0xFF && data[at + 1] >= JPEG_RST0 && data[at + 1] <= JPEG_RST0 + 7;
             if (!restart && at != end)
                 continue;

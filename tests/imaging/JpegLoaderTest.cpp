@@ -555,6 +555,29 @@ TEST(JpegLoader, RefusesLeftoverCodedDataAndTakesFill)
     }
 }
 
+// The check decodes the coded blocks without making rows of them: bytes garbled in the middle
+// of the coded data are refused as a whole decode refuses them, with restart markers or without.
+TEST(JpegLoader, CheckRefusesDataGarbledInTheMiddle)
+{
+    const QImage picture = ScannedPicture();
+    for (const auto& [name, jpeg] : {std::pair{"baseline", EncodeScript(picture, Script::Baseline)},
+                                     std::pair{"restarts", EncodeScript(picture, Script::Restarts)}}) {
+        SCOPED_TRACE(name);
+        const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+        ASSERT_GT(scan, 0);
+        const qsizetype middle = scan + (jpeg.size() - scan) / 2;
+        QByteArray garbled = jpeg;
+        for (int i = 0; i < 64; ++i)
+            garbled[middle + i] = char((i * 37 + 11) & 0x7F);  // no 0xFF: no marker is made
+        const auto* data = reinterpret_cast<const uchar*>(garbled.constData());
+        EXPECT_EQ(CJpegLoader::CheckInMemory(data, size_t(garbled.size())), CJpegLoader::Verdict::Damaged);
+        CRawImage decoded;
+        EXPECT_EQ(CJpegLoader::DecodeInMemory(decoded, data, size_t(garbled.size())), CJpegLoader::Verdict::Damaged);
+        EXPECT_EQ(CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size())),
+                  CJpegLoader::Verdict::Decoded);
+    }
+}
+
 TEST(TiffNamedJpeg, LoadsThroughTheJpegLoaderWithoutAResolution)
 {
     const QString folder = testsupport::FreshFolder("tiff-named-jpeg");

@@ -10,6 +10,7 @@ struct FaceEntry {
     const char* words;
     int pixelSize;
     int offsetX;
+    int glyphEnd = 0;
 };
 
 // Sizes and offsets as the faces' glyphs and light were drawn around them.
@@ -26,9 +27,9 @@ constexpr FaceEntry kFaces[] = {
     {427, "新建", 14, 0},    {428, "删除", 14, 0},   {429, "修改", 14, 0},     {413, "图片", 14, 0},
     {414, "扫描仪", 14, 0},  {415, "条码枪", 14, 0}, {417, "手动", 14, 0},
     // Decisions on a bill or an invoice (128 x 56, a glyph on the left).
-    {450, "通过", 34, 16}, {451, "驳回", 34, 16}, {520, "反审", 34, 16},
+    {450, "通过", 34, 16, 37}, {451, "驳回", 34, 16, 33}, {520, "反审", 34, 16, 36},
     // The review title strip (168 x 48, a glyph on the left).
-    {535, "浏览审核", 20, 14}, {536, "扫描审核", 20, 14},
+    {535, "浏览审核", 20, 14, 44}, {536, "扫描审核", 20, 14, 46},
     // The scan comparison.
     {541, "扫描对比", 19, 0}, {537, "一致", 19, 0}, {539, "不一致", 19, 0}, {555, "清空", 19, 0},
     // The bottom rows of the correction, detail and review dialogs (160 x 50).
@@ -44,5 +45,5 @@ std::optional<ButtonFaceWords> WordsOfButtonFace(unsigned resourceId)
     });
     if (found == std::end(kFaces))
         return std::nullopt;
-    return ButtonFaceWords{QString::fromUtf8(found->words), found->pixelSize, found->offsetX};
+    return ButtonFaceWords{QString::fromUtf8(found->words), found->pixelSize, found->offsetX, found->glyphEnd};
 }

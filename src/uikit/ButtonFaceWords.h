@@ -12,6 +12,7 @@ struct ButtonFaceWords {
     int pixelSize = 0;  // the words' size in pixels of the face picture
     int offsetX = 0;    // how far right of the face's centre they stand, in pixels of the picture
                         // (room for a glyph on the left)
+    int glyphEnd = 0;   // where that glyph's last column is, in pixels of the picture (0: no glyph)
 };
 
 // The words the face of that resource number carries; none for a face without words (an icon, or

@@ -95,8 +95,41 @@ QSize CGdipButton::ReadableSize() const
     const qreal ratio = devicePixelRatioF();
     const int readable = std::max(uikit::SmallestCrispHeiSize(ratio), uikit::ProgramTextPixelSize());
     const int advance = QFontMetrics(uikit::CrispHeiFont(readable, ratio)).horizontalAdvance(caption);
-    // Nine tenths of the width and three quarters of the height, as OwnCaptionPixels counts.
-    return {(advance * 10 + 8) / 9 + 2, (readable * 4 + 2) / 3};
+    // Nine tenths of the width (less the room of a glyph on the left) and three quarters of the
+    // height, as OwnCaptionPixels counts.
+    int width = (advance * 10 + 8) / 9 + 2;
+    while (CaptionSpanAt(width).Room() < advance)
+        ++width;
+    return {width, (readable * 4 + 2) / 3};
+}
+
+CGdipButton::CaptionSpan CGdipButton::CaptionSpanAt(int width) const
+{
+    const auto& words = ShownFaceWords();
+    const int faceWidth = std::max(1, m_standardImage.IsEmpty() ? width : m_standardImage.Bitmap().width());
+    const int offset = words ? words->offsetX * width / faceWidth : 0;
+    const int centre = width / 2 + offset;
+    if (words && words->glyphEnd > 0) {
+        // From a small gap after the glyph to a twentieth off the right edge.
+        const int left = words->glyphEnd * width / faceWidth + std::max(2, width / 50);
+        return {left, std::max(left, width - width / 20), centre};
+    }
+    // Nine tenths of the width, as far from the centre on either side.
+    const int room = std::max(0, width * 9 / 10 - 2 * std::abs(offset));
+    return {centre - room / 2, centre - room / 2 + room, centre};
+}
+
+QRect CGdipButton::CaptionArea(const QFontMetrics& metrics, const QString& caption) const
+{
+    const CaptionSpan span = CaptionSpanAt(width());
+    const QRect centred = rect().translated(span.centre - width() / 2, 0);
+    const auto& words = ShownFaceWords();
+    if (!words || words->glyphEnd <= 0)
+        return centred;
+    const int half = (metrics.horizontalAdvance(caption) + 1) / 2;
+    if (span.centre - half >= span.left && span.centre + half <= span.right)
+        return centred;
+    return QRect(span.left, 0, span.Room(), height());
 }
 
 QSize CGdipButton::SizeForRow(const std::vector<CGdipButton*>& row, QSize planned)
@@ -171,11 +204,8 @@ void CGdipButton::paintEvent(QPaintEvent*)
     const QString caption = Caption();
     QRect captionBox;
     if (!caption.isEmpty()) {
-        const auto& words = ShownFaceWords();
-        const int faceWidth = std::max(1, m_standardImage.Bitmap().width());
-        const int offset = words ? words->offsetX * width() / faceWidth : 0;
         const QFont font = CaptionFont();
-        const QRect area = rect().translated(offset, 0);
+        const QRect area = CaptionArea(QFontMetrics(font), caption);
         const int flags = Qt::AlignCenter | Qt::TextSingleLine;
         painter.setFont(font);
         painter.setPen(Qt::white);
@@ -233,7 +263,6 @@ int CGdipButton::OwnCaptionPixels() const
     // they were laid out for; a caption on a shared face at its neighbours' size, by default 15
     // pixels on the faces 32 high and 17 on those 50 high.
     const int faceHeight = std::max(1, m_standardImage.IsEmpty() ? height() : m_standardImage.Bitmap().height());
-    const int faceWidth = std::max(1, m_standardImage.IsEmpty() ? width() : m_standardImage.Bitmap().width());
     const auto& words = ShownFaceWords();
     const int wordsHeight = words ? words->pixelSize
                             : m_neighbourWordsSize > 0 ? m_neighbourWordsSize
@@ -246,8 +275,8 @@ int CGdipButton::OwnCaptionPixels() const
     const int readable = std::max(uikit::SmallestCrispHeiSize(ratio), uikit::ProgramTextPixelSize());
     if (pixels < readable && readable <= height() * 3 / 4)
         pixels = readable;
-    // Smaller where the caption would not fit nine tenths of the face's width.
-    const int room = width() * 9 / 10 - 2 * (words ? std::abs(words->offsetX) * width() / faceWidth : 0);
+    // Smaller where the caption would not fit nine tenths of the face's width, clear of its glyph.
+    const int room = CaptionSpanAt(width()).Room();
     while (pixels > 1 && room > 0 && QFontMetrics(uikit::CrispHeiFont(pixels, ratio)).horizontalAdvance(Caption()) > room)
         --pixels;
     return pixels;

@@ -104,6 +104,18 @@ private:
     const std::optional<ButtonFaceWords>& ShownFaceWords() const;
     // The caption's size in pixels that its own face and width give it.
     int OwnCaptionPixels() const;
+    // Where the caption may stand across a face `width` wide: between left and right, centred on
+    // centre where it fits there. Clear of a glyph the face carries on its left.
+    struct CaptionSpan {
+        int left = 0;
+        int right = 0;
+        int centre = 0;
+        int Room() const { return right - left; }
+    };
+    CaptionSpan CaptionSpanAt(int width) const;
+    // The box the caption is written in: centred on the span's centre where it fits the span,
+    // else across the whole span.
+    QRect CaptionArea(const QFontMetrics& metrics, const QString& caption) const;
 
     CGdiPlusBitmapResource m_standardImage;
     std::unique_ptr<CGdiPlusBitmapResource> m_alternateImage;

@@ -5,6 +5,7 @@
 #include "support/ButtonCaptionLook.h"
 #include "support/Waits.h"
 
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWidget>
@@ -408,5 +409,56 @@ TEST(GdipButtonScale, AFaceIsDrawnForTheScreensDevicePixels)
         const QRgb middle = shown.pixel(shown.width() / 2, shown.height() - 4);
         EXPECT_EQ(shown.pixel(2, shown.height() / 2), middle);
         EXPECT_EQ(shown.pixel(shown.width() - 3, shown.height() / 2), middle);
+    }
+}
+
+TEST(GdipButtonCaption, WordsBesideAGlyphKeepClearOfIt)
+{
+    // 浏览审核/扫描审核 (an eye, a scan frame) and 通过/驳回/反审 (a tick, a cross, a turn) carry a
+    // glyph left of their words. Wherever a page shows them (their picture's size, lower and
+    // narrower as the review strip gives them on a small or scaled screen, the least readable
+    // size) the words start right of the glyph's last white column.
+    for (const unsigned face : {535u, 536u, 450u, 451u, 520u}) {
+        for (const QSize size : {QSize(), QSize(100, 44), QSize(120, 48), QSize(90, 40), QSize(110, 40), QSize(-1, -1)}) {
+            QWidget window;
+            QPalette palette = window.palette();
+            palette.setColor(QPalette::Window, kParentColour);
+            window.setPalette(palette);
+            window.setAutoFillBackground(true);
+            auto* button = new CGdipButton(&window);
+            ASSERT_TRUE(button->LoadNormalImage(face));
+            button->setFocusPolicy(Qt::NoFocus);
+            const QSize shownSize = size == QSize() ? button->sizeHint() : size == QSize(-1, -1) ? button->ReadableSize() : size;
+            SCOPED_TRACE(testing::Message() << "face " << face << " at " << shownSize.width() << "x" << shownSize.height());
+            button->setGeometry(QRect(QPoint(0, 0), shownSize));
+            window.resize(shownSize + QSize(4, 4));
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
+
+            // The bare face as the button lays it over its parent, without words.
+            const QImage source = QImage(uikit::ResourceImagePath(face)).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            ASSERT_FALSE(source.isNull());
+            QImage bare(shown.size(), QImage::Format_RGB32);
+            bare.fill(kParentColour);
+            {
+                QPainter painter(&bare);
+                painter.drawImage(0, 0, source.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+            }
+            int glyphEnd = -1;
+            for (int y = 0; y < bare.height(); ++y)
+                for (int x = 0; x < bare.width() / 2; ++x)
+                    if (QColor(bare.pixel(x, y)).lightness() > 225) glyphEnd = std::max(glyphEnd, x);
+            ASSERT_GT(glyphEnd, 0) << "no glyph on the face";
+            QRect words;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    if (QColor(shown.pixel(x, y)).lightness() > 200 && std::abs(qGray(shown.pixel(x, y)) - qGray(bare.pixel(x, y))) > 60)
+                        words |= QRect(x, y, 1, 1);
+            ASSERT_FALSE(words.isEmpty()) << "no words written";
+            EXPECT_GT(words.left(), glyphEnd) << "the words run into the glyph (words from x " << words.left() << ", glyph to x "
+                                              << glyphEnd << ")";
+            EXPECT_LT(words.right(), shown.width() - 1) << "the words run off the face";
+        }
     }
 }

@@ -212,10 +212,14 @@ void CViewSysMgrFeeTypeList::LayoutBar()
     const double scale = theCommonTool.GetDpiScale();
     const int clientWidth = ClientWidth();
     const int clientHeight = viewport()->height();
-    // A twenty-fifth of the view's height, grown where the captions need more: on a scaled
-    // desktop the view is few of the program's pixels high. The three keep one size.
-    const QSize button =
-        uikit::SizeForCaptions({m_addRule, m_deleteRule, m_apply}, QSize((clientHeight * 80 / 35) / 25, clientHeight / 25));
+    // A twenty-fifth of the view's height, grown where the captions need more, with half a
+    // character's room on each side and a quarter above and below: on a scaled desktop the view is
+    // few of the program's pixels high, and captions grown to the face alone touched the border.
+    // The three keep one size.
+    const int character = m_addRule->fontMetrics().height();
+    const QSize button = uikit::SizeForCaptions({m_addRule, m_deleteRule, m_apply},
+                                                QSize((clientHeight * 80 / 35) / 25, clientHeight / 25),
+                                                QSize(character, character / 2));
     const int buttonWidth = button.width();
     const int buttonHeight = button.height();
     const QSize label = LabelSize() * scale;

@@ -169,7 +169,7 @@ void CViewBillManage::CreateControls()
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
         tree->setIconSize(QSize(24, 24));
         tree->setContextMenuPolicy(Qt::CustomContextMenu);
-        uikit::ShowNamesWhole(tree);
+        uikit::ElideNamesWithTips(tree);
         uikit::ShowSelectionReadably(*tree);
     }
     // The companies have no children: without the expander's empty gutter before them a long

@@ -84,7 +84,7 @@ void CViewExpenseTree::CreateControls()
         tree->setRootIsDecorated(true);
         tree->setSelectionMode(QAbstractItemView::SingleSelection);
         tree->setIconSize(QSize(24, 24));
-        uikit::ShowNamesWhole(tree);
+        uikit::ElideNamesWithTips(tree);
         tree->setUniformRowHeights(false);
         uikit::ShowSelectionReadably(*tree);
         tree->installEventFilter(this);
@@ -232,12 +232,12 @@ int CViewExpenseTree::MinimumButtonWidth() const
 
 QSize CViewExpenseTree::minimumSizeHint() const
 {
-    // The bill tree (0.49 of the inner width) holds its months' names whole, as far as two fifths
-    // of the window allow. The three buttons share its column with two gaps of 5: the splitter
-    // stops where they would drop below their readable width. A navigator without them (the
-    // review page's) narrows to its months' names.
+    // The bill tree (0.49 of the inner width) holds its months' and its bills' names whole, as far
+    // as two fifths of the window allow. The three buttons share its column with two gaps of 5:
+    // the splitter stops where they would drop below their readable width. A navigator without
+    // them (the review page's) narrows to its names.
     const int most = window()->width() * 2 / 5 - 2 * 5;
-    const int tree = uikit::PaneWidthForNames(*m_treeBill, 0, 0, static_cast<int>(0.49 * most));
+    const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, 0, static_cast<int>(0.49 * most));
     int inner = static_cast<int>(std::ceil(tree / 0.49));
     if (!m_btnNew->isHidden())
         inner = std::max(inner, static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49)));

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QPointer>
+#include <QStyle>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -78,6 +79,18 @@ CViewExpenseManageList::CViewExpenseManageList(QWidget* parent)
 }
 
 CViewExpenseManageList::~CViewExpenseManageList() = default;
+
+QSize CViewExpenseManageList::minimumSizeHint() const
+{
+    constexpr int kLeastRows = 3;
+    const QMargins margins = layout()->contentsMargins();
+    const QHeaderView* header = m_listInvoice->horizontalHeader();
+    const int headerHeight = header->isHidden() ? 0 : std::max(header->height(), header->sizeHint().height());
+    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
+    const int height = margins.top() + margins.bottom() + 2 * m_listInvoice->frameWidth() + headerHeight +
+                       kLeastRows * m_listInvoice->GetRowHeight() + scrollBar;
+    return {QWidget::minimumSizeHint().width(), height};
+}
 
 void CViewExpenseManageList::SetReviewDialog(std::unique_ptr<InvoiceReviewDialog> dialog)
 {

@@ -74,6 +74,9 @@ public:
     const std::vector<InvoiceInfo>& AllInvoices() const { return m_vecAllInvoices; }
     const std::vector<TitleFieldInfo>& Columns() const { return m_vecColumns; }
     CListCtrlCl* List() const { return m_listInvoice; }
+    // Room for the list's header and three rows (besides a sideways scroll bar): a splitter holding
+    // the pane stops there.
+    QSize minimumSizeHint() const override;
     ColumnChooser& Chooser() { return m_columnChooser; }
     bool IsReviewDialogShown() const { return m_bReviewDlgShown; }
 

@@ -14,20 +14,20 @@
 
 namespace uikit {
 
-void ShowNamesWhole(QTreeView* tree)
+void ElideNamesWithTips(QTreeView* tree)
 {
-    tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    tree->header()->setStretchLastSection(false);
-    tree->header()->setSectionResizeMode(QHeaderView::Interactive);
-    // The column is measured again once the names, icons or fonts stopped changing: the header's
-    // own fitting to contents misses items whose icon or font is set after they were added.
+    // A column as wide as the tree: a column grown past the tree's edge (scrolled sideways) cut
+    // its names there without a mark, and names alike in their first characters looked the same.
+    tree->header()->setStretchLastSection(true);
+    tree->header()->setSectionResizeMode(QHeaderView::Stretch);
+    // Cut in the middle: names of one month differ at their ends ("…费用报销", "…费用报销（2）").
+    tree->setTextElideMode(Qt::ElideMiddle);
+    // The pane asks for its width again once the names, icons or fonts stopped changing, each
+    // item measured as it is then drawn.
     auto* fit = new QTimer(tree);
     fit->setSingleShot(true);
     fit->setInterval(0);
-    QObject::connect(fit, &QTimer::timeout, tree, [tree] {
-        tree->resizeColumnToContents(0);
-        tree->updateGeometry();
-    });
+    QObject::connect(fit, &QTimer::timeout, tree, [tree] { tree->updateGeometry(); });
     auto refit = [fit] { fit->start(); };
     const QAbstractItemModel* model = tree->model();
     QObject::connect(model, &QAbstractItemModel::rowsInserted, fit, refit);
@@ -37,7 +37,6 @@ void ShowNamesWhole(QTreeView* tree)
     QObject::connect(model, &QAbstractItemModel::layoutChanged, fit, refit);
     QObject::connect(tree, &QTreeView::expanded, fit, refit);
     QObject::connect(tree, &QTreeView::collapsed, fit, refit);
-    // The tree keeps the width the page gives it: a name reaching past its edge shows whole on hover.
     TipCutTexts(tree);
 }
 

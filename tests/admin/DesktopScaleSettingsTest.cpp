@@ -20,6 +20,10 @@
 #include <QFontInfo>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
+
+#include <cmath>
 #include <QTabWidget>
 
 namespace {
@@ -27,6 +31,34 @@ namespace {
 class DesktopScaleSettings : public SettingsFixture
 {
 protected:
+    // The caption's ink keeps clear of the button's border, as on the program's other push
+    // buttons: a quarter of its height above and below, half of it left and right (at 200 % the
+    // rule editor's buttons drew their words against the border).
+    static void ExpectRoomAroundCaption(QPushButton& button)
+    {
+        const QImage shown = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        ASSERT_GT(button.width(), 0);
+        const double ratio = double(shown.width()) / button.width();
+        QStyleOptionButton option;
+        option.initFrom(&button);
+        const int border = static_cast<int>(std::ceil(button.style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, &button) * ratio));
+        QRect caption;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                if (QColor(shown.pixel(x, y)).lightness() < 96)
+                    caption |= QRect(x, y, 1, 1);
+        ASSERT_FALSE(caption.isEmpty());
+        const int high = caption.height();
+        SCOPED_TRACE("a caption " + std::to_string(caption.width()) + "x" + std::to_string(high) + " at " +
+                     std::to_string(caption.x()) + "," + std::to_string(caption.y()) + " on a button " +
+                     std::to_string(shown.width()) + "x" + std::to_string(shown.height()) + ", border " +
+                     std::to_string(border));
+        EXPECT_GE(caption.left() - border, high / 2);
+        EXPECT_GE(shown.width() - 1 - caption.right() - border, high / 2);
+        EXPECT_GE(caption.top() - border, high / 4);
+        EXPECT_GE(shown.height() - 1 - caption.bottom() - border, high / 4);
+    }
+
     void SetUp() override
     {
         SettingsFixture::SetUp();
@@ -70,8 +102,8 @@ TEST_F(DesktopScaleSettings, TheScannerExportAndCheckTabsShowEveryControlWholeIn
 // The fee-type tab placed its picture buttons (新增/修改/删除 of the tree) and the rule editor's
 // 添加/删除/应用 by fractions of its panes: on a scaled desktop, where a pane is few of the
 // program's pixels, they shrank below their words. Each row keeps one size that holds its
-// captions at the program's text size, inside its pane; the invoice types of a 发票类型 rule
-// show their names whole.
+// captions at the program's text size with room around them, inside its pane; the invoice types
+// of a 发票类型 rule show their names whole.
 TEST_F(DesktopScaleSettings, TheFeeTypeTabsButtonsKeepTheirWordsAlikeInsideTheirPanes)
 {
     admintest::PageHost host;
@@ -101,6 +133,7 @@ TEST_F(DesktopScaleSettings, TheFeeTypeTabsButtonsKeepTheirWordsAlikeInsideTheir
         for (QPushButton* button : {rules.addRuleButton(), rules.deleteRuleButton(), rules.applyButton()}) {
             SCOPED_TRACE(button->text().toStdString());
             EXPECT_EQ(button->size(), rules.addRuleButton()->size());
+            ExpectRoomAroundCaption(*button);
         }
     }
 }

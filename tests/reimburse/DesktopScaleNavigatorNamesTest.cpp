@@ -1,7 +1,8 @@
 // 我的报销单's navigator on the screen the test runs on, and (through ctest) a 1366 x 768 laptop
 // screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %, in the room the main
 // window gives a page: the months' names showed "2026…" and the bills' names were cut without a
-// word of the rest.
+// word of the rest; later 2026年12月费用报销 and 2026年12月费用报销（2） showed alike, cut at the tree's
+// edge without "…", while the pane could still have widened.
 
 #include "ExpenseWorkAreaFixture.h"
 
@@ -26,7 +27,7 @@ TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeO
     setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
                  R"({"orgId":13,"orgName":"C公司"}])");
     setMonths("2026-12#2026-11", R"({"2026-12":{"val":1},"2026-11":{"val":1}})");
-    setBills("2026-12", "[" + BillJson(31, "2026年12月费用报销", 1) + "," + BillJson(32, "2026年12月差旅费用报销", 1) + "]");
+    setBills("2026-12", "[" + BillJson(31, "2026年12月费用报销", 1) + "," + BillJson(32, "2026年12月费用报销（2）", 1) + "]");
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     QStatusBar bar;
     open(QSize(workArea.width(),
@@ -51,7 +52,10 @@ TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeO
         if (dragged == wide) {
             EXPECT_NEAR(nav()->width(), wide, 8);
         }
-        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, 0), 4);
+        // Dragged narrow, the splitter stops where the bills' names show whole, unless the
+        // navigator reached its most (two fifths of the window): there a name is cut with "…".
+        const bool atMost = nav()->width() + 2 >= area->width() * 2 / 5;
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, dragged == 10 && !atMost ? 1 : 0), 4);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);
     }
 }

@@ -17,7 +17,7 @@
 #include "uikit/WidgetPixels.h"
 #include "support/Waits.h"
 #include "support/CaptionContrast.h"
-#include "review/TextRecorder.h"
+#include "support/TextRecorder.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -756,10 +756,10 @@ TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastAsTallAsTheInvoiceList)
             QScrollBar* sideways = page->horizontalScrollBar();
             for (int at = 0;; at = std::min(at + std::max(1, sideways->pageStep()), sideways->maximum())) {
                 sideways->setValue(at);
-                cardtest::TextRecorder recorder(page->viewport()->size());
+                testsupport::TextRecorder recorder(page->viewport()->size());
                 page->viewport()->render(&recorder);
-                const cardtest::PaintedTexts painted = recorder.Painted();
-                for (const cardtest::DrawnText& drawn : painted.Texts()) {
+                const testsupport::PaintedTexts painted = recorder.Painted();
+                for (const testsupport::DrawnText& drawn : painted.Texts()) {
                     if (!drawn.text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
                         continue;
                     ++figures;

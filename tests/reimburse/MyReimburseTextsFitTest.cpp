@@ -6,6 +6,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "support/ShownPixels.h"
 #include "support/TextFit.h"
+#include "support/TreeNamesOnScreen.h"
 #include "support/Waits.h"
 
 #include <QHelpEvent>
@@ -35,18 +36,17 @@ TEST_F(ExpenseWorkAreaTest, EveryTextOfThePageFitsItsControl)
     EXPECT_TRUE(cut.isEmpty()) << "an approved bill:\n" << cut.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_F(ExpenseWorkAreaTest, TheNavigatorShowsALongCompanyNameWholeAndScrollsSideways)
+// A name longer than the tree is drawn visibly cut, "…" in its middle, and shows whole in its tip.
+TEST_F(ExpenseWorkAreaTest, TheNavigatorCutsALongCompanyNameWithAnEllipsisAndTipsItWhole)
 {
-    const QString name = QStringLiteral("武汉楚天建材有限公司华中区域营销服务中心第二分公司");
     setCompanies(R"([{"orgId":13,"orgName":"武汉楚天建材有限公司华中区域营销服务中心第二分公司"}])");
     open();
     QTreeWidget* companies = nav()->m_treeCompany;
     ASSERT_EQ(companies->topLevelItemCount(), 1);
-    const int needed = companies->fontMetrics().horizontalAdvance(name);
-    // The column is measured once the names and icons stopped changing.
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return companies->visualItemRect(companies->topLevelItem(0)).width() > needed; }))
-        << companies->visualItemRect(companies->topLevelItem(0)).width() << " for " << needed;
-    EXPECT_GT(companies->horizontalScrollBar()->maximum(), 0) << "the tree is narrower than the name";
+    const QString name = companies->topLevelItem(0)->text(0);
+    ASSERT_GT(companies->fontMetrics().horizontalAdvance(name), companies->viewport()->width());
+    EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*companies, -1), 1);
+    EXPECT_EQ(companies->horizontalScrollBar()->maximum(), 0) << "the name is cut, not scrolled";
 }
 
 // The demo's longest company name in the navigator reads whole, chosen (bold) or not, on the page

@@ -1,7 +1,7 @@
 #include "review/CListViewEX.h"
 #include "review/CardDragImage.h"
 
-#include "TextRecorder.h"
+#include "support/TextRecorder.h"
 #include "support/GlyphFace.h"
 #include "support/Waits.h"
 
@@ -17,8 +17,8 @@
 
 #include <memory>
 
-using cardtest::PaintedTexts;
-using cardtest::TextRecorder;
+using testsupport::PaintedTexts;
+using testsupport::TextRecorder;
 
 namespace {
 

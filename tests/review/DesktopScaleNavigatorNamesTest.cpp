@@ -1,6 +1,7 @@
 // 报销单审核's navigator on the screen the test runs on, and (through ctest) a 1366 x 768 laptop
 // screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %, in the room the main
-// window gives a page: its months showed "2026" and its bills one character, its companies four.
+// window gives a page: its months showed "2026" and its bills one character, its companies four;
+// later two bills alike in their first characters showed alike, cut at the tree's edge without "…".
 
 #include "ReviewWorkAreaFixture.h"
 
@@ -25,7 +26,7 @@ TEST_F(DesktopScaleReviewNavigatorNames, TheMonthsShowWholeAndEachBillAndCompany
     setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
                  R"({"orgId":13,"orgName":"C公司"}])");
     setMonths("2026-12#2026-11", R"({"2026-12":{"val":2},"2026-11":{"val":2}})");
-    setBills("2026-12", "[" + BillJson(51, "2026年12月费用报销", 2) + "," + BillJson(52, "2026年12月差旅费用报销", 2) + "]");
+    setBills("2026-12", "[" + BillJson(51, "2026年12月费用报销", 2) + "," + BillJson(52, "2026年12月费用报销（2）", 2) + "]");
     const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
     QStatusBar bar;
     const QSize page(workArea.width(),
@@ -55,7 +56,10 @@ TEST_F(DesktopScaleReviewNavigatorNames, TheMonthsShowWholeAndEachBillAndCompany
         if (dragged == wide) {
             EXPECT_NEAR(rnav()->width(), wide, 8);
         }
-        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, 0), 4);
+        // Dragged narrow, the splitter stops where the bills' names show whole, unless the
+        // navigator reached its most (two fifths of the window): there a name is cut with "…".
+        const bool atMost = rnav()->width() + 2 >= review->width() * 2 / 5;
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, dragged == 10 && !atMost ? 1 : 0), 4);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*rnav()->m_treeCompany, -1), 3);
         // Without the commands, within two fifths of the window: the bill's invoices and form keep
         // the rest.

@@ -18,10 +18,16 @@
 #include "support/DialogOnScreen.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/FontSetup.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QHelpEvent>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QTest>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
@@ -203,6 +209,53 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
     }
     // The invoice list above keeps room for its rows.
     EXPECT_GE(review->InvoiceList()->height(), pane.height());
+}
+
+// Dragging the splitter between the invoice list and the check results pane as far down as it
+// goes squeezed the pane until neither reason box showed; dragged up, the list keeps its header
+// and a few rows.
+TEST_F(DesktopScaleReviewBillPanes, TheSplitterBelowTheInvoiceListKeepsBothReasonRowsAndAFewRowsOfTheList)
+{
+    openBill();
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    auto* splitter = qobject_cast<QSplitter*>(pane.parentWidget());
+    ASSERT_NE(splitter, nullptr);
+    ASSERT_EQ(splitter->indexOf(review->InvoiceList()), 0);
+    QSplitterHandle* handle = splitter->handle(1);
+    for (const int drag : {splitter->height(), -splitter->height()}) {
+        SCOPED_TRACE(testsupport::ScreenName(*pane.screen()) + (drag > 0 ? ", dragged down" : ", dragged up"));
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPointF to(grip.x(), grip.y() + drag);
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE("list " + std::to_string(list.height()) + ", pane " + std::to_string(pane.height()) + " high (least " +
+                     std::to_string(pane.minimumSizeHint().height()) + ")");
+
+        // Both reason boxes show whole, each a whole line of its words high, and 驳回/通过 whole.
+        for (QLineEdit* box : {pane.ReasonEdit(), pane.EarlierReasonEdit()}) {
+            const QRect shown = box->visibleRegion().boundingRect();
+            EXPECT_EQ(shown.height(), box->height()) << "a box shown " << shown.height() << " of " << box->height() << " pixels";
+            QStyleOptionFrame option;
+            option.initFrom(box);
+            option.lineWidth = box->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, box);
+            const QRect room = box->style()->subElementRect(QStyle::SE_LineEditContents, &option, box);
+            EXPECT_GE(std::min(room.height(), shown.height()), box->fontMetrics().height());
+        }
+        for (QWidget* control : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (control->isVisible()) {
+                EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect())
+                    << control->metaObject()->className() << " at " << control->y() << " in a pane " << pane.height();
+            }
+        }
+        // The list shows its header and at least three rows.
+        const int header = list.horizontalHeader()->isVisible() ? list.horizontalHeader()->height() : 0;
+        EXPECT_GE(list.viewport()->height(), 3 * list.GetRowHeight());
+        EXPECT_GE(list.height(), header + 3 * list.GetRowHeight());
+    }
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)

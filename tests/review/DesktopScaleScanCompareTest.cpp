@@ -6,7 +6,7 @@
 // the amounts).
 
 #include "ScanCompareFixture.h"
-#include "TextRecorder.h"
+#include "support/TextRecorder.h"
 #include "support/DialogOnScreen.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
@@ -22,7 +22,7 @@ using scantest::InvoiceSpec;
 using standin::model::ModelData;
 
 // Where a drawn text shows: from its baseline's start, as wide as its words.
-QRect TextBox(const cardtest::DrawnText& drawn)
+QRect TextBox(const testsupport::DrawnText& drawn)
 {
     const QFontMetrics metrics(drawn.font);
     const QPoint start = drawn.position.toPoint();
@@ -108,9 +108,9 @@ TEST_F(DesktopScaleScanCompare, EveryControlInsideItsTextsWholeAndTheCardsDatesC
         for (const int scroll : {0, std::max(0, pane->GetContentHeight() - viewport->height())}) {
             pane->ScrollToPosition(QPoint(0, scroll));
             const int shownScroll = pane->GetScrollPosition();
-            cardtest::TextRecorder recorder(viewport->size());
+            testsupport::TextRecorder recorder(viewport->size());
             viewport->render(&recorder);
-            const cardtest::PaintedTexts painted = recorder.Painted();
+            const testsupport::PaintedTexts painted = recorder.Painted();
             for (const ScanCardGroup& group : pane->GetGroups()) {
                 for (const ScanCardMergeNode& stack : group.vecMerge) {
                     for (const ScanCardInfo& card : stack.vecCards) {
@@ -119,8 +119,8 @@ TEST_F(DesktopScaleScanCompare, EveryControlInsideItsTextsWholeAndTheCardsDatesC
                             card.strBillingDate.isEmpty() || (pane == dlg.PaperPane() && !card.bMatched))
                             continue;  // not shown whole, or an empty slot beside an unpaired invoice ("未匹配")
                         std::vector<QRect> boxes;
-                        const cardtest::DrawnText* date = nullptr;
-                        for (const cardtest::DrawnText& drawn : painted.Texts()) {
+                        const testsupport::DrawnText* date = nullptr;
+                        for (const testsupport::DrawnText& drawn : painted.Texts()) {
                             if (row.contains(drawn.position.toPoint())) {
                                 boxes.push_back(TextBox(drawn));
                                 if (drawn.text == card.strBillingDate)

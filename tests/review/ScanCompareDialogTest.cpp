@@ -2,7 +2,7 @@
 // the linked panes and their images, pairing by hand, deleting scans, and the decision.
 
 #include "ScanCompareFixture.h"
-#include "TextRecorder.h"
+#include "support/TextRecorder.h"
 
 #include "foundation/CGlobalConfig.h"
 #include "imaging/CPageBillInputShowImage.h"
@@ -125,15 +125,15 @@ TEST_F(ScanCompareDialog, TheCardsTextsReadAtLeastAsTallAsTheDialogsOwn)
     });
     CDlgExpenseManageScanCheck& dlg = open();
     QWidget* viewport = dlg.BillPane()->viewport();
-    cardtest::TextRecorder recorder(viewport->size());
+    testsupport::TextRecorder recorder(viewport->size());
     viewport->render(&recorder);
-    const cardtest::PaintedTexts painted = recorder.Painted();
+    const testsupport::PaintedTexts painted = recorder.Painted();
     // The seller (whole or cut short with "…") and the date are the card's smallest texts.
     ASSERT_TRUE(std::any_of(painted.Texts().begin(), painted.Texts().end(),
-                            [](const cardtest::DrawnText& drawn) { return drawn.text.startsWith(QStringLiteral("南京")); }));
+                            [](const testsupport::DrawnText& drawn) { return drawn.text.startsWith(QStringLiteral("南京")); }));
     ASSERT_TRUE(painted.Has(QStringLiteral("2026-10-16")));
     const int dialogLine = QFontMetrics(dlg.font()).height();
-    for (const cardtest::DrawnText& drawn : painted.Texts())
+    for (const testsupport::DrawnText& drawn : painted.Texts())
         EXPECT_GE(QFontMetrics(drawn.font).height(), dialogLine - 1)
             << drawn.text.toStdString() << " beside the dialog's " << dialogLine << " px lines";
 }
@@ -163,7 +163,7 @@ TEST_F(ScanCompareDialog, AnInvoiceWithoutFeeTypeStandsUnderTheFeeTypeItsRulesGi
     EXPECT_EQ(FindCard(dlg.BillPane()->GetGroups(), vat).value_or(ScanCardInfo{}).strFeeType, QStringLiteral("办公费"));
     EXPECT_EQ(FindCard(dlg.BillPane()->GetGroups(), train).value_or(ScanCardInfo{}).strFeeType, QStringLiteral("交通费"));
     QWidget* viewport = dlg.BillPane()->viewport();
-    cardtest::TextRecorder recorder(viewport->size());
+    testsupport::TextRecorder recorder(viewport->size());
     viewport->render(&recorder);
     EXPECT_TRUE(recorder.Painted().Has(QStringLiteral("办公费")));
 }

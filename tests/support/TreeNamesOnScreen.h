@@ -1,7 +1,10 @@
 #pragma once
 // Whether a navigator's tree lets its names be read at the pane's width: the names down to a
 // level show whole in the pane as it opens (scrolled to its left edge); every other shown name
-// shows whole there or its whole text comes in the tip that shows while the pointer rests on it.
+// shows whole there, or is drawn visibly cut ("…" in place of its middle characters) with its
+// whole text in the tip that shows while the pointer rests on it. Two names are never drawn alike.
+
+#include "support/TextRecorder.h"
 
 #include <QAbstractItemModel>
 #include <QHelpEvent>
@@ -10,10 +13,33 @@
 #include <QTreeView>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <utility>
 #include <vector>
 
 namespace testsupport {
+
+// The text the tree draws in an item's row, its pieces (a "…" may come in a font of its own)
+// joined from left to right.
+inline QString DrawnItemText(QTreeView& tree, const QModelIndex& index)
+{
+    TextRecorder recorder(tree.viewport()->size());
+    tree.viewport()->render(&recorder);
+    const QRect item = tree.visualRect(index);
+    std::vector<DrawnText> pieces;
+    const PaintedTexts painted = recorder.Painted();
+    for (const DrawnText& drawn : painted.Texts()) {
+        const QPoint at = drawn.position.toPoint();
+        if (at.y() > item.top() && at.y() <= item.bottom() + 1 && at.x() >= item.left() - 1)
+            pieces.push_back(drawn);
+    }
+    std::sort(pieces.begin(), pieces.end(), [](const DrawnText& a, const DrawnText& b) { return a.position.x() < b.position.x(); });
+    QString text;
+    for (const DrawnText& piece : pieces)
+        text += piece.text;
+    return text;
+}
 
 // wholeDepth: the deepest level whose names must show whole (0: the top level; -1: none).
 // Returns the number of names looked at, so a caller can see that the tree had its names.
@@ -22,6 +48,7 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
     const QAbstractItemModel& model = *tree.model();
     tree.horizontalScrollBar()->setValue(0);
     int names = 0;
+    std::map<QString, QString> drawnNames;  // each drawn text and the name drawn so
     std::vector<std::pair<QModelIndex, int>> parents{{tree.rootIndex(), 0}};
     while (!parents.empty()) {
         const auto [parent, level] = parents.back();
@@ -39,12 +66,26 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
             const QRect item = tree.visualRect(index);
             const int needed = tree.sizeHintForIndex(index).width();
             const int shown = std::min(item.right(), tree.viewport()->width() - 1) - item.left() + 1;
+            const QString drawnText = DrawnItemText(tree, index);
+            if (!name.isEmpty()) {
+                EXPECT_FALSE(drawnText.isEmpty());
+                const auto [alike, first] = drawnNames.emplace(drawnText, name);
+                EXPECT_TRUE(first || alike->second == name)
+                    << "drawn as " << drawnText.toStdString() << " like " << alike->second.toStdString();
+            }
             if (level <= wholeDepth) {
                 EXPECT_GE(shown, needed);
+                EXPECT_EQ(drawnText.toStdString(), name.toStdString());
                 continue;
             }
-            if (shown >= needed)
+            if (shown >= needed) {
+                EXPECT_EQ(drawnText.toStdString(), name.toStdString());
                 continue;
+            }
+            // Cut where a person sees it: the name's first and last characters, "…" between them.
+            const qsizetype cut = drawnText.indexOf(QChar(0x2026));
+            EXPECT_TRUE(cut >= 0 && name.startsWith(drawnText.left(cut)) && name.endsWith(drawnText.mid(cut + 1)))
+                << "drawn as " << drawnText.toStdString();
             QToolTip::hideText();
             const QPoint at(item.left() + std::max(1, shown / 2), item.center().y());
             QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));

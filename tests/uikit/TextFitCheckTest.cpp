@@ -98,14 +98,13 @@ TEST(TextFitCheck, NamesTreeItemsCutByTheTreesEdgeThatShowNoWholeNameOnHover)
         auto* tree = new QTreeWidget(&window);
         tree->setHeaderHidden(true);
         if (tipped)
-            uikit::ShowNamesWhole(tree);
+            uikit::ElideNamesWithTips(tree);
         tree->addTopLevelItem(new QTreeWidgetItem(QStringList{QStringLiteral("A公司")}));
         tree->addTopLevelItem(new QTreeWidgetItem(QStringList{name}));
         tree->setGeometry(0, 0, 100, 200);
         window.resize(120, 220);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !tipped || tree->columnWidth(0) > 100; }));
 
         const QStringList cut = testsupport::CutTexts(&window);
         EXPECT_EQ(cut.size(), tipped ? 0 : 1) << cut.join(QLatin1Char('\n')).toStdString();

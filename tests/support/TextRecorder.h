@@ -1,6 +1,6 @@
 #pragma once
-// A paint device that keeps every text drawn on it, with its position and pen colour, so the
-// card grid tests read back what a painting showed.
+// A paint device that keeps every text drawn on it, with its position and pen colour, so
+// tests read back what a painting showed.
 
 #include <QColor>
 #include <QFont>
@@ -15,7 +15,7 @@
 #include <memory>
 #include <vector>
 
-namespace cardtest {
+namespace testsupport {
 
 struct DrawnText
 {
@@ -103,4 +103,4 @@ private:
     mutable TextRecordingEngine m_engine;
 };
 
-}  // namespace cardtest
+}  // namespace testsupport

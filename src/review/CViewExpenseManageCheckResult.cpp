@@ -92,7 +92,11 @@ CViewExpenseManageCheckResult::RowSizes CViewExpenseManageCheckResult::MeasureRo
 QSize CViewExpenseManageCheckResult::minimumSizeHint() const
 {
     const RowSizes rows = MeasureRows();
-    return QSize(20 + rows.labelWidth, 20 + rows.button.height() + 5 + rows.rowHeight + 5 + rows.rowHeight);
+    // Beside its label a reason box keeps room for a few words; 驳回 and 通过 stand side by side.
+    const int box = m_editReason->minimumSizeHint().width() +
+                    m_editReason->fontMetrics().horizontalAdvance(QStringLiteral("请核对发票"));
+    const int width = std::max(rows.labelWidth + box, 2 * rows.button.width() + 5);
+    return QSize(20 + width, 20 + rows.button.height() + 5 + rows.rowHeight + 5 + rows.rowHeight);
 }
 
 void CViewExpenseManageCheckResult::LayoutControls()

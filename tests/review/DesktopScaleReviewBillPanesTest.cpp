@@ -258,6 +258,56 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBelowTheInvoiceListKeepsBothReaso
     }
 }
 
+// Dragging a splitter beside the invoice list and the check results sideways as far as it goes
+// (the bill's form pushed to the right edge, the navigator's edge to the right) left the labels
+// 报销单驳回/历史报销单驳回 with boxes no wider than nothing: no reason could be typed.
+TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReasonBoxesUsable)
+{
+    openBill();
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    int dragged = 0;
+    for (QWidget* child = &pane; child && child != review->parentWidget(); child = child->parentWidget()) {
+        auto* splitter = qobject_cast<QSplitter*>(child->parentWidget());
+        if (!splitter || splitter->orientation() != Qt::Horizontal)
+            continue;
+        const int index = splitter->indexOf(child);
+        // The handle right of the pane's part pulled to the left, the one left of it to the right.
+        for (const auto& [handleIndex, drag] : {std::pair{index + 1, -splitter->width()}, std::pair{index, splitter->width()}}) {
+            if (handleIndex < 1 || handleIndex >= splitter->count())
+                continue;
+            QSplitterHandle* handle = splitter->handle(handleIndex);
+            SCOPED_TRACE(testsupport::ScreenName(*pane.screen()) + ", handle " + std::to_string(handleIndex) +
+                         (drag < 0 ? " dragged left" : " dragged right"));
+            const QPoint grip(handle->width() / 2, handle->height() / 2);
+            const QPointF to(grip.x() + drag, grip.y());
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+            QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+            QCoreApplication::processEvents();
+            ++dragged;
+            SCOPED_TRACE("pane " + std::to_string(pane.width()) + " wide (least " + std::to_string(pane.minimumSizeHint().width()) +
+                         ")");
+            for (QLineEdit* box : {pane.ReasonEdit(), pane.EarlierReasonEdit()}) {
+                const QRect shown = box->visibleRegion().boundingRect();
+                EXPECT_EQ(shown, box->rect()) << "a reason box shown " << shown.width() << "x" << shown.height() << " of "
+                                              << box->width() << "x" << box->height();
+                EXPECT_GE(shown.width(), box->fontMetrics().horizontalAdvance(QStringLiteral("请核对发票")))
+                    << "a reason box too narrow to read a few words of its reason";
+            }
+            for (QWidget* control : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+                if (control->isVisible()) {
+                    EXPECT_EQ(control->visibleRegion().boundingRect(), control->rect())
+                        << control->metaObject()->className() << " at " << control->x() << " in a pane " << pane.width();
+                }
+            }
+            const QRect reject = pane.RejectButton()->geometry();
+            EXPECT_FALSE(reject.intersects(pane.PassButton()->geometry())) << "驳回 over 通过";
+        }
+    }
+    EXPECT_GT(dragged, 0) << "no splitter beside the check results";
+}
+
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)
 {
     openBill();

@@ -22,6 +22,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -287,14 +288,17 @@ void CViewExpenseShowTable::LayoutControls()
     int areaTop = static_cast<int>(top + 0.6 * H);
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
+    // A view higher than its pane shows keeps the tabs in sight, the review area under them.
+    if (m_sightHeight > 0 && height() > m_sightHeight)
+        areaTop = std::max(tabTop + LeastTabHeight(), std::min(m_sightHeight - 5, bottom - ReviewAreaHeight()));
     m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, areaTop - tabTop));
     m_btnSubmit->setGeometry(right - buttonsWidth, top, button.width(), button.height());
     m_btnPrint->setGeometry(right - button.width(), top, button.width(), button.height());
 
     const int areaLeft = left;
-    // The review area takes three tenths of the width, and at least what its caption needs on a
-    // narrow pane; the picture takes the rest.
-    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + m_labelFeedback->sizeHint().width());
+    // The review area takes three tenths of the width, and at least what its captions and the
+    // reviewer's name need on a narrow pane; the picture takes the rest, beside it.
+    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + ReviewAreaLeastWidth());
     const int w = m_labelReviewer->width();
     const int h = m_labelReviewer->height();
     m_labelReviewer->move(areaLeft, areaTop + 10);
@@ -313,7 +317,8 @@ void CViewExpenseShowTable::LayoutControls()
 QSize CViewExpenseShowTable::minimumSizeHint() const
 {
     const QSize button = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0));
-    const int width = std::max(m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10);
+    const int width = std::max({m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10,
+                                ReviewAreaLeastWidth() + 5 + ImageLeastWidth()});
     return {width + 2 * 5, QWidget::minimumSizeHint().height()};
 }
 
@@ -325,6 +330,20 @@ int CViewExpenseShowTable::ReviewAreaHeight() const
     const int feedbackBox = 3 * m_editFeedback->fontMetrics().lineSpacing() + 2 * m_editFeedback->frameWidth() +
                             2 * static_cast<int>(m_editFeedback->document()->documentMargin());
     return m_labelReviewer->height() + 30 + static_cast<int>(18 * s) + feedbackBox + 5;
+}
+
+int CViewExpenseShowTable::ReviewAreaLeastWidth() const
+{
+    // A name of four characters in the reviewer's box, with its frame and margins.
+    const int nameWidth = m_editReviewer->fontMetrics().horizontalAdvance(QString(4, QChar(0x5BA1))) +
+                          2 * m_editReviewer->frameWidth() +
+                          2 * static_cast<int>(std::ceil(m_editReviewer->document()->documentMargin())) + 2;
+    return std::max(m_labelFeedback->sizeHint().width(), m_labelReviewer->width() + nameWidth);
+}
+
+int CViewExpenseShowTable::ImageLeastWidth() const
+{
+    return static_cast<int>(60 * theCommonTool.GetDpiScale());
 }
 
 int CViewExpenseShowTable::LeastTabHeight() const
@@ -340,6 +359,19 @@ int CViewExpenseShowTable::LeastHeight() const
     const QSize planned(static_cast<int>(64 * s), static_cast<int>(28 * s));
     const int buttons = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned).height() + 5;
     return 5 + buttons + LeastTabHeight() + ReviewAreaHeight() + 5;
+}
+
+void CViewExpenseShowTable::KeepTabsInSight(int sightHeight)
+{
+    m_sightHeight = std::max(0, sightHeight);
+    // A pane that holds the view with seven lines of the page shows all of it; a lower one gives
+    // the sight to the tabs.
+    const int least = LeastHeight();
+    const int roomy = least + 4 * m_pageMain->fontMetrics().lineSpacing();
+    setMinimumHeight(m_sightHeight == 0 || m_sightHeight >= roomy
+                         ? least
+                         : std::max(least, m_sightHeight + ReviewAreaHeight()));
+    LayoutControls();
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)

@@ -147,17 +147,17 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
         return;
     }
     // A column too narrow for both (a small screen at a large scale): the list over the form, the
-    // two sharing the column, the list keeping at least its buttons, header and a row, and giving
-    // the form what shows its page and review area where the column holds both. The form scrolls
-    // where its pane is lower, its tabs filling the pane, and the splitter moves up to the list's
-    // least.
+    // list keeping its buttons, header and a row, the form taking the rest of the column, also
+    // when the column's height changes. The form scrolls where its pane is lower than it, its
+    // tabs filling the pane.
     m_pSplitterBill->setOrientation(Qt::Vertical);
+    m_pSplitterBill->setStretchFactor(0, 0);
+    m_pSplitterBill->setStretchFactor(1, 1);
     m_formScroll->setMinimumWidth(formMinimum + m_formScroll->verticalScrollBar()->sizeHint().width());
     m_formScroll->viewport()->installEventFilter(this);
     m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
     const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
-    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(),
-                                    std::min(height / 2, height - m_formView->LeastHeight()));
+    const int listHeight = m_invoiceList->minimumSizeHint().height();
     m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});
 }
 

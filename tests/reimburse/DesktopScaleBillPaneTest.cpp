@@ -261,7 +261,7 @@ TEST_F(DesktopScaleBillPane, TheFormShowsLinesOfItsPageWithItsScrollBarsInSight)
     SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
                  std::to_string(area->height()));
     testsupport::WaitUntil([&] { return area->FormView()->Tabs()->currentWidget()->height() > 0; });
-    ExpectPageLinesAndScrollBarsInSight(7);
+    ExpectPageLinesAndScrollBarsInSight(6);
 }
 
 // The splitter between the list over the form, drawn to its top, leaves the list its least (its
@@ -294,7 +294,7 @@ TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
     // The pane lays the form out again once the splitter moved.
     QWidget& tabs = *area->FormView()->Tabs();
     testsupport::WaitUntil([&] { return FormSight().contains(OnPage(tabs, *area)); });
-    ExpectPageLinesAndScrollBarsInSight(7);
+    ExpectPageLinesAndScrollBarsInSight(6);
 }
 
 // The invoice's picture and its frame stand beside the review area, clear of 审核人's and

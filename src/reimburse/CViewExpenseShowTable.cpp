@@ -317,8 +317,7 @@ void CViewExpenseShowTable::LayoutControls()
 QSize CViewExpenseShowTable::minimumSizeHint() const
 {
     const QSize button = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0));
-    const int width = std::max({m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10,
-                                ReviewAreaLeastWidth() + 5 + ImageLeastWidth()});
+    const int width = std::max(m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10);
     return {width + 2 * 5, QWidget::minimumSizeHint().height()};
 }
 
@@ -339,11 +338,6 @@ int CViewExpenseShowTable::ReviewAreaLeastWidth() const
                           2 * m_editReviewer->frameWidth() +
                           2 * static_cast<int>(std::ceil(m_editReviewer->document()->documentMargin())) + 2;
     return std::max(m_labelFeedback->sizeHint().width(), m_labelReviewer->width() + nameWidth);
-}
-
-int CViewExpenseShowTable::ImageLeastWidth() const
-{
-    return static_cast<int>(60 * theCommonTool.GetDpiScale());
 }
 
 int CViewExpenseShowTable::LeastTabHeight() const

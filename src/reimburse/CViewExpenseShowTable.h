@@ -97,8 +97,6 @@ private:
     int LeastTabHeight() const;
     // The width the review area needs: its captions whole and a reviewer's box with room for a name.
     int ReviewAreaLeastWidth() const;
-    // The narrowest the invoice's picture gets beside the review area.
-    int ImageLeastWidth() const;
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 

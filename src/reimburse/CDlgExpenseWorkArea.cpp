@@ -9,7 +9,9 @@
 #include "uikit/AcceleratorKeyFilter.h"
 
 #include <QPointer>
+#include <QEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -145,14 +147,25 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
         return;
     }
     // A column too narrow for both (a small screen at a large scale): the list over the form, the
-    // list as high as its rows and two invoices need, or half the column where the form still
-    // gets what shows its page and review area; the form scrolls where its pane is lower.
+    // list keeping its buttons, header and a row, the form taking the rest of the column, also
+    // when the column's height changes. The form scrolls where its pane is lower than it, its
+    // tabs filling the pane.
     m_pSplitterBill->setOrientation(Qt::Vertical);
-    m_formView->setMinimumHeight(m_formView->LeastHeight());
+    m_pSplitterBill->setStretchFactor(0, 0);
+    m_pSplitterBill->setStretchFactor(1, 1);
+    m_formScroll->setMinimumWidth(formMinimum + m_formScroll->verticalScrollBar()->sizeHint().width());
+    m_formScroll->viewport()->installEventFilter(this);
+    m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
     const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
-    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(),
-                                    std::min(height / 2, height - m_formView->LeastHeight()));
+    const int listHeight = m_invoiceList->minimumSizeHint().height();
     m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});
+}
+
+bool CDlgExpenseWorkArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && m_formScroll && m_formView && watched == m_formScroll->viewport())
+        m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
+    return SplitWorkArea::eventFilter(watched, event);
 }
 
 void CDlgExpenseWorkArea::RelayHotKey(int key)

@@ -63,6 +63,10 @@ public:
 
     QSplitter* m_pSplitterBill = nullptr;
 
+protected:
+    // The form's pane, where it stands under the list, tells the form how much of it shows.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void AddTitle();
     void AddQueryList();

@@ -134,28 +134,30 @@ void CDlgReimburseBaseInfo::CreateControls()
     label("公司 :", Du(25, 116, 22, 8));
     label("部门 :", Du(25, 137, 22, 8));
     label("姓名 :", Du(25, 158, 22, 8));
-    m_comboCompany = combo(false, Du(64, 113, 141, 30));
+    m_comboCompany = combo(false, Du(64, 113, 140, 30));
     m_comboDepartment = combo(true, Du(64, 134, 140, 30));
     m_comboUser = combo(true, Du(64, 155, 140, 30));
 
+    // The bill's boxes in one column, on rows of even height, each caption level with its box.
     group("报销单信息", Du(7, 187, 226, 138));
-    label("报销单类型 :", Du(23, 202, 50, 8));
-    m_comboType = combo(false, Du(76, 200, 117, 30));
-    label("报销单年份 :", Du(23, 220, 48, 8));
-    m_comboYear = combo(false, Du(75, 218, 118, 30));
-    label("报销单月份 :", Du(23, 241, 49, 8));
-    m_comboMonth = combo(false, Du(75, 239, 118, 30));
-    label("报销单名称 :", Du(23, 262, 47, 8));
-    m_editBillName = edit(Du(75, 260, 118, 14));
-    m_labelExists = label("* 已存在", Du(198, 263, 34, 8));
+    const auto row = [](int index) { return 200 + 20 * index; };
+    label("报销单类型 :", Du(23, row(0) + 3, 50, 8));
+    m_comboType = combo(false, Du(75, row(0), 118, 30));
+    label("报销单年份 :", Du(23, row(1) + 3, 48, 8));
+    m_comboYear = combo(false, Du(75, row(1), 118, 30));
+    label("报销单月份 :", Du(23, row(2) + 3, 49, 8));
+    m_comboMonth = combo(false, Du(75, row(2), 118, 30));
+    label("报销单名称 :", Du(23, row(3) + 3, 47, 8));
+    m_editBillName = edit(Du(75, row(3), 118, 14));
+    m_labelExists = label("* 已存在", Du(198, row(3) + 3, 34, 8));
     QPalette red = m_labelExists->palette();
     red.setColor(QPalette::WindowText, QColor(255, 0, 0));
     m_labelExists->setPalette(red);
     m_labelExists->setAttribute(Qt::WA_TranslucentBackground);
-    label("    项目名称 :", Du(23, 285, 46, 8));
-    m_editSubject = edit(Du(75, 282, 118, 14));
-    label("        业务线 :", Du(23, 306, 46, 8));
-    m_editBusiness = edit(Du(75, 302, 118, 14));
+    label("    项目名称 :", Du(23, row(4) + 3, 46, 8));
+    m_editSubject = edit(Du(75, row(4), 118, 14));
+    label("        业务线 :", Du(23, row(5) + 3, 46, 8));
+    m_editBusiness = edit(Du(75, row(5), 118, 14));
 
     m_btnOk = new QPushButton(QStringLiteral("确定"), strip);
     m_btnOk->setGeometry(Du(47, 336, 50, 14).translated(0, -bodyHeight));

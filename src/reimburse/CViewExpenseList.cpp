@@ -248,12 +248,12 @@ void CViewExpenseList::LayoutControls()
 QSize CViewExpenseList::minimumSizeHint() const
 {
     // The widest of the three rows at their readable sizes, and the rows over a list that shows
-    // its header and two rows.
+    // its header and a row.
     const QSize capture = CGdipButton::SizeForRow(CaptureRow(), QSize(0, 0));
     const QSize small = CGdipButton::SizeForRow(CommandRow(), QSize(0, 0));
     const int filterWidth = m_labelStateFilter->width() + m_comboStateFilter->width();
     const int width = std::max({3 * capture.width() + 2 * kGap, filterWidth, 2 * small.width() + kGap});
-    const int listHeight = m_listInvoice->horizontalHeader()->height() + 2 * m_listInvoice->verticalHeader()->defaultSectionSize();
+    const int listHeight = m_listInvoice->horizontalHeader()->height() + m_listInvoice->verticalHeader()->defaultSectionSize();
     const int height = capture.height() + m_comboStateFilter->height() + listHeight + small.height() + 5 * kGap;
     return {width + 2 * kGap, height + 2 * kGap};
 }

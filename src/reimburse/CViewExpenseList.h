@@ -91,7 +91,7 @@ public:
     // beside them has no room for it.
     void LayoutControls();
     // The width the rows of buttons and the filter need, and the height of those rows over a list
-    // with room for its header and two rows.
+    // with room for its header and a row.
     QSize minimumSizeHint() const override;
     void AutoSizeColumns();
     // Puts the header's sort arrow on the column the list's sort rule orders by.

@@ -22,6 +22,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -287,14 +288,17 @@ void CViewExpenseShowTable::LayoutControls()
     int areaTop = static_cast<int>(top + 0.6 * H);
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
+    // A view higher than its pane shows keeps the tabs in sight, the review area under them.
+    if (m_sightHeight > 0 && height() > m_sightHeight)
+        areaTop = std::max(tabTop + LeastTabHeight(), std::min(m_sightHeight - 5, bottom - ReviewAreaHeight()));
     m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, areaTop - tabTop));
     m_btnSubmit->setGeometry(right - buttonsWidth, top, button.width(), button.height());
     m_btnPrint->setGeometry(right - button.width(), top, button.width(), button.height());
 
     const int areaLeft = left;
-    // The review area takes three tenths of the width, and at least what its caption needs on a
-    // narrow pane; the picture takes the rest.
-    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + m_labelFeedback->sizeHint().width());
+    // The review area takes three tenths of the width, and at least what its captions and the
+    // reviewer's name need on a narrow pane; the picture takes the rest, beside it.
+    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + ReviewAreaLeastWidth());
     const int w = m_labelReviewer->width();
     const int h = m_labelReviewer->height();
     m_labelReviewer->move(areaLeft, areaTop + 10);
@@ -327,6 +331,15 @@ int CViewExpenseShowTable::ReviewAreaHeight() const
     return m_labelReviewer->height() + 30 + static_cast<int>(18 * s) + feedbackBox + 5;
 }
 
+int CViewExpenseShowTable::ReviewAreaLeastWidth() const
+{
+    // A name of four characters in the reviewer's box, with its frame and margins.
+    const int nameWidth = m_editReviewer->fontMetrics().horizontalAdvance(QString(4, QChar(0x5BA1))) +
+                          2 * m_editReviewer->frameWidth() +
+                          2 * static_cast<int>(std::ceil(m_editReviewer->document()->documentMargin())) + 2;
+    return std::max(m_labelFeedback->sizeHint().width(), m_labelReviewer->width() + nameWidth);
+}
+
 int CViewExpenseShowTable::LeastTabHeight() const
 {
     const int frame = 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
@@ -340,6 +353,19 @@ int CViewExpenseShowTable::LeastHeight() const
     const QSize planned(static_cast<int>(64 * s), static_cast<int>(28 * s));
     const int buttons = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned).height() + 5;
     return 5 + buttons + LeastTabHeight() + ReviewAreaHeight() + 5;
+}
+
+void CViewExpenseShowTable::KeepTabsInSight(int sightHeight)
+{
+    m_sightHeight = std::max(0, sightHeight);
+    // A pane that holds the view with seven lines of the page shows all of it; a lower one gives
+    // the sight to the tabs.
+    const int least = LeastHeight();
+    const int roomy = least + 4 * m_pageMain->fontMetrics().lineSpacing();
+    setMinimumHeight(m_sightHeight == 0 || m_sightHeight >= roomy
+                         ? least
+                         : std::max(least, m_sightHeight + ReviewAreaHeight()));
+    LayoutControls();
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)

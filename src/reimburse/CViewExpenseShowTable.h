@@ -47,6 +47,11 @@ public:
     // The least height that shows 提交 and 打印, the tab strip with three lines of the page under
     // it, and the review area with its boxes whole.
     int LeastHeight() const;
+    // The pane shows the view from its top down to sightHeight (0: the whole view). Where that is
+    // too low for the view with seven lines of its page, the view grows beyond it by the review
+    // area: its tabs fill the sight, so their own scroll bars stay in it, and the review area lies
+    // under them, brought in by the pane's scrolling.
+    void KeepTabsInSight(int sightHeight);
     // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
     void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
     // Asks the toolbar to read again whether bills wait for review (its request runs off the GUI
@@ -90,6 +95,8 @@ private:
     int ReviewAreaHeight() const;
     // The tab control's height for its strip and three lines of a page.
     int LeastTabHeight() const;
+    // The width the review area needs: its captions whole and a reviewer's box with room for a name.
+    int ReviewAreaLeastWidth() const;
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 
@@ -118,6 +125,7 @@ private:
     QLabel* m_labelFeedback = nullptr;
     QPlainTextEdit* m_editFeedback = nullptr;
     QRect m_rcImage;
+    int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_bShowImage = true;
     AcceleratorKeyFilter* m_keys = nullptr;
     bool m_bSubmitting = false;  // the submit/edit command waits for the service

@@ -24,10 +24,14 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitterHandle>
+#include <QTest>
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QSplitter>
 
 #include <string>
@@ -37,15 +41,76 @@ using namespace reimbtest;
 
 namespace {
 
+std::string Describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
 class DesktopScaleBillPane : public ExpenseWorkAreaTest
 {
 protected:
+    // The frame the form scrolls in, where it has one, else the form itself.
+    QWidget& FormPane() const
+    {
+        return Scroll() ? static_cast<QWidget&>(*Scroll()) : static_cast<QWidget&>(*area->FormView());
+    }
+    QScrollArea* Scroll() const
+    {
+        QWidget* parent = area->FormView()->parentWidget();
+        return qobject_cast<QScrollArea*>(parent ? parent->parentWidget() : nullptr);
+    }
+    // What of the form shows on the page: its pane's viewport within the page.
+    QRect FormSight() const
+    {
+        QWidget& sight = Scroll() ? *Scroll()->viewport() : static_cast<QWidget&>(*area->FormView());
+        return QRect(sight.mapTo(area.get(), QPoint(0, 0)), sight.size()).intersected(area->rect());
+    }
+    static QRect OnPage(const QWidget& control, const QWidget& page)
+    {
+        return QRect(control.mapTo(&page, QPoint(0, 0)), control.size());
+    }
+    // As the form shows at the pane's top: the tab's page shows `lines` lines of its text at least,
+    // and every scroll bar of the tabs lies whole in what the pane shows, the pane's own bars in
+    // the page.
+    void ExpectPageLinesAndScrollBarsInSight(int lines) const
+    {
+        CViewExpenseShowTable& form = *area->FormView();
+        if (Scroll())
+            Scroll()->verticalScrollBar()->setValue(0);
+        QWidget& page = *form.Tabs()->currentWidget();
+        const QRect sight = FormSight();
+        const QRect pageShown = OnPage(page, *area).intersected(sight);
+        EXPECT_GE(pageShown.height(), lines * page.fontMetrics().lineSpacing())
+            << lines << " lines of " << page.fontMetrics().lineSpacing() << ": "
+            << "the page shows " << Describe(pageShown) << " in a sight of " << Describe(sight);
+        for (const QScrollBar* bar : form.Tabs()->findChildren<QScrollBar*>()) {
+            if (!bar->isVisible())
+                continue;
+            EXPECT_TRUE(sight.contains(OnPage(*bar, *area)))
+                << (bar->orientation() == Qt::Vertical ? "the page's vertical bar at " : "the page's sideways bar at ")
+                << Describe(OnPage(*bar, *area)) << " out of the form's sight " << Describe(sight);
+        }
+        if (!Scroll())
+            return;
+        for (const QScrollBar* bar : {Scroll()->verticalScrollBar(), Scroll()->horizontalScrollBar()}) {
+            if (bar->isVisible()) {
+                EXPECT_TRUE(area->rect().contains(OnPage(*bar, *area)))
+                    << "the pane's bar at " << Describe(OnPage(*bar, *area)) << " off the page";
+            }
+        }
+    }
+
     // The page the main window gives the work area on this screen, showing an unsubmitted bill.
-    void openBill()
+    // With navigatorShare, the navigator first widened to that share of the page, as long company
+    // and bill names widen it, leaving the bill's panes a narrow column.
+    void openBill(double navigatorShare = 0)
     {
         setBills("2024-6", "[" + BillJson(31, "差旅报销", 1) + "]");
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
         open(QSize(workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())));
+        if (navigatorShare > 0)
+            DragNavigatorTo(nav(), static_cast<int>(navigatorShare * area->width()));
         Click(nav()->m_treeBill, month("2024-6")->child(0));
         ASSERT_TRUE(testsupport::WaitUntil([&] {
             return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
@@ -54,6 +119,10 @@ protected:
     }
 };
 
+// The navigator's share of the page where long names widen it (as on a cashier's screen with
+// many companies): the bill's panes get a narrow column.
+constexpr double kWideNavigator = 0.6;
+
 // A thing a person sees and clicks on a pane: a control, or a part of one (a tab).
 struct Place {
     std::string name;
@@ -61,11 +130,6 @@ struct Place {
     QRect rect;  // in the pane's coordinates
 };
 
-std::string Describe(const QRect& r)
-{
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
 
 Place Of(const std::string& name, QWidget* control, const QWidget& pane)
 {
@@ -126,8 +190,10 @@ TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsCli
                                                                         QStyle::SC_ComboBoxEditField, list.m_comboStateFilter);
     for (int state = 0; state < list.m_comboStateFilter->count(); ++state)
         EXPECT_GE(field.width(), list.m_comboStateFilter->fontMetrics().horizontalAdvance(list.m_comboStateFilter->itemText(state)));
-    EXPECT_GE(list.m_listInvoice->height(),
-              list.m_listInvoice->horizontalHeader()->height() + 2 * list.m_listInvoice->verticalHeader()->defaultSectionSize());
+    // Beside the form, it shows two rows at least; over it (sharing the column with the form), one.
+    const int rowsShown = area->m_pSplitterBill->orientation() == Qt::Horizontal ? 2 : 1;
+    EXPECT_GE(list.m_listInvoice->height(), list.m_listInvoice->horizontalHeader()->height() +
+                                                rowsShown * list.m_listInvoice->verticalHeader()->defaultSectionSize());
 
     CViewExpenseShowTable& form = *area->FormView();
     // The form's pane is what shows of it: the frame it scrolls in, where it has one.
@@ -185,6 +251,78 @@ TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsCli
     // Every other word of the two panes fits its control.
     const QStringList cut = testsupport::CutTexts(area->m_pSplitterBill);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// The form as the page first shows it: lines of its page in sight, and no scroll bar of its tabs
+// hidden below or beside its pane.
+TEST_F(DesktopScaleBillPane, TheFormShowsLinesOfItsPageWithItsScrollBarsInSight)
+{
+    openBill(kWideNavigator);
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    testsupport::WaitUntil([&] { return area->FormView()->Tabs()->currentWidget()->height() > 0; });
+    ExpectPageLinesAndScrollBarsInSight(6);
+}
+
+// The splitter between the list over the form, drawn to its top, leaves the list its least (its
+// buttons, header and a row) or half the column, the form the rest, its tabs in sight.
+TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
+{
+    openBill(kWideNavigator);
+    QSplitter& splitter = *area->m_pSplitterBill;
+    if (splitter.orientation() != Qt::Vertical)
+        GTEST_SKIP() << "the list and the form stand side by side";
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseList& list = *area->InvoiceList();
+    QSplitterHandle* handle = splitter.handle(1);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const QPointF to(grip.x(), grip.y() - handle->y());
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QCoreApplication::processEvents();
+
+    const int header = list.m_listInvoice->horizontalHeader()->height();
+    const int row = list.m_listInvoice->verticalHeader()->defaultSectionSize();
+    const int column = splitter.height();
+    EXPECT_TRUE(FormPane().height() >= column / 2 || list.m_listInvoice->height() < header + 2 * row)
+        << "the form's pane keeps " << FormPane().height() << " of a column of " << column << ", the list "
+        << list.height() << " with a table of " << list.m_listInvoice->height();
+    EXPECT_GE(list.m_listInvoice->height(), header + row);
+    // The pane lays the form out again once the splitter moved.
+    QWidget& tabs = *area->FormView()->Tabs();
+    testsupport::WaitUntil([&] { return FormSight().contains(OnPage(tabs, *area)); });
+    ExpectPageLinesAndScrollBarsInSight(6);
+}
+
+// The invoice's picture and its frame stand beside the review area, clear of 审核人's and
+// 审核信息反馈's boxes, each box whole with room for a name.
+TEST_F(DesktopScaleBillPane, ThePictureStandsBesideTheReviewArea)
+{
+    openBill(kWideNavigator);
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseShowTable& form = *area->FormView();
+    ASSERT_TRUE(form.ShowsImage());
+    const QRect framed = form.ImageRect().adjusted(-1, -1, 1, 1);
+    for (QWidget* box : {static_cast<QWidget*>(form.ReviewerEdit()), static_cast<QWidget*>(form.FeedbackEdit())}) {
+        EXPECT_FALSE(framed.intersects(box->geometry()))
+            << "the picture's frame " << Describe(framed) << " over a box at " << Describe(box->geometry());
+        EXPECT_TRUE(form.rect().contains(box->geometry())) << Describe(box->geometry());
+    }
+    for (const QLabel* caption : form.findChildren<QLabel*>()) {
+        if (caption->isVisible()) {
+            EXPECT_FALSE(framed.intersects(caption->geometry())) << caption->text().toStdString();
+        }
+    }
+    EXPECT_TRUE(form.rect().contains(framed)) << Describe(framed);
+    // The reviewer's box holds a name of four characters.
+    const QPlainTextEdit& reviewer = *form.ReviewerEdit();
+    EXPECT_GE(reviewer.width(), reviewer.fontMetrics().horizontalAdvance(QStringLiteral("欧阳明月")) +
+                                    2 * reviewer.frameWidth() + 2 * reviewer.document()->documentMargin());
+    EXPECT_GE(framed.width(), reviewer.fontMetrics().horizontalAdvance(QStringLiteral("赵磊")));
 }
 
 }  // namespace

@@ -6,6 +6,14 @@
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "support/DialogOnScreen.h"
 
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
 using namespace reimbtest;
 
 namespace {
@@ -35,6 +43,44 @@ TEST_F(DesktopScaleDialogs, TheBillsBaseInfoDialogFitsTheScreen)
     dialog.m_strReimbType = QStringLiteral("费用报销单");
     dialog.OnInitDialog();
     testsupport::ExpectDialogFitsTheScreen(dialog);
+}
+
+// The boxes of 报销单信息 stand in one column, their left edges in line, on rows spaced evenly,
+// each beside its caption.
+TEST_F(DesktopScaleDialogs, TheBillInfoBoxesStandInOneColumnOnEvenRows)
+{
+    CDlgReimburseBaseInfo dialog;
+    dialog.m_nOrgId = 11;
+    dialog.m_strReimbType = QStringLiteral("费用报销单");
+    dialog.OnInitDialog();
+    const std::vector<QWidget*> boxes{dialog.TypeBox(),     dialog.YearBox(),    dialog.MonthBox(),
+                                      dialog.BillNameEdit(), dialog.SubjectEdit(), dialog.BusinessEdit()};
+    const auto centreY = [](const QWidget* box) { return box->geometry().center().y(); };
+    const int step = centreY(boxes[1]) - centreY(boxes[0]);
+    EXPECT_GT(step, boxes[0]->height());
+    for (size_t i = 1; i < boxes.size(); ++i) {
+        SCOPED_TRACE("box " + std::to_string(i));
+        EXPECT_EQ(boxes[i]->x(), boxes[0]->x());
+        EXPECT_EQ(boxes[i]->geometry().right(), boxes[0]->geometry().right());
+        EXPECT_NEAR(centreY(boxes[i]) - centreY(boxes[i - 1]), step, 1);
+    }
+    // Each caption's middle lies within its box's height.
+    for (QWidget* box : boxes) {
+        const auto labels = box->parentWidget()->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : labels)
+            if (label->geometry().right() < box->x() && label->x() > box->x() - 4 * box->height() &&
+                (!caption || std::abs(centreY(label) - centreY(box)) < std::abs(centreY(caption) - centreY(box))))
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        SCOPED_TRACE(caption->text().toStdString());
+        EXPECT_NEAR(centreY(caption), centreY(box), box->height() / 4);
+    }
+    const std::vector<QWidget*> payer{dialog.CompanyBox(), dialog.DepartmentBox(), dialog.UserBox()};
+    for (QWidget* box : payer) {
+        EXPECT_EQ(box->x(), payer[0]->x());
+        EXPECT_EQ(box->geometry().right(), payer[0]->geometry().right());
+    }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "uikit/CDlgWaitingImg.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/ModalDriver.h"
+#include "support/KeyboardBackOnList.h"
 #include "support/TickPixels.h"
 #include "support/Waits.h"
 
@@ -493,15 +494,6 @@ TEST_F(PurchaseActionsTest, AfterTheCorrectionDialogTheArrowKeysGoOnFromTheOpene
         ASSERT_EQ(opened, before[2]);
         const int row = changed ? 3 : 2;
         ASSERT_EQ(shownIds().at(size_t(row)), opened);
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &list; }))
-            << "the keyboard is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-        EXPECT_EQ(list.currentIndex().row(), row);
-        EXPECT_EQ(list.GetSelectedItem(), row);
-
-        QTest::keyClick(page->windowHandle(), Qt::Key_Down);
-        EXPECT_EQ(list.currentIndex().row(), row + 1);
-        EXPECT_EQ(list.GetSelectedItem(), row + 1);
-        EXPECT_EQ(QApplication::focusWidget(), &list);
+        testsupport::ExpectKeyboardBackOnRow(list, row, page->windowHandle());
     }
 }

@@ -2,6 +2,7 @@
 // dialog showed, wherever a re-read of the page puts that invoice.
 #include "ManagementPageFixture.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
+#include "support/KeyboardBackOnList.h"
 #include "support/Waits.h"
 #include "uikit/ModalDriver.h"
 
@@ -49,15 +50,7 @@ TEST_F(ManagementPageTest, AfterTheDetailDialogTheArrowKeysGoOnFromTheOpenedInvo
         const std::vector<InvoiceInfo>& shown = Peek(*page).pageInvoices();
         const int row = RowOf(shown, opened);
         ASSERT_GE(row, 0);
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &list; }))
-            << "the keyboard is on " << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-        EXPECT_EQ(list.currentIndex().row(), row);
-        EXPECT_EQ(list.GetSelectedItem(), row);
-
-        QTest::keyClick(page->windowHandle(), Qt::Key_Down);
-        EXPECT_EQ(list.currentIndex().row(), row + 1);
-        EXPECT_EQ(list.GetSelectedItem(), row + 1);
-        EXPECT_EQ(QApplication::focusWidget(), &list);
+        testsupport::ExpectKeyboardBackOnRow(list, row, page->windowHandle());
     }
 }
 

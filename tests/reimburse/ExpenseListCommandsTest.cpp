@@ -19,6 +19,7 @@
 #include "uikit/WidgetPixels.h"
 #include "webservice/InvoiceSortRules.h"
 #include "webservice/OrderedJsonWriter.h"
+#include "support/KeyboardBackOnList.h"
 #include "support/FetchesEnded.h"
 #include "support/JpegBytes.h"
 #include "support/SortArrowPixels.h"
@@ -1106,16 +1107,7 @@ TEST_F(ExpenseListCommands, AfterAnInvoiceDialogTheArrowKeysGoOnFromTheOpenedInv
         ASSERT_EQ(opened, 3);
         const int row = c.changed ? 4 : 2;
         ASSERT_EQ(view->Bill().invoices.at(size_t(row)).invId, 3);
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &list(); }))
-            << "the keyboard is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-        EXPECT_EQ(list().currentIndex().row(), row);
-        EXPECT_EQ(list().GetSelectedItem(), row);
-
-        QTest::keyClick(view->windowHandle(), Qt::Key_Down);
-        EXPECT_EQ(list().currentIndex().row(), row + 1);
-        EXPECT_EQ(list().GetSelectedItem(), row + 1);
-        EXPECT_EQ(QApplication::focusWidget(), &list());
+        testsupport::ExpectKeyboardBackOnRow(list(), row, view->windowHandle());
     }
 }
 

@@ -15,6 +15,7 @@
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
 #include "foundation/BillStates.h"
+#include "support/KeyboardBackOnList.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/DrawnFace.h"
 #include "support/FetchesEnded.h"
@@ -988,15 +989,6 @@ TEST_F(InvoiceReviewDialogTest, AfterBrowseReviewClosesTheArrowKeysGoOnFromTheIn
         ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isActiveWindow(); }));
         QTest::keyClick(dialog->windowHandle(), Qt::Key_Escape);
         ASSERT_FALSE(dialog->isVisible());
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return QApplication::focusWidget() == &rows; }))
-            << "the keyboard is on "
-            << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
-        EXPECT_EQ(rows.currentIndex().row(), row);
-        EXPECT_EQ(rows.GetSelectedItem(), row);
-
-        QTest::keyClick(list->windowHandle(), Qt::Key_Down);
-        EXPECT_EQ(rows.currentIndex().row(), row + 1);
-        EXPECT_EQ(rows.GetSelectedItem(), row + 1);
-        EXPECT_EQ(QApplication::focusWidget(), &rows);
+        testsupport::ExpectKeyboardBackOnRow(rows, row, list->windowHandle());
     }
 }

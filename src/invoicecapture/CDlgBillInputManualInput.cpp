@@ -12,6 +12,7 @@
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ScreenFit.h"
+#include "uikit/WheelPassesUnfocused.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/OrderedJsonWriter.h"
 
@@ -116,6 +117,8 @@ CDlgBillInputManualInput::CDlgBillInputManualInput(QWidget* parent) : QDialog(pa
 
     m_labelType = new QLabel(QStringLiteral("发票类型:"), m_body);
     m_comboType = new QComboBox(m_body);
+    // The rows scroll by the wheel: a kind or date passing under the pointer stays as chosen.
+    uikit::PassWheelUnlessFocused(*m_comboType);
     m_btnConfirm = AccountDialogKit::MakePictureButton(m_buttonStrip, QStringLiteral("确 定"), 479);
     m_btnClear = AccountDialogKit::MakePictureButton(m_buttonStrip, QStringLiteral("清 空"), 477);
     m_btnExit = AccountDialogKit::MakePictureButton(m_buttonStrip, QStringLiteral("退 出"), 478);
@@ -193,6 +196,7 @@ void CDlgBillInputManualInput::BuildFieldRows()
             QWidget* input = nullptr;
             if (IsDateField(field)) {
                 auto* picker = new CDateTimeCtrlEX(m_body);
+                uikit::PassWheelUnlessFocused(*picker);
                 picker->SetTime(platform::Now().date());
                 input = picker;
             } else {

@@ -10,6 +10,7 @@
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CXPGroupBox.h"
 #include "uikit/Restrict_Edit.h"
+#include "uikit/WheelPassesUnfocused.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QAbstractSpinBox>
@@ -106,6 +107,9 @@ CDlgBillInputModifyEdit::CDlgBillInputModifyEdit(QWidget* parent)
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     m_comboType = new QComboBox(m_content);
     m_comboFee = new QComboBox(m_content);
+    // The form scrolls by the wheel: a kind or fee type passing under the pointer stays as chosen.
+    uikit::PassWheelUnlessFocused(*m_comboType);
+    uikit::PassWheelUnlessFocused(*m_comboFee);
 
     const double scale = theCommonTool.GetDpiScale();
     const QSize buttonSize(int(102 * scale), int(23 * scale));
@@ -587,6 +591,7 @@ QWidget* CDlgBillInputModifyEdit::MakeBasicInput(const QString& key, const QStri
 {
     if (IsDateKey(key)) {
         auto* picker = new CDateTimeCtrlEX(m_content);
+        uikit::PassWheelUnlessFocused(*picker);
         picker->SetFormat(QStringLiteral("yyyy-MM-dd"));
         const QDate date = BasicFieldDate(value);
         if (date.isValid() && date >= picker->minimumDate() && date <= picker->maximumDate())

@@ -10,6 +10,7 @@
 #include "platform/Clock.h"
 #include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CXPGroupBox.h"
+#include "uikit/WheelPassesUnfocused.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -212,6 +213,7 @@ int CDlgBillInputModifyEdit::BuildTravelRow(const ModifyFieldRow& leg, int y)
     };
     const auto picker = [&](const QString& text) {
         auto* date = new CDateTimeCtrlEX(m_content);
+        uikit::PassWheelUnlessFocused(*date);
         date->SetFormat(QStringLiteral("yyyy-MM-dd"));
         const QDate parsed = TravelLegDate(text);
         const bool usable = parsed.isValid() && parsed >= date->minimumDate() && parsed <= date->maximumDate();

@@ -110,8 +110,9 @@ CGdipButton::CaptionSpan CGdipButton::CaptionSpanAt(int width) const
     const int offset = words ? words->offsetX * width / faceWidth : 0;
     const int centre = width / 2 + offset;
     if (words && words->glyphEnd > 0) {
-        // From a small gap after the glyph to a twentieth off the right edge.
-        const int left = words->glyphEnd * width / faceWidth + std::max(2, width / 50);
+        // From a gap after the glyph (its scaled edge blurs a pixel further) to a twentieth off the
+        // right edge.
+        const int left = words->glyphEnd * width / faceWidth + std::max(3, width / 25);
         return {left, std::max(left, width - width / 20), centre};
     }
     // Nine tenths of the width, as far from the centre on either side.

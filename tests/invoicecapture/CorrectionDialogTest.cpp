@@ -10,6 +10,7 @@
 #include "standin/model/ReferenceData.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/CDateTimeCtrlEX.h"
 #include "uikit/CheckResultPanel.h"
 
 #include <QAbstractItemView>
@@ -26,6 +27,7 @@
 #include <QStyle>
 #include <QStyleOptionComboBox>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <memory>
@@ -881,4 +883,64 @@ TEST_F(DesktopScaleCorrectionDialog, TheTypeComboShowsEveryKindWhole)
         EXPECT_GE(item.width(), metrics.horizontalAdvance(combo.itemText(row)) + 4) << "list " << list.width();
     }
     combo.hidePopup();
+}
+
+namespace {
+
+// One notch of the wheel turned down over the middle of `control`; true when the control took it.
+// One it leaves is handed on to its parents by the application (a desktop's wheel turn is; one
+// sent by a test is not, so the test reads whether the field took it).
+bool TurnWheelDownOver(QWidget& control)
+{
+    const QPointF centre = control.rect().center();
+    QWheelEvent wheel(centre, control.mapToGlobal(centre), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(&control, &wheel);
+    return wheel.isAccepted();
+}
+
+}  // namespace
+
+// Scrolling 修改发票信息's fields with the wheel turned the date or the kind that slid under the
+// pointer (an air ticket's 到达日期 went from 10-15 to 10-17, unseen): a field without the keyboard
+// leaves the wheel to the form, which scrolls.
+TEST_F(DesktopScaleCorrectionDialog, TheWheelScrollsTheFieldsAndTurnsNoValueItPassesOver)
+{
+    const int vat = kind(1, R"({"salesName":"南京嘉木餐饮管理有限公司","amountTax":"1263.17","billingDate":"2026-10-15",)"
+                            R"("invoiceLists":[{"commodityName":"电子元件","specificationModel":"","unit":"个",)"
+                            R"("quantity":"16","unitPrice":"26.89","amount":"430.24","taxRate":"13%","tax":"55.93"}]})");
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(vat);
+    dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
+    dialog.m_vecInvoices = dialog.m_vecListInvoices = records({vat});
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+    CDlgBillInputModifyEdit& editor = *dialog.Editor();
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    QCoreApplication::processEvents();
+    std::vector<QWidget*> fields;
+    for (auto* date : editor.Content()->findChildren<CDateTimeCtrlEX*>())
+        if (date->isVisible()) fields.push_back(date);
+    for (auto* combo : editor.Content()->findChildren<QComboBox*>())
+        if (combo->isVisible()) fields.push_back(combo);
+    ASSERT_GE(fields.size(), 3u) << "the invoice's date and the two combos";
+    const auto valueOf = [](QWidget* field) {
+        if (auto* date = qobject_cast<CDateTimeCtrlEX*>(field)) return date->GetTime().toString(Qt::ISODate);
+        return qobject_cast<QComboBox*>(field)->currentText();
+    };
+    editor.setFocus();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return editor.hasFocus(); }));
+    for (QWidget* field : fields) {
+        SCOPED_TRACE(field->metaObject()->className() + (" " + valueOf(field).toStdString()));
+        const QString before = valueOf(field);
+        EXPECT_FALSE(TurnWheelDownOver(*field)) << "the field kept the wheel from the form";
+        EXPECT_EQ(valueOf(field), before) << "the wheel turned a field it passed over";
+    }
+    // The form itself scrolls by it, where it has more than its pane shows.
+    QScrollBar& bar = *editor.verticalScrollBar();
+    if (bar.maximum() > bar.minimum()) {
+        bar.setValue(bar.minimum());
+        TurnWheelDownOver(*editor.viewport());
+        EXPECT_GT(bar.value(), bar.minimum());
+    }
 }

@@ -456,7 +456,7 @@ TEST(GdipButtonCaption, WordsBesideAGlyphKeepClearOfIt)
                     if (QColor(shown.pixel(x, y)).lightness() > 200 && std::abs(qGray(shown.pixel(x, y)) - qGray(bare.pixel(x, y))) > 60)
                         words |= QRect(x, y, 1, 1);
             ASSERT_FALSE(words.isEmpty()) << "no words written";
-            EXPECT_GT(words.left(), glyphEnd) << "the words run into the glyph (words from x " << words.left() << ", glyph to x "
+            EXPECT_GT(words.left(), glyphEnd + 1) << "the words run into the glyph (words from x " << words.left() << ", glyph to x "
                                               << glyphEnd << ")";
             EXPECT_LT(words.right(), shown.width() - 1) << "the words run off the face";
         }

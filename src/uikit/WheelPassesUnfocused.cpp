@@ -1,6 +1,7 @@
 #include "uikit/WheelPassesUnfocused.h"
 
 #include <QEvent>
+#include <QVariant>
 #include <QWidget>
 
 namespace {
@@ -30,6 +31,10 @@ namespace uikit {
 
 void PassWheelUnlessFocused(QWidget& field)
 {
+    static constexpr char kMark[] = "talvoriumWheelPasses";
+    if (field.property(kMark).toBool())
+        return;
+    field.setProperty(kMark, true);
     field.setFocusPolicy(Qt::StrongFocus);
     field.installEventFilter(new WheelPassFilter(field));  // owned by the field
 }

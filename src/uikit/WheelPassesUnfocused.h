@@ -8,7 +8,7 @@ class QWidget;
 namespace uikit {
 
 // Makes `field` leave unfocused wheel turns to its parents and take the keyboard by click or Tab
-// only (not by the wheel). The filter doing it is owned by the field.
+// only (not by the wheel). The filter doing it is owned by the field; a second call changes nothing.
 void PassWheelUnlessFocused(QWidget& field);
 
 }  // namespace uikit

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <cstdio>
 #include <cstdlib>
@@ -575,6 +578,49 @@ TEST(JpegLoader, CheckRefusesDataGarbledInTheMiddle)
         EXPECT_EQ(CJpegLoader::DecodeInMemory(decoded, data, size_t(garbled.size())), CJpegLoader::Verdict::Damaged);
         EXPECT_EQ(CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size())),
                   CJpegLoader::Verdict::Decoded);
+    }
+}
+
+// Files another encoder writes, as scanners and cameras do: ImageMagick's JPEGs in every
+// chroma sampling, grey, progressive, sizes that end inside a block row, with restart markers.
+// The check that decodes the coded blocks alone takes every one as a whole decode does (a CMYK
+// file it leaves to another decoder, as the decode does), and refuses each cut short.
+TEST(JpegLoader, CheckTakesOtherEncodersFilesAndRefusesThemCut)
+{
+    const QString convert = QStandardPaths::findExecutable(QStringLiteral("convert"));
+    ASSERT_FALSE(convert.isEmpty()) << "ImageMagick's convert is one of the suite's tools";
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString png = folder.filePath(QStringLiteral("scan.png"));
+    ASSERT_TRUE(ScannedPicture().copy(0, 0, 331, 203).save(png, "PNG"));
+    const std::vector<QStringList> writes{
+        {QStringLiteral("-sampling-factor"), QStringLiteral("1x1")},
+        {QStringLiteral("-sampling-factor"), QStringLiteral("2x1")},
+        {QStringLiteral("-sampling-factor"), QStringLiteral("2x2")},
+        {QStringLiteral("-sampling-factor"), QStringLiteral("4x1")},
+        {QStringLiteral("-sampling-factor"), QStringLiteral("2x2"), QStringLiteral("-define"),
+         QStringLiteral("jpeg:restart-interval=1")},
+        {QStringLiteral("-colorspace"), QStringLiteral("Gray")},
+        {QStringLiteral("-colorspace"), QStringLiteral("CMYK")},
+        {QStringLiteral("-interlace"), QStringLiteral("Plane")},
+    };
+    for (const QStringList& options : writes) {
+        SCOPED_TRACE(options.join(QLatin1Char(' ')).toStdString());
+        const auto whole = options.contains(QStringLiteral("CMYK")) ? CJpegLoader::Verdict::NotTaken : CJpegLoader::Verdict::Decoded;
+        const QString jpegPath = folder.filePath(QStringLiteral("scan.jpg"));
+        ASSERT_EQ(QProcess::execute(convert, QStringList{png} + options + QStringList{QStringLiteral("-quality"),
+                                                                                        QStringLiteral("85"), jpegPath}),
+                  0);
+        QFile file(jpegPath);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray jpeg = file.readAll();
+        const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
+        EXPECT_EQ(CJpegLoader::CheckInMemory(data, size_t(jpeg.size())), whole);
+        CRawImage decoded;
+        EXPECT_EQ(CJpegLoader::DecodeInMemory(decoded, data, size_t(jpeg.size())), whole);
+        const QByteArray cut = jpeg.left(jpeg.size() * 2 / 3);
+        EXPECT_EQ(CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(cut.constData()), size_t(cut.size())),
+                  CJpegLoader::Verdict::Damaged);
     }
 }
 

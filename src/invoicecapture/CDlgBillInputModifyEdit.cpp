@@ -85,6 +85,8 @@ constexpr int kBlockchainTypeCode = 21;
 constexpr int kLineUnits = 120;    // angleDelta of one wheel notch
 constexpr int kWheelPixels = 10;   // pixels scrolled per notch
 constexpr int kPageStepPixels = 5;
+// A combo draws its choice a pixel inside its edit field on either side.
+constexpr int kComboChoiceInset = 2;
 
 }  // namespace
 
@@ -250,9 +252,8 @@ void CDlgBillInputModifyEdit::ShowWholeChoicesOnHover()
     for (QComboBox* combo : {m_comboType, m_comboFee}) {
         QStyleOptionComboBox option;
         option.initFrom(combo);
-        // The choice is drawn a pixel inside its field on either side.
-        const int room =
-            combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() - 2;
+        const int room = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo).width() -
+                         kComboChoiceInset;
         const QString text = combo->currentText();
         combo->setToolTip(combo->fontMetrics().horizontalAdvance(text) > room ? text : QString());
     }
@@ -333,8 +334,8 @@ int CDlgBillInputModifyEdit::ComboChrome() const
     QStyleOptionComboBox option;
     option.initFrom(m_comboType);
     option.rect = QRect(0, 0, 200, m_comboType->height());
-    // The choice is drawn a pixel inside its field on either side.
-    return 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width() + 2;
+    return 200 - style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, m_comboType).width() +
+           kComboChoiceInset;
 }
 
 int CDlgBillInputModifyEdit::LeastBoxWidth() const

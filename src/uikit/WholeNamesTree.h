@@ -10,9 +10,9 @@ class QTreeView;
 namespace uikit {
 
 // Fits the tree's one column to the tree's width, a name too long for it cut in the middle with
-// "…" and shown whole in a tip. The tree keeps its model. Once its names, icons or fonts changed, the tree asks
-// its parent to lay it out again (QWidget::updateGeometry), so a pane sized by PaneWidthForNames
-// follows them.
+// "…" and shown whole in a tip. The tree keeps its model. Once its names, icons or fonts changed,
+// the tree asks its parent to lay it out again (QWidget::updateGeometry), so a pane sized by
+// PaneWidthForNames follows them.
 void ElideNamesWithTips(QTreeView* tree);
 
 // The width the tree needs to show whole the names of its items down to `depth` levels below the

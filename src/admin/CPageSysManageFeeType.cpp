@@ -18,6 +18,9 @@ CPageSysManageFeeType::CPageSysManageFeeType(QWidget* parent)
     m_splitter->addWidget(m_ruleEditor);
     connect(m_tree, &CViewSysMgrFeeTypeTree::feeTypeChosen, m_ruleEditor, &CViewSysMgrFeeTypeList::LoadFeeType);
     connect(m_ruleEditor, &CViewSysMgrFeeTypeList::applyRequested, m_tree, &CViewSysMgrFeeTypeTree::ApplyFeeType);
+    m_tree->SetLeaveCheck([this] {
+        return m_ruleEditor->SettleUnappliedEdits([this](const FeeTypeInfo& edited) { return m_tree->StoreFeeType(edited); });
+    });
 }
 
 void CPageSysManageFeeType::resizeEvent(QResizeEvent* event)

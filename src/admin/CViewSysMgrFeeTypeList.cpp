@@ -100,11 +100,40 @@ void CViewSysMgrFeeTypeList::ClearRows()
     m_rowTop = 20;
 }
 
+bool CViewSysMgrFeeTypeList::SettleUnappliedEdits(const std::function<bool(const FeeTypeInfo&)>& store)
+{
+    if (!HasUnappliedEdits())
+        return true;
+    const int answer = platform::ShowMessage(
+        QStringLiteral("费用类型“%1”的规则修改尚未点击“应用”，是否应用？").arg(m_applied.name),
+        platform::MsgYesNoCancel | platform::MsgIconQuestion);
+    if (answer == platform::AnswerNo)
+        return true;
+    if (answer != platform::AnswerYes)
+        return false;
+    const FeeTypeInfo edited = Edited();
+    if (!RefuseUnstorableValues(edited) || !store(edited))
+        return false;
+    m_feeType = edited;
+    m_applied = edited;
+    return true;
+}
+
+bool CViewSysMgrFeeTypeList::RefuseUnstorableValues(const FeeTypeInfo& edited) const
+{
+    for (const FeeRuleInfo& rule : edited.rules) {
+        // The values are stored joined by "#": such a value would come back as two.
+        QString refusal;
+        if (!CWebServiceClient::JoinEntries(rule.fieldValue, QLatin1Char('#'), nullptr, &refusal)) {
+            platform::ShowMessage(refusal, platform::MsgOk | platform::MsgIconError);
+            return false;
+        }
+    }
+    return true;
+}
+
 void CViewSysMgrFeeTypeList::LoadFeeType(FeeTypeInfo feeType)
 {
-    if (HasUnappliedEdits() && feeType.name != m_applied.name)
-        platform::ShowMessage(QStringLiteral("费用类型“%1”的规则修改未点击“应用”，已放弃。").arg(m_applied.name),
-                              platform::MsgOk | platform::MsgIconInformation);
     ClearRows();
     m_feeType = std::move(feeType);
     if (!m_feeType.name.isEmpty()) {
@@ -278,14 +307,8 @@ bool CViewSysMgrFeeTypeList::HasUnappliedEdits() const
 void CViewSysMgrFeeTypeList::OnApply()
 {
     const FeeTypeInfo edited = Edited();
-    for (const FeeRuleInfo& rule : edited.rules) {
-        // The values are stored joined by "#": such a value would come back as two.
-        QString refusal;
-        if (!CWebServiceClient::JoinEntries(rule.fieldValue, QLatin1Char('#'), nullptr, &refusal)) {
-            platform::ShowMessage(refusal, platform::MsgOk | platform::MsgIconError);
-            return;
-        }
-    }
+    if (!RefuseUnstorableValues(edited))
+        return;
     m_feeType = edited;
     m_applied = edited;
     emit applyRequested(edited);

@@ -10,6 +10,8 @@
 
 #include <QScrollArea>
 
+#include <functional>
+
 #include <vector>
 
 class QCheckBox;
@@ -33,9 +35,11 @@ public:
 
     explicit CViewSysMgrFeeTypeList(QWidget* parent = nullptr);
 
-    // Shows the rules of that fee type; edits of the previous one not stored with "应用" are
-    // dropped, and the user is told so.
+    // Shows the rules of that fee type in place of the shown one and its edits.
     void LoadFeeType(FeeTypeInfo feeType);
+    // Before another fee type is shown: edits not stored with "应用" make the user choose to
+    // store them (through store), drop them, or stay. True when the editor may be left.
+    bool SettleUnappliedEdits(const std::function<bool(const FeeTypeInfo&)>& store);
     void OnApply();
     void OnAddRule();
     void OnDeleteRule();
@@ -60,6 +64,8 @@ private:
     // The fee type with each rule's values as its block shows them.
     FeeTypeInfo Edited() const;
     bool HasUnappliedEdits() const;
+    // Tells the user of a value the list cannot store; true when every value can be stored.
+    bool RefuseUnstorableValues(const FeeTypeInfo& edited) const;
     void ClearRows();
     void BuildBlock(const FeeRuleInfo& rule);
     void LayoutBar();

@@ -11,6 +11,7 @@
 #include "webservice/CWebServiceClient.h"
 
 #include <QPixmap>
+#include <QSignalBlocker>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -145,11 +146,24 @@ void CViewSysMgrFeeTypeTree::OnSelectionChange()
     EnableButton(m_delete, changeable);
     if (!item || item->parent() != m_root)
         return;
+    const QString name = item->text(0);
+    if (name != m_shownName && m_leaveCheck && !m_leaveCheck()) {
+        // The user keeps the fee type he was editing: the tree goes back to it.
+        const QSignalBlocker quiet(m_tree);
+        if (SelectFeeType(m_shownName)) {
+            EnableButton(m_modify, ChangeableItem() != nullptr);
+            EnableButton(m_delete, ChangeableItem() != nullptr);
+            return;
+        }
+    }
+    // The check may have stored the list, so the fee type is looked up afterwards.
     const std::vector<FeeTypeInfo>& feeTypes = theConfig.m_vecFeeType;
     const auto found = std::find_if(feeTypes.begin(), feeTypes.end(),
-                                    [&](const FeeTypeInfo& feeType) { return feeType.name == item->text(0); });
-    if (found != feeTypes.end())
-        emit feeTypeChosen(*found);
+                                    [&](const FeeTypeInfo& feeType) { return feeType.name == name; });
+    if (found == feeTypes.end())
+        return;
+    m_shownName = name;
+    emit feeTypeChosen(*found);
 }
 
 bool CViewSysMgrFeeTypeTree::StoreList(const std::vector<FeeTypeInfo>& feeTypes)
@@ -224,7 +238,7 @@ void CViewSysMgrFeeTypeTree::OnDelete()
     theWebClient.SelInvoiceSetups(theCurrentUser.orgId);
 }
 
-void CViewSysMgrFeeTypeTree::ApplyFeeType(FeeTypeInfo feeType)
+bool CViewSysMgrFeeTypeTree::StoreFeeType(const FeeTypeInfo& feeType)
 {
     std::vector<FeeTypeInfo>& held = theConfig.m_vecFeeType;
     const std::vector<FeeTypeInfo> backup = held;
@@ -236,8 +250,15 @@ void CViewSysMgrFeeTypeTree::ApplyFeeType(FeeTypeInfo feeType)
     if (!StoreList(held)) {
         held = backup;
         platform::ShowMessage(QStringLiteral("更新失败,请重试！"), platform::MsgOk | platform::MsgIconInformation);
-        return;
+        return false;
     }
+    return true;
+}
+
+void CViewSysMgrFeeTypeTree::ApplyFeeType(FeeTypeInfo feeType)
+{
+    if (!StoreFeeType(feeType))
+        return;
     ReloadAndSelect(feeType.name);
     platform::ShowMessage(QStringLiteral("更新已完成！"), platform::MsgOk | platform::MsgIconInformation);
 }

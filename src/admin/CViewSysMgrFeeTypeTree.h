@@ -4,12 +4,15 @@
 // service took it, re-reads the settings set and rebuilds the tree from it. The built-in types
 // "异地交通费" and "差旅补贴" and the root can be neither renamed nor deleted. Choosing a fee type
 // hands a copy of it to the rule editor; the editor's 应用 comes back through ApplyFeeType.
+// Before the tree leaves the fee type the editor shows, it asks the leave check (the editor's
+// question about edits not yet applied) and stays where it is when the check says no.
 
 #include "foundation/FeeTypeInfo.h"
 
 #include <QIcon>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 class CGdipButton;
@@ -24,6 +27,12 @@ public:
 
     // Stores the edited fee type in place of the one of that name and reports the result.
     void ApplyFeeType(FeeTypeInfo feeType);
+    // Stores it in place of the one of that name without re-reading the tree; on failure the
+    // list held stays as it was and the user is told. True when the service took it.
+    bool StoreFeeType(const FeeTypeInfo& feeType);
+    // Asked before another fee type is shown; false keeps the one shown now.
+    using LeaveCheck = std::function<bool()>;
+    void SetLeaveCheck(LeaveCheck check) { m_leaveCheck = std::move(check); }
 
     void OnAdd();
     void OnModify();
@@ -67,4 +76,6 @@ private:
     QTreeWidget* m_tree = nullptr;
     QTreeWidgetItem* m_root = nullptr;
     std::vector<QIcon> m_images;  // the tree's pictures; items use the first, selected the last
+    LeaveCheck m_leaveCheck;
+    QString m_shownName;  // the fee type handed to the editor last
 };

@@ -70,8 +70,7 @@ InvoiceFilesSaveAs::Attachments InvoiceFilesSaveAs::ReimbursementAttachments(con
     return list;
 }
 
-void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister,
-                             FailedFiles failedFiles)
+void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister)
 {
     const std::optional<InvoiceFileChoice> choice = InvoiceFileChoice::Ask(window, invoice);
     if (!choice) return;
@@ -114,5 +113,5 @@ void InvoiceFilesSaveAs::Run(QWidget* window, const InvoiceInfo& invoice, const 
         return true;
     });
     if (window) window->setEnabled(true);
-    if (failedFiles == FailedFiles::Listed) ReportSave(folder, written, failures);
+    ReportSave(folder, written, failures);
 }

@@ -31,15 +31,9 @@ public:
     // uploaded where the service keeps it (SelAnnexReimb).
     static Attachments ReimbursementAttachments(const QString& annexIds);
 
-    // What the user learns at the end.
-    enum class FailedFiles {
-        Listed,      // one box names the files written and the folder, then those that failed
-        Unreported,  // nothing is shown; files that failed are simply missing
-    };
-
     // Asks which files and which folder, then saves. Without a lister no attachment is saved.
     // A cancelled choice or folder picker writes nothing. A failed attachment list shows its
-    // message and the attachments it returned are still saved.
-    static void Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister,
-                    FailedFiles failedFiles = FailedFiles::Listed);
+    // message and the attachments it returned are still saved. At the end one box names the files
+    // written and their folder, then those that failed.
+    static void Run(QWidget* window, const InvoiceInfo& invoice, const AttachmentLister& lister);
 };

@@ -110,7 +110,9 @@ public:
     // ---- trees ----
     void InitTreeImageList();
     void FillCompanyTree(std::vector<CompanyInfo> companies);
-    void RefreshCompanyTree();
+    // Reads the companies and the chosen company's periods again and queries its whole time. The
+    // company keepOrgId stays chosen while the service still lists it; else the tree's first.
+    void RefreshCompanyTree(int keepOrgId = 0);
     void BuildTimeTree();
     void OnEnChangeCompanySearch(const QString& text);
     void OnCompanySearchEnter();

@@ -71,7 +71,8 @@ void CViewBillManage::OnBnClickedDelete()
         platform::ShowMessage(AnswerFailureText(result, message), platform::MsgOk | platform::MsgIconError);
         return;
     }
-    RefreshCompanyTree();
+    // The user goes on with the company whose invoices he just deleted.
+    RefreshCompanyTree(m_nOrgId);
     ClearSelection();
     platform::ShowMessage(QStringLiteral("删除完毕!"), platform::MsgOk | platform::MsgIconInformation);
 }

@@ -76,9 +76,19 @@ void CViewBillManage::LoadTimeNodes(int orgId)
     BuildTimeTree();
 }
 
-void CViewBillManage::RefreshCompanyTree()
+void CViewBillManage::RefreshCompanyTree(int keepOrgId)
 {
     FillCompanyTree(LoadCompanies());
+    if (keepOrgId != 0) {
+        for (int i = 0; i < m_treeCompany->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* item = m_treeCompany->topLevelItem(i);
+            if (item->data(0, Qt::UserRole).toInt() != keepOrgId)
+                continue;
+            const QSignalBlocker quiet(m_treeCompany);
+            m_treeCompany->setCurrentItem(item);
+            break;
+        }
+    }
     if (QTreeWidgetItem* company = m_treeCompany->currentItem()) {
         m_nOrgId = company->data(0, Qt::UserRole).toInt();
         LoadTimeNodes(m_nOrgId);

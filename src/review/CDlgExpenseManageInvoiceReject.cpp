@@ -499,7 +499,7 @@ void CDlgExpenseManageInvoiceReject::HideDialog()
     const bool hadKeyboard = isActiveWindow();
     hide();
     if (hadKeyboard)
-        KeyboardReturn::GiveTo(m_list->List());
+        KeyboardReturn::GiveTo(m_list->List(), true);
 }
 
 void CDlgExpenseManageInvoiceReject::SetTopmost(bool)

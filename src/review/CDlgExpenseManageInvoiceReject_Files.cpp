@@ -2,6 +2,7 @@
 
 #include "review/ReviewInvoiceFiles.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/KeyboardReturn.h"
 
 #include <QLineEdit>
 #include <QPointer>
@@ -24,10 +25,14 @@ void CDlgExpenseManageInvoiceReject::KeepKeyboardAcross(const std::function<void
     // window with the keyboard, and the window disabled while the files come drops its focused
     // control. Without both back, Esc, Enter and PgDn would reach nothing until a click.
     const QPointer<QWidget> focused = focusWidget();
-    command();
+    bool mayActivate = false;
+    {
+        const ActivationWatch watch(this);
+        command();
+        mayActivate = watch.ProgramHoldsActivation();
+    }
     if (!isVisible()) return;
-    activateWindow();
     QWidget* target = focused && focused->isVisible() && focused->isEnabled() ? focused.data() : Button(Pass);
     if (!target->isEnabled()) target = m_reason;
-    target->setFocus(Qt::OtherFocusReason);
+    KeyboardReturn::GiveTo(target, mayActivate);
 }

@@ -19,7 +19,7 @@ void ReviewInvoiceFiles::OnSaveAs(const InvoiceInfo& invoice, int reviewMode)
 {
     InvoiceFilesSaveAs::AttachmentLister lister;
     if (reviewMode == CDlgExpenseManageInvoiceReject::kBrowseReview) lister = &InvoiceFilesSaveAs::ReimbursementAttachments;
-    InvoiceFilesSaveAs::Run(m_dialog, invoice, lister, InvoiceFilesSaveAs::FailedFiles::Unreported);
+    InvoiceFilesSaveAs::Run(m_dialog, invoice, lister);
 }
 
 void ReviewInvoiceFiles::OnPrint(const InvoiceInfo& invoice, int reviewMode)

@@ -35,28 +35,15 @@ QWidget* PageSwitcher::page(int page) const
 
 std::shared_ptr<PageSwitcher::ShowRequest> PageSwitcher::WatchActivation() const
 {
-    auto request = std::make_shared<ShowRequest>();
-    QWidget* window = m_context.parent ? m_context.parent->window() : nullptr;
-    request->askedInActiveWindow = window && window->isActiveWindow();
-    request->focusWatch = QObject::connect(
-        qApp, &QGuiApplication::focusWindowChanged, qApp,
-        [watched = std::weak_ptr<ShowRequest>(request), last = QPointer<QWindow>(QGuiApplication::focusWindow())](QWindow* now) mutable {
-            // The focus left a window of this program that stays open: another program has it.
-            if (const auto request = watched.lock(); request && !now && last && last->isVisible())
-                request->wentElsewhere = true;
-            last = now;
-        });
-    return request;
+    return std::make_shared<ShowRequest>(m_context.parent ? m_context.parent->window() : nullptr);
 }
 
 void PageSwitcher::switchTo(int page)
 {
     const std::shared_ptr<ShowRequest> request = WatchActivation();
     hideAll();
-    if (page < 1 || page > kPageCount) {
-        QObject::disconnect(request->focusWatch);
+    if (page < 1 || page > kPageCount)
         return;
-    }
     // The settings page always shows the settings set as the service has it now.
     if (page == PageSystemSetting && m_reloadSettingsSet)
         m_reloadSettingsSet();
@@ -64,9 +51,6 @@ void PageSwitcher::switchTo(int page)
         showAgain(page, request);
     else
         create(page, request);
-    // A page that could not be built takes no focus, and the watch ends here.
-    if (!m_pages[page])
-        QObject::disconnect(request->focusWatch);
 }
 
 void PageSwitcher::hideAll()
@@ -149,15 +133,10 @@ void PageSwitcher::FocusShownPage(int page, const std::shared_ptr<ShowRequest>& 
     QMetaObject::invokeMethod(
         widget,
         [widget, request, remembered = QPointer<QWidget>(m_lastFocus[page])] {
-            QObject::disconnect(request->focusWatch);
             if (!widget->isVisible())
                 return;
             QWidget* target = remembered && remembered->isVisible() && widget->isAncestorOf(remembered) ? remembered.data() : widget;
-            QWidget* window = widget->window();
-            const bool lentToOwnWindow = request->askedInActiveWindow && !request->wentElsewhere;
-            if (!window->isActiveWindow() && !QApplication::activeModalWidget() && lentToOwnWindow)
-                window->activateWindow();
-            target->setFocus(Qt::OtherFocusReason);
+            KeyboardReturn::GiveTo(target, request->activation.ProgramHoldsActivation());
         },
         Qt::QueuedConnection);
 }

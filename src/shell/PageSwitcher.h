@@ -4,6 +4,7 @@
 // when no library provides it), places it and shows it. Pages live as long as their parent.
 
 #include "shell/PageRegistry.h"
+#include "uikit/KeyboardReturn.h"
 
 #include <QPointer>
 #include <QRect>
@@ -41,9 +42,8 @@ private:
     // another program since.
     struct ShowRequest
     {
-        bool askedInActiveWindow = false;
-        bool wentElsewhere = false;
-        QMetaObject::Connection focusWatch;
+        explicit ShowRequest(const QWidget* window) : activation(window) {}
+        ActivationWatch activation;
     };
     std::shared_ptr<ShowRequest> WatchActivation() const;
 

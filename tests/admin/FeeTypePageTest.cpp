@@ -304,41 +304,60 @@ TEST_F(FeeTypes, ApplyStoresTheEditedRulesOrRestoresTheListOnARefusal)
     EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("“纸#墨”")));
 }
 
-TEST_F(FeeTypes, LeavingAFeeTypeWithUnappliedEditsSaysTheyWereDropped)
+TEST_F(FeeTypes, LeavingAFeeTypeWithUnappliedEditsAsksFirst)
 {
     CPageSysManageFeeType page;
     page.resize(1200, 700);
     page.show();
     CViewSysMgrFeeTypeTree& tree = *page.tree();
     CViewSysMgrFeeTypeList& editor = *page.ruleEditor();
-    const QString dropped = QStringLiteral("费用类型“办公费”的规则修改未点击“应用”，已放弃。");
+    const QString question = QStringLiteral("费用类型“办公费”的规则修改尚未点击“应用”，是否应用？");
+    const auto shown = [&] { return tree.tree()->currentItem()->text(0); };
 
-    // Looking through the fee types says nothing.
+    // Looking through the fee types asks nothing.
     Choose(tree, QStringLiteral("办公费"));
     Choose(tree, QStringLiteral("交通费"));
     Choose(tree, QStringLiteral("办公费"));
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(u'|').toStdString();
 
-    // A typed value left without 应用 is dropped, and the user hears it.
+    // Cancel: the tree and the editor stay on the typing, nothing is sent.
     editor.blocks()[0].edit->setText(QStringLiteral("纸"));
+    server.clearRequests();
+    boxes.queueAnswer(platform::AnswerCancel);
     Choose(tree, QStringLiteral("交通费"));
-    EXPECT_EQ(boxes.texts(), QStringList{dropped});
+    EXPECT_EQ(boxes.texts(), QStringList{question});
+    EXPECT_EQ(boxes.requests().back().flags, platform::MsgYesNoCancel | platform::MsgIconQuestion);
+    EXPECT_EQ(shown(), QStringLiteral("办公费"));
+    EXPECT_EQ(editor.feeType().name, QStringLiteral("办公费"));
+    EXPECT_EQ(editor.blocks()[0].edit->text(), QStringLiteral("纸"));
+    EXPECT_EQ(server.requestCount(), 0u);
+
+    // No: the typing is dropped as the user chose, and the other fee type shows.
+    boxes.queueAnswer(platform::AnswerNo);
+    Choose(tree, QStringLiteral("交通费"));
+    EXPECT_EQ(editor.feeType().name, QStringLiteral("交通费"));
     Choose(tree, QStringLiteral("办公费"));
     EXPECT_EQ(editor.blocks()[0].edit->text(), "文具,耗材");
 
-    // So is a rule added without 应用.
+    // Yes: a rule added without 应用 is stored before the other fee type shows.
     editor.fieldList()->setCurrentIndex(editor.fieldList()->findText(QStringLiteral("销方名称")) == 0 ? 1 : 0);
     editor.OnAddRule();
     ASSERT_EQ(editor.blocks().size(), 2u);
+    const std::string added = editor.feeType().rules.back().name.toStdString();
+    boxes.queueAnswer(platform::AnswerYes);
     Choose(tree, QStringLiteral("交通费"));
-    EXPECT_EQ(boxes.texts(), (QStringList{dropped, dropped}));
-
-    // An applied edit is no loss.
+    EXPECT_EQ(boxes.count(), 3);
+    EXPECT_EQ(editor.feeType().name, QStringLiteral("交通费"));
+    EXPECT_NE(Sent("/setups/updfeeTypelist", "feeTypelist").find(added), std::string::npos);
     Choose(tree, QStringLiteral("办公费"));
+    EXPECT_EQ(editor.blocks().size(), 2u);
+
+    // An applied edit asks nothing.
     editor.blocks()[0].edit->setText(QStringLiteral("纸,墨"));
     editor.OnApply();
     Choose(tree, QStringLiteral("交通费"));
-    EXPECT_EQ(boxes.texts(), (QStringList{dropped, dropped, QStringLiteral("更新已完成！")}));
+    EXPECT_EQ(boxes.texts().back(), QStringLiteral("更新已完成！"));
+    EXPECT_EQ(boxes.count(), 4);
 }
 
 TEST_F(FeeTypes, RuleBlocksStackWithTheBarBelowAndTheFieldListOnItsFourthEntry)

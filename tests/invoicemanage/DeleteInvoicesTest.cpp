@@ -216,6 +216,27 @@ TEST_F(DeleteInvoicesTest, TheListHasTheKeyboardAgainAfterTheRightsDialogTheDele
         << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
 }
 
+TEST_F(DeleteInvoicesTest, AfterTheDeletionThePageStaysOnTheCompanyItShowed)
+{
+    openAndTick(5, {});
+    // The tree lists C, B, A; the user goes down to B and deletes one of its invoices.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+    QApplication::sendEvent(page->companyTree(), &down);
+    ASSERT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("B公司"));
+    Peek(*page).list()->SetCheck(0, true);
+    page->SyncCheckedInvoices();
+    modaldriver::WhenShown<Dialog>([&](Dialog* dialog) {
+        Click(dialog, Dialog::ButtonGetCode);
+        TypeCode(dialog, QStringLiteral("012345"));
+        Click(dialog, Dialog::ButtonOk);
+    });
+    shiftDelete();
+    ASSERT_EQ(boxes.texts().back(), QStringLiteral("删除完毕!"));
+    EXPECT_EQ(page->companyTree()->currentItem()->text(0), QStringLiteral("B公司"));
+    EXPECT_EQ(sent("/agent/invoice/getTimeNode", "orgId").back(), "12");
+    EXPECT_EQ(lastSent("orgId"), "12");
+}
+
 TEST_F(DeleteInvoicesTest, WithinSixHundredSecondsOnlyAConfirmationIsAsked)
 {
     platform::TestClock clock(QDateTime(QDate(2026, 3, 1), QTime(9, 0)));

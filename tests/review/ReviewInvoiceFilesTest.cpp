@@ -80,7 +80,7 @@ protected:
     platform::TestClock clock{QDateTime(QDate(2026, 12, 12), QTime(9, 5, 7, 45))};
 };
 
-TEST_F(ReviewSaveAs, UploadedInvoiceThreeTimesWithVoucherAndAttachmentsNothingOverwrittenNothingReported)
+TEST_F(ReviewSaveAs, UploadedInvoiceThreeTimesWithVoucherAndAttachmentsNothingOverwrittenEachSaveSaysWhatAndWhere)
 {
     auto& stored = server.context().files;
     stored.put("originalImgs/2026/12/20261212090000500_发票.pdf", "PDF-1", true);
@@ -116,8 +116,15 @@ TEST_F(ReviewSaveAs, UploadedInvoiceThreeTimesWithVoucherAndAttachmentsNothingOv
     EXPECT_EQ(testsupport::ReadAll(Saved("发票(副2)_凭证.png")), "PNG-V");
     EXPECT_EQ(testsupport::ReadAll(Saved("发票_附件_合同.pdf")), "A1");
     EXPECT_EQ(testsupport::ReadAll(Saved("发票(副)_附件_0002.jpg")), "A2");
-    // The attachment that could not be fetched leaves no file and no message.
-    EXPECT_EQ(boxes.count(), 0);
+    // Each save names its folder and the files it wrote, then the attachment that could not be
+    // fetched (which leaves no file).
+    ASSERT_EQ(boxes.count(), 3);
+    EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("已将 4 个文件保存到文件夹“%1”:\n发票.pdf\n")
+                                                     .arg(QDir::toNativeSeparators(folder.path()))))
+        << boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("1 项未能导出:"))) << boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().front().contains(QStringLiteral("丢失.jpg"))) << boxes.texts().front().toStdString();
+    EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("发票(副2).pdf")));
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3 * 4 + 1);
 }
 

@@ -25,17 +25,6 @@ struct DecodeErrors {
     std::longjmp(reinterpret_cast<DecodeErrors*>(info->err)->jump, 1);
 }
 
-// A scan that refines bits of a coefficient no scan before it sent: the bits above the refined
-// one are made up as zeros. The decoder warns as the scan starts, before it notes the scan's bits.
-// (It gives the same warning for a band sent before the DC coefficient it builds on; the DC
-// scan may still come, and whether it came is asked once the file is read.)
-bool RefinesWhatWasNeverSent(const jpeg_decompress_struct& info, int component, int coefficient)
-{
-    return info.progressive_mode && info.coef_bits && info.Ah > 0 && component >= 0 && component < info.num_components
-        && coefficient >= info.Ss && coefficient <= info.Se && coefficient < DCTSIZE2
-        && info.coef_bits[component][coefficient] < 0;
-}
-
 // Which components the scans read so far covered. A sequential file may give each component a
 // scan of its own; one that ends (or has its end marker put back) after the luminance scan is
 // decoded with the other components all zero, as a grey picture, without a warning. The decoder
@@ -255,30 +244,39 @@ struct MemorySource {
     }
 };
 
-// The warnings by which the decoder says it had to make up what the file does not hold and went
-// on (grey rows, zeroed coefficients): bits needed beyond a segment's data (a cut file, also one
-// with an end marker put back), codes no table holds, a restart marker out of turn, refinement
-// of a band that was never sent. Bytes it skipped once a scan began, between the blocks it
-// finished and the next marker, are coded data it never used (flipped, overwritten or put-in
-// bytes made it finish early) unless they are all fill (0x00 or 0xFF, as some writers put before
-// a restart or the end marker). Stray bytes between the header's markers are outside the
-// picture's data, and warnings about what the file declares (an unknown JFIF version or Adobe
-// transform) are not about its data either.
+// Whether the bytes the decoder skipped in the header, right before the marker it stands
+// after, are all fill. Between the header's markers the decoder counts each byte it skips, and
+// stops counting at the 0xFF run that begins the marker.
+bool HeaderSkipOnlyFill(const MemorySource& source, long skipped)
+{
+    size_t at = source.ranOut ? source.size : size_t(source.manager.next_input_byte - source.data);
+    if (at > 0)
+        --at;  // the marker's code
+    while (at > 0 && source.data[at - 1] == 0xFF)
+        --at;
+    for (; skipped > 0 && at > 0; --skipped, --at)
+        if (source.data[at - 1] != 0x00 && source.data[at - 1] != 0xFF)
+            return false;
+    return true;
+}
+
+// Every warning the decoder gives about the file's data is damage, as libjpeg's own decoder
+// tells it: it made up what the file does not hold (bits beyond a segment's data, codes no table
+// holds, a restart marker out of turn), met a scan script that breaks the progression, or skipped
+// bytes that are not fill (0x00 or 0xFF, as some writers put before a restart or the end marker).
+// Warnings about what the file declares (an unknown JFIF version or Adobe transform) are not
+// about its data.
 bool SaysDataMadeUp(const jpeg_decompress_struct& info, const jpeg_error_mgr& message, MemorySource& source)
 {
     switch (message.msg_code) {
-    case JWRN_HIT_MARKER:
-    case JWRN_HUFF_BAD_CODE:
-    case JWRN_ARITH_BAD_CODE:
-    case JWRN_MUST_RESYNC:
-    case JWRN_JPEG_EOF:
-        return true;
-    case JWRN_EXTRANEOUS_DATA:
-        return info.input_scan_number > 0 && !source.SkippedOnlyFill(message.msg_parm.i[0]);
-    case JWRN_BOGUS_PROGRESSION:
-        return RefinesWhatWasNeverSent(info, message.msg_parm.i[0], message.msg_parm.i[1]);
-    default:
+    case JWRN_JFIF_MAJOR:
+    case JWRN_ADOBE_XFORM:
         return false;
+    case JWRN_EXTRANEOUS_DATA:
+        return info.input_scan_number > 0 ? !source.SkippedOnlyFill(message.msg_parm.i[0])
+                                           : !HeaderSkipOnlyFill(source, message.msg_parm.i[0]);
+    default:
+        return true;
     }
 }
 
@@ -378,7 +376,8 @@ struct Reading {
     MemorySource source;
     ScanCoverage coverage;
     ZeroFilledRows zeroFilled;
-    bool arithmetic = false;
+    // Huffman-coded sequential data: each segment's coded data stand alone.
+    bool sequentialHuffman = false;
 
     Reading(const uchar* data, size_t size) : source(data, size) {}
 };
@@ -416,7 +415,7 @@ void ReadHeader(jpeg_decompress_struct& info, Reading& reading)
     reading.coverage.Attach(&info);
     jpeg_read_header(&info, TRUE);
     reading.coverage.Note(info);  // the header ends at the first scan's start
-    reading.arithmetic = info.arith_code != FALSE;
+    reading.sequentialHuffman = !info.arith_code && !info.progressive_mode;
 }
 
 // Finishes a decoder whose rows were all read; whether every row came from the file's data.
@@ -489,9 +488,12 @@ bool CheckRows(jpeg_decompress_struct& info, Reading& reading)
 
 // The Huffman decoders fetch coded data ahead into a bit buffer of up to eight bytes, and
 // drop what is left in it when a segment (a scan's coded data, or a restart interval) ends:
-// coded data left unused there leave no word. Every segment of a file as written ends in a byte
-// whose bits the decoder needs (the coder pads only its last byte), so without that byte the
-// decoder runs short and says so, once a segment. A probe decode of the data with the last
+// coded data left unused there leave no word. Every segment of a sequential file as written
+// ends in a byte whose bits the decoder needs (the coder pads only its last byte), so without
+// that byte the decoder runs short and says so, once a segment. A progressive file's scans build
+// on one another (a refinement scan reads bits for coefficients an earlier scan left nonzero), so
+// a shortened scan upsets the count of the scans after it: those files are judged by the
+// decoder's own words alone. A probe decode of the data with the last
 // coded byte of every segment taken out, and the fill after it (zeros would be read as coded
 // bits), counts those words: a segment without one had coded data the decoder never used.
 struct ShortSegments {
@@ -591,7 +593,7 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
     // A file that ended before its picture was through holds no whole picture for anyone.
     bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
     jpeg_destroy_decompress(&info);
-    if (whole && !reading.arithmetic && !EveryCodedByteUsed(data, size)) {
+    if (whole && reading.sequentialHuffman && !EveryCodedByteUsed(data, size)) {
         whole = false;
         damaged = true;
     }

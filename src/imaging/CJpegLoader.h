@@ -15,15 +15,16 @@ public:
     virtual ~CJpegLoader() = default;
 
     // 1 when the file was decoded into image, every row from the file's data, whatever the
-    // coding (baseline, progressive, arithmetic); a file lacking only its end marker is read,
-    // and so are fill bytes (0x00, 0xFF) before a restart or the end marker, stray bytes between
-    // the header's markers, the zeros an arithmetic coder leaves out at a scan's end and
-    // refinement scans a progressive script leaves out. 0 when it cannot be opened, holds no
-    // JPEG data, ends before its last row or breaks off (also when an end marker follows the
-    // cut), holds codes no table holds or a restart marker out of turn, has coded data left
-    // that the decoder never used once it finished its blocks, ends before some scan
-    // coded each component and each coefficient band, has a channel count other than 1 or 3 or
-    // is too large; the image is then empty. The option is not used.
+    // coding (baseline, progressive, arithmetic, restart markers, any sampling): a file libjpeg
+    // decodes without a word is taken. A file lacking only its end marker is read, and so are
+    // fill bytes (0x00, 0xFF) before a marker, the zeros an arithmetic coder leaves out at a
+    // scan's end and refinement scans a progressive script leaves out. 0 where libjpeg errs or
+    // warns about the data (it cannot be opened, holds no JPEG data, ends before its last row or
+    // breaks off, also when an end marker follows the cut, holds codes no table holds, a restart
+    // marker out of turn, a broken progression or bytes other than fill before a marker), where
+    // a sequential Huffman scan has coded data left that the decoder never used, where it ends
+    // before some scan coded each component and each coefficient band, has a channel count
+    // other than 1 or 3 or is too large; the image is then empty. The option is not used.
     int Load(CDib& image, const QString& path, int option);
 
     enum class Verdict {

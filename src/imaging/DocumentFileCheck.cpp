@@ -1,17 +1,17 @@
 #include "imaging/DocumentFileCheck.h"
 
-#include "imaging/CJpegLoader.h"
 #include "imaging/CPdfPageRenderer.h"
+#include "imaging/PictureBytesCheck.h"
 #include "platform/ZipArchive.h"
 
-#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
 #include <QPair>
 #include <QSet>
-#include <QImageReader>
 #include <QXmlStreamReader>
+
+#include <set>
 
 bool DocumentFileCheck::Opens(const QString& path)
 {
@@ -35,14 +35,22 @@ bool NamedAsPicture(const QString& member)
     return false;
 }
 
-// A member's path as the package names it, for comparing: without a leading slash, "." and ".."
-// resolved, in lower case (member names compare without regard to case).
-QString PackagePath(const QString& path)
+// A member's path as the package names it, for comparing: either slash a separator (some writers
+// use the backslash), without a leading slash, "." and ".." resolved, in lower case (member names
+// compare without regard to case).
+QString PackagePath(QString path)
 {
+    path.replace(u'\\', u'/');
     QString clean = QDir::cleanPath(path);
     while (clean.startsWith(u'/'))
         clean.remove(0, 1);
     return clean.toLower();
+}
+
+// A location the resources give, with either slash a separator.
+QString Location(QStringView text)
+{
+    return text.trimmed().toString().replace(u'\\', u'/');
 }
 
 // Reads an XML member to its end and notes the picture files its resources declare: a
@@ -60,12 +68,12 @@ bool ReadXmlMember(const QString& member, const QByteArray& bytes, QSet<QString>
         if (xml.isStartElement()) {
             const QStringView name = xml.name();
             if (name == QLatin1String("Res")) {
-                const QString baseLoc = xml.attributes().value(QLatin1String("BaseLoc")).toString();
+                const QString baseLoc = Location(xml.attributes().value(QLatin1String("BaseLoc")));
                 base = baseLoc.startsWith(u'/') ? baseLoc : folder + u'/' + baseLoc;
             } else if (name == QLatin1String("MultiMedia")) {
                 inImage = xml.attributes().value(QLatin1String("Type")).compare(QLatin1String("Image"), Qt::CaseInsensitive) == 0;
             } else if (name == QLatin1String("MediaFile") && inImage) {
-                const QString file = xml.readElementText(QXmlStreamReader::SkipChildElements).trimmed();
+                const QString file = Location(xml.readElementText(QXmlStreamReader::SkipChildElements));
                 if (!file.isEmpty())
                     declaredPictures.insert(PackagePath(file.startsWith(u'/') ? file : base + u'/' + file));
             }
@@ -78,23 +86,14 @@ bool ReadXmlMember(const QString& member, const QByteArray& bytes, QSet<QString>
     return !xml.hasError();
 }
 
-// Whether a picture member decodes whole as the viewer decodes it (a cut JPEG is drawn with its
-// lower rows blank). Formats the viewer does not show are not judged.
+// Whether a picture member is whole as the viewer decodes it (a cut BMP, GIF or JPEG is drawn
+// with its lower rows blank). Formats the viewer does not show are not judged.
 bool PictureWhole(const QString& member, const QByteArray& bytes, QString& error)
 {
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    const QByteArray format = QImageReader::imageFormat(&buffer);
-    bool whole = true;
-    if (format == "jpeg")
-        whole = CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(bytes.constData()), size_t(bytes.size()))
-            != CJpegLoader::Verdict::Damaged;
-    else if (format == "png" || format == "bmp" || format == "gif" || format == "tiff")
-        whole = !QImageReader(&buffer, format).read().isNull();
-    if (!whole)
-        error = QStringLiteral("%1: damaged picture").arg(member);
-    return whole;
+    if (PictureBytesCheck::Judge(bytes) != PictureBytesCheck::Verdict::Damaged)
+        return true;
+    error = QStringLiteral("%1: damaged picture").arg(member);
+    return false;
 }
 
 // Judges each member by what it is in the package, never by guessing from its content (an XML
@@ -105,6 +104,11 @@ class OfdMemberCheck {
 public:
     bool check(const QString& member, const QByteArray& bytes, QString& error)
     {
+        // Readers differ in which of two members of one name they take: the package is damaged.
+        if (!m_names.insert(PackagePath(member)).second) {
+            error = QStringLiteral("%1: two members of this name").arg(member);
+            return false;
+        }
         if (member.endsWith(QLatin1String(".xml"), Qt::CaseInsensitive))
             return ReadXmlMember(member, bytes, m_declaredPictures, error);
         if (NamedAsPicture(member))
@@ -124,6 +128,7 @@ public:
     }
 
 private:
+    std::set<QString> m_names;
     QSet<QString> m_declaredPictures;
     // Members neither XML nor named as pictures, by package path: within the package's
     // inflation budget.

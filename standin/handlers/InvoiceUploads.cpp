@@ -1,8 +1,10 @@
 // Multipart uploads: invoice images of bills and of the purchase page, attachments, and the
 // scanned pages of the scan-and-compare review. An uploaded invoice is "checking" for a few list
 // reads, then gets the outcome of the check rules.
+#include "standin/DemoInvoiceImage.h"
 #include "standin/HandlerFamily.h"
 #include "standin/handlers/BillingHelpers.h"
+#include "standin/model/CompanyCheckRules.h"
 #include "standin/model/InvoiceKinds.h"
 #include "standin/model/InvoiceRecognition.h"
 
@@ -65,11 +67,20 @@ Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool
         const int id = data.invoices.add(invoice);
         Invoice* stored = data.invoices.find(id);
         stored->imgPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
+        // An OFD is kept with the picture the service renders of it, "a.ofd,a.jpg": screens,
+        // exports and prints fetch the picture, saving fetches the OFD.
+        std::string rendition;
+        if (stored->imgPath.ends_with(".ofd")) {
+            rendition = stored->imgPath.substr(0, stored->imgPath.size() - 3) + "jpg";
+            context.files.put(rendition, DemoInvoiceJpeg(*stored, model::KindName(data, stored->invoiceType)), true);
+        }
+        const std::string filePath = stored->imgPath;
+        if (!rendition.empty()) stored->imgPath += "," + rendition;
         // Stored within the change, so no one (a save least of all) sees the record name a file
         // not yet stored. Stored files travel scrambled, as the program's downloads expect.
         const std::string originalPath = model::OriginalFilePath(*stored);
         if (!originalPath.empty()) context.files.put(originalPath, bytes, true);
-        context.files.put(stored->imgPath, std::move(bytes), true);
+        context.files.put(filePath, std::move(bytes), true);
         return Success();
     });
 }

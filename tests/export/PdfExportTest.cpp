@@ -4,6 +4,7 @@
 #include "export/CreateFileExports.h"
 #include "export/PdfPageSize.h"
 #include "support/ScannedPagePdf.h"
+#include "support/ValidJpegs.h"
 #include "uikit/FailureReporter.h"
 
 #include <QBuffer>
@@ -11,6 +12,7 @@
 #include <QFile>
 #include <QImageWriter>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -85,6 +87,41 @@ TEST_F(PdfExport, PagesInvoiceVoucherAttachmentsInListOrder)
     EXPECT_EQ(Downloaded(), (std::vector<std::string>{"inv/1.jpg", "vou/1.pdf", "ann/a.jpg", "ann/b.pdf", "inv/2.pdf",
                                                       "vou/2.jpg", "inv/3.pdf", "ann/png-data.jpg", "ann/missing.jpg",
                                                       "ann/low.jpg"}));
+}
+
+// Progressive JPEGs, as phones, cameras and tools write them, are exported as the scans they
+// are, each on a page of its own.
+TEST_F(PdfExport, ProgressiveJpegsAreExportedAsTheirScans)
+{
+    const QStringList fixtures = testsupport::ProgressiveJpegFixtures();
+    ASSERT_GE(fixtures.size(), 3);
+    std::vector<InvoiceInfo> invoices;
+    for (int i = 0; i < int(fixtures.size()); ++i) {
+        QFile file(fixtures[i]);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::string path = "inv/progressive-" + std::to_string(i) + ".jpg";
+        Store(path, file.readAll());
+        invoices.push_back(Invoice(10, QString::fromStdString(path)));
+    }
+    const ExportRun run = Export(Kind::OnePdf, Job(Kind::OnePdf, invoices, QStringLiteral("progressive.pdf")));
+    EXPECT_EQ(run.outcome, JobOutcome::Completed);
+    EXPECT_TRUE(run.boxes.isEmpty()) << run.boxes.join('|').toStdString();
+    EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join('|').toStdString();
+    // Each page shows its scan, a colourful photo, not the drawn face's black on white.
+    const std::unique_ptr<Poppler::Document> document = pdftest::LoadPdf(folder + QStringLiteral("/progressive.pdf"));
+    ASSERT_TRUE(document);
+    ASSERT_EQ(document->numPages(), int(fixtures.size()));
+    for (int i = 0; i < document->numPages(); ++i) {
+        SCOPED_TRACE(fixtures[i].toStdString());
+        const QImage rendered = document->page(i)->renderToImage(36, 36);
+        qint64 colourful = 0;
+        for (int y = 0; y < rendered.height(); ++y)
+            for (int x = 0; x < rendered.width(); ++x) {
+                const QColor pixel = rendered.pixelColor(x, y);
+                colourful += std::max({pixel.red(), pixel.green(), pixel.blue()}) - std::min({pixel.red(), pixel.green(), pixel.blue()}) > 40;
+            }
+        EXPECT_GT(colourful * 4, qint64(rendered.width()) * rendered.height());
+    }
 }
 
 // A picture dark all over, so that its drawn box shows on the white page.

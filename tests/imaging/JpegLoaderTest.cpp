@@ -4,9 +4,13 @@
 #include "imaging/CDibRWQt.h"
 #include "imaging/CImageResolutionReader.h"
 #include "imaging/CJpegLoader.h"
+#include "imaging/DocumentFileCheck.h"
 #include "support/JpegScans.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
+#include "support/Waits.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -15,6 +19,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -359,10 +364,10 @@ QImage BlankBottomPicture()
 // end marker put back, or a sequential file with a scan per component cut after the luminance,
 // is decoded by libjpeg without a word, blurred or grey; bytes taken out of the scan data leave
 // the decoder short of data or at a restart marker out of turn; a refinement whose band never
-// came refines made-up bits. What the decoder skips outside the coded data (fill before restart
-// and end markers, junk between scans), the low bits a scan script never meant to refine and the
-// zeros an arithmetic coder leaves out take nothing from the picture: those files load, with the
-// pixels of the file without them. Every road (the loader, the check at an eighth of the size,
+// came refines made-up bits; libjpeg calls bytes other than fill between markers corrupt data.
+// Fill the decoder skips (before restart and end markers and between the header's markers), the
+// low bits a scan script never meant to refine and the zeros an arithmetic coder leaves out take
+// nothing from the picture: those files load, with the pixels of the file without them. Every road (the loader, the check at an eighth of the size,
 // the image reader) gives the same verdict.
 TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
 {
@@ -385,7 +390,7 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
     const testsupport::JpegScanData baselineScan = JpegScansOf(baseline)[0];
     const qsizetype restartMiddle = (restartScan.begin + restartScan.end) / 2;
     const qsizetype baselineMiddle = (baselineScan.begin + baselineScan.end) / 2;
-    // Stray bytes between two of the header's markers, before any scan.
+    // Where stray bytes go between two of the header's markers, before any scan.
     const qsizetype firstTable = progressive.indexOf(QByteArray("\xFF\xDB", 2));
     ASSERT_GT(firstTable, 0);
     const qsizetype afterThirdScan = JpegScansOf(progressive)[2].end;
@@ -405,7 +410,7 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
         {"short-progression", shortProgression, true},
         {"arithmetic-blank-bottom", arithmeticBlank, true},
         {"arithmetic-progressive-blank-bottom", arithmeticProgressiveBlank, true},
-        {"junk-in-header", progressive.left(firstTable) + QByteArray(5, '\x11') + progressive.mid(firstTable), true},
+        {"fill-in-header", progressive.left(firstTable) + QByteArray("\x00\x00\xFF", 3) + progressive.mid(firstTable), true, progressive},
         {"restarts-zero-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray(3, '\0')), true, restarts},
         {"restarts-mixed-fill", testsupport::JpegWithFillBeforeRestarts(restarts, QByteArray("\x00\xFF\x00\xFF\xFF", 5)), true, restarts},
         {"end-marker-fill", WithFillBeforeEnd(baseline, QByteArray(300, '\0')), true, baseline},
@@ -414,6 +419,8 @@ TEST(JpegLoader, TakesOnlyPicturesWhoseScansCodedEveryBand)
         // used: the picture is not the one the file was written with.
         {"progressive-end-marker-other-bytes", WithFillBeforeEnd(progressive, QByteArray("\x00\x00\x55\xAA", 4)), false},
         {"junk-between-scans", progressive.left(afterThirdScan) + junk + progressive.mid(afterThirdScan), false},
+        // libjpeg says of bytes other than fill between the header's markers that they are corrupt data.
+        {"junk-in-header", progressive.left(firstTable) + QByteArray(5, '\x11') + progressive.mid(firstTable), false},
         {"per-component-cut-after-luminance", JpegCutAfterScans(perComponent, 1), false},
         {"per-component-cut-after-two", JpegCutAfterScans(perComponent, 2), false},
         {"short-progression-cut-after-4", JpegCutAfterScans(shortProgression, 4), false},
@@ -542,8 +549,11 @@ TEST(JpegLoader, RefusesLeftoverCodedDataAndTakesFill)
             EXPECT_EQ(verdict(data), CJpegLoader::Verdict::Decoded);
         }
         // The arithmetic decoder takes the bytes after a segment's coded data into its register
-        // as the zeros its coder left out: a few such bytes cannot be told from those.
-        for (const int count : coded.arithmetic ? std::vector<int>{8, 40} : std::vector<int>{1, 3, 40}) {
+        // as the zeros its coder left out: a few such bytes cannot be told from those. A
+        // progressive scan's decoder drops a few bytes after its data without a word as well
+        // (libjpeg's own decoder takes such a file): only more than it fetches ahead are told.
+        const bool progressive = std::string(coded.name) == "progressive";
+        for (const int count : coded.arithmetic ? std::vector<int>{8, 40} : progressive ? std::vector<int>{40} : std::vector<int>{1, 3, 40}) {
             for (const bool beforeRestart : {false, true}) {
                 if (beforeRestart && !coded.restarts)
                     continue;
@@ -706,5 +716,67 @@ TEST(JpegLoad, OnePassGivesWhatQtsDecodeGaveAndDamagedDataReadByNoOne)
         EXPECT_EQ(loaded.GetXDpi(), expected.GetXDpi());
         EXPECT_EQ(loaded.GetYDpi(), expected.GetYDpi());
         EXPECT_EQ(loaded.ImageView(), expected.ImageView());
+    }
+}
+
+namespace {
+
+// Whether the tools that write the valid corpus are at hand (libjpeg's own programs, ImageMagick,
+// PIL); an empty text when they are, else what is missing.
+QString CorpusToolMissing()
+{
+    for (const char* tool : {"cjpeg", "djpeg", "jpegtran", "img2pdf"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return QString::fromLatin1(tool);
+    if (!QFile::exists(QStringLiteral("/usr/bin/convert")))
+        return QStringLiteral("ImageMagick");
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QStringLiteral("import PIL")}) != 0)
+        return QStringLiteral("python3-pil");
+    return {};
+}
+
+}  // namespace
+
+// Files libjpeg's own decoder reads without a word, written every way common encoders write them
+// (cjpeg, jpegtran, ImageMagick and PIL; baseline, progressive, arithmetic, restart markers, every
+// sampling, grey, CMYK): none is refused, neither on the loader's road (the image reader, which
+// hands CMYK on to Qt), nor by the check at an eighth of the size, nor inside a PDF that img2pdf
+// makes of them, where the document check judges each page's picture.
+TEST(JpegLoader, TakesEveryFileLibjpegDecodesWithoutAWord)
+{
+    const QString missing = CorpusToolMissing();
+    if (!missing.isEmpty())
+        GTEST_SKIP() << "the valid JPEG corpus needs " << missing.toStdString();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QProcess make;
+    make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    make.start(testpaths::SourceDir() + QStringLiteral("/tests/support/make-valid-jpegs"), {folder.path()});
+    ASSERT_TRUE(make.waitForFinished(testsupport::kPatientMs));
+    ASSERT_EQ(make.exitCode(), 0);
+    const QStringList names = QDir(folder.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
+    ASSERT_GT(names.size(), 300);
+    int progressive = 0;
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        progressive += name.contains(QLatin1String("prog")) || name.contains(QLatin1String("Plane")) || name.contains(QLatin1String("-p1-"));
+        const QString path = folder.filePath(name);
+        const QByteArray jpeg = ReadAll(path);
+        const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
+        EXPECT_NE(CJpegLoader::CheckInMemory(data, size_t(jpeg.size())), CJpegLoader::Verdict::Damaged);
+        CRawImage read;
+        EXPECT_EQ(read.Load(path), 0);
+        EXPECT_FALSE(read.IsEmpty());
+    }
+    EXPECT_GT(progressive, 50);
+    // A PDF of forty pages at a time: a refused page names its batch.
+    for (qsizetype first = 0; first < names.size(); first += 40) {
+        QStringList batch;
+        for (qsizetype i = first; i < std::min(names.size(), first + 40); ++i)
+            batch << folder.filePath(names[i]);
+        SCOPED_TRACE(batch.join(u' ').toStdString());
+        const QString pdf = folder.filePath(QStringLiteral("batch-%1.pdf").arg(first));
+        ASSERT_EQ(QProcess::execute(QStringLiteral("img2pdf"), batch + QStringList{QStringLiteral("-o"), pdf}), 0);
+        EXPECT_TRUE(DocumentFileCheck::Opens(pdf));
     }
 }

@@ -1,12 +1,16 @@
 // The check an OFD package passes before it is uploaded as it is: its members judged by what
 // they are in the package.
 
+#include "imaging/CDibRWQt.h"
+#include "imaging/CGifWriter.h"
+#include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
 #include "support/HandMadeXlsx.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QtEndian>
 
@@ -129,4 +133,111 @@ TEST(OfdCheck, MembersAreJudgedByWhatThePackageSaysTheyAre)
         EXPECT_EQ(DocumentFileCheck::OfdOpens(path), c.opens);
         EXPECT_EQ(DocumentFileCheck::Opens(path), c.opens);
     }
+}
+
+namespace {
+
+// A picture with detail everywhere, so every row's data take room of their own.
+QImage NoisyPicture()
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    quint32 seed = 99;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.setPixel(x, y, qRgb(int(seed >> 24), (x * 3 + y) & 0xFF, int(seed >> 16) & 0xFF));
+        }
+    return picture;
+}
+
+QByteArray Encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format)) << format;
+    return bytes;
+}
+
+// The picture as a GIF file, as the program writes one.
+QByteArray Gif(const QImage& picture, const QString& folder)
+{
+    CRawImage image;
+    EXPECT_EQ(CDibRWQt().ReadFromImage(image, picture), 1);
+    const QString path = folder + QStringLiteral("/picture.gif");
+    EXPECT_TRUE(CGifWriter::Write(image, path));
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The package's bytes with every occurrence of one text put in place of another of the same
+// length: two members of one name, which no zip writer makes on purpose.
+void Rename(const QString& path, const QByteArray& from, const QByteArray& to)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    ASSERT_EQ(from.size(), to.size());
+    bytes.replace(from, to);
+    file.seek(0);
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// Resources that declare their picture with a path written with a backslash, as some issuers write it.
+const QByteArray kBackslashRes = "<ofd:Res " + kNamespace + "><ofd:MultiMedias><ofd:MultiMedia ID=\"5\" Type=\"Image\">"
+                                 "<ofd:MediaFile>Res\\Image_0.dat</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias></ofd:Res>";
+
+}  // namespace
+
+// Pictures of every format the viewer decodes are judged whole, whether named as one or declared
+// by the resources (also under a path written with backslashes): a cut one is refused, a whole one
+// taken. Two members of one name are refused whichever of them is whole: readers differ in which
+// they take.
+TEST(OfdCheck, PicturesOfEveryFormatAreJudgedWholeAndNamesAreOne)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("ofd-formats"));
+    const QImage picture = NoisyPicture();
+    const std::pair<const char*, QByteArray> formats[] = {
+        {"png", Encoded(picture, "PNG")},
+        {"bmp", Encoded(picture, "BMP")},
+        {"gif", Gif(picture, folder)},
+        {"tif", Encoded(picture, "TIFF")},
+        {"jpg", testsupport::ScanJpeg(400, 600, 0)},
+    };
+    for (const auto& [ending, whole] : formats) {
+        SCOPED_TRACE(ending);
+        ASSERT_GT(whole.size(), 2000);
+        const QByteArray cut = whole.left(whole.size() * 2 / 3);
+        const QString named = QStringLiteral("Doc_0/Res/stamp.") + ending;
+        struct Case {
+            const char* name;
+            QList<QPair<QString, QByteArray>> members;
+            bool opens;
+        };
+        const Case cases[] = {
+            {"named", {{named, whole}}, true},
+            {"named-cut", {{named, cut}}, false},
+            {"declared", {{"Doc_0/Res/image_5", whole}}, true},
+            {"declared-cut", {{"Doc_0/Res/image_5", cut}}, false},
+            {"backslash-declared", {{"Doc_0/DocumentRes.xml", kBackslashRes}, {"Doc_0/Res/Image_0.dat", whole}}, true},
+            {"backslash-declared-cut", {{"Doc_0/DocumentRes.xml", kBackslashRes}, {"Doc_0/Res/Image_0.dat", cut}}, false},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.name);
+            const QString path = OfdPackage(folder + QStringLiteral("/%1-%2.ofd").arg(ending, c.name), c.members);
+            EXPECT_EQ(DocumentFileCheck::Opens(path), c.opens);
+        }
+        // The cut member first, the whole one last, and the other way round.
+        for (const bool cutFirst : {true, false}) {
+            SCOPED_TRACE(cutFirst ? "two of one name, the cut one first" : "two of one name, the whole one first");
+            const QString path = OfdPackage(folder + QStringLiteral("/%1-twice-%2.ofd").arg(ending).arg(cutFirst),
+                                            {{"Doc_0/Res/image_5", cutFirst ? cut : whole}, {"Doc_0/Res/imagX_5", cutFirst ? whole : cut}});
+            Rename(path, "imagX_5", "image_5");
+            EXPECT_FALSE(DocumentFileCheck::Opens(path));
+        }
+    }
+    // Two whole members of one name are as ambiguous.
+    const QString path = OfdPackage(folder + "/twice-whole.ofd", {{"Doc_0/Res/imagX_5", Png(120, 80)}});
+    Rename(path, "imagX_5", "image_5");
+    EXPECT_FALSE(DocumentFileCheck::Opens(path));
 }

@@ -13,9 +13,13 @@
 #include "support/PdfObjects.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
+#include "support/ValidJpegs.h"
+#include "imaging/CRawImage.h"
+#include "imaging/ImageFetcher.h"
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTimer>
 
@@ -387,6 +391,117 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
     EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "padded.pdf", "scan-200dpi.pdf", "grey.pdf", "good.ofd", "flate.pdf"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf,three-scans.pdf,cut-200dpi.pdf,cut-grey.pdf,damaged-page.ofd,"
                                                            "cut-page.ofd,cut-picture.ofd,cut-flate.pdf,nested-forms.pdf,发票上传失败！")});
+}
+
+// Progressive JPEGs, as phones, cameras and tools write them, are pictures like any other: sent.
+TEST_F(ImageRoad, ProgressiveJpegsAreSent)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    QStringList picked;
+    std::set<std::string> names;
+    for (const QString& fixture : testsupport::ProgressiveJpegFixtures()) {
+        const QString name = QFileInfo(fixture).fileName();
+        picked << file(name, testsupport::ReadAll(fixture));
+        names.insert(name.toStdString());
+    }
+    ASSERT_GE(picked.size(), 3);
+    picker.queueOpen(picked);
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(waitForWorkers());
+    std::set<std::string> sent;
+    for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
+        sent.insert(name);
+    EXPECT_EQ(sent, names);
+    EXPECT_TRUE(messages.texts().isEmpty()) << messages.texts().join(u'|').toStdString();
+}
+
+namespace {
+
+// A picture with detail everywhere, so that every row's data take room of their own.
+QImage NoisyPicture()
+{
+    QImage picture(160, 120, QImage::Format_RGB32);
+    quint32 seed = 5;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            seed = seed * 1664525u + 1013904223u;
+            picture.setPixel(x, y, qRgb(int(seed >> 24), (x * 3 + y) & 0xFF, int(seed >> 16) & 0xFF));
+        }
+    return picture;
+}
+
+QByteArray Encoded(const QImage& picture, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    EXPECT_TRUE(picture.save(&buffer, format));
+    return bytes;
+}
+
+// Resources declaring their picture with a backslash path, as some issuers write it.
+const QByteArray kBackslashRes = "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MultiMedias><ofd:MultiMedia ID=\"5\" "
+                                 "Type=\"Image\"><ofd:MediaFile>Res\\Image_0.dat</ofd:MediaFile></ofd:MultiMedia></ofd:MultiMedias></ofd:Res>";
+
+}  // namespace
+
+// An OFD is sent only when its every picture is whole, whatever its format and however the
+// resources write its path, and no two members share a name. The one sent is then one invoice on
+// every road: the service keeps it with its rendered picture, which the screens, exports and
+// prints fetch and show.
+TEST_F(ImageRoad, AnOfdIsSentOnlyWithEveryPictureWholeAndThenShowsItsPicture)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    const QByteArray bmp = Encoded(NoisyPicture(), "BMP");
+    const QByteArray png = Encoded(NoisyPicture(), "PNG");
+    const QByteArray jpeg = testsupport::ReadAll(testsupport::ProgressiveJpegFixtures().value(0));
+    ASSERT_FALSE(jpeg.isEmpty());
+    const auto ofd = [&](const QString& name, const QList<QPair<QString, QByteArray>>& pictures) {
+        testsupport::HandMadeXlsx package;
+        package.member(QStringLiteral("OFD.xml"), "<ofd:OFD xmlns:ofd=\"http://www.ofdspec.org/2016\"/>")
+            .member(QStringLiteral("Doc_0/DocumentRes.xml"), kBackslashRes);
+        for (const auto& [member, bytes] : pictures)
+            package.member(member, bytes);
+        const QString path = folder + u'/' + name;
+        EXPECT_TRUE(package.write(path));
+        return path;
+    };
+    const QString twice = ofd(QStringLiteral("twice.ofd"), {{"Doc_0/Res/Image_0.dat", bmp.left(bmp.size() / 2)}, {"Doc_0/Res/Image_X.dat", bmp}});
+    {
+        QFile file(twice);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        QByteArray bytes = file.readAll();
+        bytes.replace("Image_X.dat", "Image_0.dat");
+        file.seek(0);
+        ASSERT_EQ(file.write(bytes), bytes.size());
+    }
+    messages.queueAnswer(platform::AnswerOk);
+    picker.queueOpen({ofd(QStringLiteral("good.ofd"), {{"Doc_0/Res/Image_0.dat", jpeg}, {"Doc_0/Res/stamp.bmp", bmp}, {"Doc_0/Res/seal.png", png}}),
+                      ofd(QStringLiteral("cut-bmp.ofd"), {{"Doc_0/Res/Image_0.dat", jpeg}, {"Doc_0/Res/stamp.bmp", bmp.left(bmp.size() / 2)}}),
+                      ofd(QStringLiteral("cut-declared.ofd"), {{"Doc_0/Res/Image_0.dat", jpeg.left(jpeg.size() / 2) + QByteArray("\xFF\xD9", 2)}}),
+                      twice});
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(waitForWorkers());
+    std::set<std::string> sent;
+    for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
+        sent.insert(name);
+    EXPECT_EQ(sent, (std::set<std::string>{"good.ofd"}));
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-bmp.ofd,cut-declared.ofd,twice.ofd,发票上传失败！")});
+
+    // What every screen, export and print fetches for it is a picture.
+    const QString imgPath = server.context().model.read([](const standin::model::ModelData& data) {
+        for (const auto* invoice : data.invoices.all())
+            if (invoice->origFileName == "good.ofd")
+                return QString::fromStdString(invoice->imgPath);
+        return QString();
+    });
+    ASSERT_TRUE(imgPath.contains(QStringLiteral(".ofd,"))) << imgPath.toStdString();
+    const ImageFetcher::Result fetched = ImageFetcher::Fetch(imgPath, ImageFetcher::NameRule::CutOfdPair);
+    ASSERT_TRUE(fetched.ok);
+    CRawImage shown;
+    EXPECT_EQ(shown.Load(fetched.path), 0);
+    EXPECT_FALSE(shown.IsEmpty());
+    ImageFetcher::Discard(fetched);
 }
 
 TEST_F(ImageRoad, AHostClosingWhileFilesArePreparedStopsTheWorkerAndStartsNoBatch)

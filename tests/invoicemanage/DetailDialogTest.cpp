@@ -14,6 +14,7 @@
 #include "support/DrawnFace.h"
 #include "support/ShownPixels.h"
 #include "support/TextFit.h"
+#include "support/ValidJpegs.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QApplication>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QKeyEvent>
@@ -191,6 +193,29 @@ TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadTheFail
             EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(ImageFetcher::FailurePicture()));
             EXPECT_GT(crossPixels, 100);
         }
+    }
+}
+
+// Progressive JPEGs, as phones, cameras and tools write them, are shown as the pictures they are.
+TEST_F(DetailDialog, ShowsProgressiveJpegsAsTheirPictures)
+{
+    const QStringList fixtures = testsupport::ProgressiveJpegFixtures();
+    ASSERT_GE(fixtures.size(), 3);
+    for (const QString& fixture : fixtures) {
+        SCOPED_TRACE(fixture.toStdString());
+        QFile file(fixture);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        server.context().files.put("/img/progressive.jpg", file.readAll().toStdString(), true);
+        CCDlgBillManageModify dialog;
+        dialog.m_invoice = Invoice(1, "/img/progressive.jpg");
+        dialog.m_invoice.collectionTypeCode = 5;
+        dialog.m_vecNavInvoices = {dialog.m_invoice};
+        dialog.show();
+        ASSERT_TRUE(WaitForPictures(dialog));
+        dialog.Tabs()->setCurrentIndex(0);
+        CPageBillManageShowImage& page = *dialog.ImagePage();
+        EXPECT_EQ(testsupport::HeldPicture(page), testsupport::LoadedPicture(fixture));
+        EXPECT_FALSE(testsupport::LoadedPicture(fixture).isNull());
     }
 }
 

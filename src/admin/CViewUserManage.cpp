@@ -262,9 +262,12 @@ void CViewUserManage::LayoutControls()
         }
         if (anyCommand)
             x += gapAfterCommands - interval;
-        room(labelWidth + buttonWidth + interval + buttonWidth);
+        // The caption keeps half a character's air before its box: as wide as its words, it
+        // touched the box's frame.
+        const int labelGap = metrics.averageCharWidth() / 2;
+        room(labelWidth + labelGap + buttonWidth + interval + buttonWidth);
         label->setGeometry(x, lineY, labelWidth, buttonHeight);
-        x += labelWidth;
+        x += labelWidth + labelGap;
         const int filterWidth = std::max(buttonWidth, std::min(2 * buttonWidth, inner.right() + 1 - x - interval - buttonWidth));
         filter->setGeometry(x, lineY, filterWidth, buttonHeight);
         x += filterWidth + interval;

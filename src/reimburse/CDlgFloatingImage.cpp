@@ -89,6 +89,12 @@ namespace {
 // The share of the stamp's width the inner ring leaves a line of words a little below its
 // middle: the ring's inner edge lies at 39 % of the width and height from the centre.
 constexpr double kWordsWidthShare = 0.62;
+// The star of the seal pictures ends 101 rows down their 256; the inner ring's lowest point lies
+// 0.89 of the height down, and words that wide keep clear of its curve a little higher up.
+constexpr double kStarBottomShare = 101.0 / 256.0;
+constexpr double kRingBottomShare = 0.86;
+// The inner ring's edge, from the centre, as a share of the width and height, less a margin.
+constexpr double kInnerRingShare = 0.37;
 }  // namespace
 
 QFont CDlgFloatingImage::WordsFont(int stampHeight, qreal ratio)
@@ -100,8 +106,20 @@ int CDlgFloatingImage::WidthFor(int stampHeight, const QString& words)
 {
     if (words.isEmpty())
         return stampHeight;
-    const int advance = QFontMetrics(WordsFont(stampHeight, 1)).horizontalAdvance(words);
-    return std::max(stampHeight, static_cast<int>(std::ceil(advance / kWordsWidthShare)));
+    const QFontMetrics metrics(WordsFont(stampHeight, 1));
+    const int advance = metrics.horizontalAdvance(words);
+    int width = std::max(stampHeight, static_cast<int>(std::ceil(advance / kWordsWidthShare)));
+    // Words moved down clear of the star (DrawWords) meet the ring where it curves in: the seal
+    // widens until their lower corners lie inside it, with a little room for a scaled screen's
+    // glyphs.
+    const int clearTop = static_cast<int>(std::ceil(stampHeight * kStarBottomShare)) + 1;
+    const QRect ink = metrics.tightBoundingRect(words);
+    const int baseline = std::max(stampHeight / 2 + stampHeight * 14 / 256 + (metrics.ascent() - metrics.descent()) / 2,
+                                  clearTop - ink.top());
+    const double below = (baseline + ink.bottom() + 2 - stampHeight / 2.0) / (kInnerRingShare * stampHeight);
+    if (below > 0 && below < 1)
+        width = std::max(width, static_cast<int>(std::ceil((advance / 2.0 + 2) / (kInnerRingShare * std::sqrt(1 - below * below)))));
+    return width;
 }
 
 void CDlgFloatingImage::DrawWords(QPainter& painter) const
@@ -110,14 +128,24 @@ void CDlgFloatingImage::DrawWords(QPainter& painter) const
         return;
     // Inside the seal's inner ring, a little below its middle (under the star). The owner sizes
     // the stamp for them (WidthFor); a stamp given less room writes them smaller.
+    // On a low stamp (a 100 % screen) that place reaches up into the star: the words then start
+    // a pixel below it, written smaller where the band down to the ring cannot hold them.
     const qreal ratio = devicePixelRatioF();
     const int room = static_cast<int>(width() * kWordsWidthShare);
+    const int clearTop = static_cast<int>(std::ceil(height() * kStarBottomShare)) + 1;
+    const int bandHeight = static_cast<int>(height() * kRingBottomShare) - clearTop;
     QFont font = WordsFont(height(), ratio);
-    for (int pixels = font.pixelSize(); pixels > 1 && QFontMetrics(font).horizontalAdvance(m_words) > room;)
+    const auto fits = [&](const QFont& candidate) {
+        const QFontMetrics metrics(candidate);
+        return metrics.horizontalAdvance(m_words) <= room && metrics.tightBoundingRect(m_words).height() <= bandHeight;
+    };
+    for (int pixels = font.pixelSize(); pixels > 1 && !fits(font);)
         font = uikit::CrispHeiFont(--pixels, ratio);
     const QFontMetrics metrics(font);
     const int left = (width() - metrics.horizontalAdvance(m_words)) / 2;
-    const int baseline = height() / 2 + height() * 14 / 256 + (metrics.ascent() - metrics.descent()) / 2;
+    const int inkTop = metrics.tightBoundingRect(m_words).top();
+    const int baseline = std::max(height() / 2 + height() * 14 / 256 + (metrics.ascent() - metrics.descent()) / 2,
+                                  clearTop - inkTop);
     // Written in full ink on a layer of their own, then laid over at the ink's opacity like the
     // seal: glyphs drawn from whole pixels take no opacity of the pen.
     QImage layer((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);

@@ -3,9 +3,11 @@
 #include "foundation/AnswerFailureText.h"
 #include "foundation/UserInfo.h"
 #include "invoiceface/AmountToChMoney.h"
+#include "invoiceface/FaceFontResolver.h"
 #include "platform/MessageBox.h"
 #include "reimburse/GeneralFormRenderer.h"
 #include "reimburse/MeasuringFaceCanvas.h"
+#include "reimburse/ReimbFormPaper.h"
 #include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
 #include "reimburse/VisibleAreaFaceCanvas.h"
@@ -197,10 +199,12 @@ void CPageBillinputReimMain::PlaceEditor(QString key, FaceRect cell)
     ReimbBillInfo emptied = ReimbFormCellSaver::WithBlankFieldEmptied(bill, key);
     if (emptied.subsidy != bill.subsidy || emptied.otherInfo != bill.otherInfo)
         RetakeBill(std::move(emptied));
-    // The other information is written in the form's own face, sized to its cell.
+    // The other information is written in the form's own face, sized to its cell; every other
+    // cell in the form's content font, the size the form writes it at (the page's own font is
+    // the program's, smaller than the form on a large pane).
     QFont editorFont = key == QStringLiteral("其他信息")
                            ? uikit::FontByCellHeight(QStringLiteral("宋体"), static_cast<int>(0.8 * cell.height()))
-                           : font();
+                           : FaceFontResolver().resolve(ReimbContentFont(SheetRect().width() / 35));
     // The form's rows are lower than a line of the page's font in our fonts: the editor's lines
     // shrink to the room inside its frame, or the tops and bottoms of the glyphs are cut.
     const int frame = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_edit);

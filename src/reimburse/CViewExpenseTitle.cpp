@@ -5,6 +5,7 @@
 #include "reimburse/CDlgFloatingImage.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextScale.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -79,7 +80,7 @@ QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight, const Q
 
 int CViewExpenseTitle::TitleFontHeight(int stripHeight)
 {
-    return std::min(stripHeight - 20, kMaxTitleFontHeight);
+    return std::min({stripHeight - 20, kMaxTitleFontHeight, uikit::LargestTitleCellHeight(theCommonTool.GetDpiScale())});
 }
 
 int CViewExpenseTitle::MinimumStripHeight()

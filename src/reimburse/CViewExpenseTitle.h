@@ -53,7 +53,8 @@ public:
     // width (further left where it would reach past the strip's end), centred on the strip's
     // height.
     static QRect StampRect(const QRect& strip, int screenHeight, const QString& words = QString());
-    // Cell height of the title font for a strip of that height: min(60, height - 20).
+    // Cell height of the title font for a strip of that height: height - 20, no more than 60 nor
+    // than the largest title of the program's pages (uikit::LargestTitleCellHeight).
     static int TitleFontHeight(int stripHeight);
     // The least height of the strip: the one at which its title is as large as the program's
     // text. The work area gives the strip a share of the page's height, which on a desktop scaled

@@ -103,7 +103,7 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
     SetTextColour(m_countLabel, Qt::red);
     m_detailEdit = new QPlainTextEdit(this);
     m_detailEdit->setReadOnly(true);
-    m_detailEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_detailEdit->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_detailEdit->setFont(DetailFont());
     m_moreButton = new QPushButton(QStringLiteral("更多信息"), this);
     m_moreButton->setAutoDefault(false);

@@ -3,10 +3,12 @@
 #include "reimburse/BillPrintCommand.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "foundation/BillStates.h"
+#include "foundation/CCommonTool.h"
 #include "review/CViewExpenseManageList.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextScale.h"
 
 #include <QFontMetrics>
 #include <QHelpEvent>
@@ -53,12 +55,14 @@ CViewExpenseManageTitle::CViewExpenseManageTitle(QWidget* parent) : CViewExpense
 
 int CViewExpenseManageTitle::TitleFontCellHeight(int innerHeight)
 {
-    return std::min(innerHeight, kMaxTitleFontHeight);
+    return std::min({innerHeight, kMaxTitleFontHeight, uikit::LargestTitleCellHeight(theCommonTool.GetDpiScale())});
 }
 
 int CViewExpenseManageTitle::CountFontCellHeight(int innerHeight)
 {
-    return innerHeight <= 60 ? static_cast<int>(0.66 * innerHeight) : 40;
+    // Two thirds of the title's, however large the strip.
+    const int share = innerHeight <= 60 ? static_cast<int>(0.66 * innerHeight) : 40;
+    return std::min(share, TitleFontCellHeight(innerHeight) * 2 / 3);
 }
 
 int CViewExpenseManageTitle::MinimumStripHeight()

@@ -38,8 +38,8 @@ public:
     // bill's tables and the ticked rows.
     void PrintBill();
 
-    // Font cell heights for the strip's rectangle less its 10-pixel margin: the title's, and
-    // that of the round text and the print label.
+    // Font cell heights for the strip's rectangle less its 10-pixel margin: the title's (no larger
+    // than uikit::LargestTitleCellHeight), and that of the round text and the print label.
     static int TitleFontCellHeight(int innerHeight);
     static int CountFontCellHeight(int innerHeight);
     // The least height of the strip: the one at which the round text and the print label, its

@@ -2,6 +2,7 @@
 
 #include "uikit/CellHeightFont.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -12,9 +13,11 @@ namespace {
 
 const QColor kFeeText(94, 137, 241);
 const QColor kAmountText(51, 51, 51);
-const QColor kTypeText(102, 102, 102);
-const QColor kDateText(102, 102, 102);
-const QColor kCheckStateText(102, 102, 102);
+// The small texts are written as dark as the amount: a lighter grey at their size reads as a
+// smudge beside the lists' black text.
+const QColor kTypeText(kAmountText);
+const QColor kDateText(kAmountText);
+const QColor kCheckStateText(kAmountText);
 const QColor kMatchedText(10, 190, 43);
 const QColor kDragAmountText(255, 120, 0);
 const QColor kDropHereText(100, 200, 150);
@@ -145,7 +148,14 @@ void CardGridPainter::SetItemHeight(int itemHeight)
 
 int CardGridPainter::ReadableItemHeight(const QFont& textFont)
 {
-    return static_cast<int>(std::ceil(QFontMetrics(textFont).height() / kSmallTextShare));
+    // A cell of a line's height holds a 黑体 a few pixels smaller than the font's own, as the
+    // lists write it: the row grows until the small texts are as large as the given font.
+    const int wanted = QFontInfo(textFont).pixelSize();
+    const int least = static_cast<int>(std::ceil(QFontMetrics(textFont).height() / kSmallTextShare));
+    int height = least;
+    while (height < 4 * least && QFontInfo(FontAt(u"黑体", height, kSmallTextShare)).pixelSize() < wanted)
+        ++height;
+    return height;
 }
 
 void CardGridPainter::SetTick(const QImage& tick)

@@ -34,7 +34,7 @@ public:
     // Fonts and the tick follow the row height.
     void SetItemHeight(int itemHeight);
     // The lowest row height whose smallest texts (seller, type, date, check state) are drawn as
-    // tall as lines of the given font: below it they shrink to grey specks.
+    // large as the given font: below it they shrink to specks.
     static int ReadableItemHeight(const QFont& textFont);
     // The tick drawn on matched cards (any size; drawn scaled, with its alpha).
     void SetTick(const QImage& tick);

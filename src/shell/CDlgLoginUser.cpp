@@ -6,6 +6,7 @@
 #include "shell/SignInWord.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextScale.h"
 #include "uikit/ProgramResource.h"
 #include "uikit/ScreenFit.h"
 
@@ -19,6 +20,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -94,7 +96,7 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
 
     const QScreen* shownOn = QGuiApplication::primaryScreen();
     const QRect screen = shownOn->geometry();
-    const QSize size = sizeForScreen(screen.width());
+    const QSize size = sizeForScreen(*shownOn);
     setFixedSize(size);
     QRect placed(QPoint(screen.x() + (screen.width() - size.width()) / 2, screen.y() + (screen.height() - size.height()) / 2),
                  size);
@@ -126,14 +128,16 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     m_signInButton->setFocus();
 }
 
-QSize CDlgLoginUser::sizeForScreen(int screenWidth) const
+QSize CDlgLoginUser::sizeForScreen(const QScreen& screen) const
 {
-    // Half the screen's width with the picture's aspect; but at least as wide as makes the
-    // dialog's words (width x 14 / 700) as large as the program's text, so that on a desktop
-    // scaled to 150 % or 200 % they grow with everything else; and never more than the work area
-    // holds, the aspect kept.
+    // Half the screen's width with the picture's aspect, grown with the desktop's text scale (Qt
+    // gives a scaled desktop's program a smaller screen, on which half of it kept the window at
+    // its unscaled size); but at least as wide as makes the dialog's words (width x 14 / 700) as
+    // large as the program's text; and never more than the work area holds, the aspect kept.
     const int wordsWidth = (uikit::ProgramTextPixelSize() * 700 + 13) / 14;
-    QSize size(int(0.5 * screenWidth), int(0.5 * 0.64 * screenWidth));
+    const double scale = uikit::TextScaleOn(screen);
+    const int screenWidth = screen.geometry().width();
+    QSize size(int(0.5 * screenWidth * scale), int(0.5 * 0.64 * screenWidth * scale));
     if (size.width() < wordsWidth)
         size = QSize(wordsWidth, int(0.64 * wordsWidth));
     const QSize room = uikit::SizeOnScreen(*this, size);
@@ -178,13 +182,16 @@ void CDlgLoginUser::placeControls(int width, int height)
     // A box is at least as wide and high as its mark needs, so the mark is never cut.
     const QSize boxSize(qMax(gx(12), m_rememberAccount->sizeHint().width()), qMax(gy(20), m_rememberAccount->sizeHint().height()));
     m_rememberAccount->setGeometry(QRect(QPoint(gx(411), gy(229)), boxSize));
-    m_rememberAccountLabel->setGeometry(m_rememberAccount->x() + m_rememberAccount->width(), gy(232), gx(48), gy(12));
+    // The words stand off their box by the style's own spacing: their ink fills their rectangle.
+    const int labelSpacing = m_rememberAccount->style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, nullptr, m_rememberAccount);
+    m_rememberAccountLabel->setGeometry(m_rememberAccount->x() + m_rememberAccount->width() + labelSpacing, gy(232), gx(48), gy(12));
     const int gap = (m_passwordEdit->width() - 2 * m_rememberAccount->width() - 3 * m_rememberAccountLabel->width()) / 3;
     m_rememberPassword->setGeometry(QRect(QPoint(m_rememberAccountLabel->x() + m_rememberAccountLabel->width() + gap
                                                      + m_rememberAccount->width() / 2,
                                                  gy(229)),
                                           boxSize));
-    m_rememberPasswordLabel->setGeometry(m_rememberPassword->x() + m_rememberPassword->width(), gy(232), gx(48), gy(12));
+    m_rememberPasswordLabel->setGeometry(m_rememberPassword->x() + m_rememberPassword->width() + labelSpacing, gy(232), gx(48),
+                                         gy(12));
     m_forgotButton->setGeometry(gx(579), gy(232), gx(48), gy(12));
     m_registerButton->setGeometry(gx(411), gy(349), gx(72), gy(12));
     m_activateButton->setGeometry(m_signInButton->x() + m_signInButton->width() - gx(72), gy(349), gx(72), gy(12));

@@ -13,6 +13,7 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class CGdipButton;
+class QScreen;
 class ShellServices;
 class SignInWord;
 
@@ -41,8 +42,8 @@ protected:
 
 private:
     CGdipButton* addPictureButton(const QString& text, unsigned resourceId);
-    // The dialog's size on a screen that wide (see the definition for the rule).
-    QSize sizeForScreen(int screenWidth) const;
+    // The dialog's size on that screen (see the definition for the rule).
+    QSize sizeForScreen(const QScreen& screen) const;
     void placeControls(int width, int height);
     void showStatus(const QString& text);
     void rememberSignIn(const QString& account, const QString& password);

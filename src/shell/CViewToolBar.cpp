@@ -6,7 +6,6 @@
 #include "uikit/CGdipButton.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QDir>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -14,7 +13,10 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QScreen>
 #include <QWindow>
+
+#include <algorithm>
 
 namespace {
 
@@ -406,8 +408,17 @@ void CViewToolBar::layoutUserName()
 
 void CViewToolBar::openUserMenu()
 {
-    const QPoint cursor = QCursor::pos();
-    m_userMenu.popup(QPoint(cursor.x(), cursor.y() + 10));
+    // Under the name, ending where it ends; at the cursor it met the screen's edge, where Qt
+    // pushed it flush against the edge.
+    const QSize size = m_userMenu.sizeHint();
+    const QPoint under = m_userName->mapToGlobal(QPoint(m_userName->width(), m_userName->height()));
+    QPoint at(under.x() - size.width(), under.y() + 2);
+    if (const QScreen* shown = screen()) {
+        const QRect area = shown->availableGeometry();
+        const int margin = m_userName->fontMetrics().averageCharWidth();
+        at.setX(std::max(area.left() + margin, std::min(at.x(), area.right() + 1 - margin - size.width())));
+    }
+    m_userMenu.popup(at);
 }
 
 void CViewToolBar::paintEvent(QPaintEvent*)

@@ -1,6 +1,7 @@
 #include "uikit/ColumnChooser.h"
 
 #include "foundation/CGlobalConfig.h"
+#include "uikit/CHeaderCtrlCl.h"
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
@@ -63,7 +64,11 @@ std::unique_ptr<QMenu> ColumnChooser::BuildMenu(QWidget* parent)
 
 int ColumnChooser::ExecMenu(QWidget* parent, const QPoint& globalPosition)
 {
-    const std::unique_ptr<QMenu> menu = BuildMenu(parent);
+    return RunMenu(BuildMenu(parent), globalPosition);
+}
+
+int ColumnChooser::RunMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPosition)
+{
     // Items of sub-menus count too, however they were triggered.
     int chosen = 0;
     for (QAction* item : menu->findChildren<QAction*>()) {
@@ -76,7 +81,15 @@ int ColumnChooser::ExecMenu(QWidget* parent, const QPoint& globalPosition)
 
 int ColumnChooser::ExecHeaderMenu(QWidget* parent, const CListCtrlCl& list, const QPoint& position)
 {
-    return ExecMenu(parent, list.horizontalHeader()->mapToGlobal(position));
+    std::unique_ptr<QMenu> menu = BuildMenu(parent);
+    // A menu is a window of its own, which takes no font from the page: it would write the
+    // program's smaller text under titles grown with the list's scale.
+    if (const auto* header = qobject_cast<const CHeaderCtrlCl*>(list.horizontalHeader())) {
+        menu->setFont(header->TitleFont());
+        for (QMenu* group : menu->findChildren<QMenu*>())
+            group->setFont(header->TitleFont());
+    }
+    return RunMenu(std::move(menu), list.horizontalHeader()->mapToGlobal(position));
 }
 
 bool ColumnChooser::ApplyCommand(int commandId, int maxOrder)

@@ -62,7 +62,8 @@ public:
     // Builds the menu, runs it at the screen position and returns the command id of the item
     // chosen, 0 when the menu closed without a choice.
     int ExecMenu(QWidget* parent, const QPoint& globalPosition);
-    // ExecMenu for a right click at position (header coordinates) on the list's header.
+    // ExecMenu for a right click at position (header coordinates) on the list's header, its items
+    // written in the header's font.
     int ExecHeaderMenu(QWidget* parent, const CListCtrlCl& list, const QPoint& position);
     // The groups of the last menu, in menu order.
     const std::vector<std::vector<TitleFieldInfo>>& MenuGroups() const { return m_menuGroups; }
@@ -91,6 +92,8 @@ public:
     static QString WithViewOrder(QString orderIndex, int view, int order);
 
 private:
+    // Runs the menu at the screen position: the command id chosen, 0 for none.
+    int RunMenu(std::unique_ptr<QMenu> menu, const QPoint& globalPosition);
     int ViewBit() const { return 1 << (m_options.view - 1); }
     bool IsOffered(const TitleFieldInfo& entry) const;
 

@@ -15,6 +15,7 @@
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -416,4 +417,23 @@ TEST_F(UsersPageTest, EveryTextOfThePageFitsItsControl)
     page->show();
     const QStringList cut = testsupport::CutTexts(page.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+}
+
+// The filter captions' words end a few pixels before their search boxes: "公司名称:" touched its box.
+TEST_F(UsersPageTest, TheFilterCaptionsKeepClearOfTheirBoxes)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    page->show();
+    for (QLineEdit* filter : {page->userFilter(), page->companyFilter()}) {
+        const QLabel* caption = nullptr;
+        for (const QLabel* label : page->findChildren<QLabel*>())
+            if (label->isVisible() && label->geometry().right() < filter->x() && label->geometry().bottom() >= filter->y() &&
+                label->y() <= filter->geometry().bottom() && (!caption || label->x() > caption->x()))
+                caption = label;
+        ASSERT_NE(caption, nullptr);
+        SCOPED_TRACE(caption->text().toStdString());
+        const int wordsEnd = caption->x() + caption->contentsRect().left() + caption->fontMetrics().horizontalAdvance(caption->text());
+        EXPECT_GE(filter->x() - wordsEnd, 3) << "the words end at " << wordsEnd << ", the box starts at " << filter->x();
+    }
 }

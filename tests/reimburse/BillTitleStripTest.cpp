@@ -7,6 +7,8 @@
 #include "reimburse/CDlgFloatingImage.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "foundation/CCommonTool.h"
+#include "uikit/TextScale.h"
 
 #include <QTemporaryDir>
 
@@ -68,14 +70,15 @@ TEST(BillTitleStrip, BackgroundUntilATitleThenTheTextAloneOnWhite)
     const auto [top, bottom] = InkRows(titled);
     ASSERT_GE(top, 10);
     EXPECT_LE(bottom, 50);  // inside the strip less 10 on every side
-    EXPECT_LE(bottom - top + 1, 41);
+    // No larger than one and a half lines of the lists' text, however tall the strip.
+    const int cap = uikit::LargestTitleCellHeight(theCommonTool.GetDpiScale());
+    EXPECT_LE(bottom - top + 1, cap);
 
-    // A taller strip caps the font at 60; a missing background leaves the untitled strip white.
+    // A missing background leaves the untitled strip white.
     strip.resize(800, 200);
     const auto [tallTop, tallBottom] = InkRows(strip.grab().toImage());
-    EXPECT_GT(tallBottom - tallTop, bottom - top);
-    EXPECT_LE(tallBottom - tallTop + 1, 60);
-    for (const auto& [height, font] : {std::pair{61, 41}, {80, 60}, {200, 60}})
+    EXPECT_LE(tallBottom - tallTop + 1, cap);
+    for (const auto& [height, font] : {std::pair{30, 10}, {cap + 20, cap}, {61, cap}, {200, cap}})
         EXPECT_EQ(CViewExpenseTitle::TitleFontHeight(height), font) << height;
 
     strip.SetTitleText(QString());
@@ -384,6 +387,46 @@ TEST(FloatingStamp, TheStatesWordsAreCrispAtTheStampsSize)
                 }
             EXPECT_GT(inked, side) << "no words in the stamp's middle";
             EXPECT_GE(solid * 100, inked * 50) << solid << " of " << inked << " pixels at full ink";
+        }
+    }
+}
+
+// The words of 未提交 and 待审核 lay over the seal's star on the low stamps of a 100 % screen. The
+// star's pixels are found in the stamp drawn without words, inside the inner ring's upper half.
+TEST(FloatingStamp, TheWordsKeepClearOfTheStar)
+{
+    for (const int side : {28, 32, 36, 39, 44, 50, 61, 92, 120}) {
+        for (const int state : {1, 2, 3, 4}) {
+            SCOPED_TRACE(testing::Message() << "state " << state << ", " << side << " pixels");
+            QWidget window;
+            window.resize(400, 200);
+            const QString words = CViewExpenseTitle::StateWords(state);
+            auto* stamp = new CDlgFloatingImage(&window);
+            stamp->SetImagePath(CViewExpenseTitle::StateImagePath(state));
+            stamp->SetWords(words, Qt::red);
+            stamp->setGeometry(QRect(QPoint(10, 10), CViewExpenseTitle::StampRect(QRect(0, 0, 400, side), 2000, words).size()));
+            window.show();
+            stamp->show();
+            const QImage with = stamp->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            stamp->SetWords(QString(), Qt::red);
+            const QImage without = stamp->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            ASSERT_EQ(with.size(), without.size());
+            const QPointF centre(with.width() / 2.0, with.height() / 2.0);
+            int starBottom = -1;
+            int wordsTop = with.height();
+            for (int y = 0; y < with.height(); ++y)
+                for (int x = 0; x < with.width(); ++x) {
+                    if (std::abs(qAlpha(with.pixel(x, y)) - qAlpha(without.pixel(x, y))) > 40)
+                        wordsTop = std::min(wordsTop, y);
+                    const double dx = (x + 0.5 - centre.x()) / (0.33 * with.width());
+                    const double dy = (y + 0.5 - centre.y()) / (0.33 * with.height());
+                    if (y < centre.y() && dx * dx + dy * dy < 1.0 && qAlpha(without.pixel(x, y)) > 40)
+                        starBottom = std::max(starBottom, y);
+                }
+            ASSERT_GE(starBottom, 0) << "no star";
+            ASSERT_LT(wordsTop, with.height()) << "no words";
+            EXPECT_GT(wordsTop, starBottom) << words.toStdString() << " start at row " << wordsTop << ", the star ends at row "
+                                            << starBottom << " of " << with.height();
         }
     }
 }

@@ -8,12 +8,14 @@
 #include "reimburse/CPageBillinputReimMain.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStyle>
 #include <QTest>
 
 #include "support/ShownPixels.h"
+#include "support/TextRecorder.h"
 
 using namespace reimbtest;
 
@@ -342,6 +344,34 @@ TEST_F(EditingTest, TheEditorsTextShowsWholeInTheCellsOfTheFormAtItsSizeOnScreen
                                                       << " high";
         EXPECT_GT(top, 0);
         EXPECT_LT(bottom, shown.height() - 1);
+        QTest::keyClick(editor, Qt::Key_Escape);
+    }
+}
+
+// The editor writes at the size the form writes the cell's text, on a small pane and a large one:
+// it took the page's own font, the program's text, half the form's size on a large pane.
+TEST_F(EditingTest, TheEditorWritesAtTheSizeTheFormWritesTheCell)
+{
+    for (const QSize size : {QSize(720, 560), QSize(1400, 900)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        host.resize(size + QSize(40, 100));
+        page.setGeometry(QRect(QPoint(0, 0), size));
+        page.SetBill(TravelBill());
+        ASSERT_TRUE(FiguresIn(page));
+        QCoreApplication::processEvents();
+        testsupport::TextRecorder recorder(page.viewport()->size());
+        page.viewport()->render(&recorder);
+        const testsupport::PaintedTexts painted = recorder.Painted();
+        const testsupport::DrawnText* shown = nullptr;
+        for (const testsupport::DrawnText& drawn : painted.Texts())
+            if (drawn.text == QStringLiteral("客户拜访"))
+                shown = &drawn;
+        ASSERT_NE(shown, nullptr) << "the cell's text is not drawn";
+        Click("出差事由");
+        ASSERT_TRUE(editor->isVisible());
+        // A pixel apart at most, where the form narrows a text to its cell.
+        EXPECT_LE(std::abs(QFontInfo(editor->font()).pixelSize() - QFontInfo(shown->font).pixelSize()), 1)
+            << "editor " << QFontInfo(editor->font()).pixelSize() << ", form " << QFontInfo(shown->font).pixelSize();
         QTest::keyClick(editor, Qt::Key_Escape);
     }
 }

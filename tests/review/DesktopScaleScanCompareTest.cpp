@@ -11,6 +11,7 @@
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 
+#include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
 
@@ -129,6 +130,18 @@ TEST_F(DesktopScaleScanCompare, EveryControlInsideItsTextsWholeAndTheCardsDatesC
                         }
                         SCOPED_TRACE(card.strBillingDate.toStdString());
                         ASSERT_NE(date, nullptr);
+                        // The seller and the date as large as the dialog's text, and dark on a card
+                        // not yet paired (they were 9 pixels of light grey).
+                        const QString seller = card.strSalesName.isEmpty() ? card.strInvType : card.strSalesName;
+                        for (const testsupport::DrawnText& drawn : painted.Texts()) {
+                            if (drawn.text.isEmpty() || !row.contains(drawn.position.toPoint()) ||
+                                (drawn.text != card.strBillingDate && !seller.startsWith(drawn.text.left(2))))
+                                continue;
+                            EXPECT_GE(QFontInfo(drawn.font).pixelSize(), QFontInfo(dlg.font()).pixelSize()) << drawn.text.toStdString();
+                            if (!card.bMatched && drawn.colour != QColor(Qt::white)) {  // white: the chosen card
+                                EXPECT_LE(drawn.colour.lightness(), 60) << drawn.text.toStdString();
+                            }
+                        }
                         datesSeen.insert(card.strBillingDate);
                         const QRect dateBox = TextBox(*date);
                         const int margin = int(0.05 * row.width());

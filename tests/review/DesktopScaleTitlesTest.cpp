@@ -12,8 +12,10 @@
 #include "support/ButtonCaptionLook.h"
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
 #include "uikit/FontSetup.h"
 
+#include <QFontInfo>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -36,6 +38,35 @@ protected:
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
         return screen->devicePixelRatio() == 1.0 && screen->geometry().width() >= 1366;
+    }
+    // The pixel size of the text the page's lists write their rows in (the largest of them).
+    static int ListTextPixels(const QWidget& page)
+    {
+        int pixels = 0;
+        for (const CListCtrlCl* list : page.findChildren<CListCtrlCl*>())
+            if (list->isVisible())
+                pixels = std::max(pixels, QFontInfo(list->viewport()->font()).pixelSize());
+        return pixels;
+    }
+    // The height, in the program's pixels, of the black words the strip shows between those
+    // columns: its title.
+    static double TitleInkHeight(QWidget& strip, int fromX, int toX)
+    {
+        const qreal ratio = strip.devicePixelRatioF();
+        const QImage shown = strip.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        int top = -1;
+        int bottom = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = int(fromX * ratio); x < std::min(shown.width(), int(toX * ratio)); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                if (std::max({qRed(pixel), qGreen(pixel), qBlue(pixel)}) < 80) {
+                    if (top < 0)
+                        top = y;
+                    bottom = y;
+                    break;
+                }
+            }
+        return top < 0 ? 0.0 : (bottom - top + 1) / ratio;
     }
     static std::string ScreenName()
     {
@@ -61,6 +92,12 @@ TEST_F(DesktopScaleTitles, TheBillPagesTitleIsAtLeastAsLargeAsTheProgramsText)
         EXPECT_EQ(title->height(), int(0.06 * page.height()));
     }
     EXPECT_GE(CViewExpenseTitle::TitleFontHeight(title->height()), uikit::ProgramTextPixelSize()) << title->height();
+    // In the proportion a 100 % screen shows: no more than one and a half times the lists' text.
+    const int listPixels = ListTextPixels(*area);
+    ASSERT_GT(listPixels, 0);
+    const double titleInk = TitleInkHeight(*title, 0, title->width());
+    EXPECT_GT(titleInk, 0.0);
+    EXPECT_LE(titleInk, 1.5 * listPixels) << "a title " << titleInk << " pixels high over " << listPixels << " pixel list text";
     const QStringList cut = testsupport::CutTexts(area.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
@@ -84,6 +121,11 @@ TEST_F(DesktopScaleTitles, TheReviewPagesTitleItsRoundAndItsButtonsAreAtLeastAsL
     const int inner = title->height() - 20;
     EXPECT_GE(CViewExpenseManageTitle::TitleFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
     EXPECT_GE(CViewExpenseManageTitle::CountFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();
+    const int listPixels = ListTextPixels(*review);
+    ASSERT_GT(listPixels, 0);
+    const double titleInk = TitleInkHeight(*title, title->ScanButton()->geometry().right() + 1, title->width() * 3 / 5);
+    EXPECT_GT(titleInk, 0.0);
+    EXPECT_LE(titleInk, 1.5 * listPixels) << "a title " << titleInk << " pixels high over " << listPixels << " pixel list text";
     // The small picture buttons' captions grow with the desktop like every other text (they kept
     // 12 screen pixels at 150 and 200 %) and stay on their faces.
     const qreal ratio = title->devicePixelRatioF();

@@ -37,6 +37,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QPushButton>
@@ -566,6 +567,11 @@ TEST_F(InvoiceReviewDialogTest, TheReasonCaptionsShowWholeAndTheDetailTextSwitch
         EXPECT_GE(caption->contentsRect().height(), caption->fontMetrics().height());
     }
     EXPECT_EQ(text(Dialog::DetailEdit), QStringLiteral("开票日期: 2024-05-01\n\n实报金额: \n\n票面金额: \n\n事由: 事由1"));
+    // A text its box holds whole shows no scroll bar beside it.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    auto* detail = qobject_cast<QPlainTextEdit*>(dialog->Widget(Dialog::DetailEdit));
+    ASSERT_NE(detail, nullptr);
+    EXPECT_FALSE(detail->verticalScrollBar()->isVisible());
     EXPECT_EQ(text(Dialog::MoreInfo), QStringLiteral("更多信息"));
     const int shortHeight = dialog->Widget(Dialog::DetailEdit)->height();
 

@@ -11,6 +11,8 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/TextScale.h"
+#include "foundation/CCommonTool.h"
 #include "support/Waits.h"
 
 #include <QLineEdit>
@@ -33,8 +35,13 @@ bool AllWhite(const QImage& image)
 
 TEST(ReviewTitleStrip, FontsFollowTheStripsInnerHeight)
 {
+    // Up to one and a half lines of the lists' text; the round two thirds of the title.
+    const int cap = uikit::LargestTitleCellHeight(theCommonTool.GetDpiScale());
+    ASSERT_GT(cap, 15);
+    ASSERT_LT(cap, 30);
     struct Case { int inner, title, count; };
-    for (const Case c : {Case{30, 30, 19}, Case{60, 60, 39}, Case{61, 61, 40}, Case{150, 100, 40}}) {
+    const int round = std::min(int(0.66 * cap), cap * 2 / 3);
+    for (const Case c : {Case{15, 15, 9}, Case{cap, cap, round}, Case{30, cap, cap * 2 / 3}, Case{150, cap, cap * 2 / 3}}) {
         EXPECT_EQ(CViewExpenseManageTitle::TitleFontCellHeight(c.inner), c.title) << c.inner;
         EXPECT_EQ(CViewExpenseManageTitle::CountFontCellHeight(c.inner), c.count) << c.inner;
     }

@@ -67,6 +67,12 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
         EXPECT_GE(shown, textPixels * 4 / 5);
     } else {
         EXPECT_GE(shown, textPixels);
+        // Beside the program's text its words keep the size they have on this screen at 100 %
+        // (half its width, the words 14 / 700 of that, 12 pixel text): at 150 % the window kept
+        // its unscaled size on the screen while every other word grew.
+        const double screenPixels = screen.geometry().width() * screen.devicePixelRatio();
+        const double unscaledShare = std::max(0.5 * screenPixels * 14 / 700, 12.0) / 12.0;
+        EXPECT_GE(double(shown) / textPixels, unscaledShare - 0.1) << shown << " pixel words beside " << textPixels << " pixel text";
     }
     const QStringList cut = testsupport::CutTexts(&dialog);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();

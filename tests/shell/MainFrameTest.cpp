@@ -19,7 +19,9 @@
 
 #include <QFileDialog>
 #include <QLabel>
+#include <QMenu>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QLineEdit>
@@ -360,6 +362,33 @@ TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)
     EXPECT_FALSE(g_hAppMutex.isHeld());
     frame.reset();
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
+}
+
+// A click on the user's name drops the menu under it, ending where the name ends and clear of the
+// screen's edges: at the cursor it was pushed flush against the edge.
+TEST_F(MainFrameTest, TheUserMenuDropsUnderTheNameClearOfTheScreensEdge)
+{
+    theCurrentUser.name = QStringLiteral("陈晓雯");
+    auto frame = makeFrame();
+    const QRect screen = frame->screen()->availableGeometry();
+    frame->setGeometry(screen);
+    frame->toolbar()->RefreshUserName();
+    QLabel* name = nullptr;
+    for (QLabel* label : frame->toolbar()->findChildren<QLabel*>())
+        if (label->text() == theCurrentUser.name)
+            name = label;
+    ASSERT_NE(name, nullptr);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return name->isVisible() && name->width() > 0; }));
+    QMenu* menu = frame->toolbar()->userMenu();
+    QTest::mouseClick(name, Qt::LeftButton, Qt::NoModifier, name->rect().center());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return menu->isVisible(); }));
+    const QRect shown = menu->geometry();
+    const QRect nameOnScreen(name->mapToGlobal(QPoint(0, 0)), name->size());
+    menu->close();
+    EXPECT_GE(shown.top(), nameOnScreen.bottom());
+    EXPECT_LE(shown.right(), nameOnScreen.right() + 1);
+    EXPECT_GE(screen.right() - shown.right(), 4) << "the menu ends at " << shown.right() << " on a screen ending at " << screen.right();
+    EXPECT_GE(shown.left() - screen.left(), 4);
 }
 
 TEST_F(MainFrameTest, SignOutFromTheUserMenuClosesThenStartsTheProgramAgain)

@@ -13,6 +13,8 @@
 #include <QFontMetrics>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -209,6 +211,23 @@ TEST_F(SignInDialogTest, TheWordsAndBoxesShowWholeAtTheirPlaces)
         EXPECT_EQ(box->y(), 229 * height / 450);
     }
     EXPECT_EQ(dialog.rememberAccountBox()->x(), 411 * width / 700);
+    // Each box's words start a few pixels right of its mark: they touched it.
+    const std::pair<const QCheckBox*, QString> pairs[] = {{dialog.rememberAccountBox(), QStringLiteral("记住账户")},
+                                                           {dialog.rememberPasswordBox(), QStringLiteral("记住密码")}};
+    for (const auto& [box, text] : pairs) {
+        SCOPED_TRACE(text.toStdString());
+        const SignInWord* word = nullptr;
+        for (const SignInWord* candidate : words)
+            if (candidate->text() == text)
+                word = candidate;
+        ASSERT_NE(word, nullptr);
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect mark = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box).translated(box->pos());
+        const QFontMetrics metrics(word->fittedFont());
+        const int inkLeft = word->x() + (word->width() - metrics.horizontalAdvance(text)) / 2 + metrics.leftBearing(text.front());
+        EXPECT_GE(inkLeft - (mark.right() + 1), 3) << "the mark ends at " << mark.right() << ", the words start at " << inkLeft;
+    }
 }
 
 TEST_F(SignInDialogTest, EveryOtherTextOfTheDialogFitsItsControl)

@@ -1,8 +1,14 @@
 #include "uikit/ColumnChooser.h"
 
 #include "foundation/CGlobalConfig.h"
+#include "uikit/CHeaderCtrlCl.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
 
+#include <QApplication>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QTimer>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTableView>
@@ -147,6 +153,43 @@ TEST_F(ColumnChooserTest, CategoriesBecomeSubMenusInTheOrderOfTheirFirstEntry)
     EXPECT_EQ(CommandOf(*menu, "状态"), 50002);
     EXPECT_EQ(CommandOf(*menu, "E"), 50004);
     EXPECT_EQ(CommandOf(*menu, "D"), 50005);
+}
+
+// The header's right-click menu writes its items as large as the header's titles, at every list
+// scale, in its category sub-menus too: it wrote the program's smaller text under them.
+TEST_F(ColumnChooserTest, TheHeaderMenuWritesInTheHeadersFont)
+{
+    theConfig.m_vecTitleField = {Entry("a", "发票代码", 0, 2, "000001"), Entry("b", "销方名称", 7, 2, "000002")};
+    ColumnChooser::Options options;
+    options.view = 2;
+    for (const double scale : {1.0, 1.5, 2.0}) {
+        SCOPED_TRACE(testing::Message() << "list scale " << scale);
+        ColumnChooser chooser(options);
+        CListCtrlCl list;
+        uikit::ApplyScaledListSizes(list, scale);
+        list.InsertColumn(0, QStringLiteral("发票代码"));
+        list.resize(400, 200);
+        list.show();
+        const auto* header = qobject_cast<const CHeaderCtrlCl*>(list.horizontalHeader());
+        ASSERT_NE(header, nullptr);
+        const int titleHeight = QFontMetrics(header->TitleFont()).height();
+        int menuHeight = 0;
+        int groupHeight = 0;
+        // The menu is up once the event loop runs inside its exec.
+        QTimer::singleShot(0, &list, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            menuHeight = QFontMetrics(menu->font()).height();
+            for (QAction* action : menu->actions())
+                if (action->menu())
+                    groupHeight = QFontMetrics(action->menu()->font()).height();
+            menu->close();
+        });
+        EXPECT_EQ(chooser.ExecHeaderMenu(&list, list, QPoint(5, 5)), 0);
+        EXPECT_EQ(menuHeight, titleHeight);
+        EXPECT_EQ(groupHeight, titleHeight);
+    }
 }
 
 TEST_F(ColumnChooserTest, AHeaderDragStoresTheShownOrderByTitle)

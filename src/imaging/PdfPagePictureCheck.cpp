@@ -161,11 +161,12 @@ public:
     {
         m_budget.ChargeGlyph(state);
     }
-    // False runs the glyph's procedure, so that the pictures it draws are checked.
-    bool beginType3Char(GfxState* state, double, double, double, double, CharCode, const Unicode*, int) override
+    // False runs the glyph's procedure, so that the pictures it draws are checked: once for each
+    // glyph of a font, however often the page shows it (its drawing is charged each time).
+    bool beginType3Char(GfxState* state, double, double, double, double, CharCode code, const Unicode*, int) override
     {
         m_budget.ChargeGlyph(state);
-        return stopped();
+        return stopped() || !m_glyphsWalked.insert({state->getFont().get(), code}).second;
     }
     bool functionShadedFill(GfxState* state, GfxFunctionShading*) override { return shaded(state); }
     bool axialShadedFill(GfxState* state, GfxAxialShading*, double, double) override { return shaded(state); }
@@ -278,6 +279,7 @@ private:
 
     std::set<Key>& m_checked;
     std::set<const GfxTilingPattern*> m_cellsWalked;
+    std::set<std::pair<const GfxFont*, CharCode>> m_glyphsWalked;
     PageDrawingBudget m_budget;
     bool m_damaged = false;
 };

@@ -43,10 +43,11 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReport
         return {};
     }
     // Checked as every PDF from outside is before it is drawn: Poppler draws a damaged picture
-    // with what it lacks left blank, and a page drawing one picture through nested forms for as
-    // long as it asks. A PDF that does not open at all is told apart below.
-    if (CPdfPageRenderer::OpensWithPages(file.Path()) && !CPdfPageRenderer::PagePicturesWhole(file.Path())) {
-        failures.Add(QFileInfo(serverName).fileName(), QStringLiteral("报销单PDF已损坏,无法打印"));
+    // with what it lacks left blank. A PDF that does not open at all is told apart below.
+    bool tooComplex = false;
+    if (CPdfPageRenderer::OpensWithPages(file.Path()) && !CPdfPageRenderer::PagePicturesWhole(file.Path(), &tooComplex)) {
+        failures.Add(QFileInfo(serverName).fileName(),
+                     tooComplex ? QStringLiteral("报销单PDF页面过于复杂,无法打印") : QStringLiteral("报销单PDF已损坏,无法打印"));
         return {};
     }
     return pdf;
@@ -131,10 +132,13 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
         // One rendered page at a time, freed before the next is rendered.
         CRawImage picture;
         int pageCount = 0;
-        if (CPdfPageRenderer::RenderPage(pdf, page, dpi, picture, pageCount) != CPdfPageRenderer::Outcome::Rendered) {
+        const CPdfPageRenderer::Outcome drawn = CPdfPageRenderer::RenderPage(pdf, page, dpi, picture, pageCount, stop);
+        if (drawn != CPdfPageRenderer::Outcome::Rendered) {
             picture.Free();
+            if (stop.stop_requested())
+                break;
             failures.Add(page == 1 ? kBillCaption : QStringLiteral("报销单明细表第%1页").arg(page - 1),
-                         QStringLiteral("无法显示"));
+                         drawn == CPdfPageRenderer::Outcome::TooComplex ? QStringLiteral("页面过于复杂,无法显示") : QStringLiteral("无法显示"));
         }
         pages.PrintWholeArea(picture);
         StepExportProgress(progress, ++done, count);

@@ -34,6 +34,22 @@ public:
     QByteArray jpeg() const { return m_otherContent ? QByteArray() : m_jpeg; }
     static bool StopWhenSpoilt(void* finder) { return static_cast<SingleJpegFinder*>(finder)->m_otherContent; }
 
+    // A scan's page saves its state a few times; one saving it thousands of times (forms drawn
+    // over and over) is no scan, and once spoilt its forms and tiles are passed over instead of
+    // being gone through to the end.
+    void saveState(GfxState*) override
+    {
+        if (++m_savedStates > kMostSavedStates)
+            spoil();
+    }
+    bool useDrawForm() override { return m_otherContent; }
+    void drawForm(Ref) override {}
+    bool useTilingPatternFill() override { return true; }
+    bool tilingPatternFill(GfxState*, Gfx*, Catalog*, GfxTilingPattern*, const double*, int, int, int, int, double, double) override
+    {
+        spoil();
+        return true;
+    }
     void stroke(GfxState*) override { spoil(); }
     void fill(GfxState*) override { spoil(); }
     void eoFill(GfxState*) override { spoil(); }
@@ -123,8 +139,11 @@ private:
         return true;
     }
 
+    static constexpr int kMostSavedStates = 10000;
+
     double m_width;
     double m_height;
+    int m_savedStates = 0;
     bool m_otherContent = false;
     QByteArray m_jpeg;
     QSize m_imageSize;

@@ -26,6 +26,7 @@ constexpr double kWheelNotch = 120.0;
 constexpr double kLargestDisplayedSide = 1 << 28;
 // How long the wheel rests before the smooth reduction replaces the quick frames.
 constexpr int kWheelRestMs = 150;
+constexpr int kBusyTurnMs = 100;
 // The pyramid's levels are halved down to about this side.
 constexpr int kSmallestLevelSide = 256;
 
@@ -58,6 +59,11 @@ CImageViewerPage::CImageViewerPage(QWidget* parent, int outerRingShade, int bord
     m_wheelRest.setSingleShot(true);
     m_wheelRest.setInterval(kWheelRestMs);
     connect(&m_wheelRest, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+    m_busyTurn.setInterval(kBusyTurnMs);
+    connect(&m_busyTurn, &QTimer::timeout, this, [this] {
+        m_busyAngle = (m_busyAngle + 30) % 360;
+        update();
+    });
 }
 
 CImageViewerPage::~CImageViewerPage() = default;
@@ -100,7 +106,30 @@ QString CImageViewerPage::UndecodableText(const QString& name)
     return QStringLiteral("图片“%1”已损坏或不是图片，无法显示。").arg(name);
 }
 
+QString CImageViewerPage::TooComplexText(const QString& name)
+{
+    return QStringLiteral("图片“%1”的页面过于复杂，无法显示。").arg(name);
+}
+
+void CImageViewerPage::ShowTooComplex(const QString& name)
+{
+    ShowRefused(TooComplexText(name));
+}
+
 void CImageViewerPage::ShowUndecodable(const QString& name)
+{
+    ShowRefused(UndecodableText(name));
+}
+
+void CImageViewerPage::ShowBusy(bool busy)
+{
+    if (busy == m_busyTurn.isActive())
+        return;
+    busy ? m_busyTurn.start() : m_busyTurn.stop();
+    update();
+}
+
+void CImageViewerPage::ShowRefused(const QString& text)
 {
     LoadImage(ImageFetcher::FailurePicture());
     ResetZoomAndOffset();
@@ -109,8 +138,7 @@ void CImageViewerPage::ShowUndecodable(const QString& name)
     // Told once the caller is through: the message box runs its own event loop, and the page
     // may be in the middle of its host's work.
     QMetaObject::invokeMethod(
-        this, [text = UndecodableText(name)] { platform::ShowMessage(text, platform::MsgOk | platform::MsgIconWarning); },
-        Qt::QueuedConnection);
+        this, [text] { platform::ShowMessage(text, platform::MsgOk | platform::MsgIconWarning); }, Qt::QueuedConnection);
 }
 
 QSize CImageViewerPage::DisplayedSize() const
@@ -317,10 +345,35 @@ void CImageViewerPage::paintEvent(QPaintEvent*)
     painter.fillRect(client, Qt::white);
     painter.translate(client.topLeft());
     painter.setClipRect(QRect(QPoint(0, 0), client.size()));
-    if (!HasPicture() || m_imageRect.isEmpty())
-        return;
-    DrawPicture(painter);
-    DrawRings(painter);
+    if (HasPicture() && !m_imageRect.isEmpty()) {
+        DrawPicture(painter);
+        DrawRings(painter);
+    }
+    if (m_busyTurn.isActive())
+        DrawBusySign(painter, client.size());
+}
+
+// Twelve spokes around the middle, the darkest turning, on a white plate that keeps them seen
+// over any picture.
+void CImageViewerPage::DrawBusySign(QPainter& painter, QSize area) const
+{
+    const int radius = qBound(8, qMin(area.width(), area.height()) / 10, fontMetrics().height() * 2);
+    const QPointF middle(area.width() / 2.0, area.height() / 2.0);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(255, 255, 255, 220));
+    painter.drawEllipse(middle, radius * 1.4, radius * 1.4);
+    painter.translate(middle);
+    for (int spoke = 0; spoke < 12; ++spoke) {
+        const int age = ((spoke * 30 - m_busyAngle) % 360 + 360) % 360 / 30;
+        painter.setPen(QPen(QColor(60, 60, 60, 255 - age * 18), qMax(2.0, radius / 5.0), Qt::SolidLine, Qt::RoundCap));
+        painter.save();
+        painter.rotate(spoke * 30);
+        painter.drawLine(QPointF(0, -radius * 0.45), QPointF(0, -radius));
+        painter.restore();
+    }
+    painter.restore();
 }
 
 void CImageViewerPage::DrawPicture(QPainter& painter) const

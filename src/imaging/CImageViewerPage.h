@@ -41,6 +41,12 @@ public:
     void ShowUndecodable(const QString& name);
     // The text of that message.
     static QString UndecodableText(const QString& name);
+    // The same for a PDF page that asks for more drawing than any page may.
+    void ShowTooComplex(const QString& name);
+    static QString TooComplexText(const QString& name);
+    // While busy, the page shows a turning sign over its middle: its picture is on its way.
+    void ShowBusy(bool busy);
+    bool IsShowingBusy() const { return m_busyTurn.isActive(); }
 
 protected:
     // outerRingShade: the grey of the outer ring's right and bottom edges; border: a thin
@@ -88,6 +94,9 @@ private:
     // Halved reductions of the picture, built with the first smooth reduction after a load.
     void BuildPyramid() const;
     void DrawRings(QPainter& painter) const;
+    void DrawBusySign(QPainter& painter, QSize area) const;
+    // Shows the download-failed picture, fitted, then the text in a message.
+    void ShowRefused(const QString& text);
 
     std::unique_ptr<CRawImage> m_image;
     int m_imageWidth = 0;
@@ -111,4 +120,6 @@ private:
     mutable quint64 m_pyramidGeneration = 0;
     // Runs while the wheel turns; when it rests the smooth reduction follows.
     QTimer m_wheelRest;
+    QTimer m_busyTurn;  // active while the busy sign shows: turns it
+    int m_busyAngle = 0;
 };

@@ -1,6 +1,7 @@
 #include "imaging/CPdfPageRenderer.h"
 
 #include "foundation/OutputFile.h"
+#include "imaging/BoundedSplashOutput.h"
 #include "imaging/CDibRWQt.h"
 #include "imaging/CEmbeddedPageJpeg.h"
 #include "imaging/CJpegLoader.h"
@@ -79,13 +80,6 @@ ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& 
     return ScannedJpeg::Kept;
 }
 
-// The check of an open document's page pictures, which may ask of each page as much drawing
-// as the file's size allows.
-PdfPagePictureCheck PictureCheckOf(PDFDoc& document)
-{
-    BaseStream* file = document.getBaseStream();
-    return PdfPagePictureCheck(document, file ? qint64(file->getLength()) : 0);
-}
 
 // A scanned page that is one JPEG of the rendered size is saved as that JPEG.
 ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
@@ -106,32 +100,42 @@ ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QStrin
 
 // The page drawn whole by Poppler's own renderer into 24-bit RGB rows on white paper, as the Qt
 // binding draws it (anti-aliased text and lines, no hinting), without the binding's 32-bit
-// picture: the rows are drawn once, into memory that is then used as it is. Null when drawing failed.
-std::unique_ptr<SplashOutputDev> DrawPage(PDFDoc& document, int page, double dpi, QSize size)
+// picture: the rows are drawn once, into memory that is then used as it is. Drawing stops once
+// the page asks for more than any page may, or the caller asks to stop. Null when the page was
+// not drawn whole; outcome then says why.
+std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, double dpi, QSize size, std::stop_token stop,
+                                              CPdfPageRenderer::Outcome& outcome)
 {
     SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
-    auto output = std::make_unique<SplashOutputDev>(splashModeRGB8, 4, false, white);
+    auto output = std::make_unique<BoundedSplashOutput>(white, double(size.width()) * size.height(), std::move(stop));
     output->setFontAntialias(true);
     output->setVectorAntialias(true);
     output->setFreeTypeHinting(false, false);
     output->startDoc(&document);
-    document.displayPageSlice(output.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width(), size.height());
+    document.displayPageSlice(output.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width(), size.height(),
+                              BoundedSplashOutput::AbortCheck, output.get());
+    outcome = output->TooComplex() ? CPdfPageRenderer::Outcome::TooComplex : CPdfPageRenderer::Outcome::Failed;
+    if (output->CutShort())
+        return nullptr;
     const SplashBitmap* bitmap = output->getBitmap();
     if (!bitmap || bitmap->getWidth() < size.width() || bitmap->getHeight() < size.height() || !bitmap->getDataPtr())
         return nullptr;
+    outcome = CPdfPageRenderer::Outcome::Rendered;
     return output;
 }
 
 // The page drawn and written as CDib::Save writes a 24-bit picture, its rows going to the JPEG
-// encoder as they are. False when rendering failed or the picture could not be written.
-bool RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath)
+// encoder as they are. Failed when rendering failed or the picture could not be written.
+CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath, std::stop_token stop)
 {
-    const std::unique_ptr<SplashOutputDev> output = DrawPage(document, page, CPdfPageRenderer::kDpi, size);
+    CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
+    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, CPdfPageRenderer::kDpi, size, std::move(stop), outcome);
     if (!output)
-        return false;
+        return outcome;
     SplashBitmap* bitmap = output->getBitmap();
     const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
-    return CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi)) == 1;
+    const bool written = CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi)) == 1;
+    return written ? CPdfPageRenderer::Outcome::Rendered : CPdfPageRenderer::Outcome::Failed;
 }
 
 // The page's rows drawn in red, green, blue order turned into the picture's blue, green, red:
@@ -171,8 +175,12 @@ QSize CPdfPageRenderer::PixelSize(double widthPoints, double heightPoints, doubl
     return {int(wholeWidth * dpi / kPointsPerInch), int(wholeHeight * dpi / kPointsPerInch)};
 }
 
-int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page)
+int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop,
+                                     Outcome* why)
 {
+    Outcome unused = Outcome::Rendered;
+    Outcome& outcome = why ? *why : unused;
+    outcome = Outcome::NoPage;
     const GlobalParamsIniter popplerSettings(IgnorePopplerError);
     PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
     // A file Poppler cannot open (no PDF, locked, or damaged past its repair) is answered as a
@@ -186,17 +194,30 @@ int CPdfPageRenderer::PdfPageToImage(const QString& pdfPath, const QString& imag
         pageCount = count;
         return 1;
     }
+    outcome = Outcome::Failed;
     const QSize size = PageSize(document, page, kDpi);
     if (size.isEmpty())
         return 0;
     const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
                                                                  : ScannedJpeg::NotOne;
-    if (scan == ScannedJpeg::Damaged || scan == ScannedJpeg::NotWritten)
+    if (scan == ScannedJpeg::Damaged) {
+        outcome = Outcome::Damaged;
         return 0;
-    // Poppler draws a damaged picture with what it lacks left blank, and a page drawing one
-    // picture through nested forms for as long as it asks.
-    if (scan == ScannedJpeg::NotOne && (!PictureCheckOf(document).PageWhole(page) || !RenderAndSave(document, page, size, imagePath)))
+    }
+    if (scan == ScannedJpeg::NotWritten)
         return 0;
+    if (scan == ScannedJpeg::NotOne) {
+        // Poppler draws a damaged picture with what it lacks left blank.
+        PdfPagePictureCheck check(document);
+        if (!check.PageWhole(page)) {
+            outcome = check.TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
+            return 0;
+        }
+        outcome = RenderAndSave(document, page, size, imagePath, std::move(stop));
+        if (outcome != Outcome::Rendered)
+            return 0;
+    }
+    outcome = Outcome::Rendered;
     pageCount = count;
     return 1;
 }
@@ -209,20 +230,26 @@ bool CPdfPageRenderer::OpensWithPages(const QString& pdfPath)
     return document && !document->isLocked() && document->numPages() >= 1;
 }
 
-bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath)
+bool CPdfPageRenderer::PagePicturesWhole(const QString& pdfPath, bool* tooComplex)
 {
+    if (tooComplex)
+        *tooComplex = false;
     const GlobalParamsIniter popplerSettings(IgnorePopplerError);
     PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
     if (!document.isOk())
         return false;
-    PdfPagePictureCheck check = PictureCheckOf(document);
+    PdfPagePictureCheck check(document);
     for (int page = 1; page <= document.getNumPages(); ++page)
-        if (!check.PageWhole(page))
+        if (!check.PageWhole(page)) {
+            if (tooComplex)
+                *tooComplex = check.TooComplex();
             return false;
+        }
     return true;
 }
 
-CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount)
+CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
+                                                       std::stop_token stop)
 {
     // Not a PDF, damaged or locked: no pages.
     if (pdf.isEmpty()) {
@@ -243,8 +270,11 @@ CPdfPageRenderer::Outcome CPdfPageRenderer::RenderPage(const QByteArray& pdf, in
     const QSize size = PageSize(document, page, dpi);
     if (size.isEmpty())
         return Outcome::Failed;
-    const std::unique_ptr<SplashOutputDev> output = DrawPage(document, page, dpi, size);
-    if (!output || !TakeIntoPicture(*output->getBitmap(), size, dpi, picture))
+    Outcome outcome = Outcome::Failed;
+    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, dpi, size, std::move(stop), outcome);
+    if (!output)
+        return outcome;
+    if (!TakeIntoPicture(*output->getBitmap(), size, dpi, picture))
         return Outcome::Failed;
     pageCount = count;
     picture.SetDpi(int(dpi), int(dpi));

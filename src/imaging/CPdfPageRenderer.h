@@ -8,6 +8,8 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <stop_token>
+
 class CRawImage;
 
 class CPdfPageRenderer {
@@ -20,25 +22,31 @@ public:
     enum class Outcome {
         Rendered,       // the page is in the picture
         NoPage,         // not a PDF, damaged, locked, or no such page: nothing rendered
-        Failed,         // the page could not be rendered (too large, renderer failure)
+        Failed,         // the page could not be rendered (too large, renderer failure, stopped)
+        TooComplex,     // the page asks for more drawing than any page may: too complex to show
+        Damaged,        // a picture on the page is not whole
     };
 
     // 1 when the document was read to the end: pageCount holds its page count (0 for a file that
     // is not a readable PDF) and, when page (1-based) exists, the page is written to imagePath.
     // 0 when the page could not be rendered or its picture could not be written (a full disk, a
     // folder gone), also when a picture on it does not hold every row or the page asks for more
-    // drawing than the file can hold; pageCount is then untouched.
-    static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page);
+    // drawing than any page may (then nothing more is drawn once past it), or stop was
+    // requested; pageCount is then untouched. why, when given, tells which.
+    static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
+                              Outcome* why = nullptr);
 
     // Whether the file opens as a PDF, unlocked, with at least one page.
     static bool OpensWithPages(const QString& pdfPath);
     // Whether every picture on every page holds its picture whole, whatever its encoding, size
-    // and colours, and no page asks for more drawing than a file of its size can hold; false
-    // also when the file does not open.
-    static bool PagePicturesWhole(const QString& pdfPath);
+    // and colours, and no page asks for more drawing than any page may; false also when the
+    // file does not open. tooComplex, when given, tells a page asking for too much drawing.
+    static bool PagePicturesWhole(const QString& pdfPath, bool* tooComplex = nullptr);
 
-    // The same rendering from bytes in memory, at any resolution, without saving.
-    static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount);
+    // The same rendering from bytes in memory, at any resolution, without saving, within the same
+    // bound of drawing (TooComplex past it).
+    static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
+                              std::stop_token stop = {});
     // Pixel size of a page of the given size in points: whole points first, then whole pixels.
     static QSize PixelSize(double widthPoints, double heightPoints, double dpi);
 };

@@ -15,11 +15,33 @@
 
 bool DocumentFileCheck::Opens(const QString& path)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive))
-        return CPdfPageRenderer::OpensWithPages(path) && CPdfPageRenderer::PagePicturesWhole(path);
+    return Judge(path) == Verdict::Opens;
+}
+
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path)
+{
+    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+        if (!CPdfPageRenderer::OpensWithPages(path))
+            return Verdict::NotOpened;
+        bool tooComplex = false;
+        if (CPdfPageRenderer::PagePicturesWhole(path, &tooComplex))
+            return Verdict::Opens;
+        return tooComplex ? Verdict::TooComplex : Verdict::Damaged;
+    }
     if (path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
-        return OfdOpens(path);
-    return true;
+        return OfdOpens(path) ? Verdict::Opens : Verdict::Damaged;
+    return Verdict::Opens;
+}
+
+QString DocumentFileCheck::RefusalText(Verdict verdict)
+{
+    switch (verdict) {
+    case Verdict::Opens: break;
+    case Verdict::NotOpened: return QStringLiteral("无法打开");
+    case Verdict::Damaged: return QStringLiteral("已损坏");
+    case Verdict::TooComplex: return QStringLiteral("页面过于复杂");
+    }
+    return {};
 }
 
 namespace {

@@ -84,13 +84,15 @@ ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rul
         return failed;
     }
     int pageCount = 0;
+    CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
     const bool rendered = !stop.stop_requested() &&
-                          CPdfPageRenderer::PdfPageToImage(pdf, picture, pageCount, 1) == 1 && pageCount >= 1 &&
+                          CPdfPageRenderer::PdfPageToImage(pdf, picture, pageCount, 1, stop, &why) == 1 && pageCount >= 1 &&
                           QFileInfo::exists(picture);
     QFile::remove(pdf);
     if (!rendered) {
         QFile::remove(picture);
-        return {FailurePicture(), false, !stop.stop_requested()};
+        const bool told = !stop.stop_requested();
+        return {FailurePicture(), false, told, told && why == CPdfPageRenderer::Outcome::TooComplex};
     }
     return {picture, true};
 }

@@ -35,6 +35,8 @@ public:
         bool ok = false;  // false: path is the failure picture
         // The file arrived, but it was a PDF whose page could not be made a picture.
         bool undecodable = false;
+        // ... because the page asks for more drawing than any page may.
+        bool tooComplex = false;
     };
 
     explicit ImageFetcher(QObject* parent = nullptr);

@@ -1,7 +1,9 @@
 #include "imaging/PdfPagePictureCheck.h"
 
 #include "imaging/CJpegLoader.h"
+#include "imaging/PageDrawingBudget.h"
 
+#include <Gfx.h>
 #include <GfxState.h>
 #include <GlobalParams.h>
 #include <OutputDev.h>
@@ -11,7 +13,6 @@
 
 #include <QByteArray>
 
-#include <limits>
 #include <vector>
 
 namespace {
@@ -122,50 +123,99 @@ bool JpegWhole(Stream* str, int width, int height, int components, bool inlineIm
 }
 
 // Goes through a page's content as a renderer would, drawing nothing: reads each picture object
-// the first time it is drawn, counts what drawing it again and the page's operators cost, and
-// stops at the first damaged picture or once the page has asked for more than it may.
+// the first time it is drawn (also inside Type 3 glyphs and a tiling pattern's cell), charges
+// what drawing the page would cost, and stops at the first damaged picture or once the page has
+// asked for more than any page may. Once stopped, forms and glyph procedures are passed over.
 class PictureChecker : public OutputDev {
 public:
-    PictureChecker(std::set<std::pair<int, int>>& checked, qint64 allowance) : m_checked(checked), m_allowance(allowance) {}
+    PictureChecker(std::set<std::pair<int, int>>& checked, double pagePoints)
+        : m_checked(checked)
+        , m_budget(pagePoints, (PdfPagePictureCheck::kDrawnDpi / kPointsPerInch) * (PdfPagePictureCheck::kDrawnDpi / kPointsPerInch))
+    {
+    }
 
     bool upsideDown() override { return true; }
-    bool useDrawChar() override { return false; }
-    bool interpretType3Chars() override { return false; }
+    bool useDrawChar() override { return true; }
+    bool interpretType3Chars() override { return true; }
+    bool useTilingPatternFill() override { return true; }
+    bool useShadedFills(int type) override { return type >= 1 && type <= 7; }
+    bool useDrawForm() override { return stopped(); }
+    void drawForm(Ref) override {}
 
-    bool refused() const { return m_refused; }
+    bool refused() const { return stopped(); }
+    bool tooComplex() const { return m_budget.Spent(); }
 
-    // Called by the interpreter every 11 operators or so, at every level of nested forms.
+    // Called by the interpreter every 11 operators or so.
     static bool Stop(void* checker)
     {
         auto* self = static_cast<PictureChecker*>(checker);
-        self->charge(11 * PdfPagePictureCheck::kOperatorCost);
-        return self->m_refused;
+        self->m_budget.ChargeOperators(11);
+        return self->stopped();
     }
 
-    void drawImageMask(GfxState*, Object* ref, Stream* str, int width, int height, bool, bool, bool inlineImg) override
+    void saveState(GfxState*) override { m_budget.ChargeState(); }
+    void stroke(GfxState* state) override { m_budget.ChargeStroke(state); }
+    void fill(GfxState* state) override { m_budget.ChargeFill(state); }
+    void eoFill(GfxState* state) override { m_budget.ChargeFill(state); }
+    void drawChar(GfxState* state, double, double, double, double, double, double, CharCode, int, const Unicode*, int) override
     {
+        m_budget.ChargeGlyph(state);
+    }
+    // False runs the glyph's procedure, so that the pictures it draws are checked: once for each
+    // glyph of a font, however often the page shows it (its drawing is charged each time).
+    bool beginType3Char(GfxState* state, double, double, double, double, CharCode code, const Unicode*, int) override
+    {
+        m_budget.ChargeGlyph(state);
+        return stopped() || !m_glyphsWalked.insert({state->getFont().get(), code}).second;
+    }
+    bool functionShadedFill(GfxState* state, GfxFunctionShading*) override { return shaded(state); }
+    bool axialShadedFill(GfxState* state, GfxAxialShading*, double, double) override { return shaded(state); }
+    bool radialShadedFill(GfxState* state, GfxRadialShading*, double, double) override { return shaded(state); }
+    bool gouraudTriangleShadedFill(GfxState* state, GfxGouraudTriangleShading*) override { return shaded(state); }
+    bool patchMeshShadedFill(GfxState* state, GfxPatchMeshShading*) override { return shaded(state); }
+    void beginTransparencyGroup(GfxState* state, const double* bbox, GfxColorSpace*, bool, bool, bool) override
+    {
+        m_budget.ChargeGroup(state, bbox);
+    }
+    // The tiles are charged by their number and the cell is gone through once, for its pictures.
+    bool tilingPatternFill(GfxState* state, Gfx* gfx, Catalog*, GfxTilingPattern* tPat, const double* mat, int x0, int y0, int x1, int y1,
+                           double, double) override
+    {
+        m_budget.ChargeTiles(state, (double(x1) - x0) * (double(y1) - y0));
+        if (!stopped() && m_cellsWalked.insert(tPat).second)
+            gfx->drawForm(tPat->getContentStream(), tPat->getResDict(), mat, tPat->getBBox());
+        return true;
+    }
+
+    void drawImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool, bool, bool inlineImg) override
+    {
+        m_budget.ChargePicture(state, 0, 0);
         picture(ObjectOf(ref), str, width, height, 1, 1, inlineImg);
     }
-    void setSoftMaskFromImageMask(GfxState*, Object* ref, Stream* str, int width, int height, bool, bool inlineImg, double*) override
+    void setSoftMaskFromImageMask(GfxState* state, Object* ref, Stream* str, int width, int height, bool, bool inlineImg, double*) override
     {
+        m_budget.ChargePicture(state, 0, 0);
         picture(ObjectOf(ref), str, width, height, 1, 1, inlineImg);
     }
-    void drawImage(GfxState*, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, const int*,
+    void drawImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, const int*,
                    bool inlineImg) override
     {
+        m_budget.ChargePicture(state, 0, 0);
         picture(ObjectOf(ref), str, width, height, colorMap ? colorMap->getNumPixelComps() : 0, colorMap ? colorMap->getBits() : 0,
                 inlineImg);
     }
-    void drawMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, Stream* mask,
+    void drawMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool, Stream* mask,
                          int maskWidth, int maskHeight, bool, bool) override
     {
+        m_budget.ChargePicture(state, 0, 0);
         picture(ObjectOf(ref), str, width, height, colorMap ? colorMap->getNumPixelComps() : 0, colorMap ? colorMap->getBits() : 0,
                 false);
         picture(EntryOf(str, "Mask"), mask, maskWidth, maskHeight, 1, 1, false);
     }
-    void drawSoftMaskedImage(GfxState*, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool,
+    void drawSoftMaskedImage(GfxState* state, Object* ref, Stream* str, int width, int height, GfxImageColorMap* colorMap, bool,
                              Stream* mask, int maskWidth, int maskHeight, GfxImageColorMap* maskColorMap, bool) override
     {
+        m_budget.ChargePicture(state, 0, 0);
         picture(ObjectOf(ref), str, width, height, colorMap ? colorMap->getNumPixelComps() : 0, colorMap ? colorMap->getBits() : 0,
                 false);
         picture(EntryOf(str, "SMask"), mask, maskWidth, maskHeight, maskColorMap ? maskColorMap->getNumPixelComps() : 0,
@@ -192,27 +242,28 @@ private:
         return ObjectOf(&entry);
     }
 
-    void charge(qint64 cost)
+    bool stopped() const { return m_damaged || m_budget.Spent(); }
+
+    bool shaded(GfxState* state)
     {
-        m_spent += cost;
-        if (m_spent > m_allowance)
-            m_refused = true;
+        m_budget.ChargeShading(state);
+        return true;
     }
 
     // A picture object is read when first drawn; drawn again it costs its pixels. A picture of
     // no object (inline ones, and any the file does not name) is read and charged at every draw.
     void picture(Key key, Stream* str, int width, int height, int components, int bits, bool inlineImg)
     {
-        if (m_refused)
+        if (stopped())
             return;
         const bool named = !inlineImg && key != kNoObject;
         if (!named || m_checked.count(key)) {
-            charge(qint64(qMax(width, 0)) * qMax(height, 0));
-            if (named || m_refused)
+            m_budget.ChargePicturePixels(width, height);
+            if (named || stopped())
                 return;
         }
         if (!str || !Whole(str, width, height, components, bits, inlineImg)) {
-            m_refused = true;
+            m_damaged = true;
             return;
         }
         if (named)
@@ -227,25 +278,27 @@ private:
     }
 
     std::set<Key>& m_checked;
-    qint64 m_allowance;
-    qint64 m_spent = 0;
-    bool m_refused = false;
+    std::set<const GfxTilingPattern*> m_cellsWalked;
+    std::set<std::pair<const GfxFont*, CharCode>> m_glyphsWalked;
+    PageDrawingBudget m_budget;
+    bool m_damaged = false;
 };
 
 }  // namespace
 
-PdfPagePictureCheck::PdfPagePictureCheck(PDFDoc& document, qint64 fileSize)
-    : m_document(document)
-    , m_allowance(kFreeDrawing + qMin(qMax(fileSize, qint64(0)), std::numeric_limits<qint64>::max() / (2 * kDrawingPerFileByte)) * kDrawingPerFileByte)
-{
-}
+PdfPagePictureCheck::PdfPagePictureCheck(PDFDoc& document) : m_document(document) {}
 
 bool PdfPagePictureCheck::PageWhole(int page)
 {
+    m_tooComplex = false;
     if (!m_document.isOk() || page < 1 || page > m_document.getNumPages())
         return false;
+    Page* found = m_document.getPage(page);
+    if (!found)
+        return false;
     CatchPopplerMessages();
-    PictureChecker checker(m_checked, m_allowance);
+    PictureChecker checker(m_checked, found->getCropWidth() * found->getCropHeight());
     m_document.displayPage(&checker, page, kPointsPerInch, kPointsPerInch, 0, false, true, false, PictureChecker::Stop, &checker);
+    m_tooComplex = checker.tooComplex();
     return !checker.refused();
 }

@@ -5,6 +5,13 @@
 
 #include <QFileInfo>
 
+namespace {
+
+// Work shorter than this shows no sign: a sign flashing up for every quick picture would distract.
+constexpr int kBusyAfterMs = 500;
+
+}  // namespace
+
 PictureFeed::PictureFeed(CPageBillInputShowImage& page)
     : PictureFeed(page, [&page](const QString& path, int angle, const QString& name) {
         return page.SetImage(path, angle, 0, 0, 1.0, name);
@@ -29,6 +36,15 @@ PictureFeed::PictureFeed(CImageViewerPage& page, Loader load)
         emit arriving();
         Show(result);
     });
+    m_busyDelay.setSingleShot(true);
+    m_busyDelay.setInterval(kBusyAfterMs);
+    connect(&m_busyDelay, &QTimer::timeout, this, [this] { m_page.ShowBusy(m_fetching); });
+}
+
+void PictureFeed::EndBusy()
+{
+    m_busyDelay.stop();
+    m_page.ShowBusy(false);
 }
 
 void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
@@ -46,6 +62,8 @@ void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, 
     if (serverPath.isEmpty())
         m_angle = 0;
     m_fetching = true;
+    if (!m_busyDelay.isActive() && !m_page.IsShowingBusy())
+        m_busyDelay.start();
     m_fetcher->Request(serverPath, rule, std::move(drawWithoutPath));
 }
 
@@ -53,6 +71,7 @@ void PictureFeed::Cancel()
 {
     m_fetcher->Cancel();
     m_fetching = false;
+    EndBusy();
 }
 
 void PictureFeed::ShowNothing(Failed failed)
@@ -64,9 +83,12 @@ void PictureFeed::ShowNothing(Failed failed)
 void PictureFeed::Show(const ImageFetcher::Result& result)
 {
     m_fetching = false;
+    EndBusy();
     bool shownWhole = false;
     if (result.ok) {
         shownWhole = Draw(result.path, m_angle);
+    } else if (result.tooComplex) {
+        m_page.ShowTooComplex(m_shownName);
     } else if (result.undecodable) {
         m_page.ShowUndecodable(m_shownName);
     } else {

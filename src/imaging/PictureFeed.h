@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 
 #include <functional>
 
@@ -32,7 +33,8 @@ public:
     // with a drawer shows what the drawer draws, upright (an invoice without a picture of its
     // own shows its face). A fetched picture or PDF page that cannot be decoded shows the
     // download-failed picture and a message naming the server's file, whatever failed says.
-    // shown() follows.
+    // shown() follows. A fetch that takes longer than about half a second shows the page's busy
+    // sign until its picture or failure is shown.
     void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
                ImageFetcher::Drawer drawWithoutPath = {});
     // The angle the picture on its way takes when it arrives (a turn while it was fetched).
@@ -61,6 +63,7 @@ private:
     using Loader = std::function<bool(const QString& path, int angle, const QString& name)>;
     PictureFeed(CImageViewerPage& page, Loader load);
     void Show(const ImageFetcher::Result& result);
+    void EndBusy();
     bool Draw(const QString& path, int angle);
 
     CImageViewerPage& m_page;
@@ -70,4 +73,5 @@ private:
     Failed m_failed = Failed::Empty;
     QString m_shownName;  // the file of the fetch on its way, as the service names it
     bool m_fetching = false;
+    QTimer m_busyDelay;  // a fetch still on its way when it fires shows the page's busy sign
 };

@@ -131,7 +131,7 @@ public:
     struct PreparedFiles {
         std::vector<QString> paths;       // in the temporary work folder
         std::vector<QString> names;       // the chosen files' names, index-aligned with paths
-        std::vector<QString> unprepared;  // names of chosen files that could not be prepared
+        std::vector<QString> unprepared;  // names of chosen files that could not be prepared, each with its reason when known
     };
     // The image-import worker's job: images (jpg, jpeg, tif, bmp, png in any case) become JPEG
     // copies scaled to A4, any other file is copied as it is; each under a time-stamped name in

@@ -89,17 +89,21 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
             break;
         const QString name = QFileInfo(file).fileName();
         QString copy;
+        // A refused document is named with the reason it was refused for.
+        QString reason;
         if (IsConvertedImage(name)) {
             if (!document.ScaleImageToA4(file, copy))
                 copy.clear();
-        } else if (DocumentFileCheck::Opens(file)) {
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file); verdict == DocumentFileCheck::Verdict::Opens) {
             // The copy keeps the text after the chosen name's last "." as its extension.
             copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));
             if (!QFile::copy(file, copy))
                 copy.clear();
+        } else {
+            reason = DocumentFileCheck::RefusalText(verdict);
         }
         if (copy.isEmpty()) {
-            prepared.unprepared.push_back(name);
+            prepared.unprepared.push_back(reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
         } else {
             prepared.paths.push_back(copy);
             prepared.names.push_back(name);

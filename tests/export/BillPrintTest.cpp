@@ -5,6 +5,7 @@
 
 #include "export/PrintBillPages.h"
 #include "export/RunPrintJob.h"
+#include "support/CostlyPdfPages.h"
 #include "support/PdfObjects.h"
 #include "support/PdfPrintout.h"
 #include "support/ScannedPagePdf.h"
@@ -213,9 +214,12 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
     const struct {
         const char* name;
         QByteArray pdf;
+        QString why;
     } cases[] = {
-        {"a scan cut in half", testsupport::NestedFormsPdf(cut, 1654, 2339, 0)},
-        {"one scan drawn a thousand times through nested forms", testsupport::NestedFormsPdf(scan, 1654, 2339, 3)},
+        {"a scan cut in half", testsupport::NestedFormsPdf(cut, 1654, 2339, 0), QStringLiteral("报销单PDF已损坏,无法打印")},
+        {"one scan drawn a thousand times through nested forms", testsupport::NestedFormsPdf(scan, 1654, 2339, 3),
+         QStringLiteral("报销单PDF页面过于复杂,无法打印")},
+        {"tiles of a tenth of a point", testsupport::TinyTilesPdf("0.1"), QStringLiteral("报销单PDF页面过于复杂,无法打印")},
     };
     BillPrintJob job;
     job.bid = 9;
@@ -232,7 +236,7 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
         ASSERT_EQ(boxes.count(), before + 1);
         const std::string said = boxes.texts().back().toStdString();
         EXPECT_TRUE(boxes.texts().back().startsWith(QStringLiteral("1 项未能打印:"))) << said;
-        EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("9.pdf: 报销单PDF已损坏,无法打印"))) << said;
+        EXPECT_TRUE(boxes.texts().back().contains(QStringLiteral("9.pdf: ") + c.why)) << said;
     }
 
     // The same scan whole prints.

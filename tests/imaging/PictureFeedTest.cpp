@@ -4,6 +4,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
+#include "support/CostlyPdfPages.h"
 #include "support/JpegBytes.h"
 #include "support/ScopedResponders.h"
 #include "support/Waits.h"
@@ -132,4 +133,55 @@ TEST_F(PictureFeedTest, AFetchedFileThatCannotBeDecodedShowsTheFailurePictureAnd
         EXPECT_EQ(messages.texts().last(), CImageViewerPage::UndecodableText(QFileInfo(QString::fromUtf8(serverPath)).fileName()));
         EXPECT_FALSE(FetchedFilesLeft());
     }
+}
+
+namespace {
+
+// Pixels a person reads as dark, in the middle of what the page shows.
+int DarkPixelsInTheMiddle(QWidget& shown)
+{
+    const QImage picture = shown.grab().toImage();
+    const QRect middle(picture.width() / 4, picture.height() / 4, picture.width() / 2, picture.height() / 2);
+    int dark = 0;
+    for (int y = middle.top(); y <= middle.bottom(); ++y)
+        for (int x = middle.left(); x <= middle.right(); ++x)
+            dark += qGray(picture.pixel(x, y)) < 128;
+    return dark;
+}
+
+}  // namespace
+
+// A picture still on its way after about half a second shows a busy sign in the middle of the
+// page instead of a blank page; leaving it (another row chosen) takes the sign away at once and
+// the next picture arrives as usual.
+TEST_F(PictureFeedTest, APictureLongOnItsWayShowsABusySignUntilItIsLeft)
+{
+    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Endless());
+    page.SetImage(QString(), 0, 0, 0, 1.0);
+    ASSERT_EQ(DarkPixelsInTheMiddle(page), 0);
+    feed.Fetch(QStringLiteral("/annex/slow.pdf"), ImageFetcher::NameRule::Whole, 0, PictureFeed::Failed::Empty);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return DarkPixelsInTheMiddle(page) > 20; })) << "no busy sign";
+    EXPECT_TRUE(feed.IsFetching());
+
+    feed.Cancel();
+    EXPECT_EQ(DarkPixelsInTheMiddle(page), 0);
+    QSignalSpy shown(&feed, &PictureFeed::shown);
+    feed.Fetch(QStringLiteral("/img/wide.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, PictureFeed::Failed::Empty);
+    ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+    EXPECT_TRUE(shown.first().at(0).toBool());
+    EXPECT_FALSE(page.IsShowingBusy());
+}
+
+// A PDF whose page asks for more drawing than any page may (a few hundred bytes of tiny tiles
+// that would draw for hours) is answered within the bound: the failure picture, and a message
+// that names the file as too complex to show.
+TEST_F(PictureFeedTest, APdfPageTooComplexToShowIsNamedSo)
+{
+    testsupport::ScopedMessageResponder messages;
+    server.context().files.put("/annex/tiles.pdf", testsupport::TinyTilesPdf("0.01").toStdString(), true);
+    QSignalSpy shown(&feed, &PictureFeed::shown);
+    feed.Fetch(QStringLiteral("/annex/tiles.pdf"), ImageFetcher::NameRule::Whole, 0, PictureFeed::Failed::Empty);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1 && messages.count() == 1; }));
+    EXPECT_FALSE(shown.first().at(0).toBool());
+    EXPECT_EQ(messages.texts().last(), CImageViewerPage::TooComplexText(QStringLiteral("tiles.pdf")));
 }

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/CostlyPdfPages.h"
 #include "support/HandMadeXlsx.h"
 #include "support/FileBytes.h"
 #include "support/HaruPdfBytes.h"
@@ -293,7 +294,7 @@ TEST_F(ImageRoad, ADocumentThatDoesNotOpenIsNamedAndNotSent)
     for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"good.pdf", "good.ofd"}));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut.pdf,text.pdf,bare.ofd,torn.ofd,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut.pdf（无法打开）,text.pdf（无法打开）,bare.ofd（已损坏）,torn.ofd（已损坏）,发票上传失败！")});
 }
 
 // A PDF of one A4 page that is the given scan (2479 x 3508 pixels), as a scanner writes it.
@@ -328,7 +329,8 @@ qsizetype MemberDataOffset(const QByteArray& zip, const QByteArray& name)
 // "OFD.xml" whole notwithstanding. Each is named in the summary and nothing of them is sent,
 // while their whole counterparts, and a scan whose scanner put fill before its restart markers,
 // are sent. A scan in another encoding is judged alike, and a page drawing one picture a
-// thousand times through nested forms is refused and named too.
+// thousand times through nested forms, or filled with tiles of a tenth of a point, is refused
+// and named too. Each name says why: damaged, or too complex to show.
 TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
 {
     imageHost(CaptureFamily::PurchasePage);
@@ -381,7 +383,8 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
                       ofd(QStringLiteral("cut-picture.ofd"), page, scan200.left(scan200.size() / 2) + endMarker),
                       file(QStringLiteral("flate.pdf"), flatePage(flate)),
                       file(QStringLiteral("cut-flate.pdf"), flatePage(flate.left(flate.size() / 2))),
-                      file(QStringLiteral("nested-forms.pdf"), testsupport::NestedFormsPdf(scan200, 1654, 2339, 3))});
+                      file(QStringLiteral("nested-forms.pdf"), testsupport::NestedFormsPdf(scan200, 1654, 2339, 3)),
+                      file(QStringLiteral("tiny-tiles.pdf"), testsupport::TinyTilesPdf("0.1"))});
     controller->OnBnClickedImageFiles();
     ASSERT_TRUE(waitForWorkers());
 
@@ -389,8 +392,10 @@ TEST_F(ImageRoad, ADocumentWithADamagedPageOrMemberIsNamedAndNotSent)
     for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"scan.pdf", "padded.pdf", "scan-200dpi.pdf", "grey.pdf", "good.ofd", "flate.pdf"}));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf,three-scans.pdf,cut-200dpi.pdf,cut-grey.pdf,damaged-page.ofd,"
-                                                           "cut-page.ofd,cut-picture.ofd,cut-flate.pdf,nested-forms.pdf,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-scan.pdf（已损坏）,three-scans.pdf（已损坏）,cut-200dpi.pdf（已损坏）,"
+                                                           "cut-grey.pdf（已损坏）,damaged-page.ofd（已损坏）,cut-page.ofd（已损坏）,"
+                                                           "cut-picture.ofd（已损坏）,cut-flate.pdf（已损坏）,nested-forms.pdf（页面过于复杂）,"
+                                                           "tiny-tiles.pdf（页面过于复杂）,发票上传失败！")});
 }
 
 // Progressive JPEGs, as phones, cameras and tools write them, are pictures like any other: sent.

@@ -246,6 +246,33 @@ protected:
         }
         return QStringLiteral("<no cell %1 of %2>").arg(caption).arg(invId);
     }
+    // Chooses the fee type in the invoice's 费用类型 cell, as a user does (the choice is taken as
+    // the box loses the keyboard), and waits until the form has its figures again.
+    void chooseFeeType(int invId, const QString& feeType)
+    {
+        CViewExpenseList* view = area->InvoiceList();
+        CListCtrlCl& list = *view->m_listInvoice;
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->FeeTypes().empty(); }));
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (view->Bill().invoices[size_t(row)].invId != invId) continue;
+            for (int column = 0; column < list.GetColumnCount(); ++column) {
+                if (list.GetColumnTitle(column) != QStringLiteral("费用类型")) continue;
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.GetSubItemRect(row, column).center());
+                ASSERT_TRUE(view->m_comboFeeType->isVisible());
+                view->m_comboFeeType->setCurrentText(feeType);
+                list.setFocus();
+                ASSERT_TRUE(testsupport::WaitUntil([&] {
+                    return cellOf(invId, QStringLiteral("费用类型")) == feeType &&
+                           !area->FormView()->MainPage()->FiguresPending();
+                })) << Text(cellOf(invId, QStringLiteral("费用类型")));
+                return;
+            }
+        }
+        FAIL() << "no 费用类型 cell for invoice " << invId;
+    }
+
     // The count and money the printed bill's first page states.
     static ListedBill PrintedFigures(const std::string& pdf)
     {
@@ -301,6 +328,24 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         const QString day = tripsBefore.empty() ? QDate::currentDate().toString(Qt::ISODate) : tripsBefore.front().leaveDate;
         const HandTyped typed = typeInByHand(day);
         ASSERT_TRUE(typed.ticket && typed.quota && typed.vat);
+        // The travel bill's ticket, given the trip fee in the list's cell, is a trip of the form.
+        if (type == standin::model::kTravelBill) {
+            ASSERT_NO_FATAL_FAILURE(chooseFeeType(typed.ticket, QStringLiteral("异地交通费")));
+            const std::vector<TravelAllopatry> trips = area->FormView()->MainPage()->GetBill().billInfo.allopatry;
+            const auto trip = std::find_if(trips.begin(), trips.end(), [&](const TravelAllopatry& t) { return t.invId == typed.ticket; });
+            ASSERT_NE(trip, trips.end()) << "the ticket given the trip fee is no trip of the form";
+            EXPECT_EQ(Text(trip->from + QStringLiteral("→") + trip->to + QLatin1Char(' ') + trip->leaveDate),
+                      Text(QStringLiteral("深圳北→广州南 ") + day));
+            // The service's trips read back as six-decimal reals.
+            EXPECT_EQ(Text(QString::asprintf("%.2f", trip->amount.toDouble())), "74.60");
+            EXPECT_EQ(trips.size(), tripsBefore.size() + 1);
+            // The service holds the trip too.
+            server.context().model.read([&](const standin::model::ModelData& data) {
+                const std::string stored = data.invoices.find(typed.ticket)->allopatry;
+                EXPECT_NE(stored.find("深圳北"), std::string::npos) << stored;
+                return 0;
+            });
+        }
         for (const auto& [invId, amount] : {std::pair{typed.ticket, "74.60"}, {typed.quota, "10.00"}, {typed.vat, "1.14"}})
             EXPECT_EQ(Text(cellOf(invId, QStringLiteral("实报金额"))), amount) << "invoice " << invId;
         EXPECT_EQ(Text(FormFigures(*area->FormView()->MainPage()).total), Text(QString::asprintf("%.2f", totalBefore + 85.74)))

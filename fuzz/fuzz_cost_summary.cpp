@@ -8,6 +8,7 @@
 // Input: lines of "fee name<TAB>true amount<TAB>invoices", one fee type each.
 #include "foundation/CGlobalConfig.h"
 #include "invoiceface/LeadingNumber.h"
+#include "invoiceface/TypedAmount.h"
 #include "platform/NetworkProbe.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/TravelBillInfoJson.h"

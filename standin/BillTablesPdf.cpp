@@ -163,7 +163,7 @@ std::string Money(double value)
 
 std::string AmountOf(const model::Invoice& invoice)
 {
-    return invoice.trueAmount.empty() ? invoice.amountTax : invoice.trueAmount;
+    return BillAmountText(invoice.trueAmount, invoice.amountTax);
 }
 
 // The bill's invoices, as its 发票张数 counts them: its records but the attachment records.
@@ -189,6 +189,32 @@ std::vector<model::TravelFeeRow> ExpenseFeeRows(const model::ModelData& data, co
         row->amount += std::atof(AmountOf(*invoice).c_str());
     }
     return rows;
+}
+
+// A travel bill pays its subsidy by the subsidy standard (capped by its 差旅补贴 invoices where the
+// settings ask for subsidy tickets), never by those invoices' face: the bill table counts the one,
+// the detail table lists the other. Where the two differ, each table says which it counts.
+struct SubsidyCount {
+    double standard = 0;       // what the bill table counts
+    double invoiceAmount = 0;  // what the detail table lists for the 差旅补贴 invoices
+    double billTableTotal = 0;
+    bool differs = false;
+};
+
+SubsidyCount SubsidyCountOf(const model::ModelData& data, const model::Bill& bill,
+                            const std::vector<const model::Invoice*>& invoices)
+{
+    SubsidyCount count;
+    if (bill.type != model::kTravelBill) return count;
+    for (const model::TravelFeeRow& row : model::TravelFeeRows(data, bill)) {
+        count.billTableTotal += row.amount;
+        if (row.feeType == "差旅补贴") count.standard = row.amount;
+    }
+    for (const model::Invoice* invoice : invoices) {
+        if (model::FeeTypeOf(data, *invoice) == "差旅补贴") count.invoiceAmount += std::atof(AmountOf(*invoice).c_str());
+    }
+    count.differs = Money(count.standard) != Money(count.invoiceAmount);
+    return count;
 }
 
 void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bill& bill,
@@ -250,6 +276,13 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
         feeSum += row.amount;
     }
     feeRow("合计", std::to_string(feeCount), Money(feeSum));
+    if (const SubsidyCount subsidy = SubsidyCountOf(data, bill, invoices); subsidy.differs) {
+        canvas.text(kMargin, top - 12,
+                    "注：差旅补贴按补贴标准计 " + Money(subsidy.standard) + " 元，差旅补贴发票票面 " +
+                        Money(subsidy.invoiceAmount) + " 元不计入报销金额。",
+                    9);
+        top -= 18;
+    }
 
     top -= 30;
     canvas.text(kMargin, top, "报销人签字：", 10);
@@ -297,7 +330,15 @@ void DrawDetailTable(Canvas& canvas, const model::ModelData& data, const model::
             row({std::to_string(i + 1), invoice.billingDate, model::KindName(data, invoice.invoiceType), invoice.invoiceNumber,
                  model::FeeTypeOf(data, invoice), invoice.cause, invoice.amountTax, AmountOf(invoice)});
         }
-        if (page == pages - 1) row({"", "合计", std::to_string(invoices.size()) + "张", "", "", "", Money(faceSum), Money(paidSum)});
+        if (page == pages - 1) {
+            row({"", "合计", std::to_string(invoices.size()) + "张", "", "", "", Money(faceSum), Money(paidSum)});
+            if (const SubsidyCount subsidy = SubsidyCountOf(data, bill, invoices); subsidy.differs) {
+                canvas.text(kMargin, top - 12,
+                            "注：实报金额合计含差旅补贴发票 " + Money(subsidy.invoiceAmount) + " 元；报销单表按补贴标准计 " +
+                                Money(subsidy.standard) + " 元，报销金额 " + Money(subsidy.billTableTotal) + " 元。",
+                            9);
+            }
+        }
     }
 }
 

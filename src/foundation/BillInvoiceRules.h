@@ -24,6 +24,18 @@ inline std::vector<InvoiceInfo> CountedBillInvoices(std::vector<InvoiceInfo> rec
     std::erase_if(records, [](const InvoiceInfo& record) { return !CountsInBill(record); });
     return records;
 }
+// The money an invoice adds to its bill, as text: the amount reimbursed for it, or its total with
+// tax where none was set for it (an invoice the service has not yet given one). Any text type, so
+// the stand-in's records follow the same rule.
+template <class Text>
+const Text& BillAmountText(const Text& trueAmount, const Text& totalWithTax)
+{
+    return trueAmount.size() == 0 ? totalWithTax : trueAmount;
+}
+inline QString BillAmountText(const InvoiceInfo& record)
+{
+    return BillAmountText(record.trueAmount, record.invoiceTexts[InvoiceText::amountTax]);
+}
 inline int CountedBillInvoiceCount(const std::vector<InvoiceInfo>& records)
 {
     return int(std::count_if(records.begin(), records.end(),

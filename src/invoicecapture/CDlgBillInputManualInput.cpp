@@ -5,6 +5,7 @@
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CaptureController.h"
 #include "invoicecapture/InvoiceTextPatterns.h"
+#include "invoiceface/TypedAmount.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountDialogKit.h"
@@ -37,6 +38,12 @@ constexpr size_t kInputsWatchedForButtons = 50;
 constexpr size_t kRedStars = 21;
 constexpr int kPollBillMs = 2000;
 constexpr int kPollPurchaseMs = 3000;
+
+// What a money field that holds no plain number is refused with.
+QString MoneyFailureText(const QString& fieldName)
+{
+    return fieldName + QStringLiteral("须为数字！");
+}
 
 bool IsVerifiedType(int code)
 {
@@ -352,6 +359,20 @@ InvoiceRowInfo CDlgBillInputManualInput::ReadRow(const InvTypeInfo& type) const
     return row;
 }
 
+QString CDlgBillInputManualInput::MoneyFailure(const InvTypeInfo& type) const
+{
+    for (size_t i = 0; i < m_vecInputs.size() && i < m_vecLabels.size(); ++i) {
+        const QString name = m_vecLabels[i]->text().remove(u':');
+        const QString text = InputText(i);
+        for (const InvFieldInfo& field : type.vecField) {
+            if (field.FieldName == name && IsMoneyFieldKey(field.CloudName) && !text.isEmpty() &&
+                !IsPlainDecimalAmount(text))
+                return MoneyFailureText(field.FieldName);
+        }
+    }
+    return {};
+}
+
 bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
 {
     const int code = type.InvoiceTypeIndex;
@@ -375,9 +396,16 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
         failure = QStringLiteral("校验码为6-20位数字！");
     else if (code == 15 && row.spareText.isEmpty())
         failure = QStringLiteral("金额不能为空！");
+    else
+        failure = MoneyFailure(type);
     if (!failure.isEmpty()) {
         ShowCheckFailure(failure);
         return false;
+    }
+    // Money is kept to whole cents where it is typed, so the face, the bill and the service agree.
+    for (QString* amount : {&row.totalAmount, &row.spareText}) {
+        if (!amount->isEmpty())
+            *amount = TypedAmountText(*amount);
     }
     // The starred amount of this type is the one the service verifies.
     if (code == 15)
@@ -407,6 +435,8 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
     OrderedJsonObject val;
     val.add("invoiceType", QString::number(type.InvoiceTypeIndex));
     size_t k = 0;
+    bool faceNamed = false;
+    bool dateNamed = false;
     for (const InvFieldInfo& field : type.vecField) {
         if (!HasInput(field))
             continue;
@@ -428,11 +458,18 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
                 return result;
             }
         }
+        const bool money = IsMoneyFieldKey(field.CloudName) && !text.isEmpty();
+        if (money && !IsPlainDecimalAmount(text)) {
+            result.message = MoneyFailureText(field.FieldName);
+            return result;
+        }
+        // Money is kept to whole cents where it is typed, so the face, the bill and the service agree.
+        const QString kept = money ? TypedAmountText(text) : text;
         const std::string key = field.CloudName.toStdString();
         if (blockchain && field.CloudName == QStringLiteral("invoiceLists"))
             val.add(key, EmptyGoodsLines());
         else
-            val.add(key, text);
+            val.add(key, kept);
 
         if (field.FieldName == QStringLiteral("发票代码"))
             result.invoiceCode = text;
@@ -440,11 +477,24 @@ CDlgBillInputManualInput::TypedJson CDlgBillInputManualInput::BuildTypedJson(con
             result.invoiceNumber = text;
         else if (field.FieldName == QStringLiteral("销方税号"))
             result.salesTaxNo = text;
-        else if (field.FieldName == QStringLiteral("票面金额"))
-            result.faceAmount = text;
+        else if (field.FieldName == QStringLiteral("票面金额")) {
+            result.faceAmount = kept;
+            faceNamed = true;
+        }
+        // A kind whose face total goes by another name (面额, 票价, 金额) reimburses that total: a
+        // bill would count it nothing otherwise.
+        else if (!blockchain && !faceNamed && field.CloudName == QStringLiteral("amountTax") && !kept.isEmpty())
+            result.faceAmount = kept;
         else if (field.FieldName == QStringLiteral("校验码"))
             result.checkCode = text;
-        else if (field.FieldName == QStringLiteral("开票日期"))
+        else if (field.FieldName == QStringLiteral("开票日期")) {
+            result.billingDate = text;
+            dateNamed = true;
+        }
+        // A kind whose billing date goes by another name (乘车日期) is dated by it where it reads
+        // as a date: its trip and the bill's days go by it.
+        else if (!dateNamed && field.CloudName == QStringLiteral("billingDate") &&
+                 MatchesWhole(text, invoicetext::kBillingDate))
             result.billingDate = text;
     }
     result.val = val.toQString();

@@ -69,6 +69,8 @@ private:
     // upload worker. False when a check failed.
     bool SubmitVerifiedRow(const InvTypeInfo& type);
     InvoiceRowInfo ReadRow(const InvTypeInfo& type) const;
+    // The refusal of the first money field typed as no plain number; empty when there is none.
+    QString MoneyFailure(const InvTypeInfo& type) const;
     // Blockchain (type 21) and unverified kinds: one synchronous request. False when a check
     // failed or the service refused.
     bool SubmitBlockchainInvoice(const InvTypeInfo& type);

@@ -4,7 +4,9 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
+#include "foundation/TicketTrip.h"
 #include "invoicecapture/FieldEditorDates.h"
+#include "invoiceface/TypedAmount.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CDateTimeCtrlEX.h"
@@ -38,13 +40,6 @@ bool IsListFieldKey(const QString& key)
 bool IsDateKey(const QString& key)
 {
     return key == QLatin1String("billingDate") || key == QLatin1String("date");
-}
-
-bool IsAmountKey(const QString& key)
-{
-    static const QStringList amounts{"amountTax", "totalTax",   "totalAmount",         "trueAmount",
-                                     "fuelSurcharge", "caacDevelopmentFund", "insurance", "tax"};
-    return amounts.contains(key);
 }
 
 // The fields of a blockchain invoice (type 21) that identify it: they stay fixed when the
@@ -208,6 +203,10 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bo
     // bill files it under, as the bill's list and forms show it.
     if (m_nMode == 2 && m_invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode)
         m_invoice.costType = FeeTypeOf(m_invoice);
+    // A trip-fee ticket that carries no trip shows the one its face names, as the travel form
+    // counts it.
+    if (m_vecTravel.empty() && ShowsTravelLegs())
+        m_vecTravel = TripsOfInvoice(m_invoice);
     {
         // An invoice of a travel bill may take the built-in fee types of travel.
         const QSignalBlocker quiet(m_comboFee);
@@ -602,7 +601,7 @@ QWidget* CDlgBillInputModifyEdit::MakeBasicInput(const QString& key, const QStri
         return picker;
     }
     auto* edit = new Restrict_Edit(m_content);
-    edit->SetNumericOnly(IsAmountKey(key) ? 1 : 0);
+    edit->SetNumericOnly(IsMoneyFieldKey(key) ? 1 : 0);
     edit->setText(value);
     edit->setCursorPosition(0);
     return edit;
@@ -705,7 +704,9 @@ void CDlgBillInputModifyEdit::OnCbnSelchangeFeeType()
 {
     RememberTyped();
     m_invoice.costType = m_comboFee->currentText();
-    m_vecTravel.assign(1, TravelAllopatry{});
+    // A ticket given the trip fee starts on the trip its face names, so its stations and day need
+    // no typing again.
+    m_vecTravel.assign(1, m_invoice.allopatry.empty() ? TripOfTicket(m_invoice) : TravelAllopatry{});
     Rebuild();
 }
 

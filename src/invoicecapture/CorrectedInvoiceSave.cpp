@@ -4,6 +4,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
+#include "invoiceface/TypedAmount.h"
 #include "platform/MessageBox.h"
 #include "shell/RunWithoutFreezing.h"
 #include "webservice/CWebServiceClient.h"
@@ -138,6 +139,11 @@ CorrectedInvoiceSave::EditedValues CorrectedInvoiceSave::ReadEditor(const CDlgBi
     values.typeName = editor.GetSelInvoiceType();
     values.feeType = editor.FeeType();
     values.basic = CDlgBillInputModifyEdit::ControlTexts(editor.m_vecEdit);
+    // Money is kept to whole cents where it is typed, so the face, the bill and the service agree.
+    for (auto& [key, text] : values.basic) {
+        if (IsMoneyFieldKey(key) && !text.trimmed().isEmpty())
+            text = TypedAmountText(text.trimmed());
+    }
     for (const auto& row : editor.m_vecDetailEdit)
         values.goods.push_back(CDlgBillInputModifyEdit::ControlTexts(row));
     for (const auto& leg : editor.m_vecTravelEdit)

@@ -5,10 +5,12 @@
 #include "reimburse/CViewExpenseList.h"
 
 #include "foundation/AnswerFailureText.h"
+#include "foundation/TicketTrip.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModify.h"
 #include "invoicecapture/CaptureController.h"
 #include "invoiceface/LeadingNumber.h"
+#include "invoiceface/TypedAmount.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
 #include "platform/MessageBox.h"
 #include "reimburse/CViewExpenseShowTable.h"
@@ -350,14 +352,26 @@ void CViewExpenseList::CommitFeeType()
         return;
     }
 
+    // A ticket of a travel bill given the trip fee without a trip of its own becomes the trip its
+    // face names: sent first, as a transport invoice's trips are, so its money stays in the bill.
+    const bool becomesTrip = m_bill.reimbursementTypeCode == kTravelBill && invoice.allopatry.empty() &&
+                             values.feeType == QStringLiteral("异地交通费") && invoice.costType != values.feeType;
+    const QString trip = becomesTrip ? TravelLegsJson({TripOfTicket(invoice)}).toQString() : QString();
     struct Outcome {
         int code = 0;
         QString message;
     };
     const BusyScope busy(*this);
     m_bCommitting = true;
-    const Outcome outcome = RunWithoutFreezing<Outcome>([values, invId = invoice.invId] {
+    const Outcome outcome = RunWithoutFreezing<Outcome>([values, trip, bid = m_bill.bid, invId = invoice.invId] {
         Outcome done;
+        if (!trip.isEmpty()) {
+            done.code = theWebClient.UpdateSubsidy(bid, QString(), QString(), QString(), QString::number(invId), trip,
+                                                   QString(), QString(), QString(), QString(), QString(), QString(),
+                                                   QString(), QString(), QString(), QString());
+            if (done.code != 0)
+                return done;
+        }
         done.code = theWebClient.UpdateReimb(invId, values.trueAmount, values.cause, values.feeType, done.message);
         return done;
     });

@@ -202,7 +202,7 @@ void CViewExpenseShowTable::SubmitGeneralBill()
             if (invoice.reimbursementStateCode == kInvoiceApproved || !CountsInBill(invoice))
                 continue;
             QString ignored;
-            theWebClient.UpdateReimb(invoice.invId, invoice.trueAmount, invoice.cause, invoice.costType, ignored);
+            theWebClient.UpdateReimb(invoice.invId, BillAmountText(invoice), invoice.cause, invoice.costType, ignored);
         }
         SubmitAnswer submitted;
         submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), feeJson, totalText,

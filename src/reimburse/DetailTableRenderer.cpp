@@ -1,5 +1,6 @@
 #include "reimburse/DetailTableRenderer.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
@@ -107,6 +108,7 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
                 ++line;
         }
         const QString faceAmount = invoice.invoiceTexts[InvoiceText::amountTax];
+        const QString reimbursed = BillAmountText(invoice);
         const QString deductible = DeductibleTaxText(invoice, rates);
         const QString cells[] = {QString::asprintf("%d", static_cast<int>(i + 1)),
                                  invoice.invoiceTexts[InvoiceText::billingDate],
@@ -114,14 +116,14 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
                                  QString(),
                                  FeeTypeOf(invoice),
                                  faceAmount,
-                                 invoice.trueAmount,
+                                 reimbursed,
                                  deductible};
         for (int column = 0; column < 8; ++column) {
             if (column != kCauseColumn)
                 canvas.drawText(table.Cell(column, lineTop(line), lineTop(line + 1)), kCellCentre, cells[column]);
         }
         faceTotal += LeadingNumber(faceAmount);
-        reimbursedTotal += LeadingNumber(invoice.trueAmount);
+        reimbursedTotal += LeadingNumber(reimbursed);
         deductibleTotal += LeadingNumber(deductible);
         table.HorizontalLine(lineTop(line + 1));
         table.AllVerticals(dataTop, lineTop(line + 1));

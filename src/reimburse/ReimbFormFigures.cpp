@@ -94,7 +94,7 @@ void ReimbFormFigures::BuildFeeRows()
         for (ReimAmountItem& row : m_vecFeeRows) {
             if (row.feeType != feeType)
                 continue;
-            row.amount += theCommonTool.TextToDouble(invoice.trueAmount);
+            row.amount += theCommonTool.TextToDouble(BillAmountText(invoice));
             row.invCount += 1;
         }
     }

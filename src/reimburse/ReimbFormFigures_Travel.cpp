@@ -2,10 +2,12 @@
 
 #include "reimburse/ReimbFormFigures.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/ProfileIni.h"
+#include "foundation/TicketTrip.h"
 #include "invoiceface/LeadingNumber.h"
 
 #include <QDate>
@@ -34,6 +36,33 @@ std::optional<QDate> TripDate(const QString& text)
     return date;
 }
 
+// A trip with what orders it among the bill's trips: its day, then its time of departure (the
+// trip's own, else the one its ticket's face gives).
+struct TimedTrip
+{
+    TravelAllopatry trip;
+    QDate day;
+    QString time;
+};
+
+TimedTrip Timed(const TravelAllopatry& trip, const InvoiceInfo& invoice)
+{
+    const QString ownTime = trip.leaveDate.section(QLatin1Char(' '), 1).trimmed();
+    return {trip, TripDate(trip.leaveDate).value_or(QDate()), ownTime.isEmpty() ? DepartureTimeOf(invoice) : ownTime};
+}
+
+// In the order travelled; trips without a day last, each group as it came.
+void SortAsTravelled(std::vector<TimedTrip>& trips)
+{
+    std::stable_sort(trips.begin(), trips.end(), [](const TimedTrip& a, const TimedTrip& b) {
+        if (a.day.isValid() != b.day.isValid())
+            return a.day.isValid();
+        if (a.day != b.day)
+            return a.day < b.day;
+        return a.time < b.time;
+    });
+}
+
 }  // namespace
 
 void ReimbFormFigures::BuildTravelFigures()
@@ -51,11 +80,13 @@ void ReimbFormFigures::BuildTravelFigures()
 
     QDate earliestLeave(2100, 1, 1);
     QDate latestArrive(1990, 1, 1);
+    std::vector<TimedTrip> trips;
     for (const InvoiceInfo& invoice : m_bill.invoices) {
         const QString feeType = FeeTypeOf(invoice);
+        const QString amount = BillAmountText(invoice);
         if (feeType == QStringLiteral("异地交通费")) {
-            for (const TravelAllopatry& trip : invoice.allopatry) {
-                figures.allopatry.push_back(trip);
+            for (const TravelAllopatry& trip : TripsOfInvoice(invoice)) {
+                trips.push_back(Timed(trip, invoice));
                 figures.allopatryCount += trip.invCount;
                 figures.allopatryAmount = Money(LeadingNumber(trip.amount) + LeadingNumber(figures.allopatryAmount));
                 if (const auto leave = TripDate(trip.leaveDate); leave && *leave < earliestLeave)
@@ -65,25 +96,28 @@ void ReimbFormFigures::BuildTravelFigures()
             }
         } else if (feeType == QStringLiteral("差旅补贴")) {
             figures.subsidyInvCount += 1;
-            figures.subsidyInvAmount += static_cast<float>(LeadingNumber(invoice.trueAmount));
+            figures.subsidyInvAmount += static_cast<float>(LeadingNumber(amount));
         } else {
             const QString invId = QString::number(invoice.invId);
             auto group = std::find_if(figures.fee.begin(), figures.fee.end(),
                                       [&](const TravelFee& fee) { return fee.feeType == feeType; });
             if (group != figures.fee.end()) {
                 group->invCount += 1;
-                group->amount = Money(LeadingNumber(group->amount) + LeadingNumber(invoice.trueAmount));
+                group->amount = Money(LeadingNumber(group->amount) + LeadingNumber(amount));
                 group->invIds += QLatin1Char(',') + invId;
             } else {
                 TravelFee fee;
                 fee.invIds = invId;
                 fee.feeType = feeType;
                 fee.invCount = 1;
-                fee.amount = Money(LeadingNumber(invoice.trueAmount));
+                fee.amount = Money(LeadingNumber(amount));
                 figures.fee.push_back(fee);
             }
         }
     }
+    SortAsTravelled(trips);
+    for (const TimedTrip& timed : trips)
+        figures.allopatry.push_back(timed.trip);
     for (const TravelFee& fee : figures.fee) {
         figures.feeCount += fee.invCount;
         figures.feeAmount = Money(LeadingNumber(fee.amount) + LeadingNumber(figures.feeAmount));

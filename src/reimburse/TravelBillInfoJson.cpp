@@ -1,6 +1,7 @@
 #include "reimburse/TravelBillInfoJson.h"
 
 #include "invoiceface/LeadingNumber.h"
+#include "invoiceface/TypedAmount.h"
 #include "webservice/OrderedJsonWriter.h"
 
 #include <QRegularExpression>
@@ -17,52 +18,13 @@ std::string SixDecimals(float value)
 
 }  // namespace
 
-namespace {
-
-// The number a text starts with, to two decimals; 0.00 when it is out of range.
-std::string TwoDecimals(const QString& text)
-{
-    const double value = LeadingNumber(text);
-    return QString::asprintf("%.2f", std::isfinite(value) ? value : 0.0).toStdString();
-}
-
-// A plain decimal ("123.4567") rounded half up to cents on its digits, as written rather than
-// through a double, which would take "1.005" for 1.00499…
-QString CentsOfPlainDecimal(const QString& plain)
-{
-    const qsizetype point = plain.indexOf(QLatin1Char('.'));
-    if (point < 0 || plain.size() - point - 1 <= 2)
-        return plain;
-    QString digits = plain.left(point) + plain.mid(point + 1, 2);
-    if (plain.at(point + 3) >= QLatin1Char('5')) {
-        qsizetype at = digits.size() - 1;
-        for (; at >= 0 && digits.at(at) == QLatin1Char('9'); --at)
-            digits[at] = QLatin1Char('0');
-        if (at < 0)
-            digits.prepend(QLatin1Char('1'));
-        else
-            digits[at] = QChar(digits.at(at).unicode() + 1);
-    }
-    return digits.left(digits.size() - 2) + QLatin1Char('.') + digits.right(2);
-}
-
-}  // namespace
-
 std::string BareAmount(const QString& amount)
 {
     static const QRegularExpression kJsonNumber(QStringLiteral("^-?(0|[1-9][0-9]*)(\\.[0-9]+)?([eE][+-]?[0-9]+)?$"));
     // A number too big for a double would not read back as one.
     if (kJsonNumber.match(amount).hasMatch() && std::isfinite(LeadingNumber(amount)))
         return amount.toStdString();
-    return TwoDecimals(amount);
-}
-
-QString TypedAmountText(const QString& typed)
-{
-    static const QRegularExpression kPlainDecimal(QStringLiteral("^[0-9]+(\\.[0-9]+)?$"));
-    if (kPlainDecimal.match(typed).hasMatch() && std::isfinite(LeadingNumber(typed)))
-        return CentsOfPlainDecimal(typed);
-    return QString::fromStdString(TwoDecimals(typed));
+    return TwoDecimalAmountText(amount).toStdString();
 }
 
 OrderedJsonArray TravelLegsJson(const std::vector<TravelAllopatry>& legs)

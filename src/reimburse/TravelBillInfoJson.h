@@ -19,8 +19,3 @@ QString TravelLegsWithAmount(std::vector<TravelAllopatry> legs, const QString& f
 // An amount text as a bare JSON number: unchanged when it is one; otherwise the number it starts
 // with, to two decimals ("" and numbers out of a double's range give 0.00).
 std::string BareAmount(const QString& amount);
-// A typed amount as it is sent: unchanged when it is a plain decimal number of at most two
-// decimals ("12", "12.5"); one of more decimals rounded half up to cents ("1.005" → "1.01"), so
-// every sum of amounts equals the sum of the amounts shown; otherwise ("", ".", "12.", ".5") the
-// number it starts with, to two decimals.
-QString TypedAmountText(const QString& typed);

@@ -17,18 +17,17 @@ bool IsBillRow(const Invoice& invoice)
     return invoice.bid != 0 && CountsInBill(invoice.invoiceType);
 }
 
-double ReimbursedAmount(const Invoice& invoice)
-{
-    const std::string& amount = invoice.trueAmount.empty() ? invoice.amountTax : invoice.trueAmount;
-    return std::atof(amount.c_str());
-}
-
 std::string TotalText(double sum)
 {
     return QString::number(sum, 'f', 2).toStdString();
 }
 
 }  // namespace
+
+double ReimbursedAmount(const Invoice& invoice)
+{
+    return std::atof(BillAmountText(invoice.trueAmount, invoice.amountTax).c_str());
+}
 
 BillFigures FiguresOfBill(const InvoiceTable& invoices, int bid)
 {

@@ -9,6 +9,9 @@
 
 namespace standin::model {
 
+// The money the invoice adds to its bill, by the program's own rule.
+double ReimbursedAmount(const Invoice& invoice);
+
 struct BillFigures {
     int count = 0;
     std::string total = "0.00";

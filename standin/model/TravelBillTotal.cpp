@@ -1,6 +1,7 @@
 #include "standin/model/TravelBillTotal.h"
 
 #include "foundation/BillInvoiceRules.h"
+#include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
 
 #include <QDate>
@@ -29,11 +30,6 @@ QJsonArray Legs(const Invoice& invoice)
     return QJsonDocument::fromJson(QByteArray::fromStdString(invoice.allopatry)).array();
 }
 
-double Amount(const std::string& text)
-{
-    return std::atof(text.c_str());
-}
-
 }  // namespace
 
 double SubsidyPerDay(const ModelData& data, int uid)
@@ -48,7 +44,13 @@ int TravelDays(const std::vector<const Invoice*>& invoices)
     QDate first, last;
     for (const Invoice* invoice : invoices) {
         if (invoice->costType != kTripFee) continue;
-        for (const QJsonValue& leg : Legs(*invoice)) {
+        QJsonArray legs = Legs(*invoice);
+        // A ticket without trips of its own travels on the day its face gives.
+        if (legs.isEmpty()) {
+            const QString day = QString::fromStdString(invoice->billingDate).section(QLatin1Char(' '), 0, 0);
+            legs.append(QJsonObject{{"leaveDate", day}, {"arriveDate", day}});
+        }
+        for (const QJsonValue& leg : legs) {
             const QDate leave = QDate::fromString(leg.toObject().value("leaveDate").toString(), Qt::ISODate);
             const QDate arrive = QDate::fromString(leg.toObject().value("arriveDate").toString(), Qt::ISODate);
             if (leave.isValid() && (!first.isValid() || leave < first)) first = leave;
@@ -76,19 +78,25 @@ std::vector<TravelFeeRow> TravelFeeRows(const ModelData& data, const Bill& bill)
         // The fee type the program files the invoice under when none was chosen for it.
         const std::string feeType = FeeTypeOf(data, *invoice);
         if (feeType == kTripFee) {
-            for (const QJsonValue& leg : Legs(*invoice)) {
+            const QJsonArray legs = Legs(*invoice);
+            // A ticket without trips of its own is the one trip its face names.
+            if (legs.isEmpty()) {
+                ++trips.count;
+                trips.amount += ReimbursedAmount(*invoice);
+            }
+            for (const QJsonValue& leg : legs) {
                 trips.count += leg.toObject().value("invCount").toInt(1);
                 trips.amount += leg.toObject().value("amount").toDouble();
             }
         } else if (feeType == kSubsidyFee) {
             ++subsidy.count;
-            subsidyInvoices += Amount(invoice->trueAmount);
+            subsidyInvoices += ReimbursedAmount(*invoice);
         } else {
             auto row = std::find_if(fees.begin(), fees.end(),
                                     [&](const TravelFeeRow& fee) { return fee.feeType == feeType; });
             if (row == fees.end()) row = fees.insert(fees.end(), TravelFeeRow{feeType, 0, 0});
             ++row->count;
-            row->amount += Amount(invoice->trueAmount);
+            row->amount += ReimbursedAmount(*invoice);
         }
     }
     const QJsonValue stored = JsonObject(bill.billInfo).value("subsidy");

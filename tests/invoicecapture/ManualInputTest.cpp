@@ -301,6 +301,53 @@ TEST_F(ManualInput, AnUnverifiedKindRefusedByTheServiceKeepsItsInputs)
     EXPECT_EQ(host->refreshes.size(), 1u);
 }
 
+// Money typed by hand is held to whole cents where it is typed, half up on its digits, and a kind
+// whose face total goes by its own name (面额, 票价) is reimbursed by that total, not by nothing; a
+// money field that holds no number is refused with its name. The ticket is dated by its 乘车日期.
+TEST_F(ManualInput, TypedMoneyIsHeldToCentsAndAFaceTotalByAnyNameIsReimbursed)
+{
+    theConfig.m_vecInvType.push_back(
+        Type(23, "通用定额发票", {Field("invoiceCode", "发票代码"), Field("invoiceNumber", "发票号码"),
+                                  Field("amountTax", "面额", 1)}));
+    theConfig.m_vecInvType.push_back(Type(20, "火车票", {Field("billingDate", "乘车日期"), Field("from", "出发站"),
+                                                         Field("to", "到达站"), Field("amountTax", "票价", 1)}));
+    const std::string path = "/agent/bill/invoice/otherInvoiceReimb";
+    const auto quota = open(CaptureFamily::BillInvoiceList, 5);
+    type(*quota, {"144031900111", "00012345", "9.995元"});
+    quota->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("面额须为数字！")});
+    EXPECT_TRUE(server.requestsFor(path).empty());
+    EXPECT_EQ(texts(*quota), (QStringList{"144031900111", "00012345", "9.995元"}));
+
+    edit(*quota, 2)->setText(QStringLiteral("9.995"));
+    quota->OnBnClickedConfirm();
+    const auto ticket = open(CaptureFamily::BillInvoiceList, 6);
+    type(*ticket, {"2026-12-01", "深圳北", "广州南", "74.6"});
+    ticket->OnBnClickedConfirm();
+    EXPECT_EQ(messages.texts().size(), 1);
+    const auto requests = server.requestsFor(path);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[0].text("val").value_or(""),
+              R"({"invoiceType":"23","invoiceCode":"144031900111","invoiceNumber":"00012345","amountTax":"10.00"})");
+    EXPECT_EQ(requests[0].text("amountTax").value_or(""), "10.00");
+    EXPECT_EQ(requests[0].text("trueAmount").value_or(""), "10.00");
+    EXPECT_EQ(requests[1].text("val").value_or(""),
+              R"({"invoiceType":"20","billingDate":"2026-12-01","from":"深圳北","to":"广州南","amountTax":"74.6"})");
+    EXPECT_EQ(requests[1].text("amountTax").value_or(""), "74.6");
+    EXPECT_EQ(requests[1].text("trueAmount").value_or(""), "74.6");
+    EXPECT_EQ(requests[1].text("billingDate").value_or(""), "2026-12-01");
+
+    // A verified kind's typed amount goes to the upload worker in cents too.
+    const auto vat = open(CaptureFamily::BillInvoiceList, 0);
+    type(*vat, {"044001900111", "12345678", "2024-03-15", "1.005", "12345678901234567890"});
+    vat->OnBnClickedConfirm();
+    ASSERT_TRUE(waitForWorkers());
+    const auto verified = server.requestsFor("/agent/bill/invoice/verInvoiceReimb");
+    ASSERT_EQ(verified.size(), 1u);
+    EXPECT_EQ(verified.front().text("totalAmount").value_or(""), "1.01");
+    EXPECT_EQ(messages.texts().size(), 1);
+}
+
 }  // namespace
 
 // "退 出" is drawn like the working buttons of its row (确 定, 清 空): a face as bright and as

@@ -214,30 +214,14 @@ TEST_F(DemoBillChangeTest, ATravelBillOffersTheBuiltInFeeTypesAndATicketGivenThe
     ASSERT_GT(ticket, 0) << "the travel draft holds no train ticket";
     // The service's invoice field dictionary, as the program reads it at start-up, and an invoice
     // list that shows its 费用类型 column.
-    const std::vector<TitleFieldInfo> savedColumns = theConfig.m_vecTitleField;
     const std::vector<InvTypeInfo> savedTypes = theConfig.m_vecInvType;
-    const auto restore = qScopeGuard([&] {
-        theConfig.m_vecTitleField = savedColumns;
-        theConfig.m_vecInvType = savedTypes;
-    });
+    const auto restore = qScopeGuard([&] { theConfig.m_vecInvType = savedTypes; });
     std::vector<InvTypeInfo> types;
     QString version;
     ASSERT_EQ(theWebClient.GetInvoiceField(QString(), types, version), 0);
     StartupDataLoad::SortFieldsBySortNumber(types);
     theConfig.m_vecInvType = types;
-    theConfig.m_vecTitleField.clear();
-    int position = 0;
-    const char* const columns[][2] = {{"invoiceType", "发票类型"}, {"costType", "费用类型"}, {"trueAmount", "实报金额"}, {"cause", "事由"}};
-    for (const auto& column : columns) {
-        TitleFieldInfo field;
-        field.FieldNameEN = QString::fromUtf8(column[0]);
-        field.FieldNameCN = QString::fromUtf8(column[1]);
-        field.strVisible = QStringLiteral("00100");
-        field.bShow = 4;
-        field.bVisible = 31;
-        field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
-        theConfig.m_vecTitleField.push_back(field);
-    }
+    showInvoiceColumns({{"invoiceType", "发票类型"}, {"costType", "费用类型"}, {"trueAmount", "实报金额"}, {"cause", "事由"}});
     openArea();
     CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
     ASSERT_NE(form, nullptr);

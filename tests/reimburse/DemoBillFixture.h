@@ -39,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace reimbtest {
@@ -156,6 +157,7 @@ protected:
     void TearDown() override
     {
         area.reset();
+        if (savedColumns) theConfig.m_vecTitleField = *savedColumns;
         theConfig.m_InvoiceSetups = InvoiceSetups();
         admintest::SignedInFixture::TearDown();
     }
@@ -264,6 +266,26 @@ protected:
         settle();
     }
 
+    // Invoice lists opened from now on show these columns (service key, caption) in this order,
+    // the editable ones of 报销信息 among them, until the test ends.
+    void showInvoiceColumns(const std::vector<std::pair<const char*, const char*>>& columns)
+    {
+        if (!savedColumns) savedColumns = theConfig.m_vecTitleField;
+        theConfig.m_vecTitleField.clear();
+        int position = 0;
+        for (const auto& [key, caption] : columns) {
+            TitleFieldInfo field;
+            field.FieldNameEN = QString::fromUtf8(key);
+            field.FieldNameCN = QString::fromUtf8(caption);
+            field.strVisible = QStringLiteral("00100");
+            field.bShow = 4;
+            field.bVisible = 31;
+            field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
+            theConfig.m_vecTitleField.push_back(field);
+        }
+    }
+
+    std::optional<std::vector<TitleFieldInfo>> savedColumns;
     FakeShellServices services;
     CParvaneSysAgentDoc document{services};
     std::unique_ptr<CDlgExpenseWorkArea> area;

@@ -4,6 +4,10 @@
 
 #include "DemoBillFixture.h"
 
+#include "standin/model/CompanyCheckRules.h"
+
+#include <tuple>
+
 namespace {
 
 using namespace reimbtest;
@@ -164,6 +168,72 @@ TEST_F(DemoBillSubmissionTest, ThePrintedBillStatesTheFormsFiguresAndPayee)
         EXPECT_EQ(sent("/agent/bill/submitBill", "totalAcount"), std::vector<std::string>{printedAmount.toStdString()});
         EXPECT_EQ(sent("/agent/bill/submitBill", "payee"), std::vector<std::string>{shown.payee.toStdString()});
     }
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+}
+
+// A travel bill pays its subsidy by the subsidy standard, not by its 差旅补贴 invoices' face: the
+// printed bill table and 报销明细表 add up to different sums, and each says what its total counts,
+// so the one total follows from the other.
+TEST_F(DemoBillSubmissionTest, ThePrintedTablesSayWhatTheirTotalsCountOfTheSubsidy)
+{
+    signIn(admintest::kCashier);
+    openArea();
+    const standin::model::Bill bill = draft(standin::model::kTravelBill);
+    ASSERT_GT(bill.bid, 0);
+    // One of the bill's fees made a subsidy invoice well above any standard.
+    const bool made = server.context().model.write([&](standin::model::ModelData& data) {
+        for (standin::model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != bill.bid || invoice->invoiceType == standin::model::kAttachmentType ||
+                invoice->costType == "异地交通费" || invoice->costType == "差旅补贴")
+                continue;
+            invoice->costType = "差旅补贴";
+            invoice->trueAmount = "999.00";
+            return true;
+        }
+        return false;
+    });
+    ASSERT_TRUE(made) << "the travel draft holds no fee to make a subsidy invoice";
+    CViewExpenseShowTable* form = show(bill.orgId, bill.bid);
+    ASSERT_NE(form, nullptr);
+    QTemporaryDir scratch;
+    testsupport::ScopedPdfPrinter printer{QDir(scratch.path()).filePath(QStringLiteral("bill.pdf"))};
+    printer.Use(QSize(595, 842), QPageLayout::Portrait);
+    printBill(*form, true);
+    const auto pdf = server.context().files.find("billpdf/" + std::to_string(bill.bid) + ".pdf");
+    ASSERT_TRUE(pdf.has_value()) << "the service rendered no bill";
+    // The figures the service printed by.
+    const auto [standard, subsidyInvoices, tableTotal] = server.context().model.read([&](const standin::model::ModelData& data) {
+        double invoices = 0;
+        for (const standin::model::Invoice* invoice : data.invoices.all())
+            if (invoice->bid == bill.bid && invoice->invoiceType != standin::model::kAttachmentType &&
+                standin::model::FeeTypeOf(data, *invoice) == "差旅补贴")
+                invoices += standin::model::ReimbursedAmount(*invoice);
+        double subsidy = 0, total = 0;
+        for (const standin::model::TravelFeeRow& row : standin::model::TravelFeeRows(data, bill)) {
+            total += row.amount;
+            if (row.feeType == "差旅补贴") subsidy = row.amount;
+        }
+        return std::tuple{QString::number(subsidy, 'f', 2), QString::number(invoices, 'f', 2), QString::number(total, 'f', 2)};
+    });
+    ASSERT_NE(standard, subsidyInvoices);
+    const auto pageText = [&](int page) {
+        QString text;
+        for (const QStringList& words : PageLines(pdf->bytes, page)) text += words.join(QString());
+        return text;
+    };
+    EXPECT_TRUE(pageText(0).contains(QStringLiteral("注：差旅补贴按补贴标准计%1元，差旅补贴发票票面%2元不计入报销金额。")
+                                         .arg(standard, subsidyInvoices)))
+        << pageText(0).toStdString();
+    // The detail table's last page: its 实报金额 total, less the subsidy invoices, plus the
+    // standard, is the bill table's total, as its note says.
+    const QStringList totals = LineStarting(pdf->bytes, 1, {QStringLiteral("合计")});
+    ASSERT_GE(totals.size(), 4) << totals.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(QString::number(totals.last().toDouble() - subsidyInvoices.toDouble() + standard.toDouble(), 'f', 2), tableTotal);
+    QString detailText;
+    for (int page = 1; page < 8; ++page) detailText += pageText(page);
+    EXPECT_TRUE(detailText.contains(QStringLiteral("注：实报金额合计含差旅补贴发票%1元；报销单表按补贴标准计%2元，报销金额%3元。")
+                                        .arg(subsidyInvoices, standard, tableTotal)))
+        << detailText.toStdString();
     EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
 }
 

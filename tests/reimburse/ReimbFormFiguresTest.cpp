@@ -126,6 +126,7 @@ TEST_F(FiguresTest, SubsidyDaysSpanTheTrips)
          {Trip("2020-3-3", "2020-3-4", "10"), Trip("2020-3-1", "2020-3-2", "10")},
          4,
          "200.00"},
+        // A trip-fee invoice without trips is the one trip its face names, here without a day.
         {"no trips", {}, 0, "0.00"},
         {"dates without three parts are ignored", {Trip("2020/3/1", "2020-3-4", "10")}, 0, "0.00"},
         {"over a month end", {Trip("2024-02-28", "2024-03-01", "10")}, 3, "150.00"},
@@ -138,7 +139,7 @@ TEST_F(FiguresTest, SubsidyDaysSpanTheTrips)
         const BillInfo& info = figures.Bill().billInfo;
         EXPECT_FLOAT_EQ(info.subsidyDays, c.days);
         EXPECT_EQ(info.subsidyAmount, QString::fromUtf8(c.subsidy));
-        EXPECT_EQ(info.allopatry.size(), c.trips.size());
+        EXPECT_EQ(info.allopatry.size(), std::max<size_t>(c.trips.size(), 1));
     }
 }
 
@@ -170,6 +171,57 @@ TEST_F(FiguresTest, TravelGroupsTripsSubsidyInvoicesAndFees)
     EXPECT_EQ(info.feeAmount, QStringLiteral("160.50"));
     EXPECT_FLOAT_EQ(info.subsidyDays, 2);
     EXPECT_EQ(info.subsidyAmount, QStringLiteral("100.00"));
+}
+
+namespace {
+
+// A train ticket as 手动 leaves it: its stations, day and departure on its face, its fare as its
+// amount, no trip of its own.
+InvoiceInfo HandTypedTicket(int invId, const char* day, const char* time, const char* from, const char* to,
+                            const char* fare)
+{
+    InvoiceInfo ticket = Invoice(QStringLiteral("异地交通费"), QString::fromUtf8(fare), invId, 20);
+    const auto field = [&](const char* key, const char* value) {
+        InvFieldInfo f;
+        f.CloudName = QString::fromUtf8(key);
+        f.strValue = QString::fromUtf8(value);
+        ticket.val.push_back(f);
+    };
+    field("billingDate", day);
+    field("billingTime", time);
+    field("from", from);
+    field("to", to);
+    field("amountTax", fare);
+    return ticket;
+}
+
+}  // namespace
+
+// The trips read in the order travelled, by day and then by the time of departure, however the
+// invoice list was sorted; a ticket filed as 异地交通费 without a trip of its own is the trip its
+// face names, and its fare counts among the trips' money.
+TEST_F(FiguresTest, TripsInTheOrderTravelledAndATicketWithoutTripsIsItsFacesTrip)
+{
+    ReimbBillInfo bill = Bill(1);
+    bill.invoices = {HandTypedTicket(21, "2026-12-03", "09:10", "深圳北", "南京南", "600.00"),
+                     HandTypedTicket(22, "2026-12-01", "18:40", "广州南", "深圳北", "74.60"),
+                     TripInvoice({Trip("2026-12-01", "2026-12-01", "127.23")}, 23),
+                     HandTypedTicket(24, "2026-12-01", "07:05", "南京南", "广州南", "0.40")};
+    bill.invoices[2].allopatry[0].from = QStringLiteral("上海虹桥");
+    bill.invoices[2].allopatry[0].leaveDate = QStringLiteral("2026-12-01 12:00");
+    figures.SetBill(bill);
+    const BillInfo& info = figures.Bill().billInfo;
+    QStringList order;
+    for (const TravelAllopatry& trip : info.allopatry)
+        order << trip.leaveDate.left(10) + QLatin1Char(' ') + trip.from + QStringLiteral("→") + trip.to + QLatin1Char(' ') +
+                     trip.amount;
+    EXPECT_EQ(order, (QStringList{"2026-12-01 南京南→广州南 0.40", "2026-12-01 上海虹桥→北京 127.23",
+                                  "2026-12-01 广州南→深圳北 74.60", "2026-12-03 深圳北→南京南 600.00"}));
+    EXPECT_EQ(info.allopatryCount, 4);
+    EXPECT_EQ(info.allopatryAmount, QStringLiteral("802.23"));
+    EXPECT_EQ(info.allopatry[0].vehicle, QStringLiteral("火车"));
+    EXPECT_EQ(info.allopatry[0].invId, 24);
+    EXPECT_FLOAT_EQ(info.subsidyDays, 3);
 }
 
 TEST_F(FiguresTest, SubsidyTicketsCapThePaidSubsidy)

@@ -7,6 +7,7 @@
 #include "reimburse/DemoBillFixture.h"
 
 #include "export/NavigatorInvoiceExport.h"
+#include "invoicecapture/CDlgBillInputManualInput.h"
 #include "invoicemanage/CDlgBillManageGetLevelDelete.h"
 #include "invoicemanage/CViewBillManage.h"
 #include "invoicemanage/DeleteRight.h"
@@ -25,6 +26,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <map>
+#include <set>
 
 namespace {
 
@@ -183,6 +187,92 @@ protected:
         }));
     }
 
+    // The hand-typed invoices of a bill: a train ticket 深圳北→广州南 of 74.60, a quota invoice of 面额
+    // 9.995 and a 增值税普通发票 of 合计金额 1.005.
+    struct HandTyped {
+        int ticket = 0, quota = 0, vat = 0;
+    };
+    // Types them into the shown bill with 手动, the ticket dated `day`, and waits until the
+    // invoice list lists them.
+    HandTyped typeInByHand(const QString& day)
+    {
+        CViewExpenseList* view = area->InvoiceList();
+        std::set<int> before;
+        for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
+        modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
+            const auto enter = [&](const QString& kind, const std::map<QString, QString>& typed) {
+                const int at = dialog->typeCombo()->findText(kind);
+                EXPECT_GE(at, 0) << Text(kind);
+                dialog->typeCombo()->setCurrentIndex(at);
+                for (size_t i = 0; i < dialog->inputs().size(); ++i) {
+                    auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
+                    const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
+                    // Every field of these kinds is required; the ones that matter here are named.
+                    if (edit) edit->setText(typed.count(label) ? typed.at(label) : QStringLiteral("1"));
+                }
+                dialog->OnBnClickedConfirm();
+            };
+            enter(QStringLiteral("火车票"), {{"乘车日期", day}, {"开车时间", "08:15"}, {"出发站", "深圳北"},
+                                            {"到达站", "广州南"}, {"票价", "74.60"}, {"乘车人", "赵磊"}});
+            enter(QStringLiteral("通用定额发票"),
+                  {{"地区", "广东"}, {"发票代码", "144031900111"}, {"发票号码", "00012345"}, {"面额", "9.995"}});
+            enter(QStringLiteral("增值税普通发票"), {{"发票代码", "044001900111"}, {"发票号码", "12345678"},
+                                                   {"校验码", "12345678901234567890"}, {"合计金额", "1.005"}});
+            dialog->OnBnClickedExit();
+        });
+        view->m_btnManual->click();
+        HandTyped typed;
+        EXPECT_TRUE(testsupport::WaitUntil([&] {
+            typed = {};
+            for (const InvoiceInfo& invoice : view->Bill().invoices) {
+                if (before.count(invoice.invId)) continue;
+                if (invoice.invoiceTypeCode == 20) typed.ticket = invoice.invId;
+                if (invoice.invoiceTypeCode == 23) typed.quota = invoice.invId;
+                if (invoice.invoiceTypeCode == 4) typed.vat = invoice.invId;
+            }
+            return typed.ticket && typed.quota && typed.vat && !area->FormView()->MainPage()->FiguresPending();
+        })) << "the invoice list never listed the hand-typed invoices";
+        return typed;
+    }
+    // The text of the invoice's cell under that caption in the bill's invoice list.
+    QString cellOf(int invId, const QString& caption)
+    {
+        CViewExpenseList* view = area->InvoiceList();
+        const CListCtrlCl& list = *view->m_listInvoice;
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (view->Bill().invoices[size_t(row)].invId != invId) continue;
+            for (int column = 0; column < list.GetColumnCount(); ++column)
+                if (list.GetColumnTitle(column) == caption) return list.GetItemText(row, column);
+        }
+        return QStringLiteral("<no cell %1 of %2>").arg(caption).arg(invId);
+    }
+    // Chooses the fee type in the invoice's 费用类型 cell, as a user does (the choice is taken as
+    // the box loses the keyboard), and waits until the form has its figures again.
+    void chooseFeeType(int invId, const QString& feeType)
+    {
+        CViewExpenseList* view = area->InvoiceList();
+        CListCtrlCl& list = *view->m_listInvoice;
+        area->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(area.get()));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !view->FeeTypes().empty(); }));
+        for (int row = 0; row < list.GetItemCount(); ++row) {
+            if (view->Bill().invoices[size_t(row)].invId != invId) continue;
+            for (int column = 0; column < list.GetColumnCount(); ++column) {
+                if (list.GetColumnTitle(column) != QStringLiteral("费用类型")) continue;
+                QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, list.GetSubItemRect(row, column).center());
+                ASSERT_TRUE(view->m_comboFeeType->isVisible());
+                view->m_comboFeeType->setCurrentText(feeType);
+                list.setFocus();
+                ASSERT_TRUE(testsupport::WaitUntil([&] {
+                    return cellOf(invId, QStringLiteral("费用类型")) == feeType &&
+                           !area->FormView()->MainPage()->FiguresPending();
+                })) << Text(cellOf(invId, QStringLiteral("费用类型")));
+                return;
+            }
+        }
+        FAIL() << "no 费用类型 cell for invoice " << invId;
+    }
+
     // The count and money the printed bill's first page states.
     static ListedBill PrintedFigures(const std::string& pdf)
     {
@@ -202,6 +292,7 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
 {
     signIn(admintest::kCashier);
     loadDictionaries();
+    showInvoiceColumns({{"invoiceType", "发票类型"}, {"costType", "费用类型"}, {"trueAmount", "实报金额"}, {"cause", "事由"}});
     openArea();
     QTemporaryDir scratch;
     const QDir folder(scratch.path());
@@ -226,6 +317,40 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         const standin::model::Bill bill = draft(type);
         ASSERT_GT(bill.bid, 0);
         giveOwnAttachment(bill.bid);
+
+        // Invoices typed in by hand add their money to the cent: 74.60 + 10.00 + 1.14, the quota
+        // invoice's 9.995 and the VAT invoice's 1.005 held to cents where typed (1.01 with 0.13
+        // tax). The ticket travels on a day the bill already travels, so a subsidy stays.
+        CViewExpenseShowTable* before = show(bill.orgId, bill.bid);
+        ASSERT_NE(before, nullptr);
+        const double totalBefore = FormFigures(*before->MainPage()).total.toDouble();
+        const std::vector<TravelAllopatry> tripsBefore = before->MainPage()->GetBill().billInfo.allopatry;
+        const QString day = tripsBefore.empty() ? QDate::currentDate().toString(Qt::ISODate) : tripsBefore.front().leaveDate;
+        const HandTyped typed = typeInByHand(day);
+        ASSERT_TRUE(typed.ticket && typed.quota && typed.vat);
+        // The travel bill's ticket, given the trip fee in the list's cell, is a trip of the form.
+        if (type == standin::model::kTravelBill) {
+            ASSERT_NO_FATAL_FAILURE(chooseFeeType(typed.ticket, QStringLiteral("异地交通费")));
+            const std::vector<TravelAllopatry> trips = area->FormView()->MainPage()->GetBill().billInfo.allopatry;
+            const auto trip = std::find_if(trips.begin(), trips.end(), [&](const TravelAllopatry& t) { return t.invId == typed.ticket; });
+            ASSERT_NE(trip, trips.end()) << "the ticket given the trip fee is no trip of the form";
+            EXPECT_EQ(Text(trip->from + QStringLiteral("→") + trip->to + QLatin1Char(' ') + trip->leaveDate),
+                      Text(QStringLiteral("深圳北→广州南 ") + day));
+            // The service's trips read back as six-decimal reals.
+            EXPECT_EQ(Text(QString::asprintf("%.2f", trip->amount.toDouble())), "74.60");
+            EXPECT_EQ(trips.size(), tripsBefore.size() + 1);
+            // The service holds the trip too.
+            server.context().model.read([&](const standin::model::ModelData& data) {
+                const std::string stored = data.invoices.find(typed.ticket)->allopatry;
+                EXPECT_NE(stored.find("深圳北"), std::string::npos) << stored;
+                return 0;
+            });
+        }
+        for (const auto& [invId, amount] : {std::pair{typed.ticket, "74.60"}, {typed.quota, "10.00"}, {typed.vat, "1.14"}})
+            EXPECT_EQ(Text(cellOf(invId, QStringLiteral("实报金额"))), amount) << "invoice " << invId;
+        EXPECT_EQ(Text(FormFigures(*area->FormView()->MainPage()).total), Text(QString::asprintf("%.2f", totalBefore + 85.74)))
+            << "the form does not count the hand-typed invoices' money";
+
         const ListedBill listedDraft = listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill);
 
         CViewExpenseShowTable* form = show(bill.orgId, bill.bid);

@@ -91,11 +91,12 @@ TEST_P(WorkbookImportFormats, CompanyRowsAreCheckedInOrder)
     EXPECT_EQ(first.openingBank, QStringLiteral("工商银行"));
     EXPECT_EQ(first.mome, QStringLiteral("2024-03-15"));
     EXPECT_EQ(read->toSend[4].accountNo, QStringLiteral("6222000100"));
-    // The 18-digit number keeps no invented digits: it stays in exponent form, and its row is
-    // refused with how to mend it.
+    // The 18-digit number keeps the digits its double holds, as a format of zeros shows them,
+    // and its row is refused with how to mend it.
+    // (.xlsx keeps 16 significant digits of it, .xls the whole double.)
     const QString longNumber = read->failed[2].dutyNo;
-    EXPECT_TRUE(longNumber.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << longNumber.toStdString();
-    EXPECT_TRUE(longNumber.startsWith(QStringLiteral("1.23456789012345"))) << longNumber.toStdString();
+    EXPECT_TRUE(longNumber == QStringLiteral("123456789012345700") || longNumber == QStringLiteral("123456789012345680"))
+        << longNumber.toStdString();
 }
 
 TEST_P(WorkbookImportFormats, StaffRowsResolveTheWorkbooksOneCompanyInRowOrder)

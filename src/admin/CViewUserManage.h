@@ -12,7 +12,6 @@
 #include "shell/WorkPage.h"
 
 #include <QWidget>
-#include <map>
 #include <vector>
 
 class CGdipButton;
@@ -78,13 +77,11 @@ public:
     // workbook was read, -1 when it cannot be: one box names the file and why, nothing is sent.
     int ImportUsers(const QString& path);
     int ImportCompanies(const QString& path);
-    // Write the failed-rows workbook (.xlsx whatever the name), a row's cells that held a number
-    // too long to read exactly (numbers, by column) as those numbers. 0 when written; -1 after
-    // telling the user why it could not be.
-    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path,
-                         const std::vector<std::map<int, double>>& numbers = {});
+    // Write the failed-rows workbook (.xlsx whatever the name), every cell as text. 0 when
+    // written; -1 after telling the user why it could not be.
+    int WriteFailedUsers(const std::vector<UserInfo>& users, const std::vector<QString>& reasons, const QString& path);
     int WriteFailedCompanies(const std::vector<CompanyInfo>& companies, const std::vector<QString>& reasons,
-                             const QString& path, const std::vector<std::map<int, double>>& numbers = {});
+                             const QString& path);
 
     // WorkPage
     void pageShownAgain() override;

@@ -3,7 +3,6 @@
 #include "admin/CompanyInputRules.h"
 #include "admin/ImportSheetRows.h"
 #include "admin/ImportWorkbookLayout.h"
-#include "platform/SpreadsheetShownValue.h"
 
 namespace CompanyWorkbookImport {
 
@@ -22,13 +21,6 @@ QString RowFailure(const CompanyInfo& company)
     return QString();
 }
 
-QString PastExactDigitsFailure(int column)
-{
-    QString name = CompanyTitles().value(column);
-    name.remove(QLatin1Char('*'));
-    return platform::NumberPastExactDigitsReason(name);
-}
-
 CompanyInfo RowCompany(const QStringList& texts)
 {
     CompanyInfo company;
@@ -44,15 +36,17 @@ CompanyInfo RowCompany(const QStringList& texts)
 
 std::optional<ImportRows<CompanyInfo>> Read(const QString& path, QString* error)
 {
-    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, kCompanyColumns, error);
+    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, CompanyTitles(), error);
     if (!sheet)
         return std::nullopt;
     ImportRows<CompanyInfo> rows;
     for (const ImportSheetRow& read : *sheet) {
         CompanyInfo company = RowCompany(read.texts);
-        QString reason =
-            read.pastExactColumn() >= 0 ? PastExactDigitsFailure(read.pastExactColumn()) : RowFailure(company);
-        rows.add(std::move(company), std::move(reason), read.pastExactNumbers);
+        QString name = CompanyTitles().value(read.problemColumn);
+        name.remove(QLatin1Char('*'));
+        const QString problem = read.problemReason(name);
+        QString reason = problem.isEmpty() ? RowFailure(company) : problem;
+        rows.add(std::move(company), std::move(reason));
     }
     return rows;
 }

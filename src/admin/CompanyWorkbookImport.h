@@ -12,9 +12,6 @@ namespace CompanyWorkbookImport {
 // present, its pattern, account number digits only; empty when it can.
 QString RowFailure(const CompanyInfo& company);
 
-// Why a row holding a number too long to read exactly in that column cannot be sent.
-QString PastExactDigitsFailure(int column);
-
 // The company of one row of texts by column (remarks included).
 CompanyInfo RowCompany(const QStringList& texts);
 

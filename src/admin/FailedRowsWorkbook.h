@@ -4,17 +4,15 @@
 // 110), row 1 the titles, then one row per failed record, its reason last.
 
 #include <QStringList>
-#include <map>
 #include <vector>
 
 namespace FailedRowsWorkbook {
 
 struct Row
 {
+    // Every cell as text: a number too long to read exactly comes back with all its digits,
+    // as the user must type it.
     QStringList texts;
-    // The cells read as a number too long to read exactly, by column: written as that number
-    // (not as its text), so they show as they did in the imported workbook.
-    std::map<int, double> numbers;
 };
 
 // Writes the workbook to path (through a temporary file, so an existing file survives a

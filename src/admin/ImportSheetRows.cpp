@@ -3,6 +3,7 @@
 #include "admin/ImportWorkbookLayout.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetShownValue.h"
+#include "platform/SpreadsheetTitleRow.h"
 
 #include <QHash>
 
@@ -39,7 +40,7 @@ private:
 };
 }  // namespace
 
-std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, int columns, QString* error)
+std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error)
 {
     platform::SpreadsheetReader reader;
     if (!reader.load(path)) {
@@ -51,20 +52,26 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
     std::vector<ImportSheetRow> rows;
     if (sheet.isEmpty())
         return rows;
+    const int columns = int(titles.size());
+    const int titleRow = platform::FindTitleRow(sheet, titles);
+    const int firstRow = titleRow >= 0 ? titleRow + 1 : ImportWorkbookLayout::kFirstDataRow;
     const int firstColumn = std::max(0, sheet.firstColumn());
     const int lastColumn = std::min(sheet.lastColumn(), columns - 1);
     LineBreakFreeTexts lineBreakFree;
-    for (int row = ImportWorkbookLayout::kFirstDataRow; row <= sheet.lastRow(); ++row) {
+    for (int row = firstRow; row <= sheet.lastRow(); ++row) {
         ImportSheetRow read;
         read.texts.resize(columns);
+        read.sheetRow = row;
         bool blank = true;
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(row, column);
-            const platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
-            if (shown.numberPastExactDigits)
-                read.pastExactNumbers.emplace(column, cell.number);
+            platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
             read.texts[column] = lineBreakFree.of(shown.text, cell);
-            blank = blank && read.texts[column].isEmpty();
+            blank = blank && (cell.merged || read.texts[column].isEmpty()) && shown.problem == platform::ShownValueProblem::None;
+            if (shown.problem != platform::ShownValueProblem::None && read.problemColumn < 0) {
+                read.problemColumn = column;
+                read.problem = std::move(shown);
+            }
         }
         if (!blank)
             rows.push_back(std::move(read));

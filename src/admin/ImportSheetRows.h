@@ -1,25 +1,35 @@
 #pragma once
 // The data rows of a company or staff import workbook as texts.
 
+#include "platform/SpreadsheetShownValue.h"
+
 #include <QStringList>
-#include <map>
 #include <optional>
 #include <vector>
 
 // One data row of an import workbook.
 struct ImportSheetRow {
     QStringList texts;  // by column number
-    // The cells holding a number too long to read exactly, by column number, with that number.
-    std::map<int, double> pastExactNumbers;
+    int sheetRow = 0;   // where it stands in the sheet, from 0
+    // The first cell, by column, whose value cannot be taken as typed (a formula without its
+    // result, an error, a Boolean, a number past exact digits or in a format that cannot be
+    // shown exactly), and what it shows; -1 for none.
+    int problemColumn = -1;
+    platform::ShownCellValue problem;
 
-    // The first column holding such a number, or -1.
-    int pastExactColumn() const { return pastExactNumbers.empty() ? -1 : pastExactNumbers.begin()->first; }
+    // The reason the row fails for that cell, the column named by columnName; empty for none.
+    QString problemReason(const QString& columnName) const
+    {
+        return problemColumn < 0 ? QString() : platform::ShownValueProblemReason(problem, columnName, sheetRow, problemColumn);
+    }
 };
 
-// The rows of the first sheet from row 2 to its last used row, each as `columns` texts taken by
-// column number (columns outside the used area stay empty), every cell read as the program that
-// wrote the workbook shows it (platform::ShownValueOf) with carriage returns and line feeds
-// removed. Rows without a value in those columns are left out. The format follows the name
-// (".xlsx" in any case, else .xls). Nothing when the workbook cannot be read or has no sheet,
-// with the sentence the user is shown for it (naming the file) in error.
-std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, int columns, QString* error = nullptr);
+// The rows of the active sheet under the row holding titles (platform::FindTitleRow; row 2, under
+// the template's note and titles, when no row holds them) to its last used row, each as
+// titles.size() texts taken by column number (columns outside the used area stay empty), every
+// cell read as the program that wrote the workbook shows it (platform::ShownValueOf) with
+// carriage returns and line feeds removed; a merged cell's value in every row and column it
+// covers. Rows without a value of their own in those columns, and without a cell that cannot be
+// taken, are left out. Nothing when the workbook cannot be read or has no sheet, with the
+// sentence the user is shown for it (naming the file) in error.
+std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, const QStringList& titles, QString* error = nullptr);

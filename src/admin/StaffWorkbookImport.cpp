@@ -4,7 +4,6 @@
 #include "admin/ImportWorkbookLayout.h"
 #include "admin/UserManageRoles.h"
 #include "foundation/CCommonTool.h"
-#include "platform/SpreadsheetShownValue.h"
 #include "shell/AccountInputRules.h"
 
 namespace StaffWorkbookImport {
@@ -55,17 +54,16 @@ QString RowChecker::Check(UserInfo& user)
 
 std::optional<ImportRows<UserInfo>> Read(const QString& path, std::vector<CompanyInfo> companies, QString* error)
 {
-    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, kStaffColumns, error);
+    const std::optional<std::vector<ImportSheetRow>> sheet = ReadImportSheet(path, StaffTitles(), error);
     if (!sheet)
         return std::nullopt;
     RowChecker checker(std::move(companies));
     ImportRows<UserInfo> rows;
     for (const ImportSheetRow& read : *sheet) {
         UserInfo user = checker.RowUser(read.texts);
-        QString reason = read.pastExactColumn() >= 0
-                             ? platform::NumberPastExactDigitsReason(StaffTitles().value(read.pastExactColumn()))
-                             : checker.Check(user);
-        rows.add(std::move(user), std::move(reason), read.pastExactNumbers);
+        const QString problem = read.problemReason(StaffTitles().value(read.problemColumn));
+        QString reason = problem.isEmpty() ? checker.Check(user) : problem;
+        rows.add(std::move(user), std::move(reason));
     }
     return rows;
 }

@@ -4,7 +4,6 @@
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <map>
 #include <vector>
 
 // One invoice row of the capture list, in the order of the list's columns.
@@ -17,9 +16,6 @@ struct InvoiceRowInfo
     QString spareText;
     QString checkCode;    // last six characters
     QString errorInfo;    // why the row failed ("错误原因")
-    // The workbook cells that held a number too long to read exactly, by column from the code
-    // (0) to the check code (4), with that number: the failed-rows workbook writes them back so.
-    std::map<int, double> pastExactNumbers;
 };
 
 // Parameter block of a capture or upload worker; the worker copies it at its

@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/SpreadsheetReader.h"
 #include "platform/SpreadsheetShownValue.h"
+#include "platform/SpreadsheetTitleRow.h"
 #include "shell/AccountDialogKit.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/CGdipButton.h"
@@ -108,19 +109,29 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
     const platform::SpreadsheetSheet& sheet = reader.sheet();
     if (sheet.isEmpty())
         return rows;
-    for (int sheetRow = sheet.firstRow() + ExcelImportLayout::kRowsBeforeData; sheetRow <= sheet.lastRow(); ++sheetRow) {
+    // Data rows start under the headings wherever they stand; a workbook without them is read
+    // as the template lays it out.
+    const int headingRow = platform::FindTitleRow(sheet, ExcelImportLayout::ImportHeadings());
+    const int firstDataRow = headingRow >= 0 ? headingRow + 1 : sheet.firstRow() + ExcelImportLayout::kRowsBeforeData;
+    for (int sheetRow = firstDataRow; sheetRow <= sheet.lastRow(); ++sheetRow) {
         // Only columns inside the used area are read, and of those only A to E, each as its cell
-        // shows (a date and time as its day: an invoice is dated by the day); a row without a
-        // value there is no invoice and is passed over.
+        // shows (a date and time as its day: an invoice is dated by the day). A row without a
+        // value of its own there, and without a cell that cannot be taken, is no invoice and is
+        // passed over; a cell that cannot be taken (a formula without its result, an error, a
+        // Boolean, a number past exact digits or in a format that cannot be shown exactly) fails
+        // its row, naming the cell.
         QString cells[kImportColumns];
-        std::map<int, double> pastExactNumbers;
+        QString problem;
         bool blank = true;
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(sheetRow, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
-            if (shown.numberPastExactDigits)
-                pastExactNumbers.emplace(column, cell.number);
-            blank = blank && shown.text.isEmpty();
+            const bool taken = shown.problem == platform::ShownValueProblem::None;
+            blank = blank && (cell.merged || shown.text.isEmpty()) && taken;
+            if (!taken && problem.isEmpty()) {
+                const QString heading = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
+                problem = platform::ShownValueProblemReason(shown, heading, sheetRow, column);
+            }
             cells[column] = std::move(shown.text);
         }
         if (blank)
@@ -131,13 +142,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.billingDate = cells[kDate];
         row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
-        row.errorInfo = !pastExactNumbers.empty()
-                            ? platform::NumberPastExactDigitsReason(QLatin1Char('[')
-                                                                    + ExcelImportLayout::ImportHeadings().value(
-                                                                        pastExactNumbers.begin()->first)
-                                                                    + QLatin1Char(']'))
-                            : CheckRow(row);
-        row.pastExactNumbers = std::move(pastExactNumbers);
+        row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem;
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
     }
     return rows;

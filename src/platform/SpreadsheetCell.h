@@ -6,7 +6,9 @@
 
 namespace platform {
 
-enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error };
+// Uncomputed: a formula whose result the workbook does not hold (writers without a calculation
+// engine leave it for a spreadsheet program to compute when it opens the file).
+enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error, Uncomputed };
 
 struct SpreadsheetCell {
     double number = 0;        // Number (a date's serial too) and Boolean (0 or 1)
@@ -18,6 +20,7 @@ struct SpreadsheetCell {
     CellKind kind = CellKind::Empty;
     bool isDate = false;      // a number shown as a date or time
     bool isFormula = false;   // kind, number and text hold the formula's cached value
+    bool merged = false;      // the value of a merged area's first cell, shown in another cell it covers
 };
 
 }  // namespace platform

@@ -27,21 +27,16 @@ Container ContainerOf(const QString& path)
     return Container::Other;
 }
 
-// The failure a file's kind already decides, or None where the reader of format has to look.
-SpreadsheetReadFailure FailureByContainer(Container container, SpreadsheetFormat format)
+// The failure a file's kind already decides, or None where a reader has to look.
+SpreadsheetReadFailure FailureByContainer(Container container)
 {
-    const Container expected = format == SpreadsheetFormat::Xlsx ? Container::Zip : Container::Compound;
-    if (container == expected)
-        return SpreadsheetReadFailure::None;
     switch (container) {
     case Container::Unopenable: return SpreadsheetReadFailure::Unopenable;
-    // The other format under this one's name, or (a compound file named .xlsx) an encrypted
-    // .xlsx, which Office keeps in a compound file.
+    case Container::Other: return SpreadsheetReadFailure::NotAWorkbook;
     case Container::Zip:
-    case Container::Compound: return SpreadsheetReadFailure::UnsupportedKind;
-    case Container::Other: break;
+    case Container::Compound: break;
     }
-    return SpreadsheetReadFailure::NotAWorkbook;
+    return SpreadsheetReadFailure::None;
 }
 }  // namespace
 
@@ -50,22 +45,27 @@ bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format)
     m_sheet = SpreadsheetSheet();
     m_error.clear();
     m_path = path;
-    m_failure = FailureByContainer(ContainerOf(path), format);
+    // Spreadsheet programs open a workbook by what its bytes are, whatever its name says.
+    const Container container = ContainerOf(path);
+    m_failure = FailureByContainer(container);
     SpreadsheetSheet staged;
     if (m_failure != SpreadsheetReadFailure::None) {
         m_error = m_failure == SpreadsheetReadFailure::Unopenable ? QStringLiteral("cannot open the file")
-                  : m_failure == SpreadsheetReadFailure::NotAWorkbook
-                      ? QStringLiteral("not a workbook")
-                      : QStringLiteral("not a workbook of the format its name says");
+                                                                   : QStringLiteral("not a workbook");
     } else {
         const auto read = [&](auto reader) {
             if (!reader.readFirstSheet(path, staged, m_error))
                 m_failure = reader.failure() == SpreadsheetReadFailure::None ? SpreadsheetReadFailure::Damaged : reader.failure();
         };
-        if (format == SpreadsheetFormat::Xlsx)
+        if (container == Container::Zip) {
             read(XlsxSheetReader(m_limits));
-        else
+        } else {
             read(XlsSheetReader(m_limits));
+            // A compound file named .xlsx that holds no readable workbook is, as a rule, an
+            // encrypted .xlsx (Office keeps those in a compound file): not damage of the file.
+            if (m_failure == SpreadsheetReadFailure::Damaged && format == SpreadsheetFormat::Xlsx)
+                m_failure = SpreadsheetReadFailure::UnsupportedKind;
+        }
     }
     if (m_failure != SpreadsheetReadFailure::None) {
         m_error = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), m_error);

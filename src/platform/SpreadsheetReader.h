@@ -1,5 +1,5 @@
 #pragma once
-// Reads the first worksheet of a workbook into raw cells: .xlsx with libzip and Qt's XML
+// Reads the worksheet a spreadsheet program opens a workbook on into raw cells: .xlsx with libzip and Qt's XML
 // reader, .xls (BIFF8) with a reader of our own in a process apart. Workbooks are outside input:
 // every fault, oversized content included, ends in a failed read with a reason, never in a
 // partial sheet.
@@ -16,11 +16,15 @@ public:
     SpreadsheetReader() = default;
     explicit SpreadsheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
 
-    // Reads the first sheet of the workbook at path in the given format. True when read;
-    // false with errorString(), which names the file, when the file is missing, not a workbook
-    // of that format, malformed, over a cap (its text included), or has no sheet.
+    // Reads the sheet a spreadsheet program opens the workbook at path on (the active one, or
+    // the first visible one when that is hidden). The format is the one the file's first bytes
+    // say (a zip package is .xlsx, a compound file .xls), whatever its name; format, what the
+    // name says, tells an unreadable compound file named .xlsx (an encrypted one) from a damaged
+    // .xls. True when read; false with errorString(), which names the
+    // file, when the file is missing, not a workbook, malformed, over a cap (its text
+    // included), or has no sheet.
     bool load(const QString& path, SpreadsheetFormat format);
-    // The same, the format chosen by the name (see SpreadsheetFormatForPath).
+    // The same, the format the name says (see SpreadsheetFormatForPath).
     bool load(const QString& path) { return load(path, SpreadsheetFormatForPath(path)); }
 
     const SpreadsheetSheet& sheet() const { return m_sheet; }

@@ -77,8 +77,38 @@ void SpreadsheetSheet::reserve(qsizetype rows, qsizetype cells)
         m_cells.reserve(std::size_t(cells));
 }
 
+void SpreadsheetSheet::addMerge(int firstRow, int firstColumn, int lastRow, int lastColumn)
+{
+    if (firstRow < 0 || firstColumn < 0 || lastRow >= kMaxRows || lastColumn >= kMaxColumns || lastRow < firstRow
+        || lastColumn < firstColumn || (firstRow == lastRow && firstColumn == lastColumn))
+        return;
+    m_merges.push_back(Merge{firstRow, firstColumn, lastRow, lastColumn});
+}
+
+const SpreadsheetSheet::Merge* SpreadsheetSheet::mergeCovering(int row, int column) const
+{
+    // Merges are sorted by their first row: those starting at or above row are before the bound;
+    // walking back, the reach says when none further back can still cover row.
+    if (m_mergeReach.size() != m_merges.size())
+        return nullptr;  // not finished
+    auto bound = std::upper_bound(m_merges.cbegin(), m_merges.cend(), row, [](int r, const Merge& m) { return r < m.firstRow; });
+    for (auto i = bound - m_merges.cbegin(); i > 0 && m_mergeReach[std::size_t(i - 1)] >= row; --i) {
+        const Merge& merge = m_merges[std::size_t(i - 1)];
+        if (row <= merge.lastRow && column >= merge.firstColumn && column <= merge.lastColumn)
+            return row == merge.firstRow && column == merge.firstColumn ? nullptr : &merge;
+    }
+    return nullptr;
+}
+
 void SpreadsheetSheet::finish()
 {
+    if (m_mergeReach.size() != m_merges.size()) {
+        std::stable_sort(m_merges.begin(), m_merges.end(), [](const Merge& a, const Merge& b) { return a.firstRow < b.firstRow; });
+        m_mergeReach.clear();
+        int reach = -1;
+        for (const Merge& merge : m_merges)
+            m_mergeReach.push_back(reach = std::max(reach, merge.lastRow));
+    }
     if (m_sorted)
         return;
     // Where each cell goes; a stable sort keeps the order of arrival, so the last of two cells at
@@ -120,31 +150,49 @@ const SpreadsheetSheet::StoredCell* SpreadsheetSheet::rowEnd(std::vector<Row>::c
     return m_cells.data() + (next != m_rows.cend() ? next->first : qsizetype(m_cells.size()));
 }
 
-SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
+const SpreadsheetSheet::StoredCell* SpreadsheetSheet::storedAt(int row, int column) const
 {
     const auto found = std::lower_bound(m_rows.cbegin(), m_rows.cend(), row, [](const Row& r, int index) { return r.index < index; });
     if (found == m_rows.cend() || found->index != row)
-        return SpreadsheetCell();
+        return nullptr;
     const StoredCell* first = m_cells.data() + found->first;
     const StoredCell* last = rowEnd(found);
     const StoredCell* it = std::lower_bound(first, last, column, [](const StoredCell& c, int wanted) { return c.column < wanted; });
-    if (it == last || it->column != column)
-        return SpreadsheetCell();
+    return it == last || it->column != column ? nullptr : it;
+}
+
+SpreadsheetCell SpreadsheetSheet::cellOf(const StoredCell& stored) const
+{
     SpreadsheetCell cell;
-    if (HasText(it->kind))
-        cell.text = m_texts[it->text];
+    if (HasText(stored.kind))
+        cell.text = m_texts[stored.text];
     else
-        cell.number = it->number;
-    cell.column = it->column;
-    cell.kind = it->kind;
-    cell.isFormula = it->isFormula;
-    if (it->format != 0) {
-        const Format& format = m_formats[it->format - 1];
+        cell.number = stored.number;
+    cell.column = stored.column;
+    cell.kind = stored.kind;
+    cell.isFormula = stored.isFormula;
+    if (stored.format != 0) {
+        const Format& format = m_formats[stored.format - 1];
         cell.numberFormatId = format.id;
         cell.formatCode = format.code;
         cell.isDate = format.isDate;
     }
     return cell;
+}
+
+SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
+{
+    if (!m_merges.empty()) {
+        if (const Merge* merge = mergeCovering(row, column)) {
+            const StoredCell* first = storedAt(merge->firstRow, merge->firstColumn);
+            SpreadsheetCell cell = first ? cellOf(*first) : SpreadsheetCell();
+            cell.column = column;
+            cell.merged = true;
+            return cell;
+        }
+    }
+    const StoredCell* stored = storedAt(row, column);
+    return stored ? cellOf(*stored) : SpreadsheetCell();
 }
 
 }  // namespace platform

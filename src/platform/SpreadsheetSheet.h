@@ -35,6 +35,10 @@ public:
     const QString& keptText(std::uint32_t place) const { return m_texts[place]; }
     // Adds a text cell showing the kept text at textPlace, as addCell adds one.
     void addTextCell(int row, int column, std::uint32_t textPlace, bool isFormula);
+    // A merged area (inclusive, from 0): spreadsheet programs show its first cell's value over
+    // all of it. One that covers a single cell, or lies outside the limits, is dropped.
+    void addMerge(int firstRow, int firstColumn, int lastRow, int lastColumn);
+    qsizetype mergeCount() const { return qsizetype(m_merges.size()); }
     // Sorts rows and cells after cells arrived out of order. Readers call it once at the end.
     void finish();
     // Room for this many rows and cells, for a reader that knows them before the cells come.
@@ -49,6 +53,7 @@ public:
     qsizetype cellCount() const { return m_cellCount; }
 
     // The cell at row and column, or an empty cell. Its text is the sheet's own (shared, not copied).
+    // Inside a merged area every cell shows the area's first cell (merged set, column its own).
     SpreadsheetCell cell(int row, int column) const;
 
 private:
@@ -84,9 +89,23 @@ private:
         qsizetype first = 0;
     };
     const StoredCell* rowEnd(std::vector<Row>::const_iterator row) const;
+    // The cell as stored at row and column, or null.
+    const StoredCell* storedAt(int row, int column) const;
+    SpreadsheetCell cellOf(const StoredCell& stored) const;
+
+    struct Merge {
+        int firstRow;
+        int firstColumn;
+        int lastRow;
+        int lastColumn;
+    };
+    // The merge covering row and column other than at its first cell, or null.
+    const Merge* mergeCovering(int row, int column) const;
 
     std::vector<StoredCell> m_cells;
     std::vector<Row> m_rows;
+    std::vector<Merge> m_merges;     // by first row after finish()
+    std::vector<int> m_mergeReach;   // the last row any merge up to that place covers
     std::deque<QString> m_texts;  // not copied into ever larger arrays as a sheet of many texts arrives
     std::vector<Format> m_formats;  // each once; the format at place p is m_formats[p - 1]
     QHash<std::pair<int, QString>, std::uint32_t> m_formatPlaces;  // (id and date flag, code) to place

@@ -8,6 +8,8 @@
 #include <QDateTime>
 
 #include <charconv>
+#include <optional>
+#include <string_view>
 #include <cmath>
 
 namespace platform {
@@ -47,6 +49,32 @@ QString DateSerialText(double serial, bool date1904, DateFormatParts parts)
     return date.toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+// A number past exact digits as spreadsheet programs show it in a format of zeros: the shortest
+// digits that read back as the same double, then zeros up to the decimal point
+// (6222021234567890123 → "6222021234567890000"), never an exponent.
+QString PastExactDigitsText(double number)
+{
+    char text[40];
+    const auto written = std::to_chars(text, text + sizeof text, number, std::chars_format::scientific);
+    if (written.ec != std::errc())
+        return QString();
+    const std::string_view all(text, std::size_t(written.ptr - text));
+    const std::size_t exponentAt = all.find('e');
+    QString shown;
+    for (const char c : all.substr(0, exponentAt)) {
+        if (c != '.')
+            shown += QLatin1Char(c);
+    }
+    int exponent = 0;
+    const std::string_view exponentText = all.substr(exponentAt + 1);
+    std::from_chars(exponentText.data() + (exponentText.front() == '+'), exponentText.data() + exponentText.size(), exponent);
+    const qsizetype signs = number < 0 ? 1 : 0;
+    const qsizetype wholeDigits = qsizetype(exponent) + 1;
+    if (shown.size() - signs > wholeDigits)
+        return QString();  // not reached: doubles this large are integers
+    return shown.leftJustified(signs + wholeDigits, QLatin1Char('0'));
+}
+
 ShownCellValue NumberShown(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime)
 {
     const double number = cell.number;
@@ -59,12 +87,14 @@ ShownCellValue NumberShown(const SpreadsheetCell& cell, bool date1904, DateTimeT
         return {DateSerialText(number, date1904, parts)};
     }
     if (std::fabs(number) >= kExactIntegerLimit)
-        return {ShortestGeneralNotationText(number), true};
-    if (IsZeroPatternFormatCode(cell.formatCode)) {
-        const double rounded = std::round(number);
-        const QString digits = QString::number(static_cast<qint64>(std::fabs(rounded)))
-                                   .rightJustified(cell.formatCode.size(), QLatin1Char('0'));
-        return {rounded < 0 ? QLatin1Char('-') + digits : digits};
+        return {PastExactDigitsText(number), ShownValueProblem::NumberPastExactDigits};
+    QString code = cell.formatCode;
+    if (code.isEmpty())
+        code = BuiltInFormatCode(cell.numberFormatId);
+    if (!IsGeneralFormatCode(code)) {
+        if (std::optional<QString> formatted = FormattedNumberText(number, code))
+            return {formatted->trimmed()};
+        return {QString(), ShownValueProblem::UnshowableFormat};
     }
     if (number == std::trunc(number))
         return {QString::number(static_cast<qint64>(number))};
@@ -77,10 +107,13 @@ ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTime
 {
     switch (cell.kind) {
     case CellKind::Text:
-    case CellKind::Error:
         return {cell.text.trimmed()};
+    case CellKind::Error:
+        return {cell.text.trimmed(), ShownValueProblem::ErrorValue};
     case CellKind::Boolean:
-        return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE")};
+        return {cell.number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE"), ShownValueProblem::Boolean};
+    case CellKind::Uncomputed:
+        return {QString(), ShownValueProblem::Uncomputed};
     case CellKind::Number:
         return NumberShown(cell, date1904, dateTime);
     case CellKind::Empty:
@@ -92,6 +125,34 @@ ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTime
 QString NumberPastExactDigitsReason(const QString& columnName)
 {
     return columnName + QStringLiteral("数字过长，无法准确读取，请将单元格设为文本格式后重新填写");
+}
+
+QString SpreadsheetCellName(int row, int column)
+{
+    QString letters;
+    for (int n = column + 1; n > 0; n = (n - 1) / 26)
+        letters.prepend(QChar(u'A' + (n - 1) % 26));
+    return letters + QString::number(row + 1);
+}
+
+QString ShownValueProblemReason(const ShownCellValue& shown, const QString& columnName, int row, int column)
+{
+    const QString cell = QStringLiteral("%1（单元格%2）").arg(columnName, SpreadsheetCellName(row, column));
+    switch (shown.problem) {
+    case ShownValueProblem::None:
+        break;
+    case ShownValueProblem::NumberPastExactDigits:
+        return NumberPastExactDigitsReason(columnName);
+    case ShownValueProblem::Uncomputed:
+        return cell + QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    case ShownValueProblem::ErrorValue:
+        return cell + QStringLiteral("是错误值%1，请改正后重新导入").arg(shown.text);
+    case ShownValueProblem::Boolean:
+        return cell + QStringLiteral("是逻辑值%1，请填写文字、数字或日期").arg(shown.text);
+    case ShownValueProblem::UnshowableFormat:
+        return cell + QStringLiteral("的数字格式无法准确读取，请将单元格设为文本格式后重新填写");
+    }
+    return QString();
 }
 
 }  // namespace platform

@@ -12,11 +12,21 @@ struct SpreadsheetCell;
 // are no longer known.
 inline constexpr double kExactIntegerLimit = 9007199254740992.0;
 
+// Why a cell's value cannot be taken as typed input.
+enum class ShownValueProblem {
+    None,
+    // A number at or past kExactIntegerLimit: its digits cannot be told, the value must be typed
+    // as text; text holds every digit of the number the cell holds, so none is made up.
+    NumberPastExactDigits,
+    Uncomputed,         // a formula whose result the workbook does not hold; text is empty
+    ErrorValue,         // text is the error's code ("#DIV/0!")
+    Boolean,            // text is "TRUE" or "FALSE"
+    UnshowableFormat,   // a number format this program cannot show exactly; text is empty
+};
+
 struct ShownCellValue {
     QString text;
-    // A number at or past kExactIntegerLimit: its digits cannot be told, the value must be typed
-    // as text; text holds the double in general notation, so no digit is made up.
-    bool numberPastExactDigits = false;
+    ShownValueProblem problem = ShownValueProblem::None;
 };
 
 // How a cell shown as a date and a time gives its value.
@@ -28,15 +38,26 @@ enum class DateTimeText {
 // The value of a cell as shown, blanks around it removed, its date serial counted from the epoch
 // of its workbook (SpreadsheetSheet::date1904):
 // - text (a formula's cached text too) as it stands; an empty text, an empty cell nothing;
-// - a Boolean "TRUE" or "FALSE", an error its code ("#DIV/0!");
+// - a Boolean "TRUE" or "FALSE", an error its code ("#DIV/0!"), a formula without its result
+//   nothing, each with its problem: none of them is typed input;
 // - a number shown as a date "yyyy-MM-dd", as a time "HH:mm:ss", as both "yyyy-MM-dd HH:mm:ss";
-// - an integer below kExactIntegerLimit its digits, with leading zeros up to the length of a
-//   plain zero-pattern format ("000000" shows 12345 as "012345", rounding a fraction);
-// - any other number its shortest decimal at the 15 significant digits spreadsheet programs show
-//   (58.3 → "58.3", =0.1+0.2 → "0.3").
+// - a number at or past kExactIntegerLimit every digit it holds, as NumberPastExactDigits;
+// - a number in General (or a text format): an integer its digits, any other number its
+//   shortest decimal at the 15 significant digits spreadsheet programs show (58.3 → "58.3",
+//   =0.1+0.2 → "0.3");
+// - a number in any other format as the format shows it (FormattedNumberText: "0000-00000000"
+//   shows 1062345678 as "0010-62345678", "0%" shows 0.5 as "50%"), or nothing with
+//   UnshowableFormat where it cannot be shown exactly.
 ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime = DateTimeText::AsShown);
 
 // The reason an import gives for a row holding a number past exact digits in the named column.
 QString NumberPastExactDigitsReason(const QString& columnName);
+
+// A cell's name as spreadsheet programs show it: row 4, column 3 (from 0) is "D5".
+QString SpreadsheetCellName(int row, int column);
+
+// The reason an import gives for a row whose cell at row and column (from 0) of the named column
+// shows a value with a problem; empty for none.
+QString ShownValueProblemReason(const ShownCellValue& shown, const QString& columnName, int row, int column);
 
 }  // namespace platform

@@ -166,6 +166,33 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         const bool taken = tag == xlsrecords::kBoolean ? m_sink.boolean(place, value != 0, error) : m_sink.errorValue(place, value, error);
         return taken ? Step::Decoded : Step::Failed;
     }
+    case xlsrecords::kUncomputed: {
+        if (!Take(p, end, column))
+            return Step::NeedMore;
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
+            return Step::Failed;
+        at = p;
+        return m_sink.uncomputed(place, error) ? Step::Decoded : Step::Failed;
+    }
+    case xlsrecords::kMerge: {
+        std::uint32_t firstRow = 0;
+        std::uint32_t lastRow = 0;
+        std::uint16_t firstColumn = 0;
+        std::uint16_t lastColumn = 0;
+        if (!Take(p, end, firstRow) || !Take(p, end, lastRow) || !Take(p, end, firstColumn) || !Take(p, end, lastColumn))
+            return Step::NeedMore;
+        if (!m_hadInfo || m_nextIsFormula || firstRow > lastRow || lastRow >= xlsrecords::kMaxRows || firstColumn > lastColumn
+            || lastColumn >= xlsrecords::kMaxColumns)
+            return malformed();
+        if (++m_cells > m_maxCells) {
+            m_overCellCap = true;
+            error = QStringLiteral("too many cells");
+            return Step::Failed;
+        }
+        at = p;
+        return m_sink.merge(int(firstRow), firstColumn, int(lastRow), lastColumn, error) ? Step::Decoded : Step::Failed;
+    }
     case xlsrecords::kText:
     case xlsrecords::kSharedText: {
         if (!Take(p, end, column))

@@ -2,7 +2,7 @@
 // Decodes the records of the .xls reader process (XlsRecordStream.h) as they arrive and hands
 // their values to a sink. The stream comes from a process that reads hostile files, so it is
 // checked as outside input: a record out of order, out of range or of an unknown kind fails the
-// read; so does a cell past the cap.
+// read; so does a cell past the cap (a merged area counts as a cell).
 
 #include <QString>
 #include <QtGlobal>
@@ -41,6 +41,10 @@ public:
     virtual bool boolean(const XlsCellPlace& place, bool value, QString& error) = 0;
     // An error value by the workbook's code (0x07 for #DIV/0! ...).
     virtual bool errorValue(const XlsCellPlace& place, std::uint8_t code, QString& error) = 0;
+    // A formula whose result the workbook does not hold.
+    virtual bool uncomputed(const XlsCellPlace& place, QString& error) = 0;
+    // A merged area (inclusive, rows and columns within the format's limits, first not after last).
+    virtual bool merge(int firstRow, int firstColumn, int lastRow, int lastColumn, QString& error) = 0;
 };
 
 class XlsRecordDecoder {

@@ -14,6 +14,9 @@
 //   shared       column, shared index (32 bit): that text again
 //   boolean      column, value (8 bit: 0 or 1)
 //   error        column, the workbook's error code (8 bit: 0x07 for #DIV/0! ...)
+//   uncomputed   column: a formula whose result the workbook does not hold
+//   merge        first row, last row (32 bit), first column, last column (16 bit): a merged
+//                area, after the row records of the sheet's cells
 //   end          after the last cell
 //   failure      kind (8 bit, FailureKind), reason (text), instead of the rest
 //
@@ -39,6 +42,8 @@ enum Tag : unsigned char {
     kFormula = 12,
     kBoolean = 13,
     kError = 14,
+    kUncomputed = 15,
+    kMerge = 16,
 };
 
 // What kind of failure ended the read, so the program can tell the user in his words.

@@ -106,6 +106,16 @@ public:
         m_sheet.addCell(place.row, std::move(cell));
         return true;
     }
+    bool uncomputed(const XlsCellPlace& place, QString&) override
+    {
+        m_sheet.addCell(place.row, cellAt(place, CellKind::Uncomputed));
+        return true;
+    }
+    bool merge(int firstRow, int firstColumn, int lastRow, int lastColumn, QString&) override
+    {
+        m_sheet.addMerge(firstRow, firstColumn, lastRow, lastColumn);
+        return true;
+    }
 
     bool overspent() const { return m_text.overspent(); }
 

@@ -1,9 +1,12 @@
 #pragma once
-// The first worksheet of a legacy .xls (BIFF8) workbook, read in a process of its own
+// The worksheet a spreadsheet program opens a legacy .xls (BIFF8) workbook on (the active tab, or
+// the first visible worksheet when that one is hidden), read in a process of its own
 // (XlsChildRead), so that a fault on a hostile file only fails the read. Its cells come as the
 // .xlsx reader gives the same cells: a formula by its cached value (isFormula), a date as its
 // serial number with isDate, a number with its format's id and, for a format the workbook spells
-// out, its code; a Boolean as 0 or 1, an error as its code text.
+// out, its code; a Boolean as 0 or 1, an error as its code text; merged areas. A sheet whose
+// every formula caches an empty text was never computed (writers without a calculation engine
+// leave it so): its formulas read as Uncomputed.
 
 #include "platform/SpreadsheetReadFailure.h"
 #include "platform/SpreadsheetReadLimits.h"

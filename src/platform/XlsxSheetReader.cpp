@@ -276,24 +276,45 @@ bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, Q
             }
         }
     }
-    QString firstSheetId;
-    QString firstSheetName;
+    // The sheet a spreadsheet program opens on: the active tab, unless it is hidden; then the
+    // first visible sheet.
+    struct SheetEntry {
+        QString id;
+        QString name;
+        bool visible = true;
+    };
+    std::vector<SheetEntry> sheets;
+    int activeTab = 0;
     const bool workbookRead = zip.streamXml(workbook, [&](QXmlStreamReader& xml) {
         if (IsStart(xml, "workbookPr"_L1)) {
             const QStringView date1904 = Attribute(xml, "date1904"_L1);
             parts.date1904 = date1904 == u"1" || date1904 == u"true";
-        } else if (IsStart(xml, "sheet"_L1) && firstSheetId.isNull()) {
-            firstSheetId = Attribute(xml, "id"_L1).toString();
-            firstSheetName = Attribute(xml, "name"_L1).toString();
+        } else if (IsStart(xml, "workbookView"_L1)) {
+            activeTab = ParseNonNegative(Attribute(xml, "activeTab"_L1)).value_or(0);
+        } else if (IsStart(xml, "sheet"_L1) && sheets.size() < std::size_t(SpreadsheetSheet::kMaxColumns)) {
+            const QStringView state = Attribute(xml, "state"_L1);
+            sheets.push_back({Attribute(xml, "id"_L1).toString(), Attribute(xml, "name"_L1).toString(),
+                              state != u"hidden" && state != u"veryHidden"});
         }
         return true;
     }, error);
     if (!workbookRead)
         return false;
-    if (firstSheetId.isNull()) {
+    if (sheets.empty()) {
         error = u"workbook has no sheet"_s;
         return false;
     }
+    const SheetEntry* chosen = activeTab < int(sheets.size()) && sheets[std::size_t(activeTab)].visible
+                                   ? &sheets[std::size_t(activeTab)]
+                                   : nullptr;
+    for (const SheetEntry& entry : sheets) {
+        if (!chosen && entry.visible)
+            chosen = &entry;
+    }
+    if (!chosen)
+        chosen = &sheets.front();  // every sheet hidden: the program would show the first when unhidden
+    const QString firstSheetId = chosen->id;
+    const QString firstSheetName = chosen->name;
     std::vector<Relationship> workbookRelationships;
     if (!ReadRelationships(zip, RelationshipsOf(workbook), workbookRelationships, error))
         return false;
@@ -306,7 +327,7 @@ bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, Q
             parts.styles = relationship.target;
     }
     if (parts.worksheet.isEmpty()) {
-        error = u"first sheet not found"_s;
+        error = u"the sheet to read is not found"_s;
         return false;
     }
     m_sheetName = firstSheetName;
@@ -414,11 +435,13 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
             cell.text = DecodeEscapes(value);
             break;
         case CellType::Error:
-            cell.kind = CellKind::Error;
-            cell.text = value;
+            cell.kind = value.isEmpty() && cell.isFormula ? CellKind::Uncomputed : CellKind::Error;
+            cell.text = cell.kind == CellKind::Error ? value : QString();
             break;
         case CellType::Boolean:
-            if (!value.isEmpty()) {
+            if (value.isEmpty() && cell.isFormula) {
+                cell.kind = CellKind::Uncomputed;
+            } else if (!value.isEmpty()) {
                 cell.kind = CellKind::Boolean;
                 cell.number = value.trimmed() == u"1" || value.trimmed() == u"true" ? 1 : 0;
             }
@@ -434,7 +457,10 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
             }
             break;
         case CellType::Number:
-            if (!value.isEmpty()) {
+            if (value.isEmpty() && cell.isFormula) {
+                // A writer without a calculation engine left the result to the program that opens it.
+                cell.kind = CellKind::Uncomputed;
+            } else if (!value.isEmpty()) {
                 const auto number = ParseNumber(value);
                 if (!number) {
                     // A value no double holds (past the largest) or no number at all spoils its
@@ -450,7 +476,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         }
         if (cell.kind != CellKind::Number)
             cell.isDate = false;
-        if (cell.kind != CellKind::Empty && sheet.cellCount() >= m_limits.maxCells) {
+        if (cell.kind != CellKind::Empty && sheet.cellCount() + sheet.mergeCount() >= m_limits.maxCells) {
             m_overCellCap = true;
             error = u"too many cells"_s;
             return false;
@@ -474,6 +500,20 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                 } else if (inInline) {
                     inlineText.onToken(xml);
                 }
+            } else if (name == "mergeCell"_L1) {
+                int firstRow = 0, firstColumn = 0, lastRow = 0, lastColumn = 0;
+                const QStringView area = Attribute(xml, "ref"_L1);
+                const qsizetype colon = area.indexOf(u':');
+                if (colon < 0 || !ParseCellReference(area.left(colon), firstRow, firstColumn)
+                    || !ParseCellReference(area.mid(colon + 1), lastRow, lastColumn))
+                    return true;  // a damaged merge leaves its cells apart, as they are stored
+                if (sheet.cellCount() + sheet.mergeCount() >= m_limits.maxCells) {
+                    m_overCellCap = true;
+                    error = u"too many cells"_s;
+                    return false;
+                }
+                sheet.addMerge(std::min(firstRow, lastRow), std::min(firstColumn, lastColumn), std::max(firstRow, lastRow),
+                               std::max(firstColumn, lastColumn));
             } else if (name == "row"_L1) {
                 const QStringView reference = Attribute(xml, "r"_L1);
                 const auto number = reference.isEmpty() ? std::optional<int>(row + 2) : ParseNonNegative(reference);

@@ -1,7 +1,8 @@
 #pragma once
-// The first worksheet of an .xlsx workbook: the package's relationships lead to the workbook,
-// its first <sheet> to the worksheet; shared strings, inline strings, cell types and the
-// styles' number formats are honoured. Members are inflated with libzip and parsed as they
+// The worksheet of an .xlsx workbook a spreadsheet program opens on (the active tab, or the
+// first visible sheet when that one is hidden): the package's relationships lead to the workbook,
+// its <sheet> to the worksheet; shared strings, inline strings, cell types, merged areas and the
+// styles' number formats are honoured; a formula without a stored result reads as Uncomputed. Members are inflated with libzip and parsed as they
 // stream, within SpreadsheetReader's caps.
 
 #include "platform/SpreadsheetReadFailure.h"
@@ -19,6 +20,7 @@ class ZipArchive;
 class XlsxSheetReader {
 public:
     explicit XlsxSheetReader(const SpreadsheetReadLimits& limits) : m_limits(limits) {}
+    // Reads the sheet named above (the first one in most workbooks).
     bool readFirstSheet(const QString& path, SpreadsheetSheet& sheet, QString& error);
     // The kind of failure that ended the last read that failed.
     SpreadsheetReadFailure failure() const { return m_failure; }

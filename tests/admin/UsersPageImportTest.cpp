@@ -13,6 +13,7 @@
 #include "support/ForeignWorkbooks.h"
 #include "support/HandMadeXlsx.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "support/XlsxSheetLayout.h"
 #include "uikit/CGdipButton.h"
 
@@ -77,6 +78,9 @@ protected:
     // format, and checks what is sent, what is refused and why, and the failed-rows workbooks;
     // the companies from the workbook of that name ("companies" or "companies-1904").
     void importForeignWorkbooks(const QString& extension, const QString& companies = QStringLiteral("companies"));
+    // Imports the companies, then the staff, of the import-case workbooks one writer made
+    // (tests/data/workbooks/make-import-cases.py) and checks what is sent, refused and why.
+    void importCases(const char* writer, const char* extension, bool formulasWithoutResults);
 
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
@@ -94,21 +98,16 @@ std::vector<QStringList> FailedRows(const QString& path, int columns)
     return rows;
 }
 
-// The cell of a failed-rows workbook at reference (such as "F3") holds number as a number cell,
-// as the imported workbook held it, not a text of it.
-void ExpectNumberCell(const QString& path, const QString& reference, double number)
+// The cell of a failed-rows workbook at reference (such as "F3") holds digits as a text cell:
+// a number too long to read exactly goes back as the text the user must type.
+void ExpectTextCell(const QString& path, const QString& reference, const QString& digits)
 {
-    const auto layout = testsupport::XlsxSheetLayout::Read(path);
-    ASSERT_TRUE(layout.error.isEmpty()) << layout.error.toStdString();
-    ASSERT_TRUE(layout.storedValues.contains(reference)) << reference.toStdString();
-    // A text cell's <v> holds the index of its shared string, a number cell's the number.
-    EXPECT_EQ(layout.storedValues.value(reference).toDouble(), number) << layout.storedValues.value(reference).toStdString();
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path, platform::SpreadsheetFormat::Xlsx)) << reader.errorString().toStdString();
     const int column = reference.front().unicode() - u'A';
     const platform::SpreadsheetCell& cell = reader.sheet().cell(reference.mid(1).toInt() - 1, column);
-    EXPECT_EQ(cell.kind, platform::CellKind::Number) << reference.toStdString();
-    EXPECT_EQ(cell.number, number) << reference.toStdString();
+    EXPECT_EQ(cell.kind, platform::CellKind::Text) << reference.toStdString();
+    EXPECT_EQ(cell.text, digits) << reference.toStdString();
 }
 
 void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const QString& companies)
@@ -118,7 +117,7 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
     const QString longAddress = foreignworkbooks::LongChineseText();
 
     // Formula cells by their values, blanks around values gone, the blank row passed over, the
-    // empty text, Boolean, date and date-time as they show, digits and leading zeros kept.
+    // empty text, date and date-time as they show, digits and leading zeros kept.
     messages.queueAnswer(platform::AnswerYes);
     picker.queueSave(folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx"));
     EXPECT_EQ(page->ImportCompanies(foreignworkbooks::Path(companies, extension)), 0);
@@ -127,18 +126,19 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
                   R"({"orgs":[{"orgName":"测试公司一","dutyNo":"91110000100000000X","address":")" +
                   longAddress.toStdString() +
                   R"(","mobile":"010-12345678","openingBank":"工商银行","accountNo":"6225880012345678","mome":"2024-03-15"},)"
-                  R"({"orgName":"测试公司二","dutyNo":"91110000100000001X","address":"","mobile":"010-87654321",)"
-                  R"("openingBank":"TRUE","accountNo":"0012345678","mome":"2024-03-15 09:30:00"},)"
                   R"({"orgName":"测试公司四","dutyNo":"911100001000003","address":"地址四","mobile":"1234",)"
                   R"("openingBank":"农业银行","accountNo":"00123456","mome":"备注四"}]})"});
-    // An account too long for a number is refused with how to mend it, its digits not made up:
-    // the failed row holds the same number cell, shown as the user's workbook showed it.
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败1条,失败数据是否导出Excel?")});
+    // A Boolean for the opening bank is refused naming its cell. An account too long for a
+    // number is refused with how to mend it, its digits not made up: the failed row holds them
+    // as the text the user must type.
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败2条,失败数据是否导出Excel?")});
     const QString failedCompanies = folder + QStringLiteral("companies-failed-") + extension + QStringLiteral(".xlsx");
     EXPECT_EQ(FailedRows(failedCompanies, 8),
-              (std::vector<QStringList>{{"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "", "FALSE",
+              (std::vector<QStringList>{{"测试公司二", "91110000100000001X", "", "010-87654321", "TRUE", "0012345678",
+                                         "2024-03-15 09:30:00", "开户行（单元格E4）是逻辑值TRUE，请填写文字、数字或日期"},
+                                        {"测试公司三", "91110000100000002X", "地址三", "", "建设银行", "62258800123456790", "FALSE",
                                          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
-    ExpectNumberCell(failedCompanies, QStringLiteral("F3"), 62258800123456789.0);
+    ExpectTextCell(failedCompanies, QStringLiteral("F4"), QStringLiteral("62258800123456790"));
 
     // The staff of the company just added.
     server.clearRequests();
@@ -153,15 +153,16 @@ void UsersPageImportTest::importForeignWorkbooks(const QString& extension, const
         sentRows << QStringList{user["name"].toString(), user["department"].toString(), user["mobile"].toString(),
                                 user["email"].toString()};
     EXPECT_EQ(sentRows, (QList<QStringList>{{"张三", "财务部", "13800138000", "zhang@example.com"},
-                                            {"李四", "销售部", "13900139001", "li@example.com"},
-                                            {"TRUE", "行政部", "13600136000", foreignworkbooks::LongLatinText()}}));
-    EXPECT_EQ(messages.texts().mid(1), QStringList{QStringLiteral("员工录入失败2条,失败数据是否导出Excel?")});
+                                            {"李四", "销售部", "13900139001", "li@example.com"}}));
+    EXPECT_EQ(messages.texts().mid(1), QStringList{QStringLiteral("员工录入失败3条,失败数据是否导出Excel?")});
     const QString failedStaff = folder + QStringLiteral("staff-failed-") + extension + QStringLiteral(".xlsx");
     EXPECT_EQ(FailedRows(failedStaff, 6),
               (std::vector<QStringList>{{"测试公司一", "", "王五", "13700137000", "", "数据不完整"},
-                                        {"测试公司一", "2024-03-15", "赵六", "", "末行",
+                                        {"测试公司一", "行政部", "TRUE", "13600136000", foreignworkbooks::LongLatinText(),
+                                         "用户名（单元格C7）是逻辑值TRUE，请填写文字、数字或日期"},
+                                        {"测试公司一", "2024-03-15", "赵六", "98765432109876540", "末行",
                                          "手机号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}}));
-    ExpectNumberCell(failedStaff, QStringLiteral("D4"), 98765432109876543.0);
+    ExpectTextCell(failedStaff, QStringLiteral("D5"), QStringLiteral("98765432109876540"));
 }
 
 TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramImportAsTheirCellsShowFromXlsx)
@@ -183,6 +184,98 @@ TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramIn1904DatesImportAsTheirCel
 TEST_F(UsersPageImportTest, WorkbooksOfAnotherProgramIn1904DatesImportAsTheirCellsShowFromXls)
 {
     importForeignWorkbooks(QStringLiteral("xls"), QStringLiteral("companies-1904"));
+}
+
+// Workbooks three programs wrote, each with a hidden sheet of stale rows first and a title row of
+// the user's own above the template's: every data row is sent or listed as failed with a reason
+// naming the cell, formats read as shown, a merged name belongs to every row it covers. openpyxl
+// and xlwt leave formulas without results; Gnumeric computes them and has no such rows.
+void UsersPageImportTest::importCases(const char* writer, const char* extension, bool formulasWithoutResults)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const QString uncomputedName = QStringLiteral("公司名称（单元格A12）是没有计算结果的公式：工作簿未保存公式的值，"
+                                                  "请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString uncomputedDepartment = QStringLiteral("部门名称（单元格B9）是没有计算结果的公式：工作簿未保存公式的值，"
+                                                        "请用Excel、WPS等表格程序打开并保存后重新导入");
+    const std::string what = std::string(writer) + "." + extension;
+    const QString cases = testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/%1-%2-cases.%3");
+    server.clearRequests();
+    const int shownBefore = messages.count();
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedCompanies = folder + QStringLiteral("companies-%1-%2.xlsx").arg(writer, extension);
+    picker.queueSave(failedCompanies);
+    EXPECT_EQ(page->ImportCompanies(cases.arg(writer, QStringLiteral("companies"), extension)), 0) << what;
+    EXPECT_EQ(sent("/agent/org/addOrg", "obj"),
+              std::vector<std::string>{
+                  R"({"orgs":[{"orgName":"甲公司","dutyNo":"91110000100000000X","address":"地址一","mobile":"0010-62345678",)"
+                  R"("openingBank":"工商银行","accountNo":"6225880012345678","mome":"50%"},)"
+                  R"({"orgName":"乙公司","dutyNo":"91110000100000001X","address":"地址二","mobile":"010-12345678",)"
+                  R"("openingBank":"建设银行","accountNo":"6225880012345679","mome":"1,234,567.50"},)"
+                  R"({"orgName":"丙公司","dutyNo":"91110000100000002X","address":"地址三","mobile":"","openingBank":"农业银行",)"
+                  R"("accountNo":"","mome":""},)"
+                  R"({"orgName":"丙公司","dutyNo":"91110000100000003X","address":"地址四","mobile":"","openingBank":"农业银行",)"
+                  R"("accountNo":"","mome":""}]})"})
+        << what;
+    std::vector<QStringList> failed{
+        {"戊公司", "#DIV/0!", "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入"},
+        {"己公司", "91110000100000005X", "地址六", "", "TRUE", "", "", "开户行（单元格E9）是逻辑值TRUE，请填写文字、数字或日期"},
+        {"庚公司", "91110000100000006X", "地址七", "", "中国银行", "6222021234567890000", "",
+         "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
+        {"辛公司", "91110000100000007X", "地址八", "", "", "", "",
+         "电话（单元格D11）的数字格式无法准确读取，请将单元格设为文本格式后重新填写"}};
+    if (formulasWithoutResults)
+        failed.push_back({"", "91110000100000004X", "地址九", "", "", "", "", uncomputedName});
+    EXPECT_EQ(messages.texts().mid(shownBefore),
+              QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())})
+        << what;
+    EXPECT_EQ(FailedRows(failedCompanies, 8), failed) << what;
+    ExpectTextCell(failedCompanies, QStringLiteral("F5"), QStringLiteral("6222021234567890000"));
+
+    server.clearRequests();
+    const int shownBeforeStaff = messages.count();
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedStaff = folder + QStringLiteral("staff-%1-%2.xlsx").arg(writer, extension);
+    picker.queueSave(failedStaff);
+    EXPECT_EQ(page->ImportUsers(cases.arg(writer, QStringLiteral("staff"), extension)), 0) << what;
+    EXPECT_EQ(sent("/users/addUser", "obj"),
+              std::vector<std::string>{
+                  R"({"orgId":100,"users":[{"department":"财务部","email":"zhang@example.com","mobile":"13800138000",)"
+                  R"("name":"张三","quota":"{}","userRole":"财务权限"},{"department":"销售部","email":"li@example.com",)"
+                  R"("mobile":"13900139000","name":"李四","quota":"{}","userRole":"财务权限"}]})"
+                  "\n"})
+        << what;
+    const QString agency = QStringLiteral("演示代理记账有限公司");
+    std::vector<QStringList> failedUsers{
+        {agency, "行政部", "赵六", "13700137001", "#DIV/0!", "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
+        {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
+        {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com", "手机号格式不正确"}};
+    if (formulasWithoutResults)
+        failedUsers.push_back({agency, "", "王五", "13700137000", "", uncomputedDepartment});
+    EXPECT_EQ(messages.texts().mid(shownBeforeStaff),
+              QStringList{QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?").arg(failedUsers.size())})
+        << what;
+    EXPECT_EQ(FailedRows(failedStaff, 6), failedUsers) << what;
+}
+
+TEST_F(UsersPageImportTest, OpenpyxlWorkbooksSendWhatTheyShowAndFailWhatIsNoTypedValue)
+{
+    importCases("openpyxl", "xlsx", true);
+}
+
+TEST_F(UsersPageImportTest, XlwtWorkbooksSendWhatTheyShowAndFailWhatIsNoTypedValue)
+{
+    importCases("xlwt", "xls", true);
+}
+
+TEST_F(UsersPageImportTest, GnumericXlsWorkbooksSendWhatTheyShowAndFailWhatIsNoTypedValue)
+{
+    importCases("gnumeric", "xls", false);
+}
+
+TEST_F(UsersPageImportTest, GnumericXlsxWorkbooksSendWhatTheyShowAndFailWhatIsNoTypedValue)
+{
+    importCases("gnumeric", "xlsx", false);
 }
 
 TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWithTheServicesReasons)
@@ -375,8 +468,6 @@ TEST_F(UsersPageImportTest, ARefusedWorkbookIsNamedInOneBoxAndNothingIsSent)
         {"text, not a workbook", writeBytes(QStringLiteral("text.xlsx"), "not a workbook"), QStringLiteral("不是表格工作簿")},
         {"cut in half", writeBytes(QStringLiteral("cut.xlsx"), FileBytes(workbook).left(FileBytes(workbook).size() / 2)),
          QStringLiteral("已损坏或不完整")},
-        {".xlsx under an .xls name", writeBytes(QStringLiteral("renamed.xls"), FileBytes(workbook)),
-         QStringLiteral("不能读取的一种工作簿")},
         {"too much text for its size", textBomb, QStringLiteral("数据过多")},
         {"gone before it was read", folder + QStringLiteral("gone.xlsx"), QStringLiteral("不存在或无法打开")},
     };

@@ -91,11 +91,12 @@ TEST_P(WorkbookImportFormats, CompanyRowsAreCheckedInOrder)
     EXPECT_EQ(first.openingBank, QStringLiteral("工商银行"));
     EXPECT_EQ(first.mome, QStringLiteral("2024-03-15"));
     EXPECT_EQ(read->toSend[4].accountNo, QStringLiteral("6222000100"));
-    // The 18-digit number keeps no invented digits: it stays in exponent form, and its row is
-    // refused with how to mend it.
+    // The 18-digit number keeps the digits its double holds, as a format of zeros shows them,
+    // and its row is refused with how to mend it.
+    // (.xlsx keeps 16 significant digits of it, .xls the whole double.)
     const QString longNumber = read->failed[2].dutyNo;
-    EXPECT_TRUE(longNumber.contains(QLatin1Char('e'), Qt::CaseInsensitive)) << longNumber.toStdString();
-    EXPECT_TRUE(longNumber.startsWith(QStringLiteral("1.23456789012345"))) << longNumber.toStdString();
+    EXPECT_TRUE(longNumber == QStringLiteral("123456789012345700") || longNumber == QStringLiteral("123456789012345680"))
+        << longNumber.toStdString();
 }
 
 TEST_P(WorkbookImportFormats, StaffRowsResolveTheWorkbooksOneCompanyInRowOrder)
@@ -158,26 +159,26 @@ TEST(WorkbookImport, NumbersPastExactDigitsRefuseTheirRowAndCapitalXlsxIsRead)
     const auto read = CompanyWorkbookImport::Read(workbook);
     ASSERT_TRUE(read.has_value());
     ASSERT_EQ(read->failed.size(), 3u);
-    EXPECT_EQ(read->failed[0].dutyNo, QStringLiteral("9.111010855138501e17"));
-    EXPECT_EQ(read->failed[1].dutyNo, QStringLiteral("9.1110108551385e17"));
+    EXPECT_EQ(read->failed[0].dutyNo, QStringLiteral("911101085513850100"));
+    EXPECT_EQ(read->failed[1].dutyNo, QStringLiteral("911101085513850000"));
     EXPECT_EQ(read->failed[1].accountNo, QStringLiteral("1000"));
     EXPECT_EQ(QStringList(read->reasons.begin(), read->reasons.end()), QStringList(2, kPastExactDutyNo) << "纳税人识别号格式不正确");
     EXPECT_EQ(read->failed[2].dutyNo, QStringLiteral("2000000000000000"));
     EXPECT_EQ(read->failed[2].accountNo, QStringLiteral("9007199254740991"));
 }
 
-// A number cell as the import takes it: below 2^53 its digits, from there on its significant
-// digits with an exponent (written without "+", as the Excel export writes a number a sheet
-// cannot hold) and a mark that its digits are not known, with or without a stored literal.
+// A number cell as the import takes it: below 2^53 its digits, from there on every digit of its
+// shortest decimal, without an exponent, as the user must type it, and a mark that its digits are
+// not known, with or without a stored literal.
 TEST(WorkbookImport, ALargeNumberTakesItsShortestTextAndIsMarked)
 {
-    struct Case { double number; QString stored; const char* text; bool pastExact; };
+    struct Case { double number; QString stored; QString text; bool pastExact; };
     const Case cases[] = {
         {999999999999999.0, {}, "999999999999999", false},
         {2e15, {}, "2000000000000000", false},
-        {1.2345678901234568e17, {}, "1.2345678901234568e17", true},
-        {-1.7976931348623157e308, {}, "-1.7976931348623157e308", true},
-        {9.1110108551385e17, QStringLiteral("9.1110108551385E+17"), "9.1110108551385e17", true},
+        {1.2345678901234568e17, {}, "123456789012345680", true},
+        {-1.7976931348623157e308, {}, "-17976931348623157" + QString(292, u'0'), true},
+        {9.1110108551385e17, QStringLiteral("9.1110108551385E+17"), "911101085513850000", true},
     };
     for (const Case& c : cases) {
         platform::SpreadsheetCell cell;
@@ -185,8 +186,8 @@ TEST(WorkbookImport, ALargeNumberTakesItsShortestTextAndIsMarked)
         cell.number = c.number;
         cell.text = c.stored;
         const platform::ShownCellValue shown = platform::ShownValueOf(cell, /*date1904=*/false);
-        EXPECT_EQ(shown.text, QString::fromLatin1(c.text)) << c.text;
-        EXPECT_EQ(shown.numberPastExactDigits, c.pastExact) << c.text;
+        EXPECT_EQ(shown.text, c.text) << c.text.toStdString();
+        EXPECT_EQ(shown.problem == platform::ShownValueProblem::NumberPastExactDigits, c.pastExact) << c.text.toStdString();
     }
 }
 
@@ -200,11 +201,12 @@ TEST(WorkbookImport, HeadingRowsAloneGiveNoRowAndUnreadableFilesNothing)
     EXPECT_TRUE(companies->toSend.empty());
     EXPECT_TRUE(companies->failed.empty());
 
-    // Any name but .xlsx is read as .xls: an .xlsx workbook under such a name cannot be read.
+    // An .xlsx workbook under an .xls name reads as what its bytes are.
     const QString renamed = folder + QStringLiteral("renamed.xls");
     ASSERT_TRUE(QFile::copy(headings, renamed));
-    EXPECT_FALSE(CompanyWorkbookImport::Read(renamed).has_value());
-    EXPECT_FALSE(StaffWorkbookImport::Read(renamed, {}).has_value());
+    ASSERT_TRUE(CompanyWorkbookImport::Read(renamed).has_value());
+    EXPECT_TRUE(CompanyWorkbookImport::Read(renamed)->failed.empty());
+    ASSERT_TRUE(StaffWorkbookImport::Read(renamed, {}).has_value());
     EXPECT_FALSE(CompanyWorkbookImport::Read(folder + QStringLiteral("missing.xlsx")).has_value());
 }
 
@@ -235,7 +237,7 @@ TEST(WorkbookImport, CellsOfOneTextShareOneCopyWithoutLineBreaks)
             ASSERT_TRUE(testsupport::HandMadeXlsx::WithSheetData(rows, QStringLiteral("<si><t>杭州市_x000D_\n西湖区\n文三路</t></si>").toUtf8()).write(path));
         }
 
-        const auto rows = ReadImportSheet(path, 2);
+        const auto rows = ReadImportSheet(path, {QStringLiteral("地址"), QStringLiteral("行")});
         ASSERT_TRUE(rows.has_value());
         ASSERT_EQ(rows->size(), 298u);
         int separate = 0;

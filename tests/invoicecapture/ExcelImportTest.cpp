@@ -11,6 +11,7 @@
 #include "support/HandMadeXlsx.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "support/Waits.h"
 #include "support/WorkbookFile.h"
 
@@ -334,4 +335,56 @@ TEST(FailedRowsWorkbook, UnwritableTargetIsReported)
     EXPECT_TRUE(boxes.texts().front().startsWith(QStringLiteral("导出文件写入失败: "))) << boxes.texts().front().toStdString();
     EXPECT_GT(boxes.texts().front().size(), QStringLiteral("导出文件写入失败: ").size());
     EXPECT_EQ(boxes.requests().front().flags & platform::MsgIconMask, platform::MsgIconError);
+}
+
+// Import workbooks three programs wrote (tests/data/workbooks, make-import-cases.py), each with a
+// hidden sheet of stale rows first and a title row above the note and headings: every data row
+// is taken or failed with a reason naming the cell, and the failed-rows workbook gives each cell
+// back as text, a code past exact digits with every digit. openpyxl and xlwt leave formulas
+// without results; Gnumeric computes them and has no such rows.
+TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
+{
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    testsupport::ScopedMessageResponder boxes;
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString code = QStringLiteral("3100191130");
+    const QString day = QStringLiteral("2024-03-15");
+    const struct {
+        const char* file;
+        bool formulasWithoutResults;
+    } writers[] = {{"openpyxl-invoices-cases.xlsx", true},
+                   {"xlwt-invoices-cases.xls", true},
+                   {"gnumeric-invoices-cases.xls", false},
+                   {"gnumeric-invoices-cases.xlsx", false}};
+    for (const auto& w : writers) {
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(w.file)), 0)
+            << w.file;
+        QList<QStringList> accepted;
+        for (const InvoiceRowInfo& row : dialog.acceptedRows())
+            accepted << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode};
+        EXPECT_EQ(accepted, (QList<QStringList>{{code, "10000001", day, "100", ""}, {code, "10000002", day, "1,234.50", ""}}))
+            << w.file;
+        QList<QStringList> failed;
+        for (const InvoiceRowInfo& row : dialog.failedRows())
+            failed << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode, row.errorInfo};
+        QList<QStringList> expected{
+            {code, "10000003", day, "#DIV/0!", "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入"},
+            {code, "10000004", day, "20", "TRUE", "[校验码后六位]（单元格E7）是逻辑值TRUE，请填写文字、数字或日期"},
+            {"31001911301234570", "10000005", day, "10", "", "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}};
+        if (w.formulasWithoutResults) {
+            expected << QStringList{code, "10000006", day, "", "", "[金额]（单元格D9）" + uncomputed}
+                     << QStringList{"", "", "", "", "", "[发票代码]（单元格A10）" + uncomputed};
+        }
+        EXPECT_EQ(failed, expected) << w.file;
+
+        const QString path = testsupport::FreshFolder(QStringLiteral("writers-failed")) + QStringLiteral("/failed.xlsx");
+        ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
+        platform::SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+        for (int row = 0; row < expected.size(); ++row)
+            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), expected[row]) << w.file << " row " << row;
+        EXPECT_EQ(reader.sheet().cell(ExcelImportLayout::kRowsBeforeData + 2, 0).kind, platform::CellKind::Text) << w.file;
+    }
+    EXPECT_EQ(boxes.count(), 0);
 }

@@ -218,8 +218,8 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
     EXPECT_EQ(sent(kPurchaseRows, "checkCode"), (std::vector<std::string>{"", "012345", "", "末行"}));
     EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("excel发票导入:成功4,失败2条,失败数据是否导出Excel?")});
 
-    // A code too long for a number says how to mend it, and comes back as the same number cell,
-    // shown as the user's workbook showed it; a long number comes back whole.
+    // A code too long for a number says how to mend it, and comes back as the text of its digits
+    // the user must type; a long number comes back whole; a Boolean is no check code.
     // Read by another BIFF reader (xlrd): the page's own reader has its own tests.
     QProcess xlrd;
     xlrd.start(QStringLiteral("/usr/bin/python3"),
@@ -235,14 +235,13 @@ void ExcelRoad::importForeignWorkbook(const QString& extension, const QString& n
         firstCells.push_back(row.toArray().first());
     }
     ASSERT_EQ(firstCells.size(), 2u) << xlrd.readAllStandardError().toStdString();
-    EXPECT_TRUE(firstCells.front().isDouble());
-    EXPECT_EQ(firstCells.front().toDouble(), 31001911301234567.0);
+    EXPECT_EQ(firstCells.front().toString(), QStringLiteral("31001911301234570"));
     failed.front().front().clear();
     EXPECT_EQ(failed, (std::vector<QStringList>{
                           {"", "11111111", "2024-03-17", "10", "",
                            "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
                           {"3100191130", foreignworkbooks::LongLatinText(), "2024-03-18", "20", "TRUE",
-                           "[发票号码] 格式不正确！"}}));
+                           "[校验码后六位]（单元格E8）是逻辑值TRUE，请填写文字、数字或日期"}}));
 }
 
 TEST_F(ExcelRoad, AnotherProgramsInvoiceListImportsAsItsCellsShowFromXlsx)

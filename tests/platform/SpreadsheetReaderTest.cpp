@@ -57,6 +57,8 @@ struct CountingSink final : platform::XlsRecordSink {
     bool sharedTextAgain(const platform::XlsCellPlace&, std::uint32_t, QString&) override { return ++calls, true; }
     bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return ++calls, true; }
     bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return ++calls, true; }
+    bool uncomputed(const platform::XlsCellPlace&, QString&) override { return ++calls, true; }
+    bool merge(int, int, int, int, QString&) override { return ++calls, true; }
 };
 
 const QByteArray kRelationshipTypes = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
@@ -220,7 +222,6 @@ TEST(SpreadsheetReader, BrokenAndHostileFilesFailWithAReason)
         {"text as .xls", WriteBytes("not a workbook", "t2", "a.xls"), SpreadsheetFormat::Xls, Failure::NotAWorkbook},
         {"empty .xls", WriteBytes({}, "t3", "a.xls"), SpreadsheetFormat::Xls, Failure::NotAWorkbook},
         {"folder named .xlsx", testsupport::FreshFolder(QStringLiteral("dir.xlsx")), SpreadsheetFormat::Xlsx, Failure::Unopenable},
-        {".xlsx read as .xls", WriteBytes(validXlsx, "t4", "a.xls"), SpreadsheetFormat::Xls, Failure::UnsupportedKind},
         {"compound file read as .xlsx", WriteBytes(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, 0), "t6", "a.xlsx"), SpreadsheetFormat::Xlsx,
          Failure::UnsupportedKind},
         {"compound file of nothing as .xls", WriteBytes(QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(504, 0), "t7", "a.xls"), SpreadsheetFormat::Xls},

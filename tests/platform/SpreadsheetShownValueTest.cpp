@@ -45,54 +45,57 @@ SpreadsheetCell Date(double serial, int formatId, const QString& formatCode = {}
 
 TEST(ShownCellValue, EachKindOfCellAsItShows)
 {
+    using Problem = platform::ShownValueProblem;
     const double exactLimit = std::ldexp(1.0, 53);
     const struct {
         const char* what;
         SpreadsheetCell cell;
         QString text;
-        bool pastExactDigits;
+        Problem problem;
     } cases[] = {
-        {"empty", SpreadsheetCell(), "", false},
-        {"text with blanks around", Cell(CellKind::Text, 0, " 3100191130 \t"), "3100191130", false},
-        {"full-width blanks too", Cell(CellKind::Text, 0, QStringLiteral("\u3000测试公司\u3000")), "测试公司", false},
-        {"blanks inside stay", Cell(CellKind::Text, 0, "a  b"), "a  b", false},
-        {"Boolean true", Cell(CellKind::Boolean, 1), "TRUE", false},
-        {"Boolean false", Cell(CellKind::Boolean, 0), "FALSE", false},
-        {"error", Cell(CellKind::Error, 0, "#DIV/0!"), "#DIV/0!", false},
-        {"integer", Number(110), "110", false},
-        {"negative integer", Number(-42), "-42", false},
-        {"fraction", Number(58.3), "58.3", false},
-        {"a sum shows its 15 digits", Number(0.1 + 0.2), "0.3", false},
-        {"fifteen digits stay", Number(0.123456789012345), "0.123456789012345", false},
-        {"money above a million", Number(1234567.89), "1234567.89", false},
-        {"sixteen digits", Number(6225880012345678), "6225880012345678", false},
-        {"last exact integer", Number(exactLimit - 1), "9007199254740991", false},
-        {"first inexact integer", Number(exactLimit), platform::ShortestGeneralNotationText(exactLimit), true},
-        {"negative past exact", Number(-1e17), platform::ShortestGeneralNotationText(-1e17), true},
-        {"zero pattern", Number(11001900111, "000000000000"), "011001900111", false},
-        {"zero pattern shorter than the digits", Number(1234567, "000"), "1234567", false},
-        {"zero pattern rounds a fraction", Number(12.6, "0000"), "0013", false},
-        {"negative zero pattern", Number(-12, "0000"), "-0012", false},
-        {"two decimals is no zero pattern", Number(12, "0.00"), "12", false},
-        {"longest zero pattern", Number(7, QString(32, u'0')), QString(31, u'0') + u'7', false},
-        {"a run past it is none", Number(7, QString(33, u'0')), "7", false},
-        {"built-in date", Date(45366, 14), "2024-03-15", false},
-        {"built-in date with a time of day", Date(45366.5, 14), "2024-03-15", false},
-        {"built-in date-time", Date(45366.395833333336, 22), "2024-03-15 09:30:00", false},
-        {"built-in time", Date(0.75, 20), "18:00:00", false},
-        {"custom date", Date(45366, 164, "yyyy/m/d"), "2024-03-15", false},
-        {"custom date-time", Date(45366.395833333336, 164, "yyyy-mm-dd hh:mm:ss"), "2024-03-15 09:30:00", false},
-        {"custom time: m is minutes", Date(0.5, 164, "h:mm"), "12:00:00", false},
-        {"quoted letters count for nothing", Date(45366, 164, "\"hours\" yyyy-mm-dd"), "2024-03-15", false},
-        {"day after the phantom 29 February 1900", Date(61, 14), "1900-03-01", false},
-        {"first day", Date(1, 14), "1900-01-01", false},
-        {"a date read from its text (no format)", Date(45366.25, 0), "2024-03-15 06:00:00", false},
-        {"seconds round to the nearest", Date(45366 + 59.6 / 86400, 22), "2024-03-15 00:01:00", false},
+        {"empty", SpreadsheetCell(), "", Problem::None},
+        {"text with blanks around", Cell(CellKind::Text, 0, " 3100191130 \t"), "3100191130", Problem::None},
+        {"full-width blanks too", Cell(CellKind::Text, 0, QStringLiteral("\u3000测试公司\u3000")), "测试公司", Problem::None},
+        {"blanks inside stay", Cell(CellKind::Text, 0, "a  b"), "a  b", Problem::None},
+        {"Boolean true", Cell(CellKind::Boolean, 1), "TRUE", Problem::Boolean},
+        {"Boolean false", Cell(CellKind::Boolean, 0), "FALSE", Problem::Boolean},
+        {"error", Cell(CellKind::Error, 0, "#DIV/0!"), "#DIV/0!", Problem::ErrorValue},
+        {"formula without its result", Cell(CellKind::Uncomputed, 0), "", Problem::Uncomputed},
+        {"integer", Number(110), "110", Problem::None},
+        {"negative integer", Number(-42), "-42", Problem::None},
+        {"fraction", Number(58.3), "58.3", Problem::None},
+        {"a sum shows its 15 digits", Number(0.1 + 0.2), "0.3", Problem::None},
+        {"fifteen digits stay", Number(0.123456789012345), "0.123456789012345", Problem::None},
+        {"money above a million", Number(1234567.89), "1234567.89", Problem::None},
+        {"sixteen digits", Number(6225880012345678), "6225880012345678", Problem::None},
+        {"last exact integer", Number(exactLimit - 1), "9007199254740991", Problem::None},
+        {"first inexact integer", Number(exactLimit), "9007199254740992", Problem::NumberPastExactDigits},
+        {"every digit past exact", Number(6222021234567890123.0), "6222021234567890000", Problem::NumberPastExactDigits},
+        {"negative past exact", Number(-1e17), "-100000000000000000", Problem::NumberPastExactDigits},
+        {"zero pattern", Number(11001900111, "000000000000"), "011001900111", Problem::None},
+        {"zero pattern shorter than the digits", Number(1234567, "000"), "1234567", Problem::None},
+        {"zero pattern rounds a fraction", Number(12.6, "0000"), "0013", Problem::None},
+        {"negative zero pattern", Number(-12, "0000"), "-0012", Problem::None},
+        {"two decimals", Number(12, "0.00"), "12.00", Problem::None},
+        {"longest zero pattern", Number(7, QString(32, u'0')), QString(31, u'0') + u'7', Problem::None},
+        {"a longer run", Number(7, QString(33, u'0')), QString(32, u'0') + u'7', Problem::None},
+        {"built-in date", Date(45366, 14), "2024-03-15", Problem::None},
+        {"built-in date with a time of day", Date(45366.5, 14), "2024-03-15", Problem::None},
+        {"built-in date-time", Date(45366.395833333336, 22), "2024-03-15 09:30:00", Problem::None},
+        {"built-in time", Date(0.75, 20), "18:00:00", Problem::None},
+        {"custom date", Date(45366, 164, "yyyy/m/d"), "2024-03-15", Problem::None},
+        {"custom date-time", Date(45366.395833333336, 164, "yyyy-mm-dd hh:mm:ss"), "2024-03-15 09:30:00", Problem::None},
+        {"custom time: m is minutes", Date(0.5, 164, "h:mm"), "12:00:00", Problem::None},
+        {"quoted letters count for nothing", Date(45366, 164, "\"hours\" yyyy-mm-dd"), "2024-03-15", Problem::None},
+        {"day after the phantom 29 February 1900", Date(61, 14), "1900-03-01", Problem::None},
+        {"first day", Date(1, 14), "1900-01-01", Problem::None},
+        {"a date read from its text (no format)", Date(45366.25, 0), "2024-03-15 06:00:00", Problem::None},
+        {"seconds round to the nearest", Date(45366 + 59.6 / 86400, 22), "2024-03-15 00:01:00", Problem::None},
     };
     for (const auto& c : cases) {
         const platform::ShownCellValue shown = platform::ShownValueOf(c.cell, kDates1900);
         EXPECT_EQ(shown.text, c.text) << c.what;
-        EXPECT_EQ(shown.numberPastExactDigits, c.pastExactDigits) << c.what;
+        EXPECT_EQ(shown.problem, c.problem) << c.what;
     }
 }
 
@@ -189,8 +192,8 @@ TEST_P(ForeignWorkbooks, ReadAlikeFromXlsAndXlsxAndAsTheirCellsShow)
             EXPECT_EQ(a.isFormula, b.isFormula) << where;
             EXPECT_EQ(a.isDate, b.isDate) << where;
             EXPECT_EQ(a.formatCode, b.formatCode) << where;
-            EXPECT_EQ(platform::ShownValueOf(a, xls.sheet().date1904).numberPastExactDigits,
-                      platform::ShownValueOf(b, xlsx.sheet().date1904).numberPastExactDigits)
+            EXPECT_EQ(platform::ShownValueOf(a, xls.sheet().date1904).problem,
+                      platform::ShownValueOf(b, xlsx.sheet().date1904).problem)
                 << where;
         }
     }
@@ -225,3 +228,63 @@ TEST(XlsxFormatCodes, CustomCodesAsWrittenBuiltInsEmpty)
 }
 
 }  // namespace
+
+// A number in a format other than General reads as that format shows it, or refuses to be read
+// where the format cannot be shown exactly; built-in formats by their id alike.
+TEST(ShownCellValue, NumberFormatsShowAsSpreadsheetProgramsShowThem)
+{
+    using Problem = platform::ShownValueProblem;
+    const struct {
+        const char* what;
+        SpreadsheetCell cell;
+        QString text;
+        Problem problem;
+    } cases[] = {
+        {"telephone with a dash between zeros", Number(1062345678, "0000-00000000"), "0010-62345678", Problem::None},
+        {"mobile with dashes", Number(13700137003, "000-0000-0000"), "137-0013-7003", Problem::None},
+        {"more digits than places go left", Number(123456, "0-00"), "1234-56", Problem::None},
+        {"escaped and quoted characters", Number(5, "\"No.\"\\#000"), "No.#005", Problem::None},
+        {"percent", Number(0.5, "0%"), "50%", Problem::None},
+        {"percent with decimals", Number(0.125, "0.00%"), "12.50%", Problem::None},
+        {"built-in percent", Cell(CellKind::Number, 0.07, {}, 9), "7%", Problem::None},
+        {"thousands and two decimals", Number(1234567.5, "#,##0.00"), "1,234,567.50", Problem::None},
+        {"built-in thousands", Cell(CellKind::Number, 1234.5, {}, 4), "1,234.50", Problem::None},
+        {"built-in fixed decimals", Cell(CellKind::Number, 58.3, {}, 2), "58.30", Problem::None},
+        {"rounded as shown: 2.675", Number(2.675, "0.00"), "2.68", Problem::None},
+        {"rounding carries", Number(9.999, "0.00"), "10.00", Problem::None},
+        {"# drops trailing zeros", Number(1.5, "#.##"), "1.5", Problem::None},
+        {"a small number with #", Number(0.5, "#,##0"), "1", Problem::None},
+        {"currency bracket", Number(1234.5, "[$¥-804]#,##0.00"), "¥1,234.50", Problem::None},
+        {"colour and a negative section", Number(-12.5, "0.00;[Red](0.00)"), "(12.50)", Problem::None},
+        {"one section: the minus sign", Number(-12.5, "#,##0.00"), "-12.50", Problem::None},
+        {"a zero section", Number(0, "0.00;-0.00;\"-\""), "-", Problem::None},
+        {"Chinese text after", Number(100, "0\"元\""), "100元", Problem::None},
+        {"General spelt out", Number(58.3, "General"), "58.3", Problem::None},
+        {"the Chinese edition's General", Number(58.3, "G/通用格式"), "58.3", Problem::None},
+        {"a text format", Number(1062345678, "@"), "1062345678", Problem::None},
+        {"built-in text format", Cell(CellKind::Number, 42, {}, 49), "42", Problem::None},
+        {"exponent", Number(1062345678, "0.00E+00"), "", Problem::UnshowableFormat},
+        {"built-in exponent", Cell(CellKind::Number, 1062345678, {}, 11), "", Problem::UnshowableFormat},
+        {"fraction", Number(0.5, "# ?/?"), "", Problem::UnshowableFormat},
+        {"condition", Number(5, "[<10]0;0.0"), "", Problem::UnshowableFormat},
+        {"a code longer than programs take", Number(5, QString(256, u'0')), "", Problem::UnshowableFormat},
+    };
+    for (const auto& c : cases) {
+        const platform::ShownCellValue shown = platform::ShownValueOf(c.cell, kDates1900);
+        EXPECT_EQ(shown.text, c.text) << c.what;
+        EXPECT_EQ(shown.problem, c.problem) << c.what;
+    }
+}
+
+// The reason a row fails for a cell names the column and the cell.
+TEST(ShownCellValue, ProblemReasonsNameTheCell)
+{
+    EXPECT_EQ(platform::SpreadsheetCellName(0, 0), "A1");
+    EXPECT_EQ(platform::SpreadsheetCellName(4, 3), "D5");
+    EXPECT_EQ(platform::SpreadsheetCellName(9, 26), "AA10");
+    const QString reason = platform::ShownValueProblemReason({QStringLiteral("#DIV/0!"), platform::ShownValueProblem::ErrorValue},
+                                                             QStringLiteral("金额"), 5, 3);
+    EXPECT_TRUE(reason.startsWith(QStringLiteral("金额（单元格D6）"))) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QStringLiteral("#DIV/0!"))) << reason.toStdString();
+    EXPECT_TRUE(platform::ShownValueProblemReason({}, QStringLiteral("金额"), 5, 3).isEmpty());
+}

@@ -32,6 +32,7 @@ const char* KindName(CellKind kind)
     case CellKind::Text: return "text";
     case CellKind::Boolean: return "boolean";
     case CellKind::Error: return "error";
+    case CellKind::Uncomputed: return "uncomputed";
     }
     return "?";
 }

@@ -117,6 +117,16 @@ struct RecordingSink final : platform::XlsRecordSink {
         seen << QStringLiteral("error %1 %2%3 %4").arg(place.row).arg(place.column).arg(Formula(place)).arg(code);
         return true;
     }
+    bool uncomputed(const platform::XlsCellPlace& place, QString&) override
+    {
+        seen << QStringLiteral("uncomputed %1 %2%3").arg(place.row).arg(place.column).arg(Formula(place));
+        return true;
+    }
+    bool merge(int firstRow, int firstColumn, int lastRow, int lastColumn, QString&) override
+    {
+        seen << QStringLiteral("merge %1 %2 %3 %4").arg(firstRow).arg(firstColumn).arg(lastRow).arg(lastColumn);
+        return true;
+    }
 
 private:
     static QString Formula(const platform::XlsCellPlace& place) { return place.formula ? QStringLiteral(" =") : QString(); }

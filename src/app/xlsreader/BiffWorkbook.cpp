@@ -11,11 +11,13 @@ enum RecordType : std::uint16_t {
     kFormula = 0x0006,
     kEof = 0x000A,
     kDateMode = 0x0022,
+    kWindow1 = 0x003D,
     kFilePass = 0x002F,
     kBoundSheet = 0x0085,
     kMulRk = 0x00BD,
     kRString = 0x00D6,
     kXf = 0x00E0,
+    kMergedCells = 0x00E5,
     kSst = 0x00FC,
     kLabelSst = 0x00FD,
     kNumber = 0x0203,
@@ -71,6 +73,10 @@ public:
     SheetPass(BiffWorkbook& book, RecordWriter* out) : m_book(book), m_out(out) {}
 
     std::uint64_t cells() const { return m_cells; }
+    // Counted on every formula; whether each formula of the sheet caches an empty text.
+    void countFormula() { ++m_formulas; }
+    bool everyFormulaCachesEmptyText() const { return m_formulas > 0 && m_formulas == m_emptyTextFormulas; }
+    void takeFormulasAsUncomputed() { m_uncomputedSheet = true; }
     std::uint32_t rows() const { return m_rows; }
 
     void number(std::uint16_t row, std::uint16_t column, std::uint16_t xf, double value, bool formula)
@@ -101,14 +107,36 @@ public:
         m_out->put(column);
         m_out->put(code);
     }
-    bool emptyText(std::uint16_t row, std::uint16_t column, bool formula)
+    // A formula whose cached result is an empty text. In a sheet whose every formula caches one,
+    // the workbook was never computed (xlwt writes every formula so, leaving the results to the
+    // program that opens the file): the result is not known. Elsewhere it is the empty text a
+    // formula such as ="" computes.
+    void emptyTextFormula(std::uint16_t row, std::uint16_t column)
     {
-        if (!start(row, column, formula))
-            return true;
-        m_out->put(xlsrecords::kText);
+        ++m_emptyTextFormulas;
+        if (!m_uncomputedSheet) {
+            if (!start(row, column, true))
+                return;
+            m_out->put(xlsrecords::kText);
+            m_out->put(column);
+            m_out->putText(nullptr, 0);
+            return;
+        }
+        if (!start(row, column, true))
+            return;
+        m_out->put(xlsrecords::kUncomputed);
         m_out->put(column);
-        m_out->putText(nullptr, 0);
-        return true;
+    }
+    void merge(std::uint16_t firstRow, std::uint16_t lastRow, std::uint16_t firstColumn, std::uint16_t lastColumn)
+    {
+        ++m_cells;  // counted against the cap like a cell
+        if (!m_out)
+            return;
+        m_out->put(xlsrecords::kMerge);
+        m_out->put(std::uint32_t(firstRow));
+        m_out->put(std::uint32_t(lastRow));
+        m_out->put(firstColumn);
+        m_out->put(lastColumn);
     }
     // The string reader stands at (a LABEL's, a STRING's) from its character count on.
     bool text(std::uint16_t row, std::uint16_t column, BiffRecordReader& reader, bool formula, Failure& failure)
@@ -178,6 +206,9 @@ private:
     BiffWorkbook& m_book;
     RecordWriter* m_out;
     std::uint64_t m_cells = 0;
+    std::uint64_t m_formulas = 0;
+    std::uint64_t m_emptyTextFormulas = 0;
+    bool m_uncomputedSheet = false;
     std::uint32_t m_rows = 0;
     std::uint16_t m_lastRow = 0;
 };
@@ -207,6 +238,8 @@ void BiffWorkbook::sendFirstSheet(RecordWriter& out, long long maxCells)
         out.putText(m_formatCodes.data() + m_formats[i].offset, m_formats[i].length);
     }
     SheetPass sending(*this, &out);
+    if (counting.everyFormulaCachesEmptyText())
+        sending.takeFormulasAsUncomputed();
     if (!walkSheet(sending, failure))
         return out.fail(failure.kind, failure.reason);
     out.put(xlsrecords::kEnd);
@@ -237,6 +270,8 @@ bool BiffWorkbook::readGlobals(Failure& failure)
         return false;
     }
     bool haveStrings = false;
+    bool haveWindow = false;
+    std::size_t activeTab = 0;
     for (std::size_t offset = record.next;; offset = record.next) {
         if (!BiffRecordAt(m_stream, m_size, offset, record)) {
             failure = {xlsrecords::kDamaged, "its workbook records are cut short"};
@@ -250,19 +285,17 @@ bool BiffWorkbook::readGlobals(Failure& failure)
             if (record.size >= 2)
                 m_date1904 = ReadU16(record.data) == 1;
             break;
+        case kWindow1:
+            if (!haveWindow && record.size >= 12)
+                activeTab = ReadU16(record.data + 10);
+            haveWindow = true;
+            break;
         case kBoundSheet:
-            // The first worksheet (not a chart, macro or module sheet).
-            if (!m_haveSheet && record.size >= 8 && record.data[5] == 0) {
-                m_haveSheet = true;
-                m_sheetOffset = ReadU32(record.data);
-                BiffRecordReader reader(m_stream, m_size, record);
-                bool outOfMemory = false;
-                if (!reader.skip(6) || !reader.string(true, &m_sheetName, outOfMemory))
-                    m_sheetName.clear();
-                if (outOfMemory) {
-                    failure = {xlsrecords::kTooLarge, kNoMemory};
-                    return false;
-                }
+            // Every sheet takes a tab; worksheets (not chart, macro or module sheets) can be read.
+            if (record.size >= 8 && m_sheets.size() < 0xFFFF
+                && !m_sheets.push(SheetTab{offset, record.data[5] == 0, (record.data[4] & 0x03) == 0})) {
+                failure = {xlsrecords::kTooLarge, kNoMemory};
+                return false;
             }
             break;
         case kFormat:
@@ -282,15 +315,47 @@ bool BiffWorkbook::readGlobals(Failure& failure)
             haveStrings = true;
             break;
         case kEof:
-            if (!m_haveSheet) {
-                failure = {xlsrecords::kDamaged, "workbook has no sheet"};
-                return false;
-            }
-            return true;
+            return chooseSheet(activeTab, failure);
         default:
             break;
         }
     }
+}
+
+bool BiffWorkbook::chooseSheet(std::size_t activeTab, Failure& failure)
+{
+    // The sheet a spreadsheet program opens on: the active tab when it is a visible worksheet,
+    // else the first visible worksheet, else (every one hidden) the first worksheet.
+    const SheetTab* chosen = activeTab < m_sheets.size() && m_sheets[activeTab].worksheet && m_sheets[activeTab].visible
+                                 ? &m_sheets[activeTab]
+                                 : nullptr;
+    for (std::size_t i = 0; i < m_sheets.size() && !chosen; ++i) {
+        if (m_sheets[i].worksheet && m_sheets[i].visible)
+            chosen = &m_sheets[i];
+    }
+    for (std::size_t i = 0; i < m_sheets.size() && !chosen; ++i) {
+        if (m_sheets[i].worksheet)
+            chosen = &m_sheets[i];
+    }
+    if (!chosen) {
+        failure = {xlsrecords::kDamaged, "workbook has no sheet"};
+        return false;
+    }
+    BiffRecord record;
+    if (!BiffRecordAt(m_stream, m_size, chosen->recordOffset, record)) {
+        failure = {xlsrecords::kDamaged, "its workbook records are cut short"};
+        return false;
+    }
+    m_sheetOffset = ReadU32(record.data);
+    BiffRecordReader reader(m_stream, m_size, record);
+    bool outOfMemory = false;
+    if (!reader.skip(6) || !reader.string(true, &m_sheetName, outOfMemory))
+        m_sheetName.clear();
+    if (outOfMemory) {
+        failure = {xlsrecords::kTooLarge, kNoMemory};
+        return false;
+    }
+    return true;
 }
 
 bool BiffWorkbook::readFormat(const BiffRecord& record, Failure& failure)
@@ -445,6 +510,23 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
             }
             break;
         }
+        case kMergedCells: {
+            formulaTextPending = false;
+            if (size < 2 || size < 2 + 8 * std::size_t(ReadU16(data)))
+                return damaged("a merged area record is cut short");
+            const std::size_t count = ReadU16(data);
+            for (std::size_t i = 0; i < count; ++i) {
+                const unsigned char* area = data + 2 + 8 * i;
+                const std::uint16_t firstRow = ReadU16(area);
+                const std::uint16_t lastRow = ReadU16(area + 2);
+                const std::uint16_t firstColumn = ReadU16(area + 4);
+                const std::uint16_t lastColumn = ReadU16(area + 6);
+                // A reversed or out-of-sheet area is left out: its cells stay apart, as stored.
+                if (firstRow <= lastRow && firstColumn <= lastColumn && lastColumn < xlsrecords::kMaxColumns)
+                    pass.merge(firstRow, lastRow, firstColumn, lastColumn);
+            }
+            break;
+        }
         case kBoolErr:
             formulaTextPending = false;
             if (!cellAt(8, row, column))
@@ -458,6 +540,7 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
             formulaTextPending = false;
             if (!cellAt(20, row, column))
                 return false;
+            pass.countFormula();
             const unsigned char* value = data + 6;
             if (ReadU16(value + 6) != 0xFFFF) {
                 pass.number(row, column, ReadU16(data + 4), DoubleAt(value), true);
@@ -476,7 +559,7 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
                 pass.error(row, column, value[2], true);
                 break;
             case 3:
-                pass.emptyText(row, column, true);
+                pass.emptyTextFormula(row, column);
                 break;
             default:
                 break;

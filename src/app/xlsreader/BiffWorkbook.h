@@ -1,5 +1,6 @@
 #pragma once
-// The first worksheet of a BIFF8 workbook stream, sent as the records of
+// The worksheet a spreadsheet program opens a BIFF8 workbook stream on (the active tab, or the
+// first visible worksheet when that one is hidden), sent as the records of
 // platform/XlsRecordStream.h: the workbook's globals (date system, sheets, number formats, cell
 // formats, shared strings) are read first, then the sheet twice, once to count and check what it
 // holds, so that an oversized or damaged sheet fails before anything is sent, and once to send it.
@@ -21,7 +22,7 @@ public:
     BiffWorkbook(const BiffWorkbook&) = delete;
     BiffWorkbook& operator=(const BiffWorkbook&) = delete;
 
-    // Sends the first worksheet to out, or a failure record.
+    // Sends that worksheet to out, or a failure record.
     void sendFirstSheet(RecordWriter& out, long long maxCells);
 
 private:
@@ -38,9 +39,16 @@ private:
         std::uint32_t offset;  // of its code in m_formatCodes
         std::uint32_t length;
     };
+    struct SheetTab {
+        std::size_t recordOffset;  // of its BOUNDSHEET record
+        bool worksheet;
+        bool visible;
+    };
     class SheetPass;
 
     bool readGlobals(Failure& failure);
+    // Picks the sheet to send among the tabs once the globals are read.
+    bool chooseSheet(std::size_t activeTab, Failure& failure);
     bool readSharedStrings(const BiffRecord& sst, Failure& failure);
     bool readFormat(const BiffRecord& record, Failure& failure);
     bool walkSheet(SheetPass& pass, Failure& failure);
@@ -48,9 +56,9 @@ private:
     const unsigned char* m_stream;
     std::size_t m_size;
     bool m_date1904 = false;
-    bool m_haveSheet = false;
     std::uint32_t m_sheetOffset = 0;
     Utf8Text m_sheetName;
+    MallocArray<SheetTab> m_sheets;
     MallocArray<std::uint16_t> m_xfFormats;  // the number format id of each cell format (XF)
     MallocArray<Format> m_formats;
     MallocArray<char> m_formatCodes;

@@ -4,6 +4,7 @@
 // fresh read of the bill afterwards.
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModify.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int kUnsubmitted = 1;
 constexpr int kTravelBill = 1;
 constexpr int kAirItinerary = 27;
 const QColor kRed(255, 0, 0);
@@ -138,7 +138,7 @@ void CViewExpenseList::RereadAndPoll()
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+    if (!RereadWhileWaiting(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
     RefillRows(std::move(shown));
@@ -239,7 +239,7 @@ void CViewExpenseList::RereadAfterCellSave(int editedInvId)
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+    if (!RereadWhileWaiting(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
     // The saved value may move its invoice in a sorted list, and the rows with it.
@@ -383,7 +383,7 @@ void CViewExpenseList::OpenInvoiceDialog(int row)
     const KeyboardReturn keyboardBack;
     {
         const BusyScope busy(*this);
-        if (m_bill.reimbursementStateCode == kUnsubmitted) {
+        if (m_bill.reimbursementStateCode == billstate::kNotSubmittedState) {
             CDlgBillInputModify dialog(this);
             dialog.m_invoice = invoice;
             dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
@@ -414,7 +414,7 @@ void CViewExpenseList::ShowBillAgainAfterDialog(int openedInvId)
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+    if (!RereadWhileWaiting(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
     // A correction may move its invoice in a sorted list: the choice goes with the invoice the

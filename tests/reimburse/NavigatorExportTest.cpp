@@ -78,7 +78,8 @@ TEST_F(ExpenseWorkAreaTest, AMonthClickedAfterABillsExportShowsTheMonth)
     Click(nav()->m_treeBill, month("2024-5"));
     waitForMonthLoads();
     EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-5"));
-    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    ASSERT_NE(area->QueryList(), nullptr);
     EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 2);
 }
 

@@ -4,6 +4,7 @@
 #include "admin/PageRequest.h"
 #include "admin/WhitePage.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
 #include "uikit/CGdipButton.h"
@@ -23,7 +24,7 @@ const QString kRootText = QStringLiteral("费用类型");
 
 bool IsBuiltIn(const QString& name)
 {
-    return name == QStringLiteral("异地交通费") || name == QStringLiteral("差旅补贴");
+    return name == kTripFeeType || name == kSubsidyFeeType;
 }
 
 void EnableButton(CGdipButton* button, bool on)

@@ -7,6 +7,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
+#include "foundation/InvoiceFeeType.h"
 #include "foundation/ProfileIni.h"
 #include "invoiceface/InvoiceListedText.h"
 #include "invoiceface/LeadingNumber.h"
@@ -187,7 +188,7 @@ QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const Invoi
     case CollectionType:
         return invoice.collectionTypeText;
     case CostType:
-        return invoice.costType;
+        return FeeTypeOf(invoice, m_job.m_vecFeeType);
     case CheckCode:
         return invoice.invoiceTexts[InvoiceText::checkCode];
     case Inputer:

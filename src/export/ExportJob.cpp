@@ -8,6 +8,7 @@ void ExportJob::CopyConfig()
     m_vecExportField = theConfig.m_vecExportField;
     m_vecTaxRate = theConfig.m_vecTaxRate;
     m_vecInvType = theConfig.m_vecInvType;
+    m_vecFeeType = theConfig.m_vecFeeType;
 }
 
 void ExportJob::CopyBill(ExportSource navigator, const std::vector<ReimbBillInfo>& bills, int billId)

@@ -6,6 +6,7 @@
 // change an export under way.
 
 #include "foundation/ExportModInfo.h"
+#include "foundation/FeeTypeInfo.h"
 #include "foundation/InvFieldInfo.h"
 #include "foundation/InvoiceInfo.h"
 #include "foundation/ReimbBillInfo.h"
@@ -31,6 +32,7 @@ struct ExportJob
     std::vector<InvFieldInfo> m_vecExportField;  // the template's columns, in column order
     std::vector<TaxRateItem> m_vecTaxRate;
     std::vector<InvTypeInfo> m_vecInvType;       // the invoice field dictionary
+    std::vector<FeeTypeInfo> m_vecFeeType;       // the fee-type rules (FeeTypeOf)
 
     // Image and PDF exports.
     QString m_strImageExportPath;  // the chosen path, no ending added
@@ -47,7 +49,7 @@ struct ExportJob
     int m_nCurBillId = 0;                         // its bid
     int m_nUserId = 0;                            // the signed-in user, for the company list
 
-    // Copies the export columns, tax rates and invoice types of theConfig. GUI thread.
+    // Copies the export columns, tax rates, invoice types and fee types of theConfig. GUI thread.
     void CopyConfig();
     // Makes this a navigator's export of the bill billId: copies the navigator's records with
     // that bid (in their order, duplicates kept) and the signed-in user's id. GUI thread.

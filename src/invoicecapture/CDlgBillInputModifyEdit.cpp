@@ -30,7 +30,6 @@
 
 namespace {
 
-const QString kTravelFee = QStringLiteral("异地交通费");
 
 bool IsListFieldKey(const QString& key)
 {
@@ -618,7 +617,7 @@ bool CDlgBillInputModifyEdit::IsBasicInputEditable(const QString& key) const
 
 bool CDlgBillInputModifyEdit::ShowsTravelLegs() const
 {
-    return m_nReimbType == 1 && m_invoice.costType == kTravelFee;
+    return m_nReimbType == 1 && m_invoice.costType == kTripFeeType;
 }
 
 bool CDlgBillInputModifyEdit::FeeRowShown(int typeCode) const

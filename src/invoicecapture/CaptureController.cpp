@@ -161,6 +161,7 @@ void CaptureController::StartUploadWorker(ThreadData data)
 void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> notPrepared)
 {
     const UploadTarget target = CurrentUploadTarget();
+    m_host.CaptureStarting();
     ++m_nRunningWorkers;
     LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared)](
                      std::stop_token stop) -> std::function<void()> {

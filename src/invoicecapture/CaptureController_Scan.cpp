@@ -57,6 +57,7 @@ void CaptureController::OnBnClickedScanner()
     job.extension = ScanFileExtension(theConfig.m_ScanPara.ImageFormat);
     job.keepFiles = theConfig.m_nIsSaveImage != 0;
     job.folder = theCommonTool.GetTempWorkPath();
+    m_host.CaptureStarting();
     ++m_nRunningWorkers;
     m_bScanning = true;
     LaunchWorker([this, document, job = std::move(job)](std::stop_token stop) -> std::function<void()> {

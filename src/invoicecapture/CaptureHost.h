@@ -50,6 +50,9 @@ public:
     virtual CDlgProgress& ProgressDialog() = 0;
     // The purchase page's polling interval after a bar-code capture.
     virtual int PollInterval() const { return 2000; }
+    // A capture worker is about to start (an upload batch or a scan): what the host lists now was
+    // there before the capture.
+    virtual void CaptureStarting() {}
     // Carries out the steps that concern the host; the others are ignored.
     virtual void RefreshList(ListRefreshSteps steps) = 0;
     // Ctrl+Enter (Qt::Key_Return) and Ctrl+P (Qt::Key_P) for the bill form view beside the list.

@@ -2,6 +2,7 @@
 
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/UserInfo.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
 #include "invoiceface/TypedAmount.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kRequiredMessage = QStringLiteral("带 * 为必填项, 请确保必填项填写完整! ");
-const QString kTravelFee = QStringLiteral("异地交通费");
 constexpr int kBlockchainTypeCode = 21;
 constexpr int kUsedCarTypeCode = 15;  // its row carries the tax-inclusive amount
 
@@ -251,7 +251,7 @@ bool CorrectedInvoiceSave::Run()
     }
 
     const bool travelBill = m_state.m_nMode == 2 && m_state.m_nReimbType == 1;
-    m_calls = ChooseCalls(m_invoice.invoiceTypeCode, m_state.m_nMode, travelBill, m_invoice.costType == kTravelFee,
+    m_calls = ChooseCalls(m_invoice.invoiceTypeCode, m_state.m_nMode, travelBill, m_invoice.costType == kTripFeeType,
                           m_state.m_bCanModify != 0);
     SaveRequest request;
     request.uid = theCurrentUser.uid;

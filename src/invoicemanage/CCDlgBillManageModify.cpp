@@ -1,4 +1,6 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
+
+#include "foundation/BillStates.h"
 #include "invoicemanage/InvoicePictureTabs.h"
 #include "invoicemanage/InvoicePictureTurn.h"
 #include "invoicemanage/InvoiceWarningRelease.h"
@@ -276,10 +278,9 @@ QString CCDlgBillManageModify::BillText(const std::map<QString, QString>& header
     text += QStringLiteral("事由:") + invoice.cause + kLineBreak;
     // What the reviewer decided on the invoice, once its bill was reviewed: a bill rejected as a
     // whole rejects each of its invoices, mostly without a reason of their own.
-    constexpr int kRejected = 3;
     if (!invoice.reimbursementStateText.isEmpty())
         text += QStringLiteral("报销状态:") + invoice.reimbursementStateText + kLineBreak;
-    if (invoice.reimbursementStateCode == kRejected || !invoice.rejectInfo.isEmpty())
+    if (invoice.reimbursementStateCode == billstate::kRejectedState || !invoice.rejectInfo.isEmpty())
         text += QStringLiteral("驳回原因:") + invoice.rejectInfo + kLineBreak;
     return text;
 }

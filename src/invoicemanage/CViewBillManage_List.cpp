@@ -4,6 +4,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceFeeType.h"
 #include "invoiceface/GoodsSummaryText.h"
 #include "invoiceface/InvoiceListedText.h"
 #include "uikit/AllPagesSelection.h"
@@ -33,8 +34,6 @@ const QString* RecordText(const InvoiceInfo& invoice, const QString& key)
     for (const auto& [name, slot] : kTextSlots)
         if (key == QLatin1String(name)) return &invoice.invoiceTexts[static_cast<size_t>(slot)];
     if (key == QStringLiteral("operator")) return &invoice.operatorName;
-    if (key == QStringLiteral("userName")) return &invoice.userName;
-    if (key == QStringLiteral("costType")) return &invoice.costType;
     if (key == QStringLiteral("trueAmount")) return &invoice.trueAmount;
     if (key == QStringLiteral("cause")) return &invoice.cause;
     return nullptr;
@@ -142,6 +141,15 @@ QString CViewBillManage::CellText(const InvoiceInfo& invoice, const TitleFieldIn
         return invoice.collectionTypeText;
     if (const std::optional<QString> listed = InvoiceListedText(invoice, key))
         return *listed;
+    // The fee type the invoice's bill files it under, as every page and export shows it.
+    if (key == QStringLiteral("costType"))
+        return FeeTypeOf(invoice);
+    // 录入人 is who entered the invoice, as its detail dialog and the exports name him; the
+    // answer's userName is the bill's 报销人, shown only for an invoice that names nobody.
+    if (key == QStringLiteral("userName")) {
+        const QString& inputer = invoice.invoiceTexts[static_cast<size_t>(InvoiceText::inputer)];
+        return inputer.isEmpty() ? invoice.userName : inputer;
+    }
     const QString* own = RecordText(invoice, key);
     if (key == QStringLiteral("createTime"))
         return *own;

@@ -1,5 +1,6 @@
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
 #include "invoicecapture/BarCodeEdit.h"
 #include "invoicecapture/CaptureController.h"
@@ -32,7 +33,6 @@ namespace {
 
 constexpr int kGap = 5;
 constexpr int kEditorRowHeights = 10;
-constexpr int kUnsubmitted = 1;
 constexpr int kDictionaryView = 3;
 
 // The bill's invoice list offers every column of its view; 审核状态 stays shown.
@@ -306,6 +306,7 @@ void CViewExpenseList::UpdateBillKeepInvoices(ReimbBillInfo bill)
 void CViewExpenseList::SetBill(ReimbBillInfo bill)
 {
     m_bill = std::move(bill);
+    m_captureWatch.reset();
     // The bill came from a fresh read: answers of reads started before it are stale.
     ++m_nRereadGeneration;
     if (m_bill.userName.isEmpty()) {
@@ -324,23 +325,27 @@ void CViewExpenseList::SetBill(ReimbBillInfo bill)
     if (top > 0 && top < m_listInvoice->GetItemCount())
         m_listInvoice->scrollTo(m_listInvoice->model()->index(top, 0), QAbstractItemView::PositionAtTop);
     AutoSizeColumns();
-    LockCommandButtons(m_bill.reimbursementStateCode != kUnsubmitted);
+    LockCommandButtons(m_bill.reimbursementStateCode != billstate::kNotSubmittedState);
     StartReading(kReadIntervalMs);
     SyncHeaderCheck();
 }
 
 void CViewExpenseList::SelectFirstRowOrClearImage()
 {
-    if (m_listInvoice->GetItemCount() > 0) {
-        // Selecting a row that already was selected starts its preview all the same.
-        if (m_listInvoice->GetSelectedItem() == 0)
-            OnSelectedItemChanged(0);
-        else
-            m_listInvoice->SetSelectedItem(0);
-        m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(0, 0));
-    } else {
+    if (m_listInvoice->GetItemCount() > 0)
+        ChooseRow(0);
+    else
         ClearPreviewImage();
-    }
+}
+
+void CViewExpenseList::ChooseRow(int row)
+{
+    // Selecting a row that already was selected starts its preview all the same.
+    if (m_listInvoice->GetSelectedItem() == row)
+        OnSelectedItemChanged(row);
+    else
+        m_listInvoice->SetSelectedItem(row);
+    m_listInvoice->setCurrentIndex(m_listInvoice->model()->index(row, 0));
 }
 
 void CViewExpenseList::ClearPreviewImage()
@@ -356,7 +361,7 @@ void CViewExpenseList::RefreshFormView()
         m_formView->SetBill(m_bill, m_vecAllInvoices, false);
 }
 
-bool CViewExpenseList::RereadOnGuiThread(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all)
+bool CViewExpenseList::RereadWhileWaiting(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all)
 {
     ++m_nRereadGeneration;
     const BusyScope busy(*this);
@@ -387,7 +392,7 @@ void CViewExpenseList::OnStateFilterChange()
     const int chosen = m_comboStateFilter->currentIndex();
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(chosen, shown, all)) {
+    if (!RereadWhileWaiting(chosen, shown, all)) {
         // The rows still show the filter in force.
         m_comboStateFilter->setCurrentIndex(m_nStateFilter);
         return;
@@ -429,7 +434,7 @@ void CViewExpenseList::OnListClick(int row, int column)
     if (row >= 0 && column == 0 && !flippedByList)
         m_listInvoice->SetCheck(row, !m_listInvoice->GetCheck(row));
     SyncHeaderCheck();
-    if (m_bill.reimbursementStateCode == kUnsubmitted)
+    if (m_bill.reimbursementStateCode == billstate::kNotSubmittedState)
         OpenCellEditor(row, column);
 }
 
@@ -510,6 +515,11 @@ void CViewExpenseList::SetTimer(int timerId, int intervalMs)
         return;
     switch (timerId) {
     case kReadTimer:
+        // Only a capture asks for this timer: at its start, after each invoice typed by hand, and
+        // once its last worker ended.
+        WatchCapture();
+        if (m_capture->m_nRunningWorkers <= 0)
+            m_captureWatch->roadEnded = true;
         StartReading(intervalMs);
         break;
     case kBindTimer:
@@ -530,6 +540,11 @@ void CViewExpenseList::OnProgressTimer()
 {
     if (m_capture->OnProgressTimer())
         m_progressTimer.stop();
+}
+
+void CViewExpenseList::CaptureStarting()
+{
+    WatchCapture();
 }
 
 void CViewExpenseList::RefreshList(ListRefreshSteps steps)

@@ -35,6 +35,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <vector>
 
 class BackgroundRequests;
@@ -166,6 +167,7 @@ public:
     CParvaneSysAgentDoc* Document() override { return m_document; }
     void SetTimer(int timerId, int intervalMs) override;
     CDlgProgress& ProgressDialog() override { return *m_dlgProgress; }
+    void CaptureStarting() override;
     void RefreshList(ListRefreshSteps steps) override;
     void RelayHotKey(int key) override;
     void EnterPressed() override;
@@ -258,9 +260,9 @@ private:
     struct CellValues;
     std::optional<CellValues> EditedValues(QWidget& editor) const;
 
-    // Re-reads on the GUI thread (the window keeps painting); false when the service failed,
-    // which keeps what the list shows and says why.
-    bool RereadOnGuiThread(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all);
+    // Reads the bill again on a worker while the list waits without freezing; false when the
+    // service failed, which keeps what the list shows and says why.
+    bool RereadWhileWaiting(int filter, std::vector<InvoiceInfo>& shown, std::vector<InvoiceInfo>& all);
     void RefreshFormView();
     void ShowStatus(const QString& text, const QColor& colour);
     void ShowRereadFailure(int code);
@@ -296,6 +298,19 @@ private:
     // first captured invoices) or the chosen invoice left it; without rows the picture goes.
     void KeepChoiceOnItsInvoice(std::optional<int> chosenInvId, bool hadRows);
     void OnProgressTimer();
+    // A capture into the bill: the invoices the bill had when it began, so that the first invoice
+    // it brings is chosen and previewed once a read lists it, whatever the list chose before.
+    struct CaptureWatch {
+        std::set<int> known;
+        bool chosen = false;     // the capture's first invoice was chosen
+        bool roadEnded = false;  // its workers ended: the next capture watches anew
+    };
+    // Starts watching a capture unless one is watched whose first invoice is still to come.
+    void WatchCapture();
+    // After the rows followed a read: the first invoice of a watched capture chosen, once.
+    void ChooseCapturedInvoice();
+    // Chooses the row and starts its preview, also when it was chosen already.
+    void ChooseRow(int row);
 
     void OnSelectedItemChanged(int row);
     void OnPreviewFetched(quint64 request, const QString& path, bool ok);
@@ -334,8 +349,9 @@ private:
     int m_nReadInterval = kReadIntervalMs;
     int m_nBindInterval = kFirstBindIntervalMs;
     std::optional<AutoBindPolling> m_autoBind;
-    // Bumped by every re-read on the GUI thread and every bill shown: older answers are dropped.
+    // Bumped by every waited re-read and every bill shown: older answers are dropped.
     quint64 m_nRereadGeneration = 0;
+    std::optional<CaptureWatch> m_captureWatch;
     QTimer m_statusResetTimer;
     QTimer m_progressTimer;
 

@@ -4,6 +4,7 @@
 // fresh read of the bill afterwards.
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/TicketTrip.h"
 #include "foundation/UserInfo.h"
@@ -28,7 +29,6 @@
 
 namespace {
 
-constexpr int kUnsubmitted = 1;
 constexpr int kTravelBill = 1;
 constexpr int kAirItinerary = 27;
 const QColor kRed(255, 0, 0);
@@ -140,7 +140,7 @@ void CViewExpenseList::RereadAndPoll()
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+    if (!RereadWhileWaiting(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
     RefillRows(std::move(shown));
@@ -241,7 +241,7 @@ void CViewExpenseList::RereadAfterCellSave(int editedInvId)
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+    if (!RereadWhileWaiting(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
     // The saved value may move its invoice in a sorted list, and the rows with it.
@@ -397,7 +397,7 @@ void CViewExpenseList::OpenInvoiceDialog(int row)
     const KeyboardReturn keyboardBack;
     {
         const BusyScope busy(*this);
-        if (m_bill.reimbursementStateCode == kUnsubmitted) {
+        if (m_bill.reimbursementStateCode == billstate::kNotSubmittedState) {
             CDlgBillInputModify dialog(this);
             dialog.m_invoice = invoice;
             dialog.m_nMode = CDlgBillInputModify::BillInvoiceList;
@@ -428,7 +428,7 @@ void CViewExpenseList::ShowBillAgainAfterDialog(int openedInvId)
 {
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
-    if (!RereadOnGuiThread(m_nStateFilter, shown, all) || m_bClosing)
+    if (!RereadWhileWaiting(m_nStateFilter, shown, all) || m_bClosing)
         return;
     m_vecAllInvoices = std::move(all);
     // A correction may move its invoice in a sorted list: the choice goes with the invoice the

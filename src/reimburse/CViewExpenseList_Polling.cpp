@@ -123,7 +123,39 @@ bool CViewExpenseList::ApplyCheckResults(std::vector<InvoiceInfo> shown, std::ve
     m_bill.invoices = std::move(shown);
     RefreshFormView();
     PutRowMarksBack(marks);
+    ChooseCapturedInvoice();
     return pending;
+}
+
+void CViewExpenseList::WatchCapture()
+{
+    // A capture starts several workers and calls again when they end; a new capture begins once
+    // the last one has ended and its first invoice was chosen.
+    if (m_captureWatch && !(m_captureWatch->chosen && m_captureWatch->roadEnded))
+        return;
+    CaptureWatch watch;
+    for (const InvoiceInfo& invoice : m_vecAllInvoices)
+        watch.known.insert(invoice.invId);
+    m_captureWatch = std::move(watch);
+}
+
+void CViewExpenseList::ChooseCapturedInvoice()
+{
+    if (!m_captureWatch || m_captureWatch->chosen)
+        return;
+    const std::vector<InvoiceInfo>& invoices = m_bill.invoices;
+    const auto captured = std::find_if(invoices.begin(), invoices.end(), [this](const InvoiceInfo& invoice) {
+        return invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode && !m_captureWatch->known.count(invoice.invId);
+    });
+    if (captured == invoices.end())
+        return;
+    m_captureWatch->chosen = true;
+    const int row = static_cast<int>(captured - invoices.begin());
+    // The rows of a bill that had none chose it already.
+    if (m_listInvoice->GetSelectedItem() == row && m_invSelected.invId == captured->invId)
+        return;
+    ChooseRow(row);
+    m_listInvoice->scrollTo(m_listInvoice->model()->index(row, 0));
 }
 
 std::optional<int> CViewExpenseList::ChosenInvoiceId() const
@@ -240,6 +272,7 @@ void CViewExpenseList::OnBindAnswer(Reread answer)
         AutoSizeColumns();
     RefreshFormView();
     PutRowMarksBack(marks);
+    ChooseCapturedInvoice();
     if (!answer.bindAsked) {
         StartBinding(m_nBindInterval);
         return;

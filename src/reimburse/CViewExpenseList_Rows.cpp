@@ -2,6 +2,7 @@
 // colours of its rows.
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
@@ -10,6 +11,7 @@
 #include "uikit/CListCtrlCl.h"
 #include "uikit/InvoiceListColumns.h"
 #include "uikit/ReportListSizing.h"
+#include "webservice/BillRejectionReason.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <algorithm>
@@ -23,7 +25,6 @@ const QColor kSuspectColour(237, 175, 31);
 const QColor kBlack(0, 0, 0);
 constexpr int kCheckFailed = 1;
 constexpr int kSuspect = 5;
-constexpr int kRejected = 3;
 
 bool IsAttachment(const InvoiceInfo& inv)
 {
@@ -104,6 +105,11 @@ std::optional<QString> CViewExpenseList::CellText(const InvoiceInfo& inv, const 
         return theCommonTool.GetInvoiceTypeName(inv.invoiceTypeCode);
     if (key == QLatin1String("index"))
         return QString::number(row + 1);
+    // A bill rejected as a whole rejects each of its invoices, mostly without a reason of their
+    // own: such an invoice gives the bill's reason.
+    if (key == QLatin1String("rejectInfo") && inv.rejectInfo.isEmpty() &&
+        inv.reimbursementStateCode == billstate::kRejectedState)
+        return BillRejectionReason(m_bill.errorInfo).value_or(QString());
     static const std::pair<const char*, QString InvoiceInfo::*> kOwnTexts[] = {
         {"rejectInfo", &InvoiceInfo::rejectInfo},
         {"examineState", &InvoiceInfo::examineStateText},
@@ -134,7 +140,7 @@ void CViewExpenseList::ColourRowByKey(const InvoiceInfo& inv, const QString& key
                                                                    : kBlack;
         m_listInvoice->SetItemTextColor(row, column, colour);
         m_listInvoice->SetRowTextColor(row, colour);
-    } else if (key == QLatin1String("reimbursementState") && inv.reimbursementStateCode == kRejected) {
+    } else if (key == QLatin1String("reimbursementState") && inv.reimbursementStateCode == billstate::kRejectedState) {
         m_listInvoice->SetRowTextColor(row, kRed);
     }
 }

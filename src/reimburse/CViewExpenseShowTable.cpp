@@ -1,5 +1,6 @@
 #include "reimburse/CViewExpenseShowTable.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "reimburse/CPageBillinputReimDetail.h"
@@ -29,8 +30,6 @@ namespace {
 constexpr int kSubmitImage = 430;
 constexpr int kEditImage = 434;
 constexpr int kPrintImage = 425;
-constexpr int kNotSubmitted = 1;
-constexpr int kApproved = 4;
 
 bool LegsDiffer(const std::vector<TravelAllopatry>& a, const std::vector<TravelAllopatry>& b)
 {
@@ -197,12 +196,12 @@ void CViewExpenseShowTable::ShowBillControls(bool show)
 
 void CViewExpenseShowTable::SetButtonsByState(int state)
 {
-    const bool known = state >= kNotSubmitted && state <= kApproved;
-    const bool submitUsable = known && state != kApproved;
-    m_btnSubmit->setText(known && state != kNotSubmitted ? QStringLiteral("编辑") : QStringLiteral("提交"));
+    const bool known = state >= billstate::kNotSubmittedState && state <= billstate::kPassedState;
+    const bool submitUsable = known && state != billstate::kPassedState;
+    m_btnSubmit->setText(known && state != billstate::kNotSubmittedState ? QStringLiteral("编辑") : QStringLiteral("提交"));
     m_btnSubmit->setEnabled(submitUsable);
     m_btnSubmit->SetEnabledLook(submitUsable);
-    m_btnSubmit->ShowAlternateImage(known && state != kNotSubmitted ? 1 : 0);
+    m_btnSubmit->ShowAlternateImage(known && state != billstate::kNotSubmittedState ? 1 : 0);
     m_btnPrint->setEnabled(known);
     m_btnPrint->SetEnabledLook(known);
 }

@@ -3,10 +3,12 @@
 // the bill again, so every pane shows its new state.
 #include "reimburse/CViewExpenseShowTable.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
 #include "platform/MessageBox.h"
@@ -26,11 +28,7 @@
 namespace {
 
 constexpr int kGeneralBill = 2;
-constexpr int kNotSubmitted = 1;
-constexpr int kInvoiceRejected = 3;
-constexpr int kInvoiceApproved = 4;
 constexpr int kMaxTripInvoices = 64;
-const QString kTripCostType = QStringLiteral("异地交通费");
 const QString kEmployeeRole = QStringLiteral("员工权限");
 
 void ShowError(const QString& text)
@@ -144,7 +142,7 @@ bool CViewExpenseShowTable::BillPassesSubmissionChecks()
             ShowError(QStringLiteral("存在“审核失败”、“审核中”状态的发票！"));
             return false;
         }
-        if (invoice.reimbursementStateCode == kInvoiceRejected) {
+        if (invoice.reimbursementStateCode == billstate::kRejectedState) {
             ShowError(QStringLiteral("存在“被驳回”状态的发票！"));
             return false;
         }
@@ -165,7 +163,7 @@ bool CViewExpenseShowTable::BillPassesSubmissionChecks()
     m_bill.payee = typed.payee;
     m_bill.otherInfo = typed.otherInfo;
 
-    const bool payeeChecked = m_bill.reimbursementStateCode == kNotSubmitted
+    const bool payeeChecked = m_bill.reimbursementStateCode == billstate::kNotSubmittedState
                                   ? theConfig.m_InvoiceSetups.payeeSwitch != 0
                                   : m_bill.payeeSwitch;
     if (payeeChecked && !AccountDataComplete(m_bill)) {
@@ -199,7 +197,7 @@ void CViewExpenseShowTable::SubmitGeneralBill()
     const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, feeJson, totalText, capitals] {
         // The amounts, reasons and fee types of the invoices not yet approved go first.
         for (const InvoiceInfo& invoice : bill.invoices) {
-            if (invoice.reimbursementStateCode == kInvoiceApproved || !CountsInBill(invoice))
+            if (invoice.reimbursementStateCode == billstate::kPassedState || !CountsInBill(invoice))
                 continue;
             QString ignored;
             theWebClient.UpdateReimb(invoice.invId, BillAmountText(invoice), invoice.cause, invoice.costType, ignored);
@@ -221,7 +219,7 @@ void CViewExpenseShowTable::SubmitTravelBill()
 {
     int trips = 0;
     for (const InvoiceInfo& invoice : CountedBillInvoices(m_bill.invoices))
-        trips += FeeTypeOf(invoice) == kTripCostType ? 1 : 0;
+        trips += FeeTypeOf(invoice) == kTripFeeType ? 1 : 0;
     if (trips > kMaxTripInvoices) {
         ShowError(QStringLiteral("当前异地交通费用类型发票共%1张，已超过最大64张限制。请控制到限制内！").arg(trips));
         return;

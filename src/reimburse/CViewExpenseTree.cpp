@@ -35,7 +35,6 @@ constexpr unsigned kImageResources[CViewExpenseTree::ImageCount] = {355, 368, 36
 constexpr unsigned kNewImage = 427;
 constexpr unsigned kModifyImage = 429;
 constexpr unsigned kDeleteImage = 428;
-constexpr int kNotSubmitted = 1;
 
 // The next or previous item under the same parent; null at the ends or without an item.
 QTreeWidgetItem* SiblingOf(QTreeWidget* tree, QTreeWidgetItem* item, bool next)
@@ -102,6 +101,13 @@ void CViewExpenseTree::CreateControls()
     CreateBillMenu();
     connect(m_comboState, &QComboBox::activated, this, [this](int) { OnCbnSelchangeStateFilter(); });
     connect(m_editCompanySearch, &QLineEdit::textChanged, this, &CViewExpenseTree::OnEnChangeCompanySearch);
+    // The searches act as they are typed, once the typing pauses: a reload per key would read
+    // companies and months for every letter.
+    m_searchPause.setSingleShot(true);
+    m_searchPause.setInterval(kSearchPauseMs);
+    connect(&m_searchPause, &QTimer::timeout, this, [this] { SearchAsTyped(); });
+    for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
+        connect(edit, &QLineEdit::textEdited, this, [this] { m_searchPause.start(); });
     connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
         for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
             RefreshMonthIcons(m_treeBill->topLevelItem(i));
@@ -150,7 +156,7 @@ int CViewExpenseTree::StateFilterCode() const
 
 int CViewExpenseTree::LoaderStateFilter() const
 {
-    return 0;
+    return StateFilterCode();
 }
 
 void CViewExpenseTree::ReadCompanyMarks(std::map<int, int>& counts)
@@ -272,7 +278,7 @@ void CViewExpenseTree::paintEvent(QPaintEvent*)
 
 void CViewExpenseTree::EnableBillButtons(int nState)
 {
-    const bool usable = nState == kNotSubmitted;
+    const bool usable = nState == billstate::kNotSubmittedState;
     for (CGdipButton* button : {m_btnModify, m_btnDelete}) {
         button->setEnabled(usable);
         button->SetEnabledLook(usable);
@@ -311,6 +317,13 @@ int CViewExpenseTree::SelectedOrgId() const
 int CViewExpenseTree::TakeBillToSelect()
 {
     return std::exchange(m_nSelectBillId, -1);
+}
+
+void CViewExpenseTree::ForgetBillToSelect()
+{
+    m_nSelectBillId = -1;
+    for (auto& [month, load] : m_mapRunningLoads)
+        load.billToSelect = -1;
 }
 
 QString CViewExpenseTree::SelectedCompanyText() const
@@ -416,14 +429,37 @@ void CViewExpenseTree::RefreshKeepingChoice()
 
 void CViewExpenseTree::OnCbnSelchangeStateFilter()
 {
-    // The companies follow the state; the months are those of every state.
+    // Companies, months and each month's bills follow the state: a filter shows only the bills
+    // it names.
     ReloadCompanies();
-    ReloadMonths(0, MonthToSelect());
+    ReloadMonths(StateFilterCode(), MonthToSelect());
 }
 
 void CViewExpenseTree::OnEnChangeCompanySearch(const QString& text)
 {
     m_strCompanyFilter = text;
+}
+
+void CViewExpenseTree::SearchAsTyped()
+{
+    // A reload already waiting for the service is not entered again: the search follows it.
+    if (m_nServiceDepth > 0) {
+        m_searchPause.start();
+        return;
+    }
+    RefreshNavigator();
+}
+
+QString CViewExpenseTree::NothingFoundText() const
+{
+    if (!m_strCompanyFilter.isEmpty() && m_treeCompany->topLevelItemCount() == 0)
+        return QStringLiteral("没有名称含“%1”的公司").arg(m_strCompanyFilter);
+    const QString billName = m_editBillSearch->text();
+    if (!billName.isEmpty())
+        return QStringLiteral("没有名称含“%1”的报销单").arg(billName);
+    if (StateFilterCode() != 0)
+        return QStringLiteral("没有%1的报销单").arg(m_comboState->currentText());
+    return QString();
 }
 
 void CViewExpenseTree::FillCompanyTree(std::vector<CompanyInfo> vecOrgs, int nSelectOrgId)
@@ -517,9 +553,26 @@ void CViewExpenseTree::OnNMClickCompanyTree(QTreeWidgetItem* hit)
 
 void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
 {
-    // The selected node is loaded again only when the panes show something else (a bill kept
-    // after a decision, or nothing loaded yet).
-    if (!hit || (hit == m_treeBill->currentItem() && IsShown(hit)))
+    if (!hit)
+        return;
+    if (GetItemLevel(hit) == 2 && hit->data(0, kItemDataRole).toInt() > 0) {
+        // A bill is read again at every click: a reviewer elsewhere may have decided on it since
+        // its month was read.
+        m_treeBill->setCurrentItem(hit);
+        QTreeWidgetItem* bill = RereadBillRecord(hit);
+        if (!bill)
+            return;
+        if (m_treeBill->currentItem() != bill)
+            m_treeBill->setCurrentItem(bill);
+        LoadSelection(true);
+        return;
+    }
+    // A click on a month shows the month: a bill an earlier command meant to choose again when
+    // the month's bills arrive is no longer wanted.
+    ForgetBillToSelect();
+    // The month is loaded again only when the panes show something else (a bill kept after a
+    // decision, or nothing loaded yet).
+    if (hit == m_treeBill->currentItem() && IsShown(hit))
         return;
     m_treeBill->setCurrentItem(hit);
     LoadSelection(true);
@@ -583,10 +636,10 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
                 OnNMClickBillTree(hit);
                 return false;
             }
-            if (hit == m_treeBill->currentItem() && IsShown(hit))
-                return false;
+            // A month the panes already show is left to the tree (its double click opens it).
+            const bool shownMonth = GetItemLevel(hit) == 1 && hit == m_treeBill->currentItem() && IsShown(hit);
             OnNMClickBillTree(hit);
-            return true;
+            return !shownMonth;
         }
         return false;
     }
@@ -611,6 +664,7 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
         return false;
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;
     if (enter && (watched == m_editCompanySearch || watched == m_editBillSearch)) {
+        m_searchPause.stop();
         RefreshNavigator();
         return false;
     }

@@ -18,6 +18,7 @@
 
 #include <QIcon>
 #include <QString>
+#include <QTimer>
 #include <QWidget>
 
 #include <array>
@@ -109,6 +110,8 @@ public:
     void OnNMClickCompanyTree(QTreeWidgetItem* hit);
     virtual void OnCbnSelchangeStateFilter();
     void OnEnChangeCompanySearch(const QString& text);
+    // How long the searches wait after the last typed key before they reload the navigator.
+    static constexpr int kSearchPauseMs = 300;
     // Down (next) or Up (previous) among the siblings of the selected item; the key is taken.
     void MoveInCompanyTree(bool next);
     void MoveInBillTree(bool next);
@@ -122,7 +125,7 @@ public:
     // click hits it; the selection never changes.
     virtual void OnNMRClickBillTree(const QPoint& point);
     // Menu command 32807 导出发票: the selected bill's invoices (read first when none are stored)
-    // go to ExportInvoices, the bill's id in m_nSelectBillId.
+    // go to ExportInvoices with the bill's id.
     void OnExportInvoices();
     // The context menu of a bill; its one command is kExportInvoicesCommand.
     QMenu* BillMenu() const { return m_menuBill; }
@@ -137,10 +140,10 @@ public:
     // Sets both image indexes of an item and its icon.
     void SetItemImage(QTreeWidgetItem* item, int image, int selectedImage) const;
 
-    // Exports the invoices of the bill m_nSelectBillId (the 导出发票 command hands a copy of its
-    // list): an empty list is refused, else the export asks kind, path and options and runs
-    // under the navigator's progress dialog; its end text goes into the status bar.
-    void ExportInvoices(std::vector<InvoiceInfo> invoices);
+    // Exports the invoices of the bill billId (the 导出发票 command hands a copy of its list): an
+    // empty list is refused, else the export asks kind, path and options and runs under the
+    // navigator's progress dialog; its end text goes into the status bar.
+    void ExportInvoices(std::vector<InvoiceInfo> invoices, int billId);
     // The export reads the navigator's own bill records.
     const std::vector<ReimbBillInfo>& Bills() const { return m_vecReimbBills; }
     // The navigator's export, made at its first use.
@@ -202,6 +205,8 @@ protected:
     virtual int LoaderStateFilter() const;
     // Switches the page to its query layout; false when the page has no panes to fill.
     virtual bool ShowQueryLayout();
+    // The title of the query layout (the chosen company, or what a search did not find).
+    virtual void SetQueryTitle(const QString& title);
     // The bills of the chosen month (none to empty it) for the query list.
     virtual void ShowQueryBills(std::vector<ReimbBillInfo> bills);
     // Shows the bill of a bill item in the bill layout.
@@ -223,6 +228,12 @@ protected:
     int SelectedOrgId() const;
     // Takes the bill m_nSelectBillId names for the next month load (-1 none) and forgets it.
     int TakeBillToSelect();
+    // Neither the next month load nor a running one chooses a bill when its bills arrive.
+    void ForgetBillToSelect();
+    // Reads the month of a bill item again and takes the bill's record from it (its state after
+    // a decision made elsewhere); the item's name and state icon follow. Returns the bill's item
+    // as it is after the wait; null once the months were rebuilt or the bill left the tree.
+    QTreeWidgetItem* RereadBillRecord(QTreeWidgetItem* item);
     QString SelectedCompanyText() const;
     // The bill of the selected bill item; null with a month, no selection or an unknown bid.
     ReimbBillInfo* SelectedBillRecord();
@@ -296,6 +307,11 @@ private:
     RunningMonthLoad EndMonthLoading(const MonthLoadTicket& ticket);
     void MergeBills(const std::vector<ReimbBillInfo>& bills);
     void ShowNoBill(const QString& title);
+    // The reload of a search once the typing paused.
+    void SearchAsTyped();
+    // What the query layout says when the searches or the state filter leave no month; empty
+    // when none of them is in use.
+    QString NothingFoundText() const;
     void WhenIdle(std::function<void()> work);
 
     CDlgExpenseWorkArea* m_workArea = nullptr;
@@ -320,4 +336,5 @@ private:
     int m_nServiceDepth = 0;
     std::vector<std::function<void()>> m_afterService;
     std::unique_ptr<NavigatorInvoiceExport> m_export;
+    QTimer m_searchPause;
 };

@@ -208,7 +208,6 @@ void CViewExpenseTree::OnExportInvoices()
                 return;
             m_vecReimbBills[i].invoices = std::move(shown);
         }
-        m_nSelectBillId = bid;
-        ExportInvoices(m_vecReimbBills[i].invoices);
+        ExportInvoices(m_vecReimbBills[i].invoices, bid);
     }
 }

@@ -11,12 +11,12 @@ NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
     return *m_export;
 }
 
-void CViewExpenseTree::ExportInvoices(std::vector<InvoiceInfo> invoices)
+void CViewExpenseTree::ExportInvoices(std::vector<InvoiceInfo> invoices, int billId)
 {
     // The bill's invoices, as many as its 发票张数 counts; its attachment records are no invoices.
     invoices = CountedBillInvoices(std::move(invoices));
     m_vecExportInvoices = invoices;
-    InvoiceExport().Export(std::move(invoices), m_vecReimbBills, m_nSelectBillId);
+    InvoiceExport().Export(std::move(invoices), m_vecReimbBills, billId);
 }
 
 void CViewExpenseTree::StopExport()

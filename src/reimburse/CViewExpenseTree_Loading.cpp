@@ -25,8 +25,6 @@ const QString CViewExpenseTree::kLoadingText = QStringLiteral("加载中...");
 
 namespace {
 
-constexpr int kAllStates = 0;
-
 // The worker's body: the month's bills in the answer's order; empty when the request failed.
 std::vector<ReimbBillInfo> LoadMonthBillsThread(int orgId, const QString& year, const QString& month, int state,
                                                 const QString& review, const QString& billName, std::stop_token stop)
@@ -50,6 +48,11 @@ void CViewExpenseTree::ShowNoBill(const QString& title)
         strip->SetTitleText(title);
         strip->SetStateImage(-1);
     }
+}
+
+void CViewExpenseTree::SetQueryTitle(const QString& title)
+{
+    ShowNoBill(title);
 }
 
 bool CViewExpenseTree::ShowQueryLayout()
@@ -110,8 +113,11 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
     if (text.isEmpty()) {
         m_shown = MeaningOf(item);
         EnableBillButtons(-1);
-        if (ShowQueryLayout())
+        if (ShowQueryLayout()) {
             ShowQueryBills({});
+            if (const QString nothing = NothingFoundText(); !nothing.isEmpty())
+                SetQueryTitle(nothing);
+        }
         return;
     }
 
@@ -182,10 +188,11 @@ std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year,
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
     const QString review = ReviewField();
+    const int state = LoaderStateFilter();
     std::vector<ReimbBillInfo> bills;
     CallService([&] {
         QString message;
-        theWebClient.GetBill(orgId, year, month, kAllStates, review, billName, bills, message);
+        theWebClient.GetBill(orgId, year, month, state, review, billName, bills, message);
     });
     return bills;
 }
@@ -336,14 +343,8 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         });
     } else if (load.monthWithoutBill && monthChosen && !IsShown(month)) {
         // The panes kept the bill that was to be chosen again, which is no longer listed: they
-        // show the month, as the tree does.
-        if (LoaderStateFilter() == kAllStates) {
-            ShowMonth(month, std::move(bills));
-        } else {
-            QString year, monthNumber;
-            if (SplitBillMonth(ticket.monthText, year, monthNumber))
-                ShowMonth(month, ReadMonthBills(year, monthNumber));
-        }
+        // show the month, as the tree does, with the bills the load read for the same filter.
+        ShowMonth(month, std::move(bills));
     }
 }
 
@@ -424,6 +425,40 @@ void CViewExpenseTree::RefreshSelectedBill()
             }
         }
     }
+}
+
+QTreeWidgetItem* CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
+{
+    QTreeWidgetItem* monthItem = item ? item->parent() : nullptr;
+    QString year, month;
+    if (!monthItem || !SplitBillMonth(monthItem->text(0), year, month))
+        return item;
+    const int bid = item->data(0, kItemDataRole).toInt();
+    const int generation = m_nMonthGeneration;
+    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
+    // The month items may have been rebuilt while the answer was on its way, and the month's
+    // bill items with a load of the month that ended meanwhile: the bill is looked up again.
+    if (generation != m_nMonthGeneration)
+        return nullptr;
+    QTreeWidgetItem* billItem = nullptr;
+    for (int i = 0; i < monthItem->childCount() && !billItem; ++i) {
+        if (monthItem->child(i)->data(0, kItemDataRole).toInt() == bid)
+            billItem = monthItem->child(i);
+    }
+    const auto received = std::find_if(bills.begin(), bills.end(),
+                                       [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
+    if (received == bills.end())
+        return billItem;
+    // The stored record keeps the invoices it has; the bill's own fields are the answer's.
+    ReimbBillInfo fresh = *received;
+    if (const ReimbBillInfo* stored = BillRecord(bid); stored && fresh.invoices.empty())
+        fresh.invoices = stored->invoices;
+    MergeBills({fresh});
+    if (billItem) {
+        billItem->setText(0, fresh.billName);
+        SetItemImage(billItem, fresh.reimbursementStateCode, fresh.reimbursementStateCode);
+    }
+    return billItem;
 }
 
 void CViewExpenseTree::StopMonthLoads()

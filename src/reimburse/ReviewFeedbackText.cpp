@@ -1,25 +1,11 @@
 #include "reimburse/ReviewFeedbackText.h"
 
-#include "foundation/CJsonParsing.h"
-#include "webservice/CWebServiceClient.h"
-
-std::optional<QString> BillRejectionReason(const QString& errorInfo)
-{
-    if (errorInfo.isEmpty())
-        return std::nullopt;
-    CJsonParsing parsed;
-    if (!parsed.Parse(errorInfo.toStdString()) || !parsed.HasMember("bill"))
-        return std::nullopt;
-    // The reason as the reviewer typed it: the URL-safe letters belong to the transport's coding,
-    // which the answer has already undone.
-    return CWebServiceClient::ToPlainText(parsed.GetString("bill"));
-}
+#include "foundation/BillStates.h"
+#include "webservice/BillRejectionReason.h"
 
 QString ReviewFeedbackText(const QString& errorInfo, int billState)
 {
-    constexpr int kWaiting = 2;
-    constexpr int kApproved = 4;
-    if (billState == kWaiting || billState == kApproved)
+    if (billState == billstate::kWaitingState || billState == billstate::kPassedState)
         return {};
     const std::optional<QString> reason = BillRejectionReason(errorInfo);
     if (!reason)
@@ -29,11 +15,9 @@ QString ReviewFeedbackText(const QString& errorInfo, int billState)
 
 bool ReviewIsCurrent(const QString& operatorName, int billState)
 {
-    constexpr int kWithItsAuthor = 1;
-    constexpr int kWaiting = 2;
-    if (billState == kWaiting)
+    if (billState == billstate::kWaitingState)
         return false;
-    if (billState == kWithItsAuthor)
+    if (billState == billstate::kNotSubmittedState)
         return !operatorName.isEmpty();
     return true;
 }

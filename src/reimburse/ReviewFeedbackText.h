@@ -1,14 +1,9 @@
 #pragma once
 // What the review area of a bill shows from the reviewer's errorInfo.
 
+#include "webservice/BillRejectionReason.h"
+
 #include <QString>
-
-#include <optional>
-
-// errorInfo is the JSON text a rejection leaves on the bill; its member "bill" is the reason for
-// the whole bill. Gives that reason as it was typed; none when errorInfo is empty, no JSON or
-// without "bill".
-std::optional<QString> BillRejectionReason(const QString& errorInfo);
 
 // "报销单驳回原因:", the reason (see BillRejectionReason) and a line break; empty without one.
 // The service keeps a bill's last rejection after it is submitted again, so a bill waiting for

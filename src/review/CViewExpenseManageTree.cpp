@@ -113,6 +113,12 @@ bool CViewExpenseManageTree::ShowQueryLayout()
     return true;
 }
 
+void CViewExpenseManageTree::SetQueryTitle(const QString& text)
+{
+    if (CViewExpenseManageTitle* title = m_reviewArea ? m_reviewArea->Title() : nullptr)
+        title->SetTitleText(text);
+}
+
 void CViewExpenseManageTree::ShowQueryBills(std::vector<ReimbBillInfo> bills)
 {
     if (CViewExpenseManageReimbDetail* queryList = m_reviewArea ? m_reviewArea->QueryList() : nullptr)

@@ -55,8 +55,8 @@ protected:
     int MarkedMonthState() const override { return billstate::kWaitingState; }
     void ReadCompanyMarks(std::map<int, int>& counts) override;
     QString MonthToSelect() const override { return QString(); }
-    int LoaderStateFilter() const override { return StateFilterCode(); }
     bool ShowQueryLayout() override;
+    void SetQueryTitle(const QString& title) override;
     void ShowQueryBills(std::vector<ReimbBillInfo> bills) override;
     void LoadBill(QTreeWidgetItem* item) override;
     void RelayHotKey(int key) override;

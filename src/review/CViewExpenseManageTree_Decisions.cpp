@@ -13,8 +13,8 @@ void CViewExpenseManageTree::RefreshAfterDecision(int bid, bool passed)
     if (QTreeWidgetItem* selected = m_treeBill->currentItem(); selected && selected->parent())
         m_treeBill->setCurrentItem(selected->parent());
     m_nSelectBillId = bid;
-    if (passed)
-        m_bLoadQueryList = false;
+    // The panes keep the decided bill until its month's load chooses it again with its new state.
+    m_bLoadQueryList = false;
     QMetaObject::invokeMethod(this, [this] { OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
     if (passed || companySelected)
         LoadTimeNodes(StateFilterCode());

@@ -1,4 +1,5 @@
 #include "standin/model/DemoBilling.h"
+#include "standin/model/InvoiceRecognition.h"
 
 #include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
@@ -918,17 +919,9 @@ void NameBillsApart(ModelData& data)
 void GiveInvoicesTheirPurchaser(ModelData& data)
 {
     for (Invoice* invoice : data.invoices.all()) {
-        const Company* company = data.companies.find(invoice->orgId);
-        if (!company || invoice->invoiceType == kAttachmentType) continue;
+        if (!data.companies.find(invoice->orgId) || invoice->invoiceType == kAttachmentType) continue;
         QJsonObject val = FaceOf(*invoice);
-        const auto replace = [&](const char* key, const std::string& value) {
-            if (val.contains(key)) val.insert(key, QString::fromStdString(value));
-        };
-        replace("purchaserTaxNo", company->dutyNo);
-        replace("purchaserAddressPhone", company->address + " " + company->mobile);
-        replace("purchaserBank", company->openingBank + " " + company->accountNo);
-        replace("purchaserAddress", company->address);
-        replace("purchaserPhone", company->mobile);
+        GiveFaceItsPurchaser(data, *invoice, val);
         SetFace(*invoice, val);
     }
 }

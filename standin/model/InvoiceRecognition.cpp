@@ -1,5 +1,6 @@
 #include "standin/model/InvoiceRecognition.h"
 
+#include "standin/model/DemoPlaces.h"
 #include "standin/model/InvoiceKinds.h"
 #include "standin/model/RecordText.h"
 
@@ -7,14 +8,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
-#include <iterator>
 
 namespace standin::model {
 
 namespace {
-
-const char* const kCheckedSellers[] = {"上海示例办公用品有限公司", "北京云帆信息技术有限公司", "杭州西子餐饮有限公司",
-                                       "南京金陵商贸有限公司"};
 
 unsigned Seed(const std::string& text)
 {
@@ -28,11 +25,21 @@ std::string Money(double value)
     return QString::number(value, 'f', 2).toStdString();
 }
 
+// What recognition and the check read of a seller: one of the office suppliers in the city of the
+// invoice's company, as a company mostly buys where it sits.
+std::string SellerNear(const ModelData& data, const Invoice& invoice, unsigned seed)
+{
+    const Company* company = data.companies.find(invoice.orgId);
+    const DemoCity& city = CityOfCompanyAddress(company ? company->address : std::string());
+    return SellerIn(city, "办公费", invoice.invoiceType, int(seed % 1024));
+}
+
 // The face: the answered fields, the typed values that are not blank over them, and every field
 // the kind's dictionary entry names.
 void SetFaceWithTypedValues(const ModelData& data, Invoice& invoice, const std::string& answered, const std::string& typedVal)
 {
     QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(answered)).object();
+    GiveFaceItsPurchaser(data, invoice, val);
     const QJsonObject typed = QJsonDocument::fromJson(QByteArray::fromStdString(typedVal)).object();
     for (auto field = typed.begin(); field != typed.end(); ++field) {
         if (!(field.value().isString() && field.value().toString().isEmpty())) val.insert(field.key(), field.value());
@@ -42,6 +49,21 @@ void SetFaceWithTypedValues(const ModelData& data, Invoice& invoice, const std::
 }
 
 }  // namespace
+
+void GiveFaceItsPurchaser(const ModelData& data, const Invoice& invoice, QJsonObject& val)
+{
+    const Company* company = data.companies.find(invoice.orgId);
+    if (!company) return;
+    const auto replace = [&](const char* key, const std::string& value) {
+        if (val.contains(key) && !value.empty()) val.insert(key, QString::fromStdString(value));
+    };
+    const auto joined = [](const std::string& a, const std::string& b) { return a.empty() || b.empty() ? a + b : a + " " + b; };
+    replace("purchaserTaxNo", company->dutyNo);
+    replace("purchaserAddressPhone", joined(company->address, company->mobile));
+    replace("purchaserBank", joined(company->openingBank, company->accountNo));
+    replace("purchaserAddress", company->address);
+    replace("purchaserPhone", company->mobile);
+}
 
 void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string& content)
 {
@@ -54,7 +76,7 @@ void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string&
     invoice.totalAmount = Money(total);
     invoice.amountTax = Money(total * 1.13);
     invoice.checkCode = std::to_string(10000000000000000000ULL + seed).substr(0, 20);
-    invoice.salesName = kCheckedSellers[0];
+    invoice.salesName = SellerNear(data, invoice, seed);
     invoice.commodityNames = "办公用品";
     FillCheckedFields(data, invoice);
 }
@@ -65,7 +87,7 @@ void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::strin
     if (invoice.purchaserName.empty()) {
         if (const Company* company = data.companies.find(invoice.orgId)) invoice.purchaserName = company->orgName;
     }
-    if (invoice.salesName.empty()) invoice.salesName = kCheckedSellers[seed % std::size(kCheckedSellers)];
+    if (invoice.salesName.empty()) invoice.salesName = SellerNear(data, invoice, seed);
     if (invoice.amountTax.empty()) invoice.amountTax = invoice.totalAmount;
     if (invoice.totalAmount.empty()) invoice.totalAmount = invoice.amountTax;
     std::vector<GoodsLine> goods;

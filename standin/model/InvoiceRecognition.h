@@ -5,6 +5,8 @@
 
 #include "standin/model/ServiceModel.h"
 
+#include <QJsonObject>
+
 #include <string>
 
 namespace standin::model {
@@ -19,6 +21,11 @@ void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string&
 // that are not blank stay as typed. An invoice of a bill that has no reimbursed amount yet gets
 // its total with tax as that amount.
 void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal = "{}");
+
+// Puts the buyer's particulars into an invoice's face as the invoice's company is registered (its
+// tax number, address, telephone and bank), where the face has those fields and the company has
+// them on record.
+void GiveFaceItsPurchaser(const ModelData& data, const Invoice& invoice, QJsonObject& val);
 
 // What the check answers for an invoice whose key fields it answered before: the recorded face,
 // amounts and goods as they are, with the typed values that are not blank over it. An invoice of

@@ -5,6 +5,8 @@
 
 #include "export/ScriptedExportQuestions.h"
 #include "foundation/AnswerFailureText.h"
+#include "foundation/FeeTypeInfo.h"
+#include "invoicemanage/CCDlgBillManageModify.h"
 #include "foundation/PageWalk.h"
 #include "support/Waits.h"
 #include "platform/SpreadsheetReader.h"
@@ -18,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <atomic>
@@ -317,6 +320,56 @@ TEST_F(ManagementExportTest, WithoutACompanyNothingIsAsked)
     page->ExportTreeNode();
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择当前公司！")});
     EXPECT_TRUE(server.requestsFor("/agent/invoice/getInvoices").empty());
+}
+
+// One invoice without a fee type of its own, in a bill whose 报销人 is not the person who entered
+// it: the list, the detail dialog's bill text and the workbook give it the same fee type (the one
+// its bill files it under) and the same 录入人 (who entered it).
+TEST_F(ManagementExportTest, AnInvoicesFeeTypeAndInputerReadAlikeInTheListTheDetailDialogAndTheWorkbook)
+{
+    const std::vector<FeeTypeInfo> savedFees = theConfig.m_vecFeeType;
+    const std::vector<InvFieldInfo> savedExport = theConfig.m_vecExportField;
+    const auto restore = qScopeGuard([&] {
+        theConfig.m_vecFeeType = savedFees;
+        theConfig.m_vecExportField = savedExport;
+    });
+    theConfig.m_vecFeeType = {FeeTypeInfo{QStringLiteral("办公费"),
+                                          {FeeRuleInfo{QStringLiteral("发票类型"), QStringLiteral("invoiceType"), {QStringLiteral("14")}}}}};
+    theConfig.m_vecTitleField.push_back(Column("costType", "费用类型", 2, "000007"));
+    theConfig.m_vecTitleField.push_back(Column("userName", "录入人", 2, "000008"));
+    std::vector<InvFieldInfo> exported(2);
+    exported[0].CloudName = QStringLiteral("costType");
+    exported[0].strOtherName = QStringLiteral("费用类型");
+    exported[1].CloudName = QStringLiteral("inputer");
+    exported[1].strOtherName = QStringLiteral("录入人");
+    theConfig.m_vecExportField = exported;
+    setInvoiceMembers([](int id) { return OfType(id) + R"(,"costType":"","userName":"何志强","inputer":"李娜")"; });
+    openWith(1);
+    CListCtrlCl* list = Peek(*page).list();
+    ASSERT_EQ(list->GetItemCount(), 1);
+    const auto listed = [&](const QString& title) {
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            if (list->GetColumnTitle(column) == title) return list->GetItemText(0, column);
+        }
+        return QStringLiteral("<no column %1>").arg(title);
+    };
+    EXPECT_EQ(listed(QStringLiteral("费用类型")), QStringLiteral("办公费"));
+    EXPECT_EQ(listed(QStringLiteral("录入人")), QStringLiteral("李娜"));
+
+    // 发票详情 names the bill's 录入人 as the service gives it for the bill (its subName).
+    const QString detail = CCDlgBillManageModify::BillText({{QStringLiteral("报销人"), QStringLiteral("何志强")},
+                                                             {QStringLiteral("录入人"), QStringLiteral("李娜")}},
+                                                            Peek(*page).pageInvoices().at(0));
+    EXPECT_TRUE(detail.contains(QStringLiteral("费用类型:办公费"))) << detail.toStdString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("录入人:李娜"))) << detail.toStdString();
+
+    tick({0});
+    page->ExportInvoices();
+    platform::SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(workbook() + QStringLiteral(".xlsx")));
+    ASSERT_EQ(reader.sheet().lastRow(), 1);
+    EXPECT_EQ(reader.sheet().cell(1, 0).text, QStringLiteral("办公费"));
+    EXPECT_EQ(reader.sheet().cell(1, 1).text, QStringLiteral("李娜"));
 }
 
 }  // namespace

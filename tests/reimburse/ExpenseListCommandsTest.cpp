@@ -304,8 +304,8 @@ TEST_F(ExpenseListCommands, SortingByFeeTypeOrdersTheRowsByTheFeeTypesTheyShow)
     }
 }
 
-// 手动 on a list sorted by 实报金额: the new invoice comes in above the chosen one, and the chosen
-// row stays on the invoice its picture shows.
+// 手动 on a list sorted by 实报金额: the new invoice comes in above the chosen one, and the choice
+// moves to it: the chosen row and the picture show the captured invoice.
 TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheChosenRowAndThePictureShowOneInvoice)
 {
     offerPlainInvoiceType();
@@ -335,9 +335,9 @@ TEST_F(ExpenseListCommands, AfterManualEntryOnASortedListTheChosenRowAndThePictu
     const int chosen = list().GetSelectedItem();
     ASSERT_GE(chosen, 0);
     EXPECT_EQ(cell(chosen, "事由"), QStringLiteral("事由%1").arg(view->m_invSelected.invId));
-    EXPECT_EQ(view->m_invSelected.invId, 2);
-    EXPECT_EQ(chosen, 1);
-    EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 40);
+    EXPECT_EQ(view->m_invSelected.invId, 9);
+    EXPECT_EQ(chosen, 0);
+    EXPECT_EQ(form->m_pageImage->GetImage()->GetWidth(), 90);
 }
 
 // ---- ticks ----

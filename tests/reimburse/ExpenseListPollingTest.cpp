@@ -39,6 +39,22 @@ std::string BindAnswer(int code)
 
 class ExpenseListPolling : public ExpenseListTest
 {
+protected:
+    // Starts the upload of a small picture file of that name into the bill, as the image road does.
+    void uploadPicture(const QString& name)
+    {
+        const QString file = theCommonTool.GetTempWorkPath() + name;
+        {
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+            out.write(QByteArray::fromStdString(testsupport::JpegBytes(20, 20)));
+        }
+        ThreadData batch;
+        batch.nCollectionType = CaptureController::ImageFiles;
+        batch.vecPaths = {file};
+        batch.vecFileName = {name};
+        view->Capture().StartUploadWorker(batch);
+    }
 };
 
 TEST_F(ExpenseListPolling, ReadingGoesOnWhileInCheckOrWhileTheCountMovesThenBindingAsksUntilNonZero)
@@ -331,17 +347,7 @@ TEST_F(ExpenseListPolling, AViewDestroyedDuringADownloadAndAnUploadEndsAtOnce)
     server.setAnswer("/agent/bill/invoice/inputInvoiceReimb",
                      ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})").after(std::chrono::minutes(10)));
     showBill();
-    const QString file = theCommonTool.GetTempWorkPath() + QStringLiteral("upload-me.jpg");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray::fromStdString(testsupport::JpegBytes(20, 20)));
-    }
-    ThreadData batch;
-    batch.nCollectionType = CaptureController::ImageFiles;
-    batch.vecPaths = {file};
-    batch.vecFileName = {QStringLiteral("upload-me.jpg")};
-    view->Capture().StartUploadWorker(batch);
+    uploadPicture(QStringLiteral("upload-me.jpg"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/agent/bill/invoice/inputInvoiceReimb").empty(); }));
     QElapsedTimer elapsed;
     elapsed.start();
@@ -386,18 +392,8 @@ TEST_F(ExpenseListPolling, ACaptureIntoAnEmptyBillChoosesItsFirstRowAndShowsThat
     server.setAnswer("/agent/bill/invoice/inputInvoiceReimb", ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
     // The service lists both captured pictures, still in check.
     answerReim({Listed(11, 4, 1, "", 1, "/img/first.jpg"), Listed(12, 4, 1, "", 1, "/img/second.jpg")});
-    const QString file = theCommonTool.GetTempWorkPath() + QStringLiteral("captured.jpg");
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-        out.write(QByteArray::fromStdString(testsupport::JpegBytes(20, 20)));
-    }
     QSignalSpy shown(view.get(), &CViewExpenseList::previewShown);
-    ThreadData batch;
-    batch.nCollectionType = CaptureController::ImageFiles;
-    batch.vecPaths = {file};
-    batch.vecFileName = {QStringLiteral("captured.jpg")};
-    view->Capture().StartUploadWorker(batch);
+    uploadPicture(QStringLiteral("captured.jpg"));
 
     ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 2; }));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*view); }));
@@ -410,6 +406,43 @@ TEST_F(ExpenseListPolling, ACaptureIntoAnEmptyBillChoosesItsFirstRowAndShowsThat
     const CRawImage* picture = form->m_pageImage->GetImage();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->GetWidth(), 30);
+}
+
+TEST_F(ExpenseListPolling, ACaptureIntoABillWithInvoicesChoosesAndShowsItsFirstCapturedInvoice)
+{
+    server.context().files.put("/img/old1.jpg", testsupport::JpegBytes(30, 20), true);
+    server.context().files.put("/img/old2.jpg", testsupport::JpegBytes(40, 20), true);
+    server.context().files.put("/img/new.jpg", testsupport::JpegBytes(60, 20), true);
+    const ListedInvoice old1 = Listed(1, 2, 1, "", 1, "/img/old1.jpg");
+    const ListedInvoice old2 = Listed(2, 2, 1, "", 1, "/img/old2.jpg");
+    answerReim({old1, old2});
+    showBill();
+    // The user looks at the second invoice.
+    list().SetSelectedItem(1);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*view); }));
+    ASSERT_EQ(view->m_invSelected.invId, 2);
+
+    // The service lists the captured invoice once its upload has arrived.
+    server.addHandler("/agent/bill/invoice/inputInvoiceReimb", [&](const standin::RecordedRequest&, standin::ServiceContext&) {
+        answerReim({old1, old2, Listed(13, 4, 1, "", 1, "/img/new.jpg")});
+        return standin::Reply::Coded(R"({"code":0,"msg":"成功"})");
+    });
+    uploadPicture(QStringLiteral("captured.jpg"));
+
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 3 && view->m_invSelected.invId == 13; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::FetchesEnded(*view); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list().GetSelectedItem(), 2);
+    const CRawImage* picture = form->m_pageImage->GetImage();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetWidth(), 60);
+
+    // The user goes back to an earlier invoice: the reads that follow leave his choice alone.
+    list().SetSelectedItem(0);
+    const size_t reads = requests(kReim);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests(kReim) > reads + 1; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(list().GetSelectedItem(), 0);
 }
 
 TEST_F(ExpenseListPolling, ColumnsWidenForTheTextsOfCapturedInvoicesAtOnce)

@@ -102,23 +102,27 @@ TEST_F(ExpenseWorkAreaTest, MonthListsAndCompanySearchesChooseTheMonthToSelect)
         EXPECT_EQ(current ? current->text(0) : QString(), QString::fromUtf8(c.selected));
         EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), c.orgIdSent);
         if (!*c.selected) {
-            // Nothing to load: the query layout with an empty list under the company's name.
+            // Nothing to load: the query layout with an empty list under the company's name, or
+            // the word that the search found no company.
             ASSERT_NE(area->QueryList(), nullptr);
             EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 0);
             QTreeWidgetItem* company = nav()->m_treeCompany->currentItem();
-            EXPECT_EQ(area->Title()->TitleText(), company ? company->text(0) : QString());
+            EXPECT_EQ(area->Title()->TitleText(),
+                      company ? company->text(0)
+                              : QStringLiteral("没有名称含“%1”的公司").arg(QString::fromUtf8(c.companySearch)));
         }
     }
 }
 
-TEST_F(ExpenseWorkAreaTest, TheStateFilterSendsAllStatesForMonthsWhileOtherReloadsSendItsIndex)
+TEST_F(ExpenseWorkAreaTest, TheStateFilterSendsItsStateForCompaniesMonthsAndBills)
 {
     open();
     nav()->m_comboState->setCurrentIndex(3);
     nav()->OnCbnSelchangeStateFilter();
     waitForMonthLoads();
     EXPECT_EQ(lastSent("/agent/bill/getCompany", "reimbursementState"), "3");
-    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "0");
+    EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "3");
+    EXPECT_EQ(lastSent("/agent/bill/getBill", "reimbursementState"), "3");
 
     // A click on a company: its months with the combo's state.
     Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(2));
@@ -229,8 +233,10 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
     // The query list's request is answered; the worker's waits until released.
     holdBillsAfter(1);
     const size_t before = requests("/agent/bill/getBill");
+    // As a bill command asks for its bill once its month is read again.
     nav()->m_nSelectBillId = 22;
-    Click(nav()->m_treeBill, month("2024-5"));
+    nav()->m_treeBill->setCurrentItem(month("2024-5"));
+    nav()->LoadSelection(true);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/getBill") == before + 2; }));
     EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{CViewExpenseTree::kLoadingText});
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-5")], 1);
@@ -445,10 +451,10 @@ TEST_F(ExpenseWorkAreaTest, ABillShowsInTheBillLayoutAndOnlyADraftCanBeChanged)
         EXPECT_EQ(nav()->ModifyButton()->isEnabled(), c.changeable);
         EXPECT_EQ(nav()->DeleteButton()->isEnabled(), c.changeable);
     }
-    // A click on the bill shown does not load it again.
+    // A click on the bill shown reads it again: a reviewer may have decided on it meanwhile.
     const size_t reads = requests("/agent/bill/invoice/getReim");
     Click(nav()->m_treeBill, nav()->m_treeBill->currentItem());
-    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads);
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 1);
 
     // The shown bill's record takes the new fields; the list keeps its invoices.
     CViewExpenseList* list = area->InvoiceList();

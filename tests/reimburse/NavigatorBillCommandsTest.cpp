@@ -205,7 +205,8 @@ TEST_F(NavigatorBillCommandsTest, TheBillMenuShowsOnlyOnTheSelectedBillAndExport
     EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads);
     ASSERT_EQ(nav()->m_vecExportInvoices.size(), 1u);
     EXPECT_EQ(nav()->m_vecExportInvoices[0].invId, 5);
-    EXPECT_EQ(nav()->m_nSelectBillId, 31);
+    // The export leaves no bill behind for the next month load to choose.
+    EXPECT_EQ(nav()->m_nSelectBillId, -1);
 
     // After a month reload the record has none: they are read first.
     nav()->RefreshSelectedBill();

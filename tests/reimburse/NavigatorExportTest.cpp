@@ -1,10 +1,13 @@
-// 导出发票 of the bill navigator: it exports the invoices handed in as the bill m_nSelectBillId.
+// 导出发票 of the bill navigator: it exports the invoices handed in as the bill it is given, and
+// leaves the navigator's choices as they were.
 #include "ExpenseWorkAreaFixture.h"
 
 #include "export/NavigatorInvoiceExport.h"
 #include "export/ScriptedExportQuestions.h"
 #include "foundation/CGlobalConfig.h"
 #include "platform/SpreadsheetReader.h"
+#include "reimburse/CViewExpenseReimbDetail.h"
+#include "uikit/CListCtrlCl.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
 
@@ -25,7 +28,7 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
                                                    ScriptedExportQuestions::Template("20"));
     nav()->InvoiceExport().SetQuestions(std::move(scripted));
 
-    nav()->ExportInvoices({});
+    nav()->ExportInvoices({}, -1);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("请选择导出数据!")});
     EXPECT_EQ(questions.saveAsked, 0);
 
@@ -35,14 +38,49 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
     second.bid = 42;
     second.billName = QStringLiteral("二月办公");
     nav()->m_vecReimbBills = {first, second};
-    nav()->m_nSelectBillId = 42;
     InvoiceInfo invoice;
     invoice.invoiceTypeCode = 20;
-    nav()->ExportInvoices({invoice});
+    nav()->ExportInvoices({invoice}, 42);
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path + QStringLiteral(".xlsx")));
     EXPECT_EQ(reader.sheet().lastRow(), 1);
     EXPECT_EQ(reader.sheet().cell(1, 0).text, QStringLiteral("二月办公"));
+}
+
+// After 导出发票 of one bill and a look at another, a click on their month shows the month's query
+// list, not the exported bill.
+TEST_F(ExpenseWorkAreaTest, AMonthClickedAfterABillsExportShowsTheMonth)
+{
+    setBills("2024-5", "[" + BillJson(21, "a5", 1) + "," + BillJson(22, "b5", 1) + "]");
+    open();
+    Click(nav()->m_treeBill, month("2024-5"));
+    waitForMonthLoads();
+    const auto child = [&](const char* name) {
+        QTreeWidgetItem* m = month("2024-5");
+        for (int i = 0; m && i < m->childCount(); ++i) {
+            if (m->child(i)->text(0) == QString::fromUtf8(name)) return m->child(i);
+        }
+        return static_cast<QTreeWidgetItem*>(nullptr);
+    };
+    ASSERT_NE(child("a5"), nullptr);
+    Click(nav()->m_treeBill, child("a5"));
+    ASSERT_EQ(area->Title()->TitleText(), QStringLiteral("a5"));
+
+    // 导出发票 of a5, given up in its save dialog.
+    auto scripted = std::make_unique<ScriptedExportQuestions>();
+    ScriptedExportQuestions& questions = *scripted;
+    nav()->InvoiceExport().SetQuestions(std::move(scripted));
+    nav()->OnExportInvoices();
+    ASSERT_EQ(questions.saveAsked, 1);
+
+    Click(nav()->m_treeBill, child("b5"));
+    ASSERT_EQ(area->Title()->TitleText(), QStringLiteral("b5"));
+    Click(nav()->m_treeBill, month("2024-5"));
+    waitForMonthLoads();
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-5"));
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    ASSERT_NE(area->QueryList(), nullptr);
+    EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 2);
 }
 
 }  // namespace

@@ -146,7 +146,7 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     EXPECT_TRUE(review->Title()->FloatingImageShown());
 }
 
-TEST_F(ReviewWorkAreaTest, SearchBoxesReloadOnlyOnEnterAndKeepTheirEditingKeys)
+TEST_F(ReviewWorkAreaTest, SearchBoxesKeepTheirEditingKeysAndEnterReloadsAtOnce)
 {
     openReview();
     QApplication::setActiveWindow(review.get());
@@ -161,7 +161,8 @@ TEST_F(ReviewWorkAreaTest, SearchBoxesReloadOnlyOnEnterAndKeepTheirEditingKeys)
         EXPECT_EQ(edit->text(), QStringLiteral("b"));
         EXPECT_EQ(requests("/agent/bill/getCompany"), companiesAsked);
     }
-    // A company search matching none empties both trees and the query list at Enter.
+    // A company search matching none empties both trees and the query list at Enter, and the
+    // title says what was not found.
     rnav()->CompanySearchEdit()->setText(QStringLiteral("无此公司"));
     QTest::keyClick(rnav()->CompanySearchEdit(), Qt::Key_Return);
     waitForReviewLoads();
@@ -169,7 +170,7 @@ TEST_F(ReviewWorkAreaTest, SearchBoxesReloadOnlyOnEnterAndKeepTheirEditingKeys)
     EXPECT_EQ(lastSent("/agent/bill/getCompany", "billName"), "b");
     EXPECT_EQ(rnav()->m_treeCompany->topLevelItemCount(), 0);
     EXPECT_EQ(rnav()->m_treeBill->topLevelItemCount(), 0);
-    EXPECT_TRUE(review->Title()->TitleText().isEmpty());
+    EXPECT_EQ(review->Title()->TitleText(), QStringLiteral("没有名称含“无此公司”的公司"));
     EXPECT_EQ(review->QueryList()->List()->GetItemCount(), 0);
 
     // Entering the page again empties the bill-name search before the reload.
@@ -209,7 +210,7 @@ TEST_F(ReviewWorkAreaTest, AMonthShowsLoadingThenItsBillsAndIsNotLoadedTwiceAtOn
     EXPECT_EQ(std::count(months.begin() + before, months.end(), "6"), 3);
 }
 
-TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeListsWaitingBillsWhileTheQueryListGetsAll)
+TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeAndTheQueryListShowWaitingBillsOnly)
 {
     setBills("2024-5", kMayBills);
     openReview();
@@ -219,12 +220,12 @@ TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeListsWaitingBillsWhileTheQuer
     waitForReviewLoads();
     EXPECT_EQ(lastSent("/agent/bill/getCompany", "reimbursementState"), "2");
     EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "2");
-    // The query list asks every state, the tree's worker the filter's.
+    // The query list and the tree's worker ask the filter's state.
     const std::vector<std::string> states = sent("/agent/bill/getBill", "reimbursementState");
     ASSERT_EQ(states.size(), before + 2);
     std::vector<std::string> after(states.begin() + before, states.end());
     std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"0", "2"}));
+    EXPECT_EQ(after, (std::vector<std::string>{"2", "2"}));
 }
 
 TEST_F(ReviewWorkAreaTest, ABillFillsEveryPaneOfTheBillLayout)
@@ -529,6 +530,32 @@ TEST_F(ReviewWorkAreaTest, AClickOnTheChosenMonthShowsItWhenABillDecidedOnStillS
     Click(rnav()->m_treeBill, rmonth("2024-5"));
     waitForReviewLoads();
     EXPECT_EQ(QueryListBills(*review), QStringList{"a"});
+}
+
+// After 驳回 the panes keep the decided bill while its month is read again, then show it with
+// its new state: they never fall back to the month's query list meanwhile.
+TEST_F(ReviewWorkAreaTest, ARejectedBillStaysShownWhileItsMonthIsReadAgain)
+{
+    setBills("2024-5", kMayBills);
+    openReview();
+    showBill("2024-5", 0);  // b
+    ASSERT_EQ(review->Title()->TitleText(), QStringLiteral("b"));
+    setBills("2024-5", "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", 3, 13) + "," + BillJson(53, "c", 4, 13) +
+                           "," + BillJson(54, "d", 2, 13) + "]");
+    // Only the month's first read after the decision is answered until the test lets the rest go.
+    holdMonthBillsAfter("2024-5", 1);
+    const size_t before = requests("/agent/bill/getBill");
+    rnav()->RefreshAfterDecision(52, false);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return server.answersSentFor("/agent/bill/getBill") > before; }));
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    EXPECT_EQ(review->Title()->TitleText(), QStringLiteral("b"));
+
+    releaseMonthBills("2024-5");
+    waitForEveryBillAnswer(rnav());
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    ASSERT_NE(rnav()->m_treeBill->currentItem(), nullptr);
+    EXPECT_EQ(rnav()->m_treeBill->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), 52);
+    EXPECT_EQ(review->Title()->StateImage(), 3);
 }
 
 }  // namespace

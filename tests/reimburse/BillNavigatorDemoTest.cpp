@@ -1,0 +1,221 @@
+// The navigator of "我的报销单" against the stand-in's own bills: a reviewer's decision taken in
+// another program shows at the author's next click on the bill, the state filter lists only the
+// bills it names, and the bill-name search acts as it is typed and says when nothing matches.
+
+#include "DemoBillFixture.h"
+
+#include "reimburse/CViewExpenseTitle.h"
+#include "standin/model/DemoAccounts.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QScopeGuard>
+#include <QLineEdit>
+
+namespace {
+
+using namespace reimbtest;
+using standin::model::Bill;
+
+class BillNavigatorDemoTest : public DemoBillFixture
+{
+protected:
+    // The reviewer's own program: a second web client signed in as the super administrator, who
+    // rejects the whole bill with the reason given.
+    static int rejectElsewhere(int bid, const QString& reason)
+    {
+        std::string password;
+        for (const auto& account : standin::model::DemoAccounts()) {
+            if (account.mobile == admintest::kAdmin)
+                password = account.password;
+        }
+        // The other program has a configuration of its own: the author's token stays his.
+        const QString authorsToken = theConfig.m_strAccessToken;
+        const auto ownToken = qScopeGuard([&] { theConfig.m_strAccessToken = authorsToken; });
+        CWebServiceClient reviewer;
+        UserInfo user;
+        QString message;
+        const int signedIn = reviewer.Login(QString::fromUtf8(admintest::kAdmin), QString::fromStdString(password),
+                                            QStringLiteral("5"), &user, &message);
+        if (signedIn != 0)
+            return signedIn;
+        const QString errorInfo = QStringLiteral(R"({"fee":{},"bill":"%1"})").arg(reason);
+        return reviewer.DoReject(bid, QStringLiteral("{}"), errorInfo, user.uid, user.name, 1, message);
+    }
+    void setState(int bid, standin::model::BillState state)
+    {
+        server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bid)->state = state; });
+    }
+    QTreeWidgetItem* billItem(int bid) const
+    {
+        QTreeWidget* tree = area->Navigator()->m_treeBill;
+        for (int m = 0; m < tree->topLevelItemCount(); ++m) {
+            QTreeWidgetItem* month = tree->topLevelItem(m);
+            for (int b = 0; b < month->childCount(); ++b) {
+                if (month->child(b)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bid)
+                    return month->child(b);
+            }
+        }
+        return nullptr;
+    }
+    void chooseCompany(int orgId)
+    {
+        CViewExpenseTree* nav = area->Navigator();
+        for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
+            if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == orgId)
+                nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
+        }
+        settle();
+    }
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+    // Types the text at the end of the edit, a character per key event, as an input method hands
+    // Chinese over.
+    static void typeInto(QLineEdit* edit, const QString& text)
+    {
+        for (const QChar ch : text) {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(edit, &press);
+        }
+    }
+    // The texts of a column of the bill's invoice list, by its title.
+    QStringList invoiceColumn(const QString& title) const
+    {
+        const CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+        QStringList texts;
+        for (int column = 0; column < list.GetColumnCount(); ++column) {
+            if (list.GetColumnTitle(column) != title)
+                continue;
+            for (int row = 0; row < list.GetItemCount(); ++row)
+                texts << list.GetItemText(row, column);
+        }
+        return texts;
+    }
+    // Every month of the tree opened with its bills in; the state codes of those bills.
+    std::vector<int> statesOfEveryListedBill()
+    {
+        CViewExpenseTree* nav = area->Navigator();
+        std::vector<int> states;
+        for (int m = 0; m < nav->m_treeBill->topLevelItemCount(); ++m) {
+            nav->m_treeBill->setCurrentItem(nav->m_treeBill->topLevelItem(m));
+            nav->LoadSelection(true);
+            settle();
+            QTreeWidgetItem* month = nav->m_treeBill->topLevelItem(m);
+            if (month->childCount() == 0)
+                states.push_back(0);  // a month without a bill of the filter's state
+            for (int b = 0; b < month->childCount(); ++b)
+                states.push_back(month->child(b)->data(0, CViewExpenseTree::kImageRole).toInt());
+        }
+        return states;
+    }
+};
+
+TEST_F(BillNavigatorDemoTest, AReviewersRejectionElsewhereShowsAtTheAuthorsNextClickOnTheBill)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    setState(bill.bid, standin::model::kWaiting);
+    const std::vector<TitleFieldInfo> savedColumns = theConfig.m_vecTitleField;
+    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = savedColumns; });
+    for (const auto& [key, title] : {std::pair{"reimbursementState", "报销状态"}, std::pair{"rejectInfo", "驳回原因"}}) {
+        std::erase_if(theConfig.m_vecTitleField, [&](const TitleFieldInfo& field) { return field.FieldNameEN == key; });
+        TitleFieldInfo column;
+        column.FieldNameEN = QString::fromUtf8(key);
+        column.FieldNameCN = QString::fromUtf8(title);
+        column.CategoryID = 5;
+        column.bShow = 31;
+        column.bVisible = 31;
+        column.strVisible = QStringLiteral("11111");
+        column.OrderIndex = QStringLiteral("990990990990990");
+        theConfig.m_vecTitleField.push_back(column);
+    }
+    openArea();
+    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
+    ASSERT_EQ(area->Title()->StateImage(), 2);
+    ASSERT_FALSE(invoiceColumn(QStringLiteral("驳回原因")).isEmpty()) << "no 驳回原因 column or no invoice";
+
+    ASSERT_EQ(rejectElsewhere(bill.bid, QStringLiteral("发票原件未交")), 0);
+    click(area->Navigator()->m_treeBill, billItem(bill.bid));
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+
+    // The stamp, the tree's icon and every invoice row say what the reviewer decided.
+    EXPECT_EQ(area->Title()->StateImage(), 3);
+    EXPECT_EQ(billItem(bill.bid)->data(0, CViewExpenseTree::kImageRole).toInt(), 3);
+    for (const QString& state : invoiceColumn(QStringLiteral("报销状态")))
+        EXPECT_EQ(state, QStringLiteral("被驳回"));
+    for (const QString& reason : invoiceColumn(QStringLiteral("驳回原因")))
+        EXPECT_EQ(reason, QStringLiteral("发票原件未交"));
+}
+
+TEST_F(BillNavigatorDemoTest, TheStateFilterListsOnlyTheBillsOfItsStateInEveryMonth)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    setState(bill.bid, standin::model::kRejected);
+    openArea();
+    CViewExpenseTree* nav = area->Navigator();
+    chooseCompany(bill.orgId);
+    // Unfiltered, the company's months hold bills of other states too.
+    const std::vector<int> all = statesOfEveryListedBill();
+    ASSERT_TRUE(std::any_of(all.begin(), all.end(), [](int state) { return state != 3; }));
+
+    nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(QStringLiteral("被驳回")));
+    emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
+    settle();
+    chooseCompany(bill.orgId);
+    const std::vector<int> rejected = statesOfEveryListedBill();
+    ASSERT_FALSE(rejected.empty());
+    for (int state : rejected)
+        EXPECT_EQ(state, 3);
+    EXPECT_NE(billItem(bill.bid), nullptr);
+    // The query list of a month shows its rejected bills only.
+    const CListCtrlCl* rows = area->QueryList()->List();
+    for (int row = 0; row < rows->GetItemCount(); ++row) {
+        for (int column = 0; column < rows->GetColumnCount(); ++column) {
+            if (rows->GetColumnTitle(column) == QStringLiteral("审核状态")) {
+                EXPECT_EQ(rows->GetItemText(row, column), QStringLiteral("被驳回"));
+            }
+        }
+    }
+}
+
+TEST_F(BillNavigatorDemoTest, TheBillSearchActsAsItIsTypedAndSaysWhenNothingMatches)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    openArea();
+    CViewExpenseTree* nav = area->Navigator();
+    QLineEdit* search = nav->BillSearchEdit();
+    const size_t companyReads = server.requestsFor("/agent/bill/getCompany").size();
+
+    // Typed without Enter: the navigator follows the name.
+    search->setFocus();
+    typeInto(search, QString::fromStdString(bill.billName));
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return server.requestsFor("/agent/bill/getCompany").size() > companyReads &&
+               sent("/agent/bill/getCompany", "billName").back() == bill.billName;
+    }));
+    settle();
+    EXPECT_EQ(sent("/agent/bill/getBillTimeNode", "billName").back(), bill.billName);
+
+    // A name no bill has: the panes say so instead of staying blank.
+    typeInto(search, QStringLiteral("无此单"));
+    const std::string missing = bill.billName + "无此单";
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        QCoreApplication::sendPostedEvents();
+        return sent("/agent/bill/getBillTimeNode", "billName").back() == missing && nav->RunningMonthLoads() == 0 &&
+               area->Title()->TitleText().startsWith(QStringLiteral("没有"));
+    }));
+    EXPECT_EQ(nav->m_treeBill->topLevelItemCount(), 0);
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("没有名称含“%1”的报销单").arg(QString::fromStdString(missing)));
+}
+
+}  // namespace

@@ -73,3 +73,9 @@ void CPageBillinputReimDetail::resizeEvent(QResizeEvent* event)
     ReimbSheetPage::resizeEvent(event);
     UpdateContentHeight();
 }
+
+void CPageBillinputReimDetail::SheetWidthChanged()
+{
+    UpdateContentHeight();
+    viewport()->update();
+}

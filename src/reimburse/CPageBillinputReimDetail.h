@@ -32,6 +32,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void SheetWidthChanged() override;
 
 private:
     // Works the content height out from where the table's signature line lies unscrolled.

@@ -152,6 +152,18 @@ void CPageBillinputReimMain::resizeEvent(QResizeEvent* event)
     RefreshEditCells();
 }
 
+void CPageBillinputReimMain::SheetWidthChanged()
+{
+    UpdateScrollRange();
+    RefreshEditCells();
+    // An open editor follows its cell to the new size.
+    if (!m_edit->isHidden() && !m_strEditKey.isEmpty()) {
+        if (const auto cell = m_mapEditCells.find(m_strEditKey); cell != m_mapEditCells.end())
+            m_edit->setGeometry(cell->second.toQRect());
+    }
+    viewport()->update();
+}
+
 void CPageBillinputReimMain::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::LeftButton)

@@ -7,7 +7,9 @@
 #include "uikit/ReportListSizing.h"
 
 #include <QFontMetrics>
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -29,6 +31,21 @@ ReimbSheetPage::ReimbSheetPage(QWidget* parent) : QAbstractScrollArea(parent)
     m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_Return),
                       [this] { emit HotkeyRelayed(kRelayModifier, kRelayEnter); });
     connect(horizontalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
+    m_keys->SetAction(QKeyCombination(Qt::ControlModifier, Qt::Key_0), [this] { SetZoom(1.0); });
+}
+
+void ReimbSheetPage::SetZoom(double zoom)
+{
+    zoom = std::clamp(zoom, 1.0, kMostZoom);
+    if (zoom == m_zoom)
+        return;
+    // The point of the sheet in the middle of the pane stays there.
+    QScrollBar* bar = horizontalScrollBar();
+    const double middle = (bar->value() + viewport()->width() / 2.0) / std::max(1, SheetRect().width());
+    m_zoom = zoom;
+    UpdateSidewaysRange();
+    bar->setValue(static_cast<int>(std::lround(middle * SheetRect().width() - viewport()->width() / 2.0)));
+    SheetWidthChanged();
 }
 
 void ReimbSheetPage::StopEnterAndEscapeAt(QObject* widget)
@@ -61,9 +78,16 @@ int ReimbSheetPage::ReadableSheetWidth() const
     return static_cast<int>(std::ceil(35 * unit / 0.9)) + 2;
 }
 
+int ReimbSheetPage::WholeSheetPageWidth() const
+{
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return ReadableSheetWidth() + bar + 2 * frameWidth();
+}
+
 QRect ReimbSheetPage::SheetRect() const
 {
-    const int width = std::max(viewport()->width(), ReadableSheetWidth());
+    const int fitted = std::max(viewport()->width(), ReadableSheetWidth());
+    const int width = static_cast<int>(std::lround(fitted * m_zoom));
     return QRect(-horizontalScrollBar()->value(), 0, width, viewport()->height());
 }
 
@@ -71,7 +95,7 @@ void ReimbSheetPage::UpdateSidewaysRange()
 {
     QScrollBar* bar = horizontalScrollBar();
     bar->setPageStep(std::max(1, viewport()->width()));
-    bar->setRange(0, std::max(0, ReadableSheetWidth() - viewport()->width()));
+    bar->setRange(0, std::max(0, SheetRect().width() - viewport()->width()));
 }
 
 void ReimbSheetPage::resizeEvent(QResizeEvent* event)
@@ -82,10 +106,32 @@ void ReimbSheetPage::resizeEvent(QResizeEvent* event)
 
 void ReimbSheetPage::wheelEvent(QWheelEvent* event)
 {
+    if (event->modifiers() & Qt::ControlModifier) {
+        const int turn = event->angleDelta().y();
+        if (turn != 0)
+            SetZoom(m_zoom * std::pow(kZoomPerNotch, turn / 120.0));
+        event->accept();
+        return;
+    }
     if (ScrollSheetByWheel(*verticalScrollBar(), *event, kWheelNotchPixels))
         event->accept();
     else
         event->ignore();
+}
+
+QString ReimbSheetPage::ResetZoomText()
+{
+    return QStringLiteral("还原大小\tCtrl+0");
+}
+
+void ReimbSheetPage::contextMenuEvent(QContextMenuEvent* event)
+{
+    // The page takes no keyboard focus of its own, so Ctrl+0 may not reach it: the menu always does.
+    QMenu menu(this);
+    QAction* reset = menu.addAction(ResetZoomText());
+    reset->setEnabled(m_zoom != 1.0);
+    if (menu.exec(event->globalPos()) == reset)
+        SetZoom(1.0);
 }
 
 bool ReimbSheetPage::eventFilter(QObject* watched, QEvent* event)

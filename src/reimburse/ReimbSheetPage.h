@@ -2,8 +2,10 @@
 // What the two reimbursement sheet pages (the form and the detail table) share: a vertical
 // scroll bar stepping 10 pixels a line and a wheel notch, the command keys of the invoice
 // screens (Ctrl+Enter relayed to the host, the rest of the set swallowed; an editor keeps its
-// editing keys), Enter and Escape, which close nothing, and a sheet never drawn so narrow that its
-// figures read smaller than the lists' texts (a narrower pane scrolls it sideways).
+// editing keys), Enter and Escape, which close nothing, and a sheet drawn across the pane's width
+// but never so narrow that its figures read smaller than the lists' texts (a narrower pane scrolls
+// it sideways). The user enlarges the sheet beyond that with Ctrl and the wheel; Ctrl+0 or the
+// page's menu bring it back to the pane's width.
 
 #include <QAbstractScrollArea>
 
@@ -20,6 +22,25 @@ public:
     // What Ctrl+Enter relays: the virtual keys of Ctrl and Enter.
     static constexpr int kRelayModifier = 17;
     static constexpr int kRelayEnter = 13;
+    // How far the user may enlarge the sheet, and the factor one wheel notch applies.
+    static constexpr double kMostZoom = 4.0;
+    static constexpr double kZoomPerNotch = 1.1;
+    // The page menu's command that brings the sheet back to the pane's width.
+    static QString ResetZoomText();
+
+    // The user's enlargement of the sheet over its width fitted to the pane: 1 is fitted.
+    double Zoom() const { return m_zoom; }
+    // Takes a zoom (kept within 1 and kMostZoom) and draws the sheet at it.
+    void SetZoom(double zoom);
+    // Where the sheet is drawn: the viewport's height and its width, or the sheet's smallest
+    // readable width where the viewport is narrower, times the zoom, moved by the sideways
+    // scroll bar.
+    QRect SheetRect() const;
+    // The smallest width at which the sheet's texts read (0 without a share).
+    int ReadableSheetWidth() const;
+    // The page's width that shows the whole sheet at its smallest readable width: that width,
+    // the vertical scroll bar and the frame.
+    int WholeSheetPageWidth() const;
 
 signals:
     // Ctrl+Enter was pressed on the page; a host may submit the bill, or ignore it.
@@ -35,13 +56,11 @@ protected:
     // its 5 % margins): the sheet is drawn at least as wide as makes that cell a line of the
     // invoice lists' font.
     void SetSmallestTextShare(double share);
-    // Where the sheet is drawn: the viewport's height and its width, or the sheet's smallest
-    // readable width where the viewport is narrower, moved by the sideways scroll bar.
-    QRect SheetRect() const;
-    // The smallest width at which the sheet's texts read (0 without a share).
-    int ReadableSheetWidth() const;
+    // The sheet's width changed by the zoom: the page works out again what depends on it.
+    virtual void SheetWidthChanged() { viewport()->update(); }
 
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -50,4 +69,5 @@ private:
 
     AcceleratorKeyFilter* m_keys = nullptr;
     double m_smallestTextShare = 0;
+    double m_zoom = 1.0;
 };

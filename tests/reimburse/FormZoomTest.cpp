@@ -1,0 +1,106 @@
+// The reimbursement form and the detail table as the user zooms them: Ctrl and the wheel enlarge
+// the sheet beyond the pane's width (it then scrolls sideways, the point in the middle staying
+// there), never below it; Ctrl+0 brings it back to the pane's width.
+
+#include "ReimburseTestBills.h"
+
+#include "invoiceface/RecordingFaceCanvas.h"
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "reimburse/CPageBillinputReimMain.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+using namespace reimbtest;
+
+namespace {
+
+class FormZoom : public ReimburseFixture
+{
+protected:
+    // A turn of the wheel over the page's viewport, in notches (negative: towards the user).
+    static void Wheel(ReimbSheetPage& page, int notches, Qt::KeyboardModifiers modifiers)
+    {
+        const QPointF at(page.viewport()->width() / 2.0, page.viewport()->height() / 2.0);
+        QWheelEvent wheel(at, page.viewport()->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          modifiers, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page.viewport(), &wheel);
+    }
+    static void CtrlZero(ReimbSheetPage& page)
+    {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier, QStringLiteral("0"));
+        QApplication::sendEvent(&page, &press);
+    }
+    // The right edge of the form's texts as drawn on the page now.
+    static int TextsRight(CPageBillinputReimMain& page)
+    {
+        RecordingFaceCanvas canvas;
+        page.DrawGeneralForm(canvas, page.SheetRect());
+        int right = 0;
+        for (const FaceOp& op : canvas.texts())
+            right = std::max(right, op.rect.right);
+        return right;
+    }
+};
+
+TEST_F(FormZoom, CtrlAndTheWheelEnlargeTheFormAndCtrlZeroFitsItAgain)
+{
+    CPageBillinputReimMain page;
+    page.resize(1400, 700);
+    page.show();
+    page.SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(page));
+    const int fitted = page.SheetRect().width();
+    ASSERT_LE(page.viewport()->width(), fitted);
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), fitted - page.viewport()->width());
+    EXPECT_LE(TextsRight(page), page.viewport()->width());
+
+    // A plain turn scrolls; with Ctrl it enlarges, two notches by 1.1 each, the middle kept.
+    Wheel(page, -2, Qt::NoModifier);
+    EXPECT_EQ(page.SheetRect().width(), fitted);
+    Wheel(page, 2, Qt::ControlModifier);
+    EXPECT_NEAR(page.Zoom(), 1.21, 1e-9);
+    EXPECT_NEAR(page.SheetRect().width(), 1.21 * fitted, 1);
+    const QScrollBar& sideways = *page.horizontalScrollBar();
+    EXPECT_EQ(sideways.maximum(), page.SheetRect().width() - page.viewport()->width());
+    EXPECT_NEAR(sideways.value(), sideways.maximum() / 2.0, 2) << "the middle of the form left the pane's middle";
+    EXPECT_GT(TextsRight(page), page.viewport()->width());
+    // The page's rows grow with it: more of the form to scroll through.
+    EXPECT_GT(page.ContentHeight(), 0);
+    const int tallerContent = page.ContentHeight();
+
+    // Never smaller than the pane's width, never past the most.
+    Wheel(page, -20, Qt::ControlModifier);
+    EXPECT_EQ(page.Zoom(), 1.0);
+    EXPECT_EQ(page.SheetRect().width(), fitted);
+    EXPECT_LT(page.ContentHeight(), tallerContent);
+    Wheel(page, 40, Qt::ControlModifier);
+    EXPECT_EQ(page.Zoom(), ReimbSheetPage::kMostZoom);
+
+    CtrlZero(page);
+    EXPECT_EQ(page.Zoom(), 1.0);
+    EXPECT_EQ(page.SheetRect().width(), fitted);
+    EXPECT_EQ(sideways.maximum(), 0);
+    EXPECT_LE(TextsRight(page), page.viewport()->width());
+}
+
+TEST_F(FormZoom, TheDetailTableZoomsAlike)
+{
+    CPageBillinputReimDetail page;
+    page.resize(1400, 700);
+    page.show();
+    page.SetBill(Bill(2));
+    const int fitted = page.SheetRect().width();
+    const int content = page.ContentHeight();
+    Wheel(page, 3, Qt::ControlModifier);
+    EXPECT_NEAR(page.SheetRect().width(), 1.331 * fitted, 1);
+    EXPECT_GT(page.ContentHeight(), content);
+    EXPECT_GT(page.horizontalScrollBar()->maximum(), 0);
+    CtrlZero(page);
+    EXPECT_EQ(page.SheetRect().width(), fitted);
+    EXPECT_EQ(page.ContentHeight(), content);
+}
+
+}  // namespace

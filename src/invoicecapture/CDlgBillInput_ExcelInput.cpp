@@ -140,7 +140,9 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.invoiceCode = cells[kCode];
         row.invoiceNumber = cells[kNumber];
         row.billingDate = cells[kDate];
-        row.totalAmount = cells[kAmount];
+        // An amount goes to the service as a number: the thousands separators a format shows are
+        // dropped, its decimals kept.
+        row.totalAmount = cells[kAmount].remove(QLatin1Char(','));
         row.checkCode = cells[kCheckCode];
         row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem;
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);

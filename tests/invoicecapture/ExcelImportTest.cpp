@@ -363,7 +363,7 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         QList<QStringList> accepted;
         for (const InvoiceRowInfo& row : dialog.acceptedRows())
             accepted << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode};
-        EXPECT_EQ(accepted, (QList<QStringList>{{code, "10000001", day, "100", ""}, {code, "10000002", day, "1,234.50", ""}}))
+        EXPECT_EQ(accepted, (QList<QStringList>{{code, "10000001", day, "100", ""}, {code, "10000002", day, "1234.50", ""}}))
             << w.file;
         QList<QStringList> failed;
         for (const InvoiceRowInfo& row : dialog.failedRows())

@@ -1,15 +1,13 @@
 #include "platform/XlsxWorkbookBackend.h"
 #include "platform/XlsxNumberTexts.h"
 #include "platform/XlsxTextEscape.h"
-#include "platform/ZipPackageRewriter.h"
+#include "platform/ZipPackageReader.h"
+#include "platform/ZipPackageWriter.h"
 
 #include <QFile>
-#include <QIODevice>
 #include <xlsxwriter.h>
 
-#include <algorithm>
 #include <charconv>
-#include <cstring>
 #include <cmath>
 #include <string_view>
 
@@ -127,105 +125,69 @@ QString LibraryError(lxw_error code)
     return QString::fromUtf8(lxw_strerror(code));
 }
 
-// The library's sheet with its rows put in, as a stream of bytes: the range its dimension states
-// replaced by the rows' range, and its empty sheetData ("<sheetData/>", or
-// "<sheetData></sheetData>" once a merged range gave it a range) by the rows.
-class SheetStream {
-public:
-    // False with a reason when xml is no sheet without cells.
-    bool make(const QByteArray& xml, XlsxSheetData& rows, const QString& member, QString& error)
-    {
-        static constexpr std::string_view kDimension = "<dimension ref=\"";
-        static constexpr std::string_view kEmptyData = "<sheetData/>";
-        static constexpr std::string_view kEmptyRangedData = "<sheetData></sheetData>";
-        const std::string_view text(xml.constData(), std::size_t(xml.size()));
-        const std::size_t dimension = text.find(kDimension);
-        const std::size_t rangeStart = dimension == std::string_view::npos ? dimension : dimension + kDimension.size();
-        const std::size_t rangeEnd = text.find('"', rangeStart);
-        std::size_t data = text.find(kEmptyData);
-        std::size_t dataEnd = data == std::string_view::npos ? data : data + kEmptyData.size();
-        if (data == std::string_view::npos) {
-            data = text.find(kEmptyRangedData);
-            dataEnd = data == std::string_view::npos ? data : data + kEmptyRangedData.size();
-        }
-        if (rangeEnd == std::string_view::npos || data == std::string_view::npos || data < rangeEnd) {
-            error = QStringLiteral("the written workbook cannot be read: %1 is not a sheet without cells").arg(member);
-            return false;
-        }
-        m_rows = rows.hasRange() ? &rows : nullptr;
-        m_head.assign(text.substr(0, rangeStart));
-        m_head += rows.dimension();
-        m_head += text.substr(rangeEnd, data - rangeEnd);
-        m_head += m_rows ? "<sheetData>" : kEmptyData;
-        m_tail = m_rows ? "</sheetData>" : "";
-        m_tail += text.substr(dataEnd);
-        return true;
-    }
-
-    quint64 size() const { return m_head.size() + (m_rows ? m_rows->bodySize() : 0) + m_tail.size(); }
-
-    bool start(QString& error)
-    {
-        m_part = Part::Head;
-        m_offset = 0;
-        return !m_rows || m_rows->startBody(error);
-    }
-
-    qint64 read(char* data, qint64 size, QString& error)
-    {
-        for (;;) {
-            if (m_part == Part::Body) {
-                const qint64 got = m_rows->readBody(data, size, error);
-                if (got != 0)
-                    return got;
-                m_part = Part::Tail;
-                continue;
-            }
-            const std::string& piece = m_part == Part::Head ? m_head : m_tail;
-            const qint64 got = std::min<qint64>(size, qint64(piece.size() - m_offset));
-            if (got > 0) {
-                std::memcpy(data, piece.data() + m_offset, std::size_t(got));
-                m_offset += std::size_t(got);
-                return got;
-            }
-            if (m_part == Part::Tail)
-                return 0;
-            m_part = m_rows ? Part::Body : Part::Tail;
-            m_offset = 0;
-        }
-    }
-
-private:
-    enum class Part { Head, Body, Tail };
-    std::string m_head;
-    std::string m_tail;
-    XlsxSheetData* m_rows = nullptr;
-    Part m_part = Part::Head;
-    std::size_t m_offset = 0;
-};
-
-// Copies the file into out from its first byte to its last, never going back.
-bool CopyForward(const QString& path, QIODevice& out, QString& error)
+// Hands the sheet's rows to the member under way.
+bool AddRows(XlsxSheetData& rows, ZipPackageWriter& writer, QString& error)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        error = QStringLiteral("the written workbook cannot be read: %1").arg(file.errorString());
+    if (!rows.startBody(error))
         return false;
-    }
-    QByteArray chunk(256 * 1024, Qt::Uninitialized);
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
     for (;;) {
-        const qint64 got = file.read(chunk.data(), chunk.size());
-        if (got < 0) {
-            error = QStringLiteral("the written workbook cannot be read: %1").arg(file.errorString());
+        const qint64 got = rows.readBody(piece.data(), piece.size(), error);
+        if (got < 0)
             return false;
-        }
         if (got == 0)
             return true;
-        if (out.write(chunk.constData(), got) != got) {
-            error = out.errorString().isEmpty() ? QStringLiteral("the workbook could not be written") : out.errorString();
+        if (!writer.add(piece.constData(), got, error))
             return false;
-        }
     }
+}
+
+// Writes the library's sheet with its rows put in: the range its dimension states replaced by
+// the rows' range, and its empty sheetData ("<sheetData/>", or "<sheetData></sheetData>" once
+// a merged range gave it a range) by the rows.
+bool WriteSheet(const ZipMember& member, const ZipPackageReader& package, XlsxSheetData& rows, ZipPackageWriter& writer, QString& error)
+{
+    QByteArray xml;
+    if (!package.readWhole(member, kLargestEmptySheet, xml, error)) {
+        error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
+        return false;
+    }
+    static constexpr std::string_view kDimension = "<dimension ref=\"";
+    static constexpr std::string_view kEmptyData = "<sheetData/>";
+    static constexpr std::string_view kEmptyRangedData = "<sheetData></sheetData>";
+    const std::string_view text(xml.constData(), std::size_t(xml.size()));
+    const std::size_t dimension = text.find(kDimension);
+    const std::size_t rangeStart = dimension == std::string_view::npos ? dimension : dimension + kDimension.size();
+    const std::size_t rangeEnd = text.find('"', rangeStart);
+    std::size_t data = text.find(kEmptyData);
+    std::size_t dataEnd = data == std::string_view::npos ? data : data + kEmptyData.size();
+    if (data == std::string_view::npos) {
+        data = text.find(kEmptyRangedData);
+        dataEnd = data == std::string_view::npos ? data : data + kEmptyRangedData.size();
+    }
+    if (rangeEnd == std::string_view::npos || data == std::string_view::npos || data < rangeEnd) {
+        error = QStringLiteral("the written workbook cannot be read: %1 is not a sheet without cells").arg(QString::fromUtf8(member.name));
+        return false;
+    }
+    const std::string range = rows.dimension();
+    const std::string_view pieces[] = {text.substr(0, rangeStart), range, text.substr(rangeEnd, data - rangeEnd)};
+    const std::string_view tail = text.substr(dataEnd);
+    const quint64 size = pieces[0].size() + pieces[1].size() + pieces[2].size() + tail.size()
+        + (rows.hasRange() ? kEmptyRangedData.size() + rows.bodySize() : kEmptyData.size());
+    const auto add = [&writer](std::string_view piece, QString& error) { return writer.add(piece.data(), qsizetype(piece.size()), error); };
+    if (!writer.beginDeflated(member, size, error))
+        return false;
+    for (const std::string_view piece : pieces)
+        if (!add(piece, error))
+            return false;
+    if (!rows.hasRange()) {
+        if (!add(kEmptyData, error))
+            return false;
+    } else if (!add("<sheetData>", error)
+               || !AddRows(rows, writer, error) || !add("</sheetData>", error)) {
+        return false;
+    }
+    return add(tail, error) && writer.endDeflated(error);
 }
 }  // namespace
 
@@ -376,60 +338,33 @@ bool XlsxWorkbookBackend::finish(QIODevice& out, QString& error)
 
 bool XlsxWorkbookBackend::writePackage(QIODevice& out, QString& error)
 {
-    // A copy of the library's package is rewritten in the private folder, and then copied out
-    // from front to back: a target's file system need not take writes behind its end. The
-    // library's own stays as it is for a save that is tried again.
-    const QString packagePath = m_folder.filePath(QStringLiteral("package.xlsx"));
-    QFile::remove(packagePath);
-    QFile book(m_bookPath);
-    if (!book.copy(packagePath)) {
-        error = QStringLiteral("the workbook cannot be written to the temporary folder: %1").arg(book.errorString());
-        return false;
-    }
-    ZipPackageRewriter package;
-    if (!package.open(packagePath, error)) {
+    ZipPackageReader package;
+    if (!package.open(m_bookPath, error)) {
         error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
         return false;
     }
-    const std::vector<QByteArray> names = package.names();
-    std::vector<std::unique_ptr<SheetStream>> streams(m_sheets.size());
-    for (qsizetype index = 0; index < qsizetype(names.size()); ++index) {
-        const int sheet = SheetIndex(names[std::size_t(index)]);
-        if (sheet < 0 || std::size_t(sheet) >= m_sheets.size())
+    ZipPackageWriter writer(out, kSheetLevel);
+    std::vector<bool> written(m_sheets.size(), false);
+    for (const ZipMember& member : package.members()) {
+        const int index = SheetIndex(member.name);
+        if (index < 0 || std::size_t(index) >= m_sheets.size()) {
+            if (!writer.copyMember(member, package, error))
+                return false;
             continue;
-        const QString member = QString::fromUtf8(names[std::size_t(index)]);
-        if (streams[std::size_t(sheet)]) {
-            error = QStringLiteral("the written workbook holds %1 twice").arg(member);
+        }
+        if (written[std::size_t(index)]) {
+            error = QStringLiteral("the written workbook holds %1 twice").arg(QString::fromUtf8(member.name));
             return false;
         }
-        QByteArray xml;
-        if (!package.read(index, kLargestEmptySheet, xml, error)) {
-            error = QStringLiteral("the written workbook cannot be read: %1").arg(error);
+        if (!WriteSheet(member, package, *m_sheets[std::size_t(index)], writer, error))
             return false;
-        }
-        auto stream = std::make_unique<SheetStream>();
-        if (!stream->make(xml, *m_sheets[std::size_t(sheet)], member, error))
-            return false;
-        SheetStream* bytes = stream.get();
-        const ZipPackageRewriter::Stream pieces{[bytes](QString& error) { return bytes->start(error); },
-                                                [bytes](char* data, qint64 size, QString& error) { return bytes->read(data, size, error); }};
-        if (!package.replace(index, bytes->size(), kSheetLevel, pieces, error)) {
-            error = QStringLiteral("the workbook cannot be written to the temporary folder: %1").arg(error);
-            return false;
-        }
-        streams[std::size_t(sheet)] = std::move(stream);
+        written[std::size_t(index)] = true;
     }
-    if (std::find(streams.begin(), streams.end(), nullptr) != streams.end()) {
+    if (std::find(written.begin(), written.end(), false) != written.end()) {
         error = QStringLiteral("the written workbook lacks a sheet");
         return false;
     }
-    if (!package.commit(error)) {
-        error = QStringLiteral("the workbook cannot be written to the temporary folder: %1").arg(error);
-        return false;
-    }
-    const bool copied = CopyForward(packagePath, out, error);
-    QFile::remove(packagePath);
-    return copied;
+    return writer.finish(error);
 }
 
 }  // namespace platform

@@ -4,9 +4,8 @@
 // XlsxSheetData as the library writes them in constant memory, but with every number in its
 // shortest text (65.96, not the library's 65.95999999999999). The library writes only to a path,
 // so the package is built in a folder of its own (made fresh, 0700, in the system's temporary
-// folder), with each sheet's rows beside it; at the end libzip rewrites the package there (every
-// member copied as the library stored it, each sheet deflated with its rows streamed in) and the
-// finished file is copied into the caller's from front to back.
+// folder), with each sheet's rows beside it; at the end the package is written into the caller's
+// file member by member: every member as the library stored it, each sheet with its rows put in.
 
 #include "platform/WorkbookBackend.h"
 #include "platform/XlsxSheetData.h"

@@ -29,6 +29,19 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 
+namespace {
+// The service's code for a request it failed inside.
+constexpr int kServerFault = 500;
+
+// A request that failed inside the service (a handler that threw, a change that could not be
+// kept): undone, and answered as the service answers every failure, a code and its reason,
+// never as a success.
+Reply FailedRequest(const std::string& reason)
+{
+    return Reply::CodeAndMessage(kServerFault, "服务器内部错误：" + reason);
+}
+}  // namespace
+
 class StandinServer::Impl {
 public:
     explicit Impl(StandinConfig startConfig) : context(std::move(startConfig)) {}
@@ -347,7 +360,7 @@ Reply StandinServer::Impl::answer(const RecordedRequest& request)
         return std::move(change.reply);
     }
     std::string notKept;
-    if (keepChanges && !keepChanges(&notKept)) return Reply::Status(500, "change not kept: " + notKept);
+    if (keepChanges && !keepChanges(&notKept)) return FailedRequest("change not kept: " + notKept);
     return std::move(change.reply);
 }
 
@@ -357,11 +370,11 @@ StandinServer::Impl::HandlerRun StandinServer::Impl::RunHandler(const Handler& h
         return {handler(request, context), false};
     } catch (const model::ChangeNeeded&) {
         // Only inside a read: the read's scope has noted it, and the request runs again as a change.
-        return {Reply::Status(500, "change refused in a read"), true};
+        return {FailedRequest("change refused in a read"), true};
     } catch (const std::exception& e) {
-        return {Reply::Status(500, e.what()), true};
+        return {FailedRequest(e.what()), true};
     } catch (...) {
-        return {Reply::Status(500, "handler failed"), true};
+        return {FailedRequest("handler failed"), true};
     }
 }
 

@@ -1,12 +1,14 @@
 #include "export/CheckedPdfPages.h"
 
 #include <QThread>
+#include <QtGlobal>
 
 #include <algorithm>
+#include <exception>
 #include <memory>
 
-CheckedPdfPages::CheckedPdfPages(HaruDocument& pdf)
-    : m_pdf(pdf)
+CheckedPdfPages::CheckedPdfPages(HaruDocument& pdf, Check check)
+    : m_pdf(pdf), m_check(std::move(check))
 {
     // The adding thread embeds; the other cores check. Two pages a checker keep each busy while
     // the next is handed over.
@@ -17,7 +19,17 @@ CheckedPdfPages::CheckedPdfPages(HaruDocument& pdf)
 
 CheckedPdfPages::~CheckedPdfPages()
 {
-    Finish();
+    // A destructor that throws ends the program; the page that threw has left the queue, so
+    // each turn of the loop makes progress.
+    while (!m_waiting.empty()) {
+        try {
+            Finish();
+        } catch (const std::exception& e) {
+            qWarning("PDF pages: a page's check or step failed: %s", e.what());
+        } catch (...) {
+            qWarning("PDF pages: a page's check or step failed");
+        }
+    }
 }
 
 void CheckedPdfPages::AddPicturePage(QByteArray pictureBytes, std::optional<PdfPageSize> size, Step refused)
@@ -25,7 +37,7 @@ void CheckedPdfPages::AddPicturePage(QByteArray pictureBytes, std::optional<PdfP
     Waiting page{std::move(pictureBytes), size, {}, std::move(refused)};
     if (size) {
         auto check = std::make_shared<std::packaged_task<bool()>>(
-            [bytes = page.bytes] { return HaruDocument::IsWholeJpeg(bytes); });
+            [check = m_check, bytes = page.bytes] { return check(bytes); });
         page.whole = check->get_future();
         m_checkers.start([check] { (*check)(); });
     }

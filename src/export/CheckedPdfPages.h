@@ -20,8 +20,13 @@ class CheckedPdfPages
 public:
     using Step = std::function<void()>;
 
-    explicit CheckedPdfPages(HaruDocument& pdf);
-    ~CheckedPdfPages();  // Finish()
+    using Check = std::function<bool(const QByteArray& pictureBytes)>;
+
+    // check: whether a picture is whole, run on the other cores.
+    explicit CheckedPdfPages(HaruDocument& pdf, Check check = HaruDocument::IsWholeJpeg);
+    // Finish(), where a check or a step that throws is logged and the pages after it still
+    // added: nothing is thrown out of it.
+    ~CheckedPdfPages();
     Q_DISABLE_COPY(CheckedPdfPages)
 
     // The picture's page in its turn, as HaruDocument::AddPicturePage makes it; where it makes
@@ -47,6 +52,7 @@ private:
     void AddFront();
 
     HaruDocument& m_pdf;
+    Check m_check;
     QThreadPool m_checkers;
     std::deque<Waiting> m_waiting;
     std::size_t m_mostWaiting;

@@ -10,7 +10,6 @@
 #include <QStandardPaths>
 
 #include <cerrno>
-#include <csignal>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -130,36 +129,31 @@ QString CCommonTool::GetAppDataWorkPath() const
     return folder;
 }
 
-QString CCommonTool::GetTempWorkPath() const
+QString CCommonTool::SharedTempWorkPath() const
 {
-    // Every running program works in a folder of its own, named by its process number: two
-    // programs side by side (a second start, a test or fuzz run beside another) neither take the
-    // same work file name nor remove each other's files.
     const QString shared = PrivateTemporaryRoot() + QLatin1Char('/') + kWorkFolderName;
     EnsurePrivateFolder(shared);
-    const QString folder = shared + QLatin1Char('/') + QString::number(::getpid());
-    // A folder left by an ended program whose number this one got is not this program's work.
-    static std::once_flag fresh;
-    std::call_once(fresh, [&folder] {
-        if (QFileInfo::exists(folder))
-            DeleteFolderTree(folder);
-    });
-    EnsurePrivateFolder(folder);
-    return folder + QLatin1Char('/');
+    return shared;
+}
+
+QString CCommonTool::GetTempWorkPath() const
+{
+    // Every running program works in a folder of its own: two programs side by side (a second
+    // start, a test or fuzz run beside another, one in a container) neither take the same work
+    // file name nor remove each other's files.
+    std::lock_guard lock(m_tempWorkMutex);
+    const QString shared = SharedTempWorkPath();
+    if (!m_tempWork.held() && !m_tempWork.make(shared))
+        return shared + QStringLiteral("/unavailable/");  // never made: every write there fails
+    return m_tempWork.path() + QLatin1Char('/');
 }
 
 void CCommonTool::DeleteTempWorkFolder() const
 {
-    const QString own = GetTempWorkPath();
-    DeleteFolderTree(own);
+    std::lock_guard lock(m_tempWorkMutex);
+    m_tempWork.remove();
     // The folders of programs that ended without removing theirs go too; a running program's stay.
-    const QDir shared(QFileInfo(QDir::cleanPath(own)).absolutePath());
-    for (const QString& name : shared.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-        bool number = false;
-        const pid_t process = pid_t(name.toLong(&number));
-        if (number && process > 0 && process != ::getpid() && ::kill(process, 0) != 0 && errno == ESRCH)
-            DeleteFolderTree(shared.filePath(name));
-    }
+    WorkFolderHold::RemoveUnheld(SharedTempWorkPath(), QString());
 }
 
 bool CCommonTool::DeleteFolderTree(const QString& folder)

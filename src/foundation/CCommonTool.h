@@ -4,11 +4,14 @@
 // parsing, splitting, sorting and pickers that the screens share. One global instance,
 // theCommonTool.
 
+#include "foundation/WorkFolderHold.h"
+
 #include <QByteArray>
 #include <QDate>
 #include <QString>
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 struct FeeTypeInfo;
@@ -48,11 +51,12 @@ public:
     bool IsNetworkConnected() const;
     // "<user data folder>/DravikInvoice_AGENT", created 0700 when missing; no trailing separator.
     QString GetAppDataWorkPath() const;
-    // "<per-user private temporary folder>/DravikInvoice_AGENT/<process number>/": this running
-    // program's own, created 0700 when missing (and emptied when this program first asks, should
-    // an ended program of the same number have left it); always ends with a separator.
+    // "<per-user private temporary folder>/DravikInvoice_AGENT/<process number>-<six letters>/":
+    // this running program's own, made fresh (0700) when it first asks or after it was deleted,
+    // and held while the program runs; always ends with a separator. Where none can be made, a
+    // folder that does not exist, so every write into it fails.
     QString GetTempWorkPath() const;
-    // Removes this program's work folder, and those that ended programs left behind.
+    // Removes this program's work folder, and those no running program holds.
     void DeleteTempWorkFolder() const;
     // Deletes everything below the folder, then the folder; true when the folder is gone.
     // Symbolic links are removed, never followed.
@@ -113,7 +117,11 @@ public:
     QString SelectFolder() const;
 
 private:
+    QString SharedTempWorkPath() const;
+
     double m_dDpiScale = 1.0;
+    mutable std::mutex m_tempWorkMutex;
+    mutable WorkFolderHold m_tempWork;  // this program's temporary work folder
 };
 
 extern CCommonTool theCommonTool;

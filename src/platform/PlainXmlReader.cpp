@@ -39,6 +39,21 @@ bool IsNamespaceDeclaration(QStringView qualified)
 {
     return qualified == u"xmlns" || qualified.startsWith(u"xmlns:");
 }
+
+// Namespaces in XML forbid a declaration that rebinds the reserved prefixes or names, or
+// unbinds a prefix ("xmlns:p=\"\""); QXmlStreamReader refuses such a document, so the quick
+// road takes only the declarations that break no rule.
+bool IsLawfulDeclaration(QStringView qualified, QStringView value)
+{
+    static constexpr QStringView kXmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+    static constexpr QStringView kXmlnsNamespace = u"http://www.w3.org/2000/xmlns/";
+    if (value == kXmlNamespace || value == kXmlnsNamespace)
+        return false;
+    if (qualified == u"xmlns")
+        return true;
+    const QStringView prefix = qualified.mid(6);
+    return !value.isEmpty() && prefix != u"xml" && prefix != u"xmlns";
+}
 }  // namespace
 
 PlainXmlReader::PlainXmlReader(const QByteArray& utf8) : m_document(QString::fromUtf8(utf8))
@@ -267,6 +282,8 @@ PlainXmlReader::Token PlainXmlReader::readTag()
     }
     const bool root = !m_rootSeen;
     for (const RawAttribute& attribute : raw) {
+        if (IsNamespaceDeclaration(attribute.name) && !IsLawfulDeclaration(attribute.name, attribute.value))
+            return giveUp();
         if (!attribute.name.startsWith(u"xmlns:"))
             continue;
         if (!root)

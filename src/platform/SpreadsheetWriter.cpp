@@ -111,7 +111,7 @@ bool SpreadsheetWriter::mergeCells(int firstRow, int lastRow, int firstColumn, i
         return fail(QStringLiteral("not a range of cells to merge"));
     if (!checkPlace(firstRow, firstColumn) || !checkPlace(lastRow, lastColumn))
         return false;
-    return m_backend->mergeCells(firstRow, lastRow, firstColumn, lastColumn, m_error);
+    return m_backend->mergeCells(firstRow, lastRow, firstColumn, lastColumn, m_error) || fail(m_error);
 }
 
 bool SpreadsheetWriter::setRowHeight(int row, double height)
@@ -121,7 +121,7 @@ bool SpreadsheetWriter::setRowHeight(int row, double height)
         return false;
     if (!(height >= 0 && height <= kMaxRowHeight))
         return fail(QStringLiteral("row height %1 outside 0 to %2").arg(height).arg(kMaxRowHeight));
-    return m_backend->setRowHeight(row, height, m_error);
+    return m_backend->setRowHeight(row, height, m_error) || fail(m_error);
 }
 
 bool SpreadsheetWriter::writeTextCell(int row, int column, const QString& text, bool wrapped)
@@ -134,12 +134,12 @@ bool SpreadsheetWriter::writeTextCell(int row, int column, const QString& text, 
         return true;
     // Neither library carries U+0000 (both read texts as C strings), so it is left out.
     if (!text.contains(QChar(0)))
-        return m_backend->writeText(row, column, text, wrapped, m_error);
+        return m_backend->writeText(row, column, text, wrapped, m_error) || fail(m_error);
     QString cellText = text;
     cellText.remove(QChar(0));
     if (cellText.isEmpty())
         return true;
-    return m_backend->writeText(row, column, cellText, wrapped, m_error);
+    return m_backend->writeText(row, column, cellText, wrapped, m_error) || fail(m_error);
 }
 
 bool SpreadsheetWriter::writeNumber(int row, int column, double value, quint16 builtInFormatId)
@@ -152,7 +152,7 @@ bool SpreadsheetWriter::writeNumber(int row, int column, double value, quint16 b
         return fail(QStringLiteral("number beyond what a workbook holds: %1").arg(value, 0, 'g', 17));
     if (builtInFormatId > kLastBuiltInFormatId)
         return fail(QStringLiteral("no built-in number format %1").arg(builtInFormatId));
-    return m_backend->writeNumber(row, column, value, builtInFormatId, m_error);
+    return m_backend->writeNumber(row, column, value, builtInFormatId, m_error) || fail(m_error);
 }
 
 bool SpreadsheetWriter::holdsNumber(double value) const

@@ -5,6 +5,8 @@
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <charconv>
 
 namespace platform {
@@ -248,8 +250,15 @@ bool XlsxSheetData::flush(QString& error)
         return true;
     if (!m_body.isOpen() && !m_body.open(QIODevice::ReadWrite | QIODevice::NewOnly | QIODevice::Unbuffered))
         return fail(QStringLiteral("the sheet cannot be written to the temporary folder: %1").arg(m_body.errorString()), error);
-    if (m_body.write(m_out.data(), qint64(m_out.size())) != qint64(m_out.size()))
-        return fail(QStringLiteral("the sheet cannot be written to the temporary folder: %1").arg(m_body.errorString()), error);
+    // A write the file system cuts short (a full disk, a file size limit) is continued, so the
+    // write that fails says why.
+    for (qint64 done = 0; done < qint64(m_out.size());) {
+        const qint64 written = m_body.write(m_out.data() + done, qint64(m_out.size()) - done);
+        if (written <= 0)
+            return fail(QStringLiteral("the sheet cannot be written to the temporary folder: %1")
+                            .arg(written < 0 ? m_body.errorString() : QString::fromLocal8Bit(std::strerror(ENOSPC))), error);
+        done += written;
+    }
     m_bodySize += m_out.size();
     m_out.clear();
     return true;
@@ -291,30 +300,29 @@ std::string XlsxSheetData::dimension() const
     return range;
 }
 
-bool XlsxSheetData::readBody(const std::function<bool(const char*, qsizetype, QString&)>& take, QString& error)
+bool XlsxSheetData::startBody(QString& error)
 {
     if (!m_closed || !m_failure.isEmpty())
         return fail(QStringLiteral("the sheet is not written"), error);
-    if (m_bodySize == 0)
-        return true;
-    if (!m_body.seek(0))
+    m_bodyRead = 0;
+    if (m_bodySize > 0 && !m_body.seek(0))
         return fail(QStringLiteral("the sheet cannot be read from the temporary folder: %1").arg(m_body.errorString()), error);
-    // The rows' buffer, empty once they are all written, takes them back.
-    std::string& piece = m_out;
-    piece.resize(kFlushBytes);
-    quint64 done = 0;
-    while (done < m_bodySize) {
-        const qint64 wanted = qint64(std::min<quint64>(m_bodySize - done, quint64(piece.size())));
-        const qint64 got = m_body.read(piece.data(), wanted);
-        if (got <= 0)
-            return fail(QStringLiteral("the sheet cannot be read from the temporary folder: %1")
-                            .arg(got < 0 ? m_body.errorString() : QStringLiteral("it ends early")), error);
-        if (!take(piece.data(), got, error))
-            return false;
-        done += quint64(got);
-    }
-    piece.clear();
     return true;
+}
+
+qint64 XlsxSheetData::readBody(char* data, qint64 size, QString& error)
+{
+    const qint64 wanted = qint64(std::min<quint64>(m_bodySize - m_bodyRead, quint64(std::max<qint64>(size, 0))));
+    if (wanted == 0)
+        return 0;
+    const qint64 got = m_body.read(data, wanted);
+    if (got <= 0) {
+        fail(QStringLiteral("the sheet cannot be read from the temporary folder: %1")
+                 .arg(got < 0 ? m_body.errorString() : QStringLiteral("it ends early")), error);
+        return -1;
+    }
+    m_bodyRead += quint64(got);
+    return got;
 }
 
 }  // namespace platform

@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QString>
 
-#include <functional>
 #include <map>
 #include <string>
 #include <string_view>
@@ -44,9 +43,12 @@ public:
     // The range as the library states it: "A1" without one, "C3" for one cell, "A1:Y301".
     std::string dimension() const;
     quint64 bodySize() const { return m_bodySize; }
-    // Hands the rows written to take, piece by piece, in order; false with a reason when the
-    // body file cannot be read or take failed.
-    bool readBody(const std::function<bool(const char*, qsizetype, QString&)>& take, QString& error);
+    // Starts reading the rows written from their first byte; false with a reason when the
+    // sheet is not closed or the body file cannot be read.
+    bool startBody(QString& error);
+    // The next at most size bytes of the rows into data: how many, 0 once all bodySize() were
+    // read, -1 with a reason when the body file cannot be read or ends early.
+    qint64 readBody(char* data, qint64 size, QString& error);
 
 private:
     struct Cell {
@@ -80,6 +82,7 @@ private:
     std::map<int, Row> m_rows;  // rows in any order
     std::string m_out;  // rendered rows not yet in the body file
     quint64 m_bodySize = 0;
+    quint64 m_bodyRead = 0;  // of the rows handed out by readBody
     bool m_closed = false;
     QString m_failure;
     // The range, empty while m_rowMin > m_rowMax.

@@ -125,6 +125,23 @@ QString LibraryError(lxw_error code)
     return QString::fromUtf8(lxw_strerror(code));
 }
 
+// Hands the sheet's rows to the member under way.
+bool AddRows(XlsxSheetData& rows, ZipPackageWriter& writer, QString& error)
+{
+    if (!rows.startBody(error))
+        return false;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = rows.readBody(piece.data(), piece.size(), error);
+        if (got < 0)
+            return false;
+        if (got == 0)
+            return true;
+        if (!writer.add(piece.constData(), got, error))
+            return false;
+    }
+}
+
 // Writes the library's sheet with its rows put in: the range its dimension states replaced by
 // the rows' range, and its empty sheetData ("<sheetData/>", or "<sheetData></sheetData>" once
 // a merged range gave it a range) by the rows.
@@ -167,8 +184,7 @@ bool WriteSheet(const ZipMember& member, const ZipPackageReader& package, XlsxSh
         if (!add(kEmptyData, error))
             return false;
     } else if (!add("<sheetData>", error)
-               || !rows.readBody([&writer](const char* bytes, qsizetype count, QString& error) { return writer.add(bytes, count, error); }, error)
-               || !add("</sheetData>", error)) {
+               || !AddRows(rows, writer, error) || !add("</sheetData>", error)) {
         return false;
     }
     return add(tail, error) && writer.endDeflated(error);

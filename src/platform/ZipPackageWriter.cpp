@@ -57,7 +57,7 @@ struct ZipPackageWriter::Deflater {
 };
 
 ZipPackageWriter::ZipPackageWriter(QIODevice& out, int level)
-    : m_out(out), m_level(level), m_base(out.pos()), m_buffer(kBufferBytes, Qt::Uninitialized)
+    : m_out(out), m_level(level), m_buffer(kBufferBytes, Qt::Uninitialized)
 {
 }
 
@@ -84,7 +84,7 @@ bool ZipPackageWriter::writeLocalHeader(const ZipMember& member, bool zip64, QSt
     header.reserve(30 + member.name.size() + 20);
     Put32(header, 0x04034b50);
     Put16(header, zip64 ? std::max(member.versionNeeded, kZip64Version) : member.versionNeeded);
-    Put16(header, member.flags & ~kDataDescriptorFlag);
+    Put16(header, member.flags);
     Put16(header, member.method);
     Put16(header, member.modifiedTime);
     Put16(header, member.modifiedDate);
@@ -110,7 +110,8 @@ bool ZipPackageWriter::copyMember(const ZipMember& member, const ZipPackageReade
     if (member.name.size() > std::numeric_limits<quint16>::max())
         return fail(QStringLiteral("a member name is too long"), error);
     Entry entry{member, m_written};
-    if (!writeLocalHeader(member, member.size >= kLargest32 || member.storedSize >= kLargest32, error))
+    entry.member.flags &= quint16(~kDataDescriptorFlag);
+    if (!writeLocalHeader(entry.member, member.size >= kLargest32 || member.storedSize >= kLargest32, error))
         return false;
     for (quint64 done = 0; done < member.storedSize;) {
         const qint64 piece = qint64(std::min<quint64>(member.storedSize - done, quint64(m_buffer.size())));
@@ -132,8 +133,6 @@ bool ZipPackageWriter::beginDeflated(const ZipMember& like, quint64 sizeBound, Q
         return fail(QStringLiteral("the package is not open for a member"), error);
     if (like.name.size() > std::numeric_limits<quint16>::max())
         return fail(QStringLiteral("a member name is too long"), error);
-    if (m_out.isSequential())
-        return fail(QStringLiteral("a workbook is written only into a file it can seek in"), error);
     auto deflater = std::make_unique<Deflater>();
     if (deflateInit2(&deflater->stream, m_level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         return fail(QStringLiteral("no memory to compress the workbook"), error);
@@ -142,7 +141,9 @@ bool ZipPackageWriter::beginDeflated(const ZipMember& like, quint64 sizeBound, Q
     deflater->localOffset = m_written;
     deflater->member = like;
     deflater->member.method = Z_DEFLATED;
-    deflater->member.flags &= quint16(~kDataDescriptorFlag);
+    // The CRC and the sizes follow the bytes in a data descriptor, so nothing written is
+    // gone back to: a file system that refuses a write behind a file's end takes the package.
+    deflater->member.flags |= kDataDescriptorFlag;
     deflater->member.crc = 0;
     deflater->member.size = 0;
     deflater->member.storedSize = 0;
@@ -208,23 +209,18 @@ bool ZipPackageWriter::endDeflated(QString& error)
     member.storedSize = m_deflater->storedSize;
     if (!m_headerHasZip64 && (member.size >= kLargest32 || member.storedSize >= kLargest32))
         return fail(QStringLiteral("a member outgrew its header"), error);
-    // The CRC and the sizes into the header, then back to the end.
-    QByteArray fields;
-    Put32(fields, member.crc);
-    Put32(fields, m_headerHasZip64 ? quint32(kLargest32) : quint32(member.storedSize));
-    Put32(fields, m_headerHasZip64 ? quint32(kLargest32) : quint32(member.size));
-    const qint64 header = m_base + qint64(m_deflater->localOffset);
-    if (!m_out.seek(header + 14) || m_out.write(fields) != fields.size())
-        return fail(m_out.errorString(), error);
+    QByteArray descriptor;
+    Put32(descriptor, 0x08074b50);
+    Put32(descriptor, member.crc);
     if (m_headerHasZip64) {
-        QByteArray sizes;
-        Put64(sizes, member.size);
-        Put64(sizes, member.storedSize);
-        if (!m_out.seek(header + 30 + member.name.size() + 4) || m_out.write(sizes) != sizes.size())
-            return fail(m_out.errorString(), error);
+        Put64(descriptor, member.storedSize);
+        Put64(descriptor, member.size);
+    } else {
+        Put32(descriptor, quint32(member.storedSize));
+        Put32(descriptor, quint32(member.size));
     }
-    if (!m_out.seek(m_base + qint64(m_written)))
-        return fail(m_out.errorString(), error);
+    if (!write(descriptor.constData(), descriptor.size(), error))
+        return false;
     m_entries.push_back({std::move(member), m_deflater->localOffset});
     m_deflater.reset();
     return true;
@@ -245,7 +241,7 @@ bool ZipPackageWriter::finish(QString& error)
         Put32(directory, 0x02014b50);
         Put16(directory, member.versionMadeBy);
         Put16(directory, zip64.isEmpty() ? member.versionNeeded : std::max(member.versionNeeded, kZip64Version));
-        Put16(directory, member.flags & ~kDataDescriptorFlag);
+        Put16(directory, member.flags);
         Put16(directory, member.method);
         Put16(directory, member.modifiedTime);
         Put16(directory, member.modifiedDate);

@@ -1,8 +1,8 @@
 #pragma once
 // Writes a zip package into a device, member by member: a member of another package copied as
 // it is stored (its compressed bytes, CRC and sizes untouched), or a member deflated here from
-// bytes handed in pieces. The device must allow seeking back (a file, a buffer): a deflated
-// member's CRC and sizes go into its local header once its last piece is in. ZIP64 records
+// bytes handed in pieces. Bytes are written front to back only: a deflated member's CRC and
+// sizes follow its bytes in a data descriptor, so any device takes it. ZIP64 records
 // are written only where a size or an offset needs them. Memory stays at one fixed buffer and,
 // while a member is deflated, zlib's state.
 
@@ -51,7 +51,6 @@ private:
 
     QIODevice& m_out;
     int m_level;
-    qint64 m_base;        // where the package begins in the device
     quint64 m_written = 0;  // bytes of the package written
     QByteArray m_buffer;
     std::vector<Entry> m_entries;

@@ -3,6 +3,7 @@
 // chosen as free is never taken from another writer, and the longest names are written.
 
 #include "export/ExportWorkFile.h"
+#include "export/ExportWorkbook.h"
 #include "export/HaruDocument.h"
 #include "export/SaveAsTargetBuilder.h"
 #include "PdfTestFiles.h"
@@ -10,6 +11,8 @@
 #include "support/FileBytes.h"
 #include "support/FileSystemWithout.h"
 #include "support/TestEnvironment.h"
+#include "platform/SpreadsheetReader.h"
+#include "uikit/FailureReporter.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -75,6 +78,42 @@ QByteArray SaveUnderSizeLimit(const QString& target, qint64 limit)
     const QByteArray said = child.readAllStandardOutput();
     const qsizetype start = said.indexOf("said: ");
     return start < 0 ? "child said nothing" : said.mid(start + 6, said.indexOf('\n', start) - start - 6);
+}
+
+constexpr char kLimitedWorkbookTarget[] = "TALVORIUM_LIMITED_WORKBOOK_TARGET";
+
+// An invoice list's workbook of rows enough that its sheet, before it is packed, passes 1 MiB;
+// false when a cell or the save failed (the workbook's errorString says why).
+bool SaveWorkbook(const QString& path, QString& reason)
+{
+    FailureReporter failures;
+    ExportWorkbook book(path, false, failures);
+    if (!book.IsCreated()) {
+        reason = book.errorString();
+        return false;
+    }
+    book.SetHeader(0, QStringLiteral("发票代码"));
+    book.SetHeader(1, QStringLiteral("金额"));
+    for (int row = 1; row <= 8000; ++row) {
+        book.AddText(0, QStringLiteral("0440%1 销售方名称 %2").arg(row * 7919).arg(row % 97));
+        book.AddNumber(1, row * 1.25);
+        book.EndRow(QString::number(row));
+    }
+    if (failures.Count() != 0) {
+        reason = failures.Items().join(u'\n');
+        return false;
+    }
+    const bool saved = book.Save(path);
+    reason = book.errorString();
+    return saved;
+}
+
+// The rows the workbook at path holds below its heading; -1 when it cannot be read.
+int RowsOf(const QString& path)
+{
+    platform::SpreadsheetReader reader;
+    if (!reader.load(path)) return -1;
+    return reader.sheet().lastRow();
 }
 
 struct Place {
@@ -229,6 +268,61 @@ TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
     SaveAsTargetBuilder targets(fat.point());
     EXPECT_EQ(targets.MatchEndingToContents(fat.point() + QStringLiteral("/scan.png")), fat.point() + QStringLiteral("/scan.jpg"));
     EXPECT_EQ(testsupport::EntriesOf(fat.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
+}
+
+// An export's workbook, either format, and the failed-rows workbook's format on a USB stick's FAT
+// file system through FUSE, which refuses a write behind the end of what a file holds.
+TEST(ExportWorkbook, SavesOnAFatFileSystemThroughFuse)
+{
+    const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("workbook-fat")));
+    if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
+    // fusefat takes short ASCII names only.
+    for (const QString& name : {QStringLiteral("list.xlsx"), QStringLiteral("list.xls")}) {
+        QString reason;
+        EXPECT_TRUE(SaveWorkbook(fat.point() + u'/' + name, reason)) << name.toStdString() << ": " << reason.toStdString();
+        EXPECT_EQ(RowsOf(fat.point() + u'/' + name), 8000) << name.toStdString();
+    }
+    EXPECT_EQ(testsupport::EntriesOf(fat.point()), (QStringList{QStringLiteral("list.xls"), QStringLiteral("list.xlsx")}));
+}
+
+// Run only as the child of the test below: saves the workbook under a file size limit.
+TEST(ExportWorkbookChild, SavesUnderASizeLimit)
+{
+    const QString target = qEnvironmentVariable(kLimitedWorkbookTarget);
+    if (target.isEmpty()) GTEST_SKIP() << "runs as a child of AWorkbookOverTheSizeLimitSaysSo";
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit limit{rlim_t(qEnvironmentVariable(kLimitedSaveBytes).toLongLong()), RLIM_INFINITY};
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limit), 0);
+    QString reason;
+    const bool saved = SaveWorkbook(target, reason);
+    std::printf("said: %s\n", saved ? "saved" : ("refused: " + reason.toStdString()).c_str());
+}
+
+// Under a file size limit the .xlsx export fails with the limit's own reason and leaves no file
+// at the target.
+TEST(ExportWorkbook, AWorkbookOverTheSizeLimitSaysSo)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("workbook-limit"));
+    const QString target = folder + QStringLiteral("/导出.xlsx");
+    auto saveUnder = [&target](qint64 bytes) {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kLimitedWorkbookTarget), target);
+        environment.insert(QLatin1String(kLimitedSaveBytes), QString::number(bytes));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=ExportWorkbookChild.SavesUnderASizeLimit")});
+        if (!child.waitForStarted() || !child.waitForFinished(-1)) return QByteArray("no child");
+        const QByteArray said = child.readAllStandardOutput();
+        const qsizetype start = said.indexOf("said: ");
+        return start < 0 ? QByteArray("child said nothing: ") + said : said.mid(start + 6, said.indexOf('\n', start) - start - 6);
+    };
+    // The rows on their way to the package pass the limit first.
+    const QByteArray said = saveUnder(64 * 1024);
+    EXPECT_TRUE(said.startsWith("refused: ") && said.contains(std::strerror(EFBIG))) << said.toStdString();
+    EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
+    // The same save with room for it is written, so the limit is what refused it.
+    EXPECT_EQ(saveUnder(1LL << 40), "saved");
+    EXPECT_EQ(RowsOf(target), 8000);
 }
 
 // Run only as the child of the test below: saves the document under a file size limit.

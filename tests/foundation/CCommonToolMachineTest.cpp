@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QThread>
 #include <gtest/gtest.h>
 
@@ -102,7 +103,8 @@ TEST(CCommonToolMachine, WorkFoldersAndTheirSeparators)
     EXPECT_TRUE(appData.startsWith(testsupport::IsolatedRoot()));
 
     const QString temp = theCommonTool.GetTempWorkPath();
-    EXPECT_TRUE(temp.endsWith(QStringLiteral("/DravikInvoice_AGENT/%1/").arg(::getpid())));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("/DravikInvoice_AGENT/%1-[^/]{6}/$").arg(::getpid())).match(temp).hasMatch())
+        << temp.toStdString();
     EXPECT_TRUE(QFileInfo(temp).isDir());
     struct stat info {};
     ASSERT_EQ(::stat(QFile::encodeName(temp).constData(), &info), 0);
@@ -155,6 +157,115 @@ TEST(CCommonToolMachine, EachRunningProgramHasAWorkFolderOfItsOwn)
     theCommonTool.DeleteTempWorkFolder();
     EXPECT_FALSE(QFileInfo::exists(theirs)) << "the folder of an ended program is removed";
     EXPECT_FALSE(QFileInfo::exists(own + "mine.jpg"));
+}
+
+constexpr char kHolderChild[] = "TALVORIUM_WORK_FOLDER_HOLDER";
+constexpr char kSweeperChild[] = "TALVORIUM_WORK_FOLDER_SWEEPER";
+
+// Run only as a child of the test below: keeps a file in its work folder, says where, and runs
+// until its input closes.
+TEST(CCommonToolChild, HoldsAWorkFolder)
+{
+    if (qEnvironmentVariableIsEmpty(kHolderChild)) GTEST_SKIP() << "runs as a child of AFolderARunningProgramHoldsIsNeverRemoved";
+    qputenv("TMPDIR", qgetenv(kHolderChild));
+    const QString temp = theCommonTool.GetTempWorkPath();
+    WriteFile(temp + "held.jpg", "holder");
+    std::printf("work folder: %s\n", qPrintable(temp));
+    std::fflush(stdout);
+    while (std::getchar() != EOF) {
+    }
+}
+
+// Run only as a child of the test below: first takes the name of the folder given, as a program
+// numbered alike in another PID namespace would find it, then makes its own and cleans up.
+TEST(CCommonToolChild, CleansUpUnderAHoldersNumber)
+{
+    if (qEnvironmentVariableIsEmpty(kSweeperChild)) GTEST_SKIP() << "runs as a child of AFolderARunningProgramHoldsIsNeverRemoved";
+    const QString holders = qEnvironmentVariable(kSweeperChild);
+    qputenv("TMPDIR", qgetenv(kHolderChild));
+    const QString renamed = QFileInfo(holders).absolutePath() + QLatin1Char('/') + QString::number(::getpid());
+    ASSERT_TRUE(QDir().rename(holders, renamed));
+    std::printf("renamed: %s/\n", qPrintable(renamed));
+    theCommonTool.GetTempWorkPath();
+    theCommonTool.DeleteTempWorkFolder();
+}
+
+namespace {
+
+// A child of this test binary running the named child test with the environment given.
+void StartChild(QProcess& child, const char* test, const std::vector<std::pair<const char*, QString>>& environment)
+{
+    QProcessEnvironment values = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : environment)
+        values.insert(QLatin1String(name), value);
+    child.setProcessEnvironment(values);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CCommonToolChild.") + QLatin1String(test)});
+}
+
+// What the child said after the label, once it said it.
+QString SaidAfter(QProcess& child, const QByteArray& label)
+{
+    QByteArray said;
+    // Until the line is whole or the child ended.
+    while (!(said.contains(label) && said.indexOf('\n', said.indexOf(label)) >= 0)) {
+        if (!child.waitForReadyRead(-1) && child.state() == QProcess::NotRunning) {
+            said += child.readAllStandardOutput();
+            break;
+        }
+        said += child.readAllStandardOutput();
+    }
+    const qsizetype start = said.indexOf(label);
+    if (start < 0) return QString();
+    return QString::fromLocal8Bit(said.mid(start + label.size(), said.indexOf('\n', start) - start - label.size()));
+}
+
+// A process number no running program has: that of a child that ended.
+QString EndedProcessNumber()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("true"), {});
+    const qint64 number = ended.waitForStarted(-1) ? ended.processId() : 0;
+    ended.waitForFinished(-1);
+    return QString::number(number ? number : 999999);
+}
+
+}  // namespace
+
+// Programs in other PID namespaces share the temporary folder while their numbers mean nothing
+// here: one whose folder's number no program has here, and one whose number is that of the
+// program cleaning up, keep their folders while they run; once they ended, their folders go.
+TEST(CCommonToolMachine, AFolderARunningProgramHoldsIsNeverRemoved)
+{
+    const QString temp = qEnvironmentVariable("TMPDIR");
+    QProcess first, second;
+    StartChild(first, "HoldsAWorkFolder", {{kHolderChild, temp}});
+    StartChild(second, "HoldsAWorkFolder", {{kHolderChild, temp}});
+    const QString firstFolder = SaidAfter(first, "work folder: ");
+    const QString secondFolder = SaidAfter(second, "work folder: ");
+    ASSERT_FALSE(firstFolder.isEmpty());
+    ASSERT_FALSE(secondFolder.isEmpty());
+
+    // The first as a program whose number no running program has here.
+    const QString unknown = QFileInfo(QDir::cleanPath(firstFolder)).absolutePath() + QLatin1Char('/') + EndedProcessNumber() + QLatin1Char('/');
+    ASSERT_TRUE(QDir().rename(firstFolder, unknown));
+    theCommonTool.DeleteTempWorkFolder();
+    EXPECT_EQ(ReadAll(unknown + "held.jpg"), "holder") << "a running program's folder is kept by a clean-up";
+
+    // The second as a program numbered alike the one that starts and cleans up.
+    QProcess sweeper;
+    StartChild(sweeper, "CleansUpUnderAHoldersNumber", {{kHolderChild, temp}, {kSweeperChild, QDir::cleanPath(secondFolder)}});
+    const QString renamed = SaidAfter(sweeper, "renamed: ");
+    ASSERT_TRUE(sweeper.waitForFinished(-1));
+    ASSERT_FALSE(renamed.isEmpty()) << sweeper.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadAll(renamed + "held.jpg"), "holder") << "a running program's folder is kept at another's first use";
+
+    for (QProcess* holder : {&first, &second}) {
+        holder->closeWriteChannel();
+        ASSERT_TRUE(holder->waitForFinished(-1));
+    }
+    theCommonTool.DeleteTempWorkFolder();
+    EXPECT_FALSE(QFileInfo::exists(unknown)) << "the folder of an ended program is removed";
+    EXPECT_FALSE(QFileInfo::exists(renamed));
 }
 
 TEST(CCommonToolMachine, DeleteFolderTreeRemovesNestedFoldersButNotLinkTargets)

@@ -68,4 +68,24 @@ TEST(PlainXmlReader, AnythingBeyondPlainXmlIsLeftToTheFullReader)
     }
 }
 
+// Namespace declarations that break the rules of Namespaces in XML: Qt's reader refuses each,
+// so the quick road must not read them to their end.
+TEST(PlainXmlReader, UnlawfulNamespaceDeclarationsAreLeftToTheFullReader)
+{
+    const std::vector<std::pair<const char*, QByteArray>> cases = {
+        {"prefix bound to no namespace", R"(<worksheet xmlN-="u" xmlns:r=""><sheetData/></worksheet>)"},
+        {"prefix bound to no namespace, unused", R"(<a xmlns:r=''/>)"},
+        {"xmlns declared as a prefix", R"(<a xmlns:xmlns="u"/>)"},
+        {"xml bound elsewhere", R"(<a xmlns:xml="u"/>)"},
+        {"prefix bound to the xml namespace", R"(<a xmlns:p="http://www.w3.org/XML/1998/namespace"/>)"},
+        {"prefix bound to the xmlns namespace", R"(<a xmlns:p="http://www.w3.org/2000/xmlns/"/>)"},
+        {"default bound to the xmlns namespace", R"(<a xmlns="http://www.w3.org/2000/xmlns/"/>)"},
+    };
+    for (const auto& [what, document] : cases) {
+        QStringList full, plain;
+        EXPECT_FALSE(testsupport::QtTrail(document, full)) << what;
+        EXPECT_FALSE(testsupport::PlainTrail(document, plain)) << what;
+    }
+}
+
 }  // namespace

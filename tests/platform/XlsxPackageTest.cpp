@@ -318,6 +318,37 @@ private:
     qint64 m_limit;
 };
 
+// A device that takes bytes only at its end, as a FAT file system through FUSE that refuses a
+// write behind the end of what a file holds.
+class ForwardOnly final : public QBuffer {
+public:
+    ForwardOnly() { open(QIODevice::ReadWrite); }
+
+protected:
+    qint64 writeData(const char* data, qint64 size) override
+    {
+        if (pos() != buffer().size()) {
+            setErrorString(u"Operation not permitted"_s);
+            return -1;
+        }
+        return QBuffer::writeData(data, size);
+    }
+};
+
+TEST(XlsxPackage, IsWrittenFrontToBackWithoutGoingBack)
+{
+    for (const SpreadsheetWriter::Memory memory : {SpreadsheetWriter::Memory::Constant, SpreadsheetWriter::Memory::Whole}) {
+        SpreadsheetWriter writer(SpreadsheetFormat::Xlsx, memory);
+        WriteOurs(writer, Workbook(), memory);
+        ForwardOnly device;
+        EXPECT_TRUE(writer.save(device)) << writer.errorString().toStdString();
+        QBuffer whole;
+        ASSERT_TRUE(whole.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(writer.save(whole)) << writer.errorString().toStdString();
+        EXPECT_EQ(device.buffer(), whole.buffer()) << "the same package as a device that seeks is given";
+    }
+}
+
 TEST(XlsxPackage, AWriteThatFailsAnywhereFailsTheSaveWithItsReason)
 {
     const std::vector<Sheet> sheets = Workbook();

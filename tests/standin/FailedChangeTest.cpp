@@ -98,7 +98,10 @@ TEST(FailedChange, AChangeWhoseHandlerThrowsLeavesTheServiceAsItWas)
             throw std::runtime_error("the handler failed half-way");
         });
         DemoClient client(service.server);
-        EXPECT_EQ(Code(client.call("/test/failingChange")), -999) << "answered 500";
+        // Answered as the service answers a failure, with its reason: the program shows it.
+        const QJsonObject failed = client.call("/test/failingChange");
+        EXPECT_EQ(Code(failed), 500);
+        EXPECT_EQ(failed.value("msg").toString(), QStringLiteral("服务器内部错误：the handler failed half-way"));
         EXPECT_EQ(service.payee(), payee);
         EXPECT_EQ(service.server.context().model.read([&](const standin::model::ModelData& data) {
             return data.sessions.userOf(signedInMeanwhile);

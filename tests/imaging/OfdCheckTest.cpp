@@ -5,6 +5,7 @@
 #include "imaging/CGifWriter.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
+#include "support/NoisyPicture.h"
 #include "support/HandMadeXlsx.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
@@ -137,27 +138,12 @@ TEST(OfdCheck, MembersAreJudgedByWhatThePackageSaysTheyAre)
 
 namespace {
 
-// A picture with detail everywhere, so every row's data take room of their own.
 QImage NoisyPicture()
 {
-    QImage picture(160, 120, QImage::Format_RGB32);
-    quint32 seed = 99;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            picture.setPixel(x, y, qRgb(int(seed >> 24), (x * 3 + y) & 0xFF, int(seed >> 16) & 0xFF));
-        }
-    return picture;
+    return testsupport::NoisyPicture(99);
 }
 
-QByteArray Encoded(const QImage& picture, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(picture.save(&buffer, format)) << format;
-    return bytes;
-}
+using testsupport::Encoded;
 
 // The picture as a GIF file, as the program writes one.
 QByteArray Gif(const QImage& picture, const QString& folder)

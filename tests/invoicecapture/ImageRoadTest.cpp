@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
+#include "support/NoisyPicture.h"
 #include "support/CostlyPdfPages.h"
 #include "support/HandMadeXlsx.h"
 #include "support/FileBytes.h"
@@ -422,27 +423,12 @@ TEST_F(ImageRoad, ProgressiveJpegsAreSent)
 
 namespace {
 
-// A picture with detail everywhere, so that every row's data take room of their own.
 QImage NoisyPicture()
 {
-    QImage picture(160, 120, QImage::Format_RGB32);
-    quint32 seed = 5;
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x) {
-            seed = seed * 1664525u + 1013904223u;
-            picture.setPixel(x, y, qRgb(int(seed >> 24), (x * 3 + y) & 0xFF, int(seed >> 16) & 0xFF));
-        }
-    return picture;
+    return testsupport::NoisyPicture(5);
 }
 
-QByteArray Encoded(const QImage& picture, const char* format)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    EXPECT_TRUE(picture.save(&buffer, format));
-    return bytes;
-}
+using testsupport::Encoded;
 
 // Resources declaring their picture with a backslash path, as some issuers write it.
 const QByteArray kBackslashRes = "<ofd:Res xmlns:ofd=\"http://www.ofdspec.org/2016\"><ofd:MultiMedias><ofd:MultiMedia ID=\"5\" "
@@ -491,7 +477,7 @@ TEST_F(ImageRoad, AnOfdIsSentOnlyWithEveryPictureWholeAndThenShowsItsPicture)
     for (const auto& [name, part] : uploadedFiles(kPurchaseUpload))
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"good.ofd"}));
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-bmp.ofd,cut-declared.ofd,twice.ofd,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("cut-bmp.ofd（已损坏）,cut-declared.ofd（已损坏）,twice.ofd（已损坏）,发票上传失败！")});
 
     // What every screen, export and print fetches for it is a picture.
     const QString imgPath = server.context().model.read([](const standin::model::ModelData& data) {

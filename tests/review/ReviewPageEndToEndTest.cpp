@@ -236,8 +236,17 @@ TEST_F(ReviewPageEndToEndTest, TheReviewerSavesTheShownInvoiceIntoATypedFolder)
         return !saved.isEmpty() && QFileInfo(QDir(folder).filePath(saved.front())).size() > 0;
     };
     ASSERT_TRUE(testsupport::WaitUntil(savedWhole)) << "nothing saved";
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindows(program.process).size() == 1; })) << "a dialog stayed";
+    // A box says which file went to which folder; Return is for it once it has the keyboard.
+    QRect said;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        said = another({review});
+        return !said.isEmpty() && dialogWindows(program.process).size() == 2;
+    })) << "no word on what was saved where";
+    ASSERT_TRUE(waitForStill(said));
     screenshot(QStringLiteral("review-save-as.png"));
+    ASSERT_TRUE(waitForKeyboardOn(said)) << "the box did not take the keyboard";
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialogWindows(program.process).size() == 1; })) << "a dialog stayed";
     EXPECT_TRUE(savedWhole());
     EXPECT_EQ(saved.size(), 1) << saved.join(',').toStdString();
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());

@@ -32,10 +32,10 @@ const QPoint kPassButton(1209, 1038);
 // Places in the 1536x864 scan-and-compare dialog, from its top left corner.
 const QPoint kScanCompareButton(74, 23);
 const QPoint kMatchButton(1482, 23);
-// The paper pane's rows, 46 pixels each: 办公费, its page, 交通费, its page, 其他费, the empty slot
-// of its invoice, 未匹配发票 and the stray pages.
-const QPoint kThirdInvoiceSlot(966, 301);
-const QPoint kFirstStrayPage(966, 393);
+// The paper pane's rows, 50 pixels each with the cards' words at the dialog's text size: 办公费,
+// its page, 交通费, its page, 其他费, the empty slot of its invoice, 未匹配发票 and the stray pages.
+const QPoint kThirdInvoiceSlot(966, 323);
+const QPoint kFirstStrayPage(966, 421);
 
 class ScanCompareEndToEndTest : public DemoUserEndToEndTest
 {

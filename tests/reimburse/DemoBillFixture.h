@@ -25,6 +25,7 @@
 #include "support/PdfPrintout.h"
 #include "support/Waits.h"
 
+#include <algorithm>
 #include <poppler-qt6.h>
 
 #include <QCheckBox>
@@ -199,7 +200,13 @@ protected:
     void settle()
     {
         QCoreApplication::sendPostedEvents();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Navigator()->RunningMonthLoads() == 0; }));
+        // A month's worker ends before its bills reach the tree: the month's flag falls only then.
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            const CViewExpenseTree* nav = area->Navigator();
+            return nav->RunningMonthLoads() == 0 &&
+                   std::none_of(nav->m_mapLoadingMonth.begin(), nav->m_mapLoadingMonth.end(),
+                                [](const auto& month) { return month.second != 0; });
+        }));
     }
     // Until the form shows the bill with that caption on its submit button.
     bool formShows(int bid, const QString& caption)

@@ -1,6 +1,6 @@
 #include "foundation/WorkFolderHold.h"
 
-#include "foundation/CCommonTool.h"
+#include "foundation/FolderTree.h"
 
 #include <QDir>
 #include <QFile>
@@ -76,7 +76,7 @@ bool WorkFolderHold::make(const QString& shared)
     const int fd = ::open(QFile::encodeName(folder + QLatin1Char('/') + QLatin1String(kLockName)).constData(),
                           O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
-        CCommonTool::DeleteFolderTree(folder);
+        RemoveFolderTree(folder);
         return false;
     }
     // A file system without locks refuses the lock to every sweep alike, so the folder stays.
@@ -90,7 +90,7 @@ void WorkFolderHold::remove()
 {
     if (m_lock < 0)
         return;
-    CCommonTool::DeleteFolderTree(m_path);
+    RemoveFolderTree(m_path);
     ::close(m_lock);
     m_lock = -1;
     m_path.clear();
@@ -105,6 +105,6 @@ void WorkFolderHold::RemoveUnheld(const QString& shared, const QString& keep)
     for (const QString& name : folder.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::NoSymLinks)) {
         const QString path = folder.filePath(name);
         if (path != keep && !IsHeld(path))
-            CCommonTool::DeleteFolderTree(path);
+            RemoveFolderTree(path);
     }
 }

@@ -6,6 +6,7 @@
 #include "uikit/CellHeightFont.h"
 #include "uikit/ReportListSizing.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QContextMenuEvent>
 #include <QKeyEvent>
@@ -110,6 +111,10 @@ void ReimbSheetPage::wheelEvent(QWheelEvent* event)
         const int turn = event->angleDelta().y();
         if (turn != 0)
             SetZoom(m_zoom * std::pow(kZoomPerNotch, turn / 120.0));
+        // A click leaves the keyboard where it was, but a zoom is work on the form: the keyboard
+        // comes along, so its Ctrl+0 reaches the form (an edit in progress keeps it).
+        if (!isAncestorOf(QApplication::focusWidget()) && !isAncestorOf(window()->focusWidget()))
+            setFocus(Qt::MouseFocusReason);
         event->accept();
         return;
     }

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QListWidget>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -84,6 +85,32 @@ TEST_F(FormZoom, CtrlAndTheWheelEnlargeTheFormAndCtrlZeroFitsItAgain)
     EXPECT_EQ(page.SheetRect().width(), fitted);
     EXPECT_EQ(sideways.maximum(), 0);
     EXPECT_LE(TextsRight(page), page.viewport()->width());
+}
+
+// The form takes no focus from a click, so the keys meant for it after a zoom reach it only if
+// the zoom brings the keyboard along: Ctrl+0 pressed after Ctrl+wheel, with the list beside the
+// form holding the keyboard before, fits the form again.
+TEST_F(FormZoom, CtrlZeroAfterAZoomReachesTheFormFromTheListBesideIt)
+{
+    QWidget window;
+    auto* list = new QListWidget(&window);
+    auto* page = new CPageBillinputReimMain(&window);
+    list->setGeometry(0, 0, 300, 700);
+    page->setGeometry(300, 0, 1400, 700);
+    window.resize(1700, 700);
+    window.show();
+    list->setFocus();
+    page->SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(*page));
+    ASSERT_EQ(window.focusWidget(), list);
+
+    Wheel(*page, 2, Qt::ControlModifier);
+    ASSERT_GT(page->Zoom(), 1.0);
+    QWidget* keys = window.focusWidget();
+    ASSERT_NE(keys, nullptr);
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_0, Qt::ControlModifier, QStringLiteral("0"));
+    QApplication::sendEvent(keys, &press);
+    EXPECT_EQ(page->Zoom(), 1.0) << "Ctrl+0 went to " << keys->metaObject()->className();
 }
 
 TEST_F(FormZoom, TheDetailTableZoomsAlike)

@@ -45,7 +45,8 @@ bool PicturePrinter::LoadPrintImage(const ExportWorkFile& file, const QString& c
     if (!file.IsEmpty() && m_pPrintImage->Load(file.Path()) == 0 && !m_pPrintImage->IsEmpty())
         return true;
     m_pPrintImage.reset();
-    m_failures.Add(caption, kNoPicture);
+    if (!m_fetcher.Stopped())
+        m_failures.Add(caption, kNoPicture);
     return false;
 }
 

@@ -241,7 +241,7 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"a.jpg", "b.bmp", "c.pdf"}));
     EXPECT_TRUE(server.requestsFor(kBillUpload).empty());
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("broken.jpg,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("broken.jpg（不是图片）,发票上传失败！")});
     EXPECT_EQ(host->timers, (Timers{{CaptureHost::kPollTimer, 2000}, {CaptureHost::kPollTimer, 2000}}));
     for (const auto& invoice : added())
         EXPECT_TRUE(invoice.purchase);
@@ -251,12 +251,12 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     picker.queueOpen({file(QStringLiteral("empty.png"), "")});
     server.clearRequests();
     controller->OnBnClickedImageFiles();
-    EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png,发票上传失败！"));
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png（不是图片）,发票上传失败！"));
     EXPECT_EQ(controller->m_nRunningWorkers, 0);
     EXPECT_EQ(server.requestCount(), 0u);
 
     // A picture whose data end early, also with its end marker put back, is no picture to send:
-    // Qt's decoder would have made its missing rows up in grey.
+    // Qt's decoder would have made its missing rows up in grey. Each is named with the reason.
     QImage noisy(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < noisy.height(); ++y)
         for (int x = 0; x < noisy.width(); ++x)
@@ -266,10 +266,15 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(noisy.save(&buffer, "JPEG", 95));
     const QByteArray cut = whole.left(whole.size() / 2);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noisy.save(&pngBuffer, "PNG"));
     messages.queueAnswer(platform::AnswerOk);
-    picker.queueOpen({file(QStringLiteral("cut.jpg"), cut), file(QStringLiteral("cut-marked.jpg"), cut + QByteArray("\xFF\xD9", 2))});
+    picker.queueOpen({file(QStringLiteral("cut.jpg"), cut), file(QStringLiteral("cut-marked.jpg"), cut + QByteArray("\xFF\xD9", 2)),
+                      file(QStringLiteral("cut.png"), png.left(png.size() / 2))});
     controller->OnBnClickedImageFiles();
-    EXPECT_EQ(messages.texts().back(), QStringLiteral("cut.jpg,cut-marked.jpg,发票上传失败！"));
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("cut.jpg（已损坏）,cut-marked.jpg（已损坏）,cut.png（已损坏）,发票上传失败！"));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

@@ -54,6 +54,34 @@ QByteArray OnePagePdf()
     return QByteArray::fromStdString(testsupport::SavedPdf(doc));
 }
 
+// A PNG whose header declares a picture of width x height over the few bytes of a small one: a
+// picture too large to decode, told by its header alone.
+QByteArray PngDeclaring(quint32 width, quint32 height)
+{
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    // The header chunk's data follow the 8-byte signature, its length and its type.
+    constexpr int kHeaderData = 16;
+    for (int i = 0; i < 4; ++i) {
+        png[kHeaderData + i] = char(width >> (24 - 8 * i));
+        png[kHeaderData + 4 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = kHeaderData - 4; i < kHeaderData + 13; ++i) {
+        crc ^= uchar(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        png[kHeaderData + 13 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
 class ImageRoad : public CaptureFixture {
 protected:
     void SetUp() override
@@ -272,9 +300,10 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     ASSERT_TRUE(noisy.save(&pngBuffer, "PNG"));
     messages.queueAnswer(platform::AnswerOk);
     picker.queueOpen({file(QStringLiteral("cut.jpg"), cut), file(QStringLiteral("cut-marked.jpg"), cut + QByteArray("\xFF\xD9", 2)),
-                      file(QStringLiteral("cut.png"), png.left(png.size() / 2))});
+                      file(QStringLiteral("cut.png"), png.left(png.size() / 2)), file(QStringLiteral("huge.png"), PngDeclaring(30000, 30000))});
     controller->OnBnClickedImageFiles();
-    EXPECT_EQ(messages.texts().back(), QStringLiteral("cut.jpg（已损坏）,cut-marked.jpg（已损坏）,cut.png（已损坏）,发票上传失败！"));
+    EXPECT_EQ(messages.texts().back(),
+              QStringLiteral("cut.jpg（已损坏）,cut-marked.jpg（已损坏）,cut.png（已损坏）,huge.png（图片过大）,发票上传失败！"));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

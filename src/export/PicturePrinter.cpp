@@ -45,8 +45,7 @@ bool PicturePrinter::LoadPrintImage(const ExportWorkFile& file, const QString& c
     if (!file.IsEmpty() && m_pPrintImage->Load(file.Path()) == 0 && !m_pPrintImage->IsEmpty())
         return true;
     m_pPrintImage.reset();
-    if (!m_fetcher.Stopped())
-        m_failures.Add(caption, kNoPicture);
+    m_failures.Add(caption, kNoPicture);
     return false;
 }
 
@@ -58,9 +57,12 @@ void PicturePrinter::DrawImageToPrinter(const QRect& box)
 
 void PicturePrinter::PrintInvoice(const InvoiceInfo& invoice, OtherInvoiceTypes otherTypes, const QString& caption)
 {
-    if (!BeginPage())
+    if (m_failed)
         return;
+    // Fetched before its page begins: a print stopped during the fetch ends without a blank page.
     const ExportWorkFile picture = m_fetcher.InvoicePicture(invoice);
+    if (m_fetcher.Stopped() || !BeginPage())
+        return;
     if (LoadPrintImage(picture, caption)) {
         const QRect box = otherTypes == OtherInvoiceTypes::VatPaper
             ? PrintComposer::InvoiceBox(m_page, invoice.invoiceTypeCode)
@@ -74,9 +76,11 @@ void PicturePrinter::PrintInvoice(const InvoiceInfo& invoice, OtherInvoiceTypes 
 
 void PicturePrinter::PrintFetched(const QString& fetchName, const QString& caption, bool wholeArea)
 {
-    if (!BeginPage())
+    if (m_failed)
         return;
     const ExportWorkFile picture = m_fetcher.FetchPicture(fetchName);
+    if (m_fetcher.Stopped() || !BeginPage())
+        return;
     if (LoadPrintImage(picture, caption)) {
         DrawImageToPrinter(wholeArea ? PrintComposer::VoucherBox(m_page)
                                      : PrintComposer::AttachmentBox(

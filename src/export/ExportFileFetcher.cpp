@@ -26,8 +26,8 @@ bool IsFile(const QString& path)
 
 }  // namespace
 
-ExportFileFetcher::ExportFileFetcher(CParvaneSysAgentDoc& document)
-    : m_document(document), m_folder(theCommonTool.GetTempWorkPath())
+ExportFileFetcher::ExportFileFetcher(CParvaneSysAgentDoc& document, std::stop_token stop)
+    : m_document(document), m_folder(theCommonTool.GetTempWorkPath()), m_stop(std::move(stop))
 {
 }
 
@@ -61,7 +61,7 @@ ExportWorkFile ExportFileFetcher::Download(const QString& fetchName, bool unscra
     if (fetchName.isEmpty())
         return {};
     ExportWorkFile file(NewWorkPath(IsPdfPath(fetchName) ? QStringLiteral(".pdf") : QStringLiteral(".jpg")));
-    if (theWebClient.DownloadImg(file.Path(), fetchName, unscramble) != 0 || !IsFile(file.Path()))
+    if (theWebClient.DownloadImg(file.Path(), fetchName, unscramble, m_stop) != 0 || !IsFile(file.Path()))
         return {};
     return file;
 }
@@ -69,6 +69,8 @@ ExportWorkFile ExportFileFetcher::Download(const QString& fetchName, bool unscra
 ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
 {
     ExportWorkFile downloaded = Download(fetchName);
+    if (Stopped())
+        return {};
     if (downloaded.IsEmpty() || !IsPdfPath(fetchName))
         return downloaded;
     ExportWorkFile page(NewWorkPath(QStringLiteral(".jpg")));
@@ -80,6 +82,8 @@ ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
 
 ExportWorkFile ExportFileFetcher::DrawFace(const InvoiceInfo& invoice) const
 {
+    if (Stopped())
+        return {};
     ExportWorkFile face(NewWorkPath(QStringLiteral(".jpg")));
     if (MakeInvoiceImage(face.Path(), invoice, kPictureDpi).isEmpty())
         return {};

@@ -3,7 +3,8 @@
 // each download lands in a new file of the private temporary work folder (a failed one leaves
 // nothing there, so no earlier file can stand in for it), a PDF gives its first page as a JPEG
 // and is removed, and an invoice without a picture is drawn from its fields. Runs on the
-// export's worker thread.
+// export's worker thread; the export's stop ends a download under way at once, and then nothing
+// stands in for what it did not fetch (no face for a stopped scan).
 
 #include "export/ExportWorkFile.h"
 
@@ -11,6 +12,7 @@
 
 #include <QString>
 
+#include <stop_token>
 #include <vector>
 
 class CParvaneSysAgentDoc;
@@ -18,8 +20,11 @@ class CParvaneSysAgentDoc;
 class ExportFileFetcher
 {
 public:
-    // The document renders the PDF pages.
-    explicit ExportFileFetcher(CParvaneSysAgentDoc& document);
+    // The document renders the PDF pages; stop is the export's.
+    explicit ExportFileFetcher(CParvaneSysAgentDoc& document, std::stop_token stop = {});
+
+    // Whether the export was stopped: a file missing since is no failure to report.
+    bool Stopped() const { return m_stop.stop_requested(); }
 
     // Capture kinds of which the service keeps a picture: scanner, image file, mobile, mini
     // program. Invoices of other kinds are always drawn from their fields.
@@ -37,7 +42,8 @@ public:
     // The picture of a stored file: a PDF's first page as a JPEG at 300 dpi, any other file as
     // downloaded. No file when the download failed or the PDF has no page that renders.
     ExportWorkFile FetchPicture(const QString& fetchName) const;
-    // The invoice drawn from its fields, a JPEG at 300 dpi; no file when it cannot be written.
+    // The invoice drawn from its fields, a JPEG at 300 dpi; no file when it cannot be written or
+    // the export was stopped.
     ExportWorkFile DrawFace(const InvoiceInfo& invoice) const;
     // The picture of an invoice's page: its stored picture when the service delivers one that
     // decodes whole as the viewer decodes it, else its face.
@@ -55,4 +61,5 @@ private:
 
     CParvaneSysAgentDoc& m_document;
     QString m_folder;
+    std::stop_token m_stop;
 };

@@ -12,8 +12,8 @@ using Decision = FileNameConflictResolver::Decision;
 class ImagesExport
 {
 public:
-    ImagesExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures)
-        : m_run(document, progress, failures)
+    ImagesExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures, std::stop_token stop)
+        : m_run(document, progress, failures, std::move(stop))
     {
     }
 
@@ -78,6 +78,8 @@ private:
         QString reason = QStringLiteral("下载失败");
         if (!file.IsEmpty() && file.MoveTo(target, &reason, m_run.Targets().AtTarget(target)))
             return true;
+        if (file.IsEmpty() && m_run.Fetcher().Stopped())
+            return false;
         m_run.Failures().Add(what, reason);
         return false;
     }
@@ -90,5 +92,5 @@ private:
 JobOutcome ExportImages(const ExportJob& job, CParvaneSysAgentDoc& document, std::stop_token stop,
                         CDlgProgress& progress, FailureReporter& failures, QString& first)
 {
-    return ImagesExport(document, progress, failures).Run(job, stop, first);
+    return ImagesExport(document, progress, failures, stop).Run(job, stop, first);
 }

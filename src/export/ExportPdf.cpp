@@ -28,14 +28,16 @@ bool IsJpegData(const QByteArray& bytes)
 class OneFileExport
 {
 public:
-    OneFileExport(CParvaneSysAgentDoc& document, HaruDocument& pdf, FailureReporter& failures)
-        : m_fetcher(document), m_pdf(pdf), m_pages(pdf), m_failures(failures)
+    OneFileExport(CParvaneSysAgentDoc& document, HaruDocument& pdf, FailureReporter& failures, std::stop_token stop)
+        : m_fetcher(document, std::move(stop)), m_pdf(pdf), m_pages(pdf), m_failures(failures)
     {
     }
 
     void AddInvoicePage(const InvoiceInfo& invoice, const QString& itemName)
     {
         const QByteArray bytes = m_fetcher.ReadablePicture(invoice).Bytes();
+        if (m_fetcher.Stopped())
+            return;
         m_pages.AddPicturePage(bytes, ComputePdfPageSizeOfBytes(bytes, invoice.invoiceTypeCode), [this, itemName] {
             m_failures.Add(itemName, FailureText(QStringLiteral("发票页面无法生成")));
         });
@@ -44,6 +46,8 @@ public:
     void AddVoucherPage(const InvoiceInfo& invoice, const QString& itemName)
     {
         const ExportWorkFile picture = m_fetcher.FetchPicture(invoice.voucherPath);
+        if (m_fetcher.Stopped())
+            return;
         const QString what = itemName + QStringLiteral(" 查验凭证");
         if (picture.IsEmpty()) {
             m_pages.InTurn([this, what] { m_failures.Add(what, QStringLiteral("下载失败")); });
@@ -62,6 +66,8 @@ public:
             if (!ExportFileFetcher::IsPdfPath(path) && !ExportFileFetcher::IsJpgPath(path))
                 continue;
             const ExportWorkFile picture = m_fetcher.FetchPicture(ExportFileFetcher::FetchName(path));
+            if (m_fetcher.Stopped())
+                return;
             const QByteArray bytes = picture.Bytes();
             const QString what = itemName + QStringLiteral(" 附件%1").arg(k + 1);
             // Without its page the attachment stands as the placeholder, unless the document is full.
@@ -107,7 +113,7 @@ JobOutcome ExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDo
 {
     const int count = int(job.m_vecExportInvoices.size());
     StartExportProgress(progress, count, QStringLiteral("PDF导出:"));
-    OneFileExport run(document, pdf, failures);
+    OneFileExport run(document, pdf, failures, stop);
     for (int i = 0; i < count; ++i) {
         const InvoiceInfo& invoice = job.m_vecExportInvoices[std::size_t(i)];
         const QString itemName = ExportItemName(invoice, i);

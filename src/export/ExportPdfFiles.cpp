@@ -19,8 +19,8 @@ class PdfFilesExport
 {
 public:
     PdfFilesExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
-                   QStringList& written)
-        : m_run(document, progress, failures), m_written(written)
+                   QStringList& written, std::stop_token stop)
+        : m_run(document, progress, failures, stop), m_written(written)
     {
     }
 
@@ -61,6 +61,8 @@ private:
         if (ExportFileFetcher::IsPdfPath(invoice.voucherPath)) {
             // The service's voucher PDF is the file itself.
             ExportWorkFile voucher = m_run.Fetcher().Download(invoice.voucherPath);
+            if (voucher.IsEmpty() && m_run.Fetcher().Stopped())
+                return true;
             QString reason = QStringLiteral("下载失败");
             if (voucher.IsEmpty() || !voucher.MoveTo(target.path, &reason, m_run.Targets().AtTarget(target.path)))
                 m_run.Failures().Add(what, reason);
@@ -83,7 +85,8 @@ private:
                          bool open)
     {
         if (picture.IsEmpty()) {
-            m_run.Failures().Add(what, QStringLiteral("下载失败"));
+            if (!m_run.Fetcher().Stopped())
+                m_run.Failures().Add(what, QStringLiteral("下载失败"));
             return;
         }
         if (!ImageToPdfPage(picture.Path(), target, typeCode, m_run.Targets().AtTarget(target))) {
@@ -112,5 +115,5 @@ private:
 JobOutcome ExportPdfFiles(const ExportJob& job, CParvaneSysAgentDoc& document, std::stop_token stop,
                           CDlgProgress& progress, FailureReporter& failures, QStringList& written)
 {
-    return PdfFilesExport(document, progress, failures, written).Run(job, stop);
+    return PdfFilesExport(document, progress, failures, written, stop).Run(job, stop);
 }

@@ -5,8 +5,10 @@
 #include "export/ExportProgress.h"
 #include "export/ExportTargetPath.h"
 
-PerInvoiceExport::PerInvoiceExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures)
-    : m_progress(progress), m_failures(failures), m_fetcher(document), m_resolver(&progress), m_targets(m_resolver)
+PerInvoiceExport::PerInvoiceExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
+                                   std::stop_token stop)
+    : m_progress(progress), m_failures(failures), m_fetcher(document, std::move(stop)), m_resolver(&progress),
+      m_targets(m_resolver)
 {
 }
 

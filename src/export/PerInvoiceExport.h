@@ -20,7 +20,9 @@ struct ExportJob;
 class PerInvoiceExport
 {
 public:
-    PerInvoiceExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures);
+    // stop is the export's: Run tests it between invoices, the fetcher ends a download with it.
+    PerInvoiceExport(CParvaneSysAgentDoc& document, CDlgProgress& progress, FailureReporter& failures,
+                     std::stop_token stop);
 
     // Makes the files of one invoice whose name is settled; false when the user cancelled.
     using InvoiceWriter = std::function<bool(const InvoiceInfo& invoice, int index, const QString& itemName)>;

@@ -57,9 +57,12 @@ void PicturePrinter::DrawImageToPrinter(const QRect& box)
 
 void PicturePrinter::PrintInvoice(const InvoiceInfo& invoice, OtherInvoiceTypes otherTypes, const QString& caption)
 {
-    if (!BeginPage())
+    if (m_failed)
         return;
+    // Fetched before its page begins: a print stopped during the fetch ends without a blank page.
     const ExportWorkFile picture = m_fetcher.InvoicePicture(invoice);
+    if (m_fetcher.Stopped() || !BeginPage())
+        return;
     if (LoadPrintImage(picture, caption)) {
         const QRect box = otherTypes == OtherInvoiceTypes::VatPaper
             ? PrintComposer::InvoiceBox(m_page, invoice.invoiceTypeCode)
@@ -73,9 +76,11 @@ void PicturePrinter::PrintInvoice(const InvoiceInfo& invoice, OtherInvoiceTypes 
 
 void PicturePrinter::PrintFetched(const QString& fetchName, const QString& caption, bool wholeArea)
 {
-    if (!BeginPage())
+    if (m_failed)
         return;
     const ExportWorkFile picture = m_fetcher.FetchPicture(fetchName);
+    if (m_fetcher.Stopped() || !BeginPage())
+        return;
     if (LoadPrintImage(picture, caption)) {
         DrawImageToPrinter(wholeArea ? PrintComposer::VoucherBox(m_page)
                                      : PrintComposer::AttachmentBox(

@@ -39,7 +39,8 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReport
     const ExportWorkFile file = fetcher.Download(serverName, false);
     const QByteArray pdf = file.Bytes();
     if (pdf.isEmpty()) {
-        failures.Add(kBillCaption, QStringLiteral("下载失败"));
+        if (!fetcher.Stopped())
+            failures.Add(kBillCaption, QStringLiteral("下载失败"));
         return {};
     }
     // Checked as every PDF from outside is before it is drawn: Poppler draws a damaged picture
@@ -112,7 +113,7 @@ QString BillPdfServerName(const QString& answeredPath)
 JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSysAgentDoc& document,
                           std::stop_token stop, CDlgProgress& progress, FailureReporter& failures)
 {
-    const ExportFileFetcher fetcher(document);
+    const ExportFileFetcher fetcher(document, stop);
     StartExportProgress(progress, int(job.rows.size()) + 1, QStringLiteral("打印:"));
     const QByteArray pdf = job.billTable || job.detailTable ? FetchBillPdf(job.bid, fetcher, failures) : QByteArray();
     bool declined = false;

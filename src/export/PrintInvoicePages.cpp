@@ -23,7 +23,7 @@ JobOutcome PrintInvoicePages(const std::vector<InvoiceInfo>& invoices, const Inv
 {
     const int count = int(invoices.size());
     StartExportProgress(progress, count, QStringLiteral("打印:"));
-    const ExportFileFetcher fetcher(document);
+    const ExportFileFetcher fetcher(document, stop);
     PicturePrinter pages(printer, fetcher, failures);
     auto go = [&] { return !stop.stop_requested() && pages.IsPrinting(); };
     int done = 0;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -579,11 +582,85 @@ bool EveryCodedByteUsed(const uchar* data, size_t size)
     return errors.count >= int(cuts.size());
 }
 
+// The picture's pixels when the first frame header, found by walking the marker segments before
+// the first scan, declares Huffman-coded sequential data (baseline, extended or lossless): the
+// files whose verdict needs the probe, known before the decoder has read a byte.
+std::optional<quint64> SequentialHuffmanPixels(const uchar* data, size_t size)
+{
+    constexpr uchar kStartOfImage = 0xD8;
+    constexpr uchar kStartOfScan = 0xDA;
+    if (size < 4 || data[0] != 0xFF || data[1] != kStartOfImage)
+        return std::nullopt;
+    size_t next = 2;
+    while (next + 4 <= size && data[next] == 0xFF) {
+        const uchar code = data[next + 1];
+        if (code == 0xFF) {
+            ++next;
+            continue;
+        }
+        if (code == JPEG_EOI || code == kStartOfScan)
+            return std::nullopt;
+        // Frame headers are 0xC0 to 0xCF, less the table and reserved markers among them.
+        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
+            if ((code != 0xC0 && code != 0xC1 && code != 0xC3) || next + 9 > size)
+                return std::nullopt;
+            const quint64 height = (quint64(data[next + 5]) << 8) | data[next + 6];
+            const quint64 width = (quint64(data[next + 7]) << 8) | data[next + 8];
+            return width * height;
+        }
+        next += 2 + ((size_t(data[next + 2]) << 8) | data[next + 3]);
+    }
+    return std::nullopt;
+}
+
+// The probe of a sequential Huffman file, run on another core while the real decode runs, so
+// that a load costs the decode alone on a machine with a core to spare. The probe reads the
+// caller's bytes (read only, alive until the probe is joined) and holds one copy of them. A
+// verdict not asked for (the decode found the file damaged) is still waited for: the probe takes
+// no longer than the decode. Small files, or no thread to be had, are probed after the decode on
+// the caller's thread.
+class ProbeBeside {
+public:
+    ProbeBeside(const uchar* data, size_t size) : m_data(data), m_size(size)
+    {
+        // A picture too large to decode is refused at once: no probe is waited for then.
+        const std::optional<quint64> pixels = SequentialHuffmanPixels(data, size);
+        if (size < kBesideFromBytes || !pixels || *pixels * 3 > quint64(CDib::kMaxBufferBytes))
+            return;
+        try {
+            m_thread = std::jthread([this] { m_used = EveryCodedByteUsed(m_data, m_size); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the verdict is asked for on this one.
+        }
+    }
+    ProbeBeside(const ProbeBeside&) = delete;
+    ProbeBeside& operator=(const ProbeBeside&) = delete;
+
+    // Whether the decoder needed the last coded byte of every segment.
+    bool AllCodedBytesUsed()
+    {
+        if (!m_thread.joinable())
+            return EveryCodedByteUsed(m_data, m_size);
+        m_thread.join();
+        return m_used;
+    }
+
+private:
+    // Below this a thread's start costs about as much as the probe it would spare.
+    static constexpr size_t kBesideFromBytes = 64 * 1024;
+
+    const uchar* m_data;
+    size_t m_size;
+    bool m_used = false;
+    std::jthread m_thread;  // last: joined before the members it uses go
+};
+
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
 // with the decoder and the reading made here, and says whether it was whole.
 template <class Run>
 CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
 {
+    ProbeBeside probe(data, size);
     jpeg_decompress_struct info{};
     Reading reading(data, size);
     info.err = jpeg_std_error(&reading.errors.manager);
@@ -593,7 +670,7 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
     // A file that ended before its picture was through holds no whole picture for anyone.
     bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
     jpeg_destroy_decompress(&info);
-    if (whole && reading.sequentialHuffman && !EveryCodedByteUsed(data, size)) {
+    if (whole && reading.sequentialHuffman && !probe.AllCodedBytesUsed()) {
         whole = false;
         damaged = true;
     }

@@ -1,12 +1,15 @@
 #include "imaging/DocumentFileCheck.h"
 
+#include "imaging/CDib.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/PictureBytesCheck.h"
 #include "platform/ZipArchive.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QImageReader>
 #include <QPair>
 #include <QSet>
 #include <QXmlStreamReader>
@@ -40,8 +43,37 @@ QString DocumentFileCheck::RefusalText(Verdict verdict)
     case Verdict::NotOpened: return QStringLiteral("无法打开");
     case Verdict::Damaged: return QStringLiteral("已损坏");
     case Verdict::TooComplex: return QStringLiteral("页面过于复杂");
+    case Verdict::NotAPicture: return QStringLiteral("不是图片");
+    case Verdict::TooLarge: return QStringLiteral("图片过大");
     }
     return {};
+}
+
+DocumentFileCheck::Verdict DocumentFileCheck::JudgePicture(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return Verdict::NotOpened;
+    if (file.size() <= 0)
+        return Verdict::NotAPicture;
+    {
+        QImageReader reader(&file);
+        if (reader.format().isEmpty())
+            return Verdict::NotAPicture;
+        // Decoded pictures are held at up to four bytes a pixel.
+        const QSize size = reader.size();
+        if (size.isValid() && qint64(size.width()) * size.height() * 4 > CDib::kMaxBufferBytes)
+            return Verdict::TooLarge;
+    }
+    const uchar* bytes = file.map(0, file.size());
+    if (!bytes)
+        return Verdict::NotOpened;
+    switch (PictureBytesCheck::Judge(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes), qsizetype(file.size())))) {
+    case PictureBytesCheck::Verdict::Whole: return Verdict::Opens;
+    case PictureBytesCheck::Verdict::Damaged: return Verdict::Damaged;
+    case PictureBytesCheck::Verdict::NotJudged: return Verdict::NotAPicture;
+    }
+    return Verdict::Opens;
 }
 
 namespace {

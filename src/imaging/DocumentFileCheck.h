@@ -1,6 +1,7 @@
 #pragma once
 // Whether an invoice document the user chose (a PDF or an OFD file) can be opened at all, before
-// it is uploaded as it is: the service cannot read what no reader opens.
+// it is uploaded as it is: the service cannot read what no reader opens. Also why a picture file
+// the user chose could not be read, in the same words.
 
 #include <QString>
 
@@ -18,11 +19,17 @@ public:
     static bool Opens(const QString& path);
 
     // Why a file is refused: a PDF that does not open (no PDF, locked, no pages), a damaged
-    // picture or package, a page asking for more drawing than any page may.
-    enum class Verdict { Opens, NotOpened, Damaged, TooComplex };
+    // picture or package, a page asking for more drawing than any page may; a picture file of no
+    // format the program reads, or larger than any picture it decodes.
+    enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge };
     static Verdict Judge(const QString& path);
     // The reason a user is told for a refusal; empty for Opens.
     static QString RefusalText(Verdict verdict);
+
+    // Why a picture file (JPEG, PNG, BMP, GIF, TIFF) is not read, judged by its contents whatever
+    // its name: NotOpened when it cannot be read at all, NotAPicture, TooLarge, Damaged where its
+    // data are cut or its reader refuses them, Opens when none of these holds.
+    static Verdict JudgePicture(const QString& path);
 
     static bool OfdOpens(const QString& path);
 

@@ -92,8 +92,10 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
         // A refused document is named with the reason it was refused for.
         QString reason;
         if (IsConvertedImage(name)) {
-            if (!document.ScaleImageToA4(file, copy))
+            if (!document.ScaleImageToA4(file, copy)) {
                 copy.clear();
+                reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file));
+            }
         } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file); verdict == DocumentFileCheck::Verdict::Opens) {
             // The copy keeps the text after the chosen name's last "." as its extension.
             copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));

@@ -7,6 +7,7 @@
 #include "export/HaruDocument.h"
 #include "export/SaveAsTargetBuilder.h"
 #include "PdfTestFiles.h"
+#include "support/BindfsMount.h"
 #include "support/FatMount.h"
 #include "support/FileBytes.h"
 #include "support/FileSystemWithout.h"
@@ -241,48 +242,77 @@ TEST(ExportWorkFile, AMovedFileIsSyncedBeforeItTakesItsName)
     }
 }
 
-// A USB stick's FAT file system through FUSE: the export's move from the private work folder,
-// its PDF, and the save-as that gives a picture its format's ending all put their file there.
-TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
+// The export's move from the private work folder, its PDF, and the save-as that gives a picture
+// its format's ending all put their file into the mounted folder.
+template <class Mount>
+void ExportsLandOn(const Mount& mount)
 {
-    const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("export-fat")));
-    if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
-    const QString work = testsupport::FreshFolder(QStringLiteral("export-fat-work")) + QStringLiteral("/work.jpg");
+    const QString work = testsupport::FreshFolder(QStringLiteral("export-fuse-work")) + QStringLiteral("/work.jpg");
     for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
         ASSERT_TRUE(testsupport::WriteWhole(work, "ours"));
         ExportWorkFile file(work);
         QString reason;
-        EXPECT_TRUE(file.MoveTo(fat.point() + QStringLiteral("/moved.jpg"), &reason, atTarget)) << reason.toStdString();
-        EXPECT_EQ(testsupport::ReadAll(fat.point() + QStringLiteral("/moved.jpg")), "ours");
+        EXPECT_TRUE(file.MoveTo(mount.point() + QStringLiteral("/moved.jpg"), &reason, atTarget)) << reason.toStdString();
+        EXPECT_EQ(testsupport::ReadAll(mount.point() + QStringLiteral("/moved.jpg")), "ours");
     }
     HaruDocument document;
     FillDocument(document);
     QString reason;
-    EXPECT_TRUE(document.SaveTo(fat.point() + QStringLiteral("/export.pdf"), &reason, AtTarget::KeepExisting))
+    EXPECT_TRUE(document.SaveTo(mount.point() + QStringLiteral("/export.pdf"), &reason, AtTarget::KeepExisting))
         << reason.toStdString();
-    EXPECT_TRUE(pdftest::LoadPdf(fat.point() + QStringLiteral("/export.pdf")));
+    EXPECT_TRUE(pdftest::LoadPdf(mount.point() + QStringLiteral("/export.pdf")));
 
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::white);
-    ASSERT_TRUE(picture.save(fat.point() + QStringLiteral("/scan.png"), "JPEG"));
-    SaveAsTargetBuilder targets(fat.point());
-    EXPECT_EQ(targets.MatchEndingToContents(fat.point() + QStringLiteral("/scan.png")), fat.point() + QStringLiteral("/scan.jpg"));
-    EXPECT_EQ(testsupport::EntriesOf(fat.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
+    ASSERT_TRUE(picture.save(mount.point() + QStringLiteral("/scan.png"), "JPEG"));
+    SaveAsTargetBuilder targets(mount.point());
+    EXPECT_EQ(targets.MatchEndingToContents(mount.point() + QStringLiteral("/scan.png")), mount.point() + QStringLiteral("/scan.jpg"));
+    EXPECT_EQ(testsupport::EntriesOf(mount.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
 }
 
-// An export's workbook, either format, and the failed-rows workbook's format on a USB stick's FAT
-// file system through FUSE, which refuses a write behind the end of what a file holds.
+// A USB stick's FAT file system through FUSE.
+TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
+{
+    const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("export-fat")));
+    if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
+    ExportsLandOn(fat);
+}
+
+// A folder shared through bindfs, FUSE's pass-through.
+TEST(ExportWorkFile, ExportsLandOnAFolderThroughBindfs)
+{
+    const testsupport::BindfsMount bound(testsupport::FreshFolder(QStringLiteral("export-bindfs")));
+    if (!bound.mounted()) GTEST_SKIP() << "no FUSE or bindfs on this machine";
+    ExportsLandOn(bound);
+}
+
+// An export's workbook, either format, and the failed-rows workbook's format in the mounted
+// folder, whose FUSE file system may refuse a write behind the end of what a file holds.
+template <class Mount>
+void WorkbooksSaveOn(const Mount& mount)
+{
+    // fusefat takes short ASCII names only.
+    for (const QString& name : {QStringLiteral("list.xlsx"), QStringLiteral("list.xls")}) {
+        QString reason;
+        EXPECT_TRUE(SaveWorkbook(mount.point() + u'/' + name, reason)) << name.toStdString() << ": " << reason.toStdString();
+        EXPECT_EQ(RowsOf(mount.point() + u'/' + name), 8000) << name.toStdString();
+    }
+    EXPECT_EQ(testsupport::EntriesOf(mount.point()), (QStringList{QStringLiteral("list.xls"), QStringLiteral("list.xlsx")}));
+}
+
+// A USB stick's FAT file system through FUSE, which refuses a write behind the end of a file.
 TEST(ExportWorkbook, SavesOnAFatFileSystemThroughFuse)
 {
     const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("workbook-fat")));
     if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
-    // fusefat takes short ASCII names only.
-    for (const QString& name : {QStringLiteral("list.xlsx"), QStringLiteral("list.xls")}) {
-        QString reason;
-        EXPECT_TRUE(SaveWorkbook(fat.point() + u'/' + name, reason)) << name.toStdString() << ": " << reason.toStdString();
-        EXPECT_EQ(RowsOf(fat.point() + u'/' + name), 8000) << name.toStdString();
-    }
-    EXPECT_EQ(testsupport::EntriesOf(fat.point()), (QStringList{QStringLiteral("list.xls"), QStringLiteral("list.xlsx")}));
+    WorkbooksSaveOn(fat);
+}
+
+TEST(ExportWorkbook, SavesOnAFolderThroughBindfs)
+{
+    const testsupport::BindfsMount bound(testsupport::FreshFolder(QStringLiteral("workbook-bindfs")));
+    if (!bound.mounted()) GTEST_SKIP() << "no FUSE or bindfs on this machine";
+    WorkbooksSaveOn(bound);
 }
 
 // Run only as the child of the test below: saves the workbook under a file size limit.

@@ -2,10 +2,13 @@
 // conflicts, companions and what is opened, read back with Poppler and Qt.
 #include "FileExportFixture.h"
 
+#include "support/Waits.h"
 #include "uikit/CDlgCopyFile.h"
+#include "webservice/TransferLimits.h"
 
 #include <QFile>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPushButton>
 
@@ -189,47 +192,74 @@ TEST_F(PerInvoiceFiles, WithoutAProgramForTheFilesOneBoxNamesTheFile)
         EXPECT_EQ(ModeOf(In(name)), mode_t(0644)) << name.toStdString();
 }
 
-TEST_F(PerInvoiceFiles, CancelDuringTheSecondInvoiceFinishesItAndStopsEveryKind)
+// Transfer bounds past the suite's patience while the object lives, so that only a cancel can end
+// a stalled download within it.
+class BoundsPastPatience {
+public:
+    BoundsPastPatience() : m_previous(webservice::SetTransferLimits(Patient())) {}
+    ~BoundsPastPatience() { webservice::SetTransferLimits(m_previous); }
+    BoundsPastPatience(const BoundsPastPatience&) = delete;
+    BoundsPastPatience& operator=(const BoundsPastPatience&) = delete;
+
+private:
+    static webservice::TransferLimits Patient()
+    {
+        const std::chrono::milliseconds beyond = 2 * std::chrono::milliseconds(testsupport::kPatientMs);
+        webservice::TransferLimits limits = webservice::CurrentTransferLimits();
+        limits.slowDownloadTime = std::chrono::duration_cast<std::chrono::seconds>(beyond);
+        limits.downloadTotal = beyond;
+        return limits;
+    }
+
+    webservice::TransferLimits m_previous;
+};
+
+// A download that only trickles (a stalled service) would hold the export for as long as the
+// transfer bounds allow; the cancel ends it at once. The invoice whose download was stopped is
+// left out, with no face standing in for its scan and no failure listed, while the files written
+// before stay.
+TEST_F(PerInvoiceFiles, CancelDuringAStalledDownloadEndsItAndStopsEveryKind)
 {
+    const BoundsPastPatience bounds;
     std::vector<InvoiceInfo> invoices;
     for (int i = 1; i <= 5; ++i) {
         const std::string path = "inv/" + std::to_string(i) + ".jpg";
         Store(path, Jpeg(QSize(300, 200), 300));
         invoices.push_back(Invoice(10, QString::fromStdString(path)));
     }
-    // The second download answers late; the cancel comes while it is under way.
-    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
-    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Raw("late bytes").after(std::chrono::milliseconds(400)));
     for (const Kind kind : {Kind::Images, Kind::PdfFiles, Kind::OnePdf}) {
         SCOPED_TRACE(int(kind));
-        if (kind != Kind::Images) {
-            server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
-            server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Raw("late bytes").after(std::chrono::milliseconds(400)));
-        }
+        server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::PassThrough());
+        server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Trickle(std::chrono::milliseconds(200)));
         server.clearRequests();
         bool cancelled = false;
+        QElapsedTimer sinceCancel;
         ExportJob job = Job(kind, invoices, QStringLiteral("c"));
         job.m_bOpenAfterExport = true;
         const ExportRun run = Export(kind, job, {}, [&](CDlgProgress& dialog) {
             if (!cancelled && Downloaded().size() == 2) {
                 cancelled = true;
+                sinceCancel.start();
                 dialog.findChild<QPushButton*>()->click();
             }
         });
-        EXPECT_TRUE(cancelled);
+        ASSERT_TRUE(cancelled);
+        EXPECT_LT(sinceCancel.elapsed(), testsupport::kPatientMs) << "the stalled download held the export";
         EXPECT_EQ(run.outcome, JobOutcome::Stopped);
+        EXPECT_EQ(Downloaded().size(), 2u);
+        EXPECT_TRUE(run.failures.isEmpty()) << run.failures.join('|').toStdString();
         if (kind == Kind::OnePdf) {
             // The document is saved with the pages so far and opened.
-            EXPECT_EQ(PdfPages(QStringLiteral("c")), 2);
+            EXPECT_EQ(PdfPages(QStringLiteral("c")), 1);
             EXPECT_EQ(run.opened, QStringList{In(QStringLiteral("c"))});
             continue;
         }
         const QString ending = kind == Kind::Images ? QStringLiteral(".jpg") : QStringLiteral(".pdf");
-        EXPECT_EQ(QDir(folder).entryList({"c*" + ending}, QDir::Files, QDir::Name), (QStringList{"c0001" + ending, "c0002" + ending}));
+        EXPECT_EQ(QDir(folder).entryList({"c*" + ending}, QDir::Files, QDir::Name), QStringList{"c0001" + ending});
         if (kind == Kind::Images)
             EXPECT_TRUE(run.opened.isEmpty());
         else
-            EXPECT_EQ(run.opened.size(), 2);
+            EXPECT_EQ(run.opened.size(), 1);
     }
 }
 

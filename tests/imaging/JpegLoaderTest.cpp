@@ -568,6 +568,37 @@ TEST(JpegLoader, RefusesLeftoverCodedDataAndTakesFill)
     }
 }
 
+// A photo-sized file has its leftover coded data looked for beside its decode: the same verdicts
+// as a small file's, on the decode and on the check, with restart markers or without.
+TEST(JpegLoader, RefusesLeftoverCodedDataInLargeFilesAlike)
+{
+    const QImage picture = ScannedPicture().scaled(1200, 900);
+    for (const auto& [name, script] : {std::pair{"baseline", Script::Baseline}, std::pair{"restarts", Script::Restarts}}) {
+        SCOPED_TRACE(name);
+        const QByteArray jpeg = EncodeScript(picture, script);
+        ASSERT_GT(jpeg.size(), 128 * 1024) << "a file as large as a photo's";
+        const auto decode = [](const QByteArray& data) {
+            CRawImage loaded;
+            return CJpegLoader::DecodeInMemory(loaded, reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()));
+        };
+        const auto check = [](const QByteArray& data) {
+            return CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(data.constData()), size_t(data.size()));
+        };
+        EXPECT_EQ(decode(jpeg), CJpegLoader::Verdict::Decoded);
+        EXPECT_EQ(check(jpeg), CJpegLoader::Verdict::Decoded);
+        for (const int count : {1, 3, 40}) {
+            for (const bool beforeRestart : {false, true}) {
+                if (beforeRestart && script != Script::Restarts)
+                    continue;
+                SCOPED_TRACE(std::to_string(count) + (beforeRestart ? " bytes before a restart" : " bytes after the scan"));
+                const QByteArray data = WithLeftoverData(jpeg, count, beforeRestart, quint32(count) * 7u);
+                EXPECT_EQ(decode(data), CJpegLoader::Verdict::Damaged);
+                EXPECT_EQ(check(data), CJpegLoader::Verdict::Damaged);
+            }
+        }
+    }
+}
+
 // The check decodes the coded blocks without making rows of them: bytes garbled in the middle
 // of the coded data are refused as a whole decode refuses them, with restart markers or without.
 TEST(JpegLoader, CheckRefusesDataGarbledInTheMiddle)

@@ -54,6 +54,34 @@ QByteArray OnePagePdf()
     return QByteArray::fromStdString(testsupport::SavedPdf(doc));
 }
 
+// A PNG whose header declares a picture of width x height over the few bytes of a small one: a
+// picture too large to decode, told by its header alone.
+QByteArray PngDeclaring(quint32 width, quint32 height)
+{
+    QImage small(4, 4, QImage::Format_RGB32);
+    small.fill(Qt::gray);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    small.save(&buffer, "PNG");
+    // The header chunk's data follow the 8-byte signature, its length and its type.
+    constexpr int kHeaderData = 16;
+    for (int i = 0; i < 4; ++i) {
+        png[kHeaderData + i] = char(width >> (24 - 8 * i));
+        png[kHeaderData + 4 + i] = char(height >> (24 - 8 * i));
+    }
+    quint32 crc = 0xFFFFFFFFu;
+    for (int i = kHeaderData - 4; i < kHeaderData + 13; ++i) {
+        crc ^= uchar(png[i]);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xFFFFFFFFu;
+    for (int i = 0; i < 4; ++i)
+        png[kHeaderData + 13 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
 class ImageRoad : public CaptureFixture {
 protected:
     void SetUp() override
@@ -241,7 +269,7 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
         sent.insert(name);
     EXPECT_EQ(sent, (std::set<std::string>{"a.jpg", "b.bmp", "c.pdf"}));
     EXPECT_TRUE(server.requestsFor(kBillUpload).empty());
-    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("broken.jpg,发票上传失败！")});
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("broken.jpg（不是图片）,发票上传失败！")});
     EXPECT_EQ(host->timers, (Timers{{CaptureHost::kPollTimer, 2000}, {CaptureHost::kPollTimer, 2000}}));
     for (const auto& invoice : added())
         EXPECT_TRUE(invoice.purchase);
@@ -251,12 +279,12 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     picker.queueOpen({file(QStringLiteral("empty.png"), "")});
     server.clearRequests();
     controller->OnBnClickedImageFiles();
-    EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png,发票上传失败！"));
+    EXPECT_EQ(messages.texts().back(), QStringLiteral("empty.png（不是图片）,发票上传失败！"));
     EXPECT_EQ(controller->m_nRunningWorkers, 0);
     EXPECT_EQ(server.requestCount(), 0u);
 
     // A picture whose data end early, also with its end marker put back, is no picture to send:
-    // Qt's decoder would have made its missing rows up in grey.
+    // Qt's decoder would have made its missing rows up in grey. Each is named with the reason.
     QImage noisy(400, 300, QImage::Format_RGB32);
     for (int y = 0; y < noisy.height(); ++y)
         for (int x = 0; x < noisy.width(); ++x)
@@ -266,10 +294,16 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     buffer.open(QIODevice::WriteOnly);
     ASSERT_TRUE(noisy.save(&buffer, "JPEG", 95));
     const QByteArray cut = whole.left(whole.size() / 2);
+    QByteArray png;
+    QBuffer pngBuffer(&png);
+    pngBuffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(noisy.save(&pngBuffer, "PNG"));
     messages.queueAnswer(platform::AnswerOk);
-    picker.queueOpen({file(QStringLiteral("cut.jpg"), cut), file(QStringLiteral("cut-marked.jpg"), cut + QByteArray("\xFF\xD9", 2))});
+    picker.queueOpen({file(QStringLiteral("cut.jpg"), cut), file(QStringLiteral("cut-marked.jpg"), cut + QByteArray("\xFF\xD9", 2)),
+                      file(QStringLiteral("cut.png"), png.left(png.size() / 2)), file(QStringLiteral("huge.png"), PngDeclaring(30000, 30000))});
     controller->OnBnClickedImageFiles();
-    EXPECT_EQ(messages.texts().back(), QStringLiteral("cut.jpg,cut-marked.jpg,发票上传失败！"));
+    EXPECT_EQ(messages.texts().back(),
+              QStringLiteral("cut.jpg（已损坏）,cut-marked.jpg（已损坏）,cut.png（已损坏）,huge.png（图片过大）,发票上传失败！"));
     EXPECT_EQ(server.requestCount(), 0u);
 }
 

@@ -8,6 +8,36 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+// The share of the stamp's width the inner ring leaves a line of words a little below its
+// middle: the ring's inner edge lies at 39 % of the width and height from the centre.
+constexpr double kWordsWidthShare = 0.62;
+// The star of the seal pictures ends 101 rows down their 256; the inner ring's lowest point lies
+// 0.89 of the height down, and words that wide keep clear of its curve a little higher up.
+constexpr double kStarBottomShare = 101.0 / 256.0;
+constexpr double kRingBottomShare = 0.86;
+// The inner ring's edge, from the centre, as a share of the width and height, less a margin.
+constexpr double kInnerRingShare = 0.37;
+// How much smaller than the round picture's the star of an oval seal is drawn.
+constexpr double kStarShrink = 0.85;
+
+QRect StarBox(QSize picture)
+{
+    // Inside the inner ring, round the star the seal pictures carry left of their middle, in
+    // their 256 pixels.
+    constexpr int kSide = 256;
+    if (picture.isEmpty())
+        return {};
+    return QRect(QPoint(78 * picture.width() / kSide, 48 * picture.height() / kSide),
+                 QPoint(138 * picture.width() / kSide - 1, 104 * picture.height() / kSide - 1));
+}
+
+int WordsClearTop(int stampHeight)
+{
+    return static_cast<int>(std::ceil(stampHeight * kStarBottomShare)) + 1;
+}
+}  // namespace
+
 CDlgFloatingImage::CDlgFloatingImage(QWidget* host) : QWidget(host)
 {
     setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -67,9 +97,30 @@ QImage CDlgFloatingImage::ComposeOverlay(const QString& path, QSize size)
         return overlay;
     // The ink is found at the picture's own resolution and only then scaled, smoothly: the
     // stamp stays sharp at every size it is shown at.
+    QImage ink = InkOf(picture);
     QPainter painter(&overlay);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(overlay.rect(), InkOf(picture), picture.rect());
+    // An oval seal stretches its rings only: the star keeps its shape, drawn at the seal's height
+    // where it stands in the round picture.
+    const QRect star = StarBox(picture.size());
+    if (size.width() == size.height() || star.isEmpty()) {
+        painter.drawImage(overlay.rect(), ink, picture.rect());
+    } else {
+        const QImage starInk = ink.copy(star);
+        {
+            QPainter clear(&ink);
+            clear.setCompositionMode(QPainter::CompositionMode_Source);
+            clear.fillRect(star, Qt::transparent);
+        }
+        painter.drawImage(overlay.rect(), ink, picture.rect());
+        // A little smaller than the round seal's, hung from the same top: its smoothed lower
+        // points keep a row of paper above the words.
+        const double scale = double(size.height()) / picture.height();
+        const double starScale = scale * kStarShrink;
+        const QSizeF shown(star.width() * starScale, star.height() * starScale);
+        const double centreX = size.width() / 2.0 + (star.center().x() + 0.5 - picture.width() / 2.0) * scale;
+        painter.drawImage(QRectF(QPointF(centreX - shown.width() / 2, star.top() * scale), shown), starInk);
+    }
     painter.end();
     return overlay.convertToFormat(QImage::Format_ARGB32);
 }
@@ -84,18 +135,6 @@ void CDlgFloatingImage::paintEvent(QPaintEvent*)
     painter.drawImage(QPointF(0, 0), overlay);
     DrawWords(painter);
 }
-
-namespace {
-// The share of the stamp's width the inner ring leaves a line of words a little below its
-// middle: the ring's inner edge lies at 39 % of the width and height from the centre.
-constexpr double kWordsWidthShare = 0.62;
-// The star of the seal pictures ends 101 rows down their 256; the inner ring's lowest point lies
-// 0.89 of the height down, and words that wide keep clear of its curve a little higher up.
-constexpr double kStarBottomShare = 101.0 / 256.0;
-constexpr double kRingBottomShare = 0.86;
-// The inner ring's edge, from the centre, as a share of the width and height, less a margin.
-constexpr double kInnerRingShare = 0.37;
-}  // namespace
 
 QFont CDlgFloatingImage::WordsFont(int stampHeight, qreal ratio)
 {
@@ -112,7 +151,7 @@ int CDlgFloatingImage::WidthFor(int stampHeight, const QString& words)
     // Words moved down clear of the star (DrawWords) meet the ring where it curves in: the seal
     // widens until their lower corners lie inside it, with a little room for a scaled screen's
     // glyphs.
-    const int clearTop = static_cast<int>(std::ceil(stampHeight * kStarBottomShare)) + 1;
+    const int clearTop = WordsClearTop(stampHeight);
     const QRect ink = metrics.tightBoundingRect(words);
     const int baseline = std::max(stampHeight / 2 + stampHeight * 14 / 256 + (metrics.ascent() - metrics.descent()) / 2,
                                   clearTop - ink.top());
@@ -132,7 +171,7 @@ void CDlgFloatingImage::DrawWords(QPainter& painter) const
     // a pixel below it, written smaller where the band down to the ring cannot hold them.
     const qreal ratio = devicePixelRatioF();
     const int room = static_cast<int>(width() * kWordsWidthShare);
-    const int clearTop = static_cast<int>(std::ceil(height() * kStarBottomShare)) + 1;
+    const int clearTop = WordsClearTop(height());
     const int bandHeight = static_cast<int>(height() * kRingBottomShare) - clearTop;
     QFont font = WordsFont(height(), ratio);
     const auto fits = [&](const QFont& candidate) {

@@ -38,8 +38,9 @@ public:
     // its height (a round seal) or wider (an oval one) where the words are longer.
     static int WidthFor(int stampHeight, const QString& words);
 
-    // What the stamp lays over its window at that size: the picture's ink stretched to the size
-    // (aspect ignored), smoothly. Fully transparent when the file cannot be read.
+    // What the stamp lays over its window at that size: the picture's ink stretched to the size,
+    // smoothly, its star kept at its own shape on an oval seal. Fully transparent when the file
+    // cannot be read.
     static QImage ComposeOverlay(const QString& path, QSize size);
     // The picture as ink over white paper: white fully transparent, full-strength ink of any
     // colour at kInkAlpha, a pixel lightened toward white as that colour at the share of kInkAlpha

@@ -11,6 +11,7 @@
 #include "uikit/CDlgProgress.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/FontSetup.h"
 #include "uikit/Restrict_Edit.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
@@ -206,8 +207,20 @@ void CViewExpenseList::resizeEvent(QResizeEvent* event)
 void CViewExpenseList::LayoutControls()
 {
     const int H = height();
-    const int bw = static_cast<int>(H * 2.2857142857142856 / 20);
-    const int bh = H / 20;
+    int bw = static_cast<int>(H * 2.2857142857142856 / 20);
+    int bh = H / 20;
+    // The capture row's words keep to the program's text scale, not to the pane's height: no
+    // more than a third above the program's text, as a 100 % screen shows them beside 提交/打印
+    // and the tabs. The tall pane of a large scaled screen made them half again as large.
+    const auto words = WordsOfButtonFace(414);
+    const int faceHeight = m_btnScanner->sizeHint().height();
+    if (words && words->pixelSize > 0 && faceHeight > 0) {
+        const int largest = uikit::ProgramTextPixelSize() * 4 / 3 * faceHeight / words->pixelSize;
+        if (bh > largest) {
+            bh = largest;
+            bw = static_cast<int>(bh * 2.2857142857142856);
+        }
+    }
     const QRect r = rect().adjusted(kGap, kGap, -kGap, -kGap);
     // QRect's right() is one short of the edge the placement counts from.
     const int right = r.left() + r.width();

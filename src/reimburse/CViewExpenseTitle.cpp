@@ -5,8 +5,10 @@
 #include "reimburse/CDlgFloatingImage.h"
 #include "uikit/CellHeightFont.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ReportListSizing.h"
 #include "uikit/TextScale.h"
 
+#include <QFontInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScreen>
@@ -85,7 +87,14 @@ int CViewExpenseTitle::TitleFontHeight(int stripHeight)
 
 int CViewExpenseTitle::MinimumStripHeight()
 {
-    return uikit::ProgramTextPixelSize() + 20;
+    // A title written in a cell of the program's text height draws smaller glyphs than the rows
+    // of the lists under it: the cell holds the title at the lists' size at the least.
+    const int listPixels = QFontInfo(uikit::ScaledListFont(theCommonTool.GetDpiScale())).pixelSize();
+    int cell = uikit::ProgramTextPixelSize();
+    while (cell < kMaxTitleFontHeight &&
+           QFontInfo(uikit::FontByCellHeight(QStringLiteral("宋体"), cell)).pixelSize() < listPixels)
+        ++cell;
+    return cell + 20;
 }
 
 void CViewExpenseTitle::SetTitleText(QString text)

@@ -57,7 +57,7 @@ public:
     // than the largest title of the program's pages (uikit::LargestTitleCellHeight).
     static int TitleFontHeight(int stripHeight);
     // The least height of the strip: the one at which its title is as large as the program's
-    // text. The work area gives the strip a share of the page's height, which on a desktop scaled
+    // text and the lists' rows. The work area gives the strip a share of the page's height, which on a desktop scaled
     // to 150 % or 200 % leaves the title smaller than the words around it, or nothing at all.
     static int MinimumStripHeight();
 

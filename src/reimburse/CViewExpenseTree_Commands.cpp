@@ -5,9 +5,11 @@
 #include "foundation/UserInfo.h"
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
+#include "foundation/CCommonTool.h"
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QComboBox>
 #include <QMenu>
@@ -49,6 +51,9 @@ std::optional<BaseInfoResult> RunBaseInfoDialog(QPointer<CDlgReimburseBaseInfo> 
 void CViewExpenseTree::CreateBillMenu()
 {
     m_menuBill = new QMenu(QStringLiteral("我的报销单"), this);
+    // A menu is a window of its own and takes no font from the page: it writes in the lists'
+    // text, as large as the rows it is opened over.
+    m_menuBill->setFont(uikit::ScaledListFont(theCommonTool.GetDpiScale()));
     QAction* exportAction = m_menuBill->addAction(QStringLiteral("导出发票"));
     exportAction->setData(kExportInvoicesCommand);
     connect(exportAction, &QAction::triggered, this, [this] { OnExportInvoices(); });

@@ -133,6 +133,9 @@ void ReimbSheetPage::contextMenuEvent(QContextMenuEvent* event)
 {
     // The page takes no keyboard focus of its own, so Ctrl+0 may not reach it: the menu always does.
     QMenu menu(this);
+    // A menu is a window of its own and takes no font from the page: it writes in the lists'
+    // text, as large as the rows it is opened over.
+    menu.setFont(uikit::ScaledListFont(theCommonTool.GetDpiScale()));
     QAction* reset = menu.addAction(ResetZoomText());
     reset->setEnabled(m_zoom != 1.0);
     if (menu.exec(event->globalPos()) == reset)

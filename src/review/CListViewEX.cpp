@@ -6,6 +6,8 @@
 #include "review/CardDragPicture.h"
 #include "review/DragKeyCancelFilter.h"
 #include "uikit/ProgramResource.h"
+#include "uikit/ReportListSizing.h"
+#include "foundation/CCommonTool.h"
 
 #include <QMenu>
 #include <QMouseEvent>
@@ -312,6 +314,9 @@ void CListViewEX::OnRightButtonDown(QMouseEvent* event)
 void CListViewEX::ShowContextMenu(const ScanCardInfo& card, QPoint globalPoint)
 {
     QMenu menu(this);
+    // A menu is a window of its own and takes no font from the page: it writes in the lists'
+    // text, as large as the rows it is opened over.
+    menu.setFont(uikit::ScaledListFont(theCommonTool.GetDpiScale()));
     QAction* deleteOne = menu.addAction(QStringLiteral("删除"));
     deleteOne->setEnabled(card.bMatched);
     QAction* deleteAll = menu.addAction(QStringLiteral("全部删除"));

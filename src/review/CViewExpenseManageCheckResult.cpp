@@ -21,6 +21,8 @@
 namespace {
 
 constexpr int kSuspectCheckState = 5;
+// The characters of a short reason ("发票抬头与公司名称不符") the reason box shows at the least.
+constexpr int kLeastReasonCharacters = 12;
 
 void ShowError(const QString& text)
 {
@@ -92,9 +94,10 @@ CViewExpenseManageCheckResult::RowSizes CViewExpenseManageCheckResult::MeasureRo
 QSize CViewExpenseManageCheckResult::minimumSizeHint() const
 {
     const RowSizes rows = MeasureRows();
-    // Beside its label a reason box keeps room for a few words; 驳回 and 通过 stand side by side.
+    // Beside its label a reason box keeps room for a short reason written whole, so the pane's
+    // stop leaves a box a reviewer can read back; 驳回 and 通过 stand side by side.
     const int box = m_editReason->minimumSizeHint().width() +
-                    m_editReason->fontMetrics().horizontalAdvance(QStringLiteral("请核对发票"));
+                    m_editReason->fontMetrics().horizontalAdvance(QString(kLeastReasonCharacters, QChar(0x5BA1)));
     const int width = std::max(rows.labelWidth + box, 2 * rows.button.width() + 5);
     return QSize(20 + width, 20 + rows.button.height() + 5 + rows.rowHeight + 5 + rows.rowHeight);
 }

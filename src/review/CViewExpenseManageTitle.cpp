@@ -152,10 +152,12 @@ CViewExpenseManageTitle::StripParts CViewExpenseManageTitle::Arrange() const
             parts.stamp.moveRight(freeRight - 1);
         freeRight = std::min(freeRight, parts.stamp.left() - 10);
     }
+    // The name keeps a small gap from the buttons: on a narrow strip of a scaled laptop screen
+    // the buttons' readable captions leave it little room between them and the stamp.
     int freeLeft = R.left();
     for (const CGdipButton* button : {m_btnBrowse, m_btnScan})
         if (button->isVisibleTo(this))
-            freeLeft = std::max(freeLeft, button->geometry().right() + 11);
+            freeLeft = std::max(freeLeft, button->geometry().right() + 7);
 
     parts.titleArea = textRect;
     parts.shownTitle = TitleText();

@@ -10,6 +10,8 @@
 #include "review/CViewExpenseManageReimbDetail.h"
 #include "review/CViewExpenseManageTitle.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/ReportListSizing.h"
+#include "foundation/CCommonTool.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
@@ -31,6 +33,9 @@ CViewExpenseManageTree::CViewExpenseManageTree(CDlgExpenseMgrWorkArea* workArea,
     for (CGdipButton* button : {NewButton(), ModifyButton(), DeleteButton()})
         button->hide();
     m_menuReview = new QMenu(QStringLiteral("报销单审核"), this);
+    // A menu is a window of its own and takes no font from the page: it writes in the lists'
+    // text, as large as the rows it is opened over.
+    m_menuReview->setFont(uikit::ScaledListFont(theCommonTool.GetDpiScale()));
     m_actWithdraw = m_menuReview->addAction(QStringLiteral("反审"));
     m_actWithdraw->setData(kWithdrawApprovalCommand);
     m_actExport = m_menuReview->addAction(QStringLiteral("导出发票"));

@@ -3,8 +3,11 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextScale.h"
 
 #include <QContextMenuEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 #include <algorithm>
 
@@ -19,7 +22,14 @@ CParvaneSysAgentView::CParvaneSysAgentView(ShellServices& services, CParvaneSysA
 
 int CParvaneSysAgentView::ToolbarHeight(int windowHeight)
 {
-    return std::max(int(windowHeight / 8.0), MinimumToolbarHeight());
+    // The eighth is of the window as a 100 % desktop shows it: on a scaled desktop Qt gives the
+    // program a smaller window in its own pixels, and an eighth of that kept the toolbar at its
+    // unscaled size on the screen while every word around it grew. Grown like the text, it is held
+    // to a fifth of the window, so a small scaled screen keeps room for the page.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? uikit::TextScaleOn(*screen) : 1.0;
+    const int grown = std::min(int(windowHeight * scale / 8.0), windowHeight / 5);
+    return std::max({int(windowHeight / 8.0), grown, MinimumToolbarHeight()});
 }
 
 int CParvaneSysAgentView::MinimumToolbarHeight()

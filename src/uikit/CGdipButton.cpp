@@ -110,10 +110,11 @@ CGdipButton::CaptionSpan CGdipButton::CaptionSpanAt(int width) const
     const int offset = words ? words->offsetX * width / faceWidth : 0;
     const int centre = width / 2 + offset;
     if (words && words->glyphEnd > 0) {
-        // From a gap after the glyph (its scaled edge blurs a pixel further) to a twentieth off the
-        // right edge.
-        const int left = words->glyphEnd * width / faceWidth + std::max(3, width / 25);
-        return {left, std::max(left, width - width / 20), centre};
+        // From a gap after the glyph's last column (its scaled edge blurs a pixel further) to a
+        // twentieth off the right edge, a few pixels at the least: a small face's caption neither
+        // touches its glyph nor runs to the face's rounded edge.
+        const int left = words->glyphEnd * width / faceWidth + 1 + std::max(3, width / 25);
+        return {left, std::max(left, width - std::max(3, width / 20)), centre};
     }
     // Nine tenths of the width, as far from the centre on either side.
     const int room = std::max(0, width * 9 / 10 - 2 * std::abs(offset));

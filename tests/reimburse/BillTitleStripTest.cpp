@@ -391,9 +391,11 @@ TEST(FloatingStamp, TheStatesWordsAreCrispAtTheStampsSize)
     }
 }
 
-// The words of 未提交 and 待审核 lay over the seal's star on the low stamps of a 100 % screen. The
-// star's pixels are found in the stamp drawn without words, inside the inner ring's upper half.
-TEST(FloatingStamp, TheWordsKeepClearOfTheStar)
+// The words of 未提交 and 待审核 lay over the seal's star on the low stamps of a 100 % screen, and
+// an oval seal stretched its star flat. The star's pixels are found in the stamp drawn without
+// words, inside the inner ring's upper half, its smoothed edge counted: a clear row of paper
+// lies between it and the words, and it keeps the round picture's shape (as wide as high).
+TEST(FloatingStamp, TheWordsKeepClearOfTheStarAndTheStarKeepsItsShape)
 {
     for (const int side : {28, 32, 36, 39, 44, 50, 61, 92, 120}) {
         for (const int state : {1, 2, 3, 4}) {
@@ -412,21 +414,24 @@ TEST(FloatingStamp, TheWordsKeepClearOfTheStar)
             const QImage without = stamp->grab().toImage().convertToFormat(QImage::Format_ARGB32);
             ASSERT_EQ(with.size(), without.size());
             const QPointF centre(with.width() / 2.0, with.height() / 2.0);
-            int starBottom = -1;
+            QRect star;
             int wordsTop = with.height();
             for (int y = 0; y < with.height(); ++y)
                 for (int x = 0; x < with.width(); ++x) {
-                    if (std::abs(qAlpha(with.pixel(x, y)) - qAlpha(without.pixel(x, y))) > 40)
+                    if (std::abs(qAlpha(with.pixel(x, y)) - qAlpha(without.pixel(x, y))) > 10)
                         wordsTop = std::min(wordsTop, y);
                     const double dx = (x + 0.5 - centre.x()) / (0.33 * with.width());
                     const double dy = (y + 0.5 - centre.y()) / (0.33 * with.height());
-                    if (y < centre.y() && dx * dx + dy * dy < 1.0 && qAlpha(without.pixel(x, y)) > 40)
-                        starBottom = std::max(starBottom, y);
+                    if (y < centre.y() && dx * dx + dy * dy < 1.0 && qAlpha(without.pixel(x, y)) > 10)
+                        star |= QRect(x, y, 1, 1);
                 }
-            ASSERT_GE(starBottom, 0) << "no star";
+            ASSERT_FALSE(star.isEmpty()) << "no star";
             ASSERT_LT(wordsTop, with.height()) << "no words";
-            EXPECT_GT(wordsTop, starBottom) << words.toStdString() << " start at row " << wordsTop << ", the star ends at row "
-                                            << starBottom << " of " << with.height();
+            EXPECT_GT(wordsTop, star.bottom() + 1) << words.toStdString() << " start at row " << wordsTop << ", the star ends at row "
+                                                   << star.bottom() << " of " << with.height();
+            // As wide as high within a quarter (a pixel on the smallest seals).
+            EXPECT_LE(std::abs(star.width() - star.height()), std::max(1, star.height() / 4))
+                << "a star " << star.width() << "x" << star.height() << " on a " << with.width() << "x" << with.height() << " seal";
         }
     }
 }

@@ -19,6 +19,7 @@
 #include "uikit/FontSetup.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -323,6 +324,26 @@ TEST_F(DesktopScaleBillPane, ThePictureStandsBesideTheReviewArea)
     EXPECT_GE(reviewer.width(), reviewer.fontMetrics().horizontalAdvance(QStringLiteral("欧阳明月")) +
                                     2 * reviewer.frameWidth() + 2 * reviewer.document()->documentMargin());
     EXPECT_GE(framed.width(), reviewer.fontMetrics().horizontalAdvance(QStringLiteral("赵磊")));
+}
+
+// 扫描仪/手动/图片, 提交/打印 and the tabs write their captions on one scale, within a third of
+// each other as a 100 % screen shows them: the tall invoice list of a large screen scaled to
+// 150 % wrote the capture row's words half again as large as the tabs' (tests/CMakeLists.txt runs
+// this on a 2880 x 1800 screen as well).
+TEST_F(DesktopScaleBillPane, TheCaptureRowTheFormsButtonsAndTheTabsWriteOnOneScale)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseList& list = *area->InvoiceList();
+    CViewExpenseShowTable& form = *area->FormView();
+    const int capture = list.m_btnScanner->CaptionFont().pixelSize();
+    const int buttons = form.SubmitButton()->CaptionFont().pixelSize();
+    const int tabs = QFontInfo(form.Tabs()->tabBar()->font()).pixelSize();
+    const auto [least, most] = std::minmax({capture, buttons, tabs});
+    EXPECT_LE(most * 3, least * 4) << "扫描仪 " << capture << " px, 提交 " << buttons << " px, the tabs " << tabs << " px";
+    for (const CGdipButton* button : {list.m_btnManual, list.m_btnImage})
+        EXPECT_EQ(button->CaptionFont().pixelSize(), capture);
 }
 
 }  // namespace

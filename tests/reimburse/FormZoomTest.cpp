@@ -8,7 +8,14 @@
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
 
+#include "foundation/CCommonTool.h"
+#include "uikit/ReportListSizing.h"
+
 #include <QApplication>
+#include <QContextMenuEvent>
+#include <QFontInfo>
+#include <QMenu>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
@@ -128,6 +135,32 @@ TEST_F(FormZoom, TheDetailTableZoomsAlike)
     CtrlZero(page);
     EXPECT_EQ(page.SheetRect().width(), fitted);
     EXPECT_EQ(page.ContentHeight(), content);
+}
+
+// The sheet's menu is a window of its own: it wrote in the dialogs' smaller text beside the
+// lists' rows, whatever the program's text scale.
+TEST_F(FormZoom, TheSheetsMenuWritesAsLargeAsTheListsRows)
+{
+    CPageBillinputReimMain page;
+    page.resize(900, 600);
+    page.show();
+    page.SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(page));
+    int menuPixels = 0;
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            menuPixels = QFontInfo(menu->font()).pixelSize();
+            for (QAction* action : menu->actions())
+                captions << action->text();
+            menu->close();
+        }
+    });
+    const QPoint at(page.viewport()->width() / 2, page.viewport()->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, page.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(page.viewport(), &event);
+    ASSERT_EQ(captions, QStringList{ReimbSheetPage::ResetZoomText()});
+    EXPECT_GE(menuPixels, QFontInfo(uikit::ScaledListFont(theCommonTool.GetDpiScale())).pixelSize());
 }
 
 }  // namespace

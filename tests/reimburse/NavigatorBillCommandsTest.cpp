@@ -9,8 +9,11 @@
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "reimburse/CViewExpenseTitle.h"
 #include "support/Waits.h"
+#include "foundation/CCommonTool.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTimer>
@@ -193,6 +196,9 @@ TEST_F(NavigatorBillCommandsTest, TheBillMenuShowsOnlyOnTheSelectedBillAndExport
     rightClick(bill("2024-6", "a"));
     ASSERT_TRUE(nav()->BillMenu()->isVisible());
     ASSERT_EQ(nav()->BillMenu()->actions().size(), 1);
+    // As large as the lists' rows: a menu is a window of its own and took the dialogs' smaller text.
+    EXPECT_GE(QFontInfo(nav()->BillMenu()->font()).pixelSize(),
+              QFontInfo(uikit::ScaledListFont(theCommonTool.GetDpiScale())).pixelSize());
     QAction* exportAction = nav()->BillMenu()->actions().front();
     EXPECT_EQ(exportAction->text(), QStringLiteral("导出发票"));
     EXPECT_EQ(exportAction->data().toInt(), CViewExpenseTree::kExportInvoicesCommand);

@@ -4,8 +4,11 @@
 #include "support/TextRecorder.h"
 #include "support/GlyphFace.h"
 #include "support/Waits.h"
+#include "foundation/CCommonTool.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QApplication>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -405,12 +408,14 @@ TEST_F(CardGridTest, ContextMenuDeletesScans)
         bool enabled = !c.deleteEnabled;
         QStringList captions;
         testsupport::GlyphFace menuFace;
+        int menuPixels = 0;
         QTimer::singleShot(0, [&] {
             auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
             if (!menu)
                 return;
             shown = true;
             menuFace = testsupport::FaceOfGlyph(menu->font(), QStringLiteral("删"));
+            menuPixels = QFontInfo(menu->font()).pixelSize();
             for (QAction* action : menu->actions())
                 captions << action->text();
             enabled = menu->actions().at(0)->isEnabled();
@@ -426,6 +431,8 @@ TEST_F(CardGridTest, ContextMenuDeletesScans)
         EXPECT_EQ(captions, (QStringList{QStringLiteral("删除"), QStringLiteral("全部删除")}));
         // 删 from the message boxes' face, not smeared by a fallback one.
         EXPECT_EQ(menuFace, testsupport::MessageBoxFaceOf(QStringLiteral("删")));
+        // As large as the lists' rows, not the dialogs' smaller text.
+        EXPECT_GE(menuPixels, QFontInfo(uikit::ScaledListFont(theCommonTool.GetDpiScale())).pixelSize());
         EXPECT_EQ(enabled, c.deleteEnabled) << "row " << c.row;
         if (c.code == 0) {
             EXPECT_TRUE(m_notes.empty());

@@ -260,7 +260,8 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBelowTheInvoiceListKeepsBothReaso
 
 // Dragging a splitter beside the invoice list and the check results sideways as far as it goes
 // (the bill's form pushed to the right edge, the navigator's edge to the right) left the labels
-// 报销单驳回/历史报销单驳回 with boxes no wider than nothing: no reason could be typed.
+// 报销单驳回/历史报销单驳回 with boxes no wider than nothing: no reason could be typed; later with
+// boxes of some six characters.
 TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReasonBoxesUsable)
 {
     openBill();
@@ -292,8 +293,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReas
                 const QRect shown = box->visibleRegion().boundingRect();
                 EXPECT_EQ(shown, box->rect()) << "a reason box shown " << shown.width() << "x" << shown.height() << " of "
                                               << box->width() << "x" << box->height();
-                EXPECT_GE(shown.width(), box->fontMetrics().horizontalAdvance(QStringLiteral("请核对发票")))
-                    << "a reason box too narrow to read a few words of its reason";
+                // A short reason whole: at the stop the box held some six characters of it.
+                EXPECT_GE(shown.width(), box->fontMetrics().horizontalAdvance(QStringLiteral("发票抬头与公司名称不一致")))
+                    << "a reason box too narrow to read a short reason";
             }
             for (QWidget* control : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
                 if (control->isVisible()) {

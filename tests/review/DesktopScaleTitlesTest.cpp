@@ -16,6 +16,7 @@
 #include "uikit/FontSetup.h"
 
 #include <QFontInfo>
+#include <QLabel>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -68,6 +69,26 @@ protected:
             }
         return top < 0 ? 0.0 : (bottom - top + 1) / ratio;
     }
+    // The height, in the program's pixels, of the black words the text leaves written in that
+    // font on white, measured as TitleInkHeight measures them.
+    static double WrittenInkHeight(const QString& text, const QFont& font)
+    {
+        const QFontMetrics metrics(font);
+        QWidget paper;
+        paper.resize(metrics.horizontalAdvance(text) + 20, metrics.height() + 20);
+        QPalette white = paper.palette();
+        white.setColor(QPalette::Window, Qt::white);
+        paper.setPalette(white);
+        paper.setAutoFillBackground(true);
+        auto* words = new QLabel(text, &paper);
+        words->setFont(font);
+        words->move(10, 10);
+        words->adjustSize();
+        QPalette black = words->palette();
+        black.setColor(QPalette::WindowText, Qt::black);
+        words->setPalette(black);
+        return TitleInkHeight(paper, 0, paper.width());
+    }
     static std::string ScreenName()
     {
         const QScreen* screen = QGuiApplication::primaryScreen();
@@ -98,6 +119,14 @@ TEST_F(DesktopScaleTitles, TheBillPagesTitleIsAtLeastAsLargeAsTheProgramsText)
     const double titleInk = TitleInkHeight(*title, 0, title->width());
     EXPECT_GT(titleInk, 0.0);
     EXPECT_LE(titleInk, 1.5 * listPixels) << "a title " << titleInk << " pixels high over " << listPixels << " pixel list text";
+    // Nor smaller than the same words in the lists' text: on a 1366 x 768 screen at 150 % the strip
+    // wrote its title in the program's smaller dialog text, under lists of larger rows.
+    QFont listFont;
+    for (const CListCtrlCl* list : area->findChildren<CListCtrlCl*>())
+        if (list->isVisible() && QFontInfo(list->viewport()->font()).pixelSize() == listPixels)
+            listFont = list->viewport()->font();
+    const double listInk = WrittenInkHeight(title->TitleText(), listFont);
+    EXPECT_GE(titleInk, listInk) << "a title " << titleInk << " pixels high over list text " << listInk << " pixels high";
     const QStringList cut = testsupport::CutTexts(area.get());
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }

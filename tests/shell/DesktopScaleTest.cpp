@@ -11,6 +11,7 @@
 #include "shell/CDlgLoginUser.h"
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "shell/PageRegistry.h"
 #include "shell/SignInWord.h"
@@ -18,6 +19,7 @@
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextScale.h"
 
 #include <QFontInfo>
 #include <QLabel>
@@ -146,6 +148,35 @@ TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsW
         for (const QRect& button : taken)
             EXPECT_FALSE(button.intersects(label->geometry())) << label->text().toStdString();
     }
+}
+
+// On a scaled desktop Qt gives the program a smaller window in its own pixels: an eighth of it
+// kept the toolbar, its pictures and its words at their unscaled size on the screen while every
+// other word grew. It grows like the program's text, held to a fifth of the window.
+TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
+{
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.ShowOnWorkArea();
+    frame.OnInitialUpdate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QScreen& screen = *frame.screen();
+    SCOPED_TRACE(ScreenName(screen));
+    CViewToolBar* bar = frame.toolbar();
+    const double scale = uikit::TextScaleOn(screen);
+    const int grown = std::min(int(frame.height() * scale / 8.0), frame.height() / 5);
+    EXPECT_GE(bar->height(), grown) << "a toolbar " << bar->height() << " high in a window " << frame.height() << " high at "
+                                    << scale << " times the text";
+    EXPECT_LE(bar->height(), std::max(frame.height() / 5, CParvaneSysAgentView::MinimumToolbarHeight()));
+    // What a person sees grows with it: the page buttons' pictures and the title's words.
+    const QAbstractButton* page = bar->button(CViewToolBar::ButtonMyReimburse);
+    ASSERT_TRUE(page && page->isVisible());
+    EXPECT_GE(page->height(), int((grown - 2) / 4.5 * 3.0));
+    for (const QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label->isVisible() && label->text() == bar->titleText()) {
+            EXPECT_GE(QFontInfo(label->font()).pixelSize(), grown / 7);
+        }
+    }
+    EXPECT_EQ(frame.pageRect().top(), bar->height());
 }
 
 }  // namespace

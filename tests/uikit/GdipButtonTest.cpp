@@ -1,6 +1,7 @@
 // The picture button's faces by state, read back from the pixels of its parent.
 #include "uikit/CGdipButton.h"
 #include "uikit/ProgramResource.h"
+#include "uikit/ButtonFaceWords.h"
 
 #include "support/ButtonCaptionLook.h"
 #include "support/Waits.h"
@@ -370,6 +371,60 @@ TEST(GdipButtonCaption, AFacesOwnWordsAreCrispAtEverySizeTheFaceIsShown)
             const auto look = testsupport::MeasureButtonCaption(*button);
             EXPECT_GE(look.captionHeight, std::max(6, int(button->height() * 0.22))) << look;
             EXPECT_GE(look.captionSolidInk, 30) << look;
+        }
+    }
+}
+
+TEST(GdipButtonCaption, AFacesWordsKeepClearOfItsGlyphAndItsEdges)
+{
+    // 通过, 驳回, 浏览审核 and 扫描审核 carry a glyph left of their words. At the small sizes the
+    // pages give them (down to the least that holds the caption at the program's text size) the
+    // words filled the face edge to edge and touched the glyph. The words' pixels are what the
+    // button shows over its face drawn alone at that size.
+    for (const unsigned face : {450u, 451u, 535u, 536u}) {
+        const auto words = WordsOfButtonFace(face);
+        ASSERT_TRUE(words && words->glyphEnd > 0) << face;
+        const QImage picture = QImage(uikit::ResourceImagePath(face)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_FALSE(picture.isNull()) << face;
+        QWidget probe;
+        auto* sizing = new CGdipButton(&probe);
+        ASSERT_TRUE(sizing->LoadNormalImage(face));
+        std::vector<QSize> sizes{sizing->ReadableSize()};
+        for (const double scale : {0.4, 0.5, 0.75, 1.0})
+            sizes.push_back((QSizeF(picture.size()) * scale).toSize().expandedTo(sizing->ReadableSize()));
+        for (const QSize size : sizes) {
+            SCOPED_TRACE(testing::Message() << "face " << face << " at " << size.width() << "x" << size.height());
+            QWidget window;
+            auto* button = new CGdipButton(&window);
+            ASSERT_TRUE(button->LoadNormalImage(face));
+            button->setFocusPolicy(Qt::NoFocus);
+            button->setGeometry(QRect(QPoint(0, 0), size));
+            window.resize(size);
+            window.move(300, 300);
+            window.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            const QPixmap grabbed = button->grab();
+            const qreal ratio = grabbed.devicePixelRatio();
+            const QImage shown = grabbed.toImage().convertToFormat(QImage::Format_ARGB32);
+            const QImage alone = picture.scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            QRect ink;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x) {
+                    if (qAlpha(alone.pixel(x, y)) < 255)
+                        continue;
+                    // The words' white over the face, not the face lit by the pointer.
+                    const int lighter = QColor(shown.pixel(x, y)).lightness() - QColor(alone.pixel(x, y)).lightness();
+                    if (lighter > 60 && QColor(shown.pixel(x, y)).lightness() > 200)
+                        ink |= QRect(x, y, 1, 1);
+                }
+            ASSERT_FALSE(ink.isEmpty()) << "no words";
+            const int width = shown.width();
+            const int glyphEnd = words->glyphEnd * width / picture.width();
+            const int least = qRound(3 * ratio);
+            EXPECT_GE(ink.left() - glyphEnd - 1, std::max(least, width / 25))
+                << "the words start " << ink.left() << ", the glyph ends " << glyphEnd << " of " << width;
+            EXPECT_GE(width - 1 - ink.right(), std::max(least, width / 20))
+                << "the words end " << ink.right() << " of " << width;
         }
     }
 }

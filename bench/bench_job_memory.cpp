@@ -10,10 +10,10 @@
 // ended; the job then runs a second time to show that nothing piles up.
 // Goal: after each job the resident size is at most kBoundMb above the size before the first
 // round. What a job leaves may only be what stays on purpose: the code of the libraries it ran
-// the first time (about 9 MB of file pages, read once) and, of the program's own memory, the
-// free space the C library keeps at each heap's top (at most 128 KB a heap), the connection
-// pool's idle connections (at most 16) and the records read from the service; one upload's
-// pictures alone (60 of about 3.3 MB) take about 200 MB.
+// the first time (about 9 MB of file pages, read once) and, of the program's own memory (about
+// 2 MB), the free space the C library keeps at its heap's top (128 KB), the connection pool's
+// idle connections (at most 16) and the records read from the service; one upload's pictures
+// alone (60 of about 3.3 MB) take about 200 MB.
 // Usage: bench_job_memory [scans]   (default 60)
 #include "BenchRatios.h"
 #include "export/CreateFileExports.h"
@@ -261,7 +261,7 @@ int main(int argc, char** argv)
     }
     qputenv("TALVORIUM_SERVICE_URL", QByteArray::fromStdString(baseUrl));
     // As the program starts.
-    platform::KeepLargeBlocksOutOfHeaps();
+    platform::ShareOneHeapAcrossThreads();
     QApplication app(argc, argv);
     testsupport::ScopedNetworkState online(true);
     testsupport::ScopedMessageResponder boxes;

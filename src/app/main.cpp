@@ -26,8 +26,8 @@ int main(int argc, char** argv)
     // A write past the user's file size limit (ulimit -f) would end the program with SIGXFSZ in
     // the middle of a save; ignored, the write fails with EFBIG and the save reports the reason.
     std::signal(SIGXFSZ, SIG_IGN);
-    // The pictures and documents of a finished job go back to the system, not into the heaps.
-    platform::KeepLargeBlocksOutOfHeaps();
+    // What a finished job freed can go back to the system, wherever its threads allocated it.
+    platform::ShareOneHeapAcrossThreads();
     QApplication application(argc, argv);
     // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
     // printouts are written and read with a point whatever the desktop says, and the C functions

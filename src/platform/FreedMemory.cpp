@@ -7,23 +7,16 @@
 
 namespace platform {
 
-namespace {
-constexpr int kMappedApartBytes = 1024 * 1024;
-}
-
-void KeepLargeBlocksOutOfHeaps()
+void ShareOneHeapAcrossThreads()
 {
 #if defined(__GLIBC__)
-    // A fixed mapping size also stops glibc from raising the top's trim size (mallopt(3)), which
-    // stays at its default.
-    mallopt(M_MMAP_THRESHOLD, kMappedApartBytes);
+    mallopt(M_ARENA_MAX, 1);
 #endif
 }
 
 bool ReturnFreedMemory()
 {
 #if defined(__GLIBC__)
-    // glibc gives back the free pages inside every heap, not only those at the main heap's top.
     return malloc_trim(0) == 1;
 #else
     return false;

@@ -1,17 +1,17 @@
 #pragma once
-// What a finished job freed, given back to the system. The C library keeps freed blocks in its
-// heaps (one per thread that allocated) for reuse, and once a large block was freed it raises
-// the size from which it maps blocks apart and the size of free space it keeps at a heap's top,
-// up to 32 and 64 MB: after a job that went through many pictures of several MB on worker
-// threads, the heaps then hold a hundred MB and more that the program no longer uses, and the
-// resident size stays there.
+// What a finished job freed, given back to the system. glibc gives each thread that allocates a
+// heap of its own, and once a large block was freed it keeps up to twice that block's size of
+// free space at a heap's top, up to 64 MB a heap; malloc_trim gives back the free pages inside
+// every heap but never a thread heap's top. After a job that went through many pictures of
+// several MB on worker threads, those heaps held over a hundred MB the program no longer used,
+// and the resident size stayed there.
 
 namespace platform {
 
-// At start, before any thread: blocks of 1 MB and more (pictures, documents, upload bodies) are
-// mapped apart and unmapped when freed, and a heap keeps at most the C library's default 128 KB
-// of free space at its top, instead of both sizes growing with the largest block freed so far.
-void KeepLargeBlocksOutOfHeaps();
+// At start, before any thread: every thread allocates from the one main heap, whose free top and
+// inner free pages ReturnFreedMemory gives back. The program's threads are few (a job's worker
+// and the checkers of a PDF export), and the export's speed is the same with one heap.
+void ShareOneHeapAcrossThreads();
 
 // Gives every whole free page of the C library's heaps back to the system (their blocks stay
 // usable). Called where a job has ended and what it used was freed. Any thread; takes a walk

@@ -14,6 +14,7 @@
 #include "export/CheckedPdfPages.h"
 #include "export/HaruDocument.h"
 #include "export/PdfPageSize.h"
+#include "platform/FreedMemory.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -222,6 +223,8 @@ double Median(std::vector<double> values)
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The C library's heaps as the program's start sets them, for both sides forked from here.
+    platform::ShareOneHeapAcrossThreads();
     QGuiApplication app(argc, argv);
     const int pages = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
     QTemporaryDir folder;

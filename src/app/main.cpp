@@ -4,6 +4,7 @@
 #include "export/PrintDialogPrinterPicker.h"
 #include "invoicecapture/InvoiceCapturePages.h"
 #include "invoicemanage/InvoiceManagePages.h"
+#include "platform/FreedMemory.h"
 #include "reimburse/ReimbursePages.h"
 #include "review/ReviewPages.h"
 #include "shell/CParvaneSysAgentApp.h"
@@ -25,6 +26,8 @@ int main(int argc, char** argv)
     // A write past the user's file size limit (ulimit -f) would end the program with SIGXFSZ in
     // the middle of a save; ignored, the write fails with EFBIG and the save reports the reason.
     std::signal(SIGXFSZ, SIG_IGN);
+    // What a finished job freed can go back to the system, wherever its threads allocated it.
+    platform::ShareOneHeapAcrossThreads();
     QApplication application(argc, argv);
     // Qt has just given the C library the desktop's locale. Numbers in workbooks, requests and
     // printouts are written and read with a point whatever the desktop says, and the C functions

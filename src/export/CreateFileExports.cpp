@@ -8,6 +8,7 @@
 #include "export/HaruDocument.h"
 #include "export/OpenExportedFile.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
 
 ProgressJobRunner::Work ExportPdfThreadProc(const ExportJob& job, CParvaneSysAgentDoc& document, HaruDocument& pdf,
@@ -43,11 +44,16 @@ JobOutcome CreateExportPdf(const ExportJob& job, CParvaneSysAgentDoc& document, 
 {
     if (runner.IsBusy())
         return JobOutcome::Stopped;  // one export at a time
-    HaruDocument pdf;
-    if (!pdf.IsValid())
-        return ShowExportWriteFailure(QStringLiteral("PDF文档无法创建"));
     PdfFileSave save;
-    const JobOutcome outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures, save));
+    JobOutcome outcome = JobOutcome::Failed;
+    {
+        HaruDocument pdf;
+        if (!pdf.IsValid())
+            return ShowExportWriteFailure(QStringLiteral("PDF文档无法创建"));
+        outcome = runner.Run(ExportPdfThreadProc(job, document, pdf, failures, save));
+    }
+    // The document held every page's picture until here.
+    platform::ReturnFreedMemory();
     // Run returns once the worker has returned: save holds what it did.
     if (!save.hadPages) {
         platform::ShowMessage(QStringLiteral("没有可导出的页面"), platform::MsgOk | platform::MsgIconWarning);

@@ -8,6 +8,7 @@
 #include "invoicecapture/ExportFailedRows.h"
 #include "platform/Clock.h"
 #include "platform/FilePicker.h"
+#include "platform/FreedMemory.h"
 #include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
 #include "uikit/AcceleratorKeyFilter.h"
@@ -350,6 +351,9 @@ void CaptureController::CountWorkerEnded()
 {
     if (m_nRunningWorkers > 0)
         --m_nRunningWorkers;
-    if (m_nRunningWorkers <= 0)
+    if (m_nRunningWorkers <= 0) {
+        // The last upload or scan of the capture ended: what its pictures took goes back.
+        platform::ReturnFreedMemory();
         m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
+    }
 }

@@ -1,5 +1,6 @@
 #include "uikit/ProgressJobRunner.h"
 
+#include "platform/FreedMemory.h"
 #include "platform/QueuedCall.h"
 #include "uikit/CDlgProgress.h"
 
@@ -40,6 +41,9 @@ JobOutcome ProgressJobRunner::Run(Work work)
     if (m_busy && result == QDialog::Rejected)
         m_stop.request_stop();
     WaitForWorker();
+    // A job's pictures and documents were freed on its threads; without this the resident size
+    // stays at the job's peak.
+    platform::ReturnFreedMemory();
     return m_outcome.value_or(JobOutcome::Stopped);
 }
 

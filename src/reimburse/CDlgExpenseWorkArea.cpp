@@ -138,15 +138,28 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
 {
     const int listMinimum = m_invoiceList->minimumSizeHint().width();
     const int formMinimum = m_formView->minimumSizeHint().width();
+    const int formUseful = m_formView->WholeFormWidth();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
     m_formScroll->setMinimumWidth(formMinimum);
-    if (listMinimum + formMinimum <= room) {
-        // Side by side: the form keeps room for its tabs and commands, the list for its rows of buttons.
-        listWidth = std::max(listMinimum, std::min(listWidth, room - formMinimum));
-        m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
+    // The user's own split comes back with every bill.
+    connect(m_pSplitterBill, &QSplitter::splitterMoved, this, [this, splitter = m_pSplitterBill] {
+        m_draggedBillOrientation = splitter->orientation();
+        m_draggedBillSizes = splitter->sizes();
+    });
+    const auto takeDraggedSplit = [this] {
+        if (m_draggedBillSizes.size() != 2 || m_draggedBillOrientation != m_pSplitterBill->orientation())
+            return false;
+        m_pSplitterBill->setSizes(m_draggedBillSizes);
+        return true;
+    };
+    if (listMinimum + formUseful <= room) {
+        // Side by side: the list keeps room for its rows of buttons, the form for the whole sheet.
+        listWidth = std::max(listMinimum, std::min(listWidth, room - formUseful));
+        if (!takeDraggedSplit())
+            m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
         return;
     }
-    // A column too narrow for both (a small screen at a large scale): the list over the form, the
+    // A column too narrow for both (a small screen, a large scale): the list over the form, the
     // list keeping its buttons, header and a row, the form taking the rest of the column, also
     // when the column's height changes. The form scrolls where its pane is lower than it, its
     // tabs filling the pane.
@@ -156,6 +169,8 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
     m_formScroll->setMinimumWidth(formMinimum + m_formScroll->verticalScrollBar()->sizeHint().width());
     m_formScroll->viewport()->installEventFilter(this);
     m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
+    if (takeDraggedSplit())
+        return;
     const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
     const int listHeight = m_invoiceList->minimumSizeHint().height();
     m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});

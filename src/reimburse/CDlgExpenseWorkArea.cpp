@@ -79,6 +79,11 @@ void CDlgExpenseWorkArea::AddBillPanes()
     m_formScroll->setWidget(m_formView);
     m_pSplitterBill->addWidget(m_formScroll);
     m_pSplitterRight->addWidget(m_pSplitterBill);
+    // The user's own split comes back with every bill.
+    connect(m_pSplitterBill, &QSplitter::splitterMoved, this, [this, splitter = m_pSplitterBill] {
+        m_draggedBillOrientation = splitter->orientation();
+        m_draggedBillSizes = splitter->sizes();
+    });
     // A saved edit of the form brings the navigator's record of the bill up to date.
     m_formView->MainPage()->SetSavedEditCallback(
         [navigator = QPointer<CViewExpenseTree>(m_navigator)] {
@@ -138,23 +143,22 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
 {
     const int listMinimum = m_invoiceList->minimumSizeHint().width();
     const int formMinimum = m_formView->minimumSizeHint().width();
-    const int formUseful = m_formView->WholeFormWidth();
+    const int formWhole = m_formView->WholeFormWidth();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
     m_formScroll->setMinimumWidth(formMinimum);
-    // The user's own split comes back with every bill.
-    connect(m_pSplitterBill, &QSplitter::splitterMoved, this, [this, splitter = m_pSplitterBill] {
-        m_draggedBillOrientation = splitter->orientation();
-        m_draggedBillSizes = splitter->sizes();
-    });
     const auto takeDraggedSplit = [this] {
         if (m_draggedBillSizes.size() != 2 || m_draggedBillOrientation != m_pSplitterBill->orientation())
             return false;
         m_pSplitterBill->setSizes(m_draggedBillSizes);
         return true;
     };
-    if (listMinimum + formUseful <= room) {
-        // Side by side: the list keeps room for its rows of buttons, the form for the whole sheet.
-        listWidth = std::max(listMinimum, std::min(listWidth, room - formUseful));
+    // Side by side: the list keeps its planned share (room for its columns) where the form beside
+    // it is still of use; else the list narrows towards the width its controls need where that
+    // leaves the form its whole sheet at the lists' text size.
+    listWidth = std::max(listMinimum, listWidth);
+    if (room - listWidth < m_formView->LeastUsefulWidth())
+        listWidth = listMinimum + formWhole <= room ? room - formWhole : 0;
+    if (listWidth > 0) {
         if (!takeDraggedSplit())
             m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
         return;

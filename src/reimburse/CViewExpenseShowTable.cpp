@@ -331,6 +331,11 @@ int CViewExpenseShowTable::WholeFormWidth() const
     return std::max(minimumSizeHint().width(), m_pageMain->WholeSheetPageWidth() + frame + 2 * 5);
 }
 
+int CViewExpenseShowTable::LeastUsefulWidth() const
+{
+    return std::max(minimumSizeHint().width(), static_cast<int>(WholeFormWidth() * ReimbSheetPage::kUsefulSheetShare));
+}
+
 int CViewExpenseShowTable::ReviewAreaHeight() const
 {
     // The reviewer's line and the feedback's caption as LayoutControls places them, over a box

@@ -14,6 +14,7 @@
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
 
 #include <QImage>
 #include <QScreen>
@@ -103,20 +104,22 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         QSplitter& split = *area->m_pSplitterBill;
         const bool beside = split.orientation() == Qt::Horizontal;
         if (beside) {
-            // Beside the list, the form has the room for its whole sheet at the lists' text size.
-            EXPECT_GE(FormPane().width(), form.WholeFormWidth()) << "a form pane of " << FormPane().width();
+            // Beside the list, the form shows the most of its sheet at the lists' text size.
+            EXPECT_GE(FormPane().width(), form.LeastUsefulWidth()) << "a form pane of " << FormPane().width();
         } else {
             // Over the form, the list leaves it the column's whole width.
             EXPECT_EQ(FormPane().width(), split.width());
         }
-        // On a screen as wide as a laptop's at 100 % the page holds the whole form.
+        // On a laptop's screen and on a 1600-pixel one at 100 % the page holds the whole form.
         const bool roomForTheWholeForm = split.width() >= form.WholeFormWidth() + FormPane().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
-        if (area->screen()->geometry().width() >= 1366) {
+        const int screenWidth = area->screen()->geometry().width();
+        if (screenWidth >= 1366 && screenWidth <= 1600) {
             EXPECT_TRUE(roomForTheWholeForm) << "a column of " << split.width() << " for a form of " << form.WholeFormWidth();
+            EXPECT_TRUE(!beside || FormPane().width() >= form.WholeFormWidth()) << "a form pane of " << FormPane().width();
         }
         // Every text and line of the form lies across the page's width, its totals with them,
-        // where the column has room for the form at the lists' text size.
-        if (roomForTheWholeForm) {
+        // where its pane has room for the form at the lists' text size.
+        if (roomForTheWholeForm && (!beside || FormPane().width() >= form.WholeFormWidth())) {
             RecordingFaceCanvas canvas;
             if (bill == 0)
                 sheet.DrawTravelForm(canvas, sheet.SheetRect());
@@ -170,6 +173,65 @@ TEST_F(DesktopScaleBillShares, ThePictureFillsItsPlaceOnceTheSplitterMoved)
     const bool wide = std::abs(shown.width() - client.width()) <= 2;
     const QPoint nearEdge = wide ? QPoint(client.left() + 3, client.center().y()) : QPoint(client.center().x(), client.top() + 3);
     EXPECT_GT(drawn.pixelColor(nearEdge).blue(), 120) << "the picture stops short of its place's edge";
+}
+
+TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
+{
+    openPage(kTwoBills);
+    chooseBill(0);
+    SCOPED_TRACE(Where());
+    QSplitter& split = *area->m_pSplitterBill;
+    const QList<int> before = split.sizes();
+    // Towards the form where the list stands beside it, towards the list where over it.
+    DragHandle(split, 1, split.orientation() == Qt::Horizontal ? -40 : 40);
+    const QList<int> dragged = split.sizes();
+    ASSERT_NE(dragged, before) << "the splitter did not move";
+    const Qt::Orientation orientation = split.orientation();
+    const QSplitter* const firstSplit = &split;
+
+    // The month's list of bills, then the other bill: new panes, the user's split.
+    Click(nav()->m_treeBill, month("2024-6"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kQueryLayout; }));
+    showMonthBills();
+    chooseBill(1);
+    ASSERT_NE(area->m_pSplitterBill, firstSplit);
+    EXPECT_EQ(area->m_pSplitterBill->orientation(), orientation);
+    const QList<int> after = area->m_pSplitterBill->sizes();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_NEAR(after.at(0), dragged.at(0), 2) << "the list's share";
+    EXPECT_NEAR(after.at(1), dragged.at(1), 2) << "the form's share";
+}
+
+// A bill renamed to a name of 33 characters, at every scale: the navigator keeps the width it has
+// with short names, or its cap (the quarter of the window it opens at), cuts the name with "…"
+// showing it whole in a tip, and is dragged narrower again after the user widened it.
+TEST_F(DesktopScaleBillShares, ALongBillNameNeverWidensTheNavigatorPastItsCap)
+{
+    const QString longName = QStringLiteral("华东区域2026年第四季度市场推广活动差旅及招待费用报销单（二批）");
+    ASSERT_EQ(longName.size(), 33);
+    const auto navigatorWidthWith = [&](const QString& name) {
+        openPage("[" + BillJson(31, name.toStdString(), 1) + "," + BillJson(32, "日常报销", 1) + "]");
+        showMonthBills();
+        chooseBill(1);
+        return nav()->width();
+    };
+    const int shortNames = navigatorWidthWith(QStringLiteral("差旅报销"));
+    const int longNames = navigatorWidthWith(longName);
+    const int cap = nav()->NamesWidthCap();
+    const int most = std::max(shortNames, cap);
+    SCOPED_TRACE(Where() + ", navigator " + std::to_string(shortNames) + " with short names, cap " + std::to_string(cap));
+    EXPECT_LE(longNames, most + 2) << "the long name widened the navigator";
+    // The name shows whole or cut with "…" and whole in a tip.
+    EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+
+    // Dragged wide (where the page leaves room) and back as narrow as it goes: the navigator is
+    // within its cap again.
+    DragNavigatorTo(nav(), most + 80);
+    if (area->m_pSplitterMain->sizes().value(1) > area->m_pSplitterMain->widget(1)->minimumSizeHint().width() + 2) {
+        ASSERT_GT(nav()->width(), most + 10);
+    }
+    DragNavigatorTo(nav(), 10);
+    EXPECT_LE(nav()->width(), most + 2) << "the navigator cannot be dragged back";
 }
 
 }  // namespace

@@ -203,23 +203,26 @@ TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
 }
 
 // A bill renamed to a name of 33 characters, at every scale: the navigator keeps the width it has
-// with short names, or its cap (the quarter of the window it opens at), cuts the name with "…"
-// showing it whole in a tip, and is dragged narrower again after the user widened it.
+// with short names, or its cap (the width the page opens it at), cuts the name with "…" showing it
+// whole in a tip, and is dragged narrower again after the user widened it.
 TEST_F(DesktopScaleBillShares, ALongBillNameNeverWidensTheNavigatorPastItsCap)
 {
     const QString longName = QStringLiteral("华东区域2026年第四季度市场推广活动差旅及招待费用报销单（二批）");
     ASSERT_EQ(longName.size(), 33);
+    int opened = 0;
     const auto navigatorWidthWith = [&](const QString& name) {
         openPage("[" + BillJson(31, name.toStdString(), 1) + "," + BillJson(32, "日常报销", 1) + "]");
+        opened = nav()->width();
         showMonthBills();
         chooseBill(1);
         return nav()->width();
     };
     const int shortNames = navigatorWidthWith(QStringLiteral("差旅报销"));
     const int longNames = navigatorWidthWith(longName);
-    const int cap = nav()->NamesWidthCap();
-    const int most = std::max(shortNames, cap);
-    SCOPED_TRACE(Where() + ", navigator " + std::to_string(shortNames) + " with short names, cap " + std::to_string(cap));
+    // The cap: the width the page opened the navigator at.
+    const int most = std::max(shortNames, opened);
+    SCOPED_TRACE(Where() + ", navigator " + std::to_string(shortNames) + " with short names, opened at " +
+                 std::to_string(opened));
     EXPECT_LE(longNames, most + 2) << "the long name widened the navigator";
     // The name shows whole or cut with "…" and whole in a tip.
     EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);

@@ -24,6 +24,14 @@ bool CPageBillInputShowImage::SetImage(const QString& path, int angle, int x, in
     return loaded;
 }
 
+void CPageBillInputShowImage::FitToPage()
+{
+    if (!HasPicture())
+        return;
+    FitToWindow();
+    m_origin = GetOffset();
+}
+
 void CPageBillInputShowImage::GetViewState(QPoint& offset, double& zoom) const
 {
     offset = GetOffset() - m_origin;

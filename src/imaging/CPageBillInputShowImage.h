@@ -18,6 +18,9 @@ public:
     // picture, unturned, and a message naming it by shownName (else by the file's name).
     // False in that case.
     bool SetImage(const QString& path, int angle, int x, int y, double zoom, const QString& shownName = {});
+    // The page was given a new size: the picture is fitted to it again at its zoom, centred, and
+    // that place becomes the origin. Nothing without a picture.
+    void FitToPage();
     void GetViewState(QPoint& offset, double& zoom) const;
     ImageViewState GetViewState() const;
     void SetViewState(int x, int y, double zoom);

@@ -79,6 +79,11 @@ void CDlgExpenseWorkArea::AddBillPanes()
     m_formScroll->setWidget(m_formView);
     m_pSplitterBill->addWidget(m_formScroll);
     m_pSplitterRight->addWidget(m_pSplitterBill);
+    // The user's own split comes back with every bill.
+    connect(m_pSplitterBill, &QSplitter::splitterMoved, this, [this, splitter = m_pSplitterBill] {
+        m_draggedBillOrientation = splitter->orientation();
+        m_draggedBillSizes = splitter->sizes();
+    });
     // A saved edit of the form brings the navigator's record of the bill up to date.
     m_formView->MainPage()->SetSavedEditCallback(
         [navigator = QPointer<CViewExpenseTree>(m_navigator)] {
@@ -138,15 +143,27 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
 {
     const int listMinimum = m_invoiceList->minimumSizeHint().width();
     const int formMinimum = m_formView->minimumSizeHint().width();
+    const int formWhole = m_formView->WholeFormWidth();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
     m_formScroll->setMinimumWidth(formMinimum);
-    if (listMinimum + formMinimum <= room) {
-        // Side by side: the form keeps room for its tabs and commands, the list for its rows of buttons.
-        listWidth = std::max(listMinimum, std::min(listWidth, room - formMinimum));
-        m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
+    const auto takeDraggedSplit = [this] {
+        if (m_draggedBillSizes.size() != 2 || m_draggedBillOrientation != m_pSplitterBill->orientation())
+            return false;
+        m_pSplitterBill->setSizes(m_draggedBillSizes);
+        return true;
+    };
+    // Side by side: the list keeps its planned share (room for its columns) where the form beside
+    // it is still of use; else the list narrows towards the width its controls need where that
+    // leaves the form its whole sheet at the lists' text size.
+    listWidth = std::max(listMinimum, listWidth);
+    if (room - listWidth < m_formView->LeastUsefulWidth())
+        listWidth = listMinimum + formWhole <= room ? room - formWhole : 0;
+    if (listWidth > 0) {
+        if (!takeDraggedSplit())
+            m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
         return;
     }
-    // A column too narrow for both (a small screen at a large scale): the list over the form, the
+    // A column too narrow for both (a small screen, a large scale): the list over the form, the
     // list keeping its buttons, header and a row, the form taking the rest of the column, also
     // when the column's height changes. The form scrolls where its pane is lower than it, its
     // tabs filling the pane.
@@ -156,6 +173,8 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
     m_formScroll->setMinimumWidth(formMinimum + m_formScroll->verticalScrollBar()->sizeHint().width());
     m_formScroll->viewport()->installEventFilter(this);
     m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
+    if (takeDraggedSplit())
+        return;
     const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
     const int listHeight = m_invoiceList->minimumSizeHint().height();
     m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});

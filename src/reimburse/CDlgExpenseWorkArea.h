@@ -7,6 +7,8 @@
 
 #include "reimburse/SplitWorkArea.h"
 
+#include <QList>
+
 #include <functional>
 
 class AcceleratorKeyFilter;
@@ -72,8 +74,9 @@ private:
     void AddQueryList();
     void AddBillPanes();
     // Gives the bill's invoice list the planned width of the column and the form view the rest,
-    // each at least the width its controls need; a column too narrow for both side by side holds
-    // the list over the form.
+    // the list at least the width its controls need, the form what shows it whole at the lists'
+    // text size; a column too narrow for both side by side holds the list over the form. A split
+    // the user dragged before, in the same direction, is taken again.
     void SizeBillPanes(int listWidth, int columnWidth);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
@@ -84,4 +87,7 @@ private:
     CViewExpenseList* m_invoiceList = nullptr;
     CViewExpenseShowTable* m_formView = nullptr;
     QScrollArea* m_formScroll = nullptr;  // the form view's pane
+    // The bill panes' split as the user last dragged it, kept for the next bills.
+    Qt::Orientation m_draggedBillOrientation = Qt::Horizontal;
+    QList<int> m_draggedBillSizes;
 };

@@ -306,9 +306,13 @@ void CViewExpenseShowTable::LayoutControls()
     const int feedbackTop = areaTop + h + 20 + static_cast<int>(18 * s + 10);
     m_editFeedback->setGeometry(areaLeft, feedbackTop, areaRight - areaLeft, bottom - feedbackTop);
 
+    const QSize imageSizeBefore = m_rcImage.size();
     m_rcImage = QRect(QPoint(areaRight + 5, areaTop + 5),
                       QPoint(right - 1, bottom - 1));
     m_pageImage->setGeometry(m_rcImage);
+    // The picture was fitted to the size its page had then: it fills the page again.
+    if (m_rcImage.size() != imageSizeBefore)
+        m_pageImage->FitToPage();
     m_pageImage->setVisible(m_bShowImage);
     update();
 }
@@ -318,6 +322,18 @@ QSize CViewExpenseShowTable::minimumSizeHint() const
     const QSize button = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0));
     const int width = std::max(m_tabCtrl->tabBar()->sizeHint().width(), 2 * button.width() + 10);
     return {width + 2 * 5, QWidget::minimumSizeHint().height()};
+}
+
+int CViewExpenseShowTable::WholeFormWidth() const
+{
+    // The tab control's frame around its page on either side, as LeastTabHeight counts it.
+    const int frame = 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
+    return std::max(minimumSizeHint().width(), m_pageMain->WholeSheetPageWidth() + frame + 2 * 5);
+}
+
+int CViewExpenseShowTable::LeastUsefulWidth() const
+{
+    return std::max(minimumSizeHint().width(), static_cast<int>(WholeFormWidth() * ReimbSheetPage::kUsefulSheetShare));
 }
 
 int CViewExpenseShowTable::ReviewAreaHeight() const

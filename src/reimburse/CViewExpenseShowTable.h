@@ -44,6 +44,12 @@ public:
     void LayoutControls();
     // Room for the tabs, and for 提交 and 打印 at captions as large as the program's text.
     QSize minimumSizeHint() const override;
+    // The least width at which the view is of use: the whole form across its page at the lists'
+    // text size, and at least minimumSizeHint's.
+    int WholeFormWidth() const;
+    // The least width at which the view is of use beside the invoice list: the useful share of
+    // WholeFormWidth (ReimbSheetPage::kUsefulSheetShare).
+    int LeastUsefulWidth() const;
     // The least height that shows 提交 and 打印, the tab strip with three lines of the page under
     // it, and the review area with its boxes whole.
     int LeastHeight() const;

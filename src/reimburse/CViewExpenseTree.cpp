@@ -238,18 +238,25 @@ int CViewExpenseTree::MinimumButtonWidth() const
 
 QSize CViewExpenseTree::minimumSizeHint() const
 {
-    // The bill tree (0.49 of the inner width) holds its months' and its bills' names whole, as far
-    // as two fifths of the window allow. The three buttons share its column with two gaps of 5:
-    // the splitter stops where they would drop below their readable width. A navigator without
-    // them (the review page's) narrows to its names.
-    const int most = window()->width() * 2 / 5 - 2 * 5;
-    const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, 0, static_cast<int>(0.49 * most));
+    // The bill tree (0.49 of the inner width) holds its months' names whole as far as two fifths
+    // of the window allow, its bills' names as far as the cap allows: a long bill name took a
+    // wider navigator's room from the form for good. The three buttons share its column with two
+    // gaps of 5: the splitter stops where they would drop below their readable width. A navigator
+    // without them (the review page's) narrows to its names.
+    const auto treeShare = [](int navigator) { return static_cast<int>(0.49 * (navigator - 2 * 5)); };
+    const int months = uikit::PaneWidthForNames(*m_treeBill, 0, 0, treeShare(window()->width() * 2 / 5));
+    const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, months, treeShare(NamesWidthCap()));
     int inner = static_cast<int>(std::ceil(tree / 0.49));
     if (!m_btnNew->isHidden())
         inner = std::max(inner, static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49)));
     if (inner == 0)
         return QWidget::minimumSizeHint();
     return {inner + 2 * 5, QWidget::minimumSizeHint().height()};
+}
+
+int CViewExpenseTree::NamesWidthCap() const
+{
+    return window()->width() / 4;
 }
 
 bool CViewExpenseTree::event(QEvent* event)

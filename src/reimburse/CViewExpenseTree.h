@@ -132,8 +132,13 @@ public:
     static constexpr int kExportInvoicesCommand = 32807;
 
     void LayoutControls();
-    // Narrow enough for a splitter, wide enough for 新建, 修改 and 删除 to read.
+    // Narrow enough for a splitter, wide enough for 新建, 修改 and 删除 to read, for the months'
+    // names as far as two fifths of the window allow and the bills' as far as NamesWidthCap does.
     QSize minimumSizeHint() const override;
+    // The navigator's width beyond which its bills' names never widen it: the quarter of the
+    // window the page opens it at. A longer name is cut with "…" and shows whole in a tip; the
+    // user may still drag the navigator wider, and back.
+    int NamesWidthCap() const;
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;

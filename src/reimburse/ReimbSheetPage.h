@@ -41,6 +41,9 @@ public:
     // The page's width that shows the whole sheet at its smallest readable width: that width,
     // the vertical scroll bar and the frame.
     int WholeSheetPageWidth() const;
+    // The share of the whole sheet a pane beside a list shows at least to be of use: its labels
+    // and most figures, the rest a short sideways scroll away.
+    static constexpr double kUsefulSheetShare = 0.75;
 
 signals:
     // Ctrl+Enter was pressed on the page; a host may submit the bill, or ignore it.

@@ -3,6 +3,7 @@
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/ReimbSheetPage.h"
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageDetailTable.h"
 #include "review/CViewExpenseManageList.h"
@@ -16,6 +17,8 @@
 #include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
+
+#include <algorithm>
 
 CDlgExpenseMgrWorkArea::PaneSizes CDlgExpenseMgrWorkArea::InitialSizes(int W, int H)
 {
@@ -134,8 +137,8 @@ void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)
         AddBillPanes();
         m_pSplitterLeftColumn->setSizes({sizes.invoiceListHeight, sizes.checkResultHeight});
         m_pSplitterRightColumn->setSizes({sizes.formHeight, sizes.detailHeight});
-        m_pSplitterMiddle->setSizes({sizes.billColumnWidth, qMax(1, columns.value(1) - sizes.billColumnWidth)});
         m_pSplitterRight->setSizes({sizes.titleHeight, m_rcArea.height() - sizes.titleHeight});
+        SizeBillColumns(sizes.billColumnWidth, columns.value(1), m_rcArea.height() - sizes.titleHeight);
     } else {
         AddQueryList();
         m_pSplitterRight->setSizes({sizes.titleHeight, sizes.queryListHeight});
@@ -143,6 +146,34 @@ void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)
     m_pSplitterMain->setSizes(columns);
     m_pSplitterRight->show();
     m_nLayout = nLayout;
+}
+
+void CDlgExpenseMgrWorkArea::SizeBillColumns(int billColumnWidth, int width, int rightHeight)
+{
+    const int room = width - m_pSplitterMiddle->handleWidth();
+    const int billMinimum = m_pSplitterLeftColumn->minimumSizeHint().width();
+    const int formWhole = m_mainTable->WholeSheetWidth();
+    // Side by side: the invoices keep their planned share where the forms beside them show the
+    // useful share of their sheet at least; else the invoices narrow towards the width their
+    // controls need where that leaves the forms their whole sheet at the lists' text size.
+    int billWidth = std::max(billMinimum, billColumnWidth);
+    if (room - billWidth < static_cast<int>(formWhole * ReimbSheetPage::kUsefulSheetShare))
+        billWidth = billMinimum + formWhole <= room ? room - formWhole : 0;
+    if (billWidth > 0) {
+        m_pSplitterMiddle->setSizes({billWidth, qMax(1, width - billWidth)});
+        return;
+    }
+    // Too narrow for both (a small screen, a large scale): the invoices beside their check results
+    // over the forms, which take the whole width and the rest of the height.
+    m_pSplitterMiddle->setOrientation(Qt::Vertical);
+    m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
+    m_pSplitterMiddle->setStretchFactor(0, 0);
+    m_pSplitterMiddle->setStretchFactor(1, 1);
+    const int height = rightHeight - m_pSplitterMiddle->handleWidth();
+    const int invoicesHeight = m_pSplitterLeftColumn->minimumSizeHint().height();
+    m_pSplitterMiddle->setSizes({invoicesHeight, qMax(1, height - invoicesHeight)});
+    const int checkWidth = m_checkResult->minimumSizeHint().width();
+    m_pSplitterLeftColumn->setSizes({qMax(1, width - checkWidth), checkWidth});
 }
 
 void CDlgExpenseMgrWorkArea::PostHotKeyRelay(int wParam, int lParam)

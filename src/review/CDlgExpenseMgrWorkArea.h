@@ -98,6 +98,11 @@ private:
     void NewRightSide();
     void AddQueryList();
     void AddBillPanes();
+    // Gives the invoices' column its planned width of the page's right part (width wide, the
+    // title strip's row aside rightHeight high) and the forms the rest where that leaves the forms
+    // of use; else the invoices narrow to leave the forms their whole sheet, or, where the part is
+    // too narrow for both, stand beside their check results over the forms.
+    void SizeBillColumns(int billColumnWidth, int width, int rightHeight);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 

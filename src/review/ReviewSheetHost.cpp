@@ -21,6 +21,11 @@ void ReviewSheetHost::Host(ReimbSheetPage* sheet)
     LayoutPage();
 }
 
+int ReviewSheetHost::WholeSheetWidth() const
+{
+    return m_sheet ? m_sheet->WholeSheetPageWidth() + 2 * kMargin : 0;
+}
+
 void ReviewSheetHost::OnHotKeyRelay(int wParam, int lParam)
 {
     if (wParam != CDlgExpenseMgrWorkArea::kRelayModifier || lParam != CDlgExpenseMgrWorkArea::kRelayEnter)
@@ -47,7 +52,7 @@ void ReviewSheetHost::LayoutPage()
 {
     if (!m_sheet)
         return;
-    m_sheet->setGeometry(rect().adjusted(5, 5, -5, -5));
+    m_sheet->setGeometry(rect().adjusted(kMargin, kMargin, -kMargin, -kMargin));
     AfterLayout();
     m_sheet->update();
 }

@@ -16,11 +16,15 @@ class ReviewSheetHost : public QWidget
 public:
     const ReimbBillInfo& Bill() const { return m_bill; }
     ReimbSheetPage* SheetPage() const { return m_sheet; }
+    // The host's width that shows the whole sheet at the lists' text size, its margins with it.
+    int WholeSheetWidth() const;
     // A relay of the hosted page: Ctrl+Enter (17, 13) goes on to the check results pane, any
     // other is dropped.
     void OnHotKeyRelay(int wParam, int lParam);
 
 protected:
+    static constexpr int kMargin = 5;
+
     explicit ReviewSheetHost(QWidget* parent);
     // Takes the page as a child and lays it out.
     void Host(ReimbSheetPage* sheet);

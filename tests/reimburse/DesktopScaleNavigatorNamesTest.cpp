@@ -53,8 +53,8 @@ TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeO
             EXPECT_NEAR(nav()->width(), wide, 8);
         }
         // Dragged narrow, the splitter stops where the bills' names show whole, unless the
-        // navigator reached its most (two fifths of the window): there a name is cut with "…".
-        const bool atMost = nav()->width() + 2 >= area->width() * 2 / 5;
+        // navigator reached its cap: there a name is cut with "…".
+        const bool atMost = nav()->width() + 2 >= nav()->NamesWidthCap();
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, dragged == 10 && !atMost ? 1 : 0), 4);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);
     }

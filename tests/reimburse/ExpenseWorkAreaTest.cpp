@@ -27,6 +27,7 @@
 #include <QTabWidget>
 #include <QSplitter>
 
+#include <algorithm>
 #include <functional>
 
 using namespace reimbtest;
@@ -500,7 +501,12 @@ TEST_F(ExpenseWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     Click(nav()->m_treeBill, month("2024-6")->child(0));
     ASSERT_NE(area->m_pSplitterBill, nullptr);
     QApplication::processEvents();
-    EXPECT_NEAR(area->m_pSplitterBill->sizes().at(0), 640, handle);
+    // The list takes four tenths of the page where that leaves the form its whole sheet, else
+    // what the form leaves it.
+    const int column = area->m_pSplitterMain->sizes().at(1);
+    const int listWidth = std::min(640, column - area->m_pSplitterBill->handleWidth() - area->FormView()->WholeFormWidth());
+    ASSERT_GE(listWidth, area->InvoiceList()->minimumSizeHint().width());
+    EXPECT_NEAR(area->m_pSplitterBill->sizes().at(0), listWidth, handle);
     EXPECT_NEAR(area->m_pSplitterMain->sizes().at(0), 400, handle);
 
     // Leaving hides the title's stamp in the bill layout only; entering always shows it.

@@ -57,8 +57,8 @@ TEST_F(DesktopScaleReviewNavigatorNames, TheMonthsShowWholeAndEachBillAndCompany
             EXPECT_NEAR(rnav()->width(), wide, 8);
         }
         // Dragged narrow, the splitter stops where the bills' names show whole, unless the
-        // navigator reached its most (two fifths of the window): there a name is cut with "…".
-        const bool atMost = rnav()->width() + 2 >= review->width() * 2 / 5;
+        // navigator reached its cap: there a name is cut with "…".
+        const bool atMost = rnav()->width() + 2 >= rnav()->NamesWidthCap();
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, dragged == 10 && !atMost ? 1 : 0), 4);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*rnav()->m_treeCompany, -1), 3);
         // Without the commands, within two fifths of the window: the bill's invoices and form keep

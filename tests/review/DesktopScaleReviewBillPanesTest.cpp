@@ -310,6 +310,33 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReas
     EXPECT_GT(dragged, 0) << "no splitter beside the check results";
 }
 
+// On a laptop at 150 % the two forms beside the invoices were strips of about 240 pixels: now they
+// show two thirds of their sheet at least, or stand under the invoices across the whole part.
+TEST_F(DesktopScaleReviewBillPanes, TheFormsKeepAUsableShareBesideOrUnderTheInvoices)
+{
+    openBill();
+    QSplitter& middle = *review->m_pSplitterMiddle;
+    CViewExpenseManageMainTable& form = *review->MainTable();
+    SCOPED_TRACE(testsupport::ScreenName(*form.screen()) + " part " + std::to_string(middle.width()) + "x" +
+                 std::to_string(middle.height()) + ", form " + std::to_string(form.width()) + "x" +
+                 std::to_string(form.height()) + ", whole sheet " + std::to_string(form.WholeSheetWidth()));
+    if (middle.orientation() == Qt::Horizontal) {
+        EXPECT_GE(form.width(), form.WholeSheetWidth() * 2 / 3) << "a form squeezed beside the invoices";
+    } else {
+        EXPECT_EQ(form.width(), middle.width()) << "a form under the invoices, not across the part";
+        EXPECT_LT(review->InvoiceList()->mapTo(&middle, QPoint(0, 0)).y(), form.mapTo(&middle, QPoint(0, 0)).y());
+    }
+    EXPECT_EQ(review->DetailTable()->width(), form.width());
+    // The form shows its tab's first lines, the details theirs, the invoices their header and rows.
+    const int line = form.fontMetrics().height();
+    EXPECT_GE(form.height(), 4 * line);
+    EXPECT_GE(review->DetailTable()->height(), 4 * line);
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    EXPECT_GE(list.viewport()->height(), list.GetRowHeight());
+    for (QWidget* pane : std::initializer_list<QWidget*>{review->InvoiceList(), review->CheckResult(), &form, review->DetailTable()})
+        EXPECT_TRUE(middle.rect().contains(QRect(pane->mapTo(&middle, QPoint(0, 0)), pane->size())));
+}
+
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)
 {
     openBill();

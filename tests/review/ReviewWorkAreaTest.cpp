@@ -9,6 +9,7 @@
 #include "platform/SpreadsheetReader.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
+#include "reimburse/ReimbSheetPage.h"
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageDetailTable.h"
 #include "review/CViewExpenseManageList.h"
@@ -113,8 +114,16 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
 
     showBill(QStringLiteral("2024-5"), 0);
     QApplication::processEvents();
-    EXPECT_NEAR(review->m_pSplitterMiddle->sizes().at(0), 400, slack);
-    EXPECT_NEAR(review->m_pSplitterLeftColumn->sizes().at(0), 616, 3 * slack);
+    // The invoices take four tenths of the page where that leaves the forms the useful share of
+    // their sheet; else the forms get more room, beside the invoices or under them.
+    QSplitter& middle = *review->m_pSplitterMiddle;
+    const int useful = static_cast<int>(review->MainTable()->WholeSheetWidth() * ReimbSheetPage::kUsefulSheetShare);
+    if (middle.orientation() == Qt::Horizontal && middle.width() - 400 - middle.handleWidth() >= useful) {
+        EXPECT_NEAR(middle.sizes().at(0), 400, slack);
+        EXPECT_NEAR(review->m_pSplitterLeftColumn->sizes().at(0), 616, 3 * slack);
+    } else {
+        EXPECT_GE(review->MainTable()->width(), std::min(useful, middle.width()));
+    }
     EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), 250, slack);
     CViewExpenseManageCheckResult* check = review->CheckResult();
     review->SwitchLayout(CDlgExpenseMgrWorkArea::kBillLayout);

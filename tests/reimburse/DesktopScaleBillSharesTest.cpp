@@ -1,0 +1,240 @@
+// 我的报销单's bill page on the screen the test runs on, and (through ctest) a 1366 x 768 laptop
+// screen and a 1600 x 1000 screen with the desktop at 100 %, 150 % and 200 %, in the page the main
+// window gives the work area. On a laptop at 150 % the form got about 200 pixels beside the list
+// and the picture about 55; the form showed the left third of its sheet; a long bill name widened
+// the navigator for good; the user's split came undone with the next bill, and after a drag the
+// picture stayed as small as it was fitted before.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "imaging/CPageBillInputShowImage.h"
+#include "invoiceface/RecordingFaceCanvas.h"
+#include "reimburse/CViewExpenseList.h"
+#include "reimburse/CViewExpenseShowTable.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/DialogOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
+
+#include <QImage>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <string>
+
+using namespace reimbtest;
+
+namespace {
+
+std::string Describe(const QRect& r)
+{
+    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
+           std::to_string(r.height());
+}
+
+// Drags the splitter's handle before the pane at `index` by `by` pixels along the splitter.
+void DragHandle(QSplitter& splitter, int index, int by)
+{
+    QSplitterHandle* handle = splitter.handle(index);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const QPointF to = splitter.orientation() == Qt::Horizontal ? QPointF(grip.x() + by, grip.y())
+                                                                 : QPointF(grip.x(), grip.y() + by);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QCoreApplication::processEvents();
+}
+
+class DesktopScaleBillShares : public ExpenseWorkAreaTest
+{
+protected:
+    // The page the main window gives the work area on this screen.
+    void openPage(const std::string& bills)
+    {
+        setBills("2024-6", bills);
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        open(QSize(workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())));
+    }
+    // The month's bills in the navigator, measured as the tree lays them out.
+    void showMonthBills()
+    {
+        nav()->m_treeBill->expandItem(month("2024-6"));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == 2; }));
+        // The trees measure their names on a zero timer and then ask for a new layout.
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    void chooseBill(int index)
+    {
+        Click(nav()->m_treeBill, month("2024-6")->child(index));
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
+                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
+        }));
+        waitForFormFigures();
+        QCoreApplication::processEvents();
+    }
+    // The form's pane: the frame it scrolls in.
+    QWidget& FormPane() const { return *area->FormView()->parentWidget()->parentWidget(); }
+    std::string Where() const
+    {
+        return testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+               std::to_string(area->height());
+    }
+};
+
+// The travel bill the issue was seen on, and a general one.
+const std::string kTwoBills = "[" + BillJson(31, "差旅报销", 1, 13, 1) + "," + BillJson(32, "日常报销", 1) + "]";
+
+TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShare)
+{
+    openPage(kTwoBills);
+    for (int bill : {0, 1}) {
+        chooseBill(bill);
+        SCOPED_TRACE(Where() + (bill == 0 ? ", travel bill" : ", general bill"));
+        CViewExpenseShowTable& form = *area->FormView();
+        CPageBillinputReimMain& sheet = *form.MainPage();
+        QSplitter& split = *area->m_pSplitterBill;
+        const bool beside = split.orientation() == Qt::Horizontal;
+        if (beside) {
+            // Beside the list, the form shows the most of its sheet at the lists' text size.
+            EXPECT_GE(FormPane().width(), form.LeastUsefulWidth()) << "a form pane of " << FormPane().width();
+        } else {
+            // Over the form, the list leaves it the column's whole width.
+            EXPECT_EQ(FormPane().width(), split.width());
+        }
+        // On a laptop's screen and on a 1600-pixel one at 100 % the page holds the whole form.
+        const bool roomForTheWholeForm = split.width() >= form.WholeFormWidth() + FormPane().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        const int screenWidth = area->screen()->geometry().width();
+        if (screenWidth >= 1366 && screenWidth <= 1600) {
+            EXPECT_TRUE(roomForTheWholeForm) << "a column of " << split.width() << " for a form of " << form.WholeFormWidth();
+            EXPECT_TRUE(!beside || FormPane().width() >= form.WholeFormWidth()) << "a form pane of " << FormPane().width();
+        }
+        // Every text and line of the form lies across the page's width, its totals with them,
+        // where its pane has room for the form at the lists' text size.
+        if (roomForTheWholeForm && (!beside || FormPane().width() >= form.WholeFormWidth())) {
+            RecordingFaceCanvas canvas;
+            if (bill == 0)
+                sheet.DrawTravelForm(canvas, sheet.SheetRect());
+            else
+                sheet.DrawGeneralForm(canvas, sheet.SheetRect());
+            ASSERT_FALSE(canvas.texts().empty());
+            int right = 0;
+            for (const FaceOp& op : canvas.texts())
+                right = std::max(right, op.rect.right);
+            EXPECT_LE(right, sheet.viewport()->width()) << "a text reaches " << right << " on a page "
+                                                        << sheet.viewport()->width() << " wide";
+            EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
+        }
+        // The picture beside the review area keeps at least half the form's width and its frame
+        // inside the form.
+        const QRect picture = form.ImageRect();
+        EXPECT_GE(picture.width(), form.width() / 2) << "a picture " << Describe(picture) << " in a form "
+                                                     << form.width() << " wide";
+        EXPECT_TRUE(form.rect().contains(picture.adjusted(-1, -1, 1, 1))) << Describe(picture);
+    }
+}
+
+TEST_F(DesktopScaleBillShares, ThePictureFillsItsPlaceOnceTheSplitterMoved)
+{
+    openPage(kTwoBills);
+    chooseBill(1);
+    SCOPED_TRACE(Where());
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString path = folder.filePath(QStringLiteral("scan.jpg"));
+    QImage scan(1200, 800, QImage::Format_RGB32);
+    scan.fill(QColor(40, 90, 160));
+    ASSERT_TRUE(scan.save(path, "JPG"));
+    CPageBillInputShowImage& picture = *area->FormView()->m_pageImage;
+    ASSERT_TRUE(picture.SetImage(path, 0, 0, 0, 1.0));
+    const QSize before = picture.ClientRect().size();
+
+    // The navigator's edge dragged right narrows the column the form lies in.
+    DragHandle(*area->m_pSplitterMain, 1, area->width() / 8);
+    const QRect client = picture.ClientRect();
+    ASSERT_NE(client.size(), before) << "the picture's place kept its size";
+    // The picture shown fills its place across one side, and lies inside it.
+    const QRect shown = picture.GetImageRect();
+    EXPECT_TRUE(std::abs(shown.width() - client.width()) <= 2 || std::abs(shown.height() - client.height()) <= 2)
+        << "a picture " << Describe(shown) << " in a place of " << Describe(client);
+    EXPECT_TRUE(client.adjusted(-1, -1, 1, 1).contains(shown)) << Describe(shown) << " in " << Describe(client);
+    // What the user sees: the picture's blue reaches the place's edges across that side.
+    const QImage drawn = picture.grab().toImage().scaled(picture.size());
+    const QColor middle = drawn.pixelColor(client.center());
+    EXPECT_GT(middle.blue(), 120) << "no picture in the middle of its place";
+    const bool wide = std::abs(shown.width() - client.width()) <= 2;
+    const QPoint nearEdge = wide ? QPoint(client.left() + 3, client.center().y()) : QPoint(client.center().x(), client.top() + 3);
+    EXPECT_GT(drawn.pixelColor(nearEdge).blue(), 120) << "the picture stops short of its place's edge";
+}
+
+TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
+{
+    openPage(kTwoBills);
+    chooseBill(0);
+    SCOPED_TRACE(Where());
+    QSplitter& split = *area->m_pSplitterBill;
+    const QList<int> before = split.sizes();
+    // Towards the form where the list stands beside it, towards the list where over it.
+    DragHandle(split, 1, split.orientation() == Qt::Horizontal ? -40 : 40);
+    const QList<int> dragged = split.sizes();
+    ASSERT_NE(dragged, before) << "the splitter did not move";
+    const Qt::Orientation orientation = split.orientation();
+    const QSplitter* const firstSplit = &split;
+
+    // The month's list of bills, then the other bill: new panes, the user's split.
+    Click(nav()->m_treeBill, month("2024-6"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kQueryLayout; }));
+    showMonthBills();
+    chooseBill(1);
+    ASSERT_NE(area->m_pSplitterBill, firstSplit);
+    EXPECT_EQ(area->m_pSplitterBill->orientation(), orientation);
+    const QList<int> after = area->m_pSplitterBill->sizes();
+    ASSERT_EQ(after.size(), 2);
+    EXPECT_NEAR(after.at(0), dragged.at(0), 2) << "the list's share";
+    EXPECT_NEAR(after.at(1), dragged.at(1), 2) << "the form's share";
+}
+
+// A bill renamed to a name of 33 characters, at every scale: the navigator keeps the width it has
+// with short names, or its cap (the width the page opens it at), cuts the name with "…" showing it
+// whole in a tip, and is dragged narrower again after the user widened it.
+TEST_F(DesktopScaleBillShares, ALongBillNameNeverWidensTheNavigatorPastItsCap)
+{
+    const QString longName = QStringLiteral("华东区域2026年第四季度市场推广活动差旅及招待费用报销单（二批）");
+    ASSERT_EQ(longName.size(), 33);
+    int opened = 0;
+    const auto navigatorWidthWith = [&](const QString& name) {
+        openPage("[" + BillJson(31, name.toStdString(), 1) + "," + BillJson(32, "日常报销", 1) + "]");
+        opened = nav()->width();
+        showMonthBills();
+        chooseBill(1);
+        return nav()->width();
+    };
+    const int shortNames = navigatorWidthWith(QStringLiteral("差旅报销"));
+    const int longNames = navigatorWidthWith(longName);
+    // The cap: the width the page opened the navigator at.
+    const int most = std::max(shortNames, opened);
+    SCOPED_TRACE(Where() + ", navigator " + std::to_string(shortNames) + " with short names, opened at " +
+                 std::to_string(opened));
+    EXPECT_LE(longNames, most + 2) << "the long name widened the navigator";
+    // The name shows whole or cut with "…" and whole in a tip.
+    EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+
+    // Dragged wide (where the page leaves room) and back as narrow as it goes: the navigator is
+    // within its cap again.
+    DragNavigatorTo(nav(), most + 80);
+    if (area->m_pSplitterMain->sizes().value(1) > area->m_pSplitterMain->widget(1)->minimumSizeHint().width() + 2) {
+        ASSERT_GT(nav()->width(), most + 10);
+    }
+    DragNavigatorTo(nav(), 10);
+    EXPECT_LE(nav()->width(), most + 2) << "the navigator cannot be dragged back";
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
 #include "invoiceface/AmountToChMoney.h"
@@ -15,7 +16,6 @@
 namespace {
 
 const QString kOtherFee = QStringLiteral("其他费");
-const QString kSubsidyFee = QStringLiteral("差旅补贴");
 
 bool HasFeeRow(const std::vector<ReimAmountItem>& rows, const QString& feeType)
 {
@@ -86,8 +86,8 @@ void ReimbFormFigures::BuildFeeRows()
         m_vecFeeRows.push_back(ReimAmountItem{feeType.name, 0.0, 0});
     if (!HasFeeRow(m_vecFeeRows, kOtherFee))
         m_vecFeeRows.push_back(ReimAmountItem{kOtherFee, 0.0, 0});
-    if (!HasFeeRow(m_vecFeeRows, kSubsidyFee))
-        m_vecFeeRows.push_back(ReimAmountItem{kSubsidyFee, 0.0, 0});
+    if (!HasFeeRow(m_vecFeeRows, kSubsidyFeeType))
+        m_vecFeeRows.push_back(ReimAmountItem{kSubsidyFeeType, 0.0, 0});
 
     for (const InvoiceInfo& invoice : m_bill.invoices) {
         const QString feeType = FeeTypeOf(invoice);

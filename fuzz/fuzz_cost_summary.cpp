@@ -178,8 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // The summary needs nothing the service gives: no companies, and a general bill has no subsidy.
     ReimbFormFigures figures;
-    figures.SetBill(bill);
+    figures.SetBill(bill, ReimbFormFigures::ServiceData{});
     const std::string summary = figures.BuildCostJson().toStdString();
 
     Json::CharReaderBuilder builder;

@@ -50,12 +50,6 @@ void ReimbFormFigures::SetBill(ReimbBillInfo bill, ServiceData data)
     Recompute();
 }
 
-void ReimbFormFigures::SetBill(ReimbBillInfo bill)
-{
-    ServiceData data = ReadServiceData(theCurrentUser.uid, bill, m_vecOrgs);
-    SetBill(std::move(bill), std::move(data));
-}
-
 void ReimbFormFigures::ReplaceBill(ReimbBillInfo bill)
 {
     TakeBill(std::move(bill));

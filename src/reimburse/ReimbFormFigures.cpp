@@ -15,8 +15,6 @@
 
 namespace {
 
-const QString kOtherFee = QStringLiteral("其他费");
-
 bool HasFeeRow(const std::vector<ReimAmountItem>& rows, const QString& feeType)
 {
     return std::any_of(rows.begin(), rows.end(), [&](const ReimAmountItem& row) { return row.feeType == feeType; });
@@ -78,8 +76,8 @@ void ReimbFormFigures::BuildFeeRows()
 {
     for (const FeeTypeInfo& feeType : theConfig.m_vecFeeType)
         m_vecFeeRows.push_back(ReimAmountItem{feeType.name, 0.0, 0});
-    if (!HasFeeRow(m_vecFeeRows, kOtherFee))
-        m_vecFeeRows.push_back(ReimAmountItem{kOtherFee, 0.0, 0});
+    if (!HasFeeRow(m_vecFeeRows, kCatchAllFeeType))
+        m_vecFeeRows.push_back(ReimAmountItem{kCatchAllFeeType, 0.0, 0});
     if (!HasFeeRow(m_vecFeeRows, kSubsidyFeeType))
         m_vecFeeRows.push_back(ReimAmountItem{kSubsidyFeeType, 0.0, 0});
 

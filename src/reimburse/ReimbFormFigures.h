@@ -19,7 +19,6 @@ class ReimbFormFigures
 {
 public:
     static constexpr double kDefaultSubsidyPerDay = 50.0;
-    static constexpr int kGeneralReimbursementType = 2;
 
     // What a bill's figures take from the service: the signed-in user's companies and, unless the
     // bill is a general one, the reimburser's per-day subsidy.

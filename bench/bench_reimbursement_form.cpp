@@ -10,6 +10,7 @@
 #include "invoiceface/FaceFontResolver.h"
 #include "platform/NetworkProbe.h"
 #include "invoiceface/QPainterFaceCanvas.h"
+#include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/ReimbFormFigures.h"
 #include "reimburse/StaticTextFaceCanvas.h"
 #include "reimburse/TravelFormRenderer.h"
@@ -18,6 +19,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QImage>
@@ -127,8 +129,17 @@ int main(int argc, char** argv)
     uikit::InstallFontSubstitutions();
     platform::SetNetworkProbe([] { return false; });  // the figures' look-ups answer at once
 
-    ReimbFormFigures figures;
-    figures.SetBill(BillWithTrips());
+    // The figures as the form page works them out: the service's data read on its worker first.
+    CPageBillinputReimMain formPage;
+    formPage.SetBill(BillWithTrips());
+    QDeadlineTimer figuresDue(60000);
+    while (formPage.FiguresPending() && !figuresDue.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    if (formPage.FiguresPending()) {
+        std::fprintf(stderr, "the form page's figures did not come\n");
+        return 1;
+    }
+    const ReimbFormFigures& figures = formPage.Figures();
     FaceFontResolver fonts;
     StaticTextCache texts;
     const FaceRect page = FaceRect::fromQRect(QRect(QPoint(0, 0), kPage));

@@ -162,7 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     CheckTravelLegs(bytes.split('\n'));
     theConfig.m_vecFeeType.clear();
     ReimbBillInfo bill;
-    bill.reimbursementTypeCode = ReimbFormFigures::kGeneralReimbursementType;
+    bill.reimbursementTypeCode = kGeneralReimbursementType;
     int invId = 0;
     for (const QByteArray& line : bytes.split('\n')) {
         const QList<QByteArray> parts = line.split('\t');
@@ -178,8 +178,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // The summary needs nothing the service gives: no companies, and a general bill has no subsidy.
     ReimbFormFigures figures;
-    figures.SetBill(bill);
+    figures.SetBill(bill, ReimbFormFigures::ServiceData{});
     const std::string summary = figures.BuildCostJson().toStdString();
 
     Json::CharReaderBuilder builder;

@@ -3,6 +3,7 @@
 #include "export/ExportWorkbook.h"
 #include "export/GoodsLineTexts.h"
 #include "export/InvoiceFieldTable.h"
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/BillStates.h"
 
 #include "foundation/AnswerFailureText.h"
@@ -218,7 +219,7 @@ QString ExportColumnValues::InvoiceValue(const InvoiceInfo& invoice, const Invoi
         break;
     }
     QString text = FieldText(invoice, key.Key());
-    if (attachmentTexts && invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) {
+    if (attachmentTexts && !CountsInBill(invoice)) {
         if (key.From() == InvoiceType)
             text = invoice.invoiceTypeText;
         else if (key.From() == AnnexType)

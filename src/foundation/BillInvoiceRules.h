@@ -4,7 +4,11 @@
 
 #include "foundation/InvoiceInfo.h"
 
+#include <QLatin1String>
+#include <QString>
+
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 // An attachment record (type 101) is a document of the bill, never one of its invoices, whether
@@ -17,6 +21,15 @@ inline bool CountsInBill(int invoiceTypeCode)
 inline bool CountsInBill(const InvoiceInfo& record)
 {
     return CountsInBill(record.invoiceTypeCode);
+}
+// The columns an attachment record's row fills in a bill's invoice list, for author and reviewer
+// alike: what the record is and what was decided on it. Every other cell of the row is empty, its
+// number too: an attachment is none of the bill's numbered invoices.
+inline bool AttachmentRowShows(const QString& columnKey)
+{
+    static const char* const kShown[] = {"invoiceType", "rejectInfo", "rejectInfoOld", "cause", "reimbursementState"};
+    return std::any_of(std::begin(kShown), std::end(kShown),
+                       [&columnKey](const char* shown) { return columnKey == QLatin1String(shown); });
 }
 // The bill's records that count, in their order.
 inline std::vector<InvoiceInfo> CountedBillInvoices(std::vector<InvoiceInfo> records)

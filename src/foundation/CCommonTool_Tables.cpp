@@ -2,6 +2,7 @@
 
 #include "foundation/CCommonTool.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/InvoiceInfo.h"
@@ -266,7 +267,7 @@ void CCommonTool::SortInvoicesByRules(std::vector<InvoiceInfo>& invoices, const 
                          });
     }
     std::stable_partition(invoices.begin(), invoices.end(),
-                          [](const InvoiceInfo& invoice) { return invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode; });
+                          [](const InvoiceInfo& invoice) { return CountsInBill(invoice); });
 }
 
 QString CCommonTool::SelectExcelFile(QString name, QString extension) const

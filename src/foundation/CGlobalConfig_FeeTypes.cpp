@@ -1,12 +1,13 @@
 // Sorting an invoice into the fee types of the settings set.
 #include "foundation/CGlobalConfig.h"
+
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
 
 #include <cstdlib>
 
 namespace {
 
-const QString kCatchAllFeeType = QStringLiteral("其他费");
 const QString kInvoiceTypeRule = QStringLiteral("发票类型");
 
 bool RuleMatches(const FeeRuleInfo& rule, const InvoiceInfo& invoice)

@@ -9,6 +9,8 @@
 
 inline const QString kTripFeeType = QStringLiteral("异地交通费");
 inline const QString kSubsidyFeeType = QStringLiteral("差旅补贴");
+// Where an invoice that meets no fee type's rules is filed; no settings set may name it.
+inline const QString kCatchAllFeeType = QStringLiteral("其他费");
 
 // The names of the settings set in their order, then for a travel bill each built-in fee type the
 // names lack, then the fee type the invoice shows (FeeTypeOf) when it is none of them: 其他费, which

@@ -35,8 +35,9 @@ struct BillInfo
     QString feeAmount;
 };
 
-// Reimbursement type code of a travel bill.
+// Reimbursement type codes of a travel bill and of a general one.
 inline constexpr int kTravelReimbursementType = 1;
+inline constexpr int kGeneralReimbursementType = 2;
 
 struct ReimbBillInfo
 {

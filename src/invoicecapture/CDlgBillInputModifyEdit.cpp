@@ -211,7 +211,7 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bo
         const QSignalBlocker quiet(m_comboFee);
         m_comboFee->clear();
         for (const QString& name :
-             FeeTypeChoices(m_vecFeeTypeNames, m_nMode == 2 && m_nReimbType == 1, m_invoice.costType))
+             FeeTypeChoices(m_vecFeeTypeNames, m_nMode == 2 && m_nReimbType == kTravelReimbursementType, m_invoice.costType))
             m_comboFee->addItem(name);
     }
     // A record without a list field has no rows: the previous invoice's must not stay.
@@ -617,7 +617,7 @@ bool CDlgBillInputModifyEdit::IsBasicInputEditable(const QString& key) const
 
 bool CDlgBillInputModifyEdit::ShowsTravelLegs() const
 {
-    return m_nReimbType == 1 && m_invoice.costType == kTripFeeType;
+    return m_nReimbType == kTravelReimbursementType && m_invoice.costType == kTripFeeType;
 }
 
 bool CDlgBillInputModifyEdit::FeeRowShown(int typeCode) const

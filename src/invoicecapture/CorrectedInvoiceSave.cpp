@@ -207,7 +207,7 @@ bool CorrectedInvoiceSave::TakeValues(const EditedValues& values)
         m_kept = {};
         m_val = BuildCorrectionVal(type, values.basic, values.goods, m_invoice.trueAmount, m_kept);
     }
-    if (m_state.m_nMode == 2 && m_state.m_nReimbType == 1) {
+    if (m_state.m_nMode == 2 && m_state.m_nReimbType == kTravelReimbursementType) {
         for (const auto& [key, text] : values.basic)
             if (key == QLatin1String("trueAmount")) {
                 m_invoice.trueAmount = text;
@@ -250,7 +250,7 @@ bool CorrectedInvoiceSave::Run()
         return false;
     }
 
-    const bool travelBill = m_state.m_nMode == 2 && m_state.m_nReimbType == 1;
+    const bool travelBill = m_state.m_nMode == 2 && m_state.m_nReimbType == kTravelReimbursementType;
     m_calls = ChooseCalls(m_invoice.invoiceTypeCode, m_state.m_nMode, travelBill, m_invoice.costType == kTripFeeType,
                           m_state.m_bCanModify != 0);
     SaveRequest request;

@@ -1,6 +1,7 @@
 #include "reimburse/BillPrintCommand.h"
 
 #include "export/PrintBillPages.h"
+#include "foundation/BillInvoiceRules.h"
 #include "export/RunPrintJob.h"
 #include "reimburse/CDlgReimbursePrint.h"
 #include "reimburse/PrintChoiceRecords.h"
@@ -19,9 +20,9 @@ bool RunBillPrintCommand(QWidget* parent, CParvaneSysAgentDoc& document, int bid
         job.billTable = choice.m_bBillTable;
         job.detailTable = choice.m_bDetailTable;
         for (const InvoiceInfo& record : choice.m_vecSelected) {
-            const BillRowKind kind = printchoice::IsAttachment(record) ? BillRowKind::Attachment
-                : printchoice::IsVoucher(record)                       ? BillRowKind::Voucher
-                                                                       : BillRowKind::Invoice;
+            const BillRowKind kind = !CountsInBill(record)           ? BillRowKind::Attachment
+                                     : printchoice::IsVoucher(record) ? BillRowKind::Voucher
+                                                                      : BillRowKind::Invoice;
             job.rows.push_back({record, kind});
         }
     }

@@ -23,8 +23,6 @@ namespace {
 constexpr int kMaxUserNameLength = 28;
 constexpr int kMaxDepartmentLength = 32;
 constexpr int kMaxTextLength = 64;
-constexpr int kGeneralTypeValue = 2;
-constexpr int kTravelTypeValue = 1;
 const QString kGeneralBillType = QStringLiteral("费用报销单");
 const QString kTravelBillType = QStringLiteral("差旅费报销单");
 
@@ -220,14 +218,14 @@ void CDlgReimburseBaseInfo::OnInitDialog()
 void CDlgReimburseBaseInfo::FillTypeBox()
 {
     m_comboType->clear();
-    m_comboType->addItem(kGeneralBillType, kGeneralTypeValue);
+    m_comboType->addItem(kGeneralBillType, kGeneralReimbursementType);
     m_comboType->setCurrentIndex(0);
     // A bill of another type keeps it on offer and chosen: 确定 without a change must not turn a
     // travel bill into a general one.
-    if (!m_bModify || m_nReimbType <= 0 || m_nReimbType == kGeneralTypeValue)
+    if (!m_bModify || m_nReimbType <= 0 || m_nReimbType == kGeneralReimbursementType)
         return;
     const QString own = m_strReimbType.isEmpty() || m_strReimbType == kGeneralBillType
-                            ? (m_nReimbType == kTravelTypeValue ? kTravelBillType : QString::number(m_nReimbType))
+                            ? (m_nReimbType == kTravelReimbursementType ? kTravelBillType : QString::number(m_nReimbType))
                             : m_strReimbType;
     m_comboType->addItem(own, m_nReimbType);
     m_comboType->setCurrentIndex(1);
@@ -353,7 +351,7 @@ void CDlgReimburseBaseInfo::OnBnClickedOk()
     const QString userName = WithoutBlanks(m_comboUser->currentText());
     const QString department = WithoutBlanks(m_comboDepartment->currentText());
     const QString companyName = WithoutBlanks(m_comboCompany->currentText());
-    const int type = m_comboType->currentIndex() < 0 ? kGeneralTypeValue : m_comboType->currentData().toInt();
+    const int type = m_comboType->currentIndex() < 0 ? kGeneralReimbursementType : m_comboType->currentData().toInt();
 
     if (userName.isEmpty())
         return Refuse(QStringLiteral("报销人不能为空！"));

@@ -1,5 +1,6 @@
 #include "reimburse/CDlgReimbursePrint.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
@@ -189,7 +190,7 @@ void CDlgReimbursePrint::AddRow(const InvoiceInfo& record)
     const int row = m_list->InsertItem(m_list->GetItemCount(), QString());
     if (row < 0)
         return;
-    if (!record.annexid.isEmpty() && !printchoice::IsAttachment(record))
+    if (!record.annexid.isEmpty() && CountsInBill(record))
         m_list->SetItemImage(row, 1, kClipPicture, kSelectedClipPicture);
     int column = kFirstDataColumn;
     for (const TitleFieldInfo& entry : m_vecTitleFields) {

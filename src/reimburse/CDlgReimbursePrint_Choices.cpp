@@ -2,6 +2,7 @@
 // three category boxes, kept agreeing with each other after every click.
 #include "reimburse/CDlgReimbursePrint.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "reimburse/PrintChoiceRecords.h"
 #include "uikit/CListCtrlCl.h"
 
@@ -11,7 +12,7 @@ bool CDlgReimbursePrint::InCategory(const InvoiceInfo& record, Category category
 {
     switch (category) {
     case Annex:
-        return printchoice::IsAttachment(record);
+        return !CountsInBill(record);
     case EInvoice:
         return printchoice::IsElectronicInvoice(record);
     case Voucher:

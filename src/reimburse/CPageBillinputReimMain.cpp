@@ -95,7 +95,7 @@ QString CPageBillinputReimMain::AmountToChMoney(double amount)
 void CPageBillinputReimMain::UpdateScrollRange()
 {
     const int unit = SheetRect().width() / 35;
-    if (m_figures.Bill().reimbursementTypeCode == ReimbFormFigures::kGeneralReimbursementType) {
+    if (m_figures.Bill().reimbursementTypeCode == kGeneralReimbursementType) {
         const int rows = std::max(6, static_cast<int>(m_figures.FeeRows().size()));
         m_nContentHeight = static_cast<int>((rows + 15) * unit * 1.3);
     } else {

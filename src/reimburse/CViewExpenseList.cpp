@@ -1,5 +1,6 @@
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
 #include "invoicecapture/BarCodeEdit.h"
@@ -471,7 +472,7 @@ void CViewExpenseList::OpenCellEditor(int row, int column)
                            .translated(m_listInvoice->viewport()->mapTo(this, QPoint(0, 0)));
     const QString text = m_listInvoice->GetItemText(row, column);
     const bool attachment = static_cast<size_t>(row) < m_bill.invoices.size() &&
-                            m_bill.invoices[static_cast<size_t>(row)].invoiceTypeCode == kAttachmentInvoiceTypeCode;
+                            !CountsInBill(m_bill.invoices[static_cast<size_t>(row)]);
     if (title == QStringLiteral("事由") || (title == QStringLiteral("实报金额") && !attachment)) {
         m_editCell->setGeometry(cell);
         m_editCell->SetNumericOnly(title == QStringLiteral("实报金额"));

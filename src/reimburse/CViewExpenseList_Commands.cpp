@@ -5,6 +5,7 @@
 #include "reimburse/CViewExpenseList.h"
 
 #include "foundation/BillStates.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/TicketTrip.h"
 #include "foundation/UserInfo.h"
@@ -29,7 +30,6 @@
 
 namespace {
 
-constexpr int kTravelBill = 1;
 constexpr int kAirItinerary = 27;
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
@@ -280,7 +280,7 @@ void CViewExpenseList::CommitCellEdit()
             return;
         }
         values.trueAmount = AmountWithinFace(invoice, text, values.capped);
-        sendLegs = m_bill.reimbursementTypeCode == kTravelBill && invoice.costType == QStringLiteral("异地交通费");
+        sendLegs = m_bill.reimbursementTypeCode == kTravelReimbursementType && invoice.costType == kTripFeeType;
     }
 
     // A travel bill stores the trips of its transport invoice with the amount of its first trip:
@@ -354,8 +354,8 @@ void CViewExpenseList::CommitFeeType()
 
     // A ticket of a travel bill given the trip fee without a trip of its own becomes the trip its
     // face names: sent first, as a transport invoice's trips are, so its money stays in the bill.
-    const bool becomesTrip = m_bill.reimbursementTypeCode == kTravelBill && invoice.allopatry.empty() &&
-                             values.feeType == QStringLiteral("异地交通费") && invoice.costType != values.feeType;
+    const bool becomesTrip = m_bill.reimbursementTypeCode == kTravelReimbursementType && invoice.allopatry.empty() &&
+                             values.feeType == kTripFeeType && invoice.costType != values.feeType;
     const QString trip = becomesTrip ? TravelLegsJson({TripOfTicket(invoice)}).toQString() : QString();
     struct Outcome {
         int code = 0;

@@ -3,6 +3,7 @@
 // only here, on the GUI thread.
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/ImagingLog.h"
@@ -145,7 +146,7 @@ void CViewExpenseList::ChooseCapturedInvoice()
         return;
     const std::vector<InvoiceInfo>& invoices = m_bill.invoices;
     const auto captured = std::find_if(invoices.begin(), invoices.end(), [this](const InvoiceInfo& invoice) {
-        return invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode && !m_captureWatch->known.count(invoice.invId);
+        return CountsInBill(invoice) && !m_captureWatch->known.count(invoice.invId);
     });
     if (captured == invoices.end())
         return;

@@ -2,6 +2,7 @@
 // colours of its rows.
 #include "reimburse/CViewExpenseList.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
@@ -25,11 +26,6 @@ const QColor kSuspectColour(237, 175, 31);
 const QColor kBlack(0, 0, 0);
 constexpr int kCheckFailed = 1;
 constexpr int kSuspect = 5;
-
-bool IsAttachment(const InvoiceInfo& inv)
-{
-    return inv.invoiceTypeCode == kAttachmentInvoiceTypeCode;
-}
 
 }  // namespace
 
@@ -67,7 +63,8 @@ int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)
     const auto tag = static_cast<quintptr>(static_cast<unsigned>(inv.invId));
     const bool anotherInvoice = !bAppend && m_listInvoice->GetItemData(row) != tag;
     m_listInvoice->SetItemData(row, tag);
-    if (!inv.annexid.isEmpty() && !IsAttachment(inv))
+    const bool attachment = !CountsInBill(inv);
+    if (!inv.annexid.isEmpty() && !attachment)
         uikit::MarkAttachment(*m_listInvoice, row, 1);
     else
         m_listInvoice->SetItemText(row, 1, QString());
@@ -79,12 +76,9 @@ int CViewExpenseList::FillInvoiceRow(InvoiceInfo inv, bool bAppend, int nRow)
             continue;
         const int column = c + kFirstDataColumn;
         const QString& key = entry.FieldNameEN;
-        const bool keptForAttachments = key == QLatin1String("invoiceType") || key == QLatin1String("rejectInfo") ||
-                                        key == QLatin1String("cause") || key == QLatin1String("reimbursementState");
-        if (IsAttachment(inv) && !keptForAttachments) {
-            // The index is left as it was; every other cell of an attachment record is empty.
-            if (key != QLatin1String("index"))
-                m_listInvoice->SetItemText(row, column, QString());
+        if (attachment && !AttachmentRowShows(key)) {
+            // Emptied, not left: a row written over may have shown an invoice before.
+            m_listInvoice->SetItemText(row, column, QString());
         } else {
             if (const std::optional<QString> text = CellText(inv, key, row))
                 m_listInvoice->SetItemText(row, column, *text);

@@ -212,13 +212,13 @@ QColor CViewExpenseReimbDetail::StateColor(int state)
     // Grey, orange, red and green as dark as reading them on the list's light-blue rows needs
     // (a contrast of 4.5 or more on those and on white).
     switch (state) {
-    case 1:
+    case billstate::kNotSubmittedState:
         return QColor(72, 72, 72);
-    case 2:
+    case billstate::kWaitingState:
         return QColor(128, 64, 0);
-    case 3:
+    case billstate::kRejectedState:
         return QColor(207, 26, 3);
-    case 4:
+    case billstate::kPassedState:
         return QColor(0, 96, 30);
     default:
         return {};

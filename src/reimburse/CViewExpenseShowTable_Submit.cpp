@@ -27,7 +27,6 @@
 
 namespace {
 
-constexpr int kGeneralBill = 2;
 constexpr int kMaxTripInvoices = 64;
 const QString kEmployeeRole = QStringLiteral("员工权限");
 
@@ -179,7 +178,7 @@ void CViewExpenseShowTable::SubmitBill()
 {
     if (!BillPassesSubmissionChecks())
         return;
-    if (m_bill.reimbursementTypeCode == kGeneralBill)
+    if (m_bill.reimbursementTypeCode == kGeneralReimbursementType)
         SubmitGeneralBill();
     else
         SubmitTravelBill();

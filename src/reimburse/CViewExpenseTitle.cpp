@@ -1,5 +1,6 @@
 #include "reimburse/CViewExpenseTitle.h"
 
+#include "foundation/BillStates.h"
 #include "foundation/CCommonTool.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
 #include "reimburse/CDlgFloatingImage.h"
@@ -19,8 +20,7 @@ namespace {
 
 const char* const kStateImages[] = {"", "ReimCheckNoSubmit.png", "ReimCheckWait.png", "ReimCheckError.png",
                                     "ReimCheckSuccess.png"};
-// The words of each state's stamp and their ink; the pictures carry only the seal.
-const char* const kStateWords[] = {"", "未提交", "待审核", "被驳回", "审核通过"};
+// The ink of a stamp's words (the state's name); the pictures carry only the seal.
 const QColor kRedInk(0xd9, 0x23, 0x2e);
 const QColor kGreenInk(0x14, 0xa0, 0x3c);
 
@@ -48,7 +48,7 @@ CViewExpenseTitle::~CViewExpenseTitle()
 
 QString CViewExpenseTitle::StateImagePath(int state)
 {
-    if (state < 1 || state > 4)
+    if (state < billstate::kNotSubmittedState || state > billstate::kPassedState)
         return QString();
     return PictureFolder() + QLatin1String(kStateImages[state]);
 }
@@ -66,7 +66,7 @@ void CViewExpenseTitle::LoadBackground(const QString& path)
 
 QString CViewExpenseTitle::StateWords(int state)
 {
-    return state >= 1 && state <= 4 ? QString::fromUtf8(kStateWords[state]) : QString();
+    return billstate::StateName(state);
 }
 
 QRect CViewExpenseTitle::StampRect(const QRect& strip, int screenHeight, const QString& words)
@@ -112,7 +112,7 @@ void CViewExpenseTitle::SetStateImage(int state)
     m_bFloatingShown = true;
     PlaceFloatingImage();
     m_pFloatingImage->SetImagePath(StateImagePath(state));
-    m_pFloatingImage->SetWords(StateWords(state), state == 4 ? kGreenInk : kRedInk);
+    m_pFloatingImage->SetWords(StateWords(state), state == billstate::kPassedState ? kGreenInk : kRedInk);
     update();  // the title keeps clear of a stamp
 }
 

@@ -1,5 +1,6 @@
 #include "reimburse/PrintChoiceRecords.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
@@ -27,11 +28,6 @@ bool IsInvoiceOnlyKey(const QString& key)
 QString VoucherTypeText()
 {
     return QStringLiteral("查验凭证");
-}
-
-bool IsAttachment(const InvoiceInfo& record)
-{
-    return record.invoiceTypeCode == kAttachmentInvoiceTypeCode;
 }
 
 bool IsElectronicInvoice(const InvoiceInfo& record)
@@ -71,7 +67,7 @@ std::vector<InvoiceInfo> WithVoucherRecords(std::vector<InvoiceInfo> records)
 
 QString CellText(const InvoiceInfo& record, const QString& key, int row)
 {
-    const bool attachment = IsAttachment(record);
+    const bool attachment = !CountsInBill(record);
     if (attachment && IsInvoiceOnlyKey(key))
         return QString();
     if (key == QStringLiteral("invoiceType"))

@@ -13,8 +13,6 @@ namespace printchoice {
 // Type text of the voucher records.
 QString VoucherTypeText();
 
-// invoiceType 101.
-bool IsAttachment(const InvoiceInfo& record);
 // invoiceType 10 whose picture path names a PDF or OFD file.
 bool IsElectronicInvoice(const InvoiceInfo& record);
 // A voucher record made by WithVoucherRecords.

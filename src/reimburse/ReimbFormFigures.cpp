@@ -3,6 +3,7 @@
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/UserInfo.h"
 #include "invoiceface/AmountToChMoney.h"
@@ -13,9 +14,6 @@
 #include <algorithm>
 
 namespace {
-
-const QString kOtherFee = QStringLiteral("其他费");
-const QString kSubsidyFee = QStringLiteral("差旅补贴");
 
 bool HasFeeRow(const std::vector<ReimAmountItem>& rows, const QString& feeType)
 {
@@ -50,12 +48,6 @@ void ReimbFormFigures::SetBill(ReimbBillInfo bill, ServiceData data)
     Recompute();
 }
 
-void ReimbFormFigures::SetBill(ReimbBillInfo bill)
-{
-    ServiceData data = ReadServiceData(theCurrentUser.uid, bill, m_vecOrgs);
-    SetBill(std::move(bill), std::move(data));
-}
-
 void ReimbFormFigures::ReplaceBill(ReimbBillInfo bill)
 {
     TakeBill(std::move(bill));
@@ -84,10 +76,10 @@ void ReimbFormFigures::BuildFeeRows()
 {
     for (const FeeTypeInfo& feeType : theConfig.m_vecFeeType)
         m_vecFeeRows.push_back(ReimAmountItem{feeType.name, 0.0, 0});
-    if (!HasFeeRow(m_vecFeeRows, kOtherFee))
-        m_vecFeeRows.push_back(ReimAmountItem{kOtherFee, 0.0, 0});
-    if (!HasFeeRow(m_vecFeeRows, kSubsidyFee))
-        m_vecFeeRows.push_back(ReimAmountItem{kSubsidyFee, 0.0, 0});
+    if (!HasFeeRow(m_vecFeeRows, kCatchAllFeeType))
+        m_vecFeeRows.push_back(ReimAmountItem{kCatchAllFeeType, 0.0, 0});
+    if (!HasFeeRow(m_vecFeeRows, kSubsidyFeeType))
+        m_vecFeeRows.push_back(ReimAmountItem{kSubsidyFeeType, 0.0, 0});
 
     for (const InvoiceInfo& invoice : m_bill.invoices) {
         const QString feeType = FeeTypeOf(invoice);

@@ -19,7 +19,6 @@ class ReimbFormFigures
 {
 public:
     static constexpr double kDefaultSubsidyPerDay = 50.0;
-    static constexpr int kGeneralReimbursementType = 2;
 
     // What a bill's figures take from the service: the signed-in user's companies and, unless the
     // bill is a general one, the reimburser's per-day subsidy.
@@ -37,8 +36,6 @@ public:
     // Takes a copy of the bill, without its attachment records, and works out its figures with
     // the data read for it.
     void SetBill(ReimbBillInfo bill, ServiceData data);
-    // The same, reading the data on the calling thread (blocks on the service).
-    void SetBill(ReimbBillInfo bill);
     // Takes a changed copy of the bill shown (as an in-place edit leaves it) and works its figures
     // out again without asking the service: the companies and the per-day subsidy read for the
     // bill stay.

@@ -5,6 +5,7 @@
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/FeeTypeChoices.h"
 #include "foundation/InvoiceFeeType.h"
 #include "foundation/ProfileIni.h"
 #include "foundation/TicketTrip.h"
@@ -84,7 +85,7 @@ void ReimbFormFigures::BuildTravelFigures()
     for (const InvoiceInfo& invoice : m_bill.invoices) {
         const QString feeType = FeeTypeOf(invoice);
         const QString amount = BillAmountText(invoice);
-        if (feeType == QStringLiteral("异地交通费")) {
+        if (feeType == kTripFeeType) {
             for (const TravelAllopatry& trip : TripsOfInvoice(invoice)) {
                 trips.push_back(Timed(trip, invoice));
                 figures.allopatryCount += trip.invCount;
@@ -94,7 +95,7 @@ void ReimbFormFigures::BuildTravelFigures()
                 if (const auto arrive = TripDate(trip.arriveDate); arrive && *arrive > latestArrive)
                     latestArrive = *arrive;
             }
-        } else if (feeType == QStringLiteral("差旅补贴")) {
+        } else if (feeType == kSubsidyFeeType) {
             figures.subsidyInvCount += 1;
             figures.subsidyInvAmount += static_cast<float>(LeadingNumber(amount));
         } else {

@@ -2,6 +2,7 @@
 // and colours of its rows, and the column choice of its header.
 #include "review/CViewExpenseManageList.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
@@ -21,11 +22,6 @@ constexpr int kSuspectCheckState = 5;
 const QColor kRed(255, 0, 0);
 const QColor kSuspectColour(237, 175, 31);
 const QColor kBlack(0, 0, 0);
-
-bool IsAttachmentType(const InvoiceInfo& record)
-{
-    return record.invoiceTypeCode == kAttachmentInvoiceTypeCode;
-}
 
 }  // namespace
 
@@ -62,7 +58,7 @@ int CViewExpenseManageList::FillRow(InvoiceInfo record, bool insert, int row)
 {
     if (insert)
         row = m_listInvoice->InsertItem(m_listInvoice->GetItemCount(), QString());
-    if (IsAttachmentType(record) && !record.annexid.isEmpty())
+    if (!CountsInBill(record) && !record.annexid.isEmpty())
         return row;
     if (!record.annexid.isEmpty())
         uikit::MarkAttachment(*m_listInvoice, row, 0);
@@ -77,7 +73,7 @@ int CViewExpenseManageList::FillRow(InvoiceInfo record, bool insert, int row)
         m_listInvoice->SetItemText(row, column, CellText(record, key, row));
         if (key == QLatin1String("rejectInfo") || key == QLatin1String("rejectInfoOld")) {
             m_listInvoice->SetItemTextColor(row, column, kRed);
-        } else if (key == QLatin1String("examineState") && !IsAttachmentType(record)) {
+        } else if (key == QLatin1String("examineState") && CountsInBill(record)) {
             const QColor colour = record.examineStateCode == kSuspectCheckState ? kSuspectColour : kBlack;
             m_listInvoice->SetItemTextColor(row, column, colour);
             m_listInvoice->SetRowTextColor(row, colour);
@@ -89,7 +85,8 @@ int CViewExpenseManageList::FillRow(InvoiceInfo record, bool insert, int row)
 
 QString CViewExpenseManageList::CellText(const InvoiceInfo& record, const QString& key, int row) const
 {
-    const bool attachment = IsAttachmentType(record);
+    if (!CountsInBill(record) && !AttachmentRowShows(key))
+        return QString();
     if (key == QLatin1String("rejectInfo"))
         return record.rejectInfo;
     if (key == QLatin1String("rejectInfoOld"))
@@ -102,9 +99,6 @@ QString CViewExpenseManageList::CellText(const InvoiceInfo& record, const QStrin
         return record.reimbursementStateText;
     if (key == QLatin1String("invoiceType"))
         return theCommonTool.GetInvoiceTypeName(record.invoiceTypeCode);
-    // The remaining cells say nothing for an attachment.
-    if (attachment)
-        return QString();
     if (key == QLatin1String("examineState"))
         return record.examineStateText;
     if (key == QLatin1String("costType"))

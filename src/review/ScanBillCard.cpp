@@ -1,5 +1,6 @@
 #include "review/ScanBillCard.h"
 
+#include "foundation/BillInvoiceRules.h"
 #include "foundation/InvoiceFeeType.h"
 
 namespace {
@@ -24,7 +25,7 @@ QString TypeName(int code, const std::vector<InvTypeInfo>& invoiceTypes)
 
 bool HasBillCard(const InvoiceInfo& invoice)
 {
-    return invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode;
+    return CountsInBill(invoice);
 }
 
 ScanCardInfo BillCardFromInvoice(const InvoiceInfo& invoice, const std::vector<InvTypeInfo>& invoiceTypes,

@@ -13,6 +13,7 @@
 #include "support/FetchesEnded.h"
 #include "support/HaruPdfBytes.h"
 #include "support/JpegBytes.h"
+#include "support/ShownPixels.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "webservice/InvoiceSortRules.h"
@@ -156,6 +157,36 @@ TEST_F(ExpenseListPolling, ATickRewritesOnlyChangedRowsAndKeepsSelectionChecksAn
     ASSERT_GE(status.size(), 1);
     EXPECT_EQ(status.at(0).at(0).toString(), AnswerFailureText(-2, QString()));
     EXPECT_EQ(status.at(0).at(1).value<QColor>(), QColor(255, 0, 0));
+}
+
+TEST_F(ExpenseListPolling, AnAttachmentRecordMovedUpByATickShowsNoNumberOfTheInvoiceBeforeIt)
+{
+    answerReim({Listed(1, 2), Listed(2, 2), Listed(3, 2), Listed(9, 2, 101)});
+    showBill();
+    ASSERT_EQ(cell(2, "序号"), QStringLiteral("3"));
+
+    // Invoice 2 deleted by another program: invoice 3 and the attachment move up a row each.
+    answerReim({Listed(1, 2), Listed(3, 2), Listed(9, 2, 101)});
+    view->SetTimer(CViewExpenseList::kReadTimer, 20);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return list().GetItemCount() == 3; }));
+    EXPECT_EQ(cell(1, "序号"), QStringLiteral("2"));
+    EXPECT_EQ(cell(2, "事由"), QStringLiteral("事由9"));
+    for (const char* empty : {"序号", "审核状态", "费用类型", "金额", "实报金额"})
+        EXPECT_EQ(cell(2, empty), QString()) << empty;
+
+    // On screen too: the attachment's number cell holds no ink, where the invoice's above it does.
+    const int indexColumn = column(QStringLiteral("序号"));
+    const auto inkIn = [&](int row) {
+        const QRect cellRect = list().GetSubItemRect(row, indexColumn).adjusted(3, 3, -3, -3);
+        const QImage shown = testsupport::ShownPixels(*list().viewport());
+        for (int y = cellRect.top(); y <= cellRect.bottom(); ++y)
+            for (int x = cellRect.left(); x <= cellRect.right(); ++x)
+                if (qGray(shown.pixel(x, y)) < 128)
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return !inkIn(2); }));
+    EXPECT_TRUE(inkIn(1));
 }
 
 TEST_F(ExpenseListPolling, ASlowServiceNeverBlocksTheWindowAndAnOlderAnswerGivesWayToAFreshRead)

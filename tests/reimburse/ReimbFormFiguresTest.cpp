@@ -1,6 +1,7 @@
 #include "ReimburseTestBills.h"
 
 #include "invoiceface/AmountToChMoney.h"
+#include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/ReimbFormFigures.h"
 
 #include <QJsonDocument>
@@ -13,7 +14,16 @@ namespace {
 class FiguresTest : public ReimburseFixture
 {
 protected:
-    ReimbFormFigures figures;
+    // The bill given to the form page as the program gives it: the service's data are read on the
+    // page's worker, the figures worked out once they are in.
+    void show(const ReimbBillInfo& bill)
+    {
+        page.SetBill(bill);
+        ASSERT_TRUE(FiguresIn(page));
+    }
+
+    CPageBillinputReimMain page;
+    const ReimbFormFigures& figures = page.Figures();
 };
 
 struct FeeRowCase
@@ -50,7 +60,7 @@ TEST_F(FiguresTest, GeneralFeeRowsFollowTheSettingsOrderAndDropEmptyRows)
             theConfig.m_vecFeeType.push_back(FeeTypeInfo{QString::fromUtf8(name), {}});
         ReimbBillInfo bill = Bill(2);
         bill.invoices = c.invoices;
-        figures.SetBill(bill);
+        show(bill);
 
         std::vector<std::pair<QString, QString>> rows;
         for (const ReimAmountItem& row : figures.FeeRows())
@@ -68,7 +78,7 @@ TEST_F(FiguresTest, CostSummaryKeepsRowOrderAndRawUtf8)
 {
     ReimbBillInfo bill = Bill(2);
     bill.invoices = {Invoice("其他费", "100.5", 1), Invoice("差旅补贴", "30", 2), Invoice("其他费", "20", 3)};
-    figures.SetBill(bill);
+    show(bill);
     const QString summary = figures.BuildCostJson();
     EXPECT_EQ(summary, QStringLiteral(R"({"其他费":"120.50,2","差旅补贴":"30.00,1","合计":"150.50,3"})"));
     EXPECT_TRUE(summary.toUtf8().contains("\xE5\x85\xB6\xE4\xBB\x96\xE8\xB4\xB9"));  // 其他费 as UTF-8 bytes
@@ -80,7 +90,7 @@ TEST_F(FiguresTest, CostSummaryKeepsRowOrderAndRawUtf8)
     EXPECT_DOUBLE_EQ(total, 150.5);
     EXPECT_EQ(capitals, AmountToChMoney(150.5));
 
-    figures.SetBill(Bill(2));
+    show(Bill(2));
     EXPECT_EQ(figures.BuildCostJson(), QStringLiteral(R"({"合计":"0.00,0"})"));
     figures.GetTotalAmount(total, capitals);
     EXPECT_EQ(total, 0.0);
@@ -94,7 +104,7 @@ TEST_F(FiguresTest, FeeTypeNamesWithJsonSyntaxAreEscaped)
     theConfig.m_vecFeeType.push_back(FeeTypeInfo{name, {}});
     ReimbBillInfo bill = Bill(2);
     bill.invoices = {Invoice(name, "8", 1)};
-    figures.SetBill(bill);
+    show(bill);
     QJsonParseError error;
     const QJsonDocument parsed = QJsonDocument::fromJson(figures.BuildCostJson().toUtf8(), &error);
     ASSERT_EQ(error.error, QJsonParseError::NoError) << figures.BuildCostJson().toStdString();
@@ -105,9 +115,9 @@ TEST_F(FiguresTest, AnotherBillTypeDoesNotInheritFeeRows)
 {
     ReimbBillInfo general = Bill(2);
     general.invoices = {Invoice("其他费", "5", 1)};
-    figures.SetBill(general);
+    show(general);
     ASSERT_EQ(figures.FeeRows().size(), 1u);
-    figures.SetBill(ReimbBillInfo());
+    show(ReimbBillInfo());
     EXPECT_TRUE(figures.FeeRows().empty());
 }
 
@@ -135,7 +145,7 @@ TEST_F(FiguresTest, SubsidyDaysSpanTheTrips)
         SCOPED_TRACE(c.name);
         ReimbBillInfo bill = Bill(1);
         bill.invoices = {TripInvoice(c.trips)};
-        figures.SetBill(bill);
+        show(bill);
         const BillInfo& info = figures.Bill().billInfo;
         EXPECT_FLOAT_EQ(info.subsidyDays, c.days);
         EXPECT_EQ(info.subsidyAmount, QString::fromUtf8(c.subsidy));
@@ -152,7 +162,7 @@ TEST_F(FiguresTest, TravelGroupsTripsSubsidyInvoicesAndFees)
                      Invoice("住宿费", "50.5", 13),
                      Invoice("", "10", 14),
                      Invoice("住宿费", "999", 15, 101)};
-    figures.SetBill(bill);
+    show(bill);
     const BillInfo& info = figures.Bill().billInfo;
     EXPECT_EQ(info.allopatryCount, 3);
     EXPECT_EQ(info.allopatryAmount, QStringLiteral("120.50"));
@@ -209,7 +219,7 @@ TEST_F(FiguresTest, TripsInTheOrderTravelledAndATicketWithoutTripsIsItsFacesTrip
                      HandTypedTicket(24, "2026-12-01", "07:05", "南京南", "广州南", "0.40")};
     bill.invoices[2].allopatry[0].from = QStringLiteral("上海虹桥");
     bill.invoices[2].allopatry[0].leaveDate = QStringLiteral("2026-12-01 12:00");
-    figures.SetBill(bill);
+    show(bill);
     const BillInfo& info = figures.Bill().billInfo;
     QStringList order;
     for (const TravelAllopatry& trip : info.allopatry)
@@ -240,7 +250,7 @@ TEST_F(FiguresTest, SubsidyTicketsCapThePaidSubsidy)
         bill.invoices = {TripInvoice({Trip("2020-3-1", "2020-3-4", "10")})};
         if (c.subsidyInvoice)
             bill.invoices.push_back(Invoice("差旅补贴", "30", 2));
-        figures.SetBill(bill);
+        show(bill);
         EXPECT_EQ(figures.Bill().billInfo.subsidyAmount, QString::fromUtf8(c.subsidy));
         EXPECT_FLOAT_EQ(figures.Bill().billInfo.subsidyMoney, 200);  // the figure itself is not capped
     }
@@ -252,7 +262,7 @@ TEST_F(FiguresTest, PerDayRateComesFromEachReimburser)
     bill.invoices = {TripInvoice({Trip("2020-3-1", "2020-3-4", "10")})};
 
     server.setAnswer("/users/getUserInfo", standin::ScriptedAnswer::Json(UserAnswer(kQuota80)));
-    figures.SetBill(bill);
+    show(bill);
     EXPECT_EQ(figures.SubsidyPerDay(), 80.0);
     EXPECT_EQ(figures.Bill().billInfo.subsidyAmount, QStringLiteral("320.00"));
     const auto asked = server.requestsFor("/users/getUserInfo");
@@ -268,9 +278,9 @@ TEST_F(FiguresTest, PerDayRateComesFromEachReimburser)
     for (const auto& [name, answer] : withoutRate) {
         SCOPED_TRACE(name);
         server.setAnswer("/users/getUserInfo", standin::ScriptedAnswer::Json(UserAnswer(kQuota80)));
-        figures.SetBill(bill);
+        show(bill);
         server.setAnswer("/users/getUserInfo", answer);
-        figures.SetBill(bill);
+        show(bill);
         EXPECT_EQ(figures.SubsidyPerDay(), 50.0);
         EXPECT_EQ(figures.Bill().billInfo.subsidyAmount, QStringLiteral("200.00"));
     }
@@ -283,11 +293,11 @@ TEST_F(FiguresTest, StoredAndSubmittedFiguresStay)
     stored.billInfo.hasSubsidy = true;
     stored.billInfo.subsidyDays = 2.5f;
     stored.billInfo.subsidyMoney = 99;
-    figures.SetBill(stored);
+    show(stored);
     EXPECT_FLOAT_EQ(figures.Bill().billInfo.subsidyDays, 2.5f);
     EXPECT_EQ(figures.Bill().billInfo.subsidyAmount, QStringLiteral("99.00"));
     // Taking the page's own copy in again keeps the stored figures.
-    figures.SetBill(figures.Bill());
+    show(figures.Bill());
     EXPECT_FLOAT_EQ(figures.Bill().billInfo.subsidyDays, 2.5f);
     EXPECT_FLOAT_EQ(figures.Bill().billInfo.subsidyMoney, 99);
 
@@ -297,7 +307,7 @@ TEST_F(FiguresTest, StoredAndSubmittedFiguresStay)
     submitted.billInfo.subsidyAmount = QStringLiteral("60");
     submitted.billInfo.subsidyDays = 3;
     server.setAnswer("/users/getUserInfo", standin::ScriptedAnswer::Json(UserAnswer(kQuota80)));
-    figures.SetBill(submitted);
+    show(submitted);
     EXPECT_EQ(figures.SubsidyPerDay(), 80.0);
     EXPECT_TRUE(figures.Bill().billInfo.allopatry.empty());
     EXPECT_EQ(figures.Bill().billInfo.allopatryAmount, QStringLiteral("123.40"));
@@ -310,7 +320,7 @@ TEST_F(FiguresTest, TravelTotalIsInTheCopyWithoutDrawing)
 {
     ReimbBillInfo bill = Bill(1);
     bill.invoices = {TripInvoice({Trip("2020-3-1", "2020-3-1", "1234367.5")}), Invoice("住宿费", "150", 2)};
-    figures.SetBill(bill);
+    show(bill);
     EXPECT_EQ(figures.Bill().totalAcount, QStringLiteral("1234567.50"));
     EXPECT_EQ(figures.Bill().totalAcountCn, AmountToChMoney(1234567.5));
     EXPECT_FALSE(figures.Bill().totalAcountCn.isEmpty());
@@ -318,7 +328,7 @@ TEST_F(FiguresTest, TravelTotalIsInTheCopyWithoutDrawing)
 
     // A failed company request keeps the companies read before.
     server.setAnswer("/agent/org/getOrgs", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":"x"})"));
-    figures.SetBill(bill);
+    show(bill);
     EXPECT_EQ(figures.CompanyName(), QStringLiteral("杭州青禾贸易有限公司"));
 }
 
@@ -362,7 +372,7 @@ TEST_F(FiguresTest, PayeeDataComeFromTheSignedInUserOnlyWithTheSwitchOn)
         bill.payee = c.payee;
         // The signed-in user's own bill unless the case says otherwise.
         theCurrentUser.uid = c.othersBill ? bill.uid + 1 : bill.uid;
-        figures.SetBill(bill);
+        show(bill);
         EXPECT_EQ(figures.Bill().openingBank, c.expectBank);
         EXPECT_EQ(figures.Bill().accountNo, c.expectAccount);
         EXPECT_EQ(figures.Bill().payee, c.expectPayee);

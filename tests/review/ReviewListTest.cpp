@@ -187,8 +187,9 @@ TEST_F(ReviewListTest, RowsShowEachColumnKeyWithItsColours)
         {1, "序号", ""},
         {1, "事由", ""},
         {1, "发票类型", ""},
-        // A type-101 record without attachment id keeps only its own texts.
-        {2, "序号", "3"},
+        // A type-101 record without attachment id keeps only its own texts, without a number as
+        // in its author's list: it is none of the bill's invoices.
+        {2, "序号", ""},
         {2, "审核状态", ""},
         {2, "费用类型", ""},
         {2, "实报金额", ""},

@@ -12,6 +12,7 @@
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/FontSetup.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CXPGroupBox.h"
 #include "uikit/ReportListSizing.h"
@@ -217,7 +218,12 @@ void CViewUserManage::LayoutControls()
                        ButtonSearchUsers, ButtonCompanyTemplate, ButtonImportCompanies, ButtonAddCompany,
                        ButtonModifyCompany, ButtonDeleteCompany, ButtonSearchCompanies})
         pictureButtons.push_back(button(id));
-    const QSize buttonSize = CGdipButton::SizeForRow(pictureButtons, QSize(work.height() * 80 / 35 / 30, work.height() / 30));
+    // No taller than makes their captions (15/32 of the face) a fifth larger than the program's
+    // text: on a large screen at a low scale a thirtieth of the page wrote them twice the size of
+    // the labels beside them.
+    const int tallest = uikit::ProgramTextPixelSize() * 32 * 6 / (15 * 5);
+    const int planned = std::min(work.height() / 30, tallest);
+    const QSize buttonSize = CGdipButton::SizeForRow(pictureButtons, QSize(planned * 80 / 35, planned));
     const int buttonHeight = buttonSize.height();
     const int buttonWidth = buttonSize.width();
     const int interval = static_cast<int>(10 * scale);

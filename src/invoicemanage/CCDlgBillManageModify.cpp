@@ -22,6 +22,8 @@
 #include "uikit/CellHeightFont.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ScreenFit.h"
+#include "uikit/TextScale.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QFontInfo>
@@ -162,8 +164,11 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     connect(m_buttons[Reset], &QAbstractButton::clicked, this, [this] { OnBnClickedReset(); });
     connect(m_buttons[IgnoreWarning], &QAbstractButton::clicked, this, [this] { OnBnClickedIgnoreWarning(); });
 
+    // The results no larger than the texts under them.
+    CheckResultPanel::Rules checkRules;
+    checkRules.largestCaptionPixels = QFontInfo(textFont).pixelSize();
     m_checkPanel = std::make_unique<CheckResultPanel>(this, m_groupCheck, m_staticReason, m_buttons[IgnoreWarning],
-                                                      CheckResultPanel::Rules{});
+                                                      checkRules);
 
 
     m_keys = new AcceleratorKeyFilter(this);
@@ -191,6 +196,21 @@ QRect CCDlgBillManageModify::Placement(const QSize& screen)
 {
     return QRect(int(screen.width() * 0.05), int(screen.height() * 0.1), int(screen.width() * 0.9),
                  int(screen.height() * 0.8));
+}
+
+QRect CCDlgBillManageModify::PlacementOn(const QScreen& screen) const
+{
+    // Its share of the screen grown with the desktop's text scale: Qt gives a scaled desktop's
+    // program a smaller screen, on which the share kept the dialog at its unscaled size while its
+    // words and check rows grew. Centred on the work area where it grew, within it.
+    const QRect placed = Placement(screen.size());
+    const double scale = uikit::TextScaleOn(screen);
+    if (scale <= 1.0) return placed;
+    const QSize size = uikit::SizeOnScreen(*this, (QSizeF(placed.size()) * scale).toSize());
+    const QRect workArea = screen.availableGeometry();
+    return QRect(QPoint(workArea.x() + (workArea.width() - size.width()) / 2,
+                        workArea.y() + (workArea.height() - size.height()) / 2),
+                 size);
 }
 
 CCDlgBillManageModify::Layout CCDlgBillManageModify::ComputeLayout(const QSize& client, double scale, int inputType,
@@ -304,7 +324,7 @@ void CCDlgBillManageModify::OnInitDialog()
 {
     if (m_initialised) return;
     m_initialised = true;
-    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(Placement(screen->size()));
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(PlacementOn(*screen));
     ApplyLayout();
     ShowCheckResults(m_invoice.linkInfo);
     FetchInvoiceImage();

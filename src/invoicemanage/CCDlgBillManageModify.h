@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+class QScreen;
 class AcceleratorKeyFilter;
 class CRawImage;
 class CGdipButton;
@@ -52,6 +53,9 @@ public:
     // ---- the window's parts, derived from the placement and the display scale ----------------
     // Where the dialog goes on a screen of that size.
     static QRect Placement(const QSize& screen);
+    // Where it goes on that screen: the placement, grown with the desktop's text scale within the
+    // work area.
+    QRect PlacementOn(const QScreen& screen) const;
     struct Layout {
         std::map<int, QRect> controls;  // by control number (1410 向右 … 1248 关闭, 1246 tabs …)
         bool billTextShown = true;      // edit 1606

@@ -47,14 +47,13 @@ void CViewBillManage::LayoutFilterBlock(int left, int top, int right, int rh, in
     // The block's width makes six and a half columns, each led by a tenth of its own width, each
     // with a label and a box on two rows; the last holds the two ranges. Where each label and box
     // has the room its content needs there, that is the layout. Otherwise (a scaled desktop leaves
-    // the page few pixels) every box takes what it needs and the room left is shared evenly; where
-    // none is left the block scrolls sideways, keeping its two rows and its height.
+    // the page few pixels) every column takes what its boxes need and the columns flow into a
+    // second band of two rows, so every box shows without scrolling sideways; where two bands do
+    // not hold them, the block keeps one band and scrolls sideways.
     const int cw = static_cast<int>((right - left) / 6.5);
     const int lead = static_cast<int>(cw * 0.1);
     const int lastWidth = static_cast<int>(6.5 * cw) - 5 * cw;
     const int lastLead = static_cast<int>(lastWidth * 0.1);
-    const int firstRow = static_cast<int>(0.5 * rh);
-    const int secondRow = static_cast<int>(2.2 * rh);
     QLabel* const amountDash = m_labels[1327];
     QLabel* const dateDash = m_labels[1328];
     const int dashWidth = std::max(amountDash->sizeHint().width(), dateDash->sizeHint().width());
@@ -86,28 +85,79 @@ void CViewBillManage::LayoutFilterBlock(int left, int top, int right, int rh, in
     fields.push_back(std::max(need(m_editAmountFrom, m_editAmountTo), need(m_dateFrom, m_dateTo)));
     const int halfShare = (lastWidth - lastLead - labelWidth - dashWidth) / 2;
     sharesHold = sharesHold && fields.back() <= halfShare;
-    if (sharesHold) {
-        std::fill(fields.begin(), fields.end() - 1, cw - lead - labelWidth);
-        fields.back() = halfShare;
-    } else {
-        const int used = 5 * lead + lastLead + 6 * label + dashWidth +
-                         std::accumulate(fields.begin(), fields.end(), 0) + fields.back();
-        const int spare = std::max(0, 5 * cw + lastWidth - used) / 7;
-        for (int& field : fields)
-            field += spare;
+
+    // Each column's left edge and the top of its band (body coordinates: the block's left edge is 0).
+    std::vector<QPoint> corners;
+    int firstRow = static_cast<int>(0.5 * rh);
+    int secondRow = static_cast<int>(2.2 * rh);
+    if (!sharesHold) {
+        // The rows closer together than the columns' spacious two rows, so the second band costs
+        // the list few of its rows. Where two bands do not hold the columns either, the block
+        // keeps one band and scrolls sideways: more bands would leave the list no rows.
+        const int rowGap = std::max(2, rh / 5);
+        const int bandStep = 2 * (rh + rowGap);
+        std::vector<int> widths;
+        for (int k = 0; k < 5; ++k)
+            widths.push_back(label + fields[k]);
+        widths.push_back(label + 2 * fields.back() + dashWidth);
+        const int columnGap = std::max(lead, label / 4);
+        corners = uikit::FlowBlocks(widths, 0, right - left, 0, bandStep, columnGap);
+        // One band that holds them all keeps the spacious rows.
+        if (corners.back().y() != bandStep) {
+            corners.clear();
+        } else {
+            firstRow = rowGap;
+            secondRow = firstRow + rh + rowGap;
+        }
+        // The room a band leaves at its right goes to its boxes, the same to each (a range's two
+        // halves count as two), so the band fills the block's width.
+        size_t first = 0;
+        while (first < corners.size()) {
+            size_t end = first;
+            int boxes = 0;
+            while (end < corners.size() && corners[end].y() == corners[first].y())
+                boxes += end++ == 5 ? 2 : 1;
+            const int bandRight = corners[end - 1].x() + widths[end - 1];
+            const int spare = std::max(0, right - left - bandRight) / boxes;
+            int x = corners[first].x();
+            for (size_t k = first; k < end; ++k) {
+                fields[k] += spare;
+                corners[k].setX(x);
+                x += widths[k] + (k == 5 ? 2 : 1) * spare + columnGap;
+            }
+            first = end;
+        }
+    }
+    const bool flowed = !corners.empty();
+    if (!flowed) {
+        if (sharesHold) {
+            std::fill(fields.begin(), fields.end() - 1, cw - lead - labelWidth);
+            fields.back() = halfShare;
+        } else {
+            const int used = 5 * lead + lastLead + 6 * label + dashWidth +
+                             std::accumulate(fields.begin(), fields.end(), 0) + fields.back();
+            const int spare = std::max(0, 5 * cw + lastWidth - used) / 7;
+            for (int& field : fields)
+                field += spare;
+        }
+        int x = 0;
+        for (int k = 0; k < 5; ++k) {
+            corners.emplace_back(x + lead, 0);
+            x += lead + label + fields[k];
+        }
+        corners.emplace_back(x + lastLead, 0);
     }
 
-    // Body coordinates: the block's left edge is 0.
-    int x = 0;
+    const int lastBandTop = corners.back().y();
     for (int k = 0; k < 5; ++k) {
-        x += lead;
-        Place(m_labels[columns[k].firstLabel], x, firstRow, label, rh);
-        Place(columns[k].firstField, x + label, firstRow, fields[k], rh);
-        Place(m_labels[columns[k].secondLabel], x, secondRow, label, rh);
-        Place(columns[k].secondField, x + label, secondRow, fields[k], rh);
-        x += label + fields[k];
+        const int x = corners[k].x();
+        const int y = corners[k].y();
+        Place(m_labels[columns[k].firstLabel], x, y + firstRow, label, rh);
+        Place(columns[k].firstField, x + label, y + firstRow, fields[k], rh);
+        Place(m_labels[columns[k].secondLabel], x, y + secondRow, label, rh);
+        Place(columns[k].secondField, x + label, y + secondRow, fields[k], rh);
     }
-    x += lastLead;
+    const int x = corners.back().x();
     const int half = fields.back();
     auto placeRange = [&](int rangeLabel, QWidget* from, QLabel* dash, QWidget* to, int y) {
         Place(m_labels[rangeLabel], x, y, label, rh);
@@ -115,15 +165,21 @@ void CViewBillManage::LayoutFilterBlock(int left, int top, int right, int rh, in
         Place(dash, x + label + half, y, dashWidth, rh);
         Place(to, x + label + half + dashWidth, y, half, rh);
     };
-    placeRange(1326, m_editAmountFrom, amountDash, m_editAmountTo, firstRow);
-    placeRange(1324, m_dateFrom, dateDash, m_dateTo, secondRow);
+    placeRange(1326, m_editAmountFrom, amountDash, m_editAmountTo, lastBandTop + firstRow);
+    placeRange(1324, m_dateFrom, dateDash, m_dateTo, lastBandTop + secondRow);
 
-    const int bodyWidth = x + label + 2 * half + dashWidth;
-    const int bodyHeight = secondRow + rh;
+    int bodyWidth = 0;
+    for (const auto& [id, text] : m_labels)
+        bodyWidth = std::max(bodyWidth, text->geometry().right() + 1);
+    for (const QWidget* box : {static_cast<QWidget*>(m_editAmountTo), static_cast<QWidget*>(m_dateTo)})
+        bodyWidth = std::max(bodyWidth, box->geometry().right() + 1);
+    for (int k = 0; k < 5; ++k)
+        bodyWidth = std::max(bodyWidth, columns[k].firstField->geometry().right() + 1);
+    const int bodyHeight = lastBandTop + secondRow + rh + (flowed ? firstRow : 0);
     m_filterBody->resize(bodyWidth, bodyHeight);
     // Where the block scrolls, its bar takes the room below the second row, or as much more as
     // it needs.
-    int height = 4 * rh;
+    int height = flowed ? bodyHeight : 4 * rh;
     if (bodyWidth > right - left)
         height = std::max(height, bodyHeight + m_filterBlock->horizontalScrollBar()->sizeHint().height());
     Place(m_filterBlock, left, top, right - left, height);

@@ -52,7 +52,7 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
     setWindowIcon(uikit::LoadResourceIcon(128u));
     m_background = uikit::LoadResourceImage(460);
 
-    // Created in the tab order of the dialog, so it opens with the focus on 登录.
+    // Created in the tab order of the dialog.
     m_signInButton = addPictureButton(QStringLiteral("登录"), 459);
     m_accountEdit = new QLineEdit(this);
     m_passwordEdit = new QLineEdit(this);
@@ -125,7 +125,10 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
         m_rememberPassword->setChecked(true);
     }
     connect(m_rememberPassword, &QCheckBox::toggled, this, &CDlgLoginUser::onRememberPasswordToggled);
-    m_signInButton->setFocus();
+    // The dialog opens ready for typing: the keyboard on the first box still to fill, else on the
+    // password (Enter signs in from either box). On 登录 it drew a black focus frame over the face
+    // before anyone touched a key.
+    (m_accountEdit->text().isEmpty() ? m_accountEdit : m_passwordEdit)->setFocus();
 }
 
 QSize CDlgLoginUser::sizeForScreen(const QScreen& screen) const

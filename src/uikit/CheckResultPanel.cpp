@@ -138,7 +138,9 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
     m_plannedBox = box;
     // The row height comes from the planned box; growing adds rows of that height.
     QRect area = AreaInside(box, textHeight);
-    const int plannedRow = area.height() / std::max(1, m_rules.rowCount);
+    int plannedRow = area.height() / std::max(1, m_rules.rowCount);
+    if (m_rules.largestCaptionPixels > 0)
+        plannedRow = std::min(plannedRow, 2 * QFontMetrics(uikit::CrispHeiFont(m_rules.largestCaptionPixels, ratio)).height());
     const QFont font = CaptionFontFor(plannedRow, ratio);
     const int lineHeight = QFontMetrics(font).height();
     const int rowHeight = std::max(plannedRow, lineHeight + 2);

@@ -36,6 +36,10 @@ public:
         int firstButtonId = 53200;            // a button's id is this plus the result's index
         bool statuslessResultsTakeRoom = false;  // codes without a status still advance the flow
         bool oneResultPerRow = false;            // each result that takes room starts a row of its own
+        // The largest caption in pixels (0: as large as the planned rows make it); rows are then
+        // no higher than such a caption needs, so a tall box does not write its results larger
+        // than the dialog's text beside it.
+        int largestCaptionPixels = 0;
     };
 
     // 25 pixels on the left, textHeight + 5 at the top, 5 on the right and at the bottom.

@@ -16,6 +16,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <string>
+
 namespace {
 
 class DesktopScaleDialogs : public admintest::SignedInFixture
@@ -97,6 +100,40 @@ TEST_F(DesktopScaleDialogs, TheUsersPageShowsEveryTextWholeInsideThePage)
     page.OnInitialUpdate();
     QCoreApplication::processEvents();
     admintest::ExpectEveryControlShowsWhole(page, host.Room(), 16);
+}
+
+// 用户管理's button captions stood about half as high again as the labels beside them: on the
+// screens where the page's share of the screen made the buttons tall, their words grew with them.
+// The captions keep to the size of the page's other words (within a fifth).
+TEST_F(DesktopScaleDialogs, TheUsersPagesButtonCaptionsKeepToTheSizeOfItsLabels)
+{
+    signIn(admintest::kAdmin);
+    admintest::PageHost host;
+    CViewUserManage page(nullptr, host.window());
+    host.Place(page);
+    page.OnInitialUpdate();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*page.screen()));
+    // In the room the main window gives it here, and in that of a 2880 x 1800 screen at 100 %.
+    for (const QSize room : {page.size(), QSize(2880, 1800 - 1800 / 8)}) {
+        SCOPED_TRACE(std::to_string(room.width()) + "x" + std::to_string(room.height()));
+        page.resize(room);
+        QCoreApplication::processEvents();
+        std::vector<int> labels;
+        for (const QLabel* label : page.findChildren<QLabel*>())
+            if (label->isVisible() && !label->text().isEmpty())
+                labels.push_back(QFontInfo(label->font()).pixelSize());
+        ASSERT_FALSE(labels.empty());
+        const int labelPixels = *std::max_element(labels.begin(), labels.end());
+        for (const CGdipButton* button : page.findChildren<CGdipButton*>()) {
+            if (!button->isVisible() || button->Caption().isEmpty())
+                continue;
+            SCOPED_TRACE(button->Caption().toStdString());
+            const int caption = QFontInfo(button->CaptionFont()).pixelSize();
+            EXPECT_LE(caption * 5, labelPixels * 6) << caption << " beside " << labelPixels;
+            EXPECT_GE(caption * 5, labelPixels * 4) << caption << " beside " << labelPixels;
+        }
+    }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CheckResultPanel.h"
 #include "uikit/FontSetup.h"
+#include "uikit/TextScale.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QFontInfo>
@@ -21,6 +22,10 @@
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QScreen>
+
+#include <cmath>
+#include <string>
 
 using standin::ScriptedAnswer;
 
@@ -203,4 +208,38 @@ TEST_F(DesktopScaleDetailDialogOfALongNamedBill, TheBillsNameShowsWholeOrElidedW
         }
     ASSERT_GE(inkRight, 0) << "no blue words";
     EXPECT_LT(place.left() + inkRight / pixels.devicePixelRatio(), strip->x());
+}
+
+// On a laptop screen at 150 % the dialog kept the size it has at 100 % (its share of a screen Qt
+// gives the program smaller) while its words grew, and its check results were written larger than
+// the texts beside them. It grows with the text scale within the work area, and no result's words
+// are larger than the detail text's.
+TEST_F(DesktopScaleDetailDialog, TheDialogGrowsWithTheTextScaleAndItsResultsKeepToItsTextSize)
+{
+    const QScreen& screen = *dialog.screen();
+    SCOPED_TRACE(testsupport::ScreenName(screen));
+    const QRect workArea = screen.availableGeometry();
+    EXPECT_TRUE(workArea.contains(dialog.geometry()));
+    const double scale = uikit::TextScaleOn(screen);
+    const QSize planned = CCDlgBillManageModify::Placement(screen.size()).size();
+    EXPECT_GE(dialog.width(), std::min(int(planned.width() * scale), workArea.width() - 16) - 1);
+    EXPECT_GE(dialog.height(), std::min(int(planned.height() * scale), workArea.height() - 40) - 1);
+
+    const QPlainTextEdit* detail = nullptr;
+    for (const QPlainTextEdit* edit : dialog.findChildren<QPlainTextEdit*>())
+        if (edit->isVisible()) detail = edit;
+    ASSERT_NE(detail, nullptr);
+    const int textPixels = QFontInfo(detail->font()).pixelSize();
+    // Here, and in a dialog as large as on a 2560 x 1600 screen.
+    for (const QSize size : {dialog.size(), QSize(2304, 1280)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + "x" + std::to_string(size.height()));
+        dialog.resize(size);
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(dialog.CheckPanel().Buttons().empty());
+        for (const auto& button : dialog.CheckPanel().Buttons()) {
+            SCOPED_TRACE(button->text().toStdString());
+            EXPECT_LE(QFontInfo(button->font()).pixelSize(), textPixels);
+            EXPECT_LE(CaptionInkRows(*button), int(std::ceil(textPixels * dialog.devicePixelRatioF())));
+        }
+    }
 }

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QScreen>
 #include <QTest>
 
@@ -220,6 +221,33 @@ TEST_F(DesktopScaleManagementPage, NoControlOfTheBottomBarLiesOverAnotherAndEach
         const QStringList cut = testsupport::CutTexts(summary);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// At 1366 x 768 and 150 % the block scrolled sideways (its last boxes out of sight) and the list
+// showed seven rows. Where the page is wide enough for its columns in two bands, every box shows
+// without scrolling, and the list keeps the rows it had.
+TEST_F(DesktopScaleManagementPage, TheFilterBlockWrapsRatherThanScrollSidewaysWhereTwoBandsHoldIt)
+{
+    open(3, PageRoom());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return Peek(*page).list()->GetItemCount() == 3; }));
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*page->screen()));
+    auto* block = page->findChild<QScrollArea*>(QStringLiteral("filterBlock"));
+    ASSERT_NE(block, nullptr);
+    auto* list = Peek(*page).list();
+    // A laptop screen at 150 % leaves the page about 900 pixels: two bands hold the columns there.
+    if (page->width() >= 900) {
+        EXPECT_LE(block->widget()->width(), block->viewport()->width());
+        EXPECT_FALSE(block->horizontalScrollBar()->isVisible());
+    }
+    // Eight rows on a page about 450 pixels high.
+    if (page->height() >= 430) {
+        EXPECT_GE(list->GetVisibleRowCount(), 8) << "list " << list->height();
+    }
+    // The block ends above the list and the trees.
+    const QRect blockInPage = InPage(*page, *block);
+    EXPECT_LT(blockInPage.bottom(), list->y());
+    EXPECT_LT(blockInPage.bottom(), page->companyTree()->y());
 }
 
 }  // namespace

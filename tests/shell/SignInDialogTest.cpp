@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,6 +228,40 @@ TEST_F(SignInDialogTest, TheWordsAndBoxesShowWholeAtTheirPlaces)
         const QFontMetrics metrics(word->fittedFont());
         const int inkLeft = word->x() + (word->width() - metrics.horizontalAdvance(text)) / 2 + metrics.leftBearing(text.front());
         EXPECT_GE(inkLeft - (mark.right() + 1), 3) << "the mark ends at " << mark.right() << ", the words start at " << inkLeft;
+    }
+}
+
+// The dialog opened with the keyboard on 登录, whose face then carried a black dotted frame before
+// anyone pressed a key. It opens on the first box left to fill, and 登录 looks as it does unfocused.
+TEST_F(SignInDialogTest, ItOpensOnTheFirstEmptyBoxWithTheSignInButtonUnframed)
+{
+    struct Case
+    {
+        RememberedSignIn remembered;
+        bool onAccount;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{QStringLiteral("13800000001"), QString(), true, false}, false},
+        {{QStringLiteral("13800000001"), QStringLiteral("secret"), true, true}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.remembered.userName.toStdString() + "/" + c.remembered.password.toStdString());
+        services.remembered = c.remembered;
+        CDlgLoginUser dialog(services);
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        EXPECT_TRUE(QApplication::focusWidget() == (c.onAccount ? dialog.accountEdit() : dialog.passwordEdit()));
+        CGdipButton* signIn = dialog.signInButton();
+        const QImage shown = signIn->grab().toImage();
+        signIn->setFocus();
+        ASSERT_TRUE(signIn->hasFocus());
+        const QImage focused = signIn->grab().toImage();
+        signIn->clearFocus();
+        const QImage unfocused = signIn->grab().toImage();
+        ASSERT_NE(focused, unfocused) << "the focus frame is no longer drawn at all";
+        EXPECT_TRUE(shown == unfocused) << "登录 shows a focus frame before any key was pressed";
     }
 }
 

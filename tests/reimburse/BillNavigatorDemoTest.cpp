@@ -229,6 +229,61 @@ TEST_F(BillNavigatorDemoTest, AClickOnTheBillAlreadyChosenShowsADecisionTakenEls
         EXPECT_EQ(reason, QStringLiteral("发票原件未交"));
 }
 
+// A month chosen is read once: its one answer fills the tree and the query list, also when it is
+// chosen again while that answer is on its way.
+TEST_F(BillNavigatorDemoTest, EachChoiceOfAMonthReadsItsBillsOnce)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    openArea();
+    CViewExpenseTree* nav = area->Navigator();
+    chooseCompany(bill.orgId);
+    ASSERT_GE(nav->m_treeBill->topLevelItemCount(), 2);
+    const auto reads = [&] { return server.requestsFor("/agent/bill/getBill").size(); };
+    const auto monthAt = [&](int index) { return nav->m_treeBill->topLevelItem(index); };
+    // The query list of the chosen month lists the month's bills, as the tree does.
+    const auto listsTheMonth = [&](QTreeWidgetItem* month) {
+        const CListCtrlCl* rows = area->QueryList()->List();
+        std::vector<int> listed, inTree;
+        for (int row = 0; row < rows->GetItemCount(); ++row)
+            listed.push_back(int(rows->GetItemData(row)));
+        for (int b = 0; b < month->childCount(); ++b)
+            inTree.push_back(month->child(b)->data(0, CViewExpenseTree::kItemDataRole).toInt());
+        std::sort(listed.begin(), listed.end());
+        std::sort(inTree.begin(), inTree.end());
+        EXPECT_FALSE(inTree.empty()) << month->text(0).toStdString();
+        EXPECT_EQ(listed, inTree) << month->text(0).toStdString();
+    };
+
+    size_t before = reads();
+    click(nav->m_treeBill, monthAt(1));
+    settle();
+    EXPECT_EQ(reads(), before + 1);
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    listsTheMonth(monthAt(1));
+
+    before = reads();
+    click(nav->m_treeBill, monthAt(0));
+    settle();
+    EXPECT_EQ(reads(), before + 1);
+    listsTheMonth(monthAt(0));
+
+    // The second month chosen, then the first again before either answer arrived: two choices
+    // that start a read, one that waits for the read already running.
+    before = reads();
+    nav->m_treeBill->setCurrentItem(monthAt(1));
+    nav->LoadSelection(true);
+    nav->m_treeBill->setCurrentItem(monthAt(0));
+    nav->LoadSelection(true);
+    nav->m_treeBill->setCurrentItem(monthAt(1));
+    nav->LoadSelection(true);
+    settle();
+    EXPECT_EQ(reads(), before + 2);
+    EXPECT_EQ(nav->m_treeBill->currentItem(), monthAt(1));
+    listsTheMonth(monthAt(1));
+}
+
 TEST_F(BillNavigatorDemoTest, TheStateFilterListsOnlyTheBillsOfItsStateInEveryMonth)
 {
     signIn(admintest::kCashier);

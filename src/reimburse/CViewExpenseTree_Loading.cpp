@@ -126,20 +126,18 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         EnableBillButtons(-1);
         int& loading = m_mapLoadingMonth[text];
         if (loading == 1) {
-            // The month's bills are on their way: no second load. Its load chooses the bill asked
+            // The month's bills are on their way: no second read. Its load chooses the bill asked
             // for now; when the month itself is chosen while the panes show something else (the
-            // bill its load was to choose again), the panes follow the month now and its load
-            // chooses nothing, so that tree and panes never show two months.
+            // bill its load was to choose again), the panes follow the month now, its load
+            // chooses nothing and fills their query list, so that tree and panes never show two
+            // months.
             const int billToSelect = TakeBillToSelect();
             const auto running = m_mapRunningLoads.find(text);
             const bool showMonth = bLoadQueryList && !IsShown(item);
             if (running != m_mapRunningLoads.end() && (showMonth || billToSelect != -1))
                 running->second.billToSelect = billToSelect;
-            if (showMonth) {
-                QString year, month;
-                if (SplitBillMonth(text, year, month))
-                    ShowMonth(item, ReadMonthBills(year, month));
-            }
+            if (showMonth)
+                ShowMonth(item, {});
             return;
         }
         loading = 1;
@@ -152,14 +150,13 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         m_treeBill->setUpdatesEnabled(true);
 
         // Without the query list the panes keep what they show (a bill reselected after a
-        // decision), so choosing the month later still loads it.
+        // decision), so choosing the month later still loads it. With it, the query list stays
+        // empty until the month's one read is in: the load that fills the tree fills it too.
         if (bLoadQueryList) {
             m_shown = MeaningOf(item);
             if (!ShowQueryLayout())
                 return;
-            QString year, month;
-            if (SplitBillMonth(text, year, month))
-                ShowQueryBills(ReadMonthBills(year, month));
+            ShowQueryBills({});
         }
         StartMonthLoad(item);
         return;
@@ -341,6 +338,9 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
             LoadKeepingKeyboard(m_bLoadQueryList);
             m_bLoadQueryList = true;
         });
+    } else if (m_treeBill->currentItem() == month && IsShown(month)) {
+        // The panes show the month and wait for its bills: the month is read once per choice.
+        ShowQueryBills(std::move(bills));
     } else if (load.monthWithoutBill && monthChosen && !IsShown(month)) {
         // The panes kept the bill that was to be chosen again, which is no longer listed: they
         // show the month, as the tree does, with the bills the load read for the same filter.

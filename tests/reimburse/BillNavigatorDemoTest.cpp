@@ -43,6 +43,45 @@ protected:
         const QString errorInfo = QStringLiteral(R"({"fee":{},"bill":"%1"})").arg(reason);
         return reviewer.DoReject(bid, QStringLiteral("{}"), errorInfo, user.uid, user.name, 1, message);
     }
+    // The invoice list shows 报销状态 and 驳回原因 until the test ends.
+    void showReviewColumns()
+    {
+        if (!savedColumns)
+            savedColumns = theConfig.m_vecTitleField;
+        for (const auto& [key, title] : {std::pair{"reimbursementState", "报销状态"}, std::pair{"rejectInfo", "驳回原因"}}) {
+            std::erase_if(theConfig.m_vecTitleField, [&](const TitleFieldInfo& field) { return field.FieldNameEN == key; });
+            TitleFieldInfo column;
+            column.FieldNameEN = QString::fromUtf8(key);
+            column.FieldNameCN = QString::fromUtf8(title);
+            column.CategoryID = 5;
+            column.bShow = 31;
+            column.bVisible = 31;
+            column.strVisible = QStringLiteral("11111");
+            column.OrderIndex = QStringLiteral("990990990990990");
+            theConfig.m_vecTitleField.push_back(column);
+        }
+    }
+    // The words of the stamp over the title strip; empty while none is shown.
+    QString stampWords() const
+    {
+        const CDlgFloatingImage* stamp = area->Title()->FloatingImage();
+        return stamp && stamp->isVisible() ? stamp->Words() : QString();
+    }
+    // The stamp as it is drawn over the strip.
+    QImage stampDrawn() const
+    {
+        return area->Title()->FloatingImage()->grab().toImage();
+    }
+    // A stamp of that state drawn alone at that size.
+    static QImage referenceStamp(int state, QSize size)
+    {
+        QWidget host;
+        CDlgFloatingImage stamp(&host);
+        stamp.resize(size);
+        stamp.SetImagePath(CViewExpenseTitle::StateImagePath(state));
+        stamp.SetWords(CViewExpenseTitle::StateWords(state), QColor(0xd9, 0x23, 0x2e));
+        return stamp.grab().toImage();
+    }
     void setState(int bid, standin::model::BillState state)
     {
         server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bid)->state = state; });
@@ -120,20 +159,7 @@ TEST_F(BillNavigatorDemoTest, AReviewersRejectionElsewhereShowsAtTheAuthorsNextC
     const Bill bill = draft(standin::model::kGeneralBill);
     ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
     setState(bill.bid, standin::model::kWaiting);
-    const std::vector<TitleFieldInfo> savedColumns = theConfig.m_vecTitleField;
-    const auto restore = qScopeGuard([&] { theConfig.m_vecTitleField = savedColumns; });
-    for (const auto& [key, title] : {std::pair{"reimbursementState", "报销状态"}, std::pair{"rejectInfo", "驳回原因"}}) {
-        std::erase_if(theConfig.m_vecTitleField, [&](const TitleFieldInfo& field) { return field.FieldNameEN == key; });
-        TitleFieldInfo column;
-        column.FieldNameEN = QString::fromUtf8(key);
-        column.FieldNameCN = QString::fromUtf8(title);
-        column.CategoryID = 5;
-        column.bShow = 31;
-        column.bVisible = 31;
-        column.strVisible = QStringLiteral("11111");
-        column.OrderIndex = QStringLiteral("990990990990990");
-        theConfig.m_vecTitleField.push_back(column);
-    }
+    showReviewColumns();
     openArea();
     ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
     ASSERT_EQ(area->Title()->StateImage(), 2);
@@ -150,6 +176,112 @@ TEST_F(BillNavigatorDemoTest, AReviewersRejectionElsewhereShowsAtTheAuthorsNextC
         EXPECT_EQ(state, QStringLiteral("被驳回"));
     for (const QString& reason : invoiceColumn(QStringLiteral("驳回原因")))
         EXPECT_EQ(reason, QStringLiteral("发票原件未交"));
+}
+
+// As the cashier works: the month and then the bill chosen by clicks, the bill submitted, and the
+// bill, still chosen, clicked again once the reviewer decided in his own program.
+TEST_F(BillNavigatorDemoTest, AClickOnTheBillAlreadyChosenShowsADecisionTakenElsewhere)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    showReviewColumns();
+    openArea();
+    CViewExpenseTree* nav = area->Navigator();
+    theWebClient.SelInvoiceSetups(bill.orgId);
+    chooseCompany(bill.orgId);
+    QTreeWidgetItem* month = nullptr;
+    for (int m = 0; m < nav->m_treeBill->topLevelItemCount(); ++m) {
+        if (nav->m_treeBill->topLevelItem(m)->text(0) == QStringLiteral("%1-%2").arg(bill.year).arg(bill.month))
+            month = nav->m_treeBill->topLevelItem(m);
+    }
+    ASSERT_NE(month, nullptr);
+    click(nav->m_treeBill, month);
+    settle();
+    month->setExpanded(true);
+    ASSERT_NE(billItem(bill.bid), nullptr);
+    click(nav->m_treeBill, billItem(bill.bid));
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
+    area->FormView()->OnBnClickedSubmit();
+    settle();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    ASSERT_EQ(nav->m_treeBill->currentItem(), billItem(bill.bid));
+    ASSERT_EQ(stampWords(), QStringLiteral("待审核"));
+    const QImage pending = stampDrawn();
+
+    ASSERT_EQ(rejectElsewhere(bill.bid, QStringLiteral("发票原件未交")), 0);
+    click(nav->m_treeBill, billItem(bill.bid));
+    settle();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return stampWords() == QStringLiteral("被驳回"); }))
+        << stampWords().toStdString();
+
+    // The stamp the cashier sees is the rejection's, drawn as a stamp of that state is drawn.
+    const QImage drawn = stampDrawn();
+    EXPECT_NE(drawn, pending);
+    EXPECT_EQ(drawn, referenceStamp(3, area->Title()->FloatingImage()->size()));
+    // The tree draws the rejected bill's icon; every invoice row says what was decided and why.
+    EXPECT_EQ(billItem(bill.bid)->icon(0).pixmap(16).toImage(), nav->IconOf(3, 3).pixmap(16).toImage());
+    const QStringList states = invoiceColumn(QStringLiteral("报销状态"));
+    ASSERT_FALSE(states.isEmpty());
+    for (const QString& state : states)
+        EXPECT_EQ(state, QStringLiteral("被驳回"));
+    for (const QString& reason : invoiceColumn(QStringLiteral("驳回原因")))
+        EXPECT_EQ(reason, QStringLiteral("发票原件未交"));
+}
+
+// A month chosen is read once: its one answer fills the tree and the query list, also when it is
+// chosen again while that answer is on its way.
+TEST_F(BillNavigatorDemoTest, EachChoiceOfAMonthReadsItsBillsOnce)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    openArea();
+    CViewExpenseTree* nav = area->Navigator();
+    chooseCompany(bill.orgId);
+    ASSERT_GE(nav->m_treeBill->topLevelItemCount(), 2);
+    const auto reads = [&] { return server.requestsFor("/agent/bill/getBill").size(); };
+    const auto monthAt = [&](int index) { return nav->m_treeBill->topLevelItem(index); };
+    // The query list of the chosen month lists the month's bills, as the tree does.
+    const auto listsTheMonth = [&](QTreeWidgetItem* month) {
+        const CListCtrlCl* rows = area->QueryList()->List();
+        std::vector<int> listed, inTree;
+        for (int row = 0; row < rows->GetItemCount(); ++row)
+            listed.push_back(int(rows->GetItemData(row)));
+        for (int b = 0; b < month->childCount(); ++b)
+            inTree.push_back(month->child(b)->data(0, CViewExpenseTree::kItemDataRole).toInt());
+        std::sort(listed.begin(), listed.end());
+        std::sort(inTree.begin(), inTree.end());
+        EXPECT_FALSE(inTree.empty()) << month->text(0).toStdString();
+        EXPECT_EQ(listed, inTree) << month->text(0).toStdString();
+    };
+
+    size_t before = reads();
+    click(nav->m_treeBill, monthAt(1));
+    settle();
+    EXPECT_EQ(reads(), before + 1);
+    EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    listsTheMonth(monthAt(1));
+
+    before = reads();
+    click(nav->m_treeBill, monthAt(0));
+    settle();
+    EXPECT_EQ(reads(), before + 1);
+    listsTheMonth(monthAt(0));
+
+    // The second month chosen, then the first again before either answer arrived: two choices
+    // that start a read, one that waits for the read already running.
+    before = reads();
+    nav->m_treeBill->setCurrentItem(monthAt(1));
+    nav->LoadSelection(true);
+    nav->m_treeBill->setCurrentItem(monthAt(0));
+    nav->LoadSelection(true);
+    nav->m_treeBill->setCurrentItem(monthAt(1));
+    nav->LoadSelection(true);
+    settle();
+    EXPECT_EQ(reads(), before + 2);
+    EXPECT_EQ(nav->m_treeBill->currentItem(), monthAt(1));
+    listsTheMonth(monthAt(1));
 }
 
 TEST_F(BillNavigatorDemoTest, TheStateFilterListsOnlyTheBillsOfItsStateInEveryMonth)

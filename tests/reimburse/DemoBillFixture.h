@@ -241,9 +241,14 @@ protected:
     ListedBill listedIn(CViewExpenseTree* nav, const std::function<CViewExpenseReimbDetail*()>& list,
                         const standin::model::Bill& bill)
     {
+        // A month's worker ends before its bills reach the tree and the query list.
         const auto loaded = [&] {
             QCoreApplication::sendPostedEvents();
-            return testsupport::WaitUntil([&] { return nav->RunningMonthLoads() == 0; });
+            return testsupport::WaitUntil([&] {
+                return nav->RunningMonthLoads() == 0 &&
+                       std::none_of(nav->m_mapLoadingMonth.begin(), nav->m_mapLoadingMonth.end(),
+                                    [](const auto& month) { return month.second != 0; });
+            });
         };
         for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
             QTreeWidgetItem* company = nav->m_treeCompany->topLevelItem(i);

@@ -231,21 +231,21 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
     setBills("2024-5", "[" + BillJson(21, "a5", 1) + "," + BillJson(22, "b5", 1) + "," + BillJson(23, "c5", 1) + "," +
                            BillJson(24, "d5", 2) + "," + BillJson(25, "e5", 3) + "," + BillJson(26, "f5", 3) + "]");
     open();
-    // The query list's request is answered; the worker's waits until released.
-    holdBillsAfter(1);
+    // The month's one read waits until released.
+    holdBillsAfter(0);
     const size_t before = requests("/agent/bill/getBill");
     // As a bill command asks for its bill once its month is read again.
     nav()->m_nSelectBillId = 22;
     nav()->m_treeBill->setCurrentItem(month("2024-5"));
     nav()->LoadSelection(true);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/getBill") == before + 2; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return requests("/agent/bill/getBill") == before + 1; }));
     EXPECT_EQ(ChildTexts(month("2024-5")), QStringList{CViewExpenseTree::kLoadingText});
     EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-5")], 1);
-    EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 6);
+    EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 0);
     // Asked again while it loads: nothing at all.
     nav()->LoadSelection(true);
     QCoreApplication::processEvents();
-    EXPECT_EQ(requests("/agent/bill/getBill"), before + 2);
+    EXPECT_EQ(requests("/agent/bill/getBill"), before + 1);
 
     releaseBills();
     ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout; }));
@@ -260,7 +260,7 @@ TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)
     nav()->m_treeBill->setCurrentItem(month("2024-5"));
     nav()->LoadSelection(true);
     waitForMonthLoads();
-    EXPECT_EQ(requests("/agent/bill/getBill"), before + 4);
+    EXPECT_EQ(requests("/agent/bill/getBill"), before + 2);
     EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-5"));
     EXPECT_EQ(nav()->m_nSelectBillId, -1);
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
@@ -303,12 +303,13 @@ TEST_F(ExpenseWorkAreaTest, AChoiceMadeWhileAMonthLoadsKeepsTreePanesAndKeyboard
         int layout;
         const char* title;
         bool keyboardStays;               // on the invoice list
+        int queryRows = 0;                // the month's bills in the query list shown at the end
     };
     const Case cases[] = {
         {"nothing: the bill comes back and the keyboard stays", [] {}, "b", CDlgExpenseWorkArea::kBillLayout, "b", true},
         {"another month, whose bills come last",
          [this] {
-             holdMonthBillsAfter("2024-5", 1);  // its query list is read, its load waits
+             holdMonthBillsAfter("2024-5", 0);  // its one read waits
              Click(nav()->m_treeBill, month("2024-5"));
              ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
              releaseMonthBills("2024-6");
@@ -317,18 +318,20 @@ TEST_F(ExpenseWorkAreaTest, AChoiceMadeWhileAMonthLoadsKeepsTreePanesAndKeyboard
              EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0), QStringLiteral("2024-5"));
              EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
          },
-         "2024-5", CDlgExpenseWorkArea::kQueryLayout, "C公司", false},
+         "2024-5", CDlgExpenseWorkArea::kQueryLayout, "C公司", false, 1},
         {"the month that loads",
          [this] {
-             holdMonthBillsAfter("2024-6", 1);  // the load stays held; the query list is read
+             const size_t reads = requests("/agent/bill/getBill");
              Click(nav()->m_treeBill, month("2024-6"));
-             // The panes show the month the tree shows, before its bills arrive.
+             // The panes show the month the tree shows, before its bills arrive: the load that
+             // is running fills the query list, no second read.
              EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
              EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("C公司"));
              ASSERT_NE(area->QueryList(), nullptr);
-             EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 3);
+             EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 0);
+             EXPECT_EQ(requests("/agent/bill/getBill"), reads);
          },
-         "2024-6", CDlgExpenseWorkArea::kQueryLayout, "C公司", false},
+         "2024-6", CDlgExpenseWorkArea::kQueryLayout, "C公司", false, 3},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -357,6 +360,9 @@ TEST_F(ExpenseWorkAreaTest, AChoiceMadeWhileAMonthLoadsKeepsTreePanesAndKeyboard
         EXPECT_EQ(nav()->m_treeBill->currentItem()->text(0).toStdString(), c.node);
         EXPECT_EQ(area->Layout(), c.layout);
         EXPECT_EQ(area->Title()->TitleText().toStdString(), c.title);
+        if (c.layout == CDlgExpenseWorkArea::kQueryLayout) {
+            EXPECT_EQ(area->QueryList()->List()->GetItemCount(), c.queryRows);
+        }
         if (c.keyboardStays)
             EXPECT_TRUE(invoices->hasFocus()) << "the keyboard is on " << FocusedName();
         else

@@ -132,8 +132,9 @@ TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
     // Its second month (every month listed holds bills).
     const size_t billsAsked = count("/agent/bill/getBill");
     clickAt(kSecondMonth.x(), kSecondMonth.y());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") >= billsAsked + 2; }))
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/getBill") >= billsAsked + 1; }))
         << "the month's bills were not asked for";
+    ASSERT_TRUE(waitForStill()) << "the month's bills never settled on the screen";
     screenshot(QStringLiteral("review-query.png"));
 
     // A double click on the list's first bill shows it: its invoices are read and the form drawn.

@@ -213,10 +213,10 @@ TEST_F(ReviewWorkAreaTest, AMonthShowsLoadingThenItsBillsAndIsNotLoadedTwiceAtOn
     EXPECT_EQ(rnav()->m_treeBill->currentItem(), rmonth("2024-6"));
     waitForReviewLoads();
     EXPECT_EQ(ChildTexts(rmonth("2024-6")), (QStringList{"y", "x"}));
-    // The click's list query and worker, Up's two for 2024-5 and Down's list query for 2024-6.
+    // The click's read and Up's for 2024-5; Down waits for the read of 2024-6 that runs.
     const std::vector<std::string> months = sent("/agent/bill/getBill", "month");
-    EXPECT_EQ(months.size(), before + 5);
-    EXPECT_EQ(std::count(months.begin() + before, months.end(), "6"), 3);
+    EXPECT_EQ(months.size(), before + 2);
+    EXPECT_EQ(std::count(months.begin() + before, months.end(), "6"), 1);
 }
 
 TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeAndTheQueryListShowWaitingBillsOnly)
@@ -229,12 +229,10 @@ TEST_F(ReviewWorkAreaTest, WithWaitingChosenTheTreeAndTheQueryListShowWaitingBil
     waitForReviewLoads();
     EXPECT_EQ(lastSent("/agent/bill/getCompany", "reimbursementState"), "2");
     EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "reimbursementState"), "2");
-    // The query list and the tree's worker ask the filter's state.
+    // The month's one read, for the query list and the tree alike, asks the filter's state.
     const std::vector<std::string> states = sent("/agent/bill/getBill", "reimbursementState");
-    ASSERT_EQ(states.size(), before + 2);
-    std::vector<std::string> after(states.begin() + before, states.end());
-    std::sort(after.begin(), after.end());
-    EXPECT_EQ(after, (std::vector<std::string>{"2", "2"}));
+    ASSERT_EQ(states.size(), before + 1);
+    EXPECT_EQ(states.back(), "2");
 }
 
 TEST_F(ReviewWorkAreaTest, ABillFillsEveryPaneOfTheBillLayout)
@@ -488,21 +486,21 @@ TEST_F(ReviewWorkAreaTest, TheChosenMonthIsTheMonthWhoseBillsShowHoweverItWasCho
     };
     ASSERT_EQ(QueryListBills(*review), (QStringList{"a", "b", "c", "d"}));
 
-    // June's arrow chooses June and opens it: its bills show, read once for the list and once
-    // for the tree.
+    // June's arrow chooses June and opens it: its bills show, read once for the list and the
+    // tree.
     ClickArrow(tree, rmonth("2024-6"));
     waitForReviewLoads();
     EXPECT_EQ(tree->currentItem(), rmonth("2024-6"));
     EXPECT_TRUE(rmonth("2024-6")->isExpanded());
     EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
     EXPECT_EQ(ChildTexts(rmonth("2024-6")), (QStringList{"y", "x"}));
-    EXPECT_EQ(juneReads(), 2);
+    EXPECT_EQ(juneReads(), 1);
     // A click on the chosen month, shown already, reads nothing again; its arrow only closes it.
     Click(tree, rmonth("2024-6"));
     ClickArrow(tree, rmonth("2024-6"));
     waitForReviewLoads();
     EXPECT_FALSE(rmonth("2024-6")->isExpanded());
-    EXPECT_EQ(juneReads(), 2);
+    EXPECT_EQ(juneReads(), 1);
     EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
 
     // Home moves the tree onto May, which shows.
@@ -520,7 +518,7 @@ TEST_F(ReviewWorkAreaTest, TheChosenMonthIsTheMonthWhoseBillsShowHoweverItWasCho
     waitForReviewLoads();
     EXPECT_EQ(tree->currentItem(), rmonth("2024-6"));
     EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
-    EXPECT_EQ(juneReads(), readsBefore + 2);
+    EXPECT_EQ(juneReads(), readsBefore + 1);
 }
 
 TEST_F(ReviewWorkAreaTest, AClickOnTheChosenMonthShowsItWhenABillDecidedOnStillShows)

@@ -96,7 +96,7 @@ QString BuiltInFormatCode(int id)
     case 10: return QStringLiteral("0.00%");
     case 11: return QStringLiteral("0.00E+00");
     case 12: return QStringLiteral("# ?/?");
-    case 13: return QStringLiteral("# ??/??");
+    case 13: return QStringLiteral("# ?" "?/?" "?");  // "??/" split: a trigraph otherwise
     case 37: return QStringLiteral("#,##0 ;(#,##0)");
     case 38: return QStringLiteral("#,##0 ;[Red](#,##0)");
     case 39: return QStringLiteral("#,##0.00;(#,##0.00)");

@@ -11,6 +11,7 @@
 #include "support/Waits.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -783,7 +784,22 @@ TEST(JpegLoader, TakesEveryFileLibjpegDecodesWithoutAWord)
     QProcess make;
     make.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     make.start(testpaths::SourceDir() + QStringLiteral("/tests/support/make-valid-jpegs"), {folder.path()});
-    ASSERT_TRUE(make.waitForFinished(testsupport::kPatientMs));
+    // Four hundred files from four encoders take minutes on a busy machine: the bound is for a
+    // writer that stops writing, not for the whole corpus.
+    const QDir written(folder.path(), QStringLiteral("*.jpg"));
+    qsizetype lastCount = 0;
+    QElapsedTimer sinceLastFile;
+    sinceLastFile.start();
+    while (!make.waitForFinished(1000)) {
+        ASSERT_EQ(make.state(), QProcess::Running);
+        const qsizetype count = written.entryList(QDir::Files).size();
+        if (count != lastCount) {
+            lastCount = count;
+            sinceLastFile.restart();
+        }
+        ASSERT_LT(sinceLastFile.elapsed(), testsupport::kPatientMs) << "the corpus writer wrote nothing more for minutes";
+    }
+    ASSERT_EQ(make.exitStatus(), QProcess::NormalExit);
     ASSERT_EQ(make.exitCode(), 0);
     const QStringList names = QDir(folder.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     ASSERT_GT(names.size(), 300);

@@ -769,23 +769,29 @@ TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastAsTallAsTheInvoiceList)
                                      static_cast<ReimbSheetPage*>(area->FormView()->DetailPage())}) {
             area->FormView()->Tabs()->setCurrentWidget(page);
             QCoreApplication::processEvents();
-            // A pane narrower than the readable sheet scrolls it sideways: every part is looked at.
+            // A pane narrower or lower than the readable sheet scrolls it: every part is looked at.
             int figures = 0;
             QScrollBar* sideways = page->horizontalScrollBar();
-            for (int at = 0;; at = std::min(at + std::max(1, sideways->pageStep()), sideways->maximum())) {
-                sideways->setValue(at);
-                testsupport::TextRecorder recorder(page->viewport()->size());
-                page->viewport()->render(&recorder);
-                const testsupport::PaintedTexts painted = recorder.Painted();
-                for (const testsupport::DrawnText& drawn : painted.Texts()) {
-                    if (!drawn.text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
-                        continue;
-                    ++figures;
-                    EXPECT_GE(QFontMetrics(drawn.font).height(), listLine)
-                        << drawn.text.toStdString() << " on a " << page->viewport()->width() << " px "
-                        << page->metaObject()->className();
+            QScrollBar* down = page->verticalScrollBar();
+            for (int row = 0;; row = std::min(row + std::max(1, down->pageStep()), down->maximum())) {
+                down->setValue(row);
+                for (int at = 0;; at = std::min(at + std::max(1, sideways->pageStep()), sideways->maximum())) {
+                    sideways->setValue(at);
+                    testsupport::TextRecorder recorder(page->viewport()->size());
+                    page->viewport()->render(&recorder);
+                    const testsupport::PaintedTexts painted = recorder.Painted();
+                    for (const testsupport::DrawnText& drawn : painted.Texts()) {
+                        if (!drawn.text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
+                            continue;
+                        ++figures;
+                        EXPECT_GE(QFontMetrics(drawn.font).height(), listLine)
+                            << drawn.text.toStdString() << " on a " << page->viewport()->width() << " px "
+                            << page->metaObject()->className();
+                    }
+                    if (at >= sideways->maximum())
+                        break;
                 }
-                if (at >= sideways->maximum())
+                if (row >= down->maximum())
                     break;
             }
             EXPECT_GT(figures, 0) << page->metaObject()->className() << " " << page->viewport()->width() << "x"

@@ -61,6 +61,30 @@ struct ScanCoverage {
     }
 };
 
+// Walks a JPEG's marker segments from the one after the start of image: visit(code, at, after)
+// is given each marker's code, where the marker stands and where the next would stand after its
+// segment, and answers where to go on (after, or past a scan's coded data), or kStopWalk. Fill
+// bytes before a marker are passed over; the end of image ends the walk.
+constexpr size_t kStopWalk = size_t(-1);
+
+template <class Visit>
+void WalkMarkerSegments(const uchar* data, size_t size, Visit visit)
+{
+    size_t next = 2;
+    while (next + 4 <= size && data[next] == 0xFF) {
+        const uchar code = data[next + 1];
+        if (code == 0xFF) {
+            ++next;
+            continue;
+        }
+        if (code == JPEG_EOI)
+            return;
+        next = visit(code, next, next + 2 + ((size_t(data[next + 2]) << 8) | data[next + 3]));
+        if (next == kStopWalk)
+            return;
+    }
+}
+
 // Hands the decoder the bytes of a JPEG held in memory, in pieces that end where a marker may
 // begin, so that it is known which scan row the decoder was on when the coded data gave out:
 // when it asked for the end-of-image marker, or for more bytes at the end of the file. The
@@ -188,22 +212,12 @@ struct MemorySource {
         constexpr uchar kStartOfScan = 0xDA;
         if (!scansFound) {
             scansFound = true;
-            size_t next = 2;
-            while (next + 4 <= size && data[next] == 0xFF) {
-                const uchar code = data[next + 1];
-                if (code == 0xFF) {
-                    ++next;
-                    continue;
-                }
-                if (code == JPEG_EOI)
-                    break;
-                const size_t length = (size_t(data[next + 2]) << 8) | data[next + 3];
-                next += 2 + length;
-                if (code == kStartOfScan && next <= size) {
-                    scanStarts.push_back(next);
-                    next = PieceEnd(next);
-                }
-            }
+            WalkMarkerSegments(data, size, [this](uchar code, size_t, size_t after) {
+                if (code != kStartOfScan || after > size)
+                    return after;
+                scanStarts.push_back(after);
+                return PieceEnd(after);
+            });
         }
         return scanStarts;
     }
@@ -591,26 +605,18 @@ std::optional<quint64> SequentialHuffmanPixels(const uchar* data, size_t size)
     constexpr uchar kStartOfScan = 0xDA;
     if (size < 4 || data[0] != 0xFF || data[1] != kStartOfImage)
         return std::nullopt;
-    size_t next = 2;
-    while (next + 4 <= size && data[next] == 0xFF) {
-        const uchar code = data[next + 1];
-        if (code == 0xFF) {
-            ++next;
-            continue;
-        }
-        if (code == JPEG_EOI || code == kStartOfScan)
-            return std::nullopt;
+    std::optional<quint64> pixels;
+    WalkMarkerSegments(data, size, [&](uchar code, size_t at, size_t after) {
+        if (code == kStartOfScan)
+            return kStopWalk;
         // Frame headers are 0xC0 to 0xCF, less the table and reserved markers among them.
-        if (code >= 0xC0 && code <= 0xCF && code != 0xC4 && code != 0xC8 && code != 0xCC) {
-            if ((code != 0xC0 && code != 0xC1 && code != 0xC3) || next + 9 > size)
-                return std::nullopt;
-            const quint64 height = (quint64(data[next + 5]) << 8) | data[next + 6];
-            const quint64 width = (quint64(data[next + 7]) << 8) | data[next + 8];
-            return width * height;
-        }
-        next += 2 + ((size_t(data[next + 2]) << 8) | data[next + 3]);
-    }
-    return std::nullopt;
+        if (code < 0xC0 || code > 0xCF || code == 0xC4 || code == 0xC8 || code == 0xCC)
+            return after;
+        if ((code == 0xC0 || code == 0xC1 || code == 0xC3) && at + 9 <= size)
+            pixels = ((quint64(data[at + 7]) << 8) | data[at + 8]) * ((quint64(data[at + 5]) << 8) | data[at + 6]);
+        return kStopWalk;
+    });
+    return pixels;
 }
 
 // The probe of a sequential Huffman file, run on another core while the real decode runs, so

@@ -115,6 +115,9 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
         // A verified kind's total with tax is the check's answer unless it was typed.
         if (verify && !known && !request.text("amountTax")) invoice->amountTax.clear();
         if (invoice->amountTax.empty()) invoice->amountTax = invoice->totalAmount;
+        // A kind stored as typed has one face total (票价, 面额): it is its amount too, as for the
+        // kinds read from a picture.
+        if (!verify && invoice->totalAmount.empty()) invoice->totalAmount = invoice->amountTax;
         if (!val.empty() && !known) invoice->val = val;
         // The tax authority answers a verified kind's face from its key fields; what the user
         // typed besides them stays.

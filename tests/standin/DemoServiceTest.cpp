@@ -398,6 +398,39 @@ TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPr
     EXPECT_TRUE(pages[1].contains(QStringLiteral("办公费"))) << pages[1].toStdString();
 }
 
+// A kind stored as typed (a ticket's 票价, a quota invoice's 面额) has one face total: it is the
+// invoice's 金额 as well as its total with tax, as for the kinds read from a picture, so every list
+// that shows either column shows the money.
+TEST_F(DemoServiceTest, ATypedTicketsFareIsItsAmountAndItsTotal)
+{
+    DemoClient staff = signedIn(kStaff);
+    const QDate today = QDate::currentDate();
+    const QJsonObject created = staff.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "本月差旅"}, {"orgId", "101"},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", "财务部"}, {"subject", "s"}, {"business", "b"},
+         {"year", std::to_string(today.year())}, {"month", std::to_string(today.month())}});
+    ASSERT_EQ(Code(created), 0);
+    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    for (const auto& [kind, val] : {std::pair{"20", R"({"invoiceType":"20","from":"深圳北","to":"广州南","amountTax":"74.60"})"},
+                                    std::pair{"23", R"({"invoiceType":"23","invoiceCode":"144031900111","invoiceNumber":"00012345","amountTax":"74.60"})"}}) {
+        SCOPED_TRACE(kind);
+        ASSERT_EQ(Code(staff.call("/agent/bill/invoice/otherInvoiceReimb",
+                                  {{"bid", bid}, {"invId", "0"}, {"uid", std::to_string(staff.uid())}, {"invoiceType", kind},
+                                   {"collectionType", "3"}, {"billingDate", today.toString("yyyy-MM-dd").toStdString()},
+                                   {"amountTax", "74.60"}, {"val", val}, {"trueAmount", "74.60"}, {"cause", ""}})),
+                  0);
+    }
+    const QJsonArray listed = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
+    ASSERT_EQ(listed.size(), 2);
+    for (const QJsonValue& value : listed) {
+        const QJsonObject invoice = value.toObject();
+        EXPECT_EQ(invoice.value("amountTax").toString(), QStringLiteral("74.60"));
+        EXPECT_TRUE(invoice.value("totalAmount").toString().startsWith(QStringLiteral("74.60")))
+            << invoice.value("invoiceType").toVariant().toString().toStdString() << " reads "
+            << invoice.value("totalAmount").toString().toStdString();
+    }
+}
+
 // An invoice counts under the fee type it was given, else under the first fee type of its
 // company's settings set whose rule it meets, else under 其他费.
 TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)

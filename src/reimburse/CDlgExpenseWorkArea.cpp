@@ -164,7 +164,7 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
         return;
     }
     // A column too narrow for both (a small screen, a large scale): the list over the form, the
-    // list keeping its buttons, header and a row, the form taking the rest of the column, also
+    // list keeping two fifths of it, the form taking the rest of the column, also
     // when the column's height changes. The form scrolls where its pane is lower than it, its
     // tabs filling the pane.
     m_pSplitterBill->setOrientation(Qt::Vertical);
@@ -175,8 +175,10 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
     m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
     if (takeDraggedSplit())
         return;
+    // The list keeps two fifths of the column, room for a few rows to choose from, and never less
+    // than its buttons, header and a row.
     const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
-    const int listHeight = m_invoiceList->minimumSizeHint().height();
+    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(), height * 2 / 5);
     m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});
 }
 

@@ -107,8 +107,11 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
             // Beside the list, the form shows the most of its sheet at the lists' text size.
             EXPECT_GE(FormPane().width(), form.LeastUsefulWidth()) << "a form pane of " << FormPane().width();
         } else {
-            // Over the form, the list leaves it the column's whole width.
+            // Over the form, the list leaves it the column's whole width and keeps rows to choose
+            // from: two fifths of the column.
             EXPECT_EQ(FormPane().width(), split.width());
+            EXPECT_GE(split.sizes().value(0), split.height() * 2 / 5 - split.handleWidth())
+                << "a list of " << split.sizes().value(0) << " over a form of " << split.sizes().value(1);
         }
         // On a laptop's screen and on a 1600-pixel one at 100 % the page holds the whole form.
         const bool roomForTheWholeForm = split.width() >= form.WholeFormWidth() + FormPane().style()->pixelMetric(QStyle::PM_ScrollBarExtent);

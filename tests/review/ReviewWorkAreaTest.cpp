@@ -20,10 +20,13 @@
 #include "support/TestEnvironment.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
+#include "foundation/CCommonTool.h"
 #include "webservice/InvoiceSortRules.h"
 #include "support/Waits.h"
 
 #include <QComboBox>
+#include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSignalSpy>
@@ -330,6 +333,9 @@ TEST_F(ReviewWorkAreaTest, WithdrawingAnApprovalReloadsTheMonthAndShowsTheBillIn
     rnav()->OnNMRClickBillTree(onBill);
     EXPECT_TRUE(rnav()->WithdrawAction()->isEnabled());
     EXPECT_TRUE(rnav()->ExportAction()->isEnabled());
+    // As large as the lists' rows: a menu is a window of its own and took the dialogs' smaller text.
+    EXPECT_GE(QFontInfo(rnav()->ReviewMenu()->font()).pixelSize(),
+              QFontInfo(uikit::ScaledListFont(theCommonTool.GetDpiScale())).pixelSize());
     rnav()->ReviewMenu()->hide();
     Click(tree, rmonth("2024-5")->child(0));
     rnav()->OnNMRClickBillTree(tree->visualItemRect(tree->currentItem()).center());

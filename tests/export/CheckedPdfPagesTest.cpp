@@ -4,9 +4,10 @@
 #include "export/CheckedPdfPages.h"
 #include "PdfTestFiles.h"
 
-#include <gtest/gtest.h>
-
+#include <functional>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 TEST(CheckedPdfPages, AThrowingCheckOrStepNeverLeavesTheDestructor)
 {
@@ -20,10 +21,20 @@ TEST(CheckedPdfPages, AThrowingCheckOrStepNeverLeavesTheDestructor)
             return HaruDocument::IsWholeJpeg(bytes);
         });
         const PdfPageSize size{40, 30, false};
-        pages.AddPicturePage(picture, size, [&refusals] { ++refusals; });
-        pages.AddPicturePage(poisoned, size, [&refusals] { ++refusals; });
-        pages.InTurn([] { throw std::runtime_error("a step failed"); });
-        pages.AddPicturePage(picture, size, [&refusals] { ++refusals; });
+        // A check that is through by the next call fails out of that call, as the export sees
+        // it; one still running is left to the destructor. Which it is depends on the checkers'
+        // pace, so both are taken here: what matters is that no failure ends the program and
+        // the pages around the failures go in.
+        const auto callerSees = [](const std::function<void()>& call) {
+            try {
+                call();
+            } catch (const std::runtime_error&) {
+            }
+        };
+        callerSees([&] { pages.AddPicturePage(picture, size, [&refusals] { ++refusals; }); });
+        callerSees([&] { pages.AddPicturePage(poisoned, size, [&refusals] { ++refusals; }); });
+        callerSees([&] { pages.InTurn([] { throw std::runtime_error("a step failed"); }); });
+        callerSees([&] { pages.AddPicturePage(picture, size, [&refusals] { ++refusals; }); });
         // Left to the destructor, as an export that stops early leaves them.
     }
     EXPECT_EQ(pdf.PageCount(), 2) << "the pages before and after the failures are in";

@@ -332,16 +332,29 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
 // their faces filled and their total as the amount to reimburse (the program sends none), so the
 // bill can be submitted with its sum; the draft counts them as they come; its printed tables are
 // Chinese.
+namespace {
+
+// A general bill of this month for the staff member; its id, or empty when the service refused it.
+std::string NewBillThisMonth(DemoClient& staff, const char* name)
+{
+    const QDate today = QDate::currentDate();
+    const QJsonObject created = staff.call("/agent/bill/createdBill",
+        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", name}, {"orgId", "101"},
+         {"orgName", ""}, {"reimbursementType", "2"}, {"department", "财务部"}, {"subject", "s"}, {"business", "b"},
+         {"year", std::to_string(today.year())}, {"month", std::to_string(today.month())}});
+    if (Code(created) != 0)
+        return {};
+    return std::to_string(created.value("data").toObject().value("bid").toInt());
+}
+
+}  // namespace
+
 TEST_F(DemoServiceTest, ANewBillOfCapturedAndTypedInvoicesIsCompleteCountedAndPrinted)
 {
     DemoClient staff = signedIn(kStaff);
     const QDate today = QDate::currentDate();
-    const QJsonObject created = staff.call("/agent/bill/createdBill",
-        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "本月费用"}, {"orgId", "101"},
-         {"orgName", ""}, {"reimbursementType", "2"}, {"department", "财务部"}, {"subject", "s"}, {"business", "b"},
-         {"year", std::to_string(today.year())}, {"month", std::to_string(today.month())}});
-    ASSERT_EQ(Code(created), 0);
-    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    const std::string bid = NewBillThisMonth(staff, "本月费用");
+    ASSERT_FALSE(bid.empty());
     ASSERT_EQ(Code(staff.upload("/agent/bill/invoice/inputInvoiceReimb", "scan_Mi.jpg", "a new picture",
                                 {{"uid", std::to_string(staff.uid())}, {"collectionType", "5"}, {"bid", bid},
                                  {"origFileName", "票据.jpg"}, {"inputTime", ""}})), 0);
@@ -405,12 +418,8 @@ TEST_F(DemoServiceTest, ATypedTicketsFareIsItsAmountAndItsTotal)
 {
     DemoClient staff = signedIn(kStaff);
     const QDate today = QDate::currentDate();
-    const QJsonObject created = staff.call("/agent/bill/createdBill",
-        {{"uid", std::to_string(staff.uid())}, {"userName", "王强"}, {"billName", "本月差旅"}, {"orgId", "101"},
-         {"orgName", ""}, {"reimbursementType", "2"}, {"department", "财务部"}, {"subject", "s"}, {"business", "b"},
-         {"year", std::to_string(today.year())}, {"month", std::to_string(today.month())}});
-    ASSERT_EQ(Code(created), 0);
-    const std::string bid = std::to_string(created.value("data").toObject().value("bid").toInt());
+    const std::string bid = NewBillThisMonth(staff, "本月差旅");
+    ASSERT_FALSE(bid.empty());
     for (const auto& [kind, val] : {std::pair{"20", R"({"invoiceType":"20","from":"深圳北","to":"广州南","amountTax":"74.60"})"},
                                     std::pair{"23", R"({"invoiceType":"23","invoiceCode":"144031900111","invoiceNumber":"00012345","amountTax":"74.60"})"}}) {
         SCOPED_TRACE(kind);

@@ -1,10 +1,10 @@
 #pragma once
-// What a finished job freed, given back to the system. glibc gives each thread that allocates a
-// heap of its own, and once a large block was freed it keeps up to twice that block's size of
-// free space at a heap's top, up to 64 MB a heap; malloc_trim gives back the free pages inside
-// every heap but never a thread heap's top. After a job that went through many pictures of
-// several MB on worker threads, those heaps held over a hundred MB the program no longer used,
-// and the resident size stayed there.
+// What a finished job freed, given back to the system, through the C library's documented
+// controls only (mallopt(3) M_ARENA_MAX, malloc_trim(3)). By default glibc may give each thread
+// its own arena; after jobs that went through many pictures of several MB on worker threads,
+// the program's resident size stayed over a hundred MB above what it held in use (measured
+// with heaptrack and bench_job_memory). With one arena and a trim at each job's end it falls
+// back to within a few MB.
 
 namespace platform {
 

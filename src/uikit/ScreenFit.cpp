@@ -26,6 +26,10 @@ QSize SizeOnScreen(const QWidget& widget, QSize wanted)
 
 void ResizeToScreen(QWidget& window)
 {
+    // A body refilled since the window was last laid out (another invoice kind with more rows)
+    // has a new size its layout has not heard of: its hint is asked for anew.
+    for (ScrollingBody* body : window.findChildren<ScrollingBody*>())
+        body->updateGeometry();
     const QSize wanted = window.sizeHint();
     QSize size = SizeOnScreen(window, wanted);
     // Cut short, a scrolling body shows a scroll bar: it gets the room of the bar rather than

@@ -36,6 +36,7 @@ inline void ExpectDialogFitsTheScreen(QDialog& dialog, SizedBy sizedBy = SizedBy
 {
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QCoreApplication::processEvents();
     const QScreen& screen = *dialog.screen();
     SCOPED_TRACE(ScreenName(screen));
     const QRect workArea = screen.availableGeometry();
@@ -58,6 +59,14 @@ inline void ExpectDialogFitsTheScreen(QDialog& dialog, SizedBy sizedBy = SizedBy
     // The body is never squeezed below what its controls need: the scroll bars bring each in.
     EXPECT_GE(body->widget()->width(), body->widget()->minimumSizeHint().width());
     EXPECT_GE(body->widget()->height(), body->widget()->minimumSizeHint().height());
+    // A body that scrolls only up and down keeps its whole width beside its bar: no sideways bar
+    // where the work area had room for both.
+    const int wholeWidth = body->widget()->width() + body->verticalScrollBar()->sizeHint().width();
+    if (body->verticalScrollBar()->isVisible() && dialog.width() - body->width() + wholeWidth <= workArea.width() - 16) {
+        EXPECT_FALSE(body->horizontalScrollBar()->isVisible())
+            << "a body " << body->widget()->width() << " wide in a view of " << body->viewport()->width() << ", the dialog "
+            << dialog.width() << "x" << dialog.height() << " for a hint of " << wanted.width() << "x" << wanted.height();
+    }
     for (QLineEdit* edit : body->widget()->findChildren<QLineEdit*>()) {
         if (!edit->isVisible())
             continue;

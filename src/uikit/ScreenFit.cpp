@@ -10,6 +10,8 @@
 #include <QStyle>
 #include <QWidget>
 
+#include <cmath>
+
 namespace uikit {
 
 namespace {
@@ -33,8 +35,11 @@ void ResizeToScreen(QWidget& window)
     const QSize wanted = window.sizeHint();
     QSize size = SizeOnScreen(window, wanted);
     // Cut short, a scrolling body shows a scroll bar: it gets the room of the bar rather than
-    // lose that much of its other side.
-    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // lose that much of its other side. On a desktop scaled by a fraction the window manager sizes
+    // a window in steps of whole device pixels and may leave it a pixel short: one to spare keeps
+    // the body from a second bar.
+    const qreal ratio = window.devicePixelRatioF();
+    const int bar = window.style()->pixelMetric(QStyle::PM_ScrollBarExtent) + (ratio == std::floor(ratio) ? 0 : 1);
     const QSize barsRoom(size.height() < wanted.height() ? bar : 0, size.width() < wanted.width() ? bar : 0);
     window.resize(SizeOnScreen(window, wanted + barsRoom));
 }

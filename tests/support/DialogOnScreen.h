@@ -13,6 +13,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace testsupport {
@@ -85,6 +86,17 @@ inline void ExpectDialogFitsTheScreen(QDialog& dialog, SizedBy sizedBy = SizedBy
     }
     body->verticalScrollBar()->setValue(0);
     body->horizontalScrollBar()->setValue(0);
+    // A window manager sizes a window of a fractionally scaled desktop in whole device pixels and
+    // may leave it a program pixel narrower than it asked: a body that scrolls up and down still
+    // shows no sideways bar.
+    if (dialog.devicePixelRatioF() != std::floor(dialog.devicePixelRatioF()) && body->verticalScrollBar()->isVisible() &&
+        !body->horizontalScrollBar()->isVisible()) {
+        dialog.setMinimumSize(0, 0);
+        dialog.resize(dialog.size() - QSize(1, 0));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(body->horizontalScrollBar()->isVisible()) << "one pixel narrower";
+        dialog.resize(dialog.size() + QSize(1, 0));
+    }
 }
 
 }  // namespace testsupport

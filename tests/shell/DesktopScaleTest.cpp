@@ -7,6 +7,7 @@
 #include "FakeShellServices.h"
 #include "ShellTestHelpers.h"
 
+#include "foundation/CCommonTool.h"
 #include "shell/CCDlgLoginRegistrOrg.h"
 #include "shell/CDlgLoginUser.h"
 #include "shell/CMainFrame.h"
@@ -19,6 +20,7 @@
 #include "support/TextFit.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ReportListSizing.h"
 #include "uikit/TextScale.h"
 
 #include <QFontInfo>
@@ -69,12 +71,19 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
         EXPECT_GE(shown, textPixels * 4 / 5);
     } else {
         EXPECT_GE(shown, textPixels);
-        // Beside the program's text its words keep the size they have on this screen at 100 %
-        // (half its width, the words 14 / 700 of that, 12 pixel text): at 150 % the window kept
-        // its unscaled size on the screen while every other word grew.
-        const double screenPixels = screen.geometry().width() * screen.devicePixelRatio();
-        const double unscaledShare = std::max(0.5 * screenPixels * 14 / 700, 12.0) / 12.0;
-        EXPECT_GE(double(shown) / textPixels, unscaledShare - 0.1) << shown << " pixel words beside " << textPixels << " pixel text";
+    }
+    // On a scaled desktop its words keep to the lists' text the proportion the usual 1600 x 1000
+    // screen shows at 100 % (half its width, the words 14 / 700 of that: 16 pixels beside 14),
+    // smaller only where the work area holds no window that large. At 150 % the window kept its
+    // unscaled size on the screen while every other word grew; grown by the desktop's scale
+    // besides, its words stood twice the lists' on a large screen at 200 %.
+    if (uikit::TextScaleOn(screen) > 1.0) {
+        const double listPixels = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
+        const double usualShare = 16.0 / 14.0;
+        EXPECT_LE(shown / listPixels, usualShare * 1.1) << shown << " pixel words beside " << listPixels << " pixel list text";
+        if (!filling) {
+            EXPECT_GE(shown / listPixels, usualShare * 0.9) << shown << " pixel words beside " << listPixels << " pixel list text";
+        }
     }
     const QStringList cut = testsupport::CutTexts(&dialog);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
@@ -152,7 +161,9 @@ TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsW
 
 // On a scaled desktop Qt gives the program a smaller window in its own pixels: an eighth of it
 // kept the toolbar, its pictures and its words at their unscaled size on the screen while every
-// other word grew. It grows like the program's text, held to a fifth of the window.
+// other word grew. It keeps the height the usual 1600 x 1000 screen gives it at 100 % (beside
+// lists that keep their pixels too), held to a fifth of the window; grown by the desktop's scale
+// besides, it wrote its words half as large again as the lists' on a large screen.
 TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
 {
     CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
@@ -163,9 +174,10 @@ TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
     SCOPED_TRACE(ScreenName(screen));
     CViewToolBar* bar = frame.toolbar();
     const double scale = uikit::TextScaleOn(screen);
-    const int grown = std::min(int(frame.height() * scale / 8.0), frame.height() / 5);
+    const int grown = scale > 1.0 ? std::min(1000 / 8, frame.height() / 5) : frame.height() / 8;
     EXPECT_GE(bar->height(), grown) << "a toolbar " << bar->height() << " high in a window " << frame.height() << " high at "
                                     << scale << " times the text";
+    EXPECT_LE(bar->height(), std::max(std::max(grown, frame.height() / 8), CParvaneSysAgentView::MinimumToolbarHeight()));
     EXPECT_LE(bar->height(), std::max(frame.height() / 5, CParvaneSysAgentView::MinimumToolbarHeight()));
     // What a person sees grows with it: the page buttons' pictures and the title's words.
     const QAbstractButton* page = bar->button(CViewToolBar::ButtonMyReimburse);

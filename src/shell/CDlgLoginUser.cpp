@@ -168,9 +168,14 @@ void CDlgLoginUser::placeControls(int width, int height)
     font.setPixelSize(qMax(1, width * 14 / 700));
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_accountEdit, m_passwordEdit, m_rememberAccount,
-                                                           m_rememberPassword, m_accountLabel, m_passwordLabel, m_status})
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_accountEdit, m_passwordEdit, m_accountLabel, m_passwordLabel, m_status})
         widget->setFont(font);
+    // The remember boxes are drawn as large as the words beside them: the style grows a box with
+    // its font, and the style's own box stood half as high as the words of a large dialog.
+    m_rememberAccountLabel->resize(gx(48), gy(12));
+    m_rememberPasswordLabel->resize(gx(48), gy(12));
+    m_rememberAccount->setFont(m_rememberAccountLabel->fittedFont());
+    m_rememberPassword->setFont(m_rememberPasswordLabel->fittedFont());
     const QFontMetrics metrics(font);
     const int h1 = metrics.boundingRect(QStringLiteral("用户名:")).height();
     const int h2 = metrics.boundingRect(QStringLiteral("密码:")).height();

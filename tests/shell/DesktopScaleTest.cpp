@@ -18,15 +18,18 @@
 #include "shell/SignInWord.h"
 #include "support/DialogOnScreen.h"
 #include "support/TextFit.h"
+#include "support/TextInk.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/TextScale.h"
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -89,6 +92,36 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     for (const SignInWord* word : dialog.findChildren<SignInWord*>())
         EXPECT_LE(QFontMetrics(word->fittedFont()).horizontalAdvance(word->text()), word->width()) << word->text().toStdString();
+}
+
+// The remember boxes beside their words: the style's box kept 13 of the program's pixels while the
+// dialog's words grew with it, so at 200 % it stood half as high as the words it ticks.
+TEST(DesktopScale, TheSignInWindowsCheckBoxesAreAsLargeAsTheWordsBesideThem)
+{
+    FakeShellServices services;
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    SCOPED_TRACE(ScreenName(*dialog.screen()));
+    for (QCheckBox* box : {dialog.rememberAccountBox(), dialog.rememberPasswordBox()}) {
+        // The words are the dialog's own label right of the box.
+        const SignInWord* words = nullptr;
+        for (const SignInWord* word : dialog.findChildren<SignInWord*>())
+            if (word->geometry().left() >= box->geometry().right() && std::abs(word->geometry().center().y() - box->geometry().center().y()) < box->height()
+                && (!words || word->geometry().left() < words->geometry().left()))
+                words = word;
+        ASSERT_NE(words, nullptr);
+        SCOPED_TRACE(words->text().toStdString());
+        const double wordsInk = testsupport::DrawnInkHeight(dialog, [](QRgb pixel) { return qGray(pixel) < 160; }, words->geometry());
+        // The box's frame: the pixels clearly darker than the panel it stands on.
+        const double boxInk = testsupport::DrawnInkHeight(*box, [](QRgb pixel) { return qGray(pixel) < 190; });
+        ASSERT_GT(wordsInk, 0.0);
+        EXPECT_GE(boxInk, wordsInk * 0.8) << "a box " << boxInk << " pixels high beside words " << wordsInk << " high";
+        // Nor much larger, unless they are smaller than the style's own box (a small dialog).
+        const int styleBox = box->style()->pixelMetric(QStyle::PM_IndicatorHeight);
+        EXPECT_LE(boxInk, std::max(wordsInk * 1.6, styleBox + 1.0)) << "a box " << boxInk << " pixels high beside words " << wordsInk << " high";
+        EXPECT_LE(box->geometry().right(), words->geometry().left());
+    }
 }
 
 TEST(DesktopScale, TheCompanyRegistrationDialogFitsTheScreen)

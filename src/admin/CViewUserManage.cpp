@@ -223,7 +223,12 @@ void CViewUserManage::LayoutControls()
     // the labels beside them.
     const int tallest = uikit::ProgramTextPixelSize() * 32 * 6 / (15 * 5);
     const int planned = std::min(work.height() / 30, tallest);
-    const QSize buttonSize = CGdipButton::SizeForRow(pictureButtons, QSize(planned * 80 / 35, planned));
+    // Where the captions decide the size, they keep a character's room across and half a line's
+    // up and down, as the other rows' buttons do: grown to the captions alone, 下载模板 and 导入数据
+    // ran from edge to edge of their faces.
+    const int character = uikit::ProgramTextPixelSize();
+    const QSize buttonSize =
+        CGdipButton::SizeForRow(pictureButtons, QSize(planned * 80 / 35, planned), QSize(character, character / 2));
     const int buttonHeight = buttonSize.height();
     const int buttonWidth = buttonSize.width();
     const int interval = static_cast<int>(10 * scale);

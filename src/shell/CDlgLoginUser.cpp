@@ -133,14 +133,13 @@ CDlgLoginUser::CDlgLoginUser(ShellServices& services, QWidget* parent)
 
 QSize CDlgLoginUser::sizeForScreen(const QScreen& screen) const
 {
-    // Half the screen's width with the picture's aspect, grown with the desktop's text scale (Qt
-    // gives a scaled desktop's program a smaller screen, on which half of it kept the window at
-    // its unscaled size); but at least as wide as makes the dialog's words (width x 14 / 700) as
-    // large as the program's text; and never more than the work area holds, the aspect kept.
+    // Half the screen's width with the picture's aspect (on a scaled desktop half the usual
+    // screen's, so its words keep their proportion to the lists' text); but at least as wide as
+    // makes the dialog's words (width x 14 / 700) as large as the program's text; and never more
+    // than the work area holds, the aspect kept.
     const int wordsWidth = (uikit::ProgramTextPixelSize() * 700 + 13) / 14;
-    const double scale = uikit::TextScaleOn(screen);
-    const int screenWidth = screen.geometry().width();
-    QSize size(int(0.5 * screenWidth * scale), int(0.5 * 0.64 * screenWidth * scale));
+    const int screenWidth = uikit::ScaledDesktopFractionBase(screen).value_or(screen.geometry().size()).width();
+    QSize size(int(0.5 * screenWidth), int(0.5 * 0.64 * screenWidth));
     if (size.width() < wordsWidth)
         size = QSize(wordsWidth, int(0.64 * wordsWidth));
     const QSize room = uikit::SizeOnScreen(*this, size);
@@ -169,9 +168,14 @@ void CDlgLoginUser::placeControls(int width, int height)
     font.setPixelSize(qMax(1, width * 14 / 700));
     font.setWeight(QFont::Normal);
     font.setStyleHint(QFont::SansSerif);
-    for (QWidget* widget : std::initializer_list<QWidget*>{m_accountEdit, m_passwordEdit, m_rememberAccount,
-                                                           m_rememberPassword, m_accountLabel, m_passwordLabel, m_status})
+    for (QWidget* widget : std::initializer_list<QWidget*>{m_accountEdit, m_passwordEdit, m_accountLabel, m_passwordLabel, m_status})
         widget->setFont(font);
+    // The remember boxes are drawn as large as the words beside them: the style grows a box with
+    // its font, and the style's own box stood half as high as the words of a large dialog.
+    m_rememberAccountLabel->resize(gx(48), gy(12));
+    m_rememberPasswordLabel->resize(gx(48), gy(12));
+    m_rememberAccount->setFont(m_rememberAccountLabel->fittedFont());
+    m_rememberPassword->setFont(m_rememberPasswordLabel->fittedFont());
     const QFontMetrics metrics(font);
     const int h1 = metrics.boundingRect(QStringLiteral("用户名:")).height();
     const int h2 = metrics.boundingRect(QStringLiteral("密码:")).height();

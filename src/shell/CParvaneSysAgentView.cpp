@@ -22,14 +22,14 @@ CParvaneSysAgentView::CParvaneSysAgentView(ShellServices& services, CParvaneSysA
 
 int CParvaneSysAgentView::ToolbarHeight(int windowHeight)
 {
-    // The eighth is of the window as a 100 % desktop shows it: on a scaled desktop Qt gives the
-    // program a smaller window in its own pixels, and an eighth of that kept the toolbar at its
-    // unscaled size on the screen while every word around it grew. Grown like the text, it is held
-    // to a fifth of the window, so a small scaled screen keeps room for the page.
+    // An eighth of the window; on a scaled desktop an eighth of the usual screen, as large beside
+    // the lists' text as there, held to a fifth of the window so a small scaled screen keeps room
+    // for the page.
     const QScreen* screen = QGuiApplication::primaryScreen();
-    const double scale = screen ? uikit::TextScaleOn(*screen) : 1.0;
-    const int grown = std::min(int(windowHeight * scale / 8.0), windowHeight / 5);
-    return std::max({int(windowHeight / 8.0), grown, MinimumToolbarHeight()});
+    const std::optional<QSize> base = screen ? uikit::ScaledDesktopFractionBase(*screen) : std::nullopt;
+    if (!base)
+        return std::max(int(windowHeight / 8.0), MinimumToolbarHeight());
+    return std::max(std::min(int(base->height() / 8.0), windowHeight / 5), MinimumToolbarHeight());
 }
 
 int CParvaneSysAgentView::MinimumToolbarHeight()

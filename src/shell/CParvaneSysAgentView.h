@@ -17,9 +17,9 @@ public:
     CParvaneSysAgentView(ShellServices& services, CParvaneSysAgentDoc& document, QWidget* parent);
 
     CViewToolBar* toolbar() const { return m_toolbar; }
-    // Height of the toolbar for a window of the given height: its top eighth, grown with the
-    // program's text scale (TextScaleOn) up to a fifth of the window, and at least the height at
-    // which the toolbar's words are as large as the program's text.
+    // Height of the toolbar for a window of the given height: its top eighth (on a scaled desktop
+    // an eighth of uikit::ScaledDesktopFractionBase, up to a fifth of the window), and at least the
+    // height at which the toolbar's words are as large as the program's text.
     static int ToolbarHeight(int windowHeight);
     // The least height of the toolbar at the desktop's current scale.
     static int MinimumToolbarHeight();

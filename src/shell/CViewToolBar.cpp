@@ -3,7 +3,9 @@
 #include "shell/PageRegistry.h"
 #include "shell/ShellServices.h"
 #include "shell/UpdateVersionAnswer.h"
+#include "foundation/CCommonTool.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QApplication>
 #include <QDir>
@@ -89,11 +91,6 @@ CViewToolBar::CViewToolBar(ShellServices& services, QWidget* parent)
     connect(m_buttons[ButtonClose], &QAbstractButton::clicked, this, &CViewToolBar::closeRequested);
     connect(m_buttons[ButtonAbout], &QAbstractButton::clicked, this, &CViewToolBar::aboutRequested);
 
-    m_userMenu.setStyleSheet(QStringLiteral(
-        "QMenu { background: white; }"
-        "QMenu::item { min-width: 60px; padding: 2px 10px; background: white; color: black; border: 1px solid white; }"
-        "QMenu::item:selected { background: rgb(100,149,237); }"
-        "QMenu::item:disabled { color: black; }"));
     connect(m_userMenu.addAction(QStringLiteral("  个人信息")), &QAction::triggered, this,
             [this] { m_services.runAccountDialog(AccountDialog::OwnAccount, this); });
     connect(m_userMenu.addAction(QStringLiteral("  修改密码")), &QAction::triggered, this, [this] {
@@ -364,6 +361,22 @@ void CViewToolBar::applyTextFonts()
     colour(m_userLabel, QColor(255, 255, 255));
     m_userName->setFont(fontOf(100, true));
     colour(m_userName, QColor(0, 0, 255));
+
+    // The menu under the name writes as large as the name, and never smaller than the lists'
+    // text: in the program's dialog text it read at half the name's size. Its room round the
+    // items grows with its words.
+    const int menuPixels = std::max(pixelHeight, uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize());
+    QFont menuFont = fontOf(QFont::Normal, false);
+    menuFont.setPixelSize(menuPixels);
+    m_userMenu.setFont(menuFont);
+    m_userMenu.setStyleSheet(QStringLiteral("QMenu { background: white; }"
+                                            "QMenu::item { min-width: %1px; padding: %2px %3px; background: white; color: black;"
+                                            " border: 1px solid white; }"
+                                            "QMenu::item:selected { background: rgb(100,149,237); }"
+                                            "QMenu::item:disabled { color: black; }")
+                                 .arg(menuPixels * 5)
+                                 .arg(std::max(2, menuPixels / 6))
+                                 .arg(std::max(10, menuPixels * 5 / 6)));
 }
 
 void CViewToolBar::layoutWindowButtons()

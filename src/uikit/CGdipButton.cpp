@@ -134,10 +134,13 @@ QRect CGdipButton::CaptionArea(const QFontMetrics& metrics, const QString& capti
     return QRect(span.left, 0, span.Room(), height());
 }
 
-QSize CGdipButton::SizeForRow(const std::vector<CGdipButton*>& row, QSize planned)
+QSize CGdipButton::SizeForRow(const std::vector<CGdipButton*>& row, QSize planned, QSize room)
 {
-    for (const CGdipButton* button : row)
-        planned = planned.expandedTo(button->ReadableSize());
+    for (const CGdipButton* button : row) {
+        const QSize readable = button->ReadableSize();
+        if (!readable.isEmpty())
+            planned = planned.expandedTo(readable + room);
+    }
     return planned;
 }
 

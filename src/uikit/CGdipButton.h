@@ -73,8 +73,9 @@ public:
     // them at least this large.
     QSize ReadableSize() const;
     // The size for each button of a row that a page's fractions plan `planned` large: grown where
-    // needed to what every caption of the row needs (ReadableSize), so the row stays alike.
-    static QSize SizeForRow(const std::vector<CGdipButton*>& row, QSize planned);
+    // needed to what every caption of the row needs (ReadableSize), so the row stays alike; `room`
+    // is what a caption keeps free round it besides, both sides together.
+    static QSize SizeForRow(const std::vector<CGdipButton*>& row, QSize planned, QSize room = QSize(0, 0));
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -1,6 +1,9 @@
 #include "uikit/ProgramStyle.h"
 
+#include "uikit/FontSetup.h"
+
 #include <QApplication>
+#include <QFontInfo>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -19,6 +22,21 @@ void ProgramStyle::Install()
 {
     // QApplication owns the style it is given and deletes the one it replaces.
     QApplication::setStyle(new ProgramStyle(QApplication::style() ? QApplication::style()->name() : QString()));
+}
+
+int ProgramStyle::pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const
+{
+    const int metricOfStyle = QProxyStyle::pixelMetric(metric, option, widget);
+    const bool indicator = metric == PM_IndicatorWidth || metric == PM_IndicatorHeight
+                           || metric == PM_ExclusiveIndicatorWidth || metric == PM_ExclusiveIndicatorHeight;
+    if (!indicator || !widget)
+        return metricOfStyle;
+    // The style's box suits the program's text; words written larger get a box grown alike.
+    const int words = QFontInfo(widget->font()).pixelSize();
+    const int text = uikit::ProgramTextPixelSize();
+    if (words <= text)
+        return metricOfStyle;
+    return (metricOfStyle * words + text / 2) / text;
 }
 
 void ProgramStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,

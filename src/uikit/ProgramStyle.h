@@ -1,7 +1,9 @@
 #pragma once
 // The program's widget style: the platform's style, with scroll bar thumbs drawn in a grey that
 // stands out of their trough. Fusion draws thumb and trough from the one button colour, a shade
-// apart, which on the program's white pages makes the thumb all but invisible.
+// apart, which on the program's white pages makes the thumb all but invisible. Check boxes and
+// radio buttons draw their indicator as large beside their words as the program's text shows it:
+// the style's fixed box stood small beside the larger words of a scaled sign-in window.
 
 #include <QProxyStyle>
 
@@ -13,6 +15,7 @@ public:
     // Makes it the application's style. Call once after the QApplication exists.
     static void Install();
 
+    int pixelMetric(PixelMetric metric, const QStyleOption* option = nullptr, const QWidget* widget = nullptr) const override;
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option, QPainter* painter,
                             const QWidget* widget = nullptr) const override;
 };

@@ -7,6 +7,7 @@
 #include "admin/CDlgUserManageUserAdd.h"
 #include "admin/CViewUserManage.h"
 #include "support/DialogOnScreen.h"
+#include "support/TextInk.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
 
@@ -134,6 +135,49 @@ TEST_F(DesktopScaleDialogs, TheUsersPagesButtonCaptionsKeepToTheSizeOfItsLabels)
             EXPECT_GE(caption * 5, labelPixels * 4) << caption << " beside " << labelPixels;
         }
     }
+}
+
+// Where the captions decide the buttons' size (a scaled desktop leaves the page few of the
+// program's pixels), 下载模板 and 导入数据 ran from edge to edge of their faces: every caption keeps
+// about half a character free on either side and a quarter line above and below.
+TEST_F(DesktopScaleDialogs, TheUsersPagesButtonCaptionsKeepRoomRoundTheirWords)
+{
+    signIn(admintest::kAdmin);
+    admintest::PageHost host;
+    CViewUserManage page(nullptr, host.window());
+    host.Place(page);
+    page.OnInitialUpdate();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(testsupport::ScreenName(*page.screen()));
+    const qreal ratio = page.devicePixelRatioF();
+    const QImage shown = page.grab().toImage();
+    int buttons = 0;
+    for (const CGdipButton* button : page.findChildren<CGdipButton*>()) {
+        if (!button->isVisible() || button->Caption().isEmpty())
+            continue;
+        SCOPED_TRACE(button->Caption().toStdString());
+        ++buttons;
+        // The white words, in device pixels of the page's picture: across in the face's middle
+        // rows, up and down in its middle columns, clear of the rounded corners where the white
+        // page shows through.
+        const QRect face(button->mapTo(&page, QPoint(0, 0)), button->size());
+        const auto device = [ratio](double x) { return int(x * ratio); };
+        // (A pixel in from the edges, which a scaled face blends with the page.)
+        const QRect across = testsupport::InkBox(shown, testsupport::WhiteInk, device(face.left() + 1), device(face.right()),
+                                                 device(face.top() + face.height() / 4.0), device(face.bottom() + 1 - face.height() / 4.0));
+        const QRect upDown = testsupport::InkBox(shown, testsupport::WhiteInk, device(face.left() + face.width() / 5.0),
+                                                 device(face.right() + 1 - face.width() / 5.0), device(face.top()), device(face.bottom() + 1));
+        ASSERT_FALSE(across.isEmpty() || upDown.isEmpty());
+        const QRect ink(across.left(), upDown.top(), across.width(), upDown.height());
+        const double character = QFontInfo(button->CaptionFont()).pixelSize();
+        const double left = ink.left() / ratio - face.left();
+        const double right = face.right() + 1 - (ink.right() + 1) / ratio;
+        const double above = ink.top() / ratio - face.top();
+        const double below = face.bottom() + 1 - (ink.bottom() + 1) / ratio;
+        EXPECT_GE(std::min(left, right), character * 0.4) << left << " and " << right << " pixels beside a " << character << " pixel caption";
+        EXPECT_GE(std::min(above, below), character * 0.2) << above << " and " << below << " pixels over and under a " << character << " pixel caption";
+    }
+    EXPECT_GE(buttons, 12);
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "FakeShellServices.h"
 #include "ShellTestHelpers.h"
 
+#include "foundation/CCommonTool.h"
 #include "shell/CCDlgLoginRegistrOrg.h"
 #include "shell/CDlgLoginUser.h"
 #include "shell/CMainFrame.h"
@@ -17,14 +18,18 @@
 #include "shell/SignInWord.h"
 #include "support/DialogOnScreen.h"
 #include "support/TextFit.h"
+#include "support/TextInk.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ReportListSizing.h"
 #include "uikit/TextScale.h"
 
+#include <QCheckBox>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
+#include <QStyle>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -69,17 +74,54 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
         EXPECT_GE(shown, textPixels * 4 / 5);
     } else {
         EXPECT_GE(shown, textPixels);
-        // Beside the program's text its words keep the size they have on this screen at 100 %
-        // (half its width, the words 14 / 700 of that, 12 pixel text): at 150 % the window kept
-        // its unscaled size on the screen while every other word grew.
-        const double screenPixels = screen.geometry().width() * screen.devicePixelRatio();
-        const double unscaledShare = std::max(0.5 * screenPixels * 14 / 700, 12.0) / 12.0;
-        EXPECT_GE(double(shown) / textPixels, unscaledShare - 0.1) << shown << " pixel words beside " << textPixels << " pixel text";
+    }
+    // On a scaled desktop its words keep to the lists' text the proportion the usual 1600 x 1000
+    // screen shows at 100 % (half its width, the words 14 / 700 of that: 16 pixels beside 14),
+    // smaller only where the work area holds no window that large. At 150 % the window kept its
+    // unscaled size on the screen while every other word grew; grown by the desktop's scale
+    // besides, its words stood twice the lists' on a large screen at 200 %.
+    if (uikit::TextScaleOn(screen) > 1.0) {
+        const double listPixels = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
+        const double usualShare = 16.0 / 14.0;
+        EXPECT_LE(shown / listPixels, usualShare * 1.1) << shown << " pixel words beside " << listPixels << " pixel list text";
+        if (!filling) {
+            EXPECT_GE(shown / listPixels, usualShare * 0.9) << shown << " pixel words beside " << listPixels << " pixel list text";
+        }
     }
     const QStringList cut = testsupport::CutTexts(&dialog);
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
     for (const SignInWord* word : dialog.findChildren<SignInWord*>())
         EXPECT_LE(QFontMetrics(word->fittedFont()).horizontalAdvance(word->text()), word->width()) << word->text().toStdString();
+}
+
+// The remember boxes beside their words: the style's box kept 13 of the program's pixels while the
+// dialog's words grew with it, so at 200 % it stood half as high as the words it ticks.
+TEST(DesktopScale, TheSignInWindowsCheckBoxesAreAsLargeAsTheWordsBesideThem)
+{
+    FakeShellServices services;
+    CDlgLoginUser dialog(services);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    SCOPED_TRACE(ScreenName(*dialog.screen()));
+    for (QCheckBox* box : {dialog.rememberAccountBox(), dialog.rememberPasswordBox()}) {
+        // The words are the dialog's own label right of the box.
+        const SignInWord* words = nullptr;
+        for (const SignInWord* word : dialog.findChildren<SignInWord*>())
+            if (word->geometry().left() >= box->geometry().right() && std::abs(word->geometry().center().y() - box->geometry().center().y()) < box->height()
+                && (!words || word->geometry().left() < words->geometry().left()))
+                words = word;
+        ASSERT_NE(words, nullptr);
+        SCOPED_TRACE(words->text().toStdString());
+        const double wordsInk = testsupport::DrawnInkHeight(dialog, [](QRgb pixel) { return qGray(pixel) < 160; }, words->geometry());
+        // The box's frame: the pixels clearly darker than the panel it stands on.
+        const double boxInk = testsupport::DrawnInkHeight(*box, [](QRgb pixel) { return qGray(pixel) < 190; });
+        ASSERT_GT(wordsInk, 0.0);
+        EXPECT_GE(boxInk, wordsInk * 0.8) << "a box " << boxInk << " pixels high beside words " << wordsInk << " high";
+        // Nor much larger, unless they are smaller than the style's own box (a small dialog).
+        const int styleBox = box->style()->pixelMetric(QStyle::PM_IndicatorHeight);
+        EXPECT_LE(boxInk, std::max(wordsInk * 1.6, styleBox + 1.0)) << "a box " << boxInk << " pixels high beside words " << wordsInk << " high";
+        EXPECT_LE(box->geometry().right(), words->geometry().left());
+    }
 }
 
 TEST(DesktopScale, TheCompanyRegistrationDialogFitsTheScreen)
@@ -152,7 +194,9 @@ TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsW
 
 // On a scaled desktop Qt gives the program a smaller window in its own pixels: an eighth of it
 // kept the toolbar, its pictures and its words at their unscaled size on the screen while every
-// other word grew. It grows like the program's text, held to a fifth of the window.
+// other word grew. It keeps the height the usual 1600 x 1000 screen gives it at 100 % (beside
+// lists that keep their pixels too), held to a fifth of the window; grown by the desktop's scale
+// besides, it wrote its words half as large again as the lists' on a large screen.
 TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
 {
     CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
@@ -163,9 +207,10 @@ TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
     SCOPED_TRACE(ScreenName(screen));
     CViewToolBar* bar = frame.toolbar();
     const double scale = uikit::TextScaleOn(screen);
-    const int grown = std::min(int(frame.height() * scale / 8.0), frame.height() / 5);
+    const int grown = scale > 1.0 ? std::min(1000 / 8, frame.height() / 5) : frame.height() / 8;
     EXPECT_GE(bar->height(), grown) << "a toolbar " << bar->height() << " high in a window " << frame.height() << " high at "
                                     << scale << " times the text";
+    EXPECT_LE(bar->height(), std::max(std::max(grown, frame.height() / 8), CParvaneSysAgentView::MinimumToolbarHeight()));
     EXPECT_LE(bar->height(), std::max(frame.height() / 5, CParvaneSysAgentView::MinimumToolbarHeight()));
     // What a person sees grows with it: the page buttons' pictures and the title's words.
     const QAbstractButton* page = bar->button(CViewToolBar::ButtonMyReimburse);

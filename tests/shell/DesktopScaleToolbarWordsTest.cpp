@@ -1,0 +1,135 @@
+// The toolbar's words beside the lists' text, as a person measures them on the screen, on the
+// screen the test runs on: the suite's own, and (through ctest) 1366 x 768, 1600 x 1000 and
+// 2880 x 1800 screens with the desktop at 100 %, 150 % and 200 %. On the program's usual screen at
+// 100 % (1600 x 1000) the page buttons' words stand about a sixth higher than the lists' text;
+// on a 2880 x 1800 screen at 200 % they stood half as high again, the desktop's scale counted
+// twice, and the user menu wrote at half the size of the name it drops from.
+
+#include "FakeShellServices.h"
+#include "ShellTestHelpers.h"
+
+#include "foundation/CCommonTool.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/CViewToolBar.h"
+#include "shell/PageRegistry.h"
+#include "support/TextInk.h"
+#include "support/Waits.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMenu>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+// The ink of the page buttons' words and of 用户名: over that of the same words in the lists'
+// text, as the program's usual 1600 x 1000 screen shows them at 100 % (measured there).
+constexpr double kUsualCaptionRatio = 14.0 / 12.0;
+constexpr double kUsualUserLabelRatio = 15.0 / 12.0;
+
+std::string ScreenName(const QScreen& screen)
+{
+    return QStringLiteral("%1x%2 at %3 %")
+        .arg(screen.geometry().width())
+        .arg(screen.geometry().height())
+        .arg(screen.devicePixelRatio() * 100)
+        .toStdString();
+}
+
+class DesktopScaleToolbarWords : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        theCurrentUser = shelltest::UserWithRole(QStringLiteral("超级管理员权限"));
+        theCurrentUser.name = QStringLiteral("赵磊");
+    }
+    void TearDown() override
+    {
+        for (int page = 1; page <= 6; ++page)
+            PageRegistry::Instance().remove(page);
+        theCurrentUser = UserInfo();
+    }
+    static QFont ListFont() { return uikit::ScaledListFont(theCommonTool.GetDpiScale()); }
+    FakeShellServices services;
+};
+
+TEST_F(DesktopScaleToolbarWords, TheToolbarsWordsAndTheUserMenuKeepTheirProportionToTheListsText)
+{
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    frame.ShowOnWorkArea();
+    frame.OnInitialUpdate();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
+    const QScreen& screen = *frame.screen();
+    SCOPED_TRACE(ScreenName(screen));
+    CViewToolBar* bar = frame.toolbar();
+    const qreal ratio = bar->devicePixelRatioF();
+
+    // 系统设置 is not the page shown, so no mark runs under its words; they take the lowest third
+    // of its picture, under the white glyph.
+    QWidget* settings = bar->button(CViewToolBar::ButtonSettings);
+    ASSERT_TRUE(settings && settings->isVisible());
+    // Measured on the toolbar's own picture: the button alone grabs on the grey of a window.
+    const QRect button = settings->geometry();
+    const QRect words(button.left(), button.top() + button.height() * 13 / 20, button.width(), button.height() - button.height() * 13 / 20);
+    const double captionInk = testsupport::DrawnInkHeight(*bar, testsupport::WhiteInk, words);
+    const double listCaptionInk = testsupport::WrittenInkHeight(QStringLiteral("系统设置"), ListFont(), ratio);
+    QLabel* userLabel = nullptr;
+    QLabel* userName = nullptr;
+    for (QLabel* label : bar->findChildren<QLabel*>()) {
+        if (label->text() == QStringLiteral("用户名:"))
+            userLabel = label;
+        if (label->text() == theCurrentUser.name)
+            userName = label;
+    }
+    ASSERT_TRUE(userLabel && userName);
+    const double userLabelInk = testsupport::DrawnInkHeight(*bar, testsupport::WhiteInk, userLabel->geometry());
+    const double listUserLabelInk = testsupport::WrittenInkHeight(userLabel->text(), ListFont(), ratio);
+    ASSERT_GT(captionInk, 0.0);
+    ASSERT_GT(userLabelInk, 0.0);
+    const double captionRatio = captionInk / listCaptionInk;
+    const double userLabelRatio = userLabelInk / listUserLabelInk;
+    std::cout << ScreenName(screen) << ": toolbar " << bar->height() << " of " << frame.height() << ", caption ink " << captionInk
+              << " / list " << listCaptionInk << " = " << captionRatio << ", 用户名 ink " << userLabelInk << " / list "
+              << listUserLabelInk << " = " << userLabelRatio << std::endl;
+    // The proportions of the usual screen, within a tenth, on every scaled desktop; where a fifth
+    // of the window holds no toolbar that large (a small screen at a large scale), the words are
+    // smaller but never larger than there.
+    if (screen.devicePixelRatio() > 1.0) {
+        const bool heldToAFifth = bar->height() < 1000 / 8;
+        EXPECT_LE(captionRatio, kUsualCaptionRatio * 1.1);
+        EXPECT_LE(userLabelRatio, kUsualUserLabelRatio * 1.1);
+        if (!heldToAFifth) {
+            EXPECT_GE(captionRatio, kUsualCaptionRatio * 0.9);
+            EXPECT_GE(userLabelRatio, kUsualUserLabelRatio * 0.9);
+        }
+    }
+
+    // The menu under the name writes at least as large as the lists and as the name's words.
+    QMenu* menu = bar->userMenu();
+    QTest::mouseClick(userName, Qt::LeftButton, Qt::NoModifier, userName->rect().center());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return menu->isVisible(); }));
+    const QList<QAction*> items = menu->actions();
+    ASSERT_EQ(items.size(), 3);
+    for (QAction* item : items) {
+        SCOPED_TRACE(item->text().toStdString());
+        const double itemInk = testsupport::DrawnInkHeight(*menu, testsupport::DarkInk, menu->actionGeometry(item));
+        const double listInk = testsupport::WrittenInkHeight(item->text(), ListFont(), ratio);
+        const double nameInk = testsupport::WrittenInkHeight(item->text(), userLabel->font(), ratio);
+        std::cout << "  menu " << item->text().toStdString() << " ink " << itemInk << ", list " << listInk << ", as the name "
+                  << nameInk << std::endl;
+        EXPECT_GE(itemInk, listInk - 0.5);
+        EXPECT_GE(itemInk, nameInk - 0.5);
+        // Room round its words: the item is half a line higher than they are.
+        EXPECT_GE(menu->actionGeometry(item).height(), itemInk * 1.25);
+    }
+    menu->close();
+}
+
+}  // namespace

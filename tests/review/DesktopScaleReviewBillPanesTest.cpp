@@ -203,11 +203,17 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 
     // 驳回 and 通过: captions as large as the program's text, both at one size, and each takes
-    // the click at its drawn centre.
+    // the click at its drawn centre. Each is measured while it works (驳回 once a reason is
+    // typed): greyed, its words fade.
     const qreal ratio = pane.devicePixelRatioF();
     EXPECT_EQ(reject->CaptionFont().pixelSize(), pass->CaptionFont().pixelSize());
     for (CGdipButton* button : {reject, pass}) {
         SCOPED_TRACE(button->Caption().toStdString());
+        if (button == reject)
+            reason->setText(QStringLiteral("发票抬头有误"));
+        else
+            reason->clear();
+        ASSERT_TRUE(button->isEnabled());
         const int drawn = testsupport::WhiteCaptionHeight(*button);
         EXPECT_GE(drawn, uikit::ProgramTextPixelSize() * ratio * 3 / 4) << "a caption " << drawn << " screen pixels high";
         const QPoint centre = button->mapTo(review.get(), button->rect().center());
@@ -215,6 +221,39 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
     }
     // The invoice list above keeps room for its rows.
     EXPECT_GE(review->InvoiceList()->height(), pane.height());
+}
+
+// 驳回 is off until a reason is typed. Greyed, it still wrote its words in solid white on a dark
+// grey, standing out of its face more than 通过's words beside it: it read as a working button.
+// Off, a button's face is washed out and its words faint beside the working one's; on, 驳回 reads
+// like 通过 did.
+TEST_F(DesktopScaleReviewBillPanes, ADecisionButtonThatIsOffReadsAsGreyedBesideTheOneThatWorks)
+{
+    openBill();
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    CGdipButton& reject = *pane.RejectButton();
+    CGdipButton& pass = *pane.PassButton();
+    SCOPED_TRACE(testsupport::ScreenName(*pane.screen()));
+    // As the button draws itself at the screen's pixel ratio.
+    const auto look = [](CGdipButton& button) { return testsupport::MeasureButtonCaptionIn(button.grab().toImage()); };
+    ASSERT_TRUE(pane.ReasonEdit()->text().isEmpty());
+    ASSERT_FALSE(reject.isEnabled());
+    ASSERT_TRUE(pass.isEnabled());
+    const testsupport::ButtonCaptionLook rejectOff = look(reject);
+    const testsupport::ButtonCaptionLook passOn = look(pass);
+    SCOPED_TRACE(::testing::PrintToString(rejectOff) + " beside " + ::testing::PrintToString(passOn));
+    EXPECT_LT(rejectOff.faceSaturation, 20) << "驳回 off in colour";
+    EXPECT_GT(rejectOff.captionHeight, 0) << "驳回's words gone, not greyed";
+    EXPECT_LE(rejectOff.captionContrast * 2, passOn.captionContrast) << "驳回's words as strong as a working button's";
+
+    pane.ReasonEdit()->setText(QStringLiteral("发票抬头有误"));
+    ASSERT_TRUE(reject.isEnabled());
+    ASSERT_FALSE(pass.isEnabled());
+    const testsupport::ButtonCaptionLook rejectOn = look(reject);
+    const testsupport::ButtonCaptionLook passOff = look(pass);
+    EXPECT_GE(rejectOn.faceSaturation, 60) << rejectOn;
+    EXPECT_GE(rejectOn.captionContrast, passOn.captionContrast - 40) << rejectOn;
+    EXPECT_LE(passOff.captionContrast * 2, rejectOn.captionContrast) << passOff << " beside " << rejectOn;
 }
 
 // Dragging the splitter between the invoice list and the check results pane as far down as it

@@ -14,7 +14,10 @@
 #include "review/ScanCheckReviewRunner.h"
 #include "uikit/AcceleratorKeyFilter.h"
 
+#include <QEvent>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QTreeWidget>
 
@@ -96,8 +99,19 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
     m_pSplitterRightColumn->addWidget(m_mainTable);
     m_pSplitterRightColumn->addWidget(m_detailTable);
     m_pSplitterMiddle->addWidget(m_pSplitterLeftColumn);
-    m_pSplitterMiddle->addWidget(m_pSplitterRightColumn);
+    m_pFormsPane = new QScrollArea;
+    m_pFormsPane->setFrameShape(QFrame::NoFrame);
+    m_pFormsPane->setFocusPolicy(Qt::NoFocus);
+    m_pFormsPane->setWidgetResizable(true);
+    // The forms scroll their sheets sideways themselves.
+    m_pFormsPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pFormsPane->setWidget(m_pSplitterRightColumn);
+    m_pFormsPane->installEventFilter(this);
+    m_pSplitterMiddle->addWidget(m_pFormsPane);
     m_pSplitterRight->addWidget(m_pSplitterMiddle);
+    m_draggedMiddle.Follow(m_pSplitterMiddle);
+    m_draggedLeftColumn.Follow(m_pSplitterLeftColumn);
+    m_draggedRightColumn.Follow(m_pSplitterRightColumn);
     // A saved in-place edit of the form shows the selected node again, once the form's own
     // handling of the edit is over.
     m_mainTable->Page()->SetSavedEditCallback([navigator = QPointer<CViewExpenseManageTree>(m_navigator)] {
@@ -111,6 +125,7 @@ void CDlgExpenseMgrWorkArea::DropRightPanes()
     m_pSplitterMiddle = nullptr;
     m_pSplitterLeftColumn = nullptr;
     m_pSplitterRightColumn = nullptr;
+    m_pFormsPane = nullptr;
     m_title = nullptr;
     m_queryList = nullptr;
     m_invoiceList = nullptr;
@@ -136,7 +151,6 @@ void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)
     if (nLayout == kBillLayout) {
         AddBillPanes();
         m_pSplitterLeftColumn->setSizes({sizes.invoiceListHeight, sizes.checkResultHeight});
-        m_pSplitterRightColumn->setSizes({sizes.formHeight, sizes.detailHeight});
         m_pSplitterRight->setSizes({sizes.titleHeight, m_rcArea.height() - sizes.titleHeight});
         SizeBillColumns(sizes.billColumnWidth, columns.value(1), m_rcArea.height() - sizes.titleHeight);
     } else {
@@ -161,19 +175,50 @@ void CDlgExpenseMgrWorkArea::SizeBillColumns(int billColumnWidth, int width, int
         billWidth = billMinimum + formWhole <= room ? room - formWhole : 0;
     if (billWidth > 0) {
         m_pSplitterMiddle->setSizes({billWidth, qMax(1, width - billWidth)});
-        return;
+        KeepFormsUsable(width - billWidth - m_pSplitterMiddle->handleWidth());
+        SplitForms(rightHeight);
+    } else {
+        // Too narrow for both (a small screen, a large scale): the invoices beside their check
+        // results over the forms, which take the whole width and the rest of the height.
+        m_pSplitterMiddle->setOrientation(Qt::Vertical);
+        m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
+        m_pSplitterMiddle->setStretchFactor(0, 0);
+        m_pSplitterMiddle->setStretchFactor(1, 1);
+        const int height = rightHeight - m_pSplitterMiddle->handleWidth();
+        const int invoicesHeight = m_pSplitterLeftColumn->minimumSizeHint().height();
+        m_pSplitterMiddle->setSizes({invoicesHeight, qMax(1, height - invoicesHeight)});
+        const int checkWidth = m_checkResult->minimumSizeHint().width();
+        m_pSplitterLeftColumn->setSizes({qMax(1, width - checkWidth), checkWidth});
+        KeepFormsUsable(width);
+        SplitForms(height - invoicesHeight);
     }
-    // Too narrow for both (a small screen, a large scale): the invoices beside their check results
-    // over the forms, which take the whole width and the rest of the height.
-    m_pSplitterMiddle->setOrientation(Qt::Vertical);
-    m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
-    m_pSplitterMiddle->setStretchFactor(0, 0);
-    m_pSplitterMiddle->setStretchFactor(1, 1);
-    const int height = rightHeight - m_pSplitterMiddle->handleWidth();
-    const int invoicesHeight = m_pSplitterLeftColumn->minimumSizeHint().height();
-    m_pSplitterMiddle->setSizes({invoicesHeight, qMax(1, height - invoicesHeight)});
-    const int checkWidth = m_checkResult->minimumSizeHint().width();
-    m_pSplitterLeftColumn->setSizes({qMax(1, width - checkWidth), checkWidth});
+    m_draggedMiddle.Restore(m_pSplitterMiddle);
+    m_draggedLeftColumn.Restore(m_pSplitterLeftColumn);
+    m_draggedRightColumn.Restore(m_pSplitterRightColumn);
+}
+
+void CDlgExpenseMgrWorkArea::KeepFormsUsable(int paneWidth)
+{
+    // Measured on the pane's whole width, its scroll bar's coming and going aside: the least
+    // heights never shrink because the bar showed, which would hide it again.
+    m_mainTable->setMinimumHeight(m_mainTable->LeastUsefulHeight(paneWidth));
+    m_detailTable->setMinimumHeight(m_detailTable->LeastUsefulHeight(paneWidth));
+}
+
+void CDlgExpenseMgrWorkArea::SplitForms(int paneHeight)
+{
+    const int room = paneHeight - m_pSplitterRightColumn->handleWidth();
+    const int formLeast = m_mainTable->minimumHeight();
+    const int detailLeast = m_detailTable->minimumHeight();
+    const int form = std::clamp(room / 2, formLeast, std::max(formLeast, room - detailLeast));
+    m_pSplitterRightColumn->setSizes({form, std::max(detailLeast, room - form)});
+}
+
+bool CDlgExpenseMgrWorkArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == m_pFormsPane && m_mainTable && m_detailTable)
+        KeepFormsUsable(m_pFormsPane->width());
+    return SplitWorkArea::eventFilter(watched, event);
 }
 
 void CDlgExpenseMgrWorkArea::PostHotKeyRelay(int wParam, int lParam)

@@ -8,6 +8,7 @@
 
 #include "reimburse/SplitWorkArea.h"
 #include "review/InvoiceDecisionMemory.h"
+#include "uikit/DraggedSplitMemory.h"
 
 class AcceleratorKeyFilter;
 class CParvaneSysAgentDoc;
@@ -18,6 +19,7 @@ class CViewExpenseManageMainTable;
 class CViewExpenseManageReimbDetail;
 class CViewExpenseManageTitle;
 class CViewExpenseManageTree;
+class QScrollArea;
 class QSplitter;
 
 class CDlgExpenseMgrWorkArea : public SplitWorkArea
@@ -92,6 +94,13 @@ public:
     QSplitter* m_pSplitterMiddle = nullptr;       // left column | right column
     QSplitter* m_pSplitterLeftColumn = nullptr;   // invoice list over check results
     QSplitter* m_pSplitterRightColumn = nullptr;  // form over detail table
+    // The right column's pane: it scrolls the two forms where it is lower than both need to show
+    // what a reviewer reads first.
+    QScrollArea* m_pFormsPane = nullptr;
+
+protected:
+    // The forms' pane, resized, keeps each form's least height fitting its width.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.
@@ -101,8 +110,16 @@ private:
     // Gives the invoices' column its planned width of the page's right part (width wide, the
     // title strip's row aside rightHeight high) and the forms the rest where that leaves the forms
     // of use; else the invoices narrow to leave the forms their whole sheet, or, where the part is
-    // too narrow for both, stand beside their check results over the forms.
+    // too narrow for both, stand beside their check results over the forms. The forms share their
+    // pane's height, each keeping its least useful height; the splits the user dragged before
+    // come back.
     void SizeBillColumns(int billColumnWidth, int width, int rightHeight);
+    // Gives each form the least height that shows what a reviewer reads first on its sheet at the
+    // forms' pane width.
+    void KeepFormsUsable(int paneWidth);
+    // Halves the forms' pane height between the form and the detail table, each at least its
+    // least height; where both do not fit, the pane scrolls.
+    void SplitForms(int paneHeight);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 
@@ -115,4 +132,8 @@ private:
     CViewExpenseManageMainTable* m_mainTable = nullptr;
     CViewExpenseManageDetailTable* m_detailTable = nullptr;
     InvoiceDecisionMemory m_decisions;
+    // The splits the user dragged, kept for the panes of the next bills.
+    DraggedSplitMemory m_draggedMiddle;
+    DraggedSplitMemory m_draggedLeftColumn;
+    DraggedSplitMemory m_draggedRightColumn;
 };

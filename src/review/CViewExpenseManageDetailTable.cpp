@@ -13,3 +13,15 @@ void CViewExpenseManageDetailTable::SetBill(ReimbBillInfo bill)
     if (TakeBill(bill))
         m_page->SetBill(std::move(bill));
 }
+
+double CViewExpenseManageDetailTable::UsefulSheetUnits() const
+{
+    // "报销明细表", the columns' header and the first two rows (or a row and the total).
+    return 4.5;
+}
+
+int CViewExpenseManageDetailTable::UsefulSheetPixels() const
+{
+    // The gap under the title.
+    return 10;
+}

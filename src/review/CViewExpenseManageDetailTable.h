@@ -16,6 +16,10 @@ public:
     void SetBill(ReimbBillInfo bill);
     CPageBillinputReimDetail* Page() const { return m_page; }
 
+protected:
+    double UsefulSheetUnits() const override;
+    int UsefulSheetPixels() const override;
+
 private:
     CPageBillinputReimDetail* m_page = nullptr;
 };

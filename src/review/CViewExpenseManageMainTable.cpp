@@ -18,3 +18,10 @@ void CViewExpenseManageMainTable::AfterLayout()
 {
     m_page->UpdateScrollRange();
 }
+
+double CViewExpenseManageMainTable::UsefulSheetUnits() const
+{
+    // The company and the bill's name, the lines about the bill, the table's header and its first
+    // two rows: some nine units on the general form, a little less on the travel form.
+    return 9.5;
+}

@@ -18,6 +18,7 @@ public:
 
 protected:
     void AfterLayout() override;
+    double UsefulSheetUnits() const override;
 
 private:
     CPageBillinputReimMain* m_page = nullptr;

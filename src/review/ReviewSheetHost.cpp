@@ -3,6 +3,11 @@
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "reimburse/ReimbSheetPage.h"
 
+#include <QScrollBar>
+
+#include <algorithm>
+#include <cmath>
+
 ReviewSheetHost::ReviewSheetHost(QWidget* parent) : QWidget(parent)
 {
     QPalette white = palette();
@@ -24,6 +29,21 @@ void ReviewSheetHost::Host(ReimbSheetPage* sheet)
 int ReviewSheetHost::WholeSheetWidth() const
 {
     return m_sheet ? m_sheet->WholeSheetPageWidth() + 2 * kMargin : 0;
+}
+
+int ReviewSheetHost::LeastUsefulHeight(int hostWidth) const
+{
+    if (!m_sheet)
+        return 0;
+    const int frame = 2 * m_sheet->frameWidth();
+    const int viewportWidth = hostWidth - 2 * kMargin - frame - m_sheet->verticalScrollBar()->sizeHint().width();
+    const double sheetWidth = std::max(viewportWidth, m_sheet->ReadableSheetWidth()) * m_sheet->Zoom();
+    // The sheets draw in units of a 35th of their width less a twentieth on either side, and leave
+    // a tenth of the page's height above their titles.
+    const double unit = 0.9 * sheetWidth / 35;
+    const int sheetHeight = static_cast<int>(std::ceil((UsefulSheetUnits() * unit + UsefulSheetPixels()) / 0.9));
+    const int sideways = sheetWidth > viewportWidth ? m_sheet->horizontalScrollBar()->sizeHint().height() : 0;
+    return sheetHeight + sideways + frame + 2 * kMargin;
 }
 
 void ReviewSheetHost::OnHotKeyRelay(int wParam, int lParam)

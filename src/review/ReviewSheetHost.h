@@ -18,6 +18,9 @@ public:
     ReimbSheetPage* SheetPage() const { return m_sheet; }
     // The host's width that shows the whole sheet at the lists' text size, its margins with it.
     int WholeSheetWidth() const;
+    // The host's least height, were it hostWidth wide, that shows the top of its sheet a reviewer
+    // reads first (the sheet's titles and the first rows of its table) at the sheet's zoom.
+    int LeastUsefulHeight(int hostWidth) const;
     // A relay of the hosted page: Ctrl+Enter (17, 13) goes on to the check results pane, any
     // other is dropped.
     void OnHotKeyRelay(int wParam, int lParam);
@@ -32,6 +35,10 @@ protected:
     bool TakeBill(ReimbBillInfo bill);
     // Called after the page was moved to its place.
     virtual void AfterLayout() {}
+    // How far down the sheet a reviewer reads first, in its units (a 35th of its width inside its
+    // side margins) and pixels besides, below the tenth of its height the sheet leaves above.
+    virtual double UsefulSheetUnits() const = 0;
+    virtual int UsefulSheetPixels() const { return 0; }
 
     void resizeEvent(QResizeEvent* event) override;
 

@@ -10,6 +10,9 @@
 #include <iterator>
 
 namespace {
+// How far a greyed face's words stand from the face towards white, in percent.
+constexpr int kGreyedCaptionShare = 35;
+
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
 {
     if (source.isNull() || size.isEmpty())
@@ -213,7 +216,17 @@ void CGdipButton::paintEvent(QPaintEvent*)
         const QRect area = CaptionArea(QFontMetrics(font), caption);
         const int flags = Qt::AlignCenter | Qt::TextSingleLine;
         painter.setFont(font);
-        painter.setPen(Qt::white);
+        // Greyed, the words fade into the face: solid white on the grey of a dark face stood out
+        // more than a working button's words and read as a button that works. The words are drawn
+        // in an opaque blend, as a face's small crisp words may be drawn without blending.
+        QColor ink(Qt::white);
+        if (m_disabledLook) {
+            const QPoint under = (QPointF(area.left(), area.center().y()) * picture.devicePixelRatio()).toPoint();
+            const QColor face = picture.valid(under) ? picture.pixelColor(under) : QColor(Qt::gray);
+            const auto fade = [](int from) { return from + (255 - from) * kGreyedCaptionShare / 100; };
+            ink = QColor(fade(face.red()), fade(face.green()), fade(face.blue()));
+        }
+        painter.setPen(ink);
         painter.drawText(area, flags, caption);
         captionBox = QFontMetrics(font).boundingRect(area, flags, caption);
     }

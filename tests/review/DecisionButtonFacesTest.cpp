@@ -5,6 +5,7 @@
 #include "uikit/CGdipButton.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -89,7 +90,11 @@ TEST_F(DecisionButtons, ADecidedBillShowsUndoGreyedWhileItHoldsARejectedInvoice)
 TEST_F(DecisionButtons, TheWordsOfBothButtonsAreLegible)
 {
     show(2, 4);
+    // Each while it works (驳回 once a reason is typed): a greyed button's words fade.
     for (CGdipButton* button : {pane.PassButton(), pane.RejectButton()}) {
+        if (button == pane.RejectButton())
+            pane.ReasonEdit()->setText(QStringLiteral("发票抬头有误"));
+        ASSERT_TRUE(button->isEnabled());
         ASSERT_GT(button->height(), 0);
         // A Chinese character needs about ten pixel rows to be read without effort.
         EXPECT_GE(WordRows(button), 10) << "button of " << button->width() << "×" << button->height();

@@ -7,6 +7,9 @@
 
 #include "ReviewWorkAreaFixture.h"
 
+#include "invoiceface/RecordingFaceCanvas.h"
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "reimburse/CPageBillinputReimMain.h"
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageDetailTable.h"
 #include "review/CViewExpenseManageMainTable.h"
@@ -27,6 +30,9 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QSplitter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QLabel>
 #include <QLineEdit>
@@ -197,11 +203,17 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 
     // 驳回 and 通过: captions as large as the program's text, both at one size, and each takes
-    // the click at its drawn centre.
+    // the click at its drawn centre. Each is measured while it works (驳回 once a reason is
+    // typed): greyed, its words fade.
     const qreal ratio = pane.devicePixelRatioF();
     EXPECT_EQ(reject->CaptionFont().pixelSize(), pass->CaptionFont().pixelSize());
     for (CGdipButton* button : {reject, pass}) {
         SCOPED_TRACE(button->Caption().toStdString());
+        if (button == reject)
+            reason->setText(QStringLiteral("发票抬头有误"));
+        else
+            reason->clear();
+        ASSERT_TRUE(button->isEnabled());
         const int drawn = testsupport::WhiteCaptionHeight(*button);
         EXPECT_GE(drawn, uikit::ProgramTextPixelSize() * ratio * 3 / 4) << "a caption " << drawn << " screen pixels high";
         const QPoint centre = button->mapTo(review.get(), button->rect().center());
@@ -209,6 +221,39 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
     }
     // The invoice list above keeps room for its rows.
     EXPECT_GE(review->InvoiceList()->height(), pane.height());
+}
+
+// 驳回 is off until a reason is typed. Greyed, it still wrote its words in solid white on a dark
+// grey, standing out of its face more than 通过's words beside it: it read as a working button.
+// Off, a button's face is washed out and its words faint beside the working one's; on, 驳回 reads
+// like 通过 did.
+TEST_F(DesktopScaleReviewBillPanes, ADecisionButtonThatIsOffReadsAsGreyedBesideTheOneThatWorks)
+{
+    openBill();
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    CGdipButton& reject = *pane.RejectButton();
+    CGdipButton& pass = *pane.PassButton();
+    SCOPED_TRACE(testsupport::ScreenName(*pane.screen()));
+    // As the button draws itself at the screen's pixel ratio.
+    const auto look = [](CGdipButton& button) { return testsupport::MeasureButtonCaptionIn(button.grab().toImage()); };
+    ASSERT_TRUE(pane.ReasonEdit()->text().isEmpty());
+    ASSERT_FALSE(reject.isEnabled());
+    ASSERT_TRUE(pass.isEnabled());
+    const testsupport::ButtonCaptionLook rejectOff = look(reject);
+    const testsupport::ButtonCaptionLook passOn = look(pass);
+    SCOPED_TRACE(::testing::PrintToString(rejectOff) + " beside " + ::testing::PrintToString(passOn));
+    EXPECT_LT(rejectOff.faceSaturation, 20) << "驳回 off in colour";
+    EXPECT_GT(rejectOff.captionHeight, 0) << "驳回's words gone, not greyed";
+    EXPECT_LE(rejectOff.captionContrast * 2, passOn.captionContrast) << "驳回's words as strong as a working button's";
+
+    pane.ReasonEdit()->setText(QStringLiteral("发票抬头有误"));
+    ASSERT_TRUE(reject.isEnabled());
+    ASSERT_FALSE(pass.isEnabled());
+    const testsupport::ButtonCaptionLook rejectOn = look(reject);
+    const testsupport::ButtonCaptionLook passOff = look(pass);
+    EXPECT_GE(rejectOn.faceSaturation, 60) << rejectOn;
+    EXPECT_GE(rejectOn.captionContrast, passOn.captionContrast - 40) << rejectOn;
+    EXPECT_LE(passOff.captionContrast * 2, rejectOn.captionContrast) << passOff << " beside " << rejectOn;
 }
 
 // Dragging the splitter between the invoice list and the check results pane as far down as it
@@ -310,31 +355,120 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReas
     EXPECT_GT(dragged, 0) << "no splitter beside the check results";
 }
 
-// On a laptop at 150 % the two forms beside the invoices were strips of about 240 pixels: now they
-// show two thirds of their sheet at least, or stand under the invoices across the whole part.
-TEST_F(DesktopScaleReviewBillPanes, TheFormsKeepAUsableShareBesideOrUnderTheInvoices)
+// On a laptop at 150 % the two forms under the invoices were strips of some 110 pixels: the form
+// showed its title and two lines, the detail table its title and header. Now each form shows its
+// titles, its table's header and first rows, where the page is short in a pane that scrolls
+// between them; the invoices keep their header and three rows beside 驳回/通过.
+TEST_F(DesktopScaleReviewBillPanes, EachFormShowsItsTitlesAndFirstRowsAndTheInvoicesTheirHeaderAndThreeRows)
 {
     openBill();
     QSplitter& middle = *review->m_pSplitterMiddle;
+    QScrollArea& formsPane = *review->m_pFormsPane;
     CViewExpenseManageMainTable& form = *review->MainTable();
+    CViewExpenseManageDetailTable& detail = *review->DetailTable();
     SCOPED_TRACE(testsupport::ScreenName(*form.screen()) + " part " + std::to_string(middle.width()) + "x" +
                  std::to_string(middle.height()) + ", form " + std::to_string(form.width()) + "x" +
-                 std::to_string(form.height()) + ", whole sheet " + std::to_string(form.WholeSheetWidth()));
+                 std::to_string(form.height()) + ", details " + std::to_string(detail.width()) + "x" +
+                 std::to_string(detail.height()) + ", forms' pane shows " + std::to_string(formsPane.viewport()->height()));
     if (middle.orientation() == Qt::Horizontal) {
-        EXPECT_GE(form.width(), form.WholeSheetWidth() * 2 / 3) << "a form squeezed beside the invoices";
+        EXPECT_GE(form.width(), static_cast<int>(form.WholeSheetWidth() * ReimbSheetPage::kUsefulSheetShare))
+            << "a form squeezed beside the invoices";
     } else {
-        EXPECT_EQ(form.width(), middle.width()) << "a form under the invoices, not across the part";
-        EXPECT_LT(review->InvoiceList()->mapTo(&middle, QPoint(0, 0)).y(), form.mapTo(&middle, QPoint(0, 0)).y());
+        EXPECT_EQ(formsPane.width(), middle.width()) << "forms under the invoices, not across the part";
+        EXPECT_EQ(form.width(), formsPane.viewport()->width());
+        EXPECT_LT(review->InvoiceList()->mapTo(&middle, QPoint(0, 0)).y(), formsPane.mapTo(&middle, QPoint(0, 0)).y());
     }
-    EXPECT_EQ(review->DetailTable()->width(), form.width());
-    // The form shows its tab's first lines, the details theirs, the invoices their header and rows.
-    const int line = form.fontMetrics().height();
-    EXPECT_GE(form.height(), 4 * line);
-    EXPECT_GE(review->DetailTable()->height(), 4 * line);
+    EXPECT_EQ(detail.width(), form.width());
+
+    // Each form, once its pane is scrolled to it, shows its titles, the header of its table and
+    // two rows' height under it. A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %,
+    // 384 of the program's pixels) leaves the forms' pane lower than that: there it scrolls them.
+    const bool roomForTheTopOfASheet = form.screen()->availableGeometry().height() >= 500;
+    const auto expectTopOfSheetShown = [&](ReviewSheetHost& host, const std::vector<FaceOp>& texts,
+                                           const QString& title, const QString& header) {
+        ReimbSheetPage& page = *host.SheetPage();
+        SCOPED_TRACE(header.toStdString());
+        formsPane.verticalScrollBar()->setValue(host.mapTo(formsPane.widget(), QPoint(0, 0)).y());
+        QCoreApplication::processEvents();
+        const QRect shown = page.viewport()->visibleRegion().boundingRect();
+        const auto drawn = [&](const QString& words) {
+            const auto found = std::find_if(texts.begin(), texts.end(), [&](const FaceOp& op) { return op.text == words; });
+            return found == texts.end() ? QRect() : found->rect.toQRect();
+        };
+        const QRect titleRect = drawn(title);
+        const QRect headerRect = drawn(header);
+        ASSERT_FALSE(titleRect.isEmpty());
+        ASSERT_FALSE(headerRect.isEmpty());
+        EXPECT_GE(titleRect.top(), shown.top());
+        if (roomForTheTopOfASheet) {
+            EXPECT_LE(headerRect.bottom() + 2 * headerRect.height(), shown.bottom())
+                << "the sheet shows down to " << shown.bottom() << ", its header ends at " << headerRect.bottom();
+        }
+    };
+    RecordingFaceCanvas formTexts;
+    form.Page()->DrawGeneralForm(formTexts, form.Page()->SheetRect());
+    expectTopOfSheetShown(form, formTexts.texts(), QStringLiteral("2026年12月费用报销 (2)"), QStringLiteral("金额"));
+    RecordingFaceCanvas detailTexts;
+    detail.Page()->DrawDetailTable(detailTexts, detail.Page()->SheetRect());
+    expectTopOfSheetShown(detail, detailTexts.texts(), QStringLiteral("报销明细表"), QStringLiteral("序号"));
+    // Where both do not fit, the pane scrolls to the whole of each.
+    const int forms = formsPane.widget()->height();
+    EXPECT_TRUE(forms <= formsPane.viewport()->height() ||
+                (formsPane.verticalScrollBar()->isVisible() &&
+                 formsPane.verticalScrollBar()->maximum() == forms - formsPane.viewport()->height()));
+
+    // The invoices show their header and three rows, 驳回/通过 their pane whole.
     CListCtrlCl& list = *review->InvoiceList()->List();
-    EXPECT_GE(list.viewport()->height(), list.GetRowHeight());
-    for (QWidget* pane : std::initializer_list<QWidget*>{review->InvoiceList(), review->CheckResult(), &form, review->DetailTable()})
+    EXPECT_GE(list.viewport()->height(), 3 * list.GetRowHeight());
+    EXPECT_GE(review->CheckResult()->height(), review->CheckResult()->minimumSizeHint().height());
+    for (QWidget* pane : std::initializer_list<QWidget*>{review->InvoiceList(), review->CheckResult(), &formsPane})
         EXPECT_TRUE(middle.rect().contains(QRect(pane->mapTo(&middle, QPoint(0, 0)), pane->size())));
+}
+
+// Dragged splits went back to the planned ones with the next bill: on a short page the reviewer
+// dragged the forms' share up again for every bill.
+TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNextBill)
+{
+    setBills("2024-6", "[" + BillJson(71, "e", 2, 13) + "]");
+    openBill();
+    const auto splitters = [this] {
+        return std::vector<QSplitter*>{review->m_pSplitterMiddle, review->m_pSplitterLeftColumn, review->m_pSplitterRightColumn};
+    };
+    std::vector<QList<int>> dragged;
+    int moved = 0;
+    for (QSplitter* splitter : splitters()) {
+        const QList<int> before = splitter->sizes();
+        QSplitterHandle* handle = splitter->handle(1);
+        for (const int drag : {40, -40}) {
+            const QPoint grip(handle->width() / 2, handle->height() / 2);
+            const QPointF to = splitter->orientation() == Qt::Horizontal ? QPointF(grip.x() + drag, grip.y())
+                                                                         : QPointF(grip.x(), grip.y() + drag);
+            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+            QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(handle, &move);
+            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+            QCoreApplication::processEvents();
+            if (splitter->sizes() != before)
+                break;
+        }
+        moved += splitter->sizes() != before;
+        dragged.push_back(splitter->sizes());
+    }
+    ASSERT_GE(moved, 2) << "no splitter of the bill's panes could be dragged";
+
+    // Another month's bill: the month between them builds the bill's panes anew.
+    QPointer<QSplitter> oldPanes = review->m_pSplitterMiddle;
+    showBill(QStringLiteral("2024-6"), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return oldPanes.isNull(); }));
+    QCoreApplication::processEvents();
+    const std::vector<QSplitter*> now = splitters();
+    for (size_t i = 0; i < now.size(); ++i) {
+        SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + " splitter " + std::to_string(i));
+        const QList<int> sizes = now[i]->sizes();
+        ASSERT_EQ(sizes.size(), dragged[i].size());
+        for (qsizetype k = 0; k < sizes.size(); ++k)
+            EXPECT_NEAR(sizes[k], dragged[i][k], 2) << "pane " << k;
+    }
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)
@@ -364,3 +498,4 @@ TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)
 }
 
 }  // namespace
+

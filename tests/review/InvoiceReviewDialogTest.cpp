@@ -665,10 +665,14 @@ TEST_F(InvoiceReviewDialogTest, TheBottomRowsCaptionsAreOneSize)
 {
     open({Record(1, "/img/a.jpg"), Record(2, "/img/b.jpg")});
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog->isVisible(); }));
+    // The working buttons' white captions; a greyed button's words fade into its face.
     std::map<int, int> heights;
     for (const auto control : {Dialog::Reject, Dialog::Pass, Dialog::PrevInvoice, Dialog::NextInvoice, Dialog::Print, Dialog::SaveAs,
-                               Dialog::Exit})
-        heights[control] = testsupport::WhiteCaptionHeight(*dialog->Button(control));
+                               Dialog::Exit}) {
+        if (dialog->Button(control)->isEnabled())
+            heights[control] = testsupport::WhiteCaptionHeight(*dialog->Button(control));
+    }
+    ASSERT_GE(heights.size(), 5u);
     const auto [lowest, highest] = std::minmax_element(heights.begin(), heights.end(), [](const auto& a, const auto& b) {
         return a.second < b.second;
     });

@@ -38,13 +38,13 @@ inline std::ostream& operator<<(std::ostream& out, const ButtonCaptionLook& look
                << look.captionContrast << " above the face, " << look.captionSolidInk << "% solid ink";
 }
 
-// Measures the button on the screen. The caption is the ink lighter than the face behind it (the
+// Measures the button on the screen (or a picture of it). The caption is the ink lighter than the face behind it (the
 // captions are white), the face being taken row by row so that a face's gloss is not mistaken for
 // ink; the glyphs beside a caption (a tick, a door) count as ink too, so the caption is measured in
 // the face's middle band only, where no glyph reaches beyond it.
-inline ButtonCaptionLook MeasureButtonCaption(const QWidget& button)
+inline ButtonCaptionLook MeasureButtonCaptionIn(const QImage& pixels)
 {
-    const QImage shown = ShownPixels(button).convertToFormat(QImage::Format_RGB32);
+    const QImage shown = pixels.convertToFormat(QImage::Format_RGB32);
     const auto mostCommon = [](const std::map<QRgb, int>& colours) {
         return QColor(std::max_element(colours.begin(), colours.end(), [](const auto& a, const auto& b) {
                           return a.second < b.second;
@@ -91,6 +91,11 @@ inline ButtonCaptionLook MeasureButtonCaption(const QWidget& button)
         look.captionSolidInk = int(100 * solid / long(rises.size()));
     }
     return look;
+}
+
+inline ButtonCaptionLook MeasureButtonCaption(const QWidget& button)
+{
+    return MeasureButtonCaptionIn(ShownPixels(button));
 }
 
 // The height, in device pixels, of a white caption as the button draws itself (at the screen's

@@ -1,0 +1,24 @@
+#pragma once
+// The split a user dragged on a splitter that a page builds anew (for each bill, each layout):
+// kept from the splitter being dragged and given to the next one built in its place, as long as
+// it stands in the same direction. A page keeps one per splitter place.
+
+#include <QList>
+#include <Qt>
+
+class QSplitter;
+
+class DraggedSplitMemory
+{
+public:
+    // Keeps every drag of the splitter's handles from now on, for as long as the splitter lives.
+    void Follow(QSplitter* splitter);
+    // Gives the splitter the split last dragged in its direction with as many panes; false (the
+    // splitter untouched) when there is none.
+    bool Restore(QSplitter* splitter) const;
+    bool IsEmpty() const { return m_sizes.isEmpty(); }
+
+private:
+    Qt::Orientation m_orientation = Qt::Horizontal;
+    QList<int> m_sizes;
+};

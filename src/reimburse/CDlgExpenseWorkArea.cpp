@@ -141,7 +141,8 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
 
 void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
 {
-    const int listMinimum = m_invoiceList->minimumSizeHint().width();
+    // Beside the form, the list is as high as the column below the title.
+    const int listLeast = m_invoiceList->LeastUsefulWidth(m_pSplitterRight->sizes().value(1));
     const int formMinimum = m_formView->minimumSizeHint().width();
     const int formWhole = m_formView->WholeFormWidth();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
@@ -153,11 +154,12 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
         return true;
     };
     // Side by side: the list keeps its planned share (room for its columns) where the form beside
-    // it is still of use; else the list narrows towards the width its controls need where that
-    // leaves the form its whole sheet at the lists' text size.
-    listWidth = std::max(listMinimum, listWidth);
-    if (room - listWidth < m_formView->LeastUsefulWidth())
-        listWidth = listMinimum + formWhole <= room ? room - formWhole : 0;
+    // it shows its whole sheet at the lists' text size; else the list gives way, down to the
+    // narrowest it is still of use at, until the form's sheet shows whole. A form that would still
+    // scroll sideways beside that goes under the list.
+    listWidth = std::max(listLeast, listWidth);
+    if (room - listWidth < formWhole)
+        listWidth = listLeast + formWhole <= room ? room - formWhole : 0;
     if (listWidth > 0) {
         if (!takeDraggedSplit())
             m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});

@@ -3,6 +3,7 @@
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
 #include "invoicecapture/BarCodeEdit.h"
 #include "invoicecapture/CaptureController.h"
 #include "reimburse/CViewExpenseShowTable.h"
@@ -290,20 +291,19 @@ int CViewExpenseList::ButtonRowsWidth(int paneHeight) const
 
 int CViewExpenseList::LeastUsefulWidth(int paneHeight) const
 {
-    // The first columns the user reads a row by (the check box, the attachment clip and the
-    // invoice type as the list opens) beside the vertical scroll bar.
+    // The check box and the attachment clip as SetupColumns makes them, and the first column of
+    // the user's choice (the invoice type as the list opens) as wide as its title, beside the
+    // vertical scroll bar. Taken from the choice, not the header: a bill's pane is sized before
+    // its columns are built.
+    const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
     const QHeaderView& header = *m_listInvoice->horizontalHeader();
-    int columns = 0;
-    int shown = 0;
-    for (int visual = 0; visual < header.count() && shown < kLeastUsefulColumns; ++visual) {
-        const int logical = header.logicalIndex(visual);
-        if (header.isSectionHidden(logical))
-            continue;
-        columns += header.sectionSize(logical);
-        ++shown;
-    }
+    const auto first = std::find_if(m_vecColumns.begin(), m_vecColumns.end(),
+                                    [](const TitleFieldInfo& column) { return column.bShow != 0; });
+    const QString title = first != m_vecColumns.end() ? first->FieldNameCN : QString(4, QChar(0x4E2D));
+    const int titleColumn = header.fontMetrics().horizontalAdvance(title) + header.fontMetrics().averageCharWidth() +
+                            2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
     const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
-    const int list = columns + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
+    const int list = 2 * smallColumn + titleColumn + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
     return std::max(ButtonRowsWidth(paneHeight), list);
 }
 

@@ -94,10 +94,10 @@ public:
     // The width the rows of buttons (as wide as the pane's height makes them) and the filter
     // need, and the height of those rows over a list with room for its header and a row.
     QSize minimumSizeHint() const override;
-    // The narrowest the list is still of use at, once paneHeight high: its rows of buttons whole
-    // and its first kLeastUsefulColumns columns in view.
+    // The narrowest the list is still of use at, once paneHeight high: its rows of buttons whole,
+    // and its check box, attachment clip and first chosen column (发票类型 as the list opens) in
+    // view.
     int LeastUsefulWidth(int paneHeight) const;
-    static constexpr int kLeastUsefulColumns = 3;
     void AutoSizeColumns();
     // Puts the header's sort arrow on the column the list's sort rule orders by.
     void ShowSortArrow();

@@ -158,8 +158,8 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         // Where the column holds the list at the narrowest it is of use at beside the form's
         // whole sheet, the list gives way and the form shows it whole beside the list (a full-HD
         // screen at 100 % gave the form four fifths of its sheet).
-        const int listHeight = beside ? split.height() : split.sizes().value(0);
-        const int listLeast = area->InvoiceList()->LeastUsefulWidth(listHeight);
+        // Beside the form, the list would be as high as the split.
+        const int listLeast = area->InvoiceList()->LeastUsefulWidth(split.height());
         if (split.width() >= listLeast + split.handleWidth() + form.WholeFormWidth()) {
             EXPECT_TRUE(beside) << "stacked in a column of " << split.width() << " for a list of " << listLeast
                                 << " and a form of " << form.WholeFormWidth();

@@ -262,6 +262,12 @@ QSize CViewExpenseTree::minimumSizeHint() const
     return {std::max(buttons, names) + 2 * 5, QWidget::minimumSizeHint().height()};
 }
 
+int CViewExpenseTree::CompanyNamesWidth() const
+{
+    const int tree = uikit::NamesWidth(*m_treeCompany, 0);
+    return tree == 0 ? 0 : static_cast<int>(std::ceil(tree / 0.48)) + 2 * 5;
+}
+
 int CViewExpenseTree::NamesWidthCap() const
 {
     return window()->width() / 4;

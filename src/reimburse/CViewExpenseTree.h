@@ -141,6 +141,8 @@ public:
     // it. A name longer than the tree is cut with "…" and shows whole in a tip; the user may drag
     // the navigator wider, and back down to its least width.
     int NamesWidthCap() const;
+    // The navigator's width that shows its companies' names whole (0 without companies).
+    int CompanyNamesWidth() const;
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;

@@ -44,6 +44,10 @@ bool CDlgExpenseWorkArea::OnCreate()
     // The navigator comes last: its first load already fills the title and the query list, and
     // its switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
+    // The navigator opens wide enough for its companies' names, within two fifths of the page.
+    const int opening = std::min(m_navigator->CompanyNamesWidth(), W * 2 / 5);
+    if (opening > m_pSplitterMain->sizes().value(0))
+        m_pSplitterMain->setSizes({opening, W - opening});
     EndCreate(kQueryLayout);
     return true;
 }
@@ -141,7 +145,8 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
 
 void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
 {
-    const int listMinimum = m_invoiceList->minimumSizeHint().width();
+    // Beside the form, the list is as high as the column below the title.
+    const int listLeast = m_invoiceList->LeastUsefulWidth(m_pSplitterRight->sizes().value(1));
     const int formMinimum = m_formView->minimumSizeHint().width();
     const int formWhole = m_formView->WholeFormWidth();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
@@ -153,11 +158,12 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
         return true;
     };
     // Side by side: the list keeps its planned share (room for its columns) where the form beside
-    // it is still of use; else the list narrows towards the width its controls need where that
-    // leaves the form its whole sheet at the lists' text size.
-    listWidth = std::max(listMinimum, listWidth);
-    if (room - listWidth < m_formView->LeastUsefulWidth())
-        listWidth = listMinimum + formWhole <= room ? room - formWhole : 0;
+    // it shows its whole sheet at the lists' text size; else the list gives way, down to the
+    // narrowest it is still of use at, until the form's sheet shows whole. A form that would still
+    // scroll sideways beside that goes under the list.
+    listWidth = std::max(listLeast, listWidth);
+    if (room - listWidth < formWhole)
+        listWidth = listLeast + formWhole <= room ? room - formWhole : 0;
     if (listWidth > 0) {
         if (!takeDraggedSplit())
             m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});

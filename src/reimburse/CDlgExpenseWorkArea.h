@@ -73,10 +73,11 @@ private:
     void AddTitle();
     void AddQueryList();
     void AddBillPanes();
-    // Gives the bill's invoice list the planned width of the column and the form view the rest,
-    // the list at least the width its controls need, the form what shows it whole at the lists'
-    // text size; a column too narrow for both side by side holds the list over the form. A split
-    // the user dragged before, in the same direction, is taken again.
+    // Gives the bill's invoice list the planned width of the column and the form view the rest;
+    // where that leaves the form less than its whole sheet at the lists' text size, the list
+    // narrows, no further than it is of use at (CViewExpenseList::LeastUsefulWidth); a column too
+    // narrow for both side by side holds the list over the form. A split the user dragged
+    // before, in the same direction, is taken again.
     void SizeBillPanes(int listWidth, int columnWidth);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();

@@ -3,6 +3,7 @@
 #include "foundation/BillInvoiceRules.h"
 #include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
+#include "foundation/CCommonTool.h"
 #include "invoicecapture/BarCodeEdit.h"
 #include "invoicecapture/CaptureController.h"
 #include "reimburse/CViewExpenseShowTable.h"
@@ -28,6 +29,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -199,17 +201,19 @@ void CViewExpenseList::SetFormView(CViewExpenseShowTable* formView)
 void CViewExpenseList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The height sizes the rows of buttons, and they the least width: the splitter learns it.
+    if (event->size().height() != event->oldSize().height())
+        updateGeometry();
     if (width() > 0 && height() > 0) {
         LayoutControls();
         AutoSizeColumns();
     }
 }
 
-void CViewExpenseList::LayoutControls()
+CViewExpenseList::ButtonRows CViewExpenseList::ButtonRowsFor(int paneHeight) const
 {
-    const int H = height();
-    int bw = static_cast<int>(H * 2.2857142857142856 / 20);
-    int bh = H / 20;
+    ButtonRows rows;
+    rows.planned = QSize(static_cast<int>(paneHeight * 2.2857142857142856 / 20), paneHeight / 20);
     // The capture row's words keep to the program's text scale, not to the pane's height: no
     // more than a third above the program's text, as a 100 % screen shows them beside 提交/打印
     // and the tabs. The tall pane of a large scaled screen made them half again as large.
@@ -217,27 +221,34 @@ void CViewExpenseList::LayoutControls()
     const int faceHeight = m_btnScanner->sizeHint().height();
     if (words && words->pixelSize > 0 && faceHeight > 0) {
         const int largest = uikit::ProgramTextPixelSize() * 4 / 3 * faceHeight / words->pixelSize;
-        if (bh > largest) {
-            bh = largest;
-            bw = static_cast<int>(bh * 2.2857142857142856);
-        }
+        if (rows.planned.height() > largest)
+            rows.planned = QSize(static_cast<int>(largest * 2.2857142857142856), largest);
     }
+    // The height's fractions size the buttons; on a scaled desktop, or a low pane, a row grows to
+    // what its captions need at the program's text size.
+    rows.capture = CGdipButton::SizeForRow(CaptureRow(), rows.planned);
+    const QSize plannedSmall(2 * rows.planned.width() / 3, 2 * rows.planned.height() / 3);
+    rows.command = CGdipButton::SizeForRow(CommandRow(), plannedSmall);
+    rows.commandPairWidth = rows.command == plannedSmall ? 4 * rows.planned.width() / 3 : 2 * rows.command.width();
+    return rows;
+}
+
+void CViewExpenseList::LayoutControls()
+{
+    const ButtonRows rows = ButtonRowsFor(height());
+    const int bh = rows.planned.height();
+    const QSize capture = rows.capture;
+    const QSize small = rows.command;
     const QRect r = rect().adjusted(kGap, kGap, -kGap, -kGap);
     // QRect's right() is one short of the edge the placement counts from.
     const int right = r.left() + r.width();
     const int bottom = r.top() + r.height();
 
-    // The height's fractions size the buttons; on a scaled desktop, or a low pane, a row grows to
-    // what its captions need at the program's text size.
-    const QSize capture = CGdipButton::SizeForRow(CaptureRow(), QSize(bw, bh));
     m_btnScanner->setGeometry(r.left(), r.top(), capture.width(), capture.height());
     m_btnManual->setGeometry(r.left() + capture.width() + kGap, r.top(), capture.width(), capture.height());
     m_btnImage->setGeometry(r.left() + 2 * (capture.width() + kGap), r.top(), capture.width(), capture.height());
-    const QSize plannedSmall(2 * bw / 3, 2 * bh / 3);
-    const QSize small = CGdipButton::SizeForRow(CommandRow(), plannedSmall);
-    const int pairWidth = small == plannedSmall ? 4 * bw / 3 : 2 * small.width();
     m_btnDelete->setGeometry(right - small.width(), bottom - small.height(), small.width(), small.height());
-    m_btnRecheck->setGeometry(right - pairWidth - kGap, bottom - small.height(), small.width(), small.height());
+    m_btnRecheck->setGeometry(right - rows.commandPairWidth - kGap, bottom - small.height(), small.width(), small.height());
 
     // 审核状态 and its combo beside 图片 where the row holds them, else on a row of their own under
     // the buttons: never over the list's header.
@@ -261,15 +272,39 @@ void CViewExpenseList::LayoutControls()
 
 QSize CViewExpenseList::minimumSizeHint() const
 {
-    // The widest of the three rows at their readable sizes, and the rows over a list that shows
-    // its header and a row.
+    // The widest of the three rows as the pane's height sizes them (a splitter never cuts 图片 or
+    // 删除), and the rows at their readable sizes over a list that shows its header and a row.
+    const int width = ButtonRowsWidth(height());
     const QSize capture = CGdipButton::SizeForRow(CaptureRow(), QSize(0, 0));
     const QSize small = CGdipButton::SizeForRow(CommandRow(), QSize(0, 0));
-    const int filterWidth = m_labelStateFilter->width() + m_comboStateFilter->width();
-    const int width = std::max({3 * capture.width() + 2 * kGap, filterWidth, 2 * small.width() + kGap});
     const int listHeight = m_listInvoice->horizontalHeader()->height() + m_listInvoice->verticalHeader()->defaultSectionSize();
     const int height = capture.height() + m_comboStateFilter->height() + listHeight + small.height() + 5 * kGap;
-    return {width + 2 * kGap, height + 2 * kGap};
+    return {width, height + 2 * kGap};
+}
+
+int CViewExpenseList::ButtonRowsWidth(int paneHeight) const
+{
+    const ButtonRows rows = ButtonRowsFor(paneHeight);
+    const int filterWidth = m_labelStateFilter->width() + m_comboStateFilter->width();
+    return std::max({3 * rows.capture.width() + 2 * kGap, filterWidth, rows.commandPairWidth + kGap}) + 2 * kGap;
+}
+
+int CViewExpenseList::LeastUsefulWidth(int paneHeight) const
+{
+    // The check box and the attachment clip as SetupColumns makes them, and the first column of
+    // the user's choice (the invoice type as the list opens) as wide as its title, beside the
+    // vertical scroll bar. Taken from the choice, not the header: a bill's pane is sized before
+    // its columns are built.
+    const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
+    const QHeaderView& header = *m_listInvoice->horizontalHeader();
+    const auto first = std::find_if(m_vecColumns.begin(), m_vecColumns.end(),
+                                    [](const TitleFieldInfo& column) { return column.bShow != 0; });
+    const QString title = first != m_vecColumns.end() ? first->FieldNameCN : QString(4, QChar(0x4E2D));
+    const int titleColumn = header.fontMetrics().horizontalAdvance(title) + header.fontMetrics().averageCharWidth() +
+                            2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
+    const int list = 2 * smallColumn + titleColumn + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
+    return std::max(ButtonRowsWidth(paneHeight), list);
 }
 
 std::vector<CGdipButton*> CViewExpenseList::CaptureRow() const

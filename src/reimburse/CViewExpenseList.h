@@ -91,9 +91,13 @@ public:
     // program's text, and the check-state filter goes under the capture buttons where the row
     // beside them has no room for it.
     void LayoutControls();
-    // The width the rows of buttons and the filter need, and the height of those rows over a list
-    // with room for its header and a row.
+    // The width the rows of buttons (as wide as the pane's height makes them) and the filter
+    // need, and the height of those rows over a list with room for its header and a row.
     QSize minimumSizeHint() const override;
+    // The narrowest the list is still of use at, once paneHeight high: its rows of buttons whole,
+    // and its check box, attachment clip and first chosen column (发票类型 as the list opens) in
+    // view.
+    int LeastUsefulWidth(int paneHeight) const;
     void AutoSizeColumns();
     // Puts the header's sort arrow on the column the list's sort rule orders by.
     void ShowSortArrow();
@@ -225,6 +229,17 @@ private:
     // The capture buttons over the list and the command buttons under it, each a row written alike.
     std::vector<CGdipButton*> CaptureRow() const;
     std::vector<CGdipButton*> CommandRow() const;
+    // The sizes the pane's height gives the two rows of buttons.
+    struct ButtonRows
+    {
+        QSize planned;         // a capture button by the height's fractions
+        QSize capture;         // each of 扫描仪, 手动 and 图片
+        QSize command;         // each of 重新审核 and 删除
+        int commandPairWidth;  // from the left edge of 重新审核 to the right one of 删除, less a gap
+    };
+    ButtonRows ButtonRowsFor(int paneHeight) const;
+    // The width the rows of buttons and the filter need in a pane paneHeight high.
+    int ButtonRowsWidth(int paneHeight) const;
     void ShowBillControls(bool show);
     // Row by hit in the check column, then the cell editors.
     void OnListClick(int row, int column);

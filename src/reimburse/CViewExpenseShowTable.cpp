@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QResizeEvent>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -373,14 +374,22 @@ int CViewExpenseShowTable::LeastHeight() const
 void CViewExpenseShowTable::KeepTabsInSight(int sightHeight)
 {
     m_sightHeight = std::max(0, sightHeight);
+    ApplySightMinimum();
+    LayoutControls();
+}
+
+void CViewExpenseShowTable::ApplySightMinimum()
+{
     // A pane that holds the view with seven lines of the page shows all of it; a lower one gives
-    // the sight to the tabs.
+    // the sight to the tabs. The review area under them is then scrolled to anyway: it takes
+    // what shows the picture beside it across its width (an invoice is about three fifths as
+    // high as wide), as far as one sight holds it; a laptop at 150 % showed a thumbnail there.
     const int least = LeastHeight();
     const int roomy = least + 4 * m_pageMain->fontMetrics().lineSpacing();
-    setMinimumHeight(m_sightHeight == 0 || m_sightHeight >= roomy
-                         ? least
-                         : std::max(least, m_sightHeight + ReviewAreaHeight()));
-    LayoutControls();
+    const int W = width() - 10;
+    const int pictureWidth = W - std::max(static_cast<int>(0.3 * W), ReviewAreaLeastWidth()) - 5;
+    const int area = std::max(ReviewAreaHeight(), std::min(m_sightHeight, pictureWidth * 3 / 5 + 10));
+    setMinimumHeight(m_sightHeight == 0 || m_sightHeight >= roomy ? least : std::max(least, m_sightHeight + area));
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)
@@ -403,6 +412,9 @@ void CViewExpenseShowTable::paintEvent(QPaintEvent*)
 void CViewExpenseShowTable::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    // The picture's share under the tabs follows the width.
+    if (m_sightHeight > 0 && event->size().width() != event->oldSize().width())
+        ApplySightMinimum();
     if (width() > 0 && height() > 0)
         LayoutControls();
 }

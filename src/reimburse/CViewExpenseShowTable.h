@@ -55,8 +55,9 @@ public:
     int LeastHeight() const;
     // The pane shows the view from its top down to sightHeight (0: the whole view). Where that is
     // too low for the view with seven lines of its page, the view grows beyond it by the review
-    // area: its tabs fill the sight, so their own scroll bars stay in it, and the review area lies
-    // under them, brought in by the pane's scrolling.
+    // area (high enough for the picture beside it across its width, within one sight): its tabs
+    // fill the sight, so their own scroll bars stay in it, and the review area lies under them,
+    // brought in by the pane's scrolling.
     void KeepTabsInSight(int sightHeight);
     // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
     void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
@@ -103,6 +104,8 @@ private:
     int LeastTabHeight() const;
     // The width the review area needs: its captions whole and a reviewer's box with room for a name.
     int ReviewAreaLeastWidth() const;
+    // The view's least height for the sight KeepTabsInSight was given.
+    void ApplySightMinimum();
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 

@@ -228,30 +228,44 @@ void CViewExpenseTree::LayoutControls()
 
 int CViewExpenseTree::MinimumButtonWidth() const
 {
-    // The faces' words shrink with them: below three quarters of the picture (words of 14 pixels
-    // at 10) 新建, 修改 and 删除 no longer read.
-    const QSize picture = m_btnNew->sizeHint();
+    // The narrowest at which 新建, 修改 and 删除 are written as large as the program's text.
+    const int readable = CGdipButton::SizeForRow({m_btnNew, m_btnModify, m_btnDelete}, QSize(0, 0)).width();
+    if (readable > 0)
+        return readable;
     const int lineHeight = static_cast<int>(1.2 * fontMetrics().boundingRect(QStringLiteral("-N")).height());
-    const int byLine = static_cast<int>(lineHeight * 80 * 1.2 / 35);
-    return picture.isEmpty() ? byLine : qMax(byLine, picture.width() * 3 / 4);
+    return static_cast<int>(lineHeight * 80 * 1.2 / 35);
 }
 
 QSize CViewExpenseTree::minimumSizeHint() const
 {
-    // The bill tree (0.49 of the inner width) holds its months' names whole as far as two fifths
-    // of the window allow, its bills' names as far as the cap allows: a long bill name took a
-    // wider navigator's room from the form for good. The three buttons share its column with two
-    // gaps of 5: the splitter stops where they would drop below their readable width. A navigator
-    // without them (the review page's) narrows to its names.
-    const auto treeShare = [](int navigator) { return static_cast<int>(0.49 * (navigator - 2 * 5)); };
-    const int months = uikit::PaneWidthForNames(*m_treeBill, 0, 0, treeShare(window()->width() * 2 / 5));
-    const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, months, treeShare(NamesWidthCap()));
-    int inner = static_cast<int>(std::ceil(tree / 0.49));
-    if (!m_btnNew->isHidden())
-        inner = std::max(inner, static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49)));
-    if (inner == 0)
-        return QWidget::minimumSizeHint();
-    return {inner + 2 * 5, QWidget::minimumSizeHint().height()};
+    const auto inner = [](int treeWidth, double share) { return static_cast<int>(std::ceil(treeWidth / share)); };
+    if (m_btnNew->isHidden()) {
+        // A navigator without buttons (the review page's): the bill tree (0.49 of the inner
+        // width) holds its months' names whole as far as two fifths of the window allow, its
+        // bills' names as far as the cap allows.
+        const auto treeShare = [](int navigator) { return static_cast<int>(0.49 * (navigator - 2 * 5)); };
+        const int months = uikit::PaneWidthForNames(*m_treeBill, 0, 0, treeShare(window()->width() * 2 / 5));
+        const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, months, treeShare(NamesWidthCap()));
+        if (tree == 0)
+            return QWidget::minimumSizeHint();
+        return {inner(tree, 0.49) + 2 * 5, QWidget::minimumSizeHint().height()};
+    }
+    // The splitter stops where the trees would no longer read: room for kLeastNameCharacters
+    // characters of a company's name in the company tree's 0.48 of the inner width and of a
+    // bill's in the bill tree's 0.49; a longer name is cut in the middle and shows whole in a
+    // tip. The names the trees hold never widen it: a long bill name took a wider navigator's
+    // room from the form for good. The three buttons share the bill tree's column with two gaps
+    // of 5 and stop at their readable width.
+    const int names = std::max(inner(uikit::LeastNamesWidth(*m_treeBill, 1, kLeastNameCharacters), 0.49),
+                               inner(uikit::LeastNamesWidth(*m_treeCompany, 0, kLeastNameCharacters), 0.48));
+    const int buttons = inner(3 * MinimumButtonWidth() + 2 * 5, 0.49);
+    return {std::max(buttons, names) + 2 * 5, QWidget::minimumSizeHint().height()};
+}
+
+int CViewExpenseTree::CompanyNamesWidth() const
+{
+    const int tree = uikit::NamesWidth(*m_treeCompany, 0);
+    return tree == 0 ? 0 : static_cast<int>(std::ceil(tree / 0.48)) + 2 * 5;
 }
 
 int CViewExpenseTree::NamesWidthCap() const

@@ -132,13 +132,17 @@ public:
     static constexpr int kExportInvoicesCommand = 32807;
 
     void LayoutControls();
-    // Narrow enough for a splitter, wide enough for 新建, 修改 and 删除 to read, for the months'
-    // names as far as two fifths of the window allow and the bills' as far as NamesWidthCap does.
+    // The least width the splitter gives the navigator: 新建, 修改 and 删除 read and each company's
+    // and bill's name whole or cut to kLeastNameCharacters around "…". Without the buttons (the review page), the months' names whole as far as two fifths
+    // of the window allow and the bills' as far as NamesWidthCap does.
     QSize minimumSizeHint() const override;
-    // The navigator's width beyond which its bills' names never widen it: the quarter of the
-    // window the page opens it at. A longer name is cut with "…" and shows whole in a tip; the
-    // user may still drag the navigator wider, and back.
+    static constexpr int kLeastNameCharacters = 6;
+    // The quarter of the window the page opens the navigator at; the bill page's names never widen
+    // it. A name longer than the tree is cut with "…" and shows whole in a tip; the user may drag
+    // the navigator wider, and back down to its least width.
     int NamesWidthCap() const;
+    // The navigator's width that shows its companies' names whole (0 without companies).
+    int CompanyNamesWidth() const;
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;

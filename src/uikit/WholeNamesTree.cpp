@@ -64,6 +64,18 @@ int NamesWidth(const QTreeView& tree, int depth)
     return widest + 2 * tree.frameWidth() + tree.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
 }
 
+int LeastNamesWidth(const QTreeView& tree, int depth, int characters)
+{
+    const QStyle* style = tree.style();
+    const int rootIndent = tree.rootIsDecorated() ? 1 : 0;
+    const int icon = tree.iconSize().isValid() ? tree.iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &tree);
+    // The item view's margins around the icon and the text.
+    const int margin = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &tree) + 1);
+    const int text = tree.fontMetrics().horizontalAdvance(QString(characters, QChar(0x4E2D)));
+    return tree.indentation() * (depth + rootIndent) + 2 * margin + icon + text + 2 * tree.frameWidth() +
+           style->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &tree);
+}
+
 int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most)
 {
     return std::max(given, std::min(NamesWidth(tree, depth), most));

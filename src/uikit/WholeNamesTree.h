@@ -25,4 +25,10 @@ int NamesWidth(const QTreeView& tree, int depth);
 // shows "…" and shows whole in a tip.
 int PaneWidthForNames(const QTreeView& tree, int depth, int given, int most);
 
+// The least width of the tree at which a name at `depth` levels below the top still reads: room
+// for `characters` Chinese characters of it (the rest cut in the middle with "…", as
+// ElideNamesWithTips does), with its indentation, an icon, the margins, frame and a vertical
+// scroll bar. It does not depend on the names the tree holds, so a long name never widens a pane.
+int LeastNamesWidth(const QTreeView& tree, int depth, int characters);
+
 }  // namespace uikit

@@ -15,16 +15,16 @@ namespace {
 
 using namespace e2etest;
 
-// The invoice list of the bill: the header of 金额, the first row's check box, the height of a
-// row and 重新审核; the ends of its horizontal scroll bar and, scrolled to the right end, the
-// first row's 实报金额 once that column is shown.
-const QPoint kAmountHeader(1180, 260);
+// The invoice list of the bill, narrowed beside the whole form: the header of 开票日期, the first
+// row's check box, the height of a row and 重新审核; the ends of its horizontal scroll bar and,
+// scrolled to the right end, the first row's 实报金额 once that column is shown.
+const QPoint kDateHeader(887, 260);
 const QPoint kRowBox(501, 285);
 constexpr int kRowHeight = 24;
-const QPoint kRecheckButton(1138, 1042);
+const QPoint kRecheckButton(1003, 1042);
 const QPoint kScrollBarLeftEnd(505, 1013);
-const QPoint kScrollBarRightEnd(1225, 1013);
-const QPoint kFirstTrueAmount(1210, 285);
+const QPoint kScrollBarRightEnd(1090, 1013);
+const QPoint kFirstTrueAmount(1060, 285);
 // The column menu's keys from its opening: the second entry of 发票信息 (发票代码), and the
 // second entry of the last group, 报销信息 (实报金额).
 const QStringList kHideInvoiceCode{"Down", "Right", "Down", "Return"};
@@ -50,8 +50,8 @@ protected:
     void chooseInColumnMenu(const ChildProcess& program, const QStringList& keys)
     {
         // No --sync: the pointer may already stand there, and a move that moves nothing never ends.
-        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kAmountHeader.x() - 80),
-                                        QString::number(kAmountHeader.y()), QStringLiteral("click"), QStringLiteral("3")});
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kDateHeader.x() - 80),
+                                        QString::number(kDateHeader.y()), QStringLiteral("click"), QStringLiteral("3")});
         ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialogWindow(program.process).isEmpty(); }))
             << "no column menu";
         ASSERT_TRUE(waitForStill());
@@ -105,9 +105,9 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     ASSERT_FALSE(bid.empty()) << "no draft with invoices";
     screenshot(QStringLiteral("my-reimburse-commands-bill.png"));
 
-    // 金额 sorts the rows, descending, with the next reading tick.
+    // 开票日期 sorts the rows with the next reading tick.
     const size_t reads = count("/agent/bill/invoice/getReim");
-    clickAt(kAmountHeader.x(), kAmountHeader.y());
+    clickAt(kDateHeader.x(), kDateHeader.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > reads; }));
     screenshot(QStringLiteral("my-reimburse-commands-sorted.png"));
 
@@ -117,7 +117,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     chooseInColumnMenu(program, kShowTrueAmount);
 
     // An amount above the face is sent as the face amount, and the status bar says so in red.
-    clickRepeatedly(kScrollBarRightEnd, 3);
+    clickRepeatedly(kScrollBarRightEnd, 12);
     const size_t updates = count("/agent/bill/invoice/updateReimb");
     ASSERT_TRUE(clickAndWaitForRedrawn(kFirstTrueAmount)) << "the amount did not open for typing";
     key(QStringLiteral("ctrl+a"));
@@ -127,7 +127,7 @@ TEST_F(BillInvoiceCommandsEndToEndTest, TheCashierSortsHidesEditsAndRechecksADra
     screenshot(QStringLiteral("my-reimburse-commands-capped.png"));
     const std::string invId = lastSent("/agent/bill/invoice/updateReimb", "reimbId");
     EXPECT_EQ(lastSent("/agent/bill/invoice/updateReimb", "trueAmount"), faceAmountOf(invId));
-    clickRepeatedly(kScrollBarLeftEnd, 3);
+    clickRepeatedly(kScrollBarLeftEnd, 12);
 
     // The first and the last invoice checked again.
     clickAt(kRowBox.x(), kRowBox.y());

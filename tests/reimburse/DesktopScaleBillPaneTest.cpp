@@ -235,8 +235,9 @@ TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsCli
         if (scroll)
             testsupport::WaitUntil([&] {
                 const QRect inForm(item.control->mapTo(&form, QPoint(0, 0)), item.control->size());
-                scroll->ensureVisible(inForm.center().x(), inForm.center().y(), (inForm.width() + 1) / 2,
-                                      (inForm.height() + 1) / 2);
+                // QRect's centre rounds down: a margin of half the size plus one holds both edges.
+                scroll->ensureVisible(inForm.center().x(), inForm.center().y(), inForm.width() / 2 + 1,
+                                      inForm.height() / 2 + 1);
                 return inSight();
             });
         EXPECT_TRUE(inSight())

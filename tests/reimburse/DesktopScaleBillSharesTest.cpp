@@ -11,10 +11,12 @@
 #include "invoiceface/RecordingFaceCanvas.h"
 #include "reimburse/CViewExpenseList.h"
 #include "reimburse/CViewExpenseShowTable.h"
+#include "reimburse/CViewExpenseTree.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
 #include "support/TreeNamesOnScreen.h"
+#include "uikit/CGdipButton.h"
 
 #include <QImage>
 #include <QScreen>
@@ -24,8 +26,11 @@
 #include <QSplitterHandle>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidgetItemIterator>
 
+#include <limits>
 #include <string>
+#include <utility>
 
 using namespace reimbtest;
 
@@ -51,9 +56,46 @@ void DragHandle(QSplitter& splitter, int index, int by)
     QCoreApplication::processEvents();
 }
 
+// The columns of the button's face that hold its white caption, in the button's own pixels;
+// (-1, -1) for none.
+std::pair<int, int> WhiteCaptionColumns(QWidget& button)
+{
+    const QImage shown = button.grab().toImage().convertToFormat(QImage::Format_RGB32).scaled(button.size());
+    int first = -1;
+    int last = -1;
+    for (int x = 0; x < shown.width(); ++x) {
+        for (int y = shown.height() / 4; y < shown.height() * 3 / 4; ++y) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (std::min({qRed(pixel), qGreen(pixel), qBlue(pixel)}) >= 224) {
+                if (first < 0)
+                    first = x;
+                last = x;
+                break;
+            }
+        }
+    }
+    return {first, last};
+}
+
 class DesktopScaleBillShares : public ExpenseWorkAreaTest
 {
 protected:
+    // The list's rows of buttons (扫描仪/手动/图片 over it, 重新审核/删除 under it) lie whole in
+    // its pane, their captions with them.
+    void expectButtonRowsWhole()
+    {
+        CViewExpenseList& list = *area->InvoiceList();
+        for (CGdipButton* button : {list.m_btnScanner, list.m_btnManual, list.m_btnImage, list.m_btnRecheck, list.m_btnDelete}) {
+            SCOPED_TRACE(button->text().toStdString() + " at " + Describe(button->geometry()) + " in a pane " +
+                         std::to_string(list.width()) + " wide");
+            EXPECT_TRUE(list.rect().contains(button->geometry()));
+            const auto [first, last] = WhiteCaptionColumns(*button);
+            ASSERT_GE(first, 0) << "no caption drawn";
+            EXPECT_GE(button->x() + first, 0);
+            EXPECT_LT(button->x() + last, list.width()) << "the caption runs past the pane's edge";
+        }
+    }
+
     // The page the main window gives the work area on this screen.
     void openPage(const std::string& bills)
     {
@@ -113,6 +155,18 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
             EXPECT_GE(split.sizes().value(0), split.height() * 2 / 5 - split.handleWidth())
                 << "a list of " << split.sizes().value(0) << " over a form of " << split.sizes().value(1);
         }
+        // Where the column holds the list at the narrowest it is of use at beside the form's
+        // whole sheet, the list gives way and the form shows it whole beside the list (a full-HD
+        // screen at 100 % gave the form four fifths of its sheet).
+        // Beside the form, the list would be as high as the split.
+        const int listLeast = area->InvoiceList()->LeastUsefulWidth(split.height());
+        if (split.width() >= listLeast + split.handleWidth() + form.WholeFormWidth()) {
+            EXPECT_TRUE(beside) << "stacked in a column of " << split.width() << " for a list of " << listLeast
+                                << " and a form of " << form.WholeFormWidth();
+            EXPECT_GE(FormPane().width(), form.WholeFormWidth()) << "a form pane of " << FormPane().width();
+            EXPECT_GE(area->InvoiceList()->width(), listLeast);
+        }
+        expectButtonRowsWhole();
         // On a laptop's screen and on a 1600-pixel one at 100 % the page holds the whole form.
         const bool roomForTheWholeForm = split.width() >= form.WholeFormWidth() + FormPane().style()->pixelMetric(QStyle::PM_ScrollBarExtent);
         const int screenWidth = area->screen()->geometry().width();
@@ -130,10 +184,20 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
                 sheet.DrawGeneralForm(canvas, sheet.SheetRect());
             ASSERT_FALSE(canvas.texts().empty());
             int right = 0;
-            for (const FaceOp& op : canvas.texts())
-                right = std::max(right, op.rect.right);
+            int frameRight = 0;
+            for (const FaceOp& op : canvas.ops()) {
+                if (op.kind == FaceOp::Kind::Text)
+                    right = std::max(right, op.rect.right);
+                else if (op.kind == FaceOp::Kind::Line)
+                    frameRight = std::max({frameRight, op.from.x(), op.to.x()});
+                else if (op.kind == FaceOp::Kind::Frame)
+                    frameRight = std::max(frameRight, op.rect.right);
+            }
             EXPECT_LE(right, sheet.viewport()->width()) << "a text reaches " << right << " on a page "
                                                         << sheet.viewport()->width() << " wide";
+            EXPECT_GT(frameRight, 0);
+            EXPECT_LT(frameRight, sheet.viewport()->width()) << "the sheet's frame reaches " << frameRight
+                                                             << " on a page " << sheet.viewport()->width() << " wide";
             EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
         }
         // The picture beside the review area keeps at least half the form's width and its frame
@@ -142,6 +206,14 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         EXPECT_GE(picture.width(), form.width() / 2) << "a picture " << Describe(picture) << " in a form "
                                                      << form.width() << " wide";
         EXPECT_TRUE(form.rect().contains(picture.adjusted(-1, -1, 1, 1))) << Describe(picture);
+        // Where the form's pane scrolls to the picture under the tabs, it is high enough to show
+        // an invoice (about three fifths as high as wide) across its width, as far as the pane
+        // shows at once: a laptop at 150 % showed a thumbnail there.
+        const int sight = static_cast<QScrollArea&>(FormPane()).viewport()->height();
+        if (form.height() > sight) {
+            EXPECT_GE(picture.height(), std::min(sight - 10, picture.width() * 3 / 5) - 2)
+                << "a picture " << Describe(picture) << " under tabs shown " << sight << " high";
+        }
     }
 }
 
@@ -238,6 +310,68 @@ TEST_F(DesktopScaleBillShares, ALongBillNameNeverWidensTheNavigatorPastItsCap)
     }
     DragNavigatorTo(nav(), 10);
     EXPECT_LE(nav()->width(), most + 2) << "the navigator cannot be dragged back";
+}
+
+// Dragged as narrow as it goes, the list keeps its rows of buttons whole: at 200 % 图片 was cut
+// by the splitter.
+TEST_F(DesktopScaleBillShares, TheListsButtonRowsStayWholeWhenTheSplitterIsDraggedTowardsIt)
+{
+    openPage(kTwoBills);
+    chooseBill(0);
+    SCOPED_TRACE(Where());
+    QSplitter& split = *area->m_pSplitterBill;
+    DragHandle(split, 1, split.orientation() == Qt::Horizontal ? -split.width() : -split.height());
+    expectButtonRowsWhole();
+    // The navigator dragged wide narrows the column, and the list with it where it stands beside
+    // the form.
+    DragNavigatorTo(nav(), area->width() * 3 / 5);
+    expectButtonRowsWhole();
+}
+
+// A user gives the form more room by dragging the navigator narrower than it opens, down to where
+// its names (whole, or their first and last characters around "…") and its buttons still read:
+// on a laptop at 150 % the navigator took 600 of 1366 pixels and did not move left.
+TEST_F(DesktopScaleBillShares, TheNavigatorDragsNarrowerDownToWhereItsNamesAndButtonsRead)
+{
+    const QString longName = QStringLiteral("华东区域2026年第四季度市场推广活动差旅及招待费用报销单");
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"},)"
+                 R"({"orgId":13,"orgName":"C公司"}])");
+    openPage("[" + BillJson(31, longName.toStdString(), 1) + "," + BillJson(32, "日常报销", 1) + "]");
+    showMonthBills();
+    chooseBill(1);
+    const int opened = nav()->width();
+    DragNavigatorTo(nav(), 10);
+    SCOPED_TRACE(Where() + ", navigator opened " + std::to_string(opened) + " wide, dragged to " +
+                 std::to_string(nav()->width()));
+    const int columnLeast = area->m_pSplitterMain->widget(1)->minimumSizeHint().width();
+    if (area->m_pSplitterMain->sizes().value(1) > columnLeast + 2) {
+        // Every name shows whole, or cut with "…" and whole in its tip.
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);
+        // A cut name keeps enough of its characters to be told.
+        int leastShown = std::numeric_limits<int>::max();
+        for (QTreeWidget* tree : {nav()->m_treeBill, nav()->m_treeCompany}) {
+            for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+                const QModelIndex index = tree->indexFromItem(*it);
+                if (!tree->visualRect(index).isValid())
+                    continue;
+                const QString drawn = testsupport::DrawnItemText(*tree, index);
+                const int shown = static_cast<int>(drawn.size() - drawn.count(QChar(0x2026)));
+                EXPECT_GE(shown, std::min<int>((*it)->text(0).size(), CViewExpenseTree::kLeastNameCharacters))
+                    << "drawn as " << drawn.toStdString();
+                if (drawn.contains(QChar(0x2026)))
+                    leastShown = std::min(leastShown, shown);
+            }
+        }
+        // 新建, 修改 and 删除 keep their words at the program's text size.
+        const int readable = nav()->NewButton()->ReadableSize().width();
+        EXPECT_GE(nav()->NewButton()->width(), readable);
+        // The navigator went as narrow as that allows: a name is cut to about its least, or the
+        // buttons stand at their readable width.
+        EXPECT_TRUE(leastShown <= CViewExpenseTree::kLeastNameCharacters + 2 || nav()->NewButton()->width() <= readable + 2)
+            << "the narrowest cut name shows " << leastShown << " characters, 新建 is " << nav()->NewButton()->width()
+            << " wide for a caption needing " << readable;
+    }
 }
 
 }  // namespace

@@ -52,10 +52,9 @@ TEST_F(DesktopScaleNavigatorNames, TheMonthsShowWholeAndEachBillAndCompanyWholeO
         if (dragged == wide) {
             EXPECT_NEAR(nav()->width(), wide, 8);
         }
-        // Dragged narrow, the splitter stops where the bills' names show whole, unless the
-        // navigator reached its cap: there a name is cut with "…".
-        const bool atMost = nav()->width() + 2 >= nav()->NamesWidthCap();
-        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, dragged == 10 && !atMost ? 1 : 0), 4);
+        // The months' names show whole; a bill's name too long for the tree (dragged narrow, the
+        // splitter stops where names still read, not where they show whole) is cut with "…".
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*bills, 0), 4);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);
     }
 }

@@ -740,7 +740,8 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorsButtonsKeepAReadableSizeWhereverTheSpli
         QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
         QCoreApplication::processEvents();
         for (CGdipButton* button : {nav()->NewButton(), nav()->ModifyButton(), nav()->DeleteButton()}) {
-            EXPECT_GE(button->width(), button->sizeHint().width() * 3 / 4)
+            // Its caption as large as the program's text.
+            EXPECT_GE(button->width(), button->ReadableSize().width())
                 << button->text().toStdString() << " at " << nav()->width() << " (dragged to " << target << ")";
             EXPECT_LE(button->geometry().right(), nav()->width() - 1) << button->text().toStdString();
         }

@@ -10,15 +10,15 @@ namespace {
 
 using namespace e2etest;
 
-// The two tabs of the bill form view.
-const QPoint kFormTab(1290, 212);
-const QPoint kDetailTab(1354, 212);
+// The two tabs of the bill form view, which shows its whole sheet beside the narrowed list.
+const QPoint kFormTab(1145, 212);
+const QPoint kDetailTab(1209, 212);
 // The cell 出差事由 of the travel form, drawn at its readable width, and a blank place of the
 // form beside its title.
-const QPoint kTravelReasonCell(1517, 312);
-const QPoint kFormBlank(1300, 262);
+const QPoint kTravelReasonCell(1372, 312);
+const QPoint kFormBlank(1155, 262);
 // The bill form view below its tabs.
-const QRect kFormArea(1260, 225, 660, 855);
+const QRect kFormArea(1115, 225, 805, 855);
 
 class MyReimburseEndToEndTest : public CashierEndToEndTest
 {

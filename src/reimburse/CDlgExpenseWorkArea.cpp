@@ -84,10 +84,7 @@ void CDlgExpenseWorkArea::AddBillPanes()
     m_pSplitterBill->addWidget(m_formScroll);
     m_pSplitterRight->addWidget(m_pSplitterBill);
     // The user's own split comes back with every bill.
-    connect(m_pSplitterBill, &QSplitter::splitterMoved, this, [this, splitter = m_pSplitterBill] {
-        m_draggedBillOrientation = splitter->orientation();
-        m_draggedBillSizes = splitter->sizes();
-    });
+    m_draggedBillSplit.Follow(m_pSplitterBill);
     // A saved edit of the form brings the navigator's record of the bill up to date.
     m_formView->MainPage()->SetSavedEditCallback(
         [navigator = QPointer<CViewExpenseTree>(m_navigator)] {
@@ -151,12 +148,7 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
     const int formWhole = m_formView->WholeFormWidth();
     const int room = columnWidth - m_pSplitterBill->handleWidth();
     m_formScroll->setMinimumWidth(formMinimum);
-    const auto takeDraggedSplit = [this] {
-        if (m_draggedBillSizes.size() != 2 || m_draggedBillOrientation != m_pSplitterBill->orientation())
-            return false;
-        m_pSplitterBill->setSizes(m_draggedBillSizes);
-        return true;
-    };
+    const auto takeDraggedSplit = [this] { return m_draggedBillSplit.Restore(m_pSplitterBill); };
     // Side by side: the list keeps its planned share (room for its columns) where the form beside
     // it shows its whole sheet at the lists' text size; else the list gives way, down to the
     // narrowest it is still of use at, until the form's sheet shows whole. A form that would still

@@ -6,6 +6,7 @@
 // null for a pane outside the layout shown.
 
 #include "reimburse/SplitWorkArea.h"
+#include "uikit/DraggedSplitMemory.h"
 
 #include <QList>
 
@@ -89,6 +90,5 @@ private:
     CViewExpenseShowTable* m_formView = nullptr;
     QScrollArea* m_formScroll = nullptr;  // the form view's pane
     // The bill panes' split as the user last dragged it, kept for the next bills.
-    Qt::Orientation m_draggedBillOrientation = Qt::Horizontal;
-    QList<int> m_draggedBillSizes;
+    DraggedSplitMemory m_draggedBillSplit;
 };

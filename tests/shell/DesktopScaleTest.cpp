@@ -5,6 +5,7 @@
 // words at their unscaled size while every other word of the program grew.
 
 #include "FakeShellServices.h"
+#include "MainFrameFixture.h"
 #include "ShellTestHelpers.h"
 
 #include "foundation/CCommonTool.h"
@@ -42,15 +43,6 @@ bool UnscaledWideScreen(const QScreen& screen)
     return screen.devicePixelRatio() == 1.0 && screen.geometry().width() >= 1366;
 }
 
-std::string ScreenName(const QScreen& screen)
-{
-    return QStringLiteral("%1x%2 at %3 %")
-        .arg(screen.geometry().width())
-        .arg(screen.geometry().height())
-        .arg(screen.devicePixelRatio() * 100)
-        .toStdString();
-}
-
 TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkArea)
 {
     FakeShellServices services;
@@ -58,7 +50,7 @@ TEST(DesktopScale, TheSignInWindowsWordsGrowWithTheDesktopAndItKeepsToTheWorkAre
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
     const QScreen& screen = *dialog.screen();
-    SCOPED_TRACE(ScreenName(screen));
+    SCOPED_TRACE(testsupport::ScreenName(screen));
     const QRect workArea = screen.availableGeometry();
     EXPECT_TRUE(workArea.contains(dialog.geometry())) << dialog.width() << "x" << dialog.height();
     const int textPixels = uikit::ProgramTextPixelSize();
@@ -102,7 +94,7 @@ TEST(DesktopScale, TheSignInWindowsCheckBoxesAreAsLargeAsTheWordsBesideThem)
     CDlgLoginUser dialog(services);
     dialog.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-    SCOPED_TRACE(ScreenName(*dialog.screen()));
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
     for (QCheckBox* box : {dialog.rememberAccountBox(), dialog.rememberPasswordBox()}) {
         // The words are the dialog's own label right of the box.
         const SignInWord* words = nullptr;
@@ -130,17 +122,8 @@ TEST(DesktopScale, TheCompanyRegistrationDialogFitsTheScreen)
     testsupport::ExpectDialogFitsTheScreen(dialog);
 }
 
-class DesktopScaleFrame : public ::testing::Test
+class DesktopScaleFrame : public shelltest::MainFrameFixture
 {
-protected:
-    void SetUp() override { theCurrentUser = shelltest::UserWithRole(QStringLiteral("超级管理员权限")); }
-    void TearDown() override
-    {
-        for (int page = 1; page <= 6; ++page)
-            PageRegistry::Instance().remove(page);
-        theCurrentUser = UserInfo();
-    }
-    FakeShellServices services;
 };
 
 TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsWhole)
@@ -150,7 +133,7 @@ TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsW
     frame.OnInitialUpdate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     const QScreen& screen = *frame.screen();
-    SCOPED_TRACE(ScreenName(screen));
+    SCOPED_TRACE(testsupport::ScreenName(screen));
     const QRect workArea = screen.availableGeometry();
     EXPECT_EQ(frame.geometry(), workArea);
     CViewToolBar* bar = frame.toolbar();
@@ -204,7 +187,7 @@ TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
     frame.OnInitialUpdate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     const QScreen& screen = *frame.screen();
-    SCOPED_TRACE(ScreenName(screen));
+    SCOPED_TRACE(testsupport::ScreenName(screen));
     CViewToolBar* bar = frame.toolbar();
     const double scale = uikit::TextScaleOn(screen);
     const int grown = scale > 1.0 ? std::min(1000 / 8, frame.height() / 5) : frame.height() / 8;

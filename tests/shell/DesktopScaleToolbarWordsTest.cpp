@@ -5,14 +5,14 @@
 // on a 2880 x 1800 screen at 200 % they stood half as high again, the desktop's scale counted
 // twice, and the user menu wrote at half the size of the name it drops from.
 
-#include "FakeShellServices.h"
-#include "ShellTestHelpers.h"
+#include "MainFrameFixture.h"
 
 #include "foundation/CCommonTool.h"
 #include "shell/CMainFrame.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/PageRegistry.h"
+#include "support/DialogOnScreen.h"
 #include "support/TextInk.h"
 #include "support/Waits.h"
 #include "uikit/ReportListSizing.h"
@@ -33,31 +33,15 @@ namespace {
 constexpr double kUsualCaptionRatio = 14.0 / 12.0;
 constexpr double kUsualUserLabelRatio = 15.0 / 12.0;
 
-std::string ScreenName(const QScreen& screen)
-{
-    return QStringLiteral("%1x%2 at %3 %")
-        .arg(screen.geometry().width())
-        .arg(screen.geometry().height())
-        .arg(screen.devicePixelRatio() * 100)
-        .toStdString();
-}
-
-class DesktopScaleToolbarWords : public ::testing::Test
+class DesktopScaleToolbarWords : public shelltest::MainFrameFixture
 {
 protected:
     void SetUp() override
     {
-        theCurrentUser = shelltest::UserWithRole(QStringLiteral("超级管理员权限"));
+        MainFrameFixture::SetUp();
         theCurrentUser.name = QStringLiteral("赵磊");
     }
-    void TearDown() override
-    {
-        for (int page = 1; page <= 6; ++page)
-            PageRegistry::Instance().remove(page);
-        theCurrentUser = UserInfo();
-    }
     static QFont ListFont() { return uikit::ScaledListFont(theCommonTool.GetDpiScale()); }
-    FakeShellServices services;
 };
 
 TEST_F(DesktopScaleToolbarWords, TheToolbarsWordsAndTheUserMenuKeepTheirProportionToTheListsText)
@@ -67,7 +51,7 @@ TEST_F(DesktopScaleToolbarWords, TheToolbarsWordsAndTheUserMenuKeepTheirProporti
     frame.OnInitialUpdate();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&frame));
     const QScreen& screen = *frame.screen();
-    SCOPED_TRACE(ScreenName(screen));
+    SCOPED_TRACE(testsupport::ScreenName(screen));
     CViewToolBar* bar = frame.toolbar();
     const qreal ratio = bar->devicePixelRatioF();
 
@@ -95,7 +79,7 @@ TEST_F(DesktopScaleToolbarWords, TheToolbarsWordsAndTheUserMenuKeepTheirProporti
     ASSERT_GT(userLabelInk, 0.0);
     const double captionRatio = captionInk / listCaptionInk;
     const double userLabelRatio = userLabelInk / listUserLabelInk;
-    std::cout << ScreenName(screen) << ": toolbar " << bar->height() << " of " << frame.height() << ", caption ink " << captionInk
+    std::cout << testsupport::ScreenName(screen) << ": toolbar " << bar->height() << " of " << frame.height() << ", caption ink " << captionInk
               << " / list " << listCaptionInk << " = " << captionRatio << ", 用户名 ink " << userLabelInk << " / list "
               << listUserLabelInk << " = " << userLabelRatio << std::endl;
     // The proportions of the usual screen, within a tenth, on every scaled desktop; where a fifth

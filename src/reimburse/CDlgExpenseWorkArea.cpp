@@ -48,6 +48,7 @@ bool CDlgExpenseWorkArea::OnCreate()
     const int opening = std::min(m_navigator->CompanyNamesWidth(), W * 2 / 5);
     if (opening > m_pSplitterMain->sizes().value(0))
         m_pSplitterMain->setSizes({opening, W - opening});
+    connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] { m_navigatorDragged = true; });
     EndCreate(kQueryLayout);
     return true;
 }
@@ -146,6 +147,15 @@ void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
     const int listLeast = m_invoiceList->LeastUsefulWidth(m_pSplitterRight->sizes().value(1));
     const int formMinimum = m_formView->minimumSizeHint().width();
     const int formWhole = m_formView->WholeFormWidth();
+    // The navigator as it opened gives way, down to where its names still read, where that lets
+    // the form stand whole beside the list; one the user dragged keeps its width.
+    const int sideBySide = listLeast + formWhole + m_pSplitterBill->handleWidth();
+    const int navigator = m_pSplitterMain->sizes().value(0);
+    const int navigatorLeast = m_navigator->minimumSizeHint().width();
+    if (!m_navigatorDragged && columnWidth < sideBySide && navigator - (sideBySide - columnWidth) >= navigatorLeast) {
+        m_pSplitterMain->setSizes({navigator - (sideBySide - columnWidth), sideBySide});
+        columnWidth = sideBySide;
+    }
     const int room = columnWidth - m_pSplitterBill->handleWidth();
     m_formScroll->setMinimumWidth(formMinimum);
     const auto takeDraggedSplit = [this] { return m_draggedBillSplit.Restore(m_pSplitterBill); };

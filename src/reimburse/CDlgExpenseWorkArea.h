@@ -91,4 +91,6 @@ private:
     QScrollArea* m_formScroll = nullptr;  // the form view's pane
     // The bill panes' split as the user last dragged it, kept for the next bills.
     DraggedSplitMemory m_draggedBillSplit;
+    // Whether the user moved the navigator's edge: its width is then the user's.
+    bool m_navigatorDragged = false;
 };

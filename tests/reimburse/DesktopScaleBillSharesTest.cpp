@@ -137,6 +137,8 @@ const std::string kTwoBills = "[" + BillJson(31, "差旅报销", 1, 13, 1) + ","
 
 TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShare)
 {
+    // The demo's names: the navigator opens wide enough for them where the page has the room.
+    setCompanies(R"([{"orgId":11,"orgName":"武汉楚天建材有限公司"},{"orgId":12,"orgName":"南京嘉木餐饮管理有限公司"}])");
     openPage(kTwoBills);
     for (int bill : {0, 1}) {
         chooseBill(bill);
@@ -160,6 +162,13 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         // screen at 100 % gave the form four fifths of its sheet).
         // Beside the form, the list would be as high as the split.
         const int listLeast = area->InvoiceList()->LeastUsefulWidth(split.height());
+        // The navigator gives way, down to where its names still read, for that (on a 2880 x 1800
+        // screen at 200 % it stacked the list over a form two rows high).
+        const int navigatorLeast = nav()->minimumSizeHint().width();
+        const int columnBesideLeast = area->width() - navigatorLeast - area->m_pSplitterMain->handleWidth();
+        if (columnBesideLeast >= listLeast + split.handleWidth() + form.WholeFormWidth()) {
+            EXPECT_TRUE(beside) << "stacked beside a navigator of " << area->m_pSplitterMain->sizes().value(0);
+        }
         if (split.width() >= listLeast + split.handleWidth() + form.WholeFormWidth()) {
             EXPECT_TRUE(beside) << "stacked in a column of " << split.width() << " for a list of " << listLeast
                                 << " and a form of " << form.WholeFormWidth();
@@ -257,8 +266,9 @@ TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
     SCOPED_TRACE(Where());
     QSplitter& split = *area->m_pSplitterBill;
     const QList<int> before = split.sizes();
-    // Towards the form where the list stands beside it, towards the list where over it.
-    DragHandle(split, 1, split.orientation() == Qt::Horizontal ? -40 : 40);
+    // Towards the list where it stands beside the form with room to give, else towards the form.
+    const bool listHasRoom = before.value(0) - 40 >= area->InvoiceList()->minimumSizeHint().width();
+    DragHandle(split, 1, split.orientation() == Qt::Horizontal && listHasRoom ? -40 : 40);
     const QList<int> dragged = split.sizes();
     ASSERT_NE(dragged, before) << "the splitter did not move";
     const Qt::Orientation orientation = split.orientation();

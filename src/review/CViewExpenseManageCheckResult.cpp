@@ -168,7 +168,9 @@ void CViewExpenseManageCheckResult::UpdateDecisionButtons()
     });
     const bool rejecting = anyRejected || !m_editReason->text().isEmpty();
     SetButtonUsable(m_btnPass, !rejecting);
-    SetButtonUsable(m_btnReject, rejecting);
+    // A bill not waiting for review takes no reason: 驳回 would only ask for one the box does not
+    // take (an invoice passed in 浏览审核 on a rejected bill gave it back before).
+    SetButtonUsable(m_btnReject, rejecting && !m_bReadOnly);
 }
 
 void CViewExpenseManageCheckResult::OnHotKeyRelay(int wParam, int lParam)

@@ -8,6 +8,7 @@
 #include "ReviewDoubles.h"
 #include "ReviewWorkAreaFixture.h"
 
+#include "foundation/BillStates.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageCheckResult.h"
 #include "review/CViewExpenseManageList.h"
@@ -411,8 +412,16 @@ TEST_F(ReviewDecisionTest, ReasonsButtonsAndCtrlEnter)
     EXPECT_EQ(requests("/agent/bill/deApprove"), 1u);
     EXPECT_EQ(lastSent("/agent/bill/deApprove", "bid"), "52");
     EXPECT_EQ(boxes.count(), 1);
+    // The bill given again while read-only (as 浏览审核 does after each decision), a rejected
+    // invoice on it: 驳回 stays off, its reason box taking no text.
+    bill.reimbursementStateCode = 3;
+    bill.invoices[0].reimbursementStateCode = billstate::kRejectedState;
+    check()->SetBill(bill);
+    EXPECT_FALSE(check()->ReasonEdit()->isEnabled());
+    EXPECT_FALSE(check()->RejectButton()->isEnabled());
     check()->SetReadOnly(false);
     EXPECT_EQ(check()->PassButton()->ShownFace(), 0);
+    EXPECT_TRUE(check()->RejectButton()->isEnabled());
 
     // A bill without claimant shows neither rows nor buttons.
     check()->SetBill(ReimbBillInfo());

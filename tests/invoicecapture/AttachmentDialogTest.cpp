@@ -238,8 +238,9 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
         EXPECT_EQ(uploads[0].files().size(), 2u);
         EXPECT_EQ(uploads[0].text(mode == 1 ? "invId" : "bid").value_or(""),
                   std::to_string(mode == 1 ? invoice.invId : dialog.m_nBid));
-        // The picture that could not be scaled is named, and left out.
-        EXPECT_EQ(boxes.texts().last(), QStringLiteral("broken.png附件上传失败！"));
+        // The picture that could not be scaled is named, and left out. (The list read again may
+        // already show the uploaded stand-in PDF, which the viewer names as damaged.)
+        EXPECT_EQ(boxes.texts().count(QStringLiteral("broken.png附件上传失败！")), mode) << boxes.texts().join(u'\n').toStdString();
         EXPECT_EQ(requestsOf(mode == 1 ? "/invoicepur/getAnnex" : "/agent/bill/invoice/getReim"), 1u);
     }
     EXPECT_EQ(pickers.openRequests().front().filter, CDlgEditAnnex::AnnexFileFilter());

@@ -44,10 +44,7 @@ bool CDlgExpenseWorkArea::OnCreate()
     // The navigator comes last: its first load already fills the title and the query list, and
     // its switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
-    // The navigator opens wide enough for its companies' names, within two fifths of the page.
-    const int opening = std::min(m_navigator->CompanyNamesWidth(), W * 2 / 5);
-    if (opening > m_pSplitterMain->sizes().value(0))
-        m_pSplitterMain->setSizes({opening, W - opening});
+    OpenNavigatorForNames(m_navigator->CompanyNamesWidth());
     connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] { m_navigatorDragged = true; });
     EndCreate(kQueryLayout);
     return true;

@@ -156,6 +156,12 @@ void CViewExpenseTitle::PlaceFloatingImage()
     if (!m_pFloatingImage)
         return;
     QWidget* host = m_pFloatingImage->parentWidget();
+    // A strip taken out of its page (its panes go once control is back in the loop) has no
+    // place on the host any more.
+    if (host != this && (!host || !host->isAncestorOf(this))) {
+        m_pFloatingImage->hide();
+        return;
+    }
     const QRect strip(host == this ? QPoint(0, 0) : mapTo(host, QPoint(0, 0)), size());
     const QScreen* shown = screen();
     m_pFloatingImage->setGeometry(StampPlace(strip, shown ? shown->geometry().height() : 0));

@@ -4,6 +4,8 @@
 #include <QSplitter>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 SplitWorkArea::SplitWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
     : QWidget(parent), m_document(document), m_rcArea(rcArea)
 {
@@ -76,4 +78,11 @@ QSplitter* SplitWorkArea::TakeRightSplitter(QWidget* focusHome)
     old->hide();
     old->setParent(nullptr);
     return old;
+}
+
+void SplitWorkArea::OpenNavigatorForNames(int namesWidth)
+{
+    const int opening = std::min(namesWidth, m_rcArea.width() * 2 / 5);
+    if (opening > m_pSplitterMain->sizes().value(0))
+        m_pSplitterMain->setSizes({opening, m_rcArea.width() - opening});
 }

@@ -40,6 +40,9 @@ protected:
     // Ends OnCreate with the layout shown.
     void EndCreate(int layout);
     static QSplitter* NewSplitter(Qt::Orientation orientation);
+    // Widens the navigator's column to namesWidth, the width that shows its companies' names
+    // whole, within two fifths of the page; a column already as wide stays.
+    void OpenNavigatorForNames(int namesWidth);
     // A new right splitter in column 1 of the outer splitter, replacing the one there.
     QSplitter* NewRightSplitter();
     // Takes the right splitter with its panes out of the page (the focus moves to focusHome when

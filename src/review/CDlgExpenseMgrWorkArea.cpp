@@ -62,6 +62,7 @@ bool CDlgExpenseMgrWorkArea::OnCreate()
     // The navigator's first load fills the title and the query list the layout just built; its
     // switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
+    OpenNavigatorForNames(m_navigator->CompanyNamesWidth());
     EndCreate(kQueryLayout);
     return true;
 }
@@ -187,8 +188,19 @@ void CDlgExpenseMgrWorkArea::SizeBillColumns(int billColumnWidth, int width, int
         const int height = rightHeight - m_pSplitterMiddle->handleWidth();
         const int invoicesHeight = m_pSplitterLeftColumn->minimumSizeHint().height();
         m_pSplitterMiddle->setSizes({invoicesHeight, qMax(1, height - invoicesHeight)});
-        const int checkWidth = m_checkResult->minimumSizeHint().width();
-        m_pSplitterLeftColumn->setSizes({qMax(1, width - checkWidth), checkWidth});
+        // The row starts with the room beyond both panes' leasts shared between them, so the
+        // reviewer can widen either.
+        const int rowRoom = width - m_pSplitterLeftColumn->handleWidth();
+        const int checkLeast = m_checkResult->minimumSizeHint().width();
+        int listLeast = m_invoiceList->minimumSizeHint().width();
+        if (listLeast + checkLeast >= rowRoom) {
+            // A row too narrow for both (a laptop screen at 200 %): the list's least gives way to
+            // half the room the check results leave, so the split still moves.
+            listLeast = std::max(1, (rowRoom - checkLeast) / 2);
+            m_invoiceList->setMinimumWidth(listLeast);
+        }
+        const int checkWidth = std::min(std::max(1, rowRoom - listLeast), checkLeast + std::max(0, rowRoom - listLeast - checkLeast) / 2);
+        m_pSplitterLeftColumn->setSizes({qMax(1, rowRoom - checkWidth), checkWidth});
         KeepFormsUsable(width);
         SplitForms(height - invoicesHeight);
     }

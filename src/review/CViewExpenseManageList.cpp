@@ -89,7 +89,23 @@ QSize CViewExpenseManageList::minimumSizeHint() const
     const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
     const int height = margins.top() + margins.bottom() + 2 * m_listInvoice->frameWidth() + headerHeight +
                        kLeastRows * m_listInvoice->GetRowHeight() + scrollBar;
-    return {QWidget::minimumSizeHint().width(), height};
+    // Wide enough for the attachment clip and the first two columns of the reviewer's choice as
+    // wide as their titles (序号 and 发票类型 as the list opens), beside the vertical scroll bar:
+    // narrower, a row no longer says which invoice it is.
+    constexpr int kLeastColumns = 2;
+    const QFontMetrics titles = header->fontMetrics();
+    const int titleMargins = titles.averageCharWidth() + 2 * header->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    int columns = static_cast<int>(24 * theCommonTool.GetDpiScale());
+    int counted = 0;
+    for (const TitleFieldInfo& entry : m_vecColumns) {
+        if (entry.bShow == 0 || counted == kLeastColumns)
+            continue;
+        columns += titles.horizontalAdvance(entry.FieldNameCN) + titleMargins;
+        ++counted;
+    }
+    columns += (kLeastColumns - counted) * (titles.horizontalAdvance(QString(4, QChar(0x4E2D))) + titleMargins);
+    const int width = margins.left() + margins.right() + 2 * m_listInvoice->frameWidth() + columns + scrollBar;
+    return {std::max(QWidget::minimumSizeHint().width(), width), height};
 }
 
 void CViewExpenseManageList::SetReviewDialog(std::unique_ptr<InvoiceReviewDialog> dialog)

@@ -20,6 +20,7 @@
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
 #include "support/TextFit.h"
+#include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/CellHeightFont.h"
@@ -41,6 +42,7 @@
 #include <QStyle>
 #include <QStyleOptionFrame>
 #include <QToolTip>
+#include <QTreeWidget>
 
 using namespace reimbtest;
 
@@ -469,6 +471,122 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
         for (qsizetype k = 0; k < sizes.size(); ++k)
             EXPECT_NEAR(sizes[k], dragged[i][k], 2) << "pane " << k;
     }
+}
+
+// Drags a splitter's handle `handleIndex` by `drag` pixels along the splitter.
+void DragHandle(QSplitter& splitter, int handleIndex, int drag)
+{
+    QSplitterHandle* handle = splitter.handle(handleIndex);
+    const QPoint grip(handle->width() / 2, handle->height() / 2);
+    const QPointF to = splitter.orientation() == Qt::Horizontal ? QPointF(grip.x() + drag, grip.y())
+                                                                : QPointF(grip.x(), grip.y() + drag);
+    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(handle, &move);
+    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to.toPoint());
+    QCoreApplication::processEvents();
+}
+
+// Each name a tree draws, whole or cut in the middle, keeps at least `characters` of its own
+// characters. Returns the number of names looked at.
+int ExpectNamesKeepCharacters(QTreeView& tree, int characters)
+{
+    const QAbstractItemModel& model = *tree.model();
+    int names = 0;
+    std::vector<QModelIndex> parents{tree.rootIndex()};
+    while (!parents.empty()) {
+        const QModelIndex parent = parents.back();
+        parents.pop_back();
+        for (int row = 0; row < model.rowCount(parent); ++row) {
+            const QModelIndex index = model.index(row, 0, parent);
+            if (tree.isExpanded(index))
+                parents.push_back(index);
+            const QString name = index.data(Qt::DisplayRole).toString();
+            tree.scrollTo(index);
+            tree.horizontalScrollBar()->setValue(0);
+            const QString drawn = testsupport::DrawnItemText(tree, index);
+            const qsizetype kept = drawn.size() - drawn.count(QChar(0x2026));
+            EXPECT_GE(kept, std::min<qsizetype>(characters, name.size()))
+                << name.toStdString() << " drawn as " << drawn.toStdString() << " in a tree " << tree.width() << " wide";
+            ++names;
+        }
+    }
+    return names;
+}
+
+// The navigator opened so narrow that the companies' names read "成都…公司" and a bill's "2…)",
+// and could be dragged narrower still. It opens with its companies' names whole where two fifths
+// of the page allow, and never cuts a name below six characters.
+TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensAndSixCharactersOfEveryNameAtItsStop)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"成都锦程物流有限公司"},{"orgId":12,"orgName":"苏州明远科技有限公司"},)"
+                 R"({"orgId":13,"orgName":"杭州青禾贸易有限公司"}])");
+    openBill();
+    CViewExpenseManageTree& navigator = *review->Navigator();
+    QTreeWidget& companies = *navigator.m_treeCompany;
+    QTreeWidget& bills = *navigator.m_treeBill;
+    // The trees measure their names on a zero timer and then ask for a new layout.
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    const int page = review->width();
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", page " + std::to_string(page) + " wide");
+    // A screen at 200 % leaves a page too narrow for the names beside the review's panes: there
+    // the names give way.
+    const bool roomForNames = page >= 900;
+
+    {
+        SCOPED_TRACE("as opened, navigator " + std::to_string(navigator.width()) + " wide");
+        if (roomForNames && navigator.width() < page * 2 / 5 - 10) {
+            EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(companies, 0), 3);
+        }
+        if (roomForNames) {
+            EXPECT_EQ(ExpectNamesKeepCharacters(companies, 6), 3);
+            EXPECT_GE(ExpectNamesKeepCharacters(bills, 6), 3);
+        }
+    }
+    DragNavigatorTo(&navigator, 10);
+    {
+        SCOPED_TRACE("dragged narrow, navigator " + std::to_string(navigator.width()) + " wide");
+        if (roomForNames) {
+            EXPECT_EQ(ExpectNamesKeepCharacters(companies, 6), 3);
+            EXPECT_GE(ExpectNamesKeepCharacters(bills, 6), 3);
+        }
+        // Cut or not, a name shows whole in its tip, the months whole.
+        EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(companies, -1), 3);
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(bills, 0), 3);
+    }
+}
+
+// Where the invoices stand beside their check results over the forms, the splitter between them
+// started at its right stop (the list could not be widened) and its left stop left the list a
+// strip of its clip and 序号.
+TEST_F(DesktopScaleReviewBillPanes, TheSplitterBesideTheInvoicesStartsWhereBothCanWidenAndStopsWithTheirTypeInView)
+{
+    openBill();
+    QSplitter& row = *review->m_pSplitterLeftColumn;
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    if (row.orientation() != Qt::Horizontal)
+        return;  // the invoices over their check results: that splitter is tested above
+    const int start = review->InvoiceList()->width();
+    SCOPED_TRACE("the list starts " + std::to_string(start) + " wide in a row " + std::to_string(row.width()));
+    DragHandle(row, 1, 30);
+    EXPECT_GT(review->InvoiceList()->width(), start) << "the list cannot be widened";
+    DragHandle(row, 1, -60);
+    EXPECT_LT(review->InvoiceList()->width(), start) << "the list cannot be narrowed";
+
+    // A laptop screen at 200 % leaves a row too narrow for both: there the list gives way.
+    if (review->screen()->availableGeometry().width() < 800)
+        return;
+    DragHandle(row, 1, -row.width());
+    // At its stop the list still shows its clip, 序号 and the title of the invoice's type (the
+    // clip alone where no columns were chosen).
+    const QHeaderView& header = *list.horizontalHeader();
+    ASSERT_GE(header.count(), 1);
+    const int clip = header.fontMetrics().height();
+    const int titles = header.fontMetrics().horizontalAdvance(QStringLiteral("序号发票类型"));
+    EXPECT_GE(list.viewport()->width(), clip + titles) << "the list " << list.viewport()->width() << " wide at its stop";
+    EXPECT_GE(review->CheckResult()->width(), review->CheckResult()->minimumSizeHint().width());
 }
 
 TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)

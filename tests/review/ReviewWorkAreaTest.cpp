@@ -102,7 +102,9 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     openReview();
     QApplication::processEvents();
     const int slack = 2 * review->m_pSplitterMain->handleWidth() + 4;
-    EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), 250, slack);
+    // A quarter of the page, or the navigator's least where its names need more.
+    const int opened = std::max(250, rnav()->minimumSizeHint().width());
+    EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), opened, slack);
     EXPECT_NEAR(review->m_pSplitterRight->sizes().at(0), 48, slack);
 
     // The layout shown asked again keeps every pane and what it shows.
@@ -127,7 +129,7 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
     } else {
         EXPECT_GE(review->MainTable()->width(), std::min(useful, middle.width()));
     }
-    EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), 250, slack);
+    EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), opened, slack);
     CViewExpenseManageCheckResult* check = review->CheckResult();
     review->SwitchLayout(CDlgExpenseMgrWorkArea::kBillLayout);
     EXPECT_EQ(review->CheckResult(), check);

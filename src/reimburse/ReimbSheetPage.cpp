@@ -37,7 +37,7 @@ ReimbSheetPage::ReimbSheetPage(QWidget* parent) : QAbstractScrollArea(parent)
 
 void ReimbSheetPage::SetZoom(double zoom)
 {
-    zoom = std::clamp(zoom, 1.0, kMostZoom);
+    zoom = std::clamp(zoom, LeastZoom(), kMostZoom);
     if (zoom == m_zoom)
         return;
     // The point of the sheet in the middle of the pane stays there.
@@ -99,9 +99,18 @@ void ReimbSheetPage::UpdateSidewaysRange()
     bar->setRange(0, std::max(0, SheetRect().width() - viewport()->width()));
 }
 
+double ReimbSheetPage::LeastZoom() const
+{
+    const int readable = ReadableSheetWidth();
+    const int view = viewport()->width();
+    return readable > view && view > 0 ? static_cast<double>(view) / readable : 1.0;
+}
+
 void ReimbSheetPage::resizeEvent(QResizeEvent* event)
 {
     QAbstractScrollArea::resizeEvent(event);
+    // A sheet the user made smaller than it reads never gets narrower than a widened pane.
+    m_zoom = std::max(m_zoom, LeastZoom());
     UpdateSidewaysRange();
 }
 

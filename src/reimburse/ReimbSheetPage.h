@@ -4,8 +4,9 @@
 // screens (Ctrl+Enter relayed to the host, the rest of the set swallowed; an editor keeps its
 // editing keys), Enter and Escape, which close nothing, and a sheet drawn across the pane's width
 // but never so narrow that its figures read smaller than the lists' texts (a narrower pane scrolls
-// it sideways). The user enlarges the sheet beyond that with Ctrl and the wheel; Ctrl+0 or the
-// page's menu bring it back to the pane's width.
+// it sideways). The user enlarges the sheet beyond that with Ctrl and the wheel, or, in a pane
+// narrower than that, makes it smaller down to the pane's width to see it whole; Ctrl+0 or the
+// page's menu bring it back.
 
 #include <QAbstractScrollArea>
 
@@ -30,8 +31,11 @@ public:
 
     // The user's enlargement of the sheet over its width fitted to the pane: 1 is fitted.
     double Zoom() const { return m_zoom; }
-    // Takes a zoom (kept within 1 and kMostZoom) and draws the sheet at it.
+    // Takes a zoom (kept within LeastZoom and kMostZoom) and draws the sheet at it.
     void SetZoom(double zoom);
+    // 1, or below it where the pane is narrower than the sheet's readable width: the zoom that
+    // draws the whole sheet across the pane.
+    double LeastZoom() const;
     // Where the sheet is drawn: the viewport's height and its width, or the sheet's smallest
     // readable width where the viewport is narrower, times the zoom, moved by the sideways
     // scroll bar.

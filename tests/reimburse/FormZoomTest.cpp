@@ -1,6 +1,7 @@
 // The reimbursement form and the detail table as the user zooms them: Ctrl and the wheel enlarge
 // the sheet beyond the pane's width (it then scrolls sideways, the point in the middle staying
-// there), never below it; Ctrl+0 brings it back to the pane's width.
+// there), and in a pane narrower than the sheet reads in make it smaller down to the pane's width;
+// Ctrl+0 brings it back.
 
 #include "ReimburseTestBills.h"
 
@@ -92,6 +93,39 @@ TEST_F(FormZoom, CtrlAndTheWheelEnlargeTheFormAndCtrlZeroFitsItAgain)
     EXPECT_EQ(page.SheetRect().width(), fitted);
     EXPECT_EQ(sideways.maximum(), 0);
     EXPECT_LE(TextsRight(page), page.viewport()->width());
+}
+
+// In a pane narrower than the form reads in (a laptop at 150 %), Ctrl and the wheel make it
+// smaller, down to the pane's width, so its totals come into view; Ctrl+0 brings the readable
+// size back.
+TEST_F(FormZoom, InANarrowPaneCtrlAndTheWheelShowTheWholeFormAcrossIt)
+{
+    CPageBillinputReimMain page;
+    page.resize(200, 500);
+    page.show();
+    page.SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(page));
+    page.resize(page.ReadableSheetWidth() * 2 / 3, 500);
+    QApplication::processEvents();
+    const int readable = page.SheetRect().width();
+    ASSERT_EQ(readable, page.ReadableSheetWidth());
+    ASSERT_GT(TextsRight(page) - page.horizontalScrollBar()->value(), page.viewport()->width());
+
+    Wheel(page, -20, Qt::ControlModifier);
+    EXPECT_NEAR(page.Zoom(), page.LeastZoom(), 1e-9);
+    EXPECT_LT(page.Zoom(), 1.0);
+    EXPECT_NEAR(page.SheetRect().width(), page.viewport()->width(), 1);
+    EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
+    EXPECT_LE(TextsRight(page), page.viewport()->width()) << "the form's texts still run past the pane";
+
+    // A wider pane never shows the sheet narrower than itself.
+    page.resize(page.width() + 100, 500);
+    QApplication::processEvents();
+    EXPECT_GE(page.SheetRect().width(), page.viewport()->width());
+
+    CtrlZero(page);
+    EXPECT_EQ(page.Zoom(), 1.0);
+    EXPECT_EQ(page.SheetRect().width(), readable);
 }
 
 // The form takes no focus from a click, so the keys meant for it after a zoom reach it only if

@@ -9,11 +9,13 @@
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "shell/CMainFrame.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
@@ -142,6 +144,7 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         }
         loading = 1;
         m_hCurMonth = item;
+        const int keepBid = ShownBillOutsideFilter(item);
         m_treeBill->setUpdatesEnabled(false);
         DeleteChildItems(item);
         auto* placeholder = new QTreeWidgetItem(item, QStringList{kLoadingText});
@@ -158,7 +161,7 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
                 return;
             ShowQueryBills({});
         }
-        StartMonthLoad(item);
+        StartMonthLoad(item, keepBid);
         return;
     }
     if (level == 2) {
@@ -180,12 +183,11 @@ bool CViewExpenseTree::IsMonthChosen(const QTreeWidgetItem* month) const
     return chosen && (chosen == month || chosen->parent() == month);
 }
 
-std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month)
+std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month, int state)
 {
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
     const QString review = ReviewField();
-    const int state = LoaderStateFilter();
     std::vector<ReimbBillInfo> bills;
     CallService([&] {
         QString message;
@@ -229,9 +231,10 @@ void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
     EnableBillButtons(bill.reimbursementStateCode);
 }
 
-void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
+void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
 {
     MonthLoadTicket ticket;
+    ticket.keepBid = keepBid;
     ticket.serial = ++m_nLoadSerial;
     ticket.monthGeneration = m_nMonthGeneration;
     ticket.month = month;
@@ -318,6 +321,14 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         if (monthChosen && !selected && bill.bid == load.billToSelect)
             selected = child;
     }
+    if (ticket.keepBid > 0 && std::none_of(bills.begin(), bills.end(),
+                                           [&ticket](const ReimbBillInfo& bill) { return bill.bid == ticket.keepBid; })) {
+        if (const ReimbBillInfo* kept = BillRecord(ticket.keepBid)) {
+            QTreeWidgetItem* child = KeepOutsideFilter(month, *kept);
+            if (monthChosen && !selected && kept->bid == load.billToSelect)
+                selected = child;
+        }
+    }
     {
         const QSignalBlocker quiet(m_treeBill);
         if (selected) {
@@ -346,6 +357,45 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         // show the month, as the tree does, with the bills the load read for the same filter.
         ShowMonth(month, std::move(bills));
     }
+}
+
+bool CViewExpenseTree::FilterAdmits(int reimbursementState) const
+{
+    const int filter = LoaderStateFilter();
+    return filter == 0 || filter == reimbursementState;
+}
+
+int CViewExpenseTree::ShownBillOutsideFilter(const QTreeWidgetItem* month) const
+{
+    if (m_shown.bid <= 0 || m_shown.month != month->text(0) || m_shown.orgId != SelectedOrgId())
+        return -1;
+    // Only while the month still lists it: months built again (another company, filter or
+    // search) list what the filter admits.
+    bool listed = false;
+    for (int i = 0; i < month->childCount() && !listed; ++i)
+        listed = month->child(i)->data(0, kItemDataRole).toInt() == m_shown.bid;
+    if (!listed)
+        return -1;
+    const auto record = std::find_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                     [this](const ReimbBillInfo& bill) { return bill.bid == m_shown.bid; });
+    if (record == m_vecReimbBills.end() || FilterAdmits(record->reimbursementStateCode))
+        return -1;
+    return m_shown.bid;
+}
+
+QTreeWidgetItem* CViewExpenseTree::KeepOutsideFilter(QTreeWidgetItem* month, const ReimbBillInfo& bill)
+{
+    auto* child = new QTreeWidgetItem(month, QStringList{bill.billName});
+    child->setData(0, kItemDataRole, bill.bid);
+    SetItemImage(child, bill.reimbursementStateCode, bill.reimbursementStateCode);
+    const QString why = QStringLiteral("“%1”现为“%2”，不在筛选“%3”之列")
+                            .arg(bill.billName, billstate::StateName(bill.reimbursementStateCode),
+                                 m_comboState->currentText());
+    child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+    child->setToolTip(0, why);
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(why);
+    return child;
 }
 
 void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
@@ -413,7 +463,7 @@ void CViewExpenseTree::RefreshSelectedBill()
         return;
     if (!m_treeCompany->currentItem())
         return;
-    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
+    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month, LoaderStateFilter());
     for (ReimbBillInfo& record : m_vecReimbBills) {
         for (const ReimbBillInfo& received : bills) {
             if (received.bid != record.bid)
@@ -435,7 +485,8 @@ QTreeWidgetItem* CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
         return item;
     const int bid = item->data(0, kItemDataRole).toInt();
     const int generation = m_nMonthGeneration;
-    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
+    // Every state: the decision taken elsewhere may be one the filter does not list.
+    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month, 0);
     // The month items may have been rebuilt while the answer was on its way, and the month's
     // bill items with a load of the month that ended meanwhile: the bill is looked up again.
     if (generation != m_nMonthGeneration)

@@ -40,10 +40,15 @@ std::optional<QString> NavigatorInvoiceExport::Export(std::vector<InvoiceInfo> i
     job.CopyBill(m_navigator, bills, billId);
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_questions, *m_runner, m_document);
+    // The status bar has the room to say which invoices the template left out.
+    command.SetNamesLeftOut(true);
     const QPointer<QWidget> owner(m_owner);
-    return command.Run(std::move(job), [owner](const QString& text) {
+    std::optional<QString> text = command.Run(std::move(job), [owner](const QString& endText) {
         if (owner)
             if (auto* frame = qobject_cast<CMainFrame*>(owner->window()))
-                frame->SetPageStatusText(text);
+                frame->SetPageStatusText(endText);
     });
+    if (text)
+        m_lastEndText = *text;
+    return text;
 }

@@ -37,6 +37,8 @@ public:
     // For a navigator that goes: stops a running export and waits for its worker.
     void StopAndWait();
     CDlgProgress* ProgressDialog() const { return m_dlgProgress.get(); }
+    // The end text of the latest export that ran (empty before one).
+    const QString& LastEndText() const { return m_lastEndText; }
 
 private:
     ExportSource m_navigator;
@@ -45,4 +47,5 @@ private:
     std::unique_ptr<ExportQuestions> m_questions;
     std::unique_ptr<CDlgProgress> m_dlgProgress;
     std::unique_ptr<ProgressJobRunner> m_runner;  // after the dialog it reports to
+    QString m_lastEndText;
 };

@@ -8,6 +8,9 @@
 
 #include "export/NavigatorInvoiceExport.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
+#include "invoicecapture/CaptureController.h"
+#include "foundation/CCommonTool.h"
+#include "support/JpegBytes.h"
 #include "invoicemanage/CDlgBillManageGetLevelDelete.h"
 #include "invoicemanage/CViewBillManage.h"
 #include "invoicemanage/DeleteRight.h"
@@ -461,6 +464,138 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         EXPECT_EQ(Text(DetailTotals(*form->DetailPage()).value(1)), Text(invoiceSum))
             << "the decided bill's 报销明细表 and its 报销明细表 before disagree";
     }
+}
+
+// 导出发票 of both navigators exports the bill as it is now, not as the navigator first read it:
+// after 图片 captured an invoice into the bill the author has open, and after the bill gained an
+// invoice while the reviewer had it open. Every invoice is counted in the closing words, those the
+// template does not take named there, and the workbook holds a row for each one exported.
+TEST_F(DemoBillFiguresTest, BothNavigatorsExportTheBillAsItIsNowAndCountEveryInvoice)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    openArea();
+    QTemporaryDir scratch;
+    const QDir folder(scratch.path());
+    const ScopedExportColumn column("invoiceNumber", "发票号码");
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
+    // The bill's invoices in the service: number and kind, in no order.
+    const auto invoicesNow = [&] {
+        return server.context().model.read([&](const standin::model::ModelData& data) {
+            std::map<QString, int> kinds;
+            for (const standin::model::Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid == bill.bid && invoice->invoiceType != standin::model::kAttachmentType)
+                    kinds[QString::fromStdString(invoice->invoiceNumber)] = invoice->invoiceType;
+            }
+            return kinds;
+        });
+    };
+    const std::map<QString, int> before = invoicesNow();
+    ASSERT_FALSE(before.empty());
+
+    // 图片: a picture captured into the open bill, listed by the page once the service has it.
+    const QString picture = theCommonTool.GetTempWorkPath() + QStringLiteral("captured.jpg");
+    {
+        QFile out(picture);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(testsupport::JpegBytes(40, 30)));
+    }
+    ThreadData batch;
+    batch.nCollectionType = CaptureController::ImageFiles;
+    batch.vecPaths = {picture};
+    batch.vecFileName = {QStringLiteral("captured.jpg")};
+    area->InvoiceList()->Capture().StartUploadWorker(batch);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return area->InvoiceList()->Bill().invoices.size() >= before.size() + 1 && invoicesNow().size() == before.size() + 1;
+    })) << "the captured invoice never reached the bill";
+    std::map<QString, int> now = invoicesNow();
+    QString captured;
+    for (const auto& [number, kind] : now)
+        if (!before.count(number)) captured = number;
+    ASSERT_FALSE(captured.isEmpty());
+
+    // Exports the bill from a navigator with a template of those kinds; gives the closing words
+    // and the numbers of the workbook's rows.
+    const auto exportWith = [&](CViewExpenseTree* nav, const QStringList& kinds, const QString& name) {
+        auto questions = std::make_unique<ScriptedExportQuestions>();
+        const QString workbook = folder.filePath(name);
+        questions->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, workbook, ExportSaveAnswer::PdfUnset,
+                                                        ScriptedExportQuestions::Template(kinds.join(',').toUtf8().constData()));
+        nav->InvoiceExport().SetQuestions(std::move(questions));
+        nav->OnExportInvoices();
+        QStringList rows;
+        platform::SpreadsheetReader reader;
+        EXPECT_TRUE(reader.load(workbook + QStringLiteral(".xlsx"))) << Text(name);
+        for (int row = 1; row <= reader.sheet().lastRow(); ++row)
+            rows << reader.sheet().cell(row, 0).text;
+        rows.sort();
+        return std::pair{nav->InvoiceExport().LastEndText(), rows};
+    };
+    const auto numbers = [](const std::map<QString, int>& invoices, int leaveOutKind = -1) {
+        QStringList list;
+        for (const auto& [number, kind] : invoices)
+            if (kind != leaveOutKind) list << number;
+        list.sort();
+        return list;
+    };
+    const auto kindsOf = [](const std::map<QString, int>& invoices, int leaveOutKind = -1) {
+        std::set<int> kinds;
+        for (const auto& [number, kind] : invoices)
+            if (kind != leaveOutKind) kinds.insert(kind);
+        QStringList list;
+        for (int kind : kinds) list << QString::number(kind);
+        return list;
+    };
+
+    // Every kind: every invoice, the captured one among them.
+    const auto [everyText, everyRows] = exportWith(area->Navigator(), kindsOf(now), QStringLiteral("author-every"));
+    EXPECT_EQ(Text(everyText), Text(QStringLiteral("共导出 %1 条数据！").arg(now.size())));
+    EXPECT_EQ(everyRows, numbers(now));
+    // Without the captured invoice's kind: the others exported, those of its kind named as not
+    // fitting the template.
+    const int capturedKind = now.at(captured);
+    const QStringList kept = numbers(now, capturedKind);
+    const auto [partText, partRows] = exportWith(area->Navigator(), kindsOf(now, capturedKind), QStringLiteral("author-part"));
+    EXPECT_EQ(partRows, kept);
+    const int leftOut = int(now.size()) - int(kept.size());
+    EXPECT_TRUE(partText.startsWith(QStringLiteral("共导出 %1 条数据！(%2 张不符合模板").arg(kept.size()).arg(leftOut)))
+        << Text(partText);
+    EXPECT_TRUE(partText.contains(captured)) << Text(partText);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+
+    // The bill waits for review; the reviewer has it open when it gains an invoice elsewhere.
+    area.reset();
+    server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+    signIn(admintest::kAdmin);
+    CDlgExpenseMgrWorkArea review(QRect(0, 0, 1600, 900), &document);
+    review.resize(1600, 900);
+    review.show();
+    ASSERT_TRUE(review.OnCreate());
+    ASSERT_FALSE(listedIn(review.Navigator(), [&] { return review.QueryList(); }, bill).count.startsWith('<'));
+    ASSERT_NO_FATAL_FAILURE(chooseOnReviewPage(review, bill.bid));
+    const QString added = QStringLiteral("77700001");
+    server.context().model.write([&](standin::model::ModelData& data) {
+        for (const standin::model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != bill.bid || invoice->invoiceNumber != captured.toStdString()) continue;
+            standin::model::Invoice copy = *invoice;
+            copy.invId = 0;
+            copy.invoiceNumber = added.toStdString();
+            // The face fields carry the number too.
+            for (size_t at = copy.val.find(invoice->invoiceNumber); at != std::string::npos;
+                 at = copy.val.find(invoice->invoiceNumber, at))
+                copy.val.replace(at, invoice->invoiceNumber.size(), copy.invoiceNumber);
+            data.invoices.add(copy);
+            return;
+        }
+    });
+    now = invoicesNow();
+    ASSERT_TRUE(now.count(added));
+    const auto [reviewText, reviewRows] = exportWith(review.Navigator(), kindsOf(now), QStringLiteral("reviewer-every"));
+    EXPECT_EQ(Text(reviewText), Text(QStringLiteral("共导出 %1 条数据！").arg(now.size())));
+    EXPECT_EQ(reviewRows, numbers(now));
+    review.stopJobs();
 }
 
 // Deleting one invoice of a bill on 发票管理 warns that the bill's invoices go with it, and they

@@ -681,8 +681,9 @@ TEST_F(DemoDataTest, EveryDemoBillIsOneAReviewerBelieves)
 
 // A demo ticket is one a reviewer believes: its fare is in proportion to the distance of its
 // route (a train's per kilometre of the line as the railway prices its seats, a flight's economy
-// fare at a discount), and a railway ticket's picture is the pale blue card of a ticket, as
-// pictures of typed tickets are drawn, not the plain sheet of the other demo invoices.
+// fare at a discount), a coach ticket, taxi receipt or toll invoice is sold by a coach, taxi or
+// motorway company wherever it is listed, and a railway ticket's picture is the pale blue card of
+// a ticket, as pictures of typed tickets are drawn, not the plain sheet of the other demo invoices.
 TEST_F(DemoDataTest, DemoTicketsCostWhatTheirRoutesDoAndLookLikeTickets)
 {
     using namespace standin::model;
@@ -691,6 +692,14 @@ TEST_F(DemoDataTest, DemoTicketsCostWhatTheirRoutesDoAndLookLikeTickets)
         for (const Invoice* invoice : data.invoices.all()) {
             const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
             SCOPED_TRACE("invoice " + std::to_string(invoice->invId) + " " + invoice->val);
+            const std::map<int, std::string> trades{{invoicekind::kCoachTicket, "客运"},
+                                                    {invoicekind::kTaxiReceipt, "出租汽车"},
+                                                    {invoicekind::kVatElectronicToll, "高速公路"}};
+            const auto trade = trades.find(invoice->invoiceType);
+            // (Save the few sold by the seller the company's black list names, to be flagged.)
+            if (trade != trades.end() && !invoice->checks.count("orgBlacklist")) {
+                EXPECT_NE(invoice->salesName.find(trade->second), std::string::npos) << invoice->salesName;
+            }
             if (invoice->invoiceType == invoicekind::kRailwayTicket) {
                 const double kilometres = KilometresBetween(face.value("from").toString(), face.value("to").toString());
                 ASSERT_GT(kilometres, 0);

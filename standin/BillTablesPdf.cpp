@@ -1,6 +1,7 @@
 #include "standin/BillTablesPdf.h"
 
 #include "foundation/BillInvoiceRules.h"
+#include "foundation/FeeTypeChoices.h"
 #include "standin/GbkText.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/CompanyCheckRules.h"
@@ -208,10 +209,10 @@ SubsidyCount SubsidyCountOf(const model::ModelData& data, const model::Bill& bil
     if (bill.type != model::kTravelBill) return count;
     for (const model::TravelFeeRow& row : model::TravelFeeRows(data, bill)) {
         count.billTableTotal += row.amount;
-        if (row.feeType == "差旅补贴") count.standard = row.amount;
+        if (row.feeType == kSubsidyFeeType.toStdString()) count.standard = row.amount;
     }
     for (const model::Invoice* invoice : invoices) {
-        if (model::FeeTypeOf(data, *invoice) == "差旅补贴") count.invoiceAmount += std::atof(AmountOf(*invoice).c_str());
+        if (model::FeeTypeOf(data, *invoice) == kSubsidyFeeType.toStdString()) count.invoiceAmount += std::atof(AmountOf(*invoice).c_str());
     }
     count.differs = Money(count.standard) != Money(count.invoiceAmount);
     return count;

@@ -1,6 +1,7 @@
 #include "invoicecapture/CDlgBillInput_ExcelInput.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/InvoiceKindCodes.h"
 #include "invoicecapture/ExcelImportLayout.h"
 #include "invoicecapture/InvoiceTextPatterns.h"
 #include "platform/Clock.h"
@@ -24,7 +25,8 @@ using invoicetext::MatchesWhole;
 
 bool NeedsCheckCode(int invoiceType)
 {
-    return invoiceType == 4 || invoiceType == 10 || invoiceType == 14;
+    return invoiceType == invoicekind::kVatOrdinary || invoiceType == invoicekind::kVatElectronicOrdinary ||
+           invoiceType == invoicekind::kVatElectronicToll;
 }
 
 }  // namespace
@@ -183,26 +185,26 @@ int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code)
     const QChar seventh = code.at(7);
     if (tenDigits) {
         if (seventh == u'1' || seventh == u'5')
-            return 1;
+            return invoicekind::kVatSpecial;
         if (seventh == u'6' || seventh == u'3')
-            return 4;
+            return invoicekind::kVatOrdinary;
         if (seventh == u'7' || seventh == u'2')
-            return 2;
+            return invoicekind::kFreightVatSpecial;
         return -1;
     }
     if (code.at(0) == u'0') {
         const QString ending = code.right(2);
         if (ending == u"11")
-            return 10;
+            return invoicekind::kVatElectronicOrdinary;
         if (ending == u"04" || ending == u"05")
-            return 4;
+            return invoicekind::kVatOrdinary;
         if (ending == u"06" || ending == u"07")
-            return 11;
+            return invoicekind::kVatRoll;
         if (ending == u"12")
-            return 14;
+            return invoicekind::kVatElectronicToll;
         if (ending == u"17")
-            return 15;
+            return invoicekind::kUsedCarSales;
         return -1;
     }
-    return seventh == u'2' ? 3 : -1;
+    return seventh == u'2' ? invoicekind::kMotorVehicleSales : -1;
 }

@@ -21,7 +21,7 @@ bool IsRepeat(const Invoice& invoice, const InvoiceTable& invoices)
     if (invoice.invoiceNumber.empty()) return false;
     for (const Invoice* other : invoices.all()) {
         if (other->invId != invoice.invId && other->orgId == invoice.orgId &&
-            other->invoiceType != kAttachmentType && other->invoiceCode == invoice.invoiceCode &&
+            other->invoiceType != invoicekind::kAttachment && other->invoiceCode == invoice.invoiceCode &&
             other->invoiceNumber == invoice.invoiceNumber && other->invId < invoice.invId)
             return true;
     }

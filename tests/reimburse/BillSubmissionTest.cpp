@@ -18,11 +18,9 @@ using namespace reimbtest;
 
 namespace {
 
-constexpr int kVatType = 10;
-
 // One invoice as getReim answers it.
 std::string InvoiceJson(int invId, int examineState, int reimbursementState = 1, const std::string& costType = "办公费",
-                        const std::string& val = R"({"invoiceNumber":"N1"})", int type = kVatType)
+                        const std::string& val = R"({"invoiceNumber":"N1"})", int type = invoicekind::kVatElectronicOrdinary)
 {
     return "{\"invId\":" + std::to_string(invId) + ",\"invoiceType\":{\"value\":" + std::to_string(type) +
            ",\"description\":\"增值税普通发票\"},\"examineState\":{\"val\":" + std::to_string(examineState) +
@@ -54,7 +52,7 @@ protected:
         // The VAT invoice requires its number and, as a list, its goods; the check code is optional.
         InvTypeInfo vat;
         vat.InvoiceTypeName = QStringLiteral("增值税普通发票");
-        vat.InvoiceTypeIndex = kVatType;
+        vat.InvoiceTypeIndex = invoicekind::kVatElectronicOrdinary;
         auto field = [](const char* key, int sort) {
             InvFieldInfo info;
             info.CloudName = QString::fromUtf8(key);

@@ -39,7 +39,7 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
     second.billName = QStringLiteral("二月办公");
     nav()->m_vecReimbBills = {first, second};
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 20;
+    invoice.invoiceTypeCode = invoicekind::kRailwayTicket;
     nav()->ExportInvoices({invoice}, 42);
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path + QStringLiteral(".xlsx")));

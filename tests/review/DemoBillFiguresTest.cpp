@@ -11,6 +11,7 @@
 #include "invoicecapture/CaptureController.h"
 #include "foundation/CCommonTool.h"
 #include "support/JpegBytes.h"
+#include "invoiceface/InvoiceFaceRenderer.h"
 #include "invoicemanage/CDlgBillManageGetLevelDelete.h"
 #include "invoicemanage/CViewBillManage.h"
 #include "invoicemanage/DeleteRight.h"
@@ -30,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -64,7 +66,7 @@ protected:
     {
         server.context().model.write([&](standin::model::ModelData& data) {
             for (const standin::model::Invoice* record : data.invoices.all()) {
-                if (record->invoiceType != standin::model::kAttachmentType) continue;
+                if (record->invoiceType != invoicekind::kAttachment) continue;
                 standin::model::Invoice own = *record;
                 own.invId = 0;
                 own.bid = bid;
@@ -84,7 +86,7 @@ protected:
                 if (bill->subId != 1005 || bill->state != state || bill->type != type) continue;
                 int invoices = 0;
                 for (const standin::model::Invoice* invoice : data.invoices.all())
-                    invoices += invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType;
+                    invoices += invoice->bid == bill->bid && invoice->invoiceType != invoicekind::kAttachment;
                 if (invoices > 1) return *bill;
             }
             return standin::model::Bill();
@@ -107,7 +109,7 @@ protected:
     {
         const standin::model::Invoice invoice = server.context().model.read([&](const standin::model::ModelData& data) {
             for (const standin::model::Invoice* own : data.invoices.all()) {
-                if (own->bid == bill.bid && own->invoiceType != standin::model::kAttachmentType) return *own;
+                if (own->bid == bill.bid && own->invoiceType != invoicekind::kAttachment) return *own;
             }
             return standin::model::Invoice();
         });
@@ -229,9 +231,9 @@ protected:
             typed = {};
             for (const InvoiceInfo& invoice : view->Bill().invoices) {
                 if (before.count(invoice.invId)) continue;
-                if (invoice.invoiceTypeCode == 20) typed.ticket = invoice.invId;
-                if (invoice.invoiceTypeCode == 23) typed.quota = invoice.invId;
-                if (invoice.invoiceTypeCode == 4) typed.vat = invoice.invId;
+                if (invoice.invoiceTypeCode == invoicekind::kRailwayTicket) typed.ticket = invoice.invId;
+                if (invoice.invoiceTypeCode == invoicekind::kQuota) typed.quota = invoice.invId;
+                if (invoice.invoiceTypeCode == invoicekind::kVatOrdinary) typed.vat = invoice.invId;
             }
             return typed.ticket && typed.quota && typed.vat && !area->FormView()->MainPage()->FiguresPending();
         })) << "the invoice list never listed the hand-typed invoices";
@@ -321,9 +323,10 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         ASSERT_GT(bill.bid, 0);
         giveOwnAttachment(bill.bid);
 
-        // Invoices typed in by hand add their money to the cent: 74.60 + 10.00 + 1.14, the quota
-        // invoice's 9.995 and the VAT invoice's 1.005 held to cents where typed (1.01 with 0.13
-        // tax). The ticket travels on a day the bill already travels, so a subsidy stays.
+        // Invoices typed in by hand add their money to the cent: 74.60 + 10.00 + 1.01, the quota
+        // invoice's 9.995 and the VAT invoice's 1.005 held to cents where typed (and checked as
+        // typed, with no tax made up). The ticket travels on a day the bill already travels, so a
+        // subsidy stays.
         CViewExpenseShowTable* before = show(bill.orgId, bill.bid);
         ASSERT_NE(before, nullptr);
         const double totalBefore = FormFigures(*before->MainPage()).total.toDouble();
@@ -349,9 +352,9 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
                 return 0;
             });
         }
-        for (const auto& [invId, amount] : {std::pair{typed.ticket, "74.60"}, {typed.quota, "10.00"}, {typed.vat, "1.14"}})
+        for (const auto& [invId, amount] : {std::pair{typed.ticket, "74.60"}, {typed.quota, "10.00"}, {typed.vat, "1.01"}})
             EXPECT_EQ(Text(cellOf(invId, QStringLiteral("实报金额"))), amount) << "invoice " << invId;
-        EXPECT_EQ(Text(FormFigures(*area->FormView()->MainPage()).total), Text(QString::asprintf("%.2f", totalBefore + 85.74)))
+        EXPECT_EQ(Text(FormFigures(*area->FormView()->MainPage()).total), Text(QString::asprintf("%.2f", totalBefore + 85.61)))
             << "the form does not count the hand-typed invoices' money";
 
         const ListedBill listedDraft = listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill);
@@ -602,6 +605,73 @@ TEST_F(DemoBillFiguresTest, BothNavigatorsExportTheBillAsItIsNowAndCountEveryInv
 // go: a passed and a waiting bill then state no invoices and no money in the query list, the
 // form, the 报销明细表 and the printout of 我的报销单 and in the query list and the form of
 // 报销单审核.
+// A 增值税普通发票 typed by hand with 合计金额 and 价税合计 of 1.005 and a Jiangsu code is checked as
+// typed: the service holds 1.01 (typed money is held to cents) with no tax made up, the bill's
+// invoice list shows those figures, and its face (as 发票详情 draws it from the listed record)
+// states them under the title of the province its code names.
+TEST_F(DemoBillFiguresTest, AVatInvoiceTypedByHandKeepsItsTypedFiguresAndItsCodesProvince)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    showInvoiceColumns({{"invoiceType", "发票类型"}, {"totalAmount", "金额"}, {"amountTax", "价税合计"}, {"trueAmount", "实报金额"}});
+    openArea();
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
+    CViewExpenseList* view = area->InvoiceList();
+    std::set<int> before;
+    for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
+
+    const QString code = QStringLiteral("032001900111");
+    modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
+        dialog->typeCombo()->setCurrentIndex(dialog->typeCombo()->findText(QStringLiteral("增值税普通发票")));
+        const std::map<QString, QString> typed{{"发票代码", code}, {"发票号码", "12345679"}, {"校验码", "12345678901234567890"},
+                                               {"合计金额", "1.005"}, {"价税合计", "1.005"}};
+        for (size_t i = 0; i < dialog->inputs().size(); ++i) {
+            auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
+            const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
+            if (edit && typed.count(label)) edit->setText(typed.at(label));
+        }
+        dialog->OnBnClickedConfirm();
+        dialog->OnBnClickedExit();
+    });
+    view->m_btnManual->click();
+    InvoiceInfo listed;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        for (const InvoiceInfo& invoice : view->Bill().invoices)
+            if (!before.count(invoice.invId) && invoice.invoiceTypeCode == invoicekind::kVatOrdinary &&
+                invoice.examineStateCode != 4) {
+                listed = invoice;
+                return true;
+            }
+        return false;
+    })) << "the invoice list never listed the checked hand-typed invoice";
+
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        const standin::model::Invoice* stored = data.invoices.find(listed.invId);
+        EXPECT_EQ(stored->totalAmount, "1.01");
+        EXPECT_EQ(stored->amountTax, "1.01") << "the check made up a tax";
+        return 0;
+    });
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("金额"))), "1.01");
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("价税合计"))), "1.01");
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("实报金额"))), "1.01");
+
+    InvoiceFaceRenderer face;
+    face.SetInvoiceInfo(listed);
+    RecordingFaceCanvas canvas;
+    face.DrawInvoiceFace(canvas, FaceRect{0, 0, 1200, 700}, true);
+    QStringList drawn;
+    for (const FaceOp& op : canvas.texts()) drawn << op.text;
+    for (const FaceOp& op : canvas.opsOf(FaceOp::Kind::TextAt)) drawn << op.text;
+    EXPECT_TRUE(drawn.contains(QStringLiteral("江苏增值税普通发票"))) << Text(drawn.join(QLatin1Char('|')));
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const QString& text) { return text.contains(QStringLiteral("1.01")); }))
+        << Text(drawn.join(QLatin1Char('|')));
+    for (const char* madeUp : {"1.14", "0.13"})
+        EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [&](const QString& text) { return text.contains(QLatin1String(madeUp)); }))
+            << madeUp << " on the face: " << Text(drawn.join(QLatin1Char('|')));
+}
+
 TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBillsInvoicesAndFigures)
 {
     signIn(admintest::kCashier);

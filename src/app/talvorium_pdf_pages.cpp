@@ -193,7 +193,12 @@ int main(int argc, char** argv)
         return kOrphaned;
 #ifndef TALVORIUM_PDF_PAGES_SANITIZED
     if (addressSpace > 0) {
-        const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
+        // A lower limit the program itself runs under is kept: no process may raise its own.
+        rlimit inherited{};
+        rlim_t most = rlim_t(addressSpace);
+        if (::getrlimit(RLIMIT_AS, &inherited) == 0 && inherited.rlim_max != RLIM_INFINITY && inherited.rlim_max < most)
+            most = inherited.rlim_max;
+        const rlimit limit{most, most};
         if (::setrlimit(RLIMIT_AS, &limit) != 0)
             return kNoLimit;
     }

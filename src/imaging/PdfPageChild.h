@@ -32,9 +32,10 @@ public:
     // Measured: the heaviest real page of the tests (a 2479 x 3508 scan that img2pdf laid on a
     // 1859 x 2631 pt page, drawn at 300 dpi as 7746 x 10962 pixels) takes 3.2 s of CPU and
     // 590 MB in pdftoppm, and 5 s of wall time on this 8-core machine at a load of 25; an invoice
-    // page of text and rules takes a tenth of a second. The deadline leaves a dozen times the
-    // heavy page's time on a busy machine, the address space three times its memory.
-    static constexpr int kDeadlineMs = 60'000;
+    // page of text and rules takes a tenth of a second. With the machine at a load of 45 (the
+    // suite beside seven builds), one road of that page passed a deadline of 60 s. The deadline
+    // leaves twice that, the address space three times the page's memory.
+    static constexpr int kDeadlineMs = 120'000;
     static constexpr qint64 kAddressSpaceBytes = qint64(2) << 30;
     // The bounds every helper started from now on is held to: these defaults unless a test or
     // bench set others. The one place the program's bounds are kept.

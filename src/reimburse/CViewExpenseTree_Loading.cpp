@@ -2,6 +2,7 @@
 // workers that insert a month's bills, and the refresh of the shown bill.
 #include "reimburse/CViewExpenseTree.h"
 
+#include "foundation/WorkerFailure.h"
 #include "platform/QueuedCall.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
@@ -20,6 +21,7 @@
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <algorithm>
 #include <utility>
 
@@ -258,14 +260,21 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
     MonthLoad& load = m_monthLoads.emplace_back();
     load.done = std::make_shared<std::atomic_bool>(false);
     load.worker = std::jthread([this, ticket, done = load.done](std::stop_token stop) {
-        std::vector<ReimbBillInfo> bills =
-            LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.state, ticket.review,
-                                 ticket.billName, stop);
+        // A load that fails by an exception ends as a stopped one: nothing read, the month can be
+        // opened again.
+        std::optional<std::vector<ReimbBillInfo>> bills = CatchWorkerFailure(
+            QStringLiteral("bill list of a month"),
+            [&] {
+                return std::optional(LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.state, ticket.review,
+                                                          ticket.billName, stop));
+            },
+            [](const QString&) { return std::optional<std::vector<ReimbBillInfo>>(); });
         // The navigator joins its workers before it goes, so it is still here.
         if (!stop.stop_requested()) {
-            platform::PostQueued(this, [this, ticket, bills = std::move(bills)]() mutable {
-                WhenIdle([this, ticket, bills = std::move(bills)]() mutable {
-                    FinishMonthLoad(ticket, std::move(bills), false);
+            const bool read = bills.has_value();
+            platform::PostQueued(this, [this, ticket, read, bills = read ? std::move(*bills) : std::vector<ReimbBillInfo>()]() mutable {
+                WhenIdle([this, ticket, read, bills = std::move(bills)]() mutable {
+                    FinishMonthLoad(ticket, std::move(bills), !read);
                 });
             });
         }

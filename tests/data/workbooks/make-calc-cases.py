@@ -71,7 +71,7 @@ def company_rows(name_formula=False):
         [('text', '乙公司'), ('text', '91110000100000001X'), ('text', '地址二'), ('text', ''), ('text', '建设银行'),
          ('text', ''), ('formula', '=IF(LEN(F5)>30,"账号过长","")')],
         [('text', '丙公司'), ('text', '91110000100000002X'), ('text', '地址三'), ('text', ''), ('text', '农业银行'),
-         ('number', 6225880012345679, GROUPED), ('formula', '=IF(LEN(F6)>30,"账号过长","")')],
+         ('number', 622588001234567, GROUPED), ('formula', '=IF(LEN(F6)>30,"账号过长","")')],
     ]
     if name_formula:
         rows.append([('formula', '="丁"&"公司"'), ('text', '91110000100000003X'), ('text', '地址四')])

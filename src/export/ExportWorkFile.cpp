@@ -102,6 +102,8 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
     }
     if (error == EEXIST)
         return fail(OutputFile::NameTakenText());
+    if (error == EOPNOTSUPP)
+        return fail(OutputFile::NoSafeNamingText());
     if (error != EXDEV)
         return fail(QString::fromLocal8Bit(std::strerror(error)));
     // Another file system (or another mount of the same one): copied into a new file there.

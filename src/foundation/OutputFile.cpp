@@ -125,6 +125,11 @@ QString OutputFile::NameTakenText()
     return QStringLiteral("文件名已被另一个文件占用");
 }
 
+QString OutputFile::NoSafeNamingText()
+{
+    return QStringLiteral("此处的文件系统无法确保不覆盖同时存入的同名文件，未保存：请另选位置");
+}
+
 bool OutputFile::IsScratchPath(const QString& path)
 {
     const QString root = PrivateTemporaryRoot();
@@ -238,7 +243,9 @@ bool OutputFile::Place(const QByteArray& name)
     // Whatever took the name since it was found free stays, on every file system.
     if (const int error = RenameWithoutReplacing(m_folder, m_workName.constData(), m_folder, target, m_calls);
         error != 0)
-        return Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
+        return Fail(error == EEXIST        ? NameTakenText()
+                    : error == EOPNOTSUPP ? NoSafeNamingText()
+                                          : QString::fromLocal8Bit(std::strerror(error)));
     m_workName.clear();
     return true;
 }

@@ -7,7 +7,8 @@
 // captions share, one whose caption must match the written captions beside it): on such a face
 // the button writes its own text().
 // A second picture, the alternate face, marks a state or forms the other half of an on/off toggle.
-// While the button has the keyboard a dotted frame inside the face says so.
+// While the button has the keyboard, reached by it (Tab, a shortcut), a dotted frame inside the
+// face says so.
 
 #include "uikit/ButtonFaceWords.h"
 #include "uikit/CGdiPlusBitmapResource.h"
@@ -76,6 +77,10 @@ public:
     // needed to what every caption of the row needs (ReadableSize), so the row stays alike; `room`
     // is what a caption keeps free round it besides, both sides together.
     static QSize SizeForRow(const std::vector<CGdipButton*>& row, QSize planned, QSize room = QSize(0, 0));
+    // The least size, in the proportions of the faces, at which every button of the row writes its
+    // caption `pixels` high (a page that keeps its buttons' words on the program's text scale, not
+    // on a share of its own size), each caption keeping half a line free on either side of it.
+    static QSize SizeWritingAt(const std::vector<CGdipButton*>& row, int pixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -105,6 +110,8 @@ private:
     const std::optional<ButtonFaceWords>& ShownFaceWords() const;
     // The caption's size in pixels that its own face and width give it.
     int OwnCaptionPixels() const;
+    // The height of the words on the face shown, in pixels of the face picture.
+    int FaceWordsPixels() const;
     // Where the caption may stand across a face `width` wide: between left and right, centred on
     // centre where it fits there. Clear of a glyph the face carries on its left.
     struct CaptionSpan {

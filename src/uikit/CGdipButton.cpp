@@ -286,12 +286,12 @@ int CGdipButton::OwnCaptionPixels() const
     const int faceHeight = std::max(1, m_standardImage.IsEmpty() ? height() : m_standardImage.Bitmap().height());
     const int wordsHeight = FaceWordsPixels();
     const qreal ratio = devicePixelRatioF();
-    int pixels = std::max(1, height() * wordsHeight / faceHeight);
+    int pixels = m_captionPixels > 0 ? m_captionPixels : std::max(1, height() * wordsHeight / faceHeight);
     // A face shown smaller than its picture still gets words a person can read, where its height
     // holds them: as large as the program's text, which grows with the desktop's scale, and at
     // least the smallest size the 黑体 draws crisp.
     const int readable = std::max(uikit::SmallestCrispHeiSize(ratio), uikit::ProgramTextPixelSize());
-    if (pixels < readable && readable <= height() * 3 / 4)
+    if (m_captionPixels <= 0 && pixels < readable && readable <= height() * 3 / 4)
         pixels = readable;
     // Smaller where the caption would not fit nine tenths of the face's width, clear of its glyph.
     const int room = CaptionSpanAt(width()).Room();
@@ -318,10 +318,7 @@ QSize CGdipButton::SizeWritingAt(const std::vector<CGdipButton*>& row, int pixel
         if (caption.isEmpty() || pixels <= 0)
             continue;
         const QSize face = button->m_standardImage.Bitmap().size();
-        const int words = button->FaceWordsPixels();
-        // The words take their share of the face's height (OwnCaptionPixels counts it down again
-        // to exactly `pixels`), and the face keeps its proportions where the caption allows.
-        const int height = (pixels * face.height() + words - 1) / words;
+        const int height = (pixels * 7 + 3) / 4;
         const int advance = QFontMetrics(uikit::CrispHeiFont(pixels, button->devicePixelRatioF())).horizontalAdvance(caption);
         int width = std::max(height * face.width() / std::max(1, face.height()), advance + pixels);
         for (int step = 0; step < 4 * (advance + pixels) && button->CaptionSpanAt(width).Room() < advance + pixels; ++step)
@@ -329,6 +326,12 @@ QSize CGdipButton::SizeWritingAt(const std::vector<CGdipButton*>& row, int pixel
         size = size.expandedTo(QSize(width, height));
     }
     return size;
+}
+
+void CGdipButton::WriteCaptionAt(int pixels)
+{
+    m_captionPixels = std::max(0, pixels);
+    update();
 }
 
 QFont CGdipButton::CaptionFont() const

@@ -77,10 +77,14 @@ public:
     // needed to what every caption of the row needs (ReadableSize), so the row stays alike; `room`
     // is what a caption keeps free round it besides, both sides together.
     static QSize SizeForRow(const std::vector<CGdipButton*>& row, QSize planned, QSize room = QSize(0, 0));
-    // The least size, in the proportions of the faces, at which every button of the row writes its
-    // caption `pixels` high (a page that keeps its buttons' words on the program's text scale, not
-    // on a share of its own size), each caption keeping half a line free on either side of it.
+    // The least size at which every button of the row, told to WriteCaptionAt `pixels`, writes its
+    // caption whole (a page that keeps its buttons' words on the program's text scale, not on a
+    // share of its own size): three eighths of a line free above and below the words, half a line
+    // on either side, and no narrower than the face's proportions make it.
     static QSize SizeWritingAt(const std::vector<CGdipButton*>& row, int pixels);
+    // Makes the button write its caption `pixels` high whatever share of its face that is (0: at
+    // the face's own share, as usual); smaller only where its width does not hold the caption.
+    void WriteCaptionAt(int pixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -134,6 +138,7 @@ private:
     std::optional<ButtonFaceWords> m_standardWords;
     std::optional<ButtonFaceWords> m_alternateWords;
     int m_neighbourWordsSize = 0;
+    int m_captionPixels = 0;  // WriteCaptionAt
     // The buttons of its row, this one among them, where the row's captions are written alike.
     std::shared_ptr<const std::vector<QPointer<CGdipButton>>> m_captionRow;
     bool m_standardReady = false;

@@ -40,11 +40,13 @@ TEST(WorkbookCalculation, AFormulasStoredResultIsTakenOnlyWhereAProgramComputedI
             const platform::SpreadsheetCell cell = reader.sheet().cell(row, 3);
             EXPECT_TRUE(cell.isFormula) << file << " row " << row;
             EXPECT_EQ(cell.kind, computed ? CellKind::Number : CellKind::Uncomputed) << file << " row " << row;
-            if (computed)
+            if (computed) {
                 EXPECT_EQ(cell.number, amounts[row - 3].result) << file << " row " << row;
+            }
             // The formula as written where the workbook spells it out (.xlsx).
-            if (QByteArray(file).endsWith(".xlsx"))
+            if (QByteArray(file).endsWith(".xlsx")) {
                 EXPECT_EQ(cell.formula, QLatin1String(amounts[row - 3].formula)) << file << " row " << row;
+            }
         }
         // The amount in a currency format and the zero in an accounting format are their numbers.
         EXPECT_EQ(platform::NumberValueOf(reader.sheet().cell(8, 3)).text, QStringLiteral("1234.5")) << file;

@@ -133,6 +133,7 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
             invoice->pendingPolls = kPollsUntilChecked;
         } else {
             model::RunChecks(*invoice, data.invoices, model::RulesFor(data, invoice->orgId, QDate::currentDate()), CurrentYear());
+            model::MarkNotVerified(*invoice);
             if (invoice->examineState == model::kCheckFailed || invoice->examineState == model::kCheckPassed)
                 invoice->examineState = model::kManualReview;
         }

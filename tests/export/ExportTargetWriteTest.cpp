@@ -7,6 +7,7 @@
 #include "export/HaruDocument.h"
 #include "export/SaveAsTargetBuilder.h"
 #include "PdfTestFiles.h"
+#include "foundation/SystemErrorText.h"
 #include "support/BindfsMount.h"
 #include "support/FatMount.h"
 #include "support/FileBytes.h"
@@ -407,9 +408,9 @@ TEST(HaruDocument, AWriteCutShortFailsAndLeavesNoFile)
     const QByteArray cut = SaveUnderSizeLimit(target, size - 10);
     ASSERT_GT(size, 70'000);
     // Cut inside libharu's last write, and inside an earlier one.
-    EXPECT_EQ(cut, "refused: " + QByteArray(std::strerror(EFBIG))) << "the reason is said";
+    EXPECT_EQ(cut, "refused: " + SystemErrorText(EFBIG).toUtf8()) << "the reason is said";
     EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
-    EXPECT_EQ(SaveUnderSizeLimit(target, size / 2), "refused: " + QByteArray(std::strerror(EFBIG)));
+    EXPECT_EQ(SaveUnderSizeLimit(target, size / 2), "refused: " + SystemErrorText(EFBIG).toUtf8());
     EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
     // The same save with room for the whole file is written, so the limit is what refused it.
     EXPECT_EQ(SaveUnderSizeLimit(target, size), "saved");

@@ -440,6 +440,32 @@ TEST_F(DemoServiceTest, ATypedTicketsFareIsItsAmountAndItsTotal)
     }
 }
 
+// A typed invoice had no picture read, and a typed ticket is not verified: its 发票详情 shows those
+// steps as not run (grey), not as failed (red, with 识别失败 as the reason).
+TEST_F(DemoServiceTest, ATypedInvoiceAnswersTheStepsItNeverHadAsNotRun)
+{
+    DemoClient staff = signedIn(kStaff);
+    const QDate today = QDate::currentDate();
+    const std::string bid = NewBillThisMonth(staff, "手工录入");
+    ASSERT_FALSE(bid.empty());
+    ASSERT_EQ(Code(staff.call("/agent/bill/invoice/otherInvoiceReimb",
+                              {{"bid", bid}, {"invId", "0"}, {"uid", std::to_string(staff.uid())}, {"invoiceType", "20"},
+                               {"collectionType", "4"}, {"billingDate", today.toString("yyyy-MM-dd").toStdString()},
+                               {"amountTax", "74.60"}, {"val", R"({"invoiceType":"20","from":"南京南","to":"上海虹桥","amountTax":"74.60"})"},
+                               {"trueAmount", "74.60"}, {"cause", ""}})),
+              0);
+    const QJsonArray listed = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
+    ASSERT_EQ(listed.size(), 1);
+    const QJsonObject invoice = listed.first().toObject();
+    const QJsonObject checks = QJsonDocument::fromJson(invoice.value("linkInfo").toString().toUtf8()).object();
+    ASSERT_FALSE(checks.isEmpty());
+    EXPECT_EQ(checks.value("ocrRecog").toObject().value("code").toInt(), 3);
+    EXPECT_EQ(checks.value("autoVer").toObject().value("code").toInt(), 3);
+    for (auto it = checks.begin(); it != checks.end(); ++it)
+        EXPECT_NE(it.value().toObject().value("code").toInt(), 2) << it.key().toStdString() << " failed";
+    EXPECT_NE(invoice.value("examineState").toObject().value("val").toInt(), 1) << "查验失败";
+}
+
 // An invoice counts under the fee type it was given, else under the first fee type of its
 // company's settings set whose rule it meets, else under 其他费.
 TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)

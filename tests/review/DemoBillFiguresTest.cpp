@@ -489,7 +489,7 @@ TEST_F(DemoBillFiguresTest, BothNavigatorsExportTheBillAsItIsNowAndCountEveryInv
         return server.context().model.read([&](const standin::model::ModelData& data) {
             std::map<QString, int> kinds;
             for (const standin::model::Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid == bill.bid && invoice->invoiceType != standin::model::kAttachmentType)
+                if (invoice->bid == bill.bid && invoice->invoiceType != invoicekind::kAttachment)
                     kinds[QString::fromStdString(invoice->invoiceNumber)] = invoice->invoiceType;
             }
             return kinds;

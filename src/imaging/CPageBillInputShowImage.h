@@ -32,7 +32,6 @@ signals:
 
 protected:
     void ViewMoved() override;
-    void FittedAgain() override { m_origin = GetOffset(); }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

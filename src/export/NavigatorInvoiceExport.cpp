@@ -41,9 +41,21 @@ std::optional<QString> NavigatorInvoiceExport::Export(std::vector<InvoiceInfo> i
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_questions, *m_runner, m_document);
     const QPointer<QWidget> owner(m_owner);
-    return command.Run(std::move(job), [owner](const QString& text) {
+    return command.Run(std::move(job), [this, owner, billId](const QString& text) {
         if (owner)
-            if (auto* frame = qobject_cast<CMainFrame*>(owner->window()))
+            if (auto* frame = qobject_cast<CMainFrame*>(owner->window())) {
                 frame->SetPageStatusText(text);
+                m_endTextBill = billId;
+            }
     });
+}
+
+void NavigatorInvoiceExport::ForgetEndText()
+{
+    if (m_endTextBill < 0)
+        return;
+    m_endTextBill = -1;
+    if (m_owner)
+        if (auto* frame = qobject_cast<CMainFrame*>(m_owner->window()))
+            frame->ClearPageStatusText();
 }

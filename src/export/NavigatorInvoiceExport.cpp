@@ -43,12 +43,24 @@ std::optional<QString> NavigatorInvoiceExport::Export(std::vector<InvoiceInfo> i
     // The status bar has the room to say which invoices the template left out.
     command.SetNamesLeftOut(true);
     const QPointer<QWidget> owner(m_owner);
-    std::optional<QString> text = command.Run(std::move(job), [owner](const QString& endText) {
+    std::optional<QString> text = command.Run(std::move(job), [this, owner, billId](const QString& endText) {
         if (owner)
-            if (auto* frame = qobject_cast<CMainFrame*>(owner->window()))
+            if (auto* frame = qobject_cast<CMainFrame*>(owner->window())) {
                 frame->SetPageStatusText(endText);
+                m_endTextBill = billId;
+            }
     });
     if (text)
         m_lastEndText = *text;
     return text;
+}
+
+void NavigatorInvoiceExport::ForgetEndText()
+{
+    if (m_endTextBill < 0)
+        return;
+    m_endTextBill = -1;
+    if (m_owner)
+        if (auto* frame = qobject_cast<CMainFrame*>(m_owner->window()))
+            frame->ClearPageStatusText();
 }

@@ -164,6 +164,9 @@ public:
     NavigatorInvoiceExport& InvoiceExport();
     // Stops a running export and waits for its worker (the page is going).
     void StopExport();
+    // Takes an export's end text off the status bar once the navigator shows another bill or
+    // company than the exported bill's.
+    void ForgetExportTextOnMove();
 
     // Stops every month worker and waits for it (the page is going).
     void StopMonthLoads();

@@ -347,12 +347,15 @@ void CDlgReimburseBaseInfo::SendSave(const std::function<void()>& request)
     // The dialog takes no press while the save waits: disabled, it drops the presses the window
     // system held back meanwhile too.
     m_bSaving = true;
-    KeepKeyboardWhileDisabled(*this, [&request] {
-        RunWithoutFreezing<bool>([&request] {
-            request();
-            return true;
-        });
-    });
+    KeepKeyboardWhileDisabled(
+        *this,
+        [&request] {
+            RunWithoutFreezing<bool>([&request] {
+                request();
+                return true;
+            });
+        },
+        HeldInput::Drop);
     m_bSaving = false;
 }
 

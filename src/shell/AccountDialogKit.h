@@ -49,7 +49,8 @@ template <class Result>
 Result CallService(QWidget* dialog, std::function<Result()> request)
 {
     std::optional<Result> result;
-    KeepKeyboardWhileDisabled(*dialog, [&] { result.emplace(RunWithoutFreezing<Result>(std::move(request))); });
+    KeepKeyboardWhileDisabled(
+        *dialog, [&] { result.emplace(RunWithoutFreezing<Result>(std::move(request))); }, HeldInput::Drop);
     return std::move(*result);
 }
 

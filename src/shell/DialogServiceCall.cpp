@@ -14,13 +14,19 @@ int CallWhileDisabled(QWidget& window, const std::function<int(QString& message)
         QString message;
     };
     Answer answer;
-    KeepKeyboardWhileDisabled(window, [&] {
-        answer = RunWithoutFreezing<Answer>([&request] {
-            Answer read;
-            read.code = request(read.message);
-            return read;
-        });
-    });
+    // A dialog drops what was pressed on it meanwhile (a second 确定 would ask again); a page
+    // hands the keys on to the control that had the keyboard.
+    const HeldInput held = window.isWindow() ? HeldInput::Drop : HeldInput::Deliver;
+    KeepKeyboardWhileDisabled(
+        window,
+        [&] {
+            answer = RunWithoutFreezing<Answer>([&request] {
+                Answer read;
+                read.code = request(read.message);
+                return read;
+            });
+        },
+        held);
     message = answer.message;
     return answer.code;
 }

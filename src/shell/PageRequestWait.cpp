@@ -6,7 +6,7 @@
 #include <QPointer>
 #include <QWidget>
 
-void KeepKeyboardWhileDisabled(QWidget& widget, const std::function<void()>& wait)
+void KeepKeyboardWhileDisabled(QWidget& widget, const std::function<void()>& wait, HeldInput held)
 {
     // Disabling takes the keyboard from the control that asked, and a window not yet active
     // again forgets it; the window names that control all the same.
@@ -17,7 +17,8 @@ void KeepKeyboardWhileDisabled(QWidget& widget, const std::function<void()>& wai
     // controls now, which drop them: a second press of the button that sent the request (or
     // Return on a dialog), made while waiting, would otherwise send it again once the wait ended,
     // even to a dialog already closed by the first answer.
-    QCoreApplication::processEvents();
+    if (held == HeldInput::Drop)
+        QCoreApplication::processEvents();
     widget.setEnabled(true);
     if (focused && (focused == &widget || widget.isAncestorOf(focused)) && focused->isVisible())
         focused->setFocus();
@@ -25,10 +26,13 @@ void KeepKeyboardWhileDisabled(QWidget& widget, const std::function<void()>& wai
 
 void RunWhilePageWaits(QWidget& page, const std::function<void()>& request)
 {
-    KeepKeyboardWhileDisabled(page, [&request] {
-        RunWithoutFreezing<bool>([&request] {
-            request();
-            return true;
-        });
-    });
+    KeepKeyboardWhileDisabled(
+        page,
+        [&request] {
+            RunWithoutFreezing<bool>([&request] {
+                request();
+                return true;
+            });
+        },
+        HeldInput::Deliver);
 }

@@ -1,19 +1,22 @@
-// PDF pages to JPEGs at 300 dpi through CPdfPageRenderer::PdfPageToImage, the call behind the
-// picture fetcher (ImageFetcher::Fetch), the export's file fetcher and the document's
-// PdfPageToImage: each page opens the file and is made a JPEG on its own, on one thread, as those
-// callers do. Each round is a fresh process on both sides, timed whole from its start to its end
-// (both cold alike; the files and programs in the page cache after one untimed round each):
+// PDF pages to JPEGs at 300 dpi as the roads that draw page after page draw them: through one
+// page helper process for all the pages (PdfPageChild::PdfPageToImage, as the export's file
+// fetcher keeps one helper for its job), each page opening the file and made a JPEG on its own,
+// on one thread. (A picture of one page, as the viewer draws it, is timed with a helper of its
+// own by bench_pdf_page_helper.) Each round is a fresh process on both sides, timed whole from
+// its start to its end (both cold alike; the files and programs in the page cache after one
+// untimed round each):
 //  - ours: this bench started again with --round, turning every page of one document into JPEGs;
 //  - drawn documents, a 5-page invoice PDF and a 20-page bill PDF (text, table rules and shaded
 //    bands as Qt's PDF writer draws them): `pdftoppm -r 300 -jpeg -jpegopt quality=60` over the
 //    same file, which renders every page as ours does;
 //  - a scanned 5-page PDF (one JPEG over each page, which ours keeps as it is): `pdfimages -j`,
 //    which writes each page's JPEG as it is.
-//  - the bill print road: the bill PDF's pages checked (CPdfPageRenderer::PagePicturesWhole, as
-//    the print refuses a damaged bill PDF) and then each rendered from the downloaded bytes at
-//    300 dpi (CPdfPageRenderer::RenderPage), as PrintBillPages does before the printer takes the
-//    picture: `pdftoppm -r 300` over the same file, which renders every page to raw pixels; and
-//    the same road without the check, which tells what the check adds to it.
+//  - the bill print road: the bill PDF opened and its pages checked (PdfPageChild::OpensWithPages
+//    and PagePicturesWhole, as the print refuses a damaged bill PDF) and then each rendered from
+//    the downloaded bytes at 300 dpi (PdfPageChild::RenderPage), all by the bill's one helper as
+//    PrintBillPages does before the printer takes the picture: `pdftoppm -r 300` over the same
+//    file, which renders every page to raw pixels; and the same road without the check, which
+//    tells what the check adds to it.
 // Nine rounds a side, taking turns; each side counts by its median.
 // Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
 #include "BenchRatios.h"
@@ -21,6 +24,7 @@
 #include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "imaging/PdfPageChild.h"
 #include "support/ScannedPagePdf.h"
 
 #include <QCoreApplication>
@@ -148,22 +152,24 @@ struct Inputs {
 
 Inputs* g_inputs = nullptr;
 
-// One round of ours, in a process of its own: every page of the document to a JPEG.
+// One round of ours, in a process of its own: every page of the document to a JPEG, by one helper.
 int RunRound(const QString& pdf, int pages, const QString& folder)
 {
+    PdfPageChild helper;
     for (int page = 1; page <= pages; ++page) {
         int count = 0;
-        if (CPdfPageRenderer::PdfPageToImage(pdf, folder + QString("/ours-%1.jpg").arg(page), count, page) != 1 || count != pages)
+        if (helper.PdfPageToImage(pdf, folder + QString("/ours-%1.jpg").arg(page), count, page) != 1 || count != pages)
             return 1;
     }
     return 0;
 }
 
 // One round of the bill print road, in a process of its own: the check (unless left out), then
-// every page rendered from the bytes.
+// every page rendered from the bytes, by the bill's one helper.
 int RunPrintRound(const QString& pdf, int pages, bool checked)
 {
-    if (checked && !CPdfPageRenderer::PagePicturesWhole(pdf))
+    PdfPageChild helper;
+    if (checked && (!helper.OpensWithPages(pdf) || !helper.PagePicturesWhole(pdf)))
         return 1;
     QFile file(pdf);
     if (!file.open(QIODevice::ReadOnly))
@@ -172,7 +178,7 @@ int RunPrintRound(const QString& pdf, int pages, bool checked)
     for (int page = 1; page <= pages; ++page) {
         CRawImage picture;
         int count = 0;
-        if (CPdfPageRenderer::RenderPage(bytes, page, CPdfPageRenderer::kDpi, picture, count) != CPdfPageRenderer::Outcome::Rendered
+        if (helper.RenderPage(bytes, page, CPdfPageRenderer::kDpi, picture, count) != CPdfPageRenderer::Outcome::Rendered
             || count != pages)
             return 1;
     }

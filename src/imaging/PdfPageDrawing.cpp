@@ -13,8 +13,6 @@
 #include <QImage>
 #include <QSize>
 
-#include <poppler-qt6.h>
-
 #include <GlobalParams.h>
 #include <PDFDoc.h>
 #include <Page.h>
@@ -28,17 +26,6 @@ namespace {
 
 constexpr quint32 kJpegQuality60 = 0x0200003C;
 constexpr double kPointsPerInch = 72.0;
-
-void IgnorePopplerMessage(const QString&, const QVariant&) {}
-
-void SilencePoppler()
-{
-    static const bool silenced = [] {
-        Poppler::setDebugErrorFunction(IgnorePopplerMessage, QVariant());
-        return true;
-    }();
-    Q_UNUSED(silenced);
-}
 
 // A page picture this size can be held: a downloaded PDF must not exhaust memory.
 bool FitsInMemory(QSize size)
@@ -217,10 +204,10 @@ int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imageP
 
 bool PdfPageDrawing::OpensWithPages(const QString& pdfPath)
 {
-    SilencePoppler();
-    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
-    // A locked document's pages must not be asked for: Poppler has not read them.
-    return document && !document->isLocked() && document->numPages() >= 1;
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
+    // A locked document does not open: Poppler has not read its pages.
+    return document.isOk() && document.getNumPages() >= 1;
 }
 
 bool PdfPageDrawing::PagePicturesWhole(const QString& pdfPath, bool* tooComplex, bool drawn)

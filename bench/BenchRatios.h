@@ -220,6 +220,21 @@ inline void RunProcesses(benchmark::State& state, const std::vector<std::string>
     ReportCpu(state, CpuSeconds(RUSAGE_CHILDREN) - cpuStart);
 }
 
+// One untimed round of each side, so that all find their files and programs in the page cache
+// before the timed rounds; false, saying which on the errors, when one failed.
+inline bool FirstRoundsRan(const std::vector<std::vector<std::string>>& sides)
+{
+    for (const std::vector<std::string>& side : sides) {
+        bool ok = false;
+        TimeProcess(side, &ok);
+        if (!ok) {
+            std::fprintf(stderr, "a first round failed: %s\n", side.front().c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
 // The path of this bench's own executable, whose rounds run as fresh processes of it.
 inline std::string OwnExecutable()
 {

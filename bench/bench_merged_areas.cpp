@@ -5,19 +5,16 @@
 // file. Before the merged areas were indexed, every lookup walked back through them all (about
 // two minutes for such a workbook).
 // Nine rounds a side, taking turns; medians. Goal: at most 1.0x xlsx2csv's.
-#include "BenchRatios.h"
+#include "WorkbookRoundsBench.h"
 #include "admin/ImportSheetRows.h"
 #include "admin/ImportWorkbookLayout.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -66,39 +63,15 @@ int RunRound(const QString& path)
     return rows && rows->size() == std::size_t(kRows) && rows->back().texts.value(6) == QStringLiteral("同上") ? 0 : 1;
 }
 
-std::vector<std::string> OursRound() { return {bench::OwnExecutable(), "--round", File().path.toStdString()}; }
-std::vector<std::string> Xlsx2Csv() { return {"xlsx2csv", File().path.toStdString()}; }
-
-void OursMerged(benchmark::State& state) { bench::RunProcesses(state, OursRound()); }
-void Xlsx2CsvMerged(benchmark::State& state) { bench::RunProcesses(state, Xlsx2Csv()); }
-
 }  // namespace
-
-BENCHMARK(OursMerged)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(Xlsx2CsvMerged)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--round") == 0)
-        return RunRound(QString::fromLocal8Bit(argv[2]));
-    bench::InterleavedArguments arguments(argc, argv);
-    benchmark::Initialize(arguments.count(), arguments.values());
-    File();
-    for (const auto& side : {OursRound(), Xlsx2Csv()}) {
-        bool ok = false;
-        bench::TimeProcess(side, &ok);
-        if (!ok) {
-            std::fprintf(stderr, "a first round failed: %s\n", side.front().c_str());
-            return 1;
-        }
-    }
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::PrintGoal("import read of a workbook of 300,001 merged areas vs xlsx2csv", reporter.wall("OursMerged"),
-                     reporter.wall("Xlsx2CsvMerged"), "ms", bench::Goal::AtMost(1.0),
-                     "fresh processes on both sides, timed whole; medians of 9 rounds a side, taking turns",
-                     reporter.cpuRatio("OursMerged", "Xlsx2CsvMerged"));
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWorkbookRounds(argc, argv, {"OursMerged", "Xlsx2CsvMerged", RunRound, [] { return File().path; },
+                                                 [](const bench::RatioReporter& reporter) {
+        bench::PrintGoal("import read of a workbook of 300,001 merged areas vs xlsx2csv", reporter.wall("OursMerged"),
+                         reporter.wall("Xlsx2CsvMerged"), "ms", bench::Goal::AtMost(1.0),
+                         "fresh processes on both sides, timed whole; medians of 9 rounds a side, taking turns",
+                         reporter.cpuRatio("OursMerged", "Xlsx2CsvMerged"));
+    }});
 }

@@ -206,15 +206,8 @@ int main(int argc, char** argv)
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     Files();
-    // One untimed round of each side, so that all find the files and programs in the page cache.
-    for (const auto& side : {OursRound(Files().xlsx), Xlsx2Csv(), Xls2Csv(), ReaderProcess(), PlainLoopProcess()}) {
-        bool ok = false;
-        bench::TimeProcess(side, &ok);
-        if (!ok) {
-            std::fprintf(stderr, "a first round failed: %s\n", side.front().c_str());
-            return 1;
-        }
-    }
+    if (!bench::FirstRoundsRan({OursRound(Files().xlsx), Xlsx2Csv(), Xls2Csv(), ReaderProcess(), PlainLoopProcess()}))
+        return 1;
     for (const XlsSide side : {XlsSide::Ours, XlsSide::PlainLoop}) {
         bool ok = false;
         TimeXlsRound(side, ok);

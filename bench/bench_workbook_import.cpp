@@ -5,18 +5,15 @@
 // whole from its start to its end (ours: this bench started again with --round), both cold alike
 // after one untimed round each. Nine rounds a side, taking turns; medians.
 // Goal: at least 3x faster (reference time / our time).
-#include "BenchRatios.h"
+#include "WorkbookRoundsBench.h"
 #include "foundation/SaveSpreadsheetFile.h"
 #include "admin/CompanyWorkbookImport.h"
 #include "admin/ImportWorkbookLayout.h"
 #include "platform/SpreadsheetWriter.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <cstdio>
-#include <cstring>
 
 namespace {
 
@@ -62,37 +59,12 @@ int RunRound(const QString& path)
     return rows && rows->failed.size() == kRows / kFailedEvery ? 0 : 1;
 }
 
-std::vector<std::string> OursRound() { return {bench::OwnExecutable(), "--round", File().path.toStdString()}; }
-std::vector<std::string> Xlsx2CsvRound() { return {"xlsx2csv", File().path.toStdString()}; }
-
-void OursImport(benchmark::State& state) { bench::RunProcesses(state, OursRound()); }
-void Xlsx2Csv(benchmark::State& state) { bench::RunProcesses(state, Xlsx2CsvRound()); }
-
 }  // namespace
-
-BENCHMARK(OursImport)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(Xlsx2Csv)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    if (argc == 3 && std::strcmp(argv[1], "--round") == 0)
-        return RunRound(QString::fromLocal8Bit(argv[2]));
-    bench::InterleavedArguments arguments(argc, argv);
-    benchmark::Initialize(arguments.count(), arguments.values());
-    File();
-    // One untimed round of each side, so that both find the file and programs in the page cache.
-    for (const auto& side : {OursRound(), Xlsx2CsvRound()}) {
-        bool ok = false;
-        bench::TimeProcess(side, &ok);
-        if (!ok) {
-            std::fprintf(stderr, "a first round failed: %s\n", side.front().c_str());
-            return 1;
-        }
-    }
-    bench::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    reporter.PrintRatio("Xlsx2Csv", "OursImport", "at least 3");
-    benchmark::Shutdown();
-    return 0;
+    return bench::RunWorkbookRounds(argc, argv, {"OursImport", "Xlsx2Csv", RunRound, [] { return File().path; },
+                                                 [](const bench::RatioReporter& reporter) {
+        reporter.PrintRatio("Xlsx2Csv", "OursImport", "at least 3");
+    }});
 }

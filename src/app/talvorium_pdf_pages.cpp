@@ -6,6 +6,7 @@
 // program kills it at its deadline and refuses the page.
 // usage: talvorium-pdf-pages <most bytes of address space, 0 for no limit> <the program's process id>
 
+#include "app/HelperProcessStart.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageDrawing.h"
@@ -17,34 +18,17 @@
 #include <GlobalParams.h>
 
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
-#include <cstdlib>
 #include <exception>
 #include <memory>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
-
-// A sanitizer reserves terabytes of address space for its own bookkeeping when the process
-// starts, so no limit that leaves room for a page can be set under one.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TALVORIUM_PDF_PAGES_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TALVORIUM_PDF_PAGES_SANITIZED 1
-#endif
-#endif
 
 namespace {
 
 using pdfpages::Request;
 
-// Exit statuses; the program refuses the page it asked for whatever the status.
-constexpr int kBadArguments = 2;
-constexpr int kOrphaned = 5;
-constexpr int kNoLimit = 6;
+// Exit statuses besides helperstart's; the program refuses the page it asked for whatever the status.
 constexpr int kFailedOnPage = 7;
 constexpr int kBadRequest = 8;
 
@@ -171,42 +155,20 @@ private:
     std::unique_ptr<PdfPageDrawing::DocumentCheck> m_check;
 };
 
-bool ParseCount(const char* text, long long& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
 {
     long long addressSpace = 0;
     long long parent = 0;
-    if (argc != 3 || !ParseCount(argv[1], addressSpace) || !ParseCount(argv[2], parent))
-        return kBadArguments;
-    // Ends with the thread of the program that started it, however that ends. Had that already
-    // ended before the signal was asked for, nobody reads what this process would answer.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != pid_t(parent))
-        return kOrphaned;
-#ifndef TALVORIUM_PDF_PAGES_SANITIZED
-    if (addressSpace > 0) {
-        // A lower limit the program itself runs under is kept: no process may raise its own.
-        rlimit inherited{};
-        rlim_t most = rlim_t(addressSpace);
-        if (::getrlimit(RLIMIT_AS, &inherited) == 0 && inherited.rlim_max != RLIM_INFINITY && inherited.rlim_max < most)
-            most = inherited.rlim_max;
-        const rlimit limit{most, most};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            return kNoLimit;
-    }
-#endif
+    if (argc != 3 || !helperstart::ParseCount(argv[1], addressSpace) || !helperstart::ParseCount(argv[2], parent))
+        return helperstart::kBadArguments;
+    if (const int failed = helperstart::Begin(parent, addressSpace))
+        return failed;
     // The answers go to the program alone: whatever a library prints goes where errors go.
     const int channel = ::dup(STDOUT_FILENO);
     if (channel < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
-        return kBadArguments;
+        return helperstart::kBadArguments;
     QCoreApplication app(argc, argv);
     const GlobalParamsIniter popplerSettings([](ErrorCategory, Goffset, const char*) {});
     try {

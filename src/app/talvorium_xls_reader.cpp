@@ -9,29 +9,15 @@
 // It is started for every .xls the program reads, so it is kept to the C library: no C++ runtime
 // to load (nothing of libstdc++ is used: no operator new, no exceptions, no RTTI).
 
+#include "app/HelperProcessStart.h"
 #include "app/xlsreader/BiffWorkbook.h"
 #include "app/xlsreader/CompoundFile.h"
 #include "app/xlsreader/RecordWriter.h"
 
-#include <cerrno>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/resource.h>
 #include <unistd.h>
-
-// A sanitizer reserves terabytes of address space for its own bookkeeping when the process
-// starts, so no limit that leaves room for a workbook can be set under one.
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define TALVORIUM_XLS_READER_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-#define TALVORIUM_XLS_READER_SANITIZED 1
-#endif
-#endif
 
 namespace {
 using platform::xlsrecords::FailureKind;
@@ -65,14 +51,6 @@ void ReadFirstSheet(xlsreader::RecordWriter& out, const char* path, long long ma
     xlsreader::BiffWorkbook(file.data(), file.size()).sendFirstSheet(out, maxCells);
 }
 
-bool ParseCount(const char* text, long long& value)
-{
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text, &end, 10);
-    return errno == 0 && end != text && *end == '\0' && value >= 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -80,19 +58,11 @@ int main(int argc, char** argv)
     long long maxCells = 0;
     long long addressSpace = 0;
     long long parent = 0;
-    if (argc != 5 || !ParseCount(argv[2], maxCells) || !ParseCount(argv[3], addressSpace) || !ParseCount(argv[4], parent))
-        return 2;
-    // Ends with the program, however that ends. Had it already ended before the signal was asked
-    // for, this process belongs to another parent by now and nobody reads what it would send.
-    if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != pid_t(parent))
-        return 5;
-#ifndef TALVORIUM_XLS_READER_SANITIZED
-    if (addressSpace > 0) {
-        const rlimit limit{rlim_t(addressSpace), rlim_t(addressSpace)};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            return 6;
-    }
-#endif
+    if (argc != 5 || !helperstart::ParseCount(argv[2], maxCells) || !helperstart::ParseCount(argv[3], addressSpace)
+        || !helperstart::ParseCount(argv[4], parent))
+        return helperstart::kBadArguments;
+    if (const int failed = helperstart::Begin(parent, addressSpace))
+        return failed;
     xlsreader::RecordWriter out(STDOUT_FILENO);
     ReadFirstSheet(out, argv[1], maxCells);
     return 0;

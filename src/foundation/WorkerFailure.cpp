@@ -3,9 +3,37 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
+#include <atomic>
+#include <mutex>
 #include <new>
+
+namespace {
+// The works a test asked to throw; the count spares every other worker the lock.
+std::mutex g_askedMutex;
+QStringList g_asked;
+std::atomic<int> g_askedCount{0};
+}  // namespace
+
+void ThrowInNextWorkOf(const QString& what)
+{
+    const std::lock_guard lock(g_askedMutex);
+    g_asked.push_back(what);
+    g_askedCount.store(int(g_asked.size()));
+}
+
+void ThrowIfAskedFor(const QString& what)
+{
+    if (g_askedCount.load() == 0)
+        return;
+    const std::lock_guard lock(g_askedMutex);
+    if (!g_asked.removeOne(what))
+        return;
+    g_askedCount.store(int(g_asked.size()));
+    throw std::bad_alloc();
+}
 
 QString LogWorkerFailure(const QString& what) noexcept
 {

@@ -14,11 +14,18 @@
 // its text for the failure the worker reports.
 QString LogWorkerFailure(const QString& what) noexcept;
 
+// For tests of the workers: the next work run by CatchWorkerFailure under the name what throws
+// std::bad_alloc as it begins, once, as a work that runs out of memory would.
+void ThrowInNextWorkOf(const QString& what);
+// Throws when a test asked for it with ThrowInNextWorkOf(what).
+void ThrowIfAskedFor(const QString& what);
+
 // body(), or failed(the exception's text) when body throws.
 template <class Body, class Failed>
 auto CatchWorkerFailure(const QString& what, Body&& body, Failed&& failed) -> decltype(body())
 {
     try {
+        ThrowIfAskedFor(what);
         return std::forward<Body>(body)();
     } catch (...) {
         return std::forward<Failed>(failed)(LogWorkerFailure(what));

@@ -85,14 +85,52 @@ void WalkMarkerSegments(const uchar* data, size_t size, Visit visit)
     }
 }
 
+// A libjpeg source over bytes in memory, the part every such source shares: Source gives
+// Fill, which hands the decoder its next piece, and GaveOut, whether the bytes gave out (a skip
+// past their end then stops where they end).
+template <class Source>
+struct MemorySourceBase {
+    jpeg_source_mgr manager{};
+
+    static Source& Of(j_decompress_ptr info) { return static_cast<Source&>(*reinterpret_cast<MemorySourceBase*>(info->src)); }
+
+    static void Init(j_decompress_ptr) {}
+    static void Term(j_decompress_ptr) {}
+
+    static void Skip(j_decompress_ptr info, long count)
+    {
+        if (count <= 0)
+            return;
+        Source& source = Of(info);
+        while (count > long(source.manager.bytes_in_buffer)) {
+            count -= long(source.manager.bytes_in_buffer);
+            source.manager.bytes_in_buffer = 0;
+            Source::Fill(info);
+            if (source.GaveOut())
+                return;
+        }
+        source.manager.next_input_byte += count;
+        source.manager.bytes_in_buffer -= size_t(count);
+    }
+
+    void AttachTo(j_decompress_ptr info)
+    {
+        manager.init_source = Init;
+        manager.fill_input_buffer = Source::Fill;
+        manager.skip_input_data = Skip;
+        manager.resync_to_restart = jpeg_resync_to_restart;
+        manager.term_source = Term;
+        info->src = &manager;
+    }
+};
+
 // Hands the decoder the bytes of a JPEG held in memory, in pieces that end where a marker may
 // begin, so that it is known which scan row the decoder was on when the coded data gave out:
 // when it asked for the end-of-image marker, or for more bytes at the end of the file. The
 // arithmetic decoder, unlike the Huffman ones, takes a marker as "zeros from here on" without a
 // word, so for it this is the only sign of a cut. A file without its end marker gets one, as
 // libjpeg's own sources give it.
-struct MemorySource {
-    jpeg_source_mgr manager{};
+struct MemorySource : MemorySourceBase<MemorySource> {
     j_decompress_ptr info = nullptr;
     const uchar* data = nullptr;
     size_t size = 0;
@@ -108,11 +146,6 @@ struct MemorySource {
     // Where each scan's coded data begin, once looked for.
     bool scansFound = false;
     std::vector<size_t> scanStarts;
-
-    static MemorySource& Of(j_decompress_ptr info) { return *reinterpret_cast<MemorySource*>(info->src); }
-
-    static void Init(j_decompress_ptr) {}
-    static void Term(j_decompress_ptr) {}
 
     static boolean Fill(j_decompress_ptr info)
     {
@@ -135,33 +168,14 @@ struct MemorySource {
         return TRUE;
     }
 
-    static void Skip(j_decompress_ptr info, long count)
-    {
-        if (count <= 0)
-            return;
-        MemorySource& source = Of(info);
-        while (count > long(source.manager.bytes_in_buffer)) {
-            count -= long(source.manager.bytes_in_buffer);
-            source.manager.bytes_in_buffer = 0;
-            Fill(info);
-            if (source.ranOut)
-                return;
-        }
-        source.manager.next_input_byte += count;
-        source.manager.bytes_in_buffer -= size_t(count);
-    }
+    bool GaveOut() const { return ranOut; }
 
     MemorySource(const uchar* bytes, size_t length) : data(bytes), size(length) {}
 
     void Attach(j_decompress_ptr decompress)
     {
         info = decompress;
-        manager.init_source = Init;
-        manager.fill_input_buffer = Fill;
-        manager.skip_input_data = Skip;
-        manager.resync_to_restart = jpeg_resync_to_restart;
-        manager.term_source = Term;
-        info->src = &manager;
+        AttachTo(decompress);
     }
 
     void NoteEnd()
@@ -531,10 +545,9 @@ struct ShortSegments {
 // for more often enough to be stopped. A stop makes the next request for bytes fail the decode,
 // the way libjpeg lets a source end one. Past the file's end it gives an end-of-image marker, as
 // libjpeg's own sources do.
-struct CutSource {
+struct CutSource : MemorySourceBase<CutSource> {
     static constexpr size_t kPieceBytes = 256 * 1024;
 
-    jpeg_source_mgr manager{};
     const uchar* data;
     size_t size;
     const std::vector<std::pair<size_t, size_t>>& cuts;  // [begin, end), in order
@@ -546,11 +559,6 @@ struct CutSource {
         : data(bytes), size(length), cuts(ranges), stop(std::move(token))
     {
     }
-
-    static CutSource& Of(j_decompress_ptr info) { return *reinterpret_cast<CutSource*>(info->src); }
-
-    static void Init(j_decompress_ptr) {}
-    static void Term(j_decompress_ptr) {}
 
     static boolean Fill(j_decompress_ptr info)
     {
@@ -576,29 +584,10 @@ struct CutSource {
         return TRUE;
     }
 
-    static void Skip(j_decompress_ptr info, long count)
-    {
-        CutSource& source = Of(info);
-        while (count > long(source.manager.bytes_in_buffer)) {
-            count -= long(source.manager.bytes_in_buffer);
-            source.manager.bytes_in_buffer = 0;
-            Fill(info);
-        }
-        if (count > 0) {
-            source.manager.next_input_byte += count;
-            source.manager.bytes_in_buffer -= size_t(count);
-        }
-    }
+    // Past the file's end it gives an end-of-image marker again and again, which a skip takes.
+    static bool GaveOut() { return false; }
 
-    void Attach(j_decompress_ptr info)
-    {
-        manager.init_source = Init;
-        manager.fill_input_buffer = Fill;
-        manager.skip_input_data = Skip;
-        manager.resync_to_restart = jpeg_resync_to_restart;
-        manager.term_source = Term;
-        info->src = &manager;
-    }
+    void Attach(j_decompress_ptr info) { AttachTo(info); }
 };
 
 // Reads the probe through at an eighth of the size. No object with a destructor may live in

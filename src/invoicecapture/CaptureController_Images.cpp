@@ -75,7 +75,9 @@ void CaptureController::OnBnClickedImageFiles()
         PreparedFiles prepared = CatchWorkerFailure(
             QStringLiteral("image import"), [&] { return ImageImportThreadProc(*document, files, folder, family, progress, stop); },
             [&](const QString&) {
-                // None of the files is uploaded: each is named as not prepared.
+                // None of the files is uploaded: each is named as not prepared, and the progress
+                // is through with them, or its dialog would wait for them for ever.
+                progress.SetPos(int(files.size()));
                 PreparedFiles failed;
                 for (const QString& file : files)
                     failed.unprepared.push_back(QFileInfo(file).fileName());

@@ -48,6 +48,14 @@ HelperProcess::~HelperProcess()
 
 bool HelperProcess::Start(const QString& executable, const QStringList& arguments, QString& error)
 {
+    QList<QByteArray> bytes;
+    for (const QString& argument : arguments)
+        bytes.push_back(argument.toUtf8());
+    return Start(executable, bytes, error);
+}
+
+bool HelperProcess::Start(const QString& executable, const QList<QByteArray>& arguments, QString& error)
+{
     Kill();
     // One socket both ways: a write to a helper that is gone fails instead of raising SIGPIPE.
     int ends[2];
@@ -66,8 +74,7 @@ bool HelperProcess::Start(const QString& executable, const QStringList& argument
     posix_spawn_file_actions_adddup2(&actions, ends[1], STDOUT_FILENO);
     const QByteArray program = QFile::encodeName(executable);
     std::vector<QByteArray> texts{program};
-    for (const QString& argument : arguments)
-        texts.push_back(argument.toUtf8());
+    texts.insert(texts.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (QByteArray& text : texts)
         argv.push_back(text.data());
@@ -124,21 +131,34 @@ HelperProcess::Io HelperProcess::Write(const QByteArray& bytes, Deadline deadlin
 
 HelperProcess::Io HelperProcess::Read(char* out, qint64 size, Deadline deadline, const std::stop_token& stop)
 {
-    if (m_socket < 0)
-        return Io::Ended;
     qint64 read = 0;
     while (read < size) {
+        qint64 got = 0;
+        const Io io = ReadSome(out + read, size - read, got, deadline, stop);
+        if (io != Io::Done)
+            return io;
+        read += got;
+    }
+    return m_socket < 0 ? Io::Ended : Io::Done;
+}
+
+HelperProcess::Io HelperProcess::ReadSome(char* out, qint64 most, qint64& got, Deadline deadline, const std::stop_token& stop)
+{
+    got = 0;
+    if (m_socket < 0)
+        return Io::Ended;
+    for (;;) {
         const Io ready = Wait(POLLIN, deadline, stop);
         if (ready != Io::Done)
             return ready;
-        const ssize_t got = ::recv(m_socket, out + read, std::size_t(std::min<qint64>(size - read, qint64(1) << 24)), MSG_DONTWAIT);
-        if (got < 0 && (errno == EINTR || errno == EAGAIN))
+        const ssize_t taken = ::recv(m_socket, out, std::size_t(std::min<qint64>(most, qint64(1) << 24)), MSG_DONTWAIT);
+        if (taken < 0 && (errno == EINTR || errno == EAGAIN))
             continue;
-        if (got <= 0)
+        if (taken <= 0)
             return Io::Ended;
-        read += got;
+        got = taken;
+        return Io::Done;
     }
-    return Io::Done;
 }
 
 void HelperProcess::CloseAll()
@@ -168,6 +188,7 @@ int HelperProcess::Finish(Deadline deadline)
         return -1;
     }
     int status = 0;
+    unsigned pause = 50;  // microseconds
     for (;;) {
         const pid_t ended = ::waitpid(m_pid, &status, WNOHANG);
         if (ended == m_pid) {
@@ -179,7 +200,10 @@ int HelperProcess::Finish(Deadline deadline)
             break;
         if (std::chrono::steady_clock::now() >= deadline)
             break;
-        ::usleep(2000);
+        // A helper whose output ended is most often gone a moment later: look again soon, then
+        // less often.
+        ::usleep(pause);
+        pause = std::min(pause * 2, 2000u);
     }
     return Kill();
 }

@@ -9,6 +9,7 @@
 // several threads starts it anew when it finds it gone.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -33,7 +34,10 @@ public:
     HelperProcess& operator=(const HelperProcess&) = delete;
 
     // Starts the helper with these arguments (after its own name): its standard input and output
-    // are pipes to this object, its errors the program's. False with error when it cannot start.
+    // are one socket to this object, its errors the program's. False with error when it cannot
+    // start. Arguments given as bytes go as they are (a path in the file system's encoding),
+    // texts in UTF-8.
+    bool Start(const QString& executable, const QList<QByteArray>& arguments, QString& error);
     bool Start(const QString& executable, const QStringList& arguments, QString& error);
     bool Running() const { return m_pid > 0; }
 
@@ -42,6 +46,9 @@ public:
     Io Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop);
     // Reads exactly size bytes of the helper's output into out; Ended when the output ended first.
     Io Read(char* out, qint64 size, Deadline deadline, const std::stop_token& stop);
+    // Reads what the helper has written so far, at least one byte and at most most, into out;
+    // got says how many. Ended when its output ended.
+    Io ReadSome(char* out, qint64 most, qint64& got, Deadline deadline, const std::stop_token& stop);
 
     // Kills the helper and reaps it; its wait status, or -1 when none ran.
     int Kill();

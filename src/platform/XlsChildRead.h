@@ -1,8 +1,9 @@
 #pragma once
 // An .xls is hostile input read by a parser of the compound file and the BIFF8 records, so the
-// parser runs in a process of its own for each read (talvorium-xls-reader, beside the program):
-// a fault that gets past its checks ends that process, never the program. The reader writes the
-// first sheet to a pipe as the records of XlsRecordStream.h; this side decodes them.
+// parser runs in a process of its own for each read (talvorium-xls-reader, a helper process of
+// the program, platform/HelperProcess.h): a fault that gets past its checks ends that process,
+// never the program. The reader writes the first sheet to its output as the records of
+// XlsRecordStream.h; this side decodes them as they arrive.
 // The whole read has one time limit (Bounds::timeoutMs): a reader still busy or silent when it
 // passes is killed and the read fails, as it does when the reader ends by a signal or with an exit
 // status other than 0, or before its end record. The reader limits its own address space to
@@ -36,9 +37,6 @@ public:
     // process is left once it returns. kind, where given, learns what kind of failure it was.
     static bool Run(const QByteArray& encodedPath, const Bounds& bounds, XlsRecordSink& sink, QString& error,
                     SpreadsheetReadFailure* kind = nullptr);
-
-    // The reader beside the running executable, else the one of the build tree.
-    static QString ReaderPath();
 };
 
 }  // namespace platform

@@ -57,17 +57,24 @@ qsizetype XlsRecordDecoder::decode(const char* data, qsizetype size, QString& er
     return at - data;
 }
 
+bool XlsRecordDecoder::countOneMore(QString& error)
+{
+    if (++m_cells > m_maxCells) {
+        m_overCellCap = true;
+        error = QStringLiteral("too many cells");
+        return false;
+    }
+    return true;
+}
+
 bool XlsRecordDecoder::countCell(std::uint16_t column, XlsCellPlace& place, QString& error)
 {
     if (m_row < 0 || column >= xlsrecords::kMaxColumns) {
         error = Malformed();
         return false;
     }
-    if (++m_cells > m_maxCells) {
-        m_overCellCap = true;
-        error = QStringLiteral("too many cells");
+    if (!countOneMore(error))
         return false;
-    }
     place.row = m_row;
     place.column = column;
     place.formula = std::exchange(m_nextIsFormula, false);
@@ -92,6 +99,17 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
     const char* text = nullptr;
     std::uint32_t textSize = 0;
     std::uint16_t column = 0;
+    // A cell of a column and a text: Decoded once both arrived and the cell was counted.
+    const auto takeTextCell = [&](XlsCellPlace& place, QString& value) {
+        if (!Take(p, end, column))
+            return Step::NeedMore;
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
+        if (!countCell(column, place, error))
+            return Step::Failed;
+        value = QString::fromUtf8(text, qsizetype(textSize));
+        return Step::Decoded;
+    };
     switch (tag) {
     case xlsrecords::kInfo: {
         unsigned char date1904 = 0;
@@ -176,17 +194,14 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         return m_sink.uncomputed(place, QString(), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kWrittenFormula: {
-        if (!Take(p, end, column))
-            return Step::NeedMore;
-        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
-            return textMissing(got);
         XlsCellPlace place;
-        if (!countCell(column, place, error))
-            return Step::Failed;
+        QString written;
+        if (const Step step = takeTextCell(place, written); step != Step::Decoded)
+            return step;
         if (!place.formula)
             return malformed();
         at = p;
-        return m_sink.uncomputed(place, QString::fromUtf8(text, qsizetype(textSize)), error) ? Step::Decoded : Step::Failed;
+        return m_sink.uncomputed(place, std::move(written), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kMerge: {
         std::uint32_t firstRow = 0;
@@ -198,25 +213,18 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         if (!m_hadInfo || m_nextIsFormula || firstRow > lastRow || lastRow >= xlsrecords::kMaxRows || firstColumn > lastColumn
             || lastColumn >= xlsrecords::kMaxColumns)
             return malformed();
-        if (++m_cells > m_maxCells) {
-            m_overCellCap = true;
-            error = QStringLiteral("too many cells");
+        if (!countOneMore(error))
             return Step::Failed;
-        }
         at = p;
         return m_sink.merge(int(firstRow), firstColumn, int(lastRow), lastColumn, error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kText:
     case xlsrecords::kSharedText: {
-        if (!Take(p, end, column))
-            return Step::NeedMore;
-        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
-            return textMissing(got);
         XlsCellPlace place;
-        if (!countCell(column, place, error))
-            return Step::Failed;
+        QString value;
+        if (const Step step = takeTextCell(place, value); step != Step::Decoded)
+            return step;
         at = p;
-        QString value = QString::fromUtf8(text, qsizetype(textSize));
         if (tag == xlsrecords::kText)
             return m_sink.text(place, std::move(value), error) ? Step::Decoded : Step::Failed;
         ++m_sharedTexts;

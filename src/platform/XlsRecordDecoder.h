@@ -74,6 +74,8 @@ private:
     // A cell in a row and a column the format allows, within the cap; false with error otherwise.
     // Takes the formula flag the cell carries.
     bool countCell(std::uint16_t column, XlsCellPlace& place, QString& error);
+    // One more cell (a merged area counts as one) within the cap; false with error otherwise.
+    bool countOneMore(QString& error);
 
     XlsRecordSink& m_sink;
     qsizetype m_maxCells;

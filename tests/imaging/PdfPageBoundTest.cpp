@@ -11,6 +11,7 @@
 #include "support/InvoiceTextPdf.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "support/Waits.h"
 
 #include <QCoreApplication>
@@ -138,8 +139,10 @@ TEST(PdfPageBound, APictureInsideAType3GlyphIsCheckedAsAPagePictureIs)
     EXPECT_TRUE(cutSaid.startsWith("capture damaged, page damaged, print ")) << cutSaid.constData();
 }
 
-// Pages from several writers (Qt's PDF writer, libharu, img2pdf, and cairo rewriting each) are
-// drawn on every road, the bound taking none of them for too complex.
+// Pages from several writers (Qt's PDF writer, libharu, img2pdf, and cairo rewriting each;
+// LibreOffice, Ghostscript's pdfwrite, a dense vector drawing and a page of many transparency
+// groups, kept in tests/data/real-pages with the script that made them) are drawn on every road,
+// the bound taking none of them for too complex.
 TEST(PdfPageBound, RealPagesFromSeveralWritersAreStillDrawn)
 {
     const QString folder = testsupport::FreshFolder(QStringLiteral("bound-real-pages"));
@@ -159,6 +162,11 @@ TEST(PdfPageBound, RealPagesFromSeveralWritersAreStillDrawn)
         const QString rewritten = pdf.chopped(4) + "-cairo.pdf";
         ASSERT_EQ(QProcess::execute(QStringLiteral("pdftocairo"), {"-pdf", pdf, rewritten}), 0) << "pdftocairo rewrites " << pdf.toStdString();
         pdfs << rewritten;
+    }
+    const QString kept = testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/");
+    for (const char* name : {"libreoffice.pdf", "ghostscript.pdf", "dense-vectors.pdf", "transparency.pdf"}) {
+        ASSERT_TRUE(QFile::exists(kept + name)) << name;
+        pdfs << kept + name;
     }
     for (const QString& pdf : pdfs)
         EXPECT_EQ(RoadsSay(pdf), "capture taken, page drawn, print drawn") << pdf.toStdString();

@@ -2,6 +2,7 @@
 // dialog, the copies' names and kinds, the upload batches and the host's timers.
 
 #include "CaptureFixture.h"
+#include "foundation/WorkerFailure.h"
 #include "platform/Clock.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
@@ -305,6 +306,26 @@ TEST_F(ImageRoad, ThePurchasePageSendsOneBatchAndNamesTheFileItCouldNotRead)
     EXPECT_EQ(messages.texts().back(),
               QStringLiteral("cut.jpg（已损坏）,cut-marked.jpg（已损坏）,cut.png（已损坏）,huge.png（图片过大）,发票上传失败！"));
     EXPECT_EQ(server.requestCount(), 0u);
+}
+
+// A preparation of the picked files whose work throws (memory run out) names each file as not
+// uploaded and sends none; the next pick is prepared and sent.
+TEST_F(ImageRoad, APreparationThatThrowsNamesEachFileAndTheNextPickIsSent)
+{
+    imageHost(CaptureFamily::PurchasePage);
+    picker.queueOpen({picture(QStringLiteral("a.jpg"), "JPEG"), picture(QStringLiteral("b.bmp"), "BMP")});
+    ThrowInNextWorkOf(QStringLiteral("image import"));
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("a.jpg,b.bmp,发票上传失败！")});
+    EXPECT_TRUE(uploadedFiles(kPurchaseUpload).empty());
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+
+    picker.queueOpen({picture(QStringLiteral("c.jpg"), "JPEG")});
+    controller->OnBnClickedImageFiles();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(uploadedFiles(kPurchaseUpload).size(), 1u);
+    EXPECT_EQ(messages.count(), 1);
 }
 
 // A PDF or OFD file is opened before it is sent as it is: one that no reader opens (cut, not

@@ -5,6 +5,7 @@
 #include "CaptureFixture.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/WorkerFailure.h"
 #include "platform/Clock.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/FakeShellServices.h"
@@ -195,6 +196,25 @@ TEST_F(ScanRoad, AFailingFirstPageEndsTheScanQuietly)
     controller->OnBnClickedScanner();  // the button works again
     EXPECT_TRUE(controller->m_bScanning);
     ASSERT_TRUE(waitForWorkers());
+}
+
+// A scan whose work throws (memory run out, the driver's own) says the driver failed, as a
+// crashed driver does; the button works again and the next scan sends every page.
+TEST_F(ScanRoad, AScanWhoseWorkThrowsSaysTheDriverFailedAndTheNextScanRuns)
+{
+    scanHost(CaptureFamily::BillInvoiceList);
+    ThrowInNextWorkOf(QStringLiteral("scan"));
+    controller->OnBnClickedScanner();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("扫描仪驱动异常崩溃！")});
+    EXPECT_FALSE(controller->m_bScanning);
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_TRUE(server.requestsFor(kBillUpload).empty());
+
+    controller->OnBnClickedScanner();
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(server.requestsFor(kBillUpload).size(), size_t(kFeederPages));
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(ScanRoad, AFailedProbeSaysSoAndTheNextScanReportsTheScannerAgain)

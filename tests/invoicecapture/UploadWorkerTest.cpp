@@ -2,6 +2,7 @@
 // becomes of its files, how the running count and the polling timer follow the workers.
 
 #include "CaptureFixture.h"
+#include "foundation/WorkerFailure.h"
 #include "invoicecapture/CDlgBillInput_ExcelInput.h"
 #include "platform/Clock.h"
 #include "platform/SpreadsheetReader.h"
@@ -98,6 +99,40 @@ TEST_F(UploadWorker, DeletesUploadedFilesAndKeepsAndNamesTheOneThatFailed)
         EXPECT_EQ(invoice.collectionType, 5);
     }
     EXPECT_EQ(host->timers, (std::vector<std::pair<int, int>>{{CaptureHost::kPollTimer, 2000}}));
+}
+
+// A batch whose work throws (memory run out) is a failed upload of each of its files, named and
+// kept; the controller counts the worker off, and the next batch is sent.
+TEST_F(UploadWorker, ABatchWhoseWorkThrowsNamesEachFileAsNotUploadedAndTheNextIsSent)
+{
+    useHost(CaptureFamily::BillInvoiceList);
+    const QString folder = testsupport::FreshFolder(QStringLiteral("throwing-upload"));
+    const std::string path = "/agent/bill/invoice/inputInvoiceReimb";
+    auto batch = [&](std::initializer_list<QString> names) {
+        ThreadData data;
+        data.nCollectionType = CaptureController::ImageFiles;
+        for (const QString& name : names) {
+            data.vecPaths.push_back(writeFile(folder, name));
+            data.vecFileName.push_back(name);
+        }
+        return data;
+    };
+    ThreadData failing = batch({QStringLiteral("一.jpg"), QStringLiteral("二.jpg")});
+    const std::vector<QString> kept = failing.vecPaths;
+    ThrowInNextWorkOf(QStringLiteral("invoice upload"));
+    controller->StartUploadWorker(std::move(failing));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("一.jpg,二.jpg,发票上传失败！")});
+    EXPECT_EQ(controller->m_nRunningWorkers, 0);
+    EXPECT_TRUE(server.requestsFor(path).empty());
+    for (const QString& file : kept)
+        EXPECT_TRUE(QFile::exists(file));
+
+    controller->StartUploadWorker(batch({QStringLiteral("三.jpg")}));
+    ASSERT_TRUE(waitForWorkers());
+    EXPECT_EQ(server.requestsFor(path).size(), 1u);
+    EXPECT_EQ(added().size(), 1u);
+    EXPECT_EQ(messages.count(), 1);
 }
 
 TEST_F(UploadWorker, ThePurchasePageUploadsWithoutABill)

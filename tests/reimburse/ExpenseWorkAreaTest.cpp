@@ -2,6 +2,7 @@
 // keys of its trees and edits, the loader of months and bills, and the work area's layouts.
 
 #include "ExpenseWorkAreaFixture.h"
+#include "foundation/WorkerFailure.h"
 
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
@@ -370,6 +371,25 @@ TEST_F(ExpenseWorkAreaTest, AChoiceMadeWhileAMonthLoadsKeepsTreePanesAndKeyboard
                 << "the keyboard is on " << FocusedName();
         area.reset();
     }
+}
+
+// A month whose load throws (memory run out) ends as a stopped load: no bills under it, and it
+// loads them when it is opened again.
+TEST_F(ExpenseWorkAreaTest, AMonthLoadThatThrowsLeavesTheMonthLoadable)
+{
+    setBills("2024-6", kJuneBills);
+    open();
+    ThrowInNextWorkOf(QStringLiteral("bill list of a month"));
+    nav()->m_treeBill->setCurrentItem(month("2024-6"));
+    nav()->LoadSelection(true);
+    waitForMonthLoads();
+    EXPECT_EQ(ChildTexts(month("2024-6")), QStringList());
+    EXPECT_EQ(nav()->m_mapLoadingMonth[QStringLiteral("2024-6")], 0);
+
+    nav()->LoadSelection(true);
+    waitForMonthLoads();
+    EXPECT_FALSE(ChildTexts(month("2024-6")).isEmpty());
+    EXPECT_FALSE(ChildTexts(month("2024-6")).contains(CViewExpenseTree::kLoadingText));
 }
 
 TEST_F(ExpenseWorkAreaTest, AFailedStoppedOrOutdatedLoadLeavesTheMonthLoadable)

@@ -6,6 +6,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/WorkerFailure.h"
 #include "support/SaneTestBackend.h"
 #include "support/Waits.h"
 
@@ -185,6 +186,24 @@ TEST_F(ScanCompareRun, AFailedUploadIsSkippedNamedAfterTheRunAndNeverHoldsUpTheR
     EXPECT_EQ(messages.requests().front().flags & platform::MsgIconMask, unsigned(platform::MsgIconWarning));
     ASSERT_TRUE(waitForQuiet());
     EXPECT_EQ(dlg.Scans().size(), kFeederPages - 1);
+}
+
+// A run whose work throws (memory run out) ends as a failed run that says why; the dialog takes
+// the next run, which sends every page.
+TEST_F(ScanCompareRun, ARunWhoseWorkThrowsIsReportedFailedAndTheNextRunSendsEveryPage)
+{
+    CDlgExpenseManageScanCheck& dlg = open();
+    ThrowInNextWorkOf(QStringLiteral("scan comparison"));
+    ASSERT_TRUE(scanAndWait(dlg));
+    EXPECT_FALSE(dlg.IsScanning());
+    ASSERT_EQ(messages.count(), 1);
+    EXPECT_TRUE(messages.texts().front().startsWith(QStringLiteral("1张扫描件上传失败，请重新扫描！\n扫描")))
+        << messages.texts().front().toStdString();
+    EXPECT_TRUE(server.requestsFor(kUpload).empty());
+
+    ASSERT_TRUE(scanAndWait(dlg));
+    EXPECT_EQ(server.requestsFor(kUpload).size(), kFeederPages);
+    EXPECT_EQ(messages.count(), 1);
 }
 
 // The road of a reviewer: three invoices without pages, the feeder's ten pages of which the

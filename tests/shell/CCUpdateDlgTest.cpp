@@ -6,6 +6,7 @@
 
 #include "foundation/CGlobalConfig.h"
 #include "foundation/UserInfo.h"
+#include "foundation/WorkerFailure.h"
 #include "shell/CCUpdateDlg.h"
 #include "shell/CParvaneSysAgentApp.h"
 #include "shell/SetupFileCheck.h"
@@ -177,6 +178,17 @@ TEST_F(CCUpdateDlgTest, AFailedDownloadStartsNothingButStillEndsTheRun)
     WriteSized(theCommonTool.GetTempWorkPath() + QStringLiteral("setupV2.0.5.0_1.exe"), 100);
     server.setAnswer("/qvd_update/servlet/zorqInvoiceAgenDownISO",
                      standin::ScriptedAnswer::Dropped(standin::ScriptedAnswer::Drop::MidAnswer, std::string(5000, 'S')));
+    CCUpdateDlg dialog(record.finishing());
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
+    EXPECT_TRUE(record.startedPrograms().isEmpty());
+    EXPECT_EQ(record.signOuts, 1);
+}
+
+// A download whose work throws (memory run out) is a failed download: nothing starts, and the run
+// still ends as after any failed download.
+TEST_F(CCUpdateDlgTest, ADownloadWhoseWorkThrowsIsAFailedOne)
+{
+    ThrowInNextWorkOf(QStringLiteral("update download"));
     CCUpdateDlg dialog(record.finishing());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return record.processEnds == 1; }));
     EXPECT_TRUE(record.startedPrograms().isEmpty());

@@ -113,6 +113,34 @@ inline uchar ToByte(OPJ_INT32 sample, int precision, bool isSigned)
     return uchar(std::clamp<qint64>(value, 0, 255));
 }
 
+// OpenJPEG sets up every tile the SIZ segment declares while it reads the header, inside one call
+// no stop can end: a codestream of a few hundred bytes declaring tens of thousands of tiny tiles
+// holds it for seconds. Writers tile a picture in a few large tiles (one by default; an A4 page at
+// 300 dpi in 64-pixel tiles makes about 2,200), so more tiles than this are refused unread.
+constexpr quint64 kMostTiles = 4096;
+
+quint32 BigEndian32(const QByteArray& bytes, int at)
+{
+    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
+    return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+}
+
+// The number of tiles the SIZ segment (which follows the start of codestream) declares, or 0
+// where the segment is not there to read: OpenJPEG then refuses the codestream itself.
+quint64 DeclaredTiles(const QByteArray& codestream)
+{
+    constexpr int kSizEnd = 4 + 2 + 2 + 8 * 4;  // SOC, SIZ marker, Lsiz, Rsiz, eight sizes
+    if (codestream.size() < kSizEnd || uchar(codestream[0]) != 0xFF || uchar(codestream[1]) != 0x4F
+        || uchar(codestream[2]) != 0xFF || uchar(codestream[3]) != 0x51)
+        return 0;
+    const quint64 width = BigEndian32(codestream, 8), height = BigEndian32(codestream, 12);
+    const quint64 tileWidth = BigEndian32(codestream, 24), tileHeight = BigEndian32(codestream, 28);
+    const quint64 tileLeft = BigEndian32(codestream, 32), tileTop = BigEndian32(codestream, 36);
+    if (tileWidth == 0 || tileHeight == 0 || width <= tileLeft || height <= tileTop)
+        return 0;
+    return ((width - tileLeft + tileWidth - 1) / tileWidth) * ((height - tileTop + tileHeight - 1) / tileHeight);
+}
+
 bool ComponentUsable(const opj_image_comp_t& component)
 {
     return component.data && component.prec >= 1 && component.prec <= 31 && component.dx > 0 && component.dy > 0;
@@ -133,6 +161,8 @@ CJ2kCodec::Result CJ2kCodec::Read(CDib& image, const QString& path)
 CJ2kCodec::Result CJ2kCodec::Decode(CDib& image, const QByteArray& codestream)
 {
     image.Free();
+    if (DeclaredTiles(codestream) > kMostTiles)
+        return {false, kDecodeFailed};
     QByteArray bytes = codestream;
     MemoryBuffer buffer{&bytes};
     Stream stream = MakeStream(buffer, true);

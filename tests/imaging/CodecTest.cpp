@@ -43,7 +43,7 @@ QString KindOf(const QString& path)
 }
 
 // A raw codestream with the given components, each of the given precision, all samples at value.
-QByteArray J2kCodestream(int components, int precision, int value, int width = 16, int height = 16)
+QByteArray J2kCodestream(int components, int precision, int value, int width = 16, int height = 16, int tile = 0)
 {
     std::vector<opj_image_cmptparm_t> parameters(static_cast<size_t>(components));
     for (auto& p : parameters) {
@@ -65,6 +65,12 @@ QByteArray J2kCodestream(int components, int precision, int value, int width = 1
     cp.tcp_rates[0] = 0;
     cp.cp_disto_alloc = 1;
     cp.numresolution = 3;
+    if (tile > 0) {
+        cp.tile_size_on = OPJ_TRUE;
+        cp.cp_tdx = tile;
+        cp.cp_tdy = tile;
+        cp.numresolution = 2;
+    }
     opj_codec_t* codec = opj_create_compress(OPJ_CODEC_J2K);
     opj_setup_encoder(codec, &cp, image);
     const QString path = testsupport::FreshFolder("j2k-raw") + "/raw.j2k";
@@ -358,6 +364,27 @@ TEST(Jpeg2000, FailuresAreResultsWithTheirTexts)
     // A bi-level picture has no JPEG 2000 form.
     EXPECT_EQ(Pattern(8, 8, 1).Save(folder + "/mono.j2k", 3), 0);
     EXPECT_FALSE(QFile::exists(folder + "/mono.j2k"));
+}
+
+TEST(Jpeg2000, TiledPicturesAreReadAndAFloodOfDeclaredTilesIsRefusedUnread)
+{
+    CRawImage image;
+    // OpenJPEG's own writer, 64 tiles of 8 x 8.
+    const QByteArray tiled = J2kCodestream(1, 8, 200, 64, 64, 8);
+    ASSERT_FALSE(tiled.isEmpty());
+    ASSERT_TRUE(CJ2kCodec::Decode(image, tiled).ok);
+    EXPECT_EQ(image.GetWidth(), 64);
+    EXPECT_EQ(image.GetRow(63)[63], 200);
+
+    // The same codestream whose SIZ now declares a picture 1,024 tiles wide (8,192 tiles): refused, not set up.
+    QByteArray flood = tiled;
+    ASSERT_EQ(flood.mid(0, 4), QByteArray("\xFF\x4F\xFF\x51", 4));
+    const quint32 width = 8u * 1024u;
+    for (int i = 0; i < 4; ++i) flood[8 + i] = char((width >> (24 - 8 * i)) & 0xFF);
+    const CJ2kCodec::Result result = CJ2kCodec::Decode(image, flood);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, CJ2kCodec::kDecodeFailed);
+    EXPECT_TRUE(image.IsEmpty());
 }
 
 TEST(Jpeg2000, WideSamplesAreScaledNotCut)

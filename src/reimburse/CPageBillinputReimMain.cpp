@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent)
     : ReimbSheetPage(parent), m_serviceReads(std::make_unique<BackgroundRequests>())
@@ -107,6 +108,12 @@ void CPageBillinputReimMain::UpdateScrollRange()
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(std::max(1, m_nPageHeight));
     bar->setRange(0, std::max(0, m_nContentHeight - m_nPageHeight));
+    NoteWholeSheetSize();
+}
+
+int CPageBillinputReimMain::SheetContentHeight() const
+{
+    return ShownWhole() ? static_cast<int>(std::ceil(m_nContentHeight / 0.9)) : m_nContentHeight;
 }
 
 ReimbFormLayout CPageBillinputReimMain::DrawGeneralForm(FaceCanvas& canvas, const QRect& rect) const

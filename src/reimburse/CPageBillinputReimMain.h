@@ -65,6 +65,8 @@ public:
     const std::map<QString, FaceRect>& EditCells() const { return m_mapEditCells; }
     int ContentHeight() const { return m_nContentHeight; }
     int PageHeight() const { return m_nPageHeight; }
+    // Shown whole, the page is high enough for the tenth it leaves above the form as well.
+    int SheetContentHeight() const override;
 
 signals:
     // The figures of the bill given last are in and drawn.

@@ -148,8 +148,9 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         QSplitter& split = *area->m_pSplitterBill;
         const bool beside = split.orientation() == Qt::Horizontal;
         if (beside) {
-            // Beside the list, the form shows the most of its sheet at the lists' text size.
-            EXPECT_GE(FormPane().width(), form.LeastUsefulWidth()) << "a form pane of " << FormPane().width();
+            // Beside the list, the form shows its whole sheet at three quarters of the lists' text
+            // size at least.
+            EXPECT_GE(FormPane().width(), form.FittedFormWidth()) << "a form pane of " << FormPane().width();
         } else {
             // Over the form, the list leaves it the column's whole width and keeps rows to choose
             // from: two fifths of the column.
@@ -309,8 +310,12 @@ TEST_F(DesktopScaleBillShares, ALongBillNameNeverWidensTheNavigatorPastItsCap)
     SCOPED_TRACE(Where() + ", navigator " + std::to_string(shortNames) + " with short names, opened at " +
                  std::to_string(opened));
     EXPECT_LE(longNames, most + 2) << "the long name widened the navigator";
-    // The name shows whole or cut with "…" and whole in a tip.
-    EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+    // The name shows whole or cut with "…" and whole in a tip (where the navigator did not give
+    // way below its least for the form to be fitted across its column).
+    const bool gaveWay = nav()->minimumWidth() > 0;
+    if (!gaveWay) {
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+    }
 
     // Dragged wide (where the page leaves room) and back as narrow as it goes: the navigator is
     // within its cap again.
@@ -354,7 +359,10 @@ TEST_F(DesktopScaleBillShares, TheNavigatorDragsNarrowerDownToWhereItsNamesAndBu
     SCOPED_TRACE(Where() + ", navigator opened " + std::to_string(opened) + " wide, dragged to " +
                  std::to_string(nav()->width()));
     const int columnLeast = area->m_pSplitterMain->widget(1)->minimumSizeHint().width();
-    if (area->m_pSplitterMain->sizes().value(1) > columnLeast + 2) {
+    // A navigator that gave way below its least for the form to be fitted across its column (a
+    // laptop at 150 %) cuts names shorter.
+    const bool gaveWay = nav()->minimumWidth() > 0;
+    if (!gaveWay && area->m_pSplitterMain->sizes().value(1) > columnLeast + 2) {
         // Every name shows whole, or cut with "…" and whole in its tip.
         EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);

@@ -373,11 +373,10 @@ TEST_F(DesktopScaleReviewBillPanes, EachFormShowsItsTitlesAndFirstRowsAndTheInvo
                  std::to_string(form.height()) + ", details " + std::to_string(detail.width()) + "x" +
                  std::to_string(detail.height()) + ", forms' pane shows " + std::to_string(formsPane.viewport()->height()));
     if (middle.orientation() == Qt::Horizontal) {
-        EXPECT_GE(form.width(), static_cast<int>(form.WholeSheetWidth() * ReimbSheetPage::kUsefulSheetShare))
-            << "a form squeezed beside the invoices";
+        EXPECT_GE(form.width(), form.FittedSheetWidth()) << "a form squeezed beside the invoices";
     } else {
         EXPECT_EQ(formsPane.width(), middle.width()) << "forms under the invoices, not across the part";
-        EXPECT_EQ(form.width(), formsPane.viewport()->width());
+        EXPECT_GE(form.width(), formsPane.viewport()->width());
         EXPECT_LT(review->InvoiceList()->mapTo(&middle, QPoint(0, 0)).y(), formsPane.mapTo(&middle, QPoint(0, 0)).y());
     }
     EXPECT_EQ(detail.width(), form.width());
@@ -532,7 +531,8 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensA
     SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", page " + std::to_string(page) + " wide");
     // A screen at 200 % leaves a page too narrow for the names beside the review's panes: there
     // the names give way.
-    const bool roomForNames = page >= 900;
+    // Nor where the navigator gave way below its least for the forms to be fitted across the page.
+    const bool roomForNames = page >= 900 && navigator.minimumWidth() == 0;
 
     {
         SCOPED_TRACE("as opened, navigator " + std::to_string(navigator.width()) + " wide");

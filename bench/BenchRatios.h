@@ -305,6 +305,12 @@ public:
         const auto found = m_wall.find(name);
         return found == m_wall.end() ? 0.0 : found->second;
     }
+    // The CPU time a run reported (its "cpu_ms" per iteration); 0 when it did not.
+    double cpu(const char* name) const
+    {
+        const auto found = m_cpu.find(name);
+        return found == m_cpu.end() ? 0.0 : found->second;
+    }
     // numerator / denominator on the CPU time the runs reported; 0 when either did not.
     double cpuRatio(const char* numerator, const char* denominator) const
     {

@@ -36,7 +36,7 @@ std::vector<InvoiceInfo> Invoices()
     for (int i = 0; i < kInvoices; ++i) {
         InvoiceInfo invoice;
         invoice.invId = i + 1;
-        invoice.invoiceTypeCode = 1;
+        invoice.invoiceTypeCode = invoicekind::kVatSpecial;
         invoice.examineStateCode = 2;
         invoice.examineStateText = QStringLiteral("审核成功");
         invoice.costType = QStringLiteral("办公费");

@@ -118,7 +118,7 @@ ExportJob MakeJob(bool byGoods)
     job.m_vecExportField.push_back(Column(QStringLiteral("taxRate"), QStringLiteral("税率")));
     for (int i = 0; i < g_invoices; ++i) {
         InvoiceInfo invoice;
-        invoice.invoiceTypeCode = 10;
+        invoice.invoiceTypeCode = invoicekind::kVatElectronicOrdinary;
         // Goods lines first: their amounts add up to the invoice's.
         QStringList lines;
         long long amountCents = 0;

@@ -29,7 +29,7 @@ const char* const kGoodsKeys[] = {"commodityName", "specificationModel", "unit",
 std::vector<InvTypeInfo> Dictionary()
 {
     InvTypeInfo type;
-    type.InvoiceTypeIndex = 1;
+    type.InvoiceTypeIndex = invoicekind::kVatSpecial;
     type.InvoiceTypeName = QStringLiteral("增值税专用发票");
     for (int f = 0; f < kPlainFields; ++f) {
         InvFieldInfo field;

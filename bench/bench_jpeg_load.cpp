@@ -1,8 +1,14 @@
 // A 12-megapixel progressive photo (4000 x 3000, libjpeg's usual progression, quality 90) loaded
 // as the viewer, the capture and the exports load a picture (CRawImage::Load: the file's bytes,
 // the check of its data and the decode to blue, green, red rows), against a bare libjpeg decode
-// of the same file's bytes into rows of the same form. The same baseline photo beside it. Seven
-// rounds a side, taking turns, medians. Goal: at par (at most 1.1).
+// of the same file's bytes into rows of the same form. The same baseline photo beside it, whose
+// check decodes the coded data a second time, beside the decode on another core (the check for
+// coded data the decoder never used): its CPU time is shown apart, as the entropy decode alone
+// that libjpeg does at an eighth of the size on the same bytes. And the baseline photo with a
+// marker put in a tenth into its coded data, which the load refuses at the decoder's first word:
+// against a bare decode that stops at that word, so the check beside it must stop as soon.
+// Seven rounds a side, taking turns, medians; wall and CPU time (of the whole process, so of
+// every thread) for each. Goal: at par (at most 1.1) on both.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
@@ -15,6 +21,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -62,10 +69,25 @@ QByteArray PhotoJpeg(bool progressive)
     return data;
 }
 
+// The file with a restart marker put a tenth into its coded data, where none is expected: the
+// decoder runs short there and says so.
+QByteArray WithMarkerEarly(const QByteArray& jpeg)
+{
+    const qsizetype scan = jpeg.indexOf(QByteArray("\xFF\xDA", 2));
+    if (scan < 0)
+        std::abort();
+    const qsizetype dataStart = scan + 2 + ((uchar(jpeg[scan + 2]) << 8) | uchar(jpeg[scan + 3]));
+    qsizetype at = dataStart + (jpeg.size() - dataStart) / 10;
+    while (uchar(jpeg[at - 1]) == 0xFF)
+        ++at;
+    return jpeg.left(at) + QByteArray("\xFF\xD3", 2) + jpeg.mid(at);
+}
+
 struct Inputs {
     QTemporaryDir folder{PrivateTemporaryRoot() + "/bench-jpeg-load-XXXXXX"};
     QString progressive;
     QString baseline;
+    QString damaged;
 
     static QString Write(const QString& path, const QByteArray& data)
     {
@@ -77,7 +99,8 @@ struct Inputs {
 
     Inputs()
         : progressive(Write(folder.path() + "/progressive.jpg", PhotoJpeg(true))),
-          baseline(Write(folder.path() + "/baseline.jpg", PhotoJpeg(false)))
+          baseline(Write(folder.path() + "/baseline.jpg", PhotoJpeg(false))),
+          damaged(Write(folder.path() + "/damaged.jpg", WithMarkerEarly(PhotoJpeg(false))))
     {
     }
 };
@@ -95,59 +118,178 @@ void LoadOurs(const QString& path)
         std::abort();
 }
 
-// libjpeg alone: the file's bytes read, decoded into padded blue, green, red rows.
-void DecodeBare(const QString& path)
+void RefuseOurs(const QString& path)
+{
+    CRawImage image;
+    if (image.Load(path) == 0)
+        std::abort();
+}
+
+// An error manager that leaves the decode at its first warning, as a reader that takes no
+// damaged picture would.
+struct StopAtWarning {
+    jpeg_error_mgr manager{};
+    std::jmp_buf jump{};
+
+    [[noreturn]] static void Leave(j_common_ptr info) { std::longjmp(reinterpret_cast<StopAtWarning*>(info->err)->jump, 1); }
+    static void Message(j_common_ptr info, int level)
+    {
+        if (level < 0)
+            Leave(info);
+    }
+};
+
+QByteArray ReadFile(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         std::abort();
-    const QByteArray bytes = file.readAll();
+    return file.readAll();
+}
+
+// The decode's rows, left unset as a picture's rows are before they are decoded. Made before the
+// decoder starts, so that a decode left by longjmp leaves no object to destroy in its frame.
+struct Rows {
+    size_t stride = 0;
+    std::unique_ptr<uchar[]> pixels;
+};
+
+// Reads the header and every row, or until the error manager leaves by longjmp; true when every
+// row was read. No object with a destructor may live in this frame.
+bool ReadRows(jpeg_decompress_struct& info, std::jmp_buf& jump, const QByteArray& bytes, Rows& rows)
+{
+    if (setjmp(jump))
+        return false;
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
+    jpeg_read_header(&info, TRUE);
+    info.out_color_space = JCS_EXT_BGR;
+    jpeg_start_decompress(&info);
+    rows.stride = (size_t(info.output_width) * 3 + 3) & ~size_t(3);
+    rows.pixels = std::make_unique_for_overwrite<uchar[]>(rows.stride * info.output_height);
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rows.pixels.get() + rows.stride * info.output_scanline;
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    jpeg_finish_decompress(&info);
+    return true;
+}
+
+// libjpeg alone: the file's bytes read, decoded into padded blue, green, red rows; stopped at the
+// first warning when asked.
+bool DecodeBare(const QString& path, bool stopAtWarning = false)
+{
+    const QByteArray bytes = ReadFile(path);
+    jpeg_decompress_struct info{};
+    StopAtWarning errors;
+    info.err = jpeg_std_error(&errors.manager);
+    errors.manager.error_exit = StopAtWarning::Leave;
+    if (stopAtWarning)
+        errors.manager.emit_message = StopAtWarning::Message;
+    Rows rows;
+    const bool whole = ReadRows(info, errors.jump, bytes, rows);
+    jpeg_destroy_decompress(&info);
+    benchmark::DoNotOptimize(rows.pixels.get());
+    return whole;
+}
+
+// What the check for coded data left unused costs on its own: libjpeg's entropy decode of every
+// block at an eighth of the size, without the inverse transform of all rows but the last, as
+// the check reads the file.
+void EntropyDecodeAlone(const QString& path)
+{
+    const QByteArray bytes = ReadFile(path);
     jpeg_decompress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
     jpeg_create_decompress(&info);
     jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.constData()), static_cast<unsigned long>(bytes.size()));
     jpeg_read_header(&info, TRUE);
-    info.out_color_space = JCS_EXT_BGR;
+    info.scale_num = 1;
+    info.scale_denom = 8;
     jpeg_start_decompress(&info);
-    const size_t stride = (size_t(info.output_width) * 3 + 3) & ~size_t(3);
-    // Left unset, as a picture's rows are before they are decoded.
-    const auto pixels = std::make_unique_for_overwrite<uchar[]>(stride * info.output_height);
-    while (info.output_scanline < info.output_height) {
-        JSAMPROW row = pixels.get() + stride * info.output_scanline;
-        jpeg_read_scanlines(&info, &row, 1);
-    }
+    jpeg_skip_scanlines(&info, info.output_height - 1);
+    JSAMPARRAY row = (*info.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&info), JPOOL_IMAGE,
+                                               info.output_width * JDIMENSION(info.output_components), 1);
+    while (info.output_scanline < info.output_height)
+        jpeg_read_scanlines(&info, row, 1);
     jpeg_finish_decompress(&info);
     jpeg_destroy_decompress(&info);
-    benchmark::DoNotOptimize(pixels.get());
+}
+
+// The body once per round, its wall time taken by hand and the CPU time of the whole process
+// (every thread of it) reported beside.
+template <typename Body>
+void TimeRoundsWithCpu(benchmark::State& state, Body body)
+{
+    const double cpuStart = bench::CpuSeconds(RUSAGE_SELF);
+    bench::TimeEachRound(state, body);
+    bench::ReportCpu(state, bench::CpuSeconds(RUSAGE_SELF) - cpuStart);
 }
 
 void OursProgressive(benchmark::State& state)
 {
-    bench::TimeEachRound(state, [] { LoadOurs(TheInputs().progressive); });
+    TimeRoundsWithCpu(state, [] { LoadOurs(TheInputs().progressive); });
 }
 
 void BareLibjpegProgressive(benchmark::State& state)
 {
-    bench::TimeEachRound(state, [] { DecodeBare(TheInputs().progressive); });
+    TimeRoundsWithCpu(state, [] { DecodeBare(TheInputs().progressive); });
 }
 
 void OursBaseline(benchmark::State& state)
 {
-    bench::TimeEachRound(state, [] { LoadOurs(TheInputs().baseline); });
+    TimeRoundsWithCpu(state, [] { LoadOurs(TheInputs().baseline); });
 }
 
 void BareLibjpegBaseline(benchmark::State& state)
 {
-    bench::TimeEachRound(state, [] { DecodeBare(TheInputs().baseline); });
+    TimeRoundsWithCpu(state, [] { DecodeBare(TheInputs().baseline); });
+}
+
+void EntropyDecodeBaseline(benchmark::State& state)
+{
+    TimeRoundsWithCpu(state, [] { EntropyDecodeAlone(TheInputs().baseline); });
+}
+
+void OursRefusesDamaged(benchmark::State& state)
+{
+    TimeRoundsWithCpu(state, [] { RefuseOurs(TheInputs().damaged); });
+}
+
+void BareLibjpegStopsAtDamage(benchmark::State& state)
+{
+    TimeRoundsWithCpu(state, [] {
+        if (DecodeBare(TheInputs().damaged, true))
+            std::abort();
+    });
 }
 
 }  // namespace
 
-BENCHMARK(OursProgressive)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(BareLibjpegProgressive)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursBaseline)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(BareLibjpegBaseline)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime();
+#define TALVORIUM_ROUNDS(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime()
+TALVORIUM_ROUNDS(OursProgressive);
+TALVORIUM_ROUNDS(BareLibjpegProgressive);
+TALVORIUM_ROUNDS(OursBaseline);
+TALVORIUM_ROUNDS(BareLibjpegBaseline);
+TALVORIUM_ROUNDS(EntropyDecodeBaseline);
+TALVORIUM_ROUNDS(OursRefusesDamaged);
+TALVORIUM_ROUNDS(BareLibjpegStopsAtDamage);
+
+namespace {
+
+// The GOAL lines of one comparison: on wall time, and on the CPU time of every thread.
+void PrintGoals(const bench::RatioReporter& reporter, const std::string& name, const char* ours, const char* reference)
+{
+    const char* how = "both from the file's bytes; medians of 7 rounds a side, taking turns";
+    bench::PrintGoal(name, reporter.wall(ours), reporter.wall(reference), "ms", bench::Goal::AtMost(1.1), how,
+                     reporter.cpuRatio(ours, reference));
+    bench::PrintGoal(name + " (CPU time of every thread)", reporter.cpu(ours), reporter.cpu(reference), "ms",
+                     bench::Goal::AtMost(1.1), how);
+}
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -161,12 +303,15 @@ int main(int argc, char** argv)
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    bench::PrintGoal("a 12 MP progressive photo loaded vs a bare libjpeg decode", reporter.wall("OursProgressive"),
-                     reporter.wall("BareLibjpegProgressive"), "ms", bench::Goal::AtMost(1.1),
-                     "both from the file's bytes to blue, green, red rows; medians of 7 rounds a side, taking turns");
-    bench::PrintGoal("a 12 MP baseline photo loaded vs a bare libjpeg decode", reporter.wall("OursBaseline"),
-                     reporter.wall("BareLibjpegBaseline"), "ms", bench::Goal::AtMost(1.1),
-                     "both from the file's bytes to blue, green, red rows; medians of 7 rounds a side, taking turns");
+    PrintGoals(reporter, "a 12 MP progressive photo loaded vs a bare libjpeg decode", "OursProgressive", "BareLibjpegProgressive");
+    PrintGoals(reporter, "a 12 MP baseline photo loaded vs a bare libjpeg decode", "OursBaseline", "BareLibjpegBaseline");
+    bench::PrintPartLine("the baseline photo's coded data decoded a second time, CPU (the check for coded data left unused; "
+                         "libjpeg's entropy decode alone)",
+                         reporter.cpu("EntropyDecodeBaseline"), "ms", reporter.cpu("OursBaseline"),
+                         "the check decodes every block to find where each segment's data end; no documented libjpeg "
+                         "call tells where the decode of the rows stopped in the data");
+    PrintGoals(reporter, "a 12 MP baseline photo damaged a tenth in, refused vs a bare decode stopped at its first warning",
+               "OursRefusesDamaged", "BareLibjpegStopsAtDamage");
     benchmark::Shutdown();
     return 0;
 }

@@ -18,7 +18,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const char* const keys[] = {"invoiceLists", "flights", "items", "invoiceType", "name", ""};
 
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = size > 0 && data[0] % 2 ? kAttachmentInvoiceTypeCode : 4;
+    invoice.invoiceTypeCode = size > 0 && data[0] % 2 ? invoicekind::kAttachment : 4;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         InvFieldInfo field;
         field.CloudName = QString::fromLatin1(keys[size_t(i) % std::size(keys)]);

@@ -1,5 +1,5 @@
 // Arbitrary bytes as a PDF: page count and rendering of the first pages at a small resolution.
-#include "imaging/CPdfPageRenderer.h"
+#include "imaging/PdfPageDrawing.h"
 #include "imaging/CRawImage.h"
 
 #include <QByteArray>
@@ -19,7 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int count = -1;
     for (int page = 1; page <= 2; ++page) {
         CRawImage picture;
-        const auto outcome = CPdfPageRenderer::RenderPage(pdf, page, 9.0, picture, count);
+        const auto outcome = PdfPageDrawing::RenderPage(pdf, page, 9.0, picture, count);
         if (outcome == CPdfPageRenderer::Outcome::Rendered && picture.IsEmpty())
             __builtin_trap();
         if (count < page)

@@ -2,7 +2,7 @@
 // exported invoice is: Poppler's own renderer and the kept scan JPEG both lie on this road.
 #include "FuzzInputFile.h"
 
-#include "imaging/CPdfPageRenderer.h"
+#include "imaging/PdfPageDrawing.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QString picture = FuzzFolder() + QStringLiteral("/page.jpg");
     QFile::remove(picture);
     int pageCount = -1;
-    const int read = CPdfPageRenderer::PdfPageToImage(pdf, picture, pageCount, 1);
+    const int read = PdfPageDrawing::PdfPageToImage(pdf, picture, pageCount, 1);
     // A document read to the end with a first page has left its picture.
     if (read == 1 && pageCount >= 1 && !QFile::exists(picture))
         __builtin_trap();

@@ -1,6 +1,7 @@
 #include "standin/BillTablesPdf.h"
 
 #include "foundation/BillInvoiceRules.h"
+#include "foundation/FeeTypeChoices.h"
 #include "standin/GbkText.h"
 #include "standin/model/BillingJson.h"
 #include "standin/model/CompanyCheckRules.h"
@@ -151,6 +152,34 @@ private:
     HPDF_Font m_latin = nullptr;
 };
 
+// The line over a table: `left` from the left margin, `right` against the right one. A left text
+// too long for the room beside the right one (a bill's long name) wraps onto further lines
+// instead of running into it. Returns the height taken.
+HPDF_REAL HeadingLine(Canvas& canvas, HPDF_REAL top, const std::string& left, const std::string& right)
+{
+    constexpr HPDF_REAL kSize = 10;
+    constexpr HPDF_REAL kLineHeight = 14;
+    constexpr HPDF_REAL kGap = 12;
+    const HPDF_REAL rightWidth = canvas.width(right, kSize);
+    canvas.text(kPageWidth - kMargin - rightWidth, top - 12, right, kSize);
+    const HPDF_REAL room = kPageWidth - 2 * kMargin - rightWidth - kGap;
+    std::vector<std::string> lines;
+    QString line;
+    for (const QChar ch : QString::fromStdString(left)) {
+        const QString longer = line + ch;
+        if (!line.isEmpty() && canvas.width(longer.toStdString(), kSize) > room) {
+            lines.push_back(line.toStdString());
+            line = ch == QLatin1Char(' ') ? QString() : QString(ch);
+        } else {
+            line = longer;
+        }
+    }
+    lines.push_back(line.toStdString());
+    for (size_t i = 0; i < lines.size(); ++i)
+        canvas.text(kMargin, top - 12 - HPDF_REAL(i) * kLineHeight, lines[i], kSize);
+    return 22 + HPDF_REAL(lines.size() - 1) * kLineHeight;
+}
+
 std::string MonthText(const model::Bill& bill)
 {
     return std::to_string(bill.year) + "年" + std::to_string(bill.month) + "月";
@@ -208,10 +237,10 @@ SubsidyCount SubsidyCountOf(const model::ModelData& data, const model::Bill& bil
     if (bill.type != model::kTravelBill) return count;
     for (const model::TravelFeeRow& row : model::TravelFeeRows(data, bill)) {
         count.billTableTotal += row.amount;
-        if (row.feeType == "差旅补贴") count.standard = row.amount;
+        if (row.feeType == kSubsidyFeeType.toStdString()) count.standard = row.amount;
     }
     for (const model::Invoice* invoice : invoices) {
-        if (model::FeeTypeOf(data, *invoice) == "差旅补贴") count.invoiceAmount += std::atof(AmountOf(*invoice).c_str());
+        if (model::FeeTypeOf(data, *invoice) == kSubsidyFeeType.toStdString()) count.invoiceAmount += std::atof(AmountOf(*invoice).c_str());
     }
     count.differs = Money(count.standard) != Money(count.invoiceAmount);
     return count;
@@ -225,10 +254,8 @@ void DrawBillTable(Canvas& canvas, const model::ModelData& data, const model::Bi
     HPDF_REAL top = kPageHeight - kMargin;
     canvas.centred(top - 20, bill.type == model::kTravelBill ? "差旅费报销单" : "费用报销单", 20);
     top -= 40;
-    canvas.text(kMargin, top - 12, "报销单位：" + (company ? company->orgName : std::string()), 10);
     const std::string right = "报销月份：" + MonthText(bill) + "    单号：" + std::to_string(bill.bid);
-    canvas.text(kPageWidth - kMargin - canvas.width(right, 10), top - 12, right, 10);
-    top -= 22;
+    top -= HeadingLine(canvas, top, "报销单位：" + (company ? company->orgName : std::string()), right);
 
     const HPDF_REAL label = 80;
     const HPDF_REAL value = (kPageWidth - 2 * kMargin - 2 * label) / 2;
@@ -307,10 +334,8 @@ void DrawDetailTable(Canvas& canvas, const model::ModelData& data, const model::
         HPDF_REAL top = kPageHeight - kMargin;
         canvas.centred(top - 20, "报销明细表", 20);
         top -= 40;
-        canvas.text(kMargin, top - 12, bill.billName + "    " + MonthText(bill) + "    报销人：" + bill.userName, 10);
         const std::string pageText = "第" + std::to_string(page + 1) + "页/共" + std::to_string(pages) + "页";
-        canvas.text(kPageWidth - kMargin - canvas.width(pageText, 10), top - 12, pageText, 10);
-        top -= 22;
+        top -= HeadingLine(canvas, top, bill.billName + "    " + MonthText(bill) + "    报销人：" + bill.userName, pageText);
         const auto row = [&](const std::vector<std::string>& texts) {
             HPDF_REAL x = kMargin;
             for (size_t i = 0; i < std::size(columns); ++i) {

@@ -36,7 +36,7 @@ void DrawMissingFiles(ServiceContext& context)
         if (context.files.find(picturePath)) continue;
         const std::string picture = DemoInvoiceJpeg(invoice, kindName);
         context.files.put(picturePath, picture, true);
-        if (invoice.invoiceType == model::kAttachmentType) {
+        if (invoice.invoiceType == invoicekind::kAttachment) {
             const std::string file = DemoAttachmentFile(invoice, picture);
             context.files.put(invoice.imgPath, file, true);
             const std::string originalPath = model::OriginalFilePath(invoice);

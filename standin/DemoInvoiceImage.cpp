@@ -3,8 +3,11 @@
 #include "standin/MinimalPdf.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 #include <vector>
@@ -18,11 +21,62 @@ QString Q(const std::string& utf8)
     return QString::fromStdString(utf8);
 }
 
+std::string JpegBytes(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPEG", 80);
+    return bytes.toStdString();
+}
+
+// A railway ticket photographed as it is printed: a pale blue card of 90 by 60 mm with its
+// number, the two stations with the train between them, the day and time, fare and seat, the
+// passenger, and the greeting box along the deeper blue band at its foot.
+std::string RailwayTicketJpeg(const model::Invoice& ticket)
+{
+    const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(ticket.val)).object();
+    const auto value = [&face](const char* key) { return face.value(QLatin1String(key)).toString(); };
+    QImage image(720, 480, QImage::Format_RGB32);
+    image.fill(QColor(205, 236, 242));
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 420, 720, 60), QColor(120, 196, 214));
+    if (qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        const auto write = [&painter](const QRect& box, int pixels, const QColor& colour, const QString& text,
+                                      Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter) {
+            QFont font(QStringLiteral("WenQuanYi Zen Hei"));
+            font.setPixelSize(pixels);
+            painter.setFont(font);
+            painter.setPen(colour);
+            painter.drawText(box, alignment, text);
+        };
+        const QColor ink(20, 20, 20);
+        write({40, 20, 300, 40}, 26, QColor(200, 30, 30), value("number"));
+        write({40, 80, 250, 60}, 34, ink, value("from") + QStringLiteral("站"), Qt::AlignCenter);
+        write({290, 70, 140, 40}, 28, ink, value("trainNumber"), Qt::AlignCenter);
+        write({290, 105, 140, 20}, 20, ink, QStringLiteral("——→"), Qt::AlignCenter);
+        write({470, 80, 250, 60}, 34, ink, value("to") + QStringLiteral("站"), Qt::AlignCenter);
+        const QDate day = QDate::fromString(Q(ticket.billingDate), Qt::ISODate);
+        write({40, 160, 420, 40}, 24, ink,
+              day.toString(QStringLiteral("yyyy年MM月dd日 ")) + value("billingTime") + QStringLiteral("开"));
+        write({470, 160, 220, 40}, 24, ink, value("seat"));
+        write({40, 205, 420, 40}, 24, ink, QStringLiteral("¥") + Q(ticket.amountTax) + QStringLiteral("元"));
+        write({40, 250, 420, 40}, 22, ink, QStringLiteral("限乘当日当次车"));
+        write({40, 300, 640, 40}, 24, ink, value("userCardNo") + QStringLiteral(" ") + value("name"));
+        painter.setPen(QPen(ink, 1, Qt::DashLine));
+        painter.drawRect(QRect(60, 345, 600, 64));
+        write({60, 345, 600, 64}, 20, ink, QStringLiteral("报销凭证 遗失不补\n退票改签时须交回车站"), Qt::AlignCenter);
+    }
+    painter.end();
+    return JpegBytes(image);
+}
+
 }  // namespace
 
 std::string DemoInvoiceJpeg(const model::Invoice& invoice, const std::string& kindName)
 {
-    const bool attachment = invoice.invoiceType == model::kAttachmentType;
+    if (invoice.invoiceType == invoicekind::kRailwayTicket) return RailwayTicketJpeg(invoice);
+    const bool attachment = invoice.invoiceType == invoicekind::kAttachment;
     QImage image(720, 450, QImage::Format_RGB32);
     image.fill(attachment ? QColor(250, 250, 245) : QColor(255, 253, 240));
     QPainter painter(&image);
@@ -57,11 +111,7 @@ std::string DemoInvoiceJpeg(const model::Invoice& invoice, const std::string& ki
                          QStringLiteral("演示数据 · 编号 %1").arg(invoice.invId));
     }
     painter.end();
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 80);
-    return bytes.toStdString();
+    return JpegBytes(image);
 }
 
 std::string DemoInvoicePdf(const model::Invoice& invoice)

@@ -4,6 +4,8 @@
 #include "admin/ImportSheetRows.h"
 #include "admin/ImportWorkbookLayout.h"
 
+#include <QRegularExpression>
+
 namespace CompanyWorkbookImport {
 
 using namespace ImportWorkbookLayout;
@@ -16,8 +18,13 @@ QString RowFailure(const CompanyInfo& company)
         return QStringLiteral("纳税人识别号为空");
     if (!CompanyInputRules::IsValidTaxpayerNumber(company.dutyNo))
         return QStringLiteral("纳税人识别号格式不正确");
-    if (!CompanyInputRules::IsValidAccountNumber(company.accountNo))
+    if (!CompanyInputRules::IsValidAccountNumber(company.accountNo)) {
+        // A number cell in a format of thousands separators shows its digits in groups.
+        static const QRegularExpression grouped(QStringLiteral("^[0-9]{1,3}([,，][0-9]{3})+$"));
+        if (grouped.match(company.accountNo).hasMatch())
+            return QStringLiteral("账号格式不正确：账号带有千位分隔符，请将单元格设为文本格式，不带分隔符填写账号");
         return QStringLiteral("账号格式不正确");
+    }
     return QString();
 }
 

@@ -66,7 +66,10 @@ std::optional<std::vector<ImportSheetRow>> ReadImportSheet(const QString& path, 
         for (int column = firstColumn; column <= lastColumn; ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(row, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904);
-            read.texts[column] = lineBreakFree.of(shown.text, cell);
+            // A cell that cannot be taken goes back to the failed-rows workbook as written.
+            read.texts[column] = shown.problem == platform::ShownValueProblem::None
+                                     ? lineBreakFree.of(shown.text, cell)
+                                     : platform::WrittenValueOf(cell, sheet.date1904);
             blank = blank && (cell.merged || read.texts[column].isEmpty()) && shown.problem == platform::ShownValueProblem::None;
             if (shown.problem != platform::ShownValueProblem::None && read.problemColumn < 0) {
                 read.problemColumn = column;

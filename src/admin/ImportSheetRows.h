@@ -28,7 +28,8 @@ struct ImportSheetRow {
 // the template's note and titles, when no row holds them) to its last used row, each as
 // titles.size() texts taken by column number (columns outside the used area stay empty), every
 // cell read as the program that wrote the workbook shows it (platform::ShownValueOf) with
-// carriage returns and line feeds removed; a merged cell's value in every row and column it
+// carriage returns and line feeds removed, and a cell that cannot be taken as its user wrote it
+// (platform::WrittenValueOf: its formula, or its number); a merged cell's value in every row and column it
 // covers. Rows without a value of their own in those columns, and without a cell that cannot be
 // taken, are left out. Nothing when the workbook cannot be read or has no sheet, with the
 // sentence the user is shown for it (naming the file) in error.

@@ -15,6 +15,7 @@
 #include "uikit/MessageBoxPresenter.h"
 #include "uikit/ProgramStyle.h"
 #include "uikit/QtFileDialogPicker.h"
+#include "uikit/WheelPassesUnfocused.h"
 
 #include <QApplication>
 
@@ -38,6 +39,7 @@ int main(int argc, char** argv)
     uikit::InstallFontSubstitutions();
     uikit::InstallProgramFont();
     ProgramStyle::Install();
+    uikit::PassWheelUnlessFocusedEverywhere();
     uikit::InstallChineseQtTexts();
     uikit::InstallMessageBoxPresenter();
     uikit::InstallFilePicker();

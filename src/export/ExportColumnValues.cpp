@@ -24,10 +24,10 @@
 
 namespace {
 
-
 bool IsTicketType(int typeCode)
 {
-    return typeCode == 20 || typeCode == 22 || typeCode == 26 || typeCode == 27;
+    return typeCode == invoicekind::kRailwayTicket || typeCode == invoicekind::kOtherPassengerTicket ||
+           typeCode == invoicekind::kCoachTicket || typeCode == invoicekind::kAirItinerary;
 }
 
 // The number in the invoice's last field with the key; 0 without one.
@@ -353,7 +353,7 @@ bool IsBlankedGoodsColumn(const QString& key, const QString& header, int invoice
     }};
     for (const Headers& entry : kHeaders)
         if (key == entry.key)
-            return header == QStringView(invoiceTypeCode == 14 ? entry.ordinary : entry.toll);
+            return header == QStringView(invoiceTypeCode == invoicekind::kVatElectronicToll ? entry.ordinary : entry.toll);
     return false;
 }
 
@@ -407,9 +407,9 @@ QString TicketDeductionTax(const InvoiceInfo& invoice, const TaxRateItem& rate, 
     if (name.isEmpty())
         return {};
     const int type = invoice.invoiceTypeCode;
-    if (type == 20 || type == 22 || type == 26)
+    if (type == invoicekind::kRailwayTicket || type == invoicekind::kOtherPassengerTicket || type == invoicekind::kCoachTicket)
         return TwoDecimalsText(rate.formulaResults * LastFieldNumber(invoice, QStringLiteral("amountTax")), false);
-    if (type == 27) {
+    if (type == invoicekind::kAirItinerary) {
         const double fare = LastFieldNumber(invoice, QStringLiteral("totalAmount"))
             + LastFieldNumber(invoice, QStringLiteral("fuelSurcharge"));
         return TwoDecimalsText(fare * rate.formulaResults, false);

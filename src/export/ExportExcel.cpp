@@ -17,7 +17,8 @@ namespace {
 
 bool HasGoodsRates(int typeCode)
 {
-    return typeCode == 1 || typeCode == 10 || typeCode == 14;
+    return typeCode == invoicekind::kVatSpecial || typeCode == invoicekind::kVatElectronicOrdinary ||
+           typeCode == invoicekind::kVatElectronicToll;
 }
 
 // The goods-line text with its keys in words: "commodityName:A&0_0&unit:个" becomes
@@ -63,7 +64,7 @@ QString InvoiceProportion(const ExportColumnValues& values, const InvoiceInfo& i
     const std::vector<TaxRateItem>& rates = values.Job().m_vecTaxRate;
     const int type = invoice.invoiceTypeCode;
     const TaxRateItem* rate = FirstTaxRate(rates, type);
-    if (!rate && type == 1 && !rates.empty())
+    if (!rate && type == invoicekind::kVatSpecial && !rates.empty())
         rate = &rates.front();
     if (!rate)
         return {};

@@ -16,7 +16,7 @@ namespace {
 
 bool IsRuleTestedType(int typeCode)
 {
-    return typeCode == 1 || typeCode == 10;
+    return typeCode == invoicekind::kVatSpecial || typeCode == invoicekind::kVatElectronicOrdinary;
 }
 
 // What the deduction figures read of one goods line: the last commodity name, rate and tax.
@@ -128,7 +128,7 @@ public:
             return {};
         if (IsRuleTestedType(type))
             return MatchesRules(m_rules, line.commodityName) ? line.ratePercent : QString();
-        if (type == 14)
+        if (type == invoicekind::kVatElectronicToll)
             return line.ratePercent;
         return EntryProportion(*rate, m_values.FieldText(invoice, QStringLiteral("name")));
     }
@@ -142,7 +142,7 @@ public:
             return {};
         if (IsRuleTestedType(type))
             return MatchesRules(m_rules, line.commodityName) ? line.tax : QString();
-        if (type == 14)
+        if (type == invoicekind::kVatElectronicToll)
             return line.tax;
         return TicketDeductionTax(invoice, *rate, m_values.FieldText(invoice, QStringLiteral("name")));
     }

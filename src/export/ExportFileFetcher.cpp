@@ -75,7 +75,7 @@ ExportWorkFile ExportFileFetcher::FetchPicture(const QString& fetchName) const
         return downloaded;
     ExportWorkFile page(NewWorkPath(QStringLiteral(".jpg")));
     int pageCount = 0;
-    if (m_document.PdfPageToImage(downloaded.Path(), page.Path(), &pageCount, 1) != 1 || !IsFile(page.Path()))
+    if (m_pages.PdfPageToImage(downloaded.Path(), page.Path(), pageCount, 1, m_stop) != 1 || !IsFile(page.Path()))
         return {};
     return page;
 }

@@ -2,13 +2,15 @@
 // The one road by which the picture and PDF exports get an invoice's files from the service:
 // each download lands in a new file of the private temporary work folder (a failed one leaves
 // nothing there, so no earlier file can stand in for it), a PDF gives its first page as a JPEG
-// and is removed, and an invoice without a picture is drawn from its fields. Runs on the
+// and is removed (drawn by one page helper process for the whole job, within its bounds), and an
+// invoice without a picture is drawn from its fields. Runs on the
 // export's worker thread; the export's stop ends a download under way at once, and then nothing
 // stands in for what it did not fetch (no face for a stopped scan).
 
 #include "export/ExportWorkFile.h"
 
 #include "foundation/InvoiceInfo.h"
+#include "imaging/PdfPageChild.h"
 
 #include <QString>
 
@@ -25,6 +27,7 @@ public:
 
     // Whether the export was stopped: a file missing since is no failure to report.
     bool Stopped() const { return m_stop.stop_requested(); }
+    const std::stop_token& Stop() const { return m_stop; }
 
     // Capture kinds of which the service keeps a picture: scanner, image file, mobile, mini
     // program. Invoices of other kinds are always drawn from their fields.
@@ -62,4 +65,6 @@ private:
     CParvaneSysAgentDoc& m_document;
     QString m_folder;
     std::stop_token m_stop;
+    // The job's page helper, started at its first PDF and kept for the rest of its pages.
+    mutable PdfPageChild m_pages;
 };

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int kAttachmentTypeCode = 101;
-
 using Decision = FileNameConflictResolver::Decision;
 
 class PdfFilesExport
@@ -68,7 +66,7 @@ private:
                 m_run.Failures().Add(what, reason);
             return true;
         }
-        WritePicturePdf(m_run.Fetcher().FetchPicture(invoice.voucherPath), target.path, kAttachmentTypeCode, what, false);
+        WritePicturePdf(m_run.Fetcher().FetchPicture(invoice.voucherPath), target.path, invoicekind::kAttachment, what, false);
         return true;
     }
 
@@ -76,7 +74,7 @@ private:
     {
         if (convertible)
             WritePicturePdf(m_run.Fetcher().FetchPicture(ExportFileFetcher::FetchName(serverPath)), target,
-                            kAttachmentTypeCode, what, true);
+                            invoicekind::kAttachment, what, true);
         else
             WritePlaceholder(serverPath, target, what);
     }

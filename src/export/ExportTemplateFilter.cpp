@@ -43,20 +43,47 @@ bool AnyRowNamesAWord(const InvoiceInfo& invoice, const std::vector<QString>& wo
 
 }  // namespace
 
-std::vector<InvoiceInfo> InvoicesPassingTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
-                                                 const QString& invTypeList)
+namespace {
+
+// Whether each invoice passes, in their order.
+std::vector<bool> TemplateVerdicts(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
+                                   const QString& invTypeList)
 {
     const std::vector<QString> words = theCommonTool.SplitString(QStringLiteral("#"), exportRules);
     const std::vector<QString> codes = theCommonTool.SplitString(QStringLiteral(","), invTypeList);
-    std::vector<InvoiceInfo> passing;
+    std::vector<bool> verdicts;
+    verdicts.reserve(invoices.size());
     for (const InvoiceInfo& invoice : invoices) {
         const auto code = std::find_if(codes.begin(), codes.end(), [&invoice](const QString& text) {
             return ProfileIni::LeadingInt(text) == invoice.invoiceTypeCode;
         });
-        if (code == codes.end())
-            continue;
-        if (!HasGoodsTest(*code) || AnyRowNamesAWord(invoice, words))
-            passing.push_back(invoice);
+        verdicts.push_back(code != codes.end() && (!HasGoodsTest(*code) || AnyRowNamesAWord(invoice, words)));
+    }
+    return verdicts;
+}
+
+}  // namespace
+
+std::vector<InvoiceInfo> InvoicesPassingTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
+                                                 const QString& invTypeList)
+{
+    const std::vector<bool> verdicts = TemplateVerdicts(invoices, exportRules, invTypeList);
+    std::vector<InvoiceInfo> passing;
+    for (size_t i = 0; i < invoices.size(); ++i) {
+        if (verdicts[i])
+            passing.push_back(invoices[i]);
     }
     return passing;
+}
+
+std::vector<size_t> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
+                                              const QString& invTypeList)
+{
+    const std::vector<bool> verdicts = TemplateVerdicts(invoices, exportRules, invTypeList);
+    std::vector<size_t> leftOut;
+    for (size_t i = 0; i < verdicts.size(); ++i) {
+        if (!verdicts[i])
+            leftOut.push_back(i);
+    }
+    return leftOut;
 }

@@ -12,3 +12,6 @@
 // The invoices that pass, in their order; each at most once.
 std::vector<InvoiceInfo> InvoicesPassingTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
                                                  const QString& invTypeList);
+// The places (from 0, ascending) of the invoices the template leaves out.
+std::vector<size_t> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
+                                              const QString& invTypeList);

@@ -2,6 +2,7 @@
 
 #include "foundation/NewFilePermissions.h"
 #include "foundation/RenameWithoutReplacing.h"
+#include "foundation/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -47,10 +48,10 @@ void ExportWorkFile::Remove()
 
 QString ExportWorkFile::Prepare(const QByteArray& to, const QString& target, struct stat* moved) const
 {
-    const auto failure = [](int error) { return QString::fromLocal8Bit(std::strerror(error)); };
+    const auto failure = [](int error) { return SystemErrorText(error); };
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly))
-        return file.errorString();
+        return FileDeviceErrorText(file);
     if (::fstat(file.handle(), moved) != 0)
         return failure(errno);
     // The work file is private to the user; the export gets the mode of a file placed by the file
@@ -102,12 +103,14 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
     }
     if (error == EEXIST)
         return fail(OutputFile::NameTakenText());
+    if (error == EOPNOTSUPP)
+        return fail(OutputFile::NoSafeNamingText());
     if (error != EXDEV)
-        return fail(QString::fromLocal8Bit(std::strerror(error)));
+        return fail(SystemErrorText(error));
     // Another file system (or another mount of the same one): copied into a new file there.
     QFile source(m_path);
     if (!source.open(QIODevice::ReadOnly))
-        return fail(source.errorString());
+        return fail(FileDeviceErrorText(source));
     OutputFile copy(target, atTarget, *m_calls);
     if (!copy.open())
         return fail(copy.errorString());
@@ -118,7 +121,7 @@ bool ExportWorkFile::MoveTo(const QString& target, QString* reason, OutputFile::
             return fail(copy.errorString());
     }
     if (read < 0)
-        return fail(source.errorString());
+        return fail(FileDeviceErrorText(source));
     if (!copy.commit())
         return fail(copy.errorString());
     Remove();

@@ -3,6 +3,7 @@
 #include "export/ExportTargetPath.h"
 #include "export/HaruErrorHandler.h"
 #include "foundation/GbkCodec.h"
+#include "foundation/SystemErrorText.h"
 #include "imaging/CJpegLoader.h"
 
 #include <QBuffer>
@@ -442,7 +443,7 @@ std::optional<bool> HaruDocument::SaveThrough(OutputFile& file, QString* reason)
         return true;
     if (reason) {
         if (error != 0)
-            *reason = QString::fromLocal8Bit(std::strerror(error));
+            *reason = SystemErrorText(error);
         else if (status != HPDF_OK)
             *reason = QStringLiteral("PDF写入错误 0x%1").arg(status, 4, 16, QLatin1Char('0'));
         else

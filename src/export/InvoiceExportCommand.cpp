@@ -2,6 +2,7 @@
 
 #include "export/CreateExportWorkbook.h"
 #include "export/CreateFileExports.h"
+#include "export/ExportColumnValues.h"
 #include "export/ExportQuestions.h"
 #include "export/ExportTargetPath.h"
 #include "export/ExportTemplateFilter.h"
@@ -27,11 +28,16 @@ QString InvoiceExportCommand::EndText(JobOutcome outcome, int count)
     return QStringLiteral("共导出 %1 条数据！").arg(count);
 }
 
-QString InvoiceExportCommand::LeftOutText(int leftOut)
+QString InvoiceExportCommand::LeftOutText(const QStringList& leftOutNames, bool named)
 {
-    if (leftOut <= 0)
+    if (leftOutNames.isEmpty())
         return {};
-    return QStringLiteral("(%1 张不符合模板)").arg(leftOut);
+    if (!named)
+        return QStringLiteral("(%1 张不符合模板)").arg(leftOutNames.size());
+    QString names = leftOutNames.mid(0, kNamedLeftOut).join(QStringLiteral("、"));
+    if (leftOutNames.size() > kNamedLeftOut)
+        names += QStringLiteral(" 等");
+    return QStringLiteral("(%1 张不符合模板：%2)").arg(leftOutNames.size()).arg(names);
 }
 
 std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::function<void(const QString&)>& showEndText)
@@ -46,8 +52,8 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
     job.m_bOpenAfterExport = answer->m_bOpenFile != 0;
     // The save dialog has just refilled the export columns from the chosen template.
     job.CopyConfig();
-    const int chosen = static_cast<int>(job.m_vecExportInvoices.size());
-    int count = chosen;
+    int count = static_cast<int>(job.m_vecExportInvoices.size());
+    m_leftOut.clear();
     FailureReporter failures;
     const std::optional<JobOutcome> outcome = RunKind(job, *answer, count, failures);
     if (!outcome)
@@ -55,7 +61,7 @@ std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::funct
     QString text = EndText(*outcome, count);
     // The template's filter is the one reason an Excel export writes fewer invoices than chosen.
     if (*outcome == JobOutcome::Completed && answer->nFilterIndex == ExportSaveAnswer::Excel)
-        text += LeftOutText(chosen - count);
+        text += LeftOutText(m_leftOut, m_bNamesLeftOut);
     if (showEndText)
         showEndText(text);
     failures.Show(QStringLiteral("%1 项未能导出:"));
@@ -70,6 +76,9 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
     switch (answer.nFilterIndex) {
     case ExportSaveAnswer::Excel: {
         job.m_ExportModInfo = answer.m_ExportMod;
+        for (const size_t place : InvoicesLeftOutByTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
+                                                            job.m_ExportModInfo.invTypeList))
+            m_leftOut << ExportItemName(job.m_vecExportInvoices[place], static_cast<int>(place));
         job.m_vecExportInvoices = InvoicesPassingTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
                                                           job.m_ExportModInfo.invTypeList);
         count = static_cast<int>(job.m_vecExportInvoices.size());

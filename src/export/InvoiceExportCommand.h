@@ -4,14 +4,15 @@
 // files of each invoice), fills the job, runs the kind's worker under the caller's progress
 // dialog and, once the worker has returned, hands the caller its end text: "共导出 %d 条数据！"
 // with the number of invoices exported (for Excel those the template let pass, followed by how
-// many the template left out and why), or "已终止导出" when the run was stopped. Items that
-// failed follow in one box. GUI thread.
+// many the template left out, which and why), or "已终止导出" when the run was stopped. Items
+// that failed follow in one box, named. GUI thread.
 
 #include "export/ExportJob.h"
 #include "foundation/ExportSaveAnswer.h"
 #include "uikit/ProgressJobRunner.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -37,8 +38,13 @@ public:
     static QString EndText(JobOutcome outcome, int count);
     // What follows the end text of an Excel export whose template left out some of the chosen
     // invoices: their number and that the template's invoice types or goods words filtered them
-    // out, short enough for the page's message line; empty when none was left out.
-    static QString LeftOutText(int leftOut);
+    // out, short enough for the page's message line; with named, also the first kNamedLeftOut of
+    // their names (ExportItemName). Empty when none was left out.
+    static QString LeftOutText(const QStringList& leftOutNames, bool named);
+    static constexpr int kNamedLeftOut = 3;
+    // Whether the end text names the invoices the template left out (a caller whose line has the
+    // room: the navigators' status bar).
+    void SetNamesLeftOut(bool named) { m_bNamesLeftOut = named; }
 
 private:
     std::optional<JobOutcome> RunKind(ExportJob& job, const ExportSaveAnswer& answer, int& count,
@@ -48,4 +54,6 @@ private:
     ExportQuestions& m_questions;
     ProgressJobRunner& m_runner;
     CParvaneSysAgentDoc* m_document;
+    QStringList m_leftOut;  // names of the chosen invoices the Excel template left out
+    bool m_bNamesLeftOut = false;
 };

@@ -3,6 +3,7 @@
 #include "export/InvoiceFileChoice.h"
 #include "export/SaveAsTargetBuilder.h"
 #include "foundation/AnswerFailureText.h"
+#include "foundation/SystemErrorText.h"
 #include "platform/Clock.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
@@ -58,7 +59,7 @@ QString RefusalOf(const QString& folder)
 {
     if (::access(QFile::encodeName(folder).constData(), W_OK | X_OK) == 0)
         return {};
-    return QString::fromLocal8Bit(std::strerror(errno));
+    return SystemErrorText(errno);
 }
 
 }  // namespace

@@ -40,10 +40,27 @@ std::optional<QString> NavigatorInvoiceExport::Export(std::vector<InvoiceInfo> i
     job.CopyBill(m_navigator, bills, billId);
     job.m_vecExportInvoices = std::move(invoices);
     InvoiceExportCommand command(*m_questions, *m_runner, m_document);
+    // The status bar has the room to say which invoices the template left out.
+    command.SetNamesLeftOut(true);
     const QPointer<QWidget> owner(m_owner);
-    return command.Run(std::move(job), [owner](const QString& text) {
+    std::optional<QString> text = command.Run(std::move(job), [this, owner, billId](const QString& endText) {
         if (owner)
-            if (auto* frame = qobject_cast<CMainFrame*>(owner->window()))
-                frame->SetPageStatusText(text);
+            if (auto* frame = qobject_cast<CMainFrame*>(owner->window())) {
+                frame->SetPageStatusText(endText);
+                m_endTextBill = billId;
+            }
     });
+    if (text)
+        m_lastEndText = *text;
+    return text;
+}
+
+void NavigatorInvoiceExport::ForgetEndText()
+{
+    if (m_endTextBill < 0)
+        return;
+    m_endTextBill = -1;
+    if (m_owner)
+        if (auto* frame = qobject_cast<CMainFrame*>(m_owner->window()))
+            frame->ClearPageStatusText();
 }

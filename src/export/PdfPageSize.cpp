@@ -1,7 +1,7 @@
 #include "export/PdfPageSize.h"
 
 #include "imaging/CImageResolutionReader.h"
-#include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/FacePaperSize.h"
 
 #include <QBuffer>
 #include <QImageReader>
@@ -19,28 +19,14 @@ struct InvoicePaper
     bool portrait;
 };
 
-// The paper sizes in points, as the exports have always used them.
+// The paper of the invoice's kind, in points.
 std::optional<InvoicePaper> PaperOf(int invoiceTypeCode)
 {
-    if (InvoiceFaceRenderer::IsVatKind(invoiceTypeCode))
-        return InvoicePaper{680.3149606299212, 396.8503937007874, false};
-    switch (invoiceTypeCode) {
-    case 3:
-    case 15:
-        return InvoicePaper{683.1496062992127, 501.73228346456693, false};
-    case 20:
-        return InvoicePaper{255.11811023622047, 170.0787401574803, false};
-    case 27:
-        return InvoicePaper{674.6456692913385, 300.4724409448819, false};
-    case 25:
-        return InvoicePaper{124.7244094488189, 360, true};
-    case 11:
-        return InvoicePaper{215.43307086614175, 504, true};
-    case 23:
-        return InvoicePaper{311.8110236220473, 215.43307086614175, false};
-    default:
+    if (!HasOwnPaperSize(invoiceTypeCode))
         return std::nullopt;
-    }
+    const FacePaper paper = FacePaperSize(invoiceTypeCode);
+    return InvoicePaper{paper.widthInches * kPointsPerInch, paper.heightInches * kPointsPerInch,
+                        paper.heightInches > paper.widthInches};
 }
 
 bool IsMultipleOf50(int dpi) { return dpi % 50 == 0; }

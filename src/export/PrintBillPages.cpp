@@ -8,6 +8,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "imaging/PdfPageChild.h"
 #include "platform/MessageBox.h"
 #include "uikit/FailureReporter.h"
 #include "webservice/CWebServiceClient.h"
@@ -25,7 +26,7 @@ constexpr int kBillPagesPrintedWithoutAsking = 200;
 
 // The bill's PDF as the service renders it, empty when it cannot be had: a refused request
 // says why at once, a failed download is listed.
-QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReporter& failures)
+QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, PdfPageChild& drawing, FailureReporter& failures)
 {
     QString answeredPath;
     QString message;
@@ -46,7 +47,9 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReport
     // Checked as every PDF from outside is before it is drawn: Poppler draws a damaged picture
     // with what it lacks left blank. A PDF that does not open at all is told apart below.
     bool tooComplex = false;
-    if (CPdfPageRenderer::OpensWithPages(file.Path()) && !CPdfPageRenderer::PagePicturesWhole(file.Path(), &tooComplex)) {
+    if (drawing.OpensWithPages(file.Path(), fetcher.Stop()) && !drawing.PagePicturesWhole(file.Path(), &tooComplex, fetcher.Stop())) {
+        if (fetcher.Stopped())
+            return {};
         failures.Add(QFileInfo(serverName).fileName(),
                      tooComplex ? QStringLiteral("报销单PDF页面过于复杂,无法打印") : QStringLiteral("报销单PDF已损坏,无法打印"));
         return {};
@@ -56,14 +59,14 @@ QByteArray FetchBillPdf(int bid, const ExportFileFetcher& fetcher, FailureReport
 
 // The pages of the bill's PDF to print, in order. A PDF of very many pages is printed only when
 // the user says so; declined tells that the user did not.
-std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, FailureReporter& failures, bool& declined)
+std::vector<int> BillPages(const BillPrintJob& job, const QByteArray& pdf, PdfPageChild& drawing, FailureReporter& failures, bool& declined)
 {
     if (pdf.isEmpty())
         return {};
     // Page 0 does not exist: the call reads the page count and renders nothing.
     CRawImage nothing;
     int pageCount = 0;
-    CPdfPageRenderer::RenderPage(pdf, 0, CPdfPageRenderer::kDpi, nothing, pageCount);
+    drawing.RenderPage(pdf, 0, CPdfPageRenderer::kDpi, nothing, pageCount);
     if (pageCount < 1) {
         failures.Add(kBillCaption, QStringLiteral("无法读取报销单PDF"));
         return {};
@@ -114,10 +117,12 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
                           std::stop_token stop, CDlgProgress& progress, FailureReporter& failures)
 {
     const ExportFileFetcher fetcher(document, stop);
+    // One page helper checks and draws every page of the bill's PDF.
+    PdfPageChild drawing;
     StartExportProgress(progress, int(job.rows.size()) + 1, QStringLiteral("打印:"));
-    const QByteArray pdf = job.billTable || job.detailTable ? FetchBillPdf(job.bid, fetcher, failures) : QByteArray();
+    const QByteArray pdf = job.billTable || job.detailTable ? FetchBillPdf(job.bid, fetcher, drawing, failures) : QByteArray();
     bool declined = false;
-    const std::vector<int> billPages = BillPages(job, pdf, failures, declined);
+    const std::vector<int> billPages = BillPages(job, pdf, drawing, failures, declined);
     if (declined)
         return JobOutcome::Stopped;
     const int count = int(billPages.size() + job.rows.size());
@@ -133,7 +138,7 @@ JobOutcome PrintBillPages(const BillPrintJob& job, QPrinter& printer, CParvaneSy
         // One rendered page at a time, freed before the next is rendered.
         CRawImage picture;
         int pageCount = 0;
-        const CPdfPageRenderer::Outcome drawn = CPdfPageRenderer::RenderPage(pdf, page, dpi, picture, pageCount, stop);
+        const CPdfPageRenderer::Outcome drawn = drawing.RenderPage(pdf, page, dpi, picture, pageCount, stop);
         if (drawn != CPdfPageRenderer::Outcome::Rendered) {
             picture.Free();
             if (stop.stop_requested())

@@ -16,7 +16,7 @@
 // and it counts and adds nothing. Every other record is an invoice of the bill.
 inline bool CountsInBill(int invoiceTypeCode)
 {
-    return invoiceTypeCode != kAttachmentInvoiceTypeCode;
+    return invoiceTypeCode != invoicekind::kAttachment;
 }
 inline bool CountsInBill(const InvoiceInfo& record)
 {

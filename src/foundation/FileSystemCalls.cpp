@@ -45,8 +45,3 @@ int FileSystemCalls::unlink(int folder, const char* name) const
 {
     return ::unlinkat(folder, name, 0);
 }
-
-int FileSystemCalls::createExclusive(int folder, const char* name, mode_t mode) const
-{
-    return ::openat(folder, name, O_CREAT | O_EXCL | O_RDONLY | O_NOFOLLOW | O_CLOEXEC, mode);
-}

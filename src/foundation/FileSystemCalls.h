@@ -22,7 +22,4 @@ public:
     // renameat2(..., RENAME_NOREPLACE)
     virtual int renameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to) const;
     virtual int unlink(int folder, const char* name) const;  // unlinkat(folder, name, 0)
-    // openat(folder, name, O_CREAT | O_EXCL | O_RDONLY | O_NOFOLLOW | O_CLOEXEC, mode): an empty
-    // file that holds a free name
-    virtual int createExclusive(int folder, const char* name, mode_t mode) const;
 };

@@ -3,6 +3,7 @@
 // service like an invoice of type 101), with its check results and travel rows.
 
 #include "foundation/InvFieldInfo.h"
+#include "foundation/InvoiceKindCodes.h"
 
 #include <QString>
 #include <QtGlobal>
@@ -68,9 +69,6 @@ enum Slot : int {
     SlotCount = 7
 };
 }
-
-// Invoice type code of an attachment record.
-inline constexpr int kAttachmentInvoiceTypeCode = 101;
 
 struct InvoiceInfo
 {

@@ -4,6 +4,7 @@
 #include "foundation/NewFilePermissions.h"
 #include "foundation/PrivateFolder.h"
 #include "foundation/RenameWithoutReplacing.h"
+#include "foundation/SystemErrorText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -95,7 +96,7 @@ protected:
             if (written <= 0) {
                 // A regular file answers 0 only where nothing more fits.
                 m_failure = written < 0 ? errno : ENOSPC;
-                setErrorString(QString::fromLocal8Bit(std::strerror(m_failure)));
+                setErrorString(SystemErrorText(m_failure));
                 return -1;
             }
             done += written;
@@ -125,6 +126,11 @@ QString OutputFile::NameTakenText()
     return QStringLiteral("文件名已被另一个文件占用");
 }
 
+QString OutputFile::NoSafeNamingText()
+{
+    return QStringLiteral("此处的文件系统无法确保不覆盖同时存入的同名文件，未保存：请另选位置");
+}
+
 bool OutputFile::IsScratchPath(const QString& path)
 {
     const QString root = PrivateTemporaryRoot();
@@ -139,7 +145,7 @@ bool OutputFile::Fail(const QString& reason)
 
 bool OutputFile::Fail(int error)
 {
-    return Fail(QString::fromLocal8Bit(std::strerror(error)));
+    return Fail(SystemErrorText(error));
 }
 
 bool OutputFile::open()
@@ -210,7 +216,7 @@ bool OutputFile::Place(const QByteArray& name)
     if (m_workName.isEmpty() && m_atTarget == AtTarget::KeepExisting) {
         // Linking fails on a name in use: nothing that took the name since it was chosen is lost.
         const int error = LinkNameless(m_calls, m_descriptor, m_folder, target);
-        return error == 0 || Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
+        return error == 0 || Fail(error == EEXIST ? NameTakenText() : SystemErrorText(error));
     }
     if (m_workName.isEmpty()) {
         // A name cannot be linked over: the file gets a hidden name first, which then replaces
@@ -238,7 +244,9 @@ bool OutputFile::Place(const QByteArray& name)
     // Whatever took the name since it was found free stays, on every file system.
     if (const int error = RenameWithoutReplacing(m_folder, m_workName.constData(), m_folder, target, m_calls);
         error != 0)
-        return Fail(error == EEXIST ? NameTakenText() : QString::fromLocal8Bit(std::strerror(error)));
+        return Fail(error == EEXIST        ? NameTakenText()
+                    : error == EOPNOTSUPP ? NoSafeNamingText()
+                                          : SystemErrorText(error));
     m_workName.clear();
     return true;
 }

@@ -3,10 +3,10 @@
 // folder, which gets the target's name only on commit(): a listing never shows a half-written
 // file, and a program that dies while writing leaves nothing behind. Where the file system makes
 // no nameless files, the bytes go to a hidden name beside the target instead (left behind only
-// when the program dies while writing). Where it makes no links either (FAT, some network
-// shares), a name chosen as free (KeepExisting) is first held by an empty file made there
-// exclusively, which the finished file then replaces: for that moment the name shows an empty
-// file, and a program that dies in it leaves the empty file. Every write goes through the
+// when the program dies while writing). Where it makes no links either and cannot rename
+// without replacing (FAT or a network share through FUSE), no file is given a name chosen as
+// free (KeepExisting): the commit fails with NoSafeNamingText(), as nothing there could keep a
+// file another program puts at the name meanwhile. Every write goes through the
 // descriptor the file was made with, or through DescriptorPath(), which leads to that same open
 // file; no name is opened again, so a link placed on the way leads nowhere.
 // A file the user keeps, or the program reads back as its state, is synced to disk before it
@@ -48,6 +48,9 @@ public:
     static bool IsScratchPath(const QString& path);
     // The reason a commit gives when the target's name holds another file than the one written.
     static QString NameTakenText();
+    // The reason a commit to a name chosen as free gives where the file system can give no name
+    // without replacing what arrives there meanwhile.
+    static QString NoSafeNamingText();
 
     // The committed file is readable and writable by its owner alone, whatever it replaces
     // (files that hold sign-in keys). Called before commit().

@@ -23,41 +23,6 @@ bool Unsupported(int error)
     return error == EINVAL || error == ENOSYS || error == EPERM || error == EOPNOTSUPP;
 }
 
-// The road of a file system without links: the name is taken by an exclusive create, which any
-// file system refuses on a name in use, and the rename then replaces only that empty file. Right
-// before the rename the name is checked to hold it still: a file another program put there since
-// (its own save renamed onto the name) stays, and the move fails with EEXIST. What remains is the
-// moment between that check and the rename.
-int RenameOverReservation(int fromFolder, const char* from, int toFolder, const char* to,
-                          const FileSystemCalls& calls)
-{
-    // An empty entry made exclusively holds the name for the rename; nothing is ever written to it.
-    const int reservation = calls.createExclusive(toFolder, to, S_IRUSR | S_IWUSR);
-    if (reservation < 0)
-        return errno;
-    struct stat reserved {};
-    const int known = ::fstat(reservation, &reserved) == 0 ? 0 : errno;
-    ::close(reservation);
-    if (known != 0) {
-        // Without knowing the held file, nothing at the name can be told apart from it: left as it is.
-        return known;
-    }
-    const auto stillHeld = [&] {
-        struct stat entry {};
-        return ::fstatat(toFolder, to, &entry, AT_SYMLINK_NOFOLLOW) == 0 && entry.st_dev == reserved.st_dev
-               && entry.st_ino == reserved.st_ino && S_ISREG(entry.st_mode) && entry.st_size == 0;
-    };
-    if (!stillHeld())
-        return EEXIST;
-    if (calls.rename(fromFolder, from, toFolder, to) == 0)
-        return 0;
-    const int error = errno;
-    // The empty file goes again, unless someone replaced it meanwhile.
-    if (stillHeld())
-        calls.unlink(toFolder, to);
-    return error;
-}
-
 }  // namespace
 
 int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to, const FileSystemCalls& calls)
@@ -69,7 +34,14 @@ int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const
     if (calls.link(fromFolder, from, toFolder, to, 0) != 0) {
         if (errno == EEXIST || !Unsupported(errno))
             return errno;
-        return RenameOverReservation(fromFolder, from, toFolder, to, calls);
+        // No step here both gives a file a name and refuses a name in use. An empty file made
+        // exclusively could hold the name, but the rename that then puts the file there replaces
+        // whatever stands there by then: a file another program renamed onto the name after any
+        // check would be lost without a word. Filling the held file instead is no way out: FAT
+        // through FUSE writes through the held file's descriptor into a file that replaced it.
+        // So the move is refused, unless the name is in use already.
+        struct stat entry {};
+        return ::fstatat(toFolder, to, &entry, AT_SYMLINK_NOFOLLOW) == 0 ? EEXIST : EOPNOTSUPP;
     }
     if (calls.unlink(fromFolder, from) == 0)
         return 0;

@@ -9,10 +9,9 @@
 // at from, and to is as it was unless the file system also refused to remove the second name it
 // had just made there.
 // Where the file system cannot rename without replacing, a second link is made and the first
-// removed. Where it makes no links either (FAT, some network shares), the name is taken by
-// creating an empty file there exclusively, which the plain rename then replaces once the name
-// is checked to hold that empty file still: whatever arrives at the name first keeps it, a file
-// that arrives after the name was held stays too (EEXIST), and for that moment the name shows an
-// empty file. Only a file arriving between that check and the rename is replaced.
+// removed. Where it makes no links either (FAT through FUSE, some network shares through FUSE),
+// nothing there gives a name without the risk of replacing a file that arrives at it meanwhile:
+// the move is refused with EOPNOTSUPP (EEXIST when the name is in use), and the file stays at
+// from. A kernel's own FAT, exFAT, NTFS or SMB client renames without replacing.
 int RenameWithoutReplacing(int fromFolder, const char* from, int toFolder, const char* to,
                            const FileSystemCalls& calls = FileSystemCalls::Kernel());

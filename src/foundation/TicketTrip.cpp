@@ -4,11 +4,6 @@
 
 namespace {
 
-constexpr int kRailwayTicket = 20;
-constexpr int kTaxiTicket = 25;
-constexpr int kCoachTicket = 26;
-constexpr int kAirItinerary = 27;
-
 // The face's first value under that key: a field of its own, else a cell of its first list row
 // (an itinerary's flights).
 QString FaceValue(const InvoiceInfo& invoice, const QString& key)
@@ -29,10 +24,10 @@ QString FaceValue(const InvoiceInfo& invoice, const QString& key)
 QString VehicleOf(int invoiceTypeCode)
 {
     switch (invoiceTypeCode) {
-    case kRailwayTicket: return QStringLiteral("火车");
-    case kAirItinerary: return QStringLiteral("飞机");
-    case kCoachTicket: return QStringLiteral("汽车");
-    case kTaxiTicket: return QStringLiteral("出租车");
+    case invoicekind::kRailwayTicket: return QStringLiteral("火车");
+    case invoicekind::kAirItinerary: return QStringLiteral("飞机");
+    case invoicekind::kCoachTicket: return QStringLiteral("汽车");
+    case invoicekind::kTaxiReceipt: return QStringLiteral("出租车");
     default: return {};
     }
 }

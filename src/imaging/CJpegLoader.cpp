@@ -1,6 +1,7 @@
 #include "imaging/CJpegLoader.h"
 
 #include "imaging/CDib.h"
+#include "imaging/CheckBeside.h"
 
 #include <QFile>
 
@@ -8,8 +9,7 @@
 #include <csetjmp>
 #include <cstring>
 #include <optional>
-#include <system_error>
-#include <thread>
+#include <stop_token>
 #include <vector>
 
 #include <jpeglib.h>
@@ -526,9 +526,84 @@ struct ShortSegments {
     [[noreturn]] static void Exit(j_common_ptr common) { std::longjmp(reinterpret_cast<ShortSegments*>(common->err)->jump, 1); }
 };
 
+// The file's bytes with ranges cut out, handed to the decoder a piece at a time without a copy:
+// each piece ends where a cut begins, and at most kPieceBytes on, so that the decoder comes back
+// for more often enough to be stopped. A stop makes the next request for bytes fail the decode,
+// the way libjpeg lets a source end one. Past the file's end it gives an end-of-image marker, as
+// libjpeg's own sources do.
+struct CutSource {
+    static constexpr size_t kPieceBytes = 256 * 1024;
+
+    jpeg_source_mgr manager{};
+    const uchar* data;
+    size_t size;
+    const std::vector<std::pair<size_t, size_t>>& cuts;  // [begin, end), in order
+    std::stop_token stop;
+    size_t next = 0;
+    size_t nextCut = 0;
+
+    CutSource(const uchar* bytes, size_t length, const std::vector<std::pair<size_t, size_t>>& ranges, std::stop_token token)
+        : data(bytes), size(length), cuts(ranges), stop(std::move(token))
+    {
+    }
+
+    static CutSource& Of(j_decompress_ptr info) { return *reinterpret_cast<CutSource*>(info->src); }
+
+    static void Init(j_decompress_ptr) {}
+    static void Term(j_decompress_ptr) {}
+
+    static boolean Fill(j_decompress_ptr info)
+    {
+        static const JOCTET kEndOfImage[] = {0xFF, JPEG_EOI};
+        CutSource& source = Of(info);
+        if (source.stop.stop_requested())
+            ERREXIT(info, JERR_INPUT_EOF);
+        while (source.nextCut < source.cuts.size() && source.next >= source.cuts[source.nextCut].first) {
+            source.next = std::max(source.next, source.cuts[source.nextCut].second);
+            ++source.nextCut;
+        }
+        if (source.next >= source.size) {
+            source.manager.next_input_byte = kEndOfImage;
+            source.manager.bytes_in_buffer = sizeof kEndOfImage;
+            return TRUE;
+        }
+        size_t end = std::min(source.size, source.next + kPieceBytes);
+        if (source.nextCut < source.cuts.size())
+            end = std::min(end, source.cuts[source.nextCut].first);
+        source.manager.next_input_byte = source.data + source.next;
+        source.manager.bytes_in_buffer = end - source.next;
+        source.next = end;
+        return TRUE;
+    }
+
+    static void Skip(j_decompress_ptr info, long count)
+    {
+        CutSource& source = Of(info);
+        while (count > long(source.manager.bytes_in_buffer)) {
+            count -= long(source.manager.bytes_in_buffer);
+            source.manager.bytes_in_buffer = 0;
+            Fill(info);
+        }
+        if (count > 0) {
+            source.manager.next_input_byte += count;
+            source.manager.bytes_in_buffer -= size_t(count);
+        }
+    }
+
+    void Attach(j_decompress_ptr info)
+    {
+        manager.init_source = Init;
+        manager.fill_input_buffer = Fill;
+        manager.skip_input_data = Skip;
+        manager.resync_to_restart = jpeg_resync_to_restart;
+        manager.term_source = Term;
+        info->src = &manager;
+    }
+};
+
 // Reads the probe through at an eighth of the size. No object with a destructor may live in
 // this frame: the decoder leaves it by longjmp.
-bool ReadProbe(jpeg_decompress_struct& info, ShortSegments& errors, MemorySource& source)
+bool ReadProbe(jpeg_decompress_struct& info, ShortSegments& errors, CutSource& source)
 {
     if (setjmp(errors.jump))
         return false;
@@ -550,8 +625,9 @@ bool ReadProbe(jpeg_decompress_struct& info, ShortSegments& errors, MemorySource
     return true;
 }
 
-// Whether the decoder needed the last coded byte of every segment of Huffman-coded data.
-bool EveryCodedByteUsed(const uchar* data, size_t size)
+// Whether the decoder needed the last coded byte of every segment of Huffman-coded data; false
+// also when stopped before it was through.
+bool EveryCodedByteUsed(const uchar* data, size_t size, std::stop_token stop)
 {
     MemorySource walk(data, size);
     std::vector<std::pair<size_t, size_t>> cuts;  // a segment's last coded byte and the fill after it
@@ -577,23 +653,15 @@ bool EveryCodedByteUsed(const uchar* data, size_t size)
     }
     if (cuts.empty())
         return true;
-    std::vector<uchar> probe;
-    probe.reserve(size);
-    size_t from = 0;
-    for (const auto& [begin, end] : cuts) {
-        probe.insert(probe.end(), data + from, data + begin);
-        from = end;
-    }
-    probe.insert(probe.end(), data + from, data + size);
     jpeg_decompress_struct info{};
     ShortSegments errors;
-    MemorySource source(probe.data(), probe.size());
+    CutSource source(data, size, cuts, stop);
     info.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = ShortSegments::Exit;
     errors.manager.emit_message = ShortSegments::Note;
-    ReadProbe(info, errors, source);
+    const bool through = ReadProbe(info, errors, source);
     jpeg_destroy_decompress(&info);
-    return errors.count >= int(cuts.size());
+    return (through || !stop.stop_requested()) && errors.count >= int(cuts.size());
 }
 
 // The picture's pixels when the first frame header, found by walking the marker segments before
@@ -621,10 +689,9 @@ std::optional<quint64> SequentialHuffmanPixels(const uchar* data, size_t size)
 
 // The probe of a sequential Huffman file, run on another core while the real decode runs, so
 // that a load costs the decode alone on a machine with a core to spare. The probe reads the
-// caller's bytes (read only, alive until the probe is joined) and holds one copy of them. A
-// verdict not asked for (the decode found the file damaged) is still waited for: the probe takes
-// no longer than the decode. Small files, or no thread to be had, are probed after the decode on
-// the caller's thread.
+// caller's bytes (read only, alive until the probe is stopped or answered). It is stopped as soon
+// as the decode has refused the file. Small files, or no thread to be had, are probed after the
+// decode on the caller's thread. A probe that fails (no memory) refuses the file.
 class ProbeBeside {
 public:
     ProbeBeside(const uchar* data, size_t size) : m_data(data), m_size(size)
@@ -633,32 +700,33 @@ public:
         const std::optional<quint64> pixels = SequentialHuffmanPixels(data, size);
         if (size < kBesideFromBytes || !pixels || *pixels * 3 > quint64(CDib::kMaxBufferBytes))
             return;
-        try {
-            m_thread = std::jthread([this] { m_used = EveryCodedByteUsed(m_data, m_size); });
-        } catch (const std::system_error&) {
-            // No thread to be had: the verdict is asked for on this one.
-        }
+        m_beside.emplace([data, size](std::stop_token stop) { return EveryCodedByteUsed(data, size, stop); }, What());
     }
-    ProbeBeside(const ProbeBeside&) = delete;
-    ProbeBeside& operator=(const ProbeBeside&) = delete;
 
     // Whether the decoder needed the last coded byte of every segment.
     bool AllCodedBytesUsed()
     {
-        if (!m_thread.joinable())
-            return EveryCodedByteUsed(m_data, m_size);
-        m_thread.join();
-        return m_used;
+        if (m_beside)
+            return m_beside->Answer();
+        return imaging::CheckBeside::RunCaught([this](std::stop_token stop) { return EveryCodedByteUsed(m_data, m_size, stop); },
+                                               {}, What());
+    }
+
+    // The decode refused the file: the probe's verdict is not wanted.
+    void Stop()
+    {
+        if (m_beside)
+            m_beside->Stop();
     }
 
 private:
     // Below this a thread's start costs about as much as the probe it would spare.
     static constexpr size_t kBesideFromBytes = 64 * 1024;
+    static QString What() { return QStringLiteral("The JPEG check for coded data left unused"); }
 
     const uchar* m_data;
     size_t m_size;
-    bool m_used = false;
-    std::jthread m_thread;  // last: joined before the members it uses go
+    std::optional<imaging::CheckBeside> m_beside;
 };
 
 // Runs one pass of the decoder over the bytes and gives its verdict. run reads the file through
@@ -673,6 +741,8 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
     reading.errors.manager.error_exit = JumpOut;
     reading.errors.manager.emit_message = StopAtDamage;
     bool whole = run(info, reading);
+    if (!whole)
+        probe.Stop();
     // A file that ended before its picture was through holds no whole picture for anyone.
     bool damaged = reading.errors.damaged || (!whole && reading.source.ranOut);
     jpeg_destroy_decompress(&info);

@@ -1,6 +1,8 @@
 #pragma once
 // Renders one page of a PDF file into a 24-bit picture at 300 dpi on white (Poppler) and saves
-// it as a JPEG of quality 60. Calls from several threads render side by side, each on a document
+// it as a JPEG of quality 60. Every page is drawn and checked in the page helper process, within
+// its deadline and memory (PdfPageChild): a page past them is TooComplex, and a requested stop
+// ends the drawing at once. Calls from several threads render side by side, each with a helper
 // of its own.
 
 #include <QByteArray>
@@ -23,7 +25,8 @@ public:
         Rendered,       // the page is in the picture
         NoPage,         // not a PDF, damaged, locked, or no such page: nothing rendered
         Failed,         // the page could not be rendered (too large, renderer failure, stopped)
-        TooComplex,     // the page asks for more drawing than any page may: too complex to show
+        TooComplex,     // the page asks for more drawing than any page may, or passed the helper's
+                        // deadline or memory: too complex to show
         Damaged,        // a picture on the page is not whole
     };
 

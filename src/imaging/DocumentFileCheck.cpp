@@ -1,7 +1,7 @@
 #include "imaging/DocumentFileCheck.h"
 
 #include "imaging/CDib.h"
-#include "imaging/CPdfPageRenderer.h"
+#include "imaging/PdfPageChild.h"
 #include "imaging/PictureBytesCheck.h"
 #include "platform/ZipArchive.h"
 
@@ -23,17 +23,23 @@ bool DocumentFileCheck::Opens(const QString& path)
 
 DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path)
 {
-    if (path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
-        if (!CPdfPageRenderer::OpensWithPages(path))
-            return Verdict::NotOpened;
-        bool tooComplex = false;
-        if (CPdfPageRenderer::PagePicturesWhole(path, &tooComplex))
+    // Read by the page helper, within its deadline and memory: past them the file is refused as
+    // too complex, whatever it is.
+    const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    if (!pdf && !path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
+        return Verdict::Opens;
+    PdfPageChild helper;
+    if (!pdf) {
+        if (helper.OfdOpens(path))
             return Verdict::Opens;
-        return tooComplex ? Verdict::TooComplex : Verdict::Damaged;
+        return helper.LastRefused() ? Verdict::TooComplex : Verdict::Damaged;
     }
-    if (path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
-        return OfdOpens(path) ? Verdict::Opens : Verdict::Damaged;
-    return Verdict::Opens;
+    if (!helper.OpensWithPages(path))
+        return helper.LastRefused() ? Verdict::TooComplex : Verdict::NotOpened;
+    bool tooComplex = false;
+    if (helper.PagePicturesWhole(path, &tooComplex, {}, true))
+        return Verdict::Opens;
+    return tooComplex ? Verdict::TooComplex : Verdict::Damaged;
 }
 
 QString DocumentFileCheck::RefusalText(Verdict verdict)

@@ -2,12 +2,15 @@
 
 #include "foundation/CCommonTool.h"
 #include "imaging/CPdfPageRenderer.h"
+#include "imaging/ImagingLog.h"
 #include "platform/QueuedCall.h"
 #include "webservice/CWebServiceClient.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QUuid>
+
+#include <exception>
 
 namespace {
 const QString kOfdMarker = QStringLiteral(".ofd,");
@@ -105,16 +108,30 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([this, serverPath, rule, generation, ended,
                          draw = std::move(drawWithoutPath)](std::stop_token stop) {
-        const Result result = Fetch(serverPath, rule, stop, draw);
+        // A fetch that fails by an exception (no memory, a drawer that throws) gives the failure
+        // picture, as any failed fetch does: it never ends the program.
+        Result result{FailurePicture(), false};
+        try {
+            result = Fetch(serverPath, rule, stop, draw);
+        } catch (const std::exception& e) {
+            imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
+        } catch (...) {
+            imaging::LogLine(QStringLiteral("picture fetch of %1 failed").arg(serverPath));
+        }
         // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
         // destructor waits for this worker first).
-        platform::PostQueued(this, [this, generation, result] {
-            if (generation != m_generation) {
-                Discard(result);
-                return;
-            }
-            emit fetched(generation, result);
-        });
+        try {
+            platform::PostQueued(this, [this, generation, result] {
+                if (generation != m_generation) {
+                    Discard(result);
+                    return;
+                }
+                emit fetched(generation, result);
+            });
+        } catch (...) {
+            Discard(result);
+            imaging::LogLine(QStringLiteral("picture fetch of %1: its result could not be delivered").arg(serverPath));
+        }
         ended->store(true);
     });
     m_workers.push_back({std::move(ended), std::move(thread)});

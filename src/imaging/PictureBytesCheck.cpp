@@ -7,6 +7,13 @@
 #include <QImageReader>
 #include <QtEndian>
 
+#include <gif_lib.h>
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+#include <vector>
+
 namespace {
 
 // The bytes from an offset on, read without running past their end.
@@ -76,6 +83,100 @@ bool GifReachesItsEnd(const Bytes& data)
         }
     }
     return false;
+}
+
+// GIF bytes handed to giflib from memory.
+struct GifSource {
+    const uchar* data;
+    quint64 size;
+    quint64 next = 0;
+
+    static int Read(GifFileType* gif, GifByteType* into, int count)
+    {
+        auto& source = *static_cast<GifSource*>(gif->UserData);
+        const quint64 taken = std::min<quint64>(quint64(std::max(count, 0)), source.size - source.next);
+        std::memcpy(into, source.data + source.next, size_t(taken));
+        source.next += taken;
+        return int(taken);
+    }
+};
+
+struct GifCloser {
+    void operator()(GifFileType* gif) const
+    {
+        int error = 0;
+        DGifCloseFile(gif, &error);
+    }
+};
+
+// Skips the sub-blocks of a picture's coded data without decoding them.
+bool SkipGifCodes(GifFileType* gif)
+{
+    int codeSize = 0;
+    GifByteType* block = nullptr;
+    if (DGifGetCode(gif, &codeSize, &block) == GIF_ERROR)
+        return false;
+    while (block)
+        if (DGifGetCodeNext(gif, &block) == GIF_ERROR)
+            return false;
+    return true;
+}
+
+// Whether every picture of a GIF file decodes to as many pixels as its descriptor declares.
+// Readers draw coded data that end early (a cut file with its block end and trailer put back)
+// with the missing rows blank; giflib says the data ended too soon. Pictures are decoded a row
+// at a time into one row, so the memory is a row's whatever the size; the pixels of all the
+// pictures together are bounded by what the picture reader would hold for one picture, so the
+// time is too: a file declaring more is refused.
+bool GifDecodesEveryPixel(const QByteArray& bytes)
+{
+    constexpr quint64 kMaxPixels = quint64(CDibRWQt::kAllocationLimitMB) * 1024 * 1024 / 4;
+    GifSource source{reinterpret_cast<const uchar*>(bytes.constData()), quint64(bytes.size())};
+    int error = 0;
+    const std::unique_ptr<GifFileType, GifCloser> gif(DGifOpen(&source, GifSource::Read, &error));
+    if (!gif)
+        return false;
+    quint64 pixels = 0;
+    std::vector<GifPixelType> row;
+    for (;;) {
+        GifRecordType record = UNDEFINED_RECORD_TYPE;
+        if (DGifGetRecordType(gif.get(), &record) == GIF_ERROR)
+            return false;
+        switch (record) {
+        case TERMINATE_RECORD_TYPE:
+            return true;
+        case EXTENSION_RECORD_TYPE: {
+            int code = 0;
+            GifByteType* block = nullptr;
+            if (DGifGetExtension(gif.get(), &code, &block) == GIF_ERROR)
+                return false;
+            while (block)
+                if (DGifGetExtensionNext(gif.get(), &block) == GIF_ERROR)
+                    return false;
+            break;
+        }
+        case IMAGE_DESC_RECORD_TYPE: {
+            if (DGifGetImageDesc(gif.get()) == GIF_ERROR)
+                return false;
+            const GifImageDesc& picture = gif->Image;
+            if (picture.Width <= 0 || picture.Height <= 0) {
+                if (!SkipGifCodes(gif.get()))
+                    return false;
+                break;
+            }
+            pixels += quint64(picture.Width) * quint64(picture.Height);
+            if (pixels > kMaxPixels)
+                return false;
+            row.resize(size_t(picture.Width));
+            for (int y = 0; y < picture.Height; ++y)
+                if (DGifGetLine(gif.get(), row.data(), picture.Width) == GIF_ERROR)
+                    return false;
+            break;
+        }
+        default:
+            return false;
+        }
+    }
 }
 
 // A BMP file holds every row its header declares: uncompressed rows up to the last, run-length
@@ -185,7 +286,7 @@ PictureBytesCheck::Verdict PictureBytesCheck::Judge(const QByteArray& bytes)
     if (format == "png")
         whole = PngReachesItsEnd(data);
     else if (format == "gif")
-        whole = GifReachesItsEnd(data);
+        whole = GifReachesItsEnd(data) && GifDecodesEveryPixel(bytes);
     else if (format == "bmp")
         whole = BmpHoldsEveryRow(data);
     else if (format == "tiff")

@@ -47,11 +47,7 @@ QString MoneyFailureText(const QString& fieldName)
 
 bool IsVerifiedType(int code)
 {
-    for (int verified : {1, 2, 3, 4, 8, 10, 11, 14, 15}) {
-        if (code == verified)
-            return true;
-    }
-    return false;
+    return invoicekind::IsVerifiedFromKeyFields(code) || code == invoicekind::kOtherVerifiedKind;
 }
 
 // Whether a field of the type carries the red star.
@@ -61,16 +57,16 @@ bool IsRequiredField(int typeCode, const InvFieldInfo& field)
         return std::any_of(keys.begin(), keys.end(), [&](const char* key) { return field.CloudName == QLatin1String(key); });
     };
     switch (typeCode) {
-    case 1:
-    case 2:
-    case 3:
+    case invoicekind::kVatSpecial:
+    case invoicekind::kFreightVatSpecial:
+    case invoicekind::kMotorVehicleSales:
         return oneOf({"invoiceCode", "invoiceNumber", "billingDate", "totalAmount"});
-    case 4:
-    case 10:
-    case 11:
-    case 14:
+    case invoicekind::kVatOrdinary:
+    case invoicekind::kVatElectronicOrdinary:
+    case invoicekind::kVatRoll:
+    case invoicekind::kVatElectronicToll:
         return oneOf({"invoiceCode", "invoiceNumber", "billingDate", "checkCode"});
-    case 15:
+    case invoicekind::kUsedCarSales:
         return oneOf({"invoiceCode", "invoiceNumber", "billingDate", "amountTax"});
     default:
         return field.nImperSort > 0;
@@ -320,7 +316,7 @@ void CDlgBillInputManualInput::OnBnClickedConfirm()
         bool submitted = false;
         if (IsVerifiedType(code))
             submitted = SubmitVerifiedRow(*type);
-        else if (code == kBlockchainType)
+        else if (code == invoicekind::kBlockchain)
             submitted = SubmitBlockchainInvoice(*type);
         else
             submitted = SubmitUnverifiedInvoice(*type);
@@ -390,11 +386,15 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
         failure = QStringLiteral("开票日期不能为空！");
     else if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
         failure = QStringLiteral("开票日期为'年-月-日'结构！");
-    else if ((code == 1 || code == 2 || code == 3) && row.totalAmount.isEmpty())
+    else if ((code == invoicekind::kVatSpecial || code == invoicekind::kFreightVatSpecial ||
+              code == invoicekind::kMotorVehicleSales) &&
+             row.totalAmount.isEmpty())
         failure = QStringLiteral("金额不能为空！");
-    else if ((code == 4 || code == 10 || code == 11 || code == 14) && !MatchesWhole(row.checkCode, "[0-9]{6,20}"))
+    else if ((code == invoicekind::kVatOrdinary || code == invoicekind::kVatElectronicOrdinary ||
+              code == invoicekind::kVatRoll || code == invoicekind::kVatElectronicToll) &&
+             !MatchesWhole(row.checkCode, "[0-9]{6,20}"))
         failure = QStringLiteral("校验码为6-20位数字！");
-    else if (code == 15 && row.spareText.isEmpty())
+    else if (code == invoicekind::kUsedCarSales && row.spareText.isEmpty())
         failure = QStringLiteral("金额不能为空！");
     else
         failure = MoneyFailure(type);
@@ -408,7 +408,7 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
             *amount = TypedAmountText(*amount);
     }
     // The starred amount of this type is the one the service verifies.
-    if (code == 15)
+    if (code == invoicekind::kUsedCarSales)
         row.totalAmount = row.spareText;
 
     if (!m_pOwner || (m_nMode != 1 && m_nMode != 2))
@@ -518,7 +518,7 @@ bool CDlgBillInputManualInput::SubmitBlockchainInvoice(const InvTypeInfo& type)
     const bool sent = RunDirectRequest([typed, bid](QString& msg) {
         return theWebClient.VerBlockchainInvoicePur(0, bid, CaptureController::ManualEntry, typed.invoiceCode,
                                                     typed.invoiceNumber, typed.salesTaxNo, typed.faceAmount,
-                                                    typed.checkCode, kBlockchainType, typed.faceAmount, QString(),
+                                                    typed.checkCode, invoicekind::kBlockchain, typed.faceAmount, QString(),
                                                     QString(), typed.val, true, msg);
     });
     if (!sent)

@@ -21,8 +21,6 @@ class QLabel;
 class CDlgBillInputManualInput : public QDialog {
     Q_OBJECT
 public:
-    static constexpr int kBlockchainType = 21;
-
     explicit CDlgBillInputManualInput(QWidget* parent = nullptr);
     ~CDlgBillInputManualInput() override;
 

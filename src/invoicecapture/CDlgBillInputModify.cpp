@@ -351,7 +351,7 @@ void CDlgBillInputModify::BuildAttachmentTabs()
 void CDlgBillInputModify::AppendAddAttachmentTab()
 {
     // An attachment record has no attachments of its own.
-    if (m_invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) return;
+    if (m_invoice.invoiceTypeCode == invoicekind::kAttachment) return;
     m_tab->addTab(m_pageAddAttachment, kAddAttachmentTab);
 }
 

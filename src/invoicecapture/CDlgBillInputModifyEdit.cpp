@@ -75,7 +75,6 @@ CXPGroupBox* MakeSectionFrame(QWidget* parent, const QColor& frame, const QColor
     return box;
 }
 
-constexpr int kBlockchainTypeCode = 21;
 constexpr int kLineUnits = 120;    // angleDelta of one wheel notch
 constexpr int kWheelPixels = 10;   // pixels scrolled per notch
 constexpr int kPageStepPixels = 5;
@@ -200,7 +199,7 @@ void CDlgBillInputModifyEdit::SetInvoice(InvoiceInfo invoice, int nReimbType, bo
     m_nMode = nMode;
     // An invoice of a bill without a fee type of its own shows, and keeps on saving, the one the
     // bill files it under, as the bill's list and forms show it.
-    if (m_nMode == 2 && m_invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode)
+    if (m_nMode == 2 && m_invoice.invoiceTypeCode != invoicekind::kAttachment)
         m_invoice.costType = FeeTypeOf(m_invoice);
     // A trip-fee ticket that carries no trip shows the one its face names, as the travel form
     // counts it.
@@ -610,7 +609,7 @@ bool CDlgBillInputModifyEdit::IsBasicInputEditable(const QString& key) const
 {
     if (m_bCanModify)
         return true;
-    if (m_invoice.invoiceTypeCode == kBlockchainTypeCode)
+    if (m_invoice.invoiceTypeCode == invoicekind::kBlockchain)
         return !IsBlockchainIdentityKey(key);
     return false;
 }
@@ -622,7 +621,7 @@ bool CDlgBillInputModifyEdit::ShowsTravelLegs() const
 
 bool CDlgBillInputModifyEdit::FeeRowShown(int typeCode) const
 {
-    return !(m_nMode == 1 || typeCode == kAttachmentInvoiceTypeCode);
+    return !(m_nMode == 1 || typeCode == invoicekind::kAttachment);
 }
 
 int CDlgBillInputModifyEdit::TypeCodeOf(const QString& typeName)

@@ -1,6 +1,7 @@
 #include "invoicecapture/CDlgBillInput_ExcelInput.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/InvoiceKindCodes.h"
 #include "invoicecapture/ExcelImportLayout.h"
 #include "invoicecapture/InvoiceTextPatterns.h"
 #include "platform/Clock.h"
@@ -15,6 +16,7 @@
 #include "webservice/CWebServiceClient.h"
 
 #include <QHBoxLayout>
+#include <QRegularExpression>
 
 namespace {
 
@@ -24,7 +26,25 @@ using invoicetext::MatchesWhole;
 
 bool NeedsCheckCode(int invoiceType)
 {
-    return invoiceType == 4 || invoiceType == 10 || invoiceType == 14;
+    return invoiceType == invoicekind::kVatOrdinary || invoiceType == invoicekind::kVatElectronicOrdinary ||
+           invoiceType == invoicekind::kVatElectronicToll;
+}
+
+// The special VAT invoices (增值税专用发票, and the freight one) are verified by their amount.
+bool NeedsAmount(int invoiceType)
+{
+    return invoiceType == 1 || invoiceType == 2;
+}
+
+// A text amount as the number it spells, its thousands separators dropped; empty when it is no
+// number.
+QString AmountNumberText(const QString& text)
+{
+    static const QRegularExpression number(QStringLiteral("^[+-]?([0-9]+|[0-9]{1,3}(,[0-9]{3})+)(\\.[0-9]+)?$"));
+    if (!number.match(text).hasMatch())
+        return QString();
+    QString plain = text;
+    return plain.remove(QLatin1Char(','));
 }
 
 }  // namespace
@@ -126,13 +146,25 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         for (int column = std::max(0, sheet.firstColumn()); column <= std::min(sheet.lastColumn(), kImportColumns - 1); ++column) {
             const platform::SpreadsheetCell& cell = sheet.cell(sheetRow, column);
             platform::ShownCellValue shown = platform::ShownValueOf(cell, sheet.date1904, platform::DateTimeText::DayOnly);
+            // An amount goes to the service as the number the cell holds, whatever currency
+            // sign, separators or accounting dash its format shows.
+            if (column == kAmount && cell.kind == platform::CellKind::Number)
+                shown = platform::NumberValueOf(cell);
             const bool taken = shown.problem == platform::ShownValueProblem::None;
             blank = blank && (cell.merged || shown.text.isEmpty()) && taken;
-            if (!taken && problem.isEmpty()) {
-                const QString heading = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
+            const QString heading = QLatin1Char('[') + ExcelImportLayout::ImportHeadings().value(column) + QLatin1Char(']');
+            if (!taken && problem.isEmpty())
                 problem = platform::ShownValueProblemReason(shown, heading, sheetRow, column);
+            if (taken && column == kAmount && !shown.text.isEmpty()) {
+                QString number = AmountNumberText(shown.text);
+                if (number.isEmpty() && problem.isEmpty())
+                    problem = QStringLiteral("%1（单元格%2）“%3”不是数字，请只填写金额的数字")
+                                  .arg(heading, platform::SpreadsheetCellName(sheetRow, column), shown.text);
+                if (!number.isEmpty())
+                    shown.text = std::move(number);
             }
-            cells[column] = std::move(shown.text);
+            // A cell that cannot be taken goes back to the failed-rows workbook as written.
+            cells[column] = taken ? std::move(shown.text) : platform::WrittenValueOf(cell, sheet.date1904);
         }
         if (blank)
             continue;
@@ -140,9 +172,7 @@ CDlgBillInput_ExcelInput::WorkbookRows CDlgBillInput_ExcelInput::ReadWorkbookRow
         row.invoiceCode = cells[kCode];
         row.invoiceNumber = cells[kNumber];
         row.billingDate = cells[kDate];
-        // An amount goes to the service as a number: the thousands separators a format shows are
-        // dropped, its decimals kept.
-        row.totalAmount = cells[kAmount].remove(QLatin1Char(','));
+        row.totalAmount = cells[kAmount];
         row.checkCode = cells[kCheckCode];
         row.errorInfo = problem.isEmpty() ? CheckRow(row) : problem;
         (row.errorInfo.isEmpty() ? rows.accepted : rows.failed).push_back(row);
@@ -160,8 +190,11 @@ QString CDlgBillInput_ExcelInput::CheckRow(const InvoiceRowInfo& row)
         return QStringLiteral("[发票号码] 格式不正确！");
     if (!MatchesWhole(row.billingDate, invoicetext::kBillingDate))
         return QStringLiteral("[开票日期] 格式不正确！");
-    if (NeedsCheckCode(GetInvoiceTypeByCode(row.invoiceCode)) && !MatchesWhole(row.checkCode, "[0-9]{6}"))
+    const int invoiceType = GetInvoiceTypeByCode(row.invoiceCode);
+    if (NeedsCheckCode(invoiceType) && !MatchesWhole(row.checkCode, "[0-9]{6}"))
         return QStringLiteral("[校验码] 应由6位数字组成！");
+    if (NeedsAmount(invoiceType) && row.totalAmount.isEmpty())
+        return QStringLiteral("[金额] 增值税专用发票必须填写金额（不含税）");
     return QString();
 }
 
@@ -183,26 +216,26 @@ int CDlgBillInput_ExcelInput::GetInvoiceTypeByCode(const QString& code)
     const QChar seventh = code.at(7);
     if (tenDigits) {
         if (seventh == u'1' || seventh == u'5')
-            return 1;
+            return invoicekind::kVatSpecial;
         if (seventh == u'6' || seventh == u'3')
-            return 4;
+            return invoicekind::kVatOrdinary;
         if (seventh == u'7' || seventh == u'2')
-            return 2;
+            return invoicekind::kFreightVatSpecial;
         return -1;
     }
     if (code.at(0) == u'0') {
         const QString ending = code.right(2);
         if (ending == u"11")
-            return 10;
+            return invoicekind::kVatElectronicOrdinary;
         if (ending == u"04" || ending == u"05")
-            return 4;
+            return invoicekind::kVatOrdinary;
         if (ending == u"06" || ending == u"07")
-            return 11;
+            return invoicekind::kVatRoll;
         if (ending == u"12")
-            return 14;
+            return invoicekind::kVatElectronicToll;
         if (ending == u"17")
-            return 15;
+            return invoicekind::kUsedCarSales;
         return -1;
     }
-    return seventh == u'2' ? 3 : -1;
+    return seventh == u'2' ? invoicekind::kMotorVehicleSales : -1;
 }

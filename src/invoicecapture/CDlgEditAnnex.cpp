@@ -141,7 +141,7 @@ void CDlgEditAnnex::InitListColumns()
 
     m_vecColumns.clear();
     for (const InvTypeInfo& type : theConfig.m_vecInvType) {
-        if (type.InvoiceTypeIndex != kAttachmentInvoiceTypeCode) continue;
+        if (type.InvoiceTypeIndex != invoicekind::kAttachment) continue;
         for (const InvFieldInfo& field : type.vecField) {
             TitleFieldInfo column;
             column.FieldNameEN = field.CloudName;
@@ -197,7 +197,7 @@ void CDlgEditAnnex::LoadAnnexList()
     m_listAnnex->SetRedraw(false);
     m_listAnnex->DeleteAllItems();
     for (const InvoiceInfo& record : m_vecCandidates) {
-        if (record.invoiceTypeCode != kAttachmentInvoiceTypeCode) continue;
+        if (record.invoiceTypeCode != invoicekind::kAttachment) continue;
         m_vecAnnex.push_back(record);
         FillRow(record, true, int(m_vecAnnex.size()) - 1);
     }

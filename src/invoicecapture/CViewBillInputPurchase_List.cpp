@@ -160,7 +160,7 @@ int CViewBillInputPurchase::FillInvoiceRow(InvoiceInfo invoice, bool insert, int
     if (row < 0 || row >= m_listInvoice->GetItemCount())
         return row;
 
-    if (!invoice.annexid.isEmpty() && invoice.invoiceTypeCode != kAttachmentInvoiceTypeCode) {
+    if (!invoice.annexid.isEmpty() && invoice.invoiceTypeCode != invoicekind::kAttachment) {
         uikit::MarkAttachment(*m_listInvoice, row, 1);
         m_listInvoice->SetItemTextColor(row, 1, kAttachmentColour);
     }

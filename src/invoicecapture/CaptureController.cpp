@@ -1,5 +1,7 @@
 #include "invoicecapture/CaptureController.h"
 
+#include "foundation/WorkerFailure.h"
+
 #include "foundation/UserInfo.h"
 #include "invoicecapture/BarCodeEdit.h"
 #include "invoicecapture/BarCodeText.h"
@@ -166,7 +168,17 @@ void CaptureController::StartUploadBatch(ThreadData data, std::vector<QString> n
     ++m_nRunningWorkers;
     LaunchWorker([this, data = std::move(data), target, notPrepared = std::move(notPrepared)](
                      std::stop_token stop) -> std::function<void()> {
-        UploadOutcome outcome = UploadThreadProc(data, target, stop);
+        UploadOutcome outcome = CatchWorkerFailure(
+            QStringLiteral("invoice upload"), [&] { return UploadThreadProc(data, target, stop); },
+            [&](const QString&) {
+                // Every file of the batch is reported as not uploaded.
+                UploadOutcome failed;
+                failed.failedFileNames = data.vecFileName;
+                failed.excelBatch = data.nCollectionType == ExcelImport;
+                if (failed.excelBatch)
+                    failed.failedRows = data.vecBillBase;
+                return failed;
+            });
         outcome.failedFileNames.insert(outcome.failedFileNames.begin(), notPrepared.begin(), notPrepared.end());
         return [this, outcome = std::move(outcome)] { OnUploadWorkerEnded(outcome); };
     });
@@ -177,12 +189,20 @@ int CaptureController::LaunchWorker(WorkerJob job)
     const int id = ++m_nextWorkerId;
     Worker& worker = m_workers[id];
     worker.thread = std::thread([this, id, job = std::move(job), stop = worker.stop.get_token()] {
+        // Each job reports its own failures; what still escapes one ends the worker without its
+        // completion, never the program.
         std::function<void()> completion;
-        {
+        try {
             const webservice::TransferStopScope lent(stop);
             completion = job(stop);
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("capture worker"));
         }
-        platform::PostQueued(this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); });
+        try {
+            platform::PostQueued(this, [this, id, completion = std::move(completion)] { FinishWorker(id, completion); });
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("capture worker's report"));
+        }
     });
     return id;
 }

@@ -8,6 +8,7 @@
 // starts and down in its completion, which arms the host's polling timer once no worker is left.
 // The host cancels and joins the workers before it closes (the destructor does so as well).
 
+#include "foundation/InvoiceKindCodes.h"
 #include "foundation/ScanPara.h"
 #include "foundation/ThreadData.h"
 #include "invoicecapture/CaptureHost.h"
@@ -34,8 +35,8 @@ public:
     // Collection types the roads send.
     enum CollectionType { Scanner = 1, BarCodeGun = 2, ExcelImport = 3, ManualEntry = 4, ImageFiles = 5 };
     // The invoice type of rows read by the bar-code gun and of the Excel import.
-    static constexpr int kBarCodeInvoiceType = 10;
-    static constexpr int kExcelInvoiceType = 1;
+    static constexpr int kBarCodeInvoiceType = invoicekind::kVatElectronicOrdinary;
+    static constexpr int kExcelInvoiceType = invoicekind::kVatSpecial;
 
     // Where an upload worker sends its batch; read on the GUI thread when the worker starts.
     struct UploadTarget {

@@ -2,6 +2,8 @@
 // batches it hands them to.
 #include "invoicecapture/CaptureController.h"
 
+#include "foundation/WorkerFailure.h"
+
 #include "foundation/CCommonTool.h"
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
@@ -70,7 +72,15 @@ void CaptureController::OnBnClickedImageFiles()
     progress.SetTitleText(QStringLiteral("发票图片导入:"));
     const QString folder = theCommonTool.GetTempWorkPath();
     const int worker = LaunchWorker([this, document, files, folder, family, &progress](std::stop_token stop) -> std::function<void()> {
-        PreparedFiles prepared = ImageImportThreadProc(*document, files, folder, family, progress, stop);
+        PreparedFiles prepared = CatchWorkerFailure(
+            QStringLiteral("image import"), [&] { return ImageImportThreadProc(*document, files, folder, family, progress, stop); },
+            [&](const QString&) {
+                // None of the files is uploaded: each is named as not prepared.
+                PreparedFiles failed;
+                for (const QString& file : files)
+                    failed.unprepared.push_back(QFileInfo(file).fileName());
+                return failed;
+            });
         return [this, prepared = std::move(prepared)]() mutable { StartImageBatches(std::move(prepared)); };
     });
     progress.exec();

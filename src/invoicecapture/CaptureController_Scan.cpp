@@ -1,6 +1,8 @@
 // The scanner road: the scanner button and the scan worker.
 #include "invoicecapture/CaptureController.h"
 
+#include "foundation/WorkerFailure.h"
+
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/ScanFileExtension.h"
@@ -69,7 +71,12 @@ void CaptureController::OnBnClickedScanner()
                     m_host.SetTimer(CaptureHost::kPollTimer, ScanPollInterval());
             });
         };
-        ScanOutcome outcome = ScanThreadProc(*document, job, report, stop);
+        ScanOutcome outcome = CatchWorkerFailure(QStringLiteral("scan"), [&] { return ScanThreadProc(*document, job, report, stop); },
+                                                 [](const QString&) {
+                                                     ScanOutcome failed;
+                                                     failed.driverCrashed = true;
+                                                     return failed;
+                                                 });
         return [this, outcome = std::move(outcome)] { OnScanWorkerEnded(outcome); };
     });
 }

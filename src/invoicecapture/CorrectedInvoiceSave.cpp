@@ -16,8 +16,6 @@
 namespace {
 
 const QString kRequiredMessage = QStringLiteral("带 * 为必填项, 请确保必填项填写完整! ");
-constexpr int kBlockchainTypeCode = 21;
-constexpr int kUsedCarTypeCode = 15;  // its row carries the tax-inclusive amount
 
 QString WithoutBlanks(QString text)
 {
@@ -66,7 +64,7 @@ CallResult Send(CorrectedInvoiceSave::Call call, const SaveRequest& r)
     case Call::VerBlockchainInvoicePur:
         result.code = theWebClient.VerBlockchainInvoicePur(
             r.invId, r.billId, r.collectionType, r.kept.invoiceCode, r.kept.invoiceNumber, r.kept.salesTaxNo,
-            r.amountTax, r.kept.checkCode, kBlockchainTypeCode, r.trueAmount, r.cause, r.costType, r.val, r.isver,
+            r.amountTax, r.kept.checkCode, invoicekind::kBlockchain, r.trueAmount, r.cause, r.costType, r.val, r.isver,
             result.msg);
         break;
     case Call::OtherInvoicePur:
@@ -101,19 +99,18 @@ CorrectedInvoiceSave::CorrectedInvoiceSave(const CDlgBillInputModifyEdit& editor
 
 bool CorrectedInvoiceSave::IsFieldsGroup(int typeCode)
 {
-    static constexpr int codes[] = {1, 2, 3, 4, 10, 11, 14, 15};
-    return std::find(std::begin(codes), std::end(codes), typeCode) != std::end(codes);
+    return invoicekind::IsVerifiedFromKeyFields(typeCode);
 }
 
 bool CorrectedInvoiceSave::IsVerificationGroup(int typeCode)
 {
-    return IsFieldsGroup(typeCode) || typeCode == 8;
+    return IsFieldsGroup(typeCode) || typeCode == invoicekind::kOtherVerifiedKind;
 }
 
 std::vector<CorrectedInvoiceSave::Call> CorrectedInvoiceSave::ChooseCalls(int typeCode, int mode, bool travelBill,
                                                                           bool travelFee, bool canModify)
 {
-    if (typeCode == kBlockchainTypeCode)
+    if (typeCode == invoicekind::kBlockchain)
         return {Call::VerBlockchainInvoicePur};
     const bool purchase = mode == 1;
     const bool subsidy = travelBill && travelFee;
@@ -224,8 +221,10 @@ InvoiceRowInfo CorrectedInvoiceSave::VerificationRow(const InvoiceInfo& invoice)
     row.invoiceCode = invoice.invoiceTexts[InvoiceText::invoiceCode];
     row.invoiceNumber = invoice.invoiceTexts[InvoiceText::invoiceNumber];
     row.billingDate = invoice.invoiceTexts[InvoiceText::billingDate];
-    row.totalAmount = invoice.invoiceTypeCode == kUsedCarTypeCode ? invoice.invoiceTexts[InvoiceText::amountTax]
-                                                                   : invoice.invoiceTexts[InvoiceText::totalAmount];
+    // A used-car sales invoice is verified by its tax-inclusive amount.
+    row.totalAmount = invoice.invoiceTypeCode == invoicekind::kUsedCarSales
+                          ? invoice.invoiceTexts[InvoiceText::amountTax]
+                          : invoice.invoiceTexts[InvoiceText::totalAmount];
     row.checkCode = invoice.invoiceTexts[InvoiceText::checkCode];
     return row;
 }

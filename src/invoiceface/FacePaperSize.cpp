@@ -1,6 +1,8 @@
 #include "invoiceface/FacePaperSize.h"
 
-#include "invoiceface/InvoiceFaceRenderer.h"
+#include "foundation/InvoiceKindCodes.h"
+
+#include <optional>
 
 namespace {
 constexpr double kMillimetresPerInch = 25.4;
@@ -9,43 +11,38 @@ FacePaper Millimetres(double width, double height)
 {
     return {width / kMillimetresPerInch, height / kMillimetresPerInch};
 }
+
+// The forms that differ from the VAT invoice's; the taxi receipt and the roll are cut from a
+// roll of paper whose length is given in inches.
+std::optional<FacePaper> OwnPaper(int invoiceTypeCode)
+{
+    using namespace invoicekind;
+    switch (invoiceTypeCode) {
+    case kMotorVehicleSales:
+    case kUsedCarSales:
+        return Millimetres(241, 177);
+    case kRailwayTicket:
+        return Millimetres(90, 60);
+    case kAirItinerary:
+        return Millimetres(238, 106);
+    case kTaxiReceipt:
+        return FacePaper{44 / kMillimetresPerInch, 5.0};
+    case kVatRoll:
+        return FacePaper{76 / kMillimetresPerInch, 7.0};
+    case kQuota:
+        return Millimetres(110, 76);
+    default:
+        return std::nullopt;
+    }
+}
 }  // namespace
 
 FacePaper FacePaperSize(int invoiceTypeCode)
 {
-    switch (invoiceTypeCode) {
-    case 3:
-    case 15:
-        return Millimetres(241, 177);
-    case 20:
-        return Millimetres(90, 60);
-    case 27:
-        return Millimetres(238, 106);
-    case 25:
-        return {44 / kMillimetresPerInch, 5.0};
-    case 11:
-        return {76 / kMillimetresPerInch, 7.0};
-    case 23:
-        return Millimetres(110, 76);
-    default:
-        return Millimetres(240, 140);
-    }
+    return OwnPaper(invoiceTypeCode).value_or(Millimetres(240, 140));
 }
 
 bool HasOwnPaperSize(int invoiceTypeCode)
 {
-    if (InvoiceFaceRenderer::IsVatKind(invoiceTypeCode))
-        return true;
-    switch (invoiceTypeCode) {
-    case 3:
-    case 15:
-    case 20:
-    case 27:
-    case 25:
-    case 11:
-    case 23:
-        return true;
-    default:
-        return false;
-    }
+    return invoicekind::IsVatForm(invoiceTypeCode) || OwnPaper(invoiceTypeCode).has_value();
 }

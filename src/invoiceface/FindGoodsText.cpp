@@ -8,7 +8,7 @@ constexpr size_t kInputPageGoodsField = 21;
 
 bool HasGoodsLines(int invoiceTypeCode)
 {
-    return InvoiceFaceRenderer::IsVatKind(invoiceTypeCode) || invoiceTypeCode == 11;
+    return invoicekind::IsVatForm(invoiceTypeCode) || invoiceTypeCode == invoicekind::kVatRoll;
 }
 }  // namespace
 

@@ -18,20 +18,6 @@ InvoiceFaceRenderer::InvoiceFaceRenderer(FaceVariant variant)
 {
 }
 
-bool InvoiceFaceRenderer::IsVatKind(int invoiceTypeCode)
-{
-    switch (invoiceTypeCode) {
-    case 1:
-    case 2:
-    case 4:
-    case 10:
-    case 14:
-        return true;
-    default:
-        return false;
-    }
-}
-
 void InvoiceFaceRenderer::SetInvoiceInfo(const InvoiceInfo& invoice)
 {
     m_invoiceInfo = invoice;
@@ -54,7 +40,7 @@ void InvoiceFaceRenderer::RefreshGoodsListRect()
 
 FaceRect InvoiceFaceRenderer::GoodsNoteRect(const FaceRect& rect, bool useGivenRect) const
 {
-    if (!IsVatKind(m_invoiceInfo.invoiceTypeCode) || m_vecGoodsRows.size() <= kMostGoodsRowsOnFace)
+    if (!invoicekind::IsVatForm(m_invoiceInfo.invoiceTypeCode) || m_vecGoodsRows.size() <= kMostGoodsRowsOnFace)
         return {};
     return VatGoodsNoteBox(rect, useGivenRect);
 }
@@ -67,33 +53,34 @@ void InvoiceFaceRenderer::DrawInvoiceFace(QPainter& painter, const QRect& rect, 
 
 void InvoiceFaceRenderer::DrawInvoiceFace(FaceCanvas& canvas, const FaceRect& rect, bool useGivenRect)
 {
+    using namespace invoicekind;
     switch (m_invoiceInfo.invoiceTypeCode) {
-    case 1:
-    case 2:
-    case 4:
-    case 10:
-    case 14:
+    case kVatSpecial:
+    case kFreightVatSpecial:
+    case kVatOrdinary:
+    case kVatElectronicOrdinary:
+    case kVatElectronicToll:
         DrawVatInvoice(canvas, rect, useGivenRect);
         break;
-    case 11:
+    case kVatRoll:
         DrawRollInvoice(canvas, rect, useGivenRect);
         break;
-    case 23:
+    case kQuota:
         DrawQuotaInvoice(canvas, rect, useGivenRect);
         break;
-    case 20:
+    case kRailwayTicket:
         DrawTrainTicket(canvas, rect, useGivenRect);
         break;
-    case 3:
+    case kMotorVehicleSales:
         DrawMotorVehicleInvoice(canvas, rect, useGivenRect);
         break;
-    case 27:
+    case kAirItinerary:
         DrawAirItinerary(canvas, rect, useGivenRect);
         break;
-    case 15:
+    case kUsedCarSales:
         DrawUsedCarInvoice(canvas, rect, useGivenRect);
         break;
-    case 25:
+    case kTaxiReceipt:
         DrawTaxiInvoice(canvas, rect, useGivenRect);
         break;
     default:

@@ -58,8 +58,6 @@ public:
     // kind with more than 8 goods rows.
     FaceRect GoodsNoteRect(const FaceRect& rect, bool useGivenRect) const;
 
-    static bool IsVatKind(int invoiceTypeCode);
-
     // The layouts, one per invoice kind.
     void DrawVatInvoice(FaceCanvas& canvas, FaceRect rect, bool useGivenRect);
     void DrawRollInvoice(FaceCanvas& canvas, FaceRect rect, bool useGivenRect);

@@ -2,6 +2,7 @@
 // frame, all text in one brown-red, the face value in capital numerals.
 
 #include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/FaceTitleRegion.h"
 
 #include "invoiceface/AmountToChMoney.h"
 #include "invoiceface/FaceFieldTexts.h"
@@ -51,7 +52,7 @@ void InvoiceFaceRenderer::DrawQuotaInvoice(FaceCanvas& canvas, FaceRect rect, bo
     const FaceFieldTexts fields(m_invoiceInfo, {"province", "invoiceCode", "invoiceNumber", "amountTax"});
 
     canvas.setFont(f1);
-    canvas.drawText({L, T, Rt, y(0.15)}, kCentred, fields["province"] + QStringLiteral("通用定额发票"));
+    canvas.drawText({L, T, Rt, y(0.15)}, kCentred, FaceTitleRegion(fields["invoiceCode"], fields["province"]) + QStringLiteral("通用定额发票"));
     canvas.setFont(f2);
     canvas.drawText({L, y(0.15), Rt, y(0.3)}, kCentred, QStringLiteral("发票联"));
     canvas.setFont(f3);

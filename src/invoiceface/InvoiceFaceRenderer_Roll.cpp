@@ -3,6 +3,7 @@
 // totals anchored at the strip's bottom. No rules.
 
 #include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/FaceTitleRegion.h"
 
 #include "invoiceface/FaceFieldTexts.h"
 #include "invoiceface/GoodsRows.h"
@@ -106,7 +107,7 @@ void InvoiceFaceRenderer::DrawRollInvoice(FaceCanvas& canvas, FaceRect rect, boo
 
     canvas.setTextColor(kNumberColor);
     canvas.setFont(fontTitle);
-    canvas.drawText({L, T, R, T + 2 * c}, kCentred, fields["administrativeDivisionName"] + QStringLiteral("增值税普通发票"));
+    canvas.drawText({L, T, R, T + 2 * c}, kCentred, FaceTitleRegion(fields["invoiceCode"], fields["administrativeDivisionName"]) + QStringLiteral("增值税普通发票"));
     T += Trunc(1.5 * c);
     canvas.setFont(fontFPL);
     canvas.drawText({L, T, R, T + 2 * c}, kCentred, QStringLiteral("发  票  联"));

@@ -3,6 +3,7 @@
 
 #include "invoiceface/FaceFieldTexts.h"
 #include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/FaceTitleRegion.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void InvoiceFaceRenderer::DrawTaxiInvoice(FaceCanvas& canvas, FaceRect rect, boo
     canvas.setFont(titleFont);
     canvas.setTextColor(kLabelColor);
     canvas.drawText({left, top, right, top + 2 * unit}, centred,
-                    values["administrativeDivisionName"] + QStringLiteral("出租车专用发票"));
+                    FaceTitleRegion(values["invoiceCode"], values["administrativeDivisionName"]) + QStringLiteral("出租车专用发票"));
 
     top += static_cast<int>(1.5 * unit);
     canvas.setFont(FaceFont::Cell(QStringLiteral("黑体"), static_cast<int>(0.8 * unit)));

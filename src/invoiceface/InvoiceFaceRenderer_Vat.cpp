@@ -4,6 +4,7 @@
 // paper's look at any size.
 
 #include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/FaceTitleRegion.h"
 
 #include "foundation/CCommonTool.h"
 #include "invoiceface/LeadingNumber.h"
@@ -187,7 +188,10 @@ private:
     void DrawTitle(int codesLeft)
     {
         const FaceRect titleBox{m_form.L, m_form.T0, m_form.Rt, Trunc(m_form.T0 + 0.12 * m_form.H0)};
-        const QString region = HasFields() ? LastValueOf(m_invoice, QStringLiteral("administrativeDivisionName")) : QString();
+        // A record without fields is titled by its type name alone.
+        const QString region = HasFields() ? FaceTitleRegion(m_invoice.invoiceTexts[InvoiceText::invoiceCode],
+                                                             LastValueOf(m_invoice, QStringLiteral("administrativeDivisionName")))
+                                           : QString();
         const QString title = region + theCommonTool.GetInvoiceTypeName(m_invoice.invoiceTypeCode);
         const float widthBound = static_cast<float>(0.3 * m_form.W);
         const float heightBound = static_cast<float>(4 * titleBox.height());

@@ -4,7 +4,7 @@
 
 std::optional<QString> InvoiceListedText(const InvoiceInfo& invoice, const QString& key)
 {
-    const bool railway = invoice.invoiceTypeCode == InvoiceAnswerReader::kRailwayTicketType;
+    const bool railway = invoice.invoiceTypeCode == invoicekind::kRailwayTicket;
     if (key == QLatin1String("billingDate")) {
         const QString& date = invoice.invoiceTexts[InvoiceText::billingDate];
         return railway ? InvoiceAnswerReader::RailwayBillingDate(date) : date;

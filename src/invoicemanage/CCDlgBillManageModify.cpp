@@ -282,7 +282,7 @@ QString CCDlgBillManageModify::DetailText(const InvoiceInfo& invoice, const std:
         text += field.FieldName + QLatin1Char(':') + value + kLineBreak;
         if (i >= 1 && i % 5 == 0) text += kSeparator + kLineBreak;
     }
-    if (invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) {
+    if (invoice.invoiceTypeCode == invoicekind::kAttachment) {
         text += QStringLiteral("发票类型:") + invoice.invoiceTypeText + kLineBreak;
         text += QStringLiteral("附件类型:") + invoice.annexTexts[AnnexText::annexTypeText] + kLineBreak;
     }

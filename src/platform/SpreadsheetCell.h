@@ -13,6 +13,9 @@ enum class CellKind : std::uint8_t { Empty, Number, Text, Boolean, Error, Uncomp
 struct SpreadsheetCell {
     double number = 0;        // Number (a date's serial too) and Boolean (0 or 1)
     QString text;             // Text, and an Error's code such as "#DIV/0!"
+    QString formula;          // a formula as the user wrote it, without its "=": where the workbook spells
+                              // it out (.xlsx), or rebuilt from its tokens for a formula without its
+                              // result (.xls); empty otherwise
     int column = 0;           // from 0
     std::uint16_t numberFormatId = 0;  // built-in id (0 General, 9 "0%", 14 date ...) or a custom id >= 164
     QString formatCode;       // the number format's code as the workbook states it ("000000", "yyyy-mm-dd");

@@ -19,6 +19,9 @@ QString SpreadsheetReadFailureText(SpreadsheetReadFailure kind, const QString& p
     case SpreadsheetReadFailure::UnsupportedKind:
         return QStringLiteral("文件%1是本程序不能读取的一种工作簿（例如加了密码，或内容的格式与文件扩展名不符），"
                               "请用表格软件另存为普通工作簿后再导入。").arg(file);
+    case SpreadsheetReadFailure::OpenDocument:
+        return QStringLiteral("文件%1是OpenDocument表格（.ods），本程序不能读取，请用表格软件打开后另存为.xlsx或.xls格式再导入。")
+            .arg(file);
     case SpreadsheetReadFailure::Damaged:
         break;
     }

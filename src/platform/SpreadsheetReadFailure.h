@@ -15,6 +15,7 @@ enum class SpreadsheetReadFailure {
     TooLarge,        // more cells or text than the program reads, or than a file of its size may hold
     UnsupportedKind, // a workbook, but one this program does not read (encrypted, an old or other format,
                      // a format other than its name says)
+    OpenDocument,    // an OpenDocument spreadsheet (.ods), whatever its name says
 };
 
 // The sentence shown to the user for a read that failed with kind; names the file by path.

@@ -12,17 +12,19 @@ namespace {
 // What the file's first bytes say it is, before a reader of one format looks into it: a user
 // told that his file is "damaged" when it is a workbook of the other format, or no workbook at
 // all, is sent the wrong way.
-enum class Container { Unopenable, Zip, Compound, Other };
+enum class Container { Unopenable, Zip, OpenDocument, Compound, Other };
 
 Container ContainerOf(const QString& path)
 {
     QFile file(path);
     if (!QFileInfo(file).isFile() || !file.open(QIODevice::ReadOnly))
         return Container::Unopenable;
-    const QByteArray head = file.read(8);
+    const QByteArray head = file.read(128);
+    // An OpenDocument package (.ods) starts with its uncompressed "mimetype" member.
     if (head.startsWith("PK\x03\x04"))
-        return Container::Zip;
-    if (head == QByteArray::fromHex("d0cf11e0a1b11ae1"))
+        return head.mid(30, 8) == "mimetype" && head.mid(38).contains("application/vnd.oasis.opendocument") ? Container::OpenDocument
+                                                                                                            : Container::Zip;
+    if (head.startsWith(QByteArray::fromHex("d0cf11e0a1b11ae1")))
         return Container::Compound;
     return Container::Other;
 }
@@ -33,6 +35,7 @@ SpreadsheetReadFailure FailureByContainer(Container container)
     switch (container) {
     case Container::Unopenable: return SpreadsheetReadFailure::Unopenable;
     case Container::Other: return SpreadsheetReadFailure::NotAWorkbook;
+    case Container::OpenDocument: return SpreadsheetReadFailure::OpenDocument;
     case Container::Zip:
     case Container::Compound: break;
     }
@@ -50,8 +53,9 @@ bool SpreadsheetReader::load(const QString& path, SpreadsheetFormat format)
     m_failure = FailureByContainer(container);
     SpreadsheetSheet staged;
     if (m_failure != SpreadsheetReadFailure::None) {
-        m_error = m_failure == SpreadsheetReadFailure::Unopenable ? QStringLiteral("cannot open the file")
-                                                                   : QStringLiteral("not a workbook");
+        m_error = m_failure == SpreadsheetReadFailure::Unopenable     ? QStringLiteral("cannot open the file")
+                  : m_failure == SpreadsheetReadFailure::OpenDocument ? QStringLiteral("an OpenDocument spreadsheet")
+                                                                      : QStringLiteral("not a workbook");
     } else {
         const auto read = [&](auto reader) {
             if (!reader.readFirstSheet(path, staged, m_error))

@@ -55,6 +55,15 @@ void SpreadsheetSheet::addCell(int row, SpreadsheetCell cell)
     else
         stored->number = cell.number;
     stored->format = formatOf(cell);
+    keepFormula(row, cell.column, std::move(cell.formula));
+}
+
+void SpreadsheetSheet::keepFormula(int row, int column, QString formula)
+{
+    if (!formula.isEmpty())
+        m_formulas.insert(PlaceKey(row, column), keepText(std::move(formula)));
+    else if (!m_formulas.isEmpty())
+        m_formulas.remove(PlaceKey(row, column));
 }
 
 std::uint32_t SpreadsheetSheet::keepText(QString text)
@@ -65,8 +74,10 @@ std::uint32_t SpreadsheetSheet::keepText(QString text)
 
 void SpreadsheetSheet::addTextCell(int row, int column, std::uint32_t textPlace, bool isFormula)
 {
-    if (StoredCell* stored = appendCell(row, column, CellKind::Text, isFormula))
+    if (StoredCell* stored = appendCell(row, column, CellKind::Text, isFormula)) {
         stored->text = textPlace;
+        keepFormula(row, column, QString());
+    }
 }
 
 void SpreadsheetSheet::reserve(qsizetype rows, qsizetype cells)
@@ -83,32 +94,91 @@ void SpreadsheetSheet::addMerge(int firstRow, int firstColumn, int lastRow, int 
         || lastColumn < firstColumn || (firstRow == lastRow && firstColumn == lastColumn))
         return;
     m_merges.push_back(Merge{firstRow, firstColumn, lastRow, lastColumn});
+    m_mergesIndexed = false;
 }
 
 const SpreadsheetSheet::Merge* SpreadsheetSheet::mergeCovering(int row, int column) const
 {
-    // Merges are sorted by their first row: those starting at or above row are before the bound;
-    // walking back, the reach says when none further back can still cover row.
-    if (m_mergeReach.size() != m_merges.size())
+    if (!m_mergesIndexed)
         return nullptr;  // not finished
-    auto bound = std::upper_bound(m_merges.cbegin(), m_merges.cend(), row, [](int r, const Merge& m) { return r < m.firstRow; });
-    for (auto i = bound - m_merges.cbegin(); i > 0 && m_mergeReach[std::size_t(i - 1)] >= row; --i) {
-        const Merge& merge = m_merges[std::size_t(i - 1)];
-        if (row <= merge.lastRow && column >= merge.firstColumn && column <= merge.lastColumn)
-            return row == merge.firstRow && column == merge.firstColumn ? nullptr : &merge;
+    for (int at = m_mergeRoot; at >= 0;) {
+        const MergeNode& node = m_mergeNodes[std::size_t(at)];
+        // The node's merges all cross its middle row, so their columns do not meet: only the
+        // last one starting at or left of column can cover it.
+        const auto first = m_merges.cbegin() + node.first;
+        const auto end = m_merges.cbegin() + node.end;
+        const auto after = std::upper_bound(first, end, column, [](int c, const Merge& m) { return c < m.firstColumn; });
+        if (after != first) {
+            const Merge& merge = *(after - 1);
+            if (column <= merge.lastColumn && row >= merge.firstRow && row <= merge.lastRow)
+                return row == merge.firstRow && column == merge.firstColumn ? nullptr : &merge;
+        }
+        if (row == node.middleRow)
+            break;
+        at = row < node.middleRow ? node.below : node.above;
     }
     return nullptr;
 }
 
+int SpreadsheetSheet::buildMergeNode(std::vector<Merge>& merges)
+{
+    if (merges.empty())
+        return -1;
+    // The middle of all the merges' first and last rows: at most half of them lie wholly on
+    // either side, so the tree is as deep as the logarithm of their count.
+    std::vector<int> rows;
+    rows.reserve(merges.size() * 2);
+    for (const Merge& merge : merges) {
+        rows.push_back(merge.firstRow);
+        rows.push_back(merge.lastRow);
+    }
+    const auto middle = rows.begin() + std::ptrdiff_t(rows.size() / 2);
+    std::nth_element(rows.begin(), middle, rows.end());
+    const int middleRow = *middle;
+    rows = std::vector<int>();
+    std::vector<Merge> below;
+    std::vector<Merge> above;
+    std::vector<Merge> crossing;
+    for (const Merge& merge : merges)
+        (merge.lastRow < middleRow ? below : merge.firstRow > middleRow ? above : crossing).push_back(merge);
+    merges = std::vector<Merge>();
+    std::stable_sort(crossing.begin(), crossing.end(), [](const Merge& a, const Merge& b) { return a.firstColumn < b.firstColumn; });
+    const int at = int(m_mergeNodes.size());
+    m_mergeNodes.emplace_back();
+    m_mergeNodes[std::size_t(at)].middleRow = middleRow;
+    m_mergeNodes[std::size_t(at)].first = std::uint32_t(m_merges.size());
+    // Merges crossing one row whose columns meet overlap, which spreadsheet programs do not
+    // allow: the first by column is kept, the others leave their cells apart.
+    int reach = -1;
+    for (const Merge& merge : crossing) {
+        if (merge.firstColumn > reach) {
+            m_merges.push_back(merge);
+            reach = merge.lastColumn;
+        }
+    }
+    m_mergeNodes[std::size_t(at)].end = std::uint32_t(m_merges.size());
+    crossing = std::vector<Merge>();
+    const int belowNode = buildMergeNode(below);
+    const int aboveNode = buildMergeNode(above);
+    m_mergeNodes[std::size_t(at)].below = belowNode;
+    m_mergeNodes[std::size_t(at)].above = aboveNode;
+    return at;
+}
+
+void SpreadsheetSheet::indexMerges()
+{
+    std::vector<Merge> merges = std::move(m_merges);
+    m_merges = std::vector<Merge>();
+    m_merges.reserve(merges.size());
+    m_mergeNodes.clear();
+    m_mergeRoot = buildMergeNode(merges);
+    m_mergesIndexed = true;
+}
+
 void SpreadsheetSheet::finish()
 {
-    if (m_mergeReach.size() != m_merges.size()) {
-        std::stable_sort(m_merges.begin(), m_merges.end(), [](const Merge& a, const Merge& b) { return a.firstRow < b.firstRow; });
-        m_mergeReach.clear();
-        int reach = -1;
-        for (const Merge& merge : m_merges)
-            m_mergeReach.push_back(reach = std::max(reach, merge.lastRow));
-    }
+    if (!m_mergesIndexed)
+        indexMerges();
     if (m_sorted)
         return;
     // Where each cell goes; a stable sort keeps the order of arrival, so the last of two cells at
@@ -161,9 +231,13 @@ const SpreadsheetSheet::StoredCell* SpreadsheetSheet::storedAt(int row, int colu
     return it == last || it->column != column ? nullptr : it;
 }
 
-SpreadsheetCell SpreadsheetSheet::cellOf(const StoredCell& stored) const
+SpreadsheetCell SpreadsheetSheet::cellOf(const StoredCell& stored, int row) const
 {
     SpreadsheetCell cell;
+    if (stored.isFormula && !m_formulas.isEmpty()) {
+        if (const auto formula = m_formulas.constFind(PlaceKey(row, stored.column)); formula != m_formulas.cend())
+            cell.formula = m_texts[formula.value()];
+    }
     if (HasText(stored.kind))
         cell.text = m_texts[stored.text];
     else
@@ -185,14 +259,14 @@ SpreadsheetCell SpreadsheetSheet::cell(int row, int column) const
     if (!m_merges.empty()) {
         if (const Merge* merge = mergeCovering(row, column)) {
             const StoredCell* first = storedAt(merge->firstRow, merge->firstColumn);
-            SpreadsheetCell cell = first ? cellOf(*first) : SpreadsheetCell();
+            SpreadsheetCell cell = first ? cellOf(*first, merge->firstRow) : SpreadsheetCell();
             cell.column = column;
             cell.merged = true;
             return cell;
         }
     }
     const StoredCell* stored = storedAt(row, column);
-    return stored ? cellOf(*stored) : SpreadsheetCell();
+    return stored ? cellOf(*stored, row) : SpreadsheetCell();
 }
 
 }  // namespace platform

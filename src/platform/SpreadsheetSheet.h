@@ -91,7 +91,10 @@ private:
     const StoredCell* rowEnd(std::vector<Row>::const_iterator row) const;
     // The cell as stored at row and column, or null.
     const StoredCell* storedAt(int row, int column) const;
-    SpreadsheetCell cellOf(const StoredCell& stored) const;
+    SpreadsheetCell cellOf(const StoredCell& stored, int row) const;
+    // Keeps the formula written at row and column, or forgets one a later cell replaced.
+    void keepFormula(int row, int column, QString formula);
+    static qint64 PlaceKey(int row, int column) { return qint64(row) * kMaxColumns + column; }
 
     struct Merge {
         int firstRow;
@@ -101,11 +104,26 @@ private:
     };
     // The merge covering row and column other than at its first cell, or null.
     const Merge* mergeCovering(int row, int column) const;
+    // Builds the merges' index: a tree over rows whose every node holds the merges crossing its
+    // middle row, by first column (each merge once), so a lookup visits one node per level and
+    // one merge per node, however many merges the sheet holds.
+    void indexMerges();
+    int buildMergeNode(std::vector<Merge>& merges);
 
     std::vector<StoredCell> m_cells;
     std::vector<Row> m_rows;
-    std::vector<Merge> m_merges;     // by first row after finish()
-    std::vector<int> m_mergeReach;   // the last row any merge up to that place covers
+    std::vector<Merge> m_merges;     // as added; by node and first column once indexed
+    struct MergeNode {
+        int middleRow = 0;
+        int below = -1;  // the node of the merges wholly above its middle row, or -1
+        int above = -1;  // and wholly below it
+        std::uint32_t first = 0;  // its merges in m_merges
+        std::uint32_t end = 0;
+    };
+    std::vector<MergeNode> m_mergeNodes;
+    int m_mergeRoot = -1;
+    bool m_mergesIndexed = true;
+    QHash<qint64, std::uint32_t> m_formulas;  // the text place of each formula written out, by place
     std::deque<QString> m_texts;  // not copied into ever larger arrays as a sheet of many texts arrives
     std::vector<Format> m_formats;  // each once; the format at place p is m_formats[p - 1]
     QHash<std::pair<int, QString>, std::uint32_t> m_formatPlaces;  // (id and date flag, code) to place

@@ -122,6 +122,24 @@ ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTime
     return {};
 }
 
+ShownCellValue NumberValueOf(const SpreadsheetCell& cell)
+{
+    SpreadsheetCell general;
+    general.kind = CellKind::Number;
+    general.number = cell.number;
+    return NumberShown(general, false, DateTimeText::AsShown);
+}
+
+QString WrittenValueOf(const SpreadsheetCell& cell, bool date1904)
+{
+    if (cell.isFormula && !cell.formula.isEmpty())
+        return QLatin1Char('=') + cell.formula;
+    ShownCellValue shown = ShownValueOf(cell, date1904);
+    if (shown.problem == ShownValueProblem::UnshowableFormat)
+        return NumberValueOf(cell).text;
+    return shown.text;
+}
+
 QString NumberPastExactDigitsReason(const QString& columnName)
 {
     return columnName + QStringLiteral("数字过长，无法准确读取，请将单元格设为文本格式后重新填写");

@@ -50,6 +50,18 @@ enum class DateTimeText {
 //   UnshowableFormat where it cannot be shown exactly.
 ShownCellValue ShownValueOf(const SpreadsheetCell& cell, bool date1904, DateTimeText dateTime = DateTimeText::AsShown);
 
+// The number a Number cell holds as decimal text, whatever its format shows (a currency sign,
+// thousands separators, an accounting dash for zero, a percent sign): an integer its digits, any
+// other number its shortest decimal at 15 significant digits; past exact digits with its problem.
+// For an input that takes a number, such as an amount.
+ShownCellValue NumberValueOf(const SpreadsheetCell& cell);
+
+// A cell as its user wrote it, to give back a cell an import refused so that nothing typed is
+// lost: a formula the workbook spells out as "=" and its text; a number in a format that cannot
+// be shown exactly as its number (NumberValueOf); any other cell as ShownValueOf shows it (a
+// formula whose text the workbook does not hold: nothing).
+QString WrittenValueOf(const SpreadsheetCell& cell, bool date1904);
+
 // The reason an import gives for a row holding a number past exact digits in the named column.
 QString NumberPastExactDigitsReason(const QString& columnName);
 

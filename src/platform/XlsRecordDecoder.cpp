@@ -173,7 +173,20 @@ XlsRecordDecoder::Step XlsRecordDecoder::decodeOne(const char*& at, const char* 
         if (!countCell(column, place, error))
             return Step::Failed;
         at = p;
-        return m_sink.uncomputed(place, error) ? Step::Decoded : Step::Failed;
+        return m_sink.uncomputed(place, QString(), error) ? Step::Decoded : Step::Failed;
+    }
+    case xlsrecords::kWrittenFormula: {
+        if (!Take(p, end, column))
+            return Step::NeedMore;
+        if (const Got got = TakeText(p, end, text, textSize); got != Got::Whole)
+            return textMissing(got);
+        XlsCellPlace place;
+        if (!countCell(column, place, error))
+            return Step::Failed;
+        if (!place.formula)
+            return malformed();
+        at = p;
+        return m_sink.uncomputed(place, QString::fromUtf8(text, qsizetype(textSize)), error) ? Step::Decoded : Step::Failed;
     }
     case xlsrecords::kMerge: {
         std::uint32_t firstRow = 0;

@@ -41,8 +41,9 @@ public:
     virtual bool boolean(const XlsCellPlace& place, bool value, QString& error) = 0;
     // An error value by the workbook's code (0x07 for #DIV/0! ...).
     virtual bool errorValue(const XlsCellPlace& place, std::uint8_t code, QString& error) = 0;
-    // A formula whose result the workbook does not hold.
-    virtual bool uncomputed(const XlsCellPlace& place, QString& error) = 0;
+    // A formula whose result the workbook does not hold, and the formula as its user wrote it
+    // (without "="), where the reader could rebuild it.
+    virtual bool uncomputed(const XlsCellPlace& place, QString formula, QString& error) = 0;
     // A merged area (inclusive, rows and columns within the format's limits, first not after last).
     virtual bool merge(int firstRow, int firstColumn, int lastRow, int lastColumn, QString& error) = 0;
 };

@@ -15,6 +15,7 @@
 //   boolean      column, value (8 bit: 0 or 1)
 //   error        column, the workbook's error code (8 bit: 0x07 for #DIV/0! ...)
 //   uncomputed   column: a formula whose result the workbook does not hold
+//   written      column, text: the same, with the formula as its user wrote it (without "=")
 //   merge        first row, last row (32 bit), first column, last column (16 bit): a merged
 //                area, after the row records of the sheet's cells
 //   end          after the last cell
@@ -44,6 +45,7 @@ enum Tag : unsigned char {
     kError = 14,
     kUncomputed = 15,
     kMerge = 16,
+    kWrittenFormula = 17,
 };
 
 // What kind of failure ended the read, so the program can tell the user in his words.

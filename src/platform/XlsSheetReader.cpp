@@ -106,9 +106,13 @@ public:
         m_sheet.addCell(place.row, std::move(cell));
         return true;
     }
-    bool uncomputed(const XlsCellPlace& place, QString&) override
+    bool uncomputed(const XlsCellPlace& place, QString formula, QString& error) override
     {
-        m_sheet.addCell(place.row, cellAt(place, CellKind::Uncomputed));
+        if (!m_text.take(formula.size(), error))
+            return false;
+        SpreadsheetCell cell = cellAt(place, CellKind::Uncomputed);
+        cell.formula = std::move(formula);
+        m_sheet.addCell(place.row, std::move(cell));
         return true;
     }
     bool merge(int firstRow, int firstColumn, int lastRow, int lastColumn, QString&) override

@@ -259,7 +259,7 @@ bool XlsxSheetReader::readParts(ZipArchive& zip, SpreadsheetSheet& sheet, QStrin
         return false;
     if (!parts.styles.isEmpty() && zip.contains(parts.styles) && !readStyles(zip, parts.styles, error))
         return false;
-    return readWorksheet(zip, parts.worksheet, parts.date1904, sheet, error);
+    return readWorksheet(zip, parts.worksheet, parts, sheet, error);
 }
 
 bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, QString& error)
@@ -289,6 +289,9 @@ bool XlsxSheetReader::findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, Q
         if (IsStart(xml, "workbookPr"_L1)) {
             const QStringView date1904 = Attribute(xml, "date1904"_L1);
             parts.date1904 = date1904 == u"1" || date1904 == u"true";
+        } else if (IsStart(xml, "calcPr"_L1)) {
+            const QStringView fullCalculation = Attribute(xml, "fullCalcOnLoad"_L1);
+            parts.calculateOnOpening = fullCalculation == u"1" || fullCalculation == u"true";
         } else if (IsStart(xml, "workbookView"_L1)) {
             activeTab = ParseNonNegative(Attribute(xml, "activeTab"_L1)).value_or(0);
         } else if (IsStart(xml, "sheet"_L1) && sheets.size() < std::size_t(SpreadsheetSheet::kMaxColumns)) {
@@ -397,8 +400,9 @@ bool XlsxSheetReader::readStyles(ZipArchive& zip, const QString& member, QString
     return true;
 }
 
-bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error)
+bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, const WorkbookParts& parts, SpreadsheetSheet& sheet, QString& error)
 {
+    const bool date1904 = parts.date1904;
     sheet.name = m_sheetName;
     sheet.date1904 = date1904;
     int row = -1;
@@ -406,6 +410,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
     bool inCell = false;
     bool inValue = false;
     bool inInline = false;
+    bool inFormula = false;
     CellType cellType = CellType::Number;
     QString value;
     RunText inlineText;
@@ -417,6 +422,12 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         return false;
     };
     auto finishCell = [&](auto& xml) -> bool {
+        // A formula's stored result is what a spreadsheet program computed, unless the workbook
+        // asks to be computed when opened: then it is a placeholder (XlsxWriter stores 0).
+        if (cell.isFormula && parts.calculateOnOpening) {
+            cellType = CellType::Number;
+            value.resize(0);
+        }
         switch (cellType) {
         case CellType::SharedString: {
             const auto index = ParseNonNegative(value);
@@ -483,6 +494,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         }
         if (!cell.text.isEmpty() && !m_text.take(cell.text.size(), error))
             return false;
+        if (!cell.formula.isEmpty() && !m_text.take(cell.formula.size(), error))
+            return false;
         sheet.addCell(row, std::move(cell));
         return true;
     };
@@ -497,6 +510,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
                     inInline = true;
                 } else if (name == "f"_L1) {
                     cell.isFormula = true;
+                    inFormula = true;
                 } else if (inInline) {
                     inlineText.onToken(xml);
                 }
@@ -549,11 +563,13 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
             if (!inCell)
                 return true;
             if (name == "c"_L1) {
-                inCell = inValue = inInline = false;
+                inCell = inValue = inInline = inFormula = false;
                 return finishCell(xml);
             }
             if (name == "v"_L1)
                 inValue = false;
+            else if (name == "f"_L1)
+                inFormula = false;
             else if (name == "is"_L1)
                 inInline = false;
             else if (inInline)
@@ -561,6 +577,8 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         } else if (xml.isCharacters() && inCell) {
             if (inValue)
                 value += xml.text();
+            else if (inFormula)
+                cell.formula += xml.text();
             else if (inInline)
                 inlineText.onToken(xml);
         }
@@ -571,7 +589,7 @@ bool XlsxSheetReader::readWorksheet(ZipArchive& zip, const QString& member, bool
         sheet.name = m_sheetName;
         row = -1;
         nextColumn = 0;
-        inCell = inValue = inInline = false;
+        inCell = inValue = inInline = inFormula = false;
         cellType = CellType::Number;
         value.clear();
         inlineText.take();

@@ -36,13 +36,16 @@ private:
         QString sharedStrings;
         QString styles;
         bool date1904 = false;
+        // The workbook asks to be computed when opened (calcPr fullCalcOnLoad): writers without a
+        // calculation engine say so and store 0 or nothing as every formula's result.
+        bool calculateOnOpening = false;
     };
 
     bool findWorkbookParts(ZipArchive& zip, WorkbookParts& parts, QString& error);
     bool readSharedStrings(ZipArchive& zip, const QString& member, QString& error);
     bool readStyles(ZipArchive& zip, const QString& member, QString& error);
     bool readParts(ZipArchive& zip, SpreadsheetSheet& sheet, QString& error);
-    bool readWorksheet(ZipArchive& zip, const QString& member, bool date1904, SpreadsheetSheet& sheet, QString& error);
+    bool readWorksheet(ZipArchive& zip, const QString& member, const WorkbookParts& parts, SpreadsheetSheet& sheet, QString& error);
 
     SpreadsheetReadLimits m_limits;
     SpreadsheetReadFailure m_failure = SpreadsheetReadFailure::None;

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "reimburse/ReimbFormFigures.h"
+#include "shell/PageRequestWait.h"
 #include "shell/RunWithoutFreezing.h"
 #include "uikit/ScreenFit.h"
 #include "webservice/CWebServiceClient.h"
@@ -341,6 +342,20 @@ void CDlgReimburseBaseInfo::OnBnClickedCancel()
     reject();
 }
 
+void CDlgReimburseBaseInfo::SendSave(const std::function<void()>& request)
+{
+    // The dialog takes no press while the save waits: disabled, it drops the presses the window
+    // system held back meanwhile too.
+    m_bSaving = true;
+    KeepKeyboardWhileDisabled(*this, [&request] {
+        RunWithoutFreezing<bool>([&request] {
+            request();
+            return true;
+        });
+    });
+    m_bSaving = false;
+}
+
 void CDlgReimburseBaseInfo::Refuse(const QString& text)
 {
     platform::ShowMessage(text, platform::MsgOk | platform::MsgIconError);
@@ -348,6 +363,10 @@ void CDlgReimburseBaseInfo::Refuse(const QString& text)
 
 void CDlgReimburseBaseInfo::OnBnClickedOk()
 {
+    // A press that comes while the save waits (the button's own, or one the window system held
+    // back until the wait ended) would send the request a second time: one bill would become two.
+    if (m_bSaving || m_bSaved)
+        return;
     const QString userName = WithoutBlanks(m_comboUser->currentText());
     const QString department = WithoutBlanks(m_comboDepartment->currentText());
     const QString companyName = WithoutBlanks(m_comboCompany->currentText());
@@ -423,16 +442,16 @@ void CDlgReimburseBaseInfo::SaveNewBill(int uid, const QString& userName, const 
         QString message;
     };
     const int previousId = m_nBillId;
-    const Created created = RunWithoutFreezing<Created>([=] {
-        Created answer;
-        answer.bid = previousId;
-        answer.code = theWebClient.CreateBill(uid, userName, billName, orgId, orgName, type, department, subject,
-                                              business, year, month, answer.bid, answer.message);
-        return answer;
+    Created created;
+    SendSave([=, &created] {
+        created.bid = previousId;
+        created.code = theWebClient.CreateBill(uid, userName, billName, orgId, orgName, type, department, subject,
+                                               business, year, month, created.bid, created.message);
     });
     m_nBillId = created.bid;
     if (created.code != 0)
         return Refuse(AnswerFailureText(created.code, created.message));
+    m_bSaved = true;
     accept();
 }
 
@@ -470,11 +489,13 @@ void CDlgReimburseBaseInfo::SaveChangedBill(int uid, const QString& userName, co
     const QString invIds = ids.join(QLatin1Char(','));
     const int delflag = reimburserChanged ? 1 : 0;
     const int bid = m_nBillId;
-    const int code = RunWithoutFreezing<int>([=] {
-        return theWebClient.JumpBill(bid, uid, userName, department, billName, type, subject, business, invIds,
+    int code = 0;
+    SendSave([=, &code] {
+        code = theWebClient.JumpBill(bid, uid, userName, department, billName, type, subject, business, invIds,
                                      yearText, monthText, delflag);
     });
     if (code != 0)
         return Refuse(AnswerFailureText(code, QString()));
+    m_bSaved = true;
     accept();
 }

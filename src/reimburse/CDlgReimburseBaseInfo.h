@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 #include <vector>
 
 class QComboBox;
@@ -28,7 +29,8 @@ public:
     // Fills the controls from the members and the service (companies, departments and users).
     void OnInitDialog();
     // Checks the entries one by one (a message for the first that fails), then creates or changes
-    // the bill; accepted when the service answered 0.
+    // the bill; accepted when the service answered 0. The save is sent once: while it waits, and
+    // once it was taken, a second press of 确定 (or Return) does nothing.
     void OnBnClickedOk();
     void OnBnClickedCancel();
     // The company box changed: its departments and users are read again.
@@ -76,6 +78,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Runs the save request (off the GUI thread, touching no widget) while the dialog waits.
+    void SendSave(const std::function<void()>& request);
     void CreateControls();
     // Reads the departments and users of m_nOrgId and fills their boxes.
     void LoadDepartmentsAndUsers();
@@ -110,4 +114,6 @@ private:
     QPushButton* m_btnOk = nullptr;
     QPushButton* m_btnCancel = nullptr;
     bool m_bInitialized = false;
+    bool m_bSaving = false;  // a save request waits for its answer
+    bool m_bSaved = false;   // the service took the save: the dialog is done
 };

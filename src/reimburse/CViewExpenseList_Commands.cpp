@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int kAirItinerary = 27;
 const QColor kRed(255, 0, 0);
 const QColor kBlack(0, 0, 0);
 
@@ -41,8 +40,7 @@ const QString kFeeTypeTitle = QStringLiteral("费用类型");
 // The invoice kinds the service verifies again.
 bool IsRecheckable(int invoiceType)
 {
-    static constexpr int kKinds[] = {1, 2, 3, 4, 10, 11, 14, 15};
-    return std::find(std::begin(kKinds), std::end(kKinds), invoiceType) != std::end(kKinds);
+    return invoicekind::IsVerifiedFromKeyFields(invoiceType);
 }
 
 // The value of the invoice's last field with that service key; 0 without one.
@@ -65,7 +63,7 @@ QString AmountWithinFace(const InvoiceInfo& invoice, const QString& typed, bool&
     const QString& faceText = invoice.invoiceTexts[InvoiceText::amountTax];
     const double face = LeadingNumber(faceText);
     const double wanted = LeadingNumber(amount);
-    if (invoice.invoiceTypeCode == kAirItinerary) {
+    if (invoice.invoiceTypeCode == invoicekind::kAirItinerary) {
         const double allowed = face + FieldNumber(invoice, QStringLiteral("insurance"));
         if (allowed < wanted) {
             capped = true;

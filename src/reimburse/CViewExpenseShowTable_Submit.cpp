@@ -3,6 +3,7 @@
 // the bill again, so every pane shows its new state.
 #include "reimburse/CViewExpenseShowTable.h"
 
+#include "export/ExportColumnValues.h"
 #include "foundation/BillStates.h"
 #include "foundation/AnswerFailureText.h"
 #include "foundation/BillInvoiceRules.h"
@@ -79,6 +80,8 @@ struct SubmitAnswer
 {
     int code = 0;
     QString message;
+    // A save of an invoice's figures that failed before the bill was sent: who, and the answer.
+    QString failedInvoice;
 };
 
 }  // namespace
@@ -194,19 +197,37 @@ void CViewExpenseShowTable::SubmitGeneralBill()
     const ReimbBillInfo bill = m_bill;
 
     const SubmitAnswer answer = RunWithoutFreezing<SubmitAnswer>([bill, feeJson, totalText, capitals] {
-        // The amounts, reasons and fee types of the invoices not yet approved go first.
-        for (const InvoiceInfo& invoice : bill.invoices) {
-            if (invoice.reimbursementStateCode == billstate::kPassedState || !CountsInBill(invoice))
-                continue;
-            QString ignored;
-            theWebClient.UpdateReimb(invoice.invId, BillAmountText(invoice), invoice.cause, invoice.costType, ignored);
-        }
+        // The amounts, reasons and fee types of the invoices not yet approved go first; the bill
+        // is sent only once the service holds every one of them, or it would be reviewed on
+        // figures other than those the form shows.
         SubmitAnswer submitted;
+        int index = 0;
+        for (const InvoiceInfo& invoice : bill.invoices) {
+            if (!CountsInBill(invoice))
+                continue;
+            const int position = index++;
+            if (invoice.reimbursementStateCode == billstate::kPassedState)
+                continue;
+            QString message;
+            const int code = theWebClient.UpdateReimb(invoice.invId, BillAmountText(invoice), invoice.cause,
+                                                      invoice.costType, message);
+            if (code != 0) {
+                submitted.code = code;
+                submitted.message = message;
+                submitted.failedInvoice = ExportItemName(invoice, position);
+                return submitted;
+            }
+        }
         submitted.code = theWebClient.SubmitBill(bill.bid, CountedBillInvoiceCount(bill.invoices), feeJson, totalText,
                                                  capitals, QString(), bill.openingBank, bill.accountNo, bill.payee,
                                                  bill.otherInfo, submitted.message);
         return submitted;
     });
+    if (!answer.failedInvoice.isEmpty()) {
+        ShowError(QStringLiteral("%1 发票的金额、事由和费用类型未能保存，报销单未提交：\n%2")
+                      .arg(answer.failedInvoice, AnswerFailureText(answer.code, answer.message)));
+        return;
+    }
     if (answer.code != 0) {
         ShowError(AnswerFailureText(answer.code, answer.message));
         return;

@@ -110,6 +110,9 @@ void CViewExpenseTree::CreateControls()
     connect(&m_searchPause, &QTimer::timeout, this, [this] { SearchAsTyped(); });
     for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_searchPause.start(); });
+    // An export's end text speaks of its bill: it goes when the user moves on.
+    connect(m_treeBill, &QTreeWidget::currentItemChanged, this, [this] { ForgetExportTextOnMove(); });
+    connect(m_treeCompany, &QTreeWidget::currentItemChanged, this, [this] { ForgetExportTextOnMove(); });
     connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
         for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
             RefreshMonthIcons(m_treeBill->topLevelItem(i));

@@ -124,8 +124,9 @@ public:
     // A right click at a point of the bill tree's viewport: the menu of the selected bill when the
     // click hits it; the selection never changes.
     virtual void OnNMRClickBillTree(const QPoint& point);
-    // Menu command 32807 导出发票: the selected bill's invoices (read first when none are stored)
-    // go to ExportInvoices with the bill's id.
+    // Menu command 32807 导出发票: the selected bill's invoices, read again from the service (the
+    // page may have captured some since the record was read, others decided on them), go to
+    // ExportInvoices with the bill's id; a failed read is told and exports nothing.
     void OnExportInvoices();
     // The context menu of a bill; its one command is kExportInvoicesCommand.
     QMenu* BillMenu() const { return m_menuBill; }
@@ -162,6 +163,9 @@ public:
     NavigatorInvoiceExport& InvoiceExport();
     // Stops a running export and waits for its worker (the page is going).
     void StopExport();
+    // Takes an export's end text off the status bar once the navigator shows another bill or
+    // company than the exported bill's.
+    void ForgetExportTextOnMove();
 
     // Stops every month worker and waits for it (the page is going).
     void StopMonthLoads();
@@ -242,9 +246,10 @@ protected:
     int TakeBillToSelect();
     // Neither the next month load nor a running one chooses a bill when its bills arrive.
     void ForgetBillToSelect();
-    // Reads the month of a bill item again and takes the bill's record from it (its state after
-    // a decision made elsewhere); the item's name and state icon follow. Returns the bill's item
-    // as it is after the wait; null once the months were rebuilt or the bill left the tree.
+    // Reads the month of a bill item again, in every state whatever the filter, and takes the
+    // bill's record from it (its state after a decision made elsewhere); the item's name and
+    // state icon follow. Returns the bill's item as it is after the wait; null once the months
+    // were rebuilt or the bill left the tree.
     QTreeWidgetItem* RereadBillRecord(QTreeWidgetItem* item);
     QString SelectedCompanyText() const;
     // The bill of the selected bill item; null with a month, no selection or an unknown bid.
@@ -286,6 +291,7 @@ private:
         QString year;
         QString monthNumber;
         QString billName;
+        int keepBid = -1;
     };
     // The load running for a month: the one that set its flag, and the bill it chooses when
     // its bills arrive (-1 none).
@@ -304,10 +310,20 @@ private:
     void CreateControls();
     void CreateBillMenu();
 
-    // Every bill of a month of the selected company with the bill-name search, as the service
-    // gives them; empty when the request failed.
-    std::vector<ReimbBillInfo> ReadMonthBills(const QString& year, const QString& month);
-    void StartMonthLoad(QTreeWidgetItem* month);
+    // Every bill of a month of the selected company with the bill-name search in a state (0 every
+    // state), as the service gives them; empty when the request failed.
+    std::vector<ReimbBillInfo> ReadMonthBills(const QString& year, const QString& month, int state);
+    // keepBid: a bill of the month the panes showed, whose state the filter no longer admits; it
+    // stays listed, marked, when the month's bills leave it out.
+    void StartMonthLoad(QTreeWidgetItem* month, int keepBid);
+    // Whether the state filter lists bills in that state.
+    bool FilterAdmits(int reimbursementState) const;
+    // The bill of the month that the panes show and the month still lists while the filter no
+    // longer admits its state (a decision taken elsewhere and read at a click); -1 when none.
+    int ShownBillOutsideFilter(const QTreeWidgetItem* month) const;
+    // Lists the bill under the month after the month's bills, greyed, saying that the filter no
+    // longer admits it; the main window's status line says it too. Returns its item.
+    QTreeWidgetItem* KeepOutsideFilter(QTreeWidgetItem* month, const ReimbBillInfo& bill);
     // The query layout with a month's bills; the panes then show the month.
     void ShowMonth(QTreeWidgetItem* month, std::vector<ReimbBillInfo> bills);
     // Whether the month or anything under it is the chosen node.

@@ -195,24 +195,24 @@ void CViewExpenseTree::OnExportInvoices()
     if (!item)
         return;
     const int bid = item->data(0, kItemDataRole).toInt();
-    for (size_t i = 0; i < m_vecReimbBills.size(); ++i) {
-        if (m_vecReimbBills[i].bid != bid)
-            continue;
-        // A month reload replaces the records without their invoices: they are read again.
-        if (m_vecReimbBills[i].invoices.empty()) {
-            std::vector<InvoiceInfo> shown;
-            std::vector<InvoiceInfo> all;
-            const InvoiceOrdering ordering = SortRules().ForJob();
-            int code = 0;
-            CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &ordering); });
-            if (code != 0) {
-                platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
-                return;
-            }
-            if (i >= m_vecReimbBills.size() || m_vecReimbBills[i].bid != bid)
-                return;
-            m_vecReimbBills[i].invoices = std::move(shown);
-        }
-        ExportInvoices(m_vecReimbBills[i].invoices, bid);
+    if (!BillRecord(bid))
+        return;
+    // The bill's invoices are read again whatever the record holds: the page adds invoices
+    // (captured into the open bill) and others decide on them without the record knowing, and
+    // the export is of the bill as it is now.
+    std::vector<InvoiceInfo> shown;
+    std::vector<InvoiceInfo> all;
+    const InvoiceOrdering ordering = SortRules().ForJob();
+    int code = 0;
+    CallService([&] { code = theWebClient.GetReim(bid, 0, &shown, &all, &ordering); });
+    if (code != 0) {
+        platform::ShowMessage(AnswerFailureText(code, QString()), platform::MsgOk | platform::MsgIconError);
+        return;
     }
+    // The records may have been replaced while the navigator waited.
+    ReimbBillInfo* record = BillRecord(bid);
+    if (!record)
+        return;
+    record->invoices = std::move(shown);
+    ExportInvoices(record->invoices, bid);
 }

@@ -4,6 +4,14 @@
 #include "export/NavigatorInvoiceExport.h"
 #include "foundation/BillInvoiceRules.h"
 
+#include <QTreeWidget>
+
+namespace {
+
+constexpr int kBillLevel = 2;
+
+}  // namespace
+
 NavigatorInvoiceExport& CViewExpenseTree::InvoiceExport()
 {
     if (!m_export)
@@ -24,3 +32,16 @@ void CViewExpenseTree::StopExport()
     if (m_export)
         m_export->StopAndWait();
 }
+
+void CViewExpenseTree::ForgetExportTextOnMove()
+{
+    if (!m_export || m_export->EndTextBill() < 0)
+        return;
+    const int exported = m_export->EndTextBill();
+    const QTreeWidgetItem* item = m_treeBill->currentItem();
+    const bool billShown = item && GetItemLevel(item) == kBillLevel && item->data(0, kItemDataRole).toInt() == exported;
+    const ReimbBillInfo* bill = BillRecord(exported);
+    if (!billShown || !bill || bill->orgId != SelectedOrgId())
+        m_export->ForgetEndText();
+}
+

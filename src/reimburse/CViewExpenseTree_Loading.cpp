@@ -2,6 +2,7 @@
 // workers that insert a month's bills, and the refresh of the shown bill.
 #include "reimburse/CViewExpenseTree.h"
 
+#include "foundation/WorkerFailure.h"
 #include "platform/QueuedCall.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
@@ -9,15 +10,18 @@
 #include "reimburse/CViewExpenseReimbDetail.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTitle.h"
+#include "shell/CMainFrame.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/CurlExchange.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTreeWidget>
 
+#include <optional>
 #include <algorithm>
 #include <utility>
 
@@ -142,6 +146,7 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
         }
         loading = 1;
         m_hCurMonth = item;
+        const int keepBid = ShownBillOutsideFilter(item);
         m_treeBill->setUpdatesEnabled(false);
         DeleteChildItems(item);
         auto* placeholder = new QTreeWidgetItem(item, QStringList{kLoadingText});
@@ -158,7 +163,7 @@ void CViewExpenseTree::LoadSelection(bool bLoadQueryList)
                 return;
             ShowQueryBills({});
         }
-        StartMonthLoad(item);
+        StartMonthLoad(item, keepBid);
         return;
     }
     if (level == 2) {
@@ -180,12 +185,11 @@ bool CViewExpenseTree::IsMonthChosen(const QTreeWidgetItem* month) const
     return chosen && (chosen == month || chosen->parent() == month);
 }
 
-std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month)
+std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month, int state)
 {
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
     const QString review = ReviewField();
-    const int state = LoaderStateFilter();
     std::vector<ReimbBillInfo> bills;
     CallService([&] {
         QString message;
@@ -229,9 +233,10 @@ void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
     EnableBillButtons(bill.reimbursementStateCode);
 }
 
-void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
+void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month, int keepBid)
 {
     MonthLoadTicket ticket;
+    ticket.keepBid = keepBid;
     ticket.serial = ++m_nLoadSerial;
     ticket.monthGeneration = m_nMonthGeneration;
     ticket.month = month;
@@ -255,14 +260,21 @@ void CViewExpenseTree::StartMonthLoad(QTreeWidgetItem* month)
     MonthLoad& load = m_monthLoads.emplace_back();
     load.done = std::make_shared<std::atomic_bool>(false);
     load.worker = std::jthread([this, ticket, done = load.done](std::stop_token stop) {
-        std::vector<ReimbBillInfo> bills =
-            LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.state, ticket.review,
-                                 ticket.billName, stop);
+        // A load that fails by an exception ends as a stopped one: nothing read, the month can be
+        // opened again.
+        std::optional<std::vector<ReimbBillInfo>> bills = CatchWorkerFailure(
+            QStringLiteral("bill list of a month"),
+            [&] {
+                return std::optional(LoadMonthBillsThread(ticket.orgId, ticket.year, ticket.monthNumber, ticket.state, ticket.review,
+                                                          ticket.billName, stop));
+            },
+            [](const QString&) { return std::optional<std::vector<ReimbBillInfo>>(); });
         // The navigator joins its workers before it goes, so it is still here.
         if (!stop.stop_requested()) {
-            platform::PostQueued(this, [this, ticket, bills = std::move(bills)]() mutable {
-                WhenIdle([this, ticket, bills = std::move(bills)]() mutable {
-                    FinishMonthLoad(ticket, std::move(bills), false);
+            const bool read = bills.has_value();
+            platform::PostQueued(this, [this, ticket, read, bills = read ? std::move(*bills) : std::vector<ReimbBillInfo>()]() mutable {
+                WhenIdle([this, ticket, read, bills = std::move(bills)]() mutable {
+                    FinishMonthLoad(ticket, std::move(bills), !read);
                 });
             });
         }
@@ -318,6 +330,14 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         if (monthChosen && !selected && bill.bid == load.billToSelect)
             selected = child;
     }
+    if (ticket.keepBid > 0 && std::none_of(bills.begin(), bills.end(),
+                                           [&ticket](const ReimbBillInfo& bill) { return bill.bid == ticket.keepBid; })) {
+        if (const ReimbBillInfo* kept = BillRecord(ticket.keepBid)) {
+            QTreeWidgetItem* child = KeepOutsideFilter(month, *kept);
+            if (monthChosen && !selected && kept->bid == load.billToSelect)
+                selected = child;
+        }
+    }
     {
         const QSignalBlocker quiet(m_treeBill);
         if (selected) {
@@ -346,6 +366,45 @@ void CViewExpenseTree::FinishMonthLoad(const MonthLoadTicket& ticket, std::vecto
         // show the month, as the tree does, with the bills the load read for the same filter.
         ShowMonth(month, std::move(bills));
     }
+}
+
+bool CViewExpenseTree::FilterAdmits(int reimbursementState) const
+{
+    const int filter = LoaderStateFilter();
+    return filter == 0 || filter == reimbursementState;
+}
+
+int CViewExpenseTree::ShownBillOutsideFilter(const QTreeWidgetItem* month) const
+{
+    if (m_shown.bid <= 0 || m_shown.month != month->text(0) || m_shown.orgId != SelectedOrgId())
+        return -1;
+    // Only while the month still lists it: months built again (another company, filter or
+    // search) list what the filter admits.
+    bool listed = false;
+    for (int i = 0; i < month->childCount() && !listed; ++i)
+        listed = month->child(i)->data(0, kItemDataRole).toInt() == m_shown.bid;
+    if (!listed)
+        return -1;
+    const auto record = std::find_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                     [this](const ReimbBillInfo& bill) { return bill.bid == m_shown.bid; });
+    if (record == m_vecReimbBills.end() || FilterAdmits(record->reimbursementStateCode))
+        return -1;
+    return m_shown.bid;
+}
+
+QTreeWidgetItem* CViewExpenseTree::KeepOutsideFilter(QTreeWidgetItem* month, const ReimbBillInfo& bill)
+{
+    auto* child = new QTreeWidgetItem(month, QStringList{bill.billName});
+    child->setData(0, kItemDataRole, bill.bid);
+    SetItemImage(child, bill.reimbursementStateCode, bill.reimbursementStateCode);
+    const QString why = QStringLiteral("“%1”现为“%2”，不在筛选“%3”之列")
+                            .arg(bill.billName, billstate::StateName(bill.reimbursementStateCode),
+                                 m_comboState->currentText());
+    child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
+    child->setToolTip(0, why);
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(why);
+    return child;
 }
 
 void CViewExpenseTree::MergeBills(const std::vector<ReimbBillInfo>& bills)
@@ -413,7 +472,7 @@ void CViewExpenseTree::RefreshSelectedBill()
         return;
     if (!m_treeCompany->currentItem())
         return;
-    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
+    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month, LoaderStateFilter());
     for (ReimbBillInfo& record : m_vecReimbBills) {
         for (const ReimbBillInfo& received : bills) {
             if (received.bid != record.bid)
@@ -435,7 +494,8 @@ QTreeWidgetItem* CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
         return item;
     const int bid = item->data(0, kItemDataRole).toInt();
     const int generation = m_nMonthGeneration;
-    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month);
+    // Every state: the decision taken elsewhere may be one the filter does not list.
+    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month, 0);
     // The month items may have been rebuilt while the answer was on its way, and the month's
     // bill items with a load of the month that ended meanwhile: the bill is looked up again.
     if (generation != m_nMonthGeneration)

@@ -56,14 +56,15 @@ QString DeductibleTaxText(const InvoiceInfo& invoice, const std::vector<TaxRateI
 {
     QString text;
     const int type = invoice.invoiceTypeCode;
-    if (type == 1 || type == 14) {
+    if (type == invoicekind::kVatSpecial || type == invoicekind::kVatElectronicToll) {
         text = FieldValue(invoice, QStringLiteral("totalTax"));
     } else if (const std::optional<double> rate = RateFor(type, rates)) {
-        if (type == 20 || type == 22 || type == 26)
+        if (type == invoicekind::kRailwayTicket || type == invoicekind::kOtherPassengerTicket ||
+            type == invoicekind::kCoachTicket)
             text = QString::asprintf("%.2f", *rate * FieldNumber(invoice, "amountTax"));
-        else if (type == 27)
+        else if (type == invoicekind::kAirItinerary)
             text = QString::asprintf("%.2f", (FieldNumber(invoice, "totalAmount") + FieldNumber(invoice, "fuelSurcharge")) * *rate);
-        else if (type == 10)
+        else if (type == invoicekind::kVatElectronicOrdinary)
             text = TransportTax(invoice);
     }
     if (text == QStringLiteral("0.00") || text == QStringLiteral("0.0") || text == QStringLiteral("0"))

@@ -13,8 +13,6 @@ namespace printchoice {
 
 namespace {
 
-constexpr int kElectronicInvoiceTypeCode = 10;
-
 // Keys whose cell an attachment leaves empty.
 bool IsInvoiceOnlyKey(const QString& key)
 {
@@ -32,7 +30,7 @@ QString VoucherTypeText()
 
 bool IsElectronicInvoice(const InvoiceInfo& record)
 {
-    return record.invoiceTypeCode == kElectronicInvoiceTypeCode &&
+    return record.invoiceTypeCode == invoicekind::kVatElectronicOrdinary &&
            (record.imgPath.contains(QStringLiteral(".pdf")) || record.imgPath.contains(QStringLiteral(".ofd")));
 }
 

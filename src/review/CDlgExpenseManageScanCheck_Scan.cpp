@@ -7,6 +7,7 @@
 #include "foundation/CGlobalConfig.h"
 #include "foundation/ScanFileExtension.h"
 #include "foundation/UserInfo.h"
+#include "foundation/WorkerFailure.h"
 #include "imaging/CScanFileNamer.h"
 #include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
@@ -87,7 +88,13 @@ void CDlgExpenseManageScanCheck::OnBnClickedScanCompare()
         ScanOutcome outcome;
         {
             const webservice::TransferStopScope lent(stop);
-            outcome = ScanCompareThread(m_document, job, reports, stop);
+            outcome = CatchWorkerFailure(QStringLiteral("scan comparison"), [&] { return ScanCompareThread(m_document, job, reports, stop); },
+                                         [](const QString& why) {
+                                             // The run is reported as failed, with what failed it.
+                                             ScanOutcome failed;
+                                             failed.failedPages.emplace_back(QStringLiteral("扫描"), why.isEmpty() ? QStringLiteral("失败") : why);
+                                             return failed;
+                                         });
         }
         post([this, outcome = std::move(outcome)] { OnScanRunEnded(outcome); });
     });

@@ -1,5 +1,6 @@
 #include "review/ScanPageMatching.h"
 
+#include "foundation/InvoiceKindCodes.h"
 #include "invoiceface/LeadingNumber.h"
 
 #include <algorithm>
@@ -95,14 +96,15 @@ bool ScanFitsCard(const ScanCheckInfo& scan, const ScanCardInfo& card)
 {
     // Amounts are read last: most cards already differ in a text.
     const int type = scan.invoiceTypeCode;
-    if (AnyOf(type, {1, 2, 3, 4, 10, 11, 14, 15, 21, 23, 24, 25, 28}))
+    using namespace invoicekind;
+    if (IsVerifiedFromKeyFields(type) || AnyOf(type, {kBlockchain, kQuota, kOtherCodedKind24, kTaxiReceipt, kOtherCodedKind28}))
         return card.strInvCode == scan.invoiceCode && card.strInvNumber == scan.invoiceNumber
                && SameAmount(card.strAmount, scan.amountTax);
-    if (AnyOf(type, {20, 22, 26}))
+    if (AnyOf(type, {kRailwayTicket, kOtherPassengerTicket, kCoachTicket}))
         return card.strName == scan.name && SameAmount(card.strAmount, scan.amountTax);
-    if (type == 27)
+    if (type == kAirItinerary)
         return card.strPrintNumber == scan.printNumber && SameAmount(card.strAmount, scan.amountTax);
-    if (AnyOf(type, {99, 101}))
+    if (AnyOf(type, {kAmountOnlyKind, kAttachment}))
         return SameAmount(card.strAmount, scan.amountTax);
     return false;
 }

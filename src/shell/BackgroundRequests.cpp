@@ -1,5 +1,6 @@
 #include "shell/BackgroundRequests.h"
 
+#include "foundation/WorkerFailure.h"
 #include "platform/QueuedCall.h"
 #include "webservice/CurlExchange.h"
 
@@ -35,7 +36,13 @@ BackgroundRequests::~BackgroundRequests()
 void BackgroundRequests::postRaw(std::function<void()> task)
 {
     platform::PostQueued(m_context.get(), [task = std::move(task), stop = m_stop.get_token()] {
-        const webservice::TransferStopScope lent(stop);
-        task();
+        // A request that fails by an exception gives no result this time; the worker goes on
+        // with the next.
+        try {
+            const webservice::TransferStopScope lent(stop);
+            task();
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("background request"));
+        }
     });
 }

@@ -1,6 +1,7 @@
 #include "shell/CCUpdateDlg.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/WorkerFailure.h"
 #include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
 #include "shell/RunWithoutFreezing.h"
@@ -128,8 +129,13 @@ void CCUpdateDlg::startDownload()
     // earlier one never touches the next.
     m_worker = std::jthread([this, safeName, announcedMegabytes, setupPath, folder, finishing](std::stop_token stop) {
         CWebServiceClient::WrittenFile written;
-        const auto outcome = safeName ? theWebClient.DownloadSetup(setupPath, announcedMegabytes, stop, &written)
-                                      : CWebServiceClient::SetupDownload::Failed;
+        const auto outcome = CatchWorkerFailure(
+            QStringLiteral("update download"),
+            [&] {
+                return safeName ? theWebClient.DownloadSetup(setupPath, announcedMegabytes, stop, &written)
+                                : CWebServiceClient::SetupDownload::Failed;
+            },
+            [](const QString&) { return CWebServiceClient::SetupDownload::Failed; });
         if (stop.stop_requested() || outcome == CWebServiceClient::SetupDownload::Cancelled)
             return;  // the dialog has closed; its caller decides what follows
         const bool complete = outcome == CWebServiceClient::SetupDownload::Complete;

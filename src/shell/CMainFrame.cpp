@@ -99,12 +99,16 @@ QRect CMainFrame::pageRect() const
 
 void CMainFrame::SwitchPage(int page, int previousPage)
 {
-    if (page != previousPage) {
-        if (!m_pageStatusText.isEmpty() && statusText() == m_pageStatusText)
-            SetStatusText(QString());
-        m_pageStatusText.clear();
-    }
+    if (page != previousPage)
+        ClearPageStatusText();
     m_switcher.switchTo(page);
+}
+
+void CMainFrame::ClearPageStatusText()
+{
+    if (!m_pageStatusText.isEmpty() && statusText() == m_pageStatusText)
+        SetStatusText(QString());
+    m_pageStatusText.clear();
 }
 
 void CMainFrame::SetPageStatusText(const QString& text)

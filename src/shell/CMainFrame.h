@@ -41,6 +41,8 @@ public:
     // A status text that tells of something done on the page shown (an export's end text): it
     // goes when another page is shown, while texts of the program as a whole stay.
     void SetPageStatusText(const QString& text);
+    // Takes the page's text off the status bar while the bar still shows it.
+    void ClearPageStatusText();
     void SetStatusText(const QString& text, const QColor& color = QColor());
     // Fills the work area of the screen the window is on and shows it.
     void ShowOnWorkArea();

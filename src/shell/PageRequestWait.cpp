@@ -13,6 +13,11 @@ void KeepKeyboardWhileDisabled(QWidget& widget, const std::function<void()>& wai
     const QPointer<QWidget> focused = widget.window()->focusWidget();
     widget.setEnabled(false);
     wait();
+    // The clicks and keys the window system held back while the request ran reach the disabled
+    // controls now, which drop them: a second press of the button that sent the request (or
+    // Return on a dialog), made while waiting, would otherwise send it again once the wait ended,
+    // even to a dialog already closed by the first answer.
+    QCoreApplication::processEvents();
     widget.setEnabled(true);
     if (focused && (focused == &widget || widget.isAncestorOf(focused)) && focused->isVisible())
         focused->setFocus();

@@ -28,6 +28,7 @@
 #include "webservice/CurlExchange.h"
 
 #include <QEventLoop>
+#include <exception>
 #include <functional>
 #include <optional>
 #include <thread>
@@ -37,17 +38,27 @@ Result RunWithoutFreezing(std::function<Result()> work)
 {
     QEventLoop loop;
     std::optional<Result> result;
+    std::exception_ptr failed;
     const ForegroundJobs::Job job;
     {
         std::jthread worker([&, stop = job.token()] {
-            const webservice::TransferStopScope lent(stop);
-            Result value = work();
-            platform::PostQueued(&loop, [&result, &loop, value] {
-                result = value;
-                loop.quit();
-            });
+            // The call's exception is thrown again on the calling thread, as if it had made the
+            // call itself: never out of the worker.
+            try {
+                const webservice::TransferStopScope lent(stop);
+                Result value = work();
+                platform::PostQueued(&loop, [&result, &loop, value] {
+                    result = value;
+                    loop.quit();
+                });
+            } catch (...) {
+                failed = std::current_exception();
+                platform::PostQueued(&loop, [&loop] { loop.quit(); });
+            }
         });
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     }
+    if (failed)
+        std::rethrow_exception(failed);
     return *result;
 }

@@ -8,6 +8,7 @@
 #include <QEventLoop>
 
 #include <atomic>
+#include <exception>
 #include <thread>
 
 void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)>& work)
@@ -20,9 +21,16 @@ void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)
     const std::stop_callback forward(job.token(), [&stop] { stop.request_stop(); });
     m_stop = &stop;
     m_dialog.SetWaitResult(1);
+    std::exception_ptr failed;
     std::jthread worker([&, token = stop.get_token()] {
-        const webservice::TransferStopScope lent(token);
-        work(m_dialog);
+        // The work's exception is thrown again on the calling thread once the dialog closed, as if
+        // it had done the work itself: never out of the worker.
+        try {
+            const webservice::TransferStopScope lent(token);
+            work(m_dialog);
+        } catch (...) {
+            failed = std::current_exception();
+        }
         finished = true;
         m_dialog.SetWaiting(0);
         platform::PostQueued(&workerEnded, [&workerEnded] { workerEnded.quit(); });
@@ -35,6 +43,8 @@ void WaitingDialogRun::RunErased(const std::function<void(const CDlgWaitingImg&)
     }
     worker.join();
     m_stop = nullptr;
+    if (failed)
+        std::rethrow_exception(failed);
 }
 
 void WaitingDialogRun::Stop()

@@ -1,5 +1,6 @@
 #include "uikit/ProgressJobRunner.h"
 
+#include "foundation/WorkerFailure.h"
 #include "platform/FreedMemory.h"
 #include "platform/QueuedCall.h"
 #include "uikit/CDlgProgress.h"
@@ -26,13 +27,13 @@ JobOutcome ProgressJobRunner::Run(Work work)
     m_stop = std::stop_source();
     m_dialog.SetPos(0);  // nothing of an earlier job's position may end this one's dialog
     m_worker = std::thread([this, work = std::move(work), token = m_stop.get_token()] {
-        JobOutcome outcome = JobOutcome::Failed;
+        const JobOutcome outcome = CatchWorkerFailure(QStringLiteral("job"), [&] { return work(token, m_dialog); },
+                                                      [](const QString&) { return JobOutcome::Failed; });
         try {
-            outcome = work(token, m_dialog);
-        } catch (const std::exception&) {
-            outcome = JobOutcome::Failed;
+            platform::PostQueued(this, [this, outcome] { OnWorkerFinished(outcome); });
+        } catch (...) {
+            LogWorkerFailure(QStringLiteral("job's report"));
         }
-        platform::PostQueued(this, [this, outcome] { OnWorkerFinished(outcome); });
     });
     m_dialogRunning = true;
     const int result = m_dialog.exec();

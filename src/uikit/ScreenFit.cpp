@@ -1,10 +1,5 @@
 #include "uikit/ScreenFit.h"
 
-#include "uikit/WheelPassesUnfocused.h"
-
-#include <QAbstractSpinBox>
-#include <QComboBox>
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStyle>
@@ -61,18 +56,6 @@ QSize ScrollingBody::sizeHint() const
     // A body of fixed size, placed by hand, has no hint of its own: its size is the hint then.
     const QSize body = widget() ? widget()->sizeHint().expandedTo(widget()->minimumSize()) : QSize();
     return body + QSize(frame, frame);
-}
-
-void ScrollingBody::showEvent(QShowEvent* event)
-{
-    QScrollArea::showEvent(event);
-    // A sideways strip keeps the fields' own wheel: the wheel does not scroll it.
-    if (!widget() || verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOff)
-        return;
-    for (QComboBox* list : widget()->findChildren<QComboBox*>())
-        PassWheelUnlessFocused(*list);
-    for (QAbstractSpinBox* box : widget()->findChildren<QAbstractSpinBox*>())
-        PassWheelUnlessFocused(*box);
 }
 
 }  // namespace uikit

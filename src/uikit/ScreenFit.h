@@ -20,9 +20,9 @@ void ResizeToScreen(QWidget& window);
 
 // The body of a dialog (its fields, lists and group boxes, not its row of buttons), scrolled
 // where the screen holds less than all of it. Its size hint is the whole body's, so a dialog
-// sized by its hint looks as it would without it wherever the screen holds the dialog. Where it
-// scrolls up and down, its choice lists and date or number boxes leave the wheel to it unless they
-// have the keyboard (uikit::PassWheelUnlessFocused), from the time it is shown.
+// sized by its hint looks as it would without it wherever the screen holds the dialog. Its choice
+// lists and date or number boxes leave the wheel to it unless they have the keyboard, as they do
+// everywhere (uikit::PassWheelUnlessFocusedEverywhere).
 class ScrollingBody : public QScrollArea
 {
     Q_OBJECT
@@ -31,9 +31,6 @@ public:
     explicit ScrollingBody(QWidget* body, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
-
-protected:
-    void showEvent(QShowEvent* event) override;
 };
 
 }  // namespace uikit

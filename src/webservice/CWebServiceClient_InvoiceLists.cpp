@@ -48,7 +48,7 @@ void ReadAnnexType(const Json::Value& invoice, InvoiceInfo& record)
 void ReadAmountAndDate(const Json::Value& invoice, InvoiceInfo& record, bool railwayConversion)
 {
     ReadKeys(invoice, record, {"billingDate", "totalAmount"});
-    if (!railwayConversion || record.invoiceTypeCode != Reader::kRailwayTicketType) return;
+    if (!railwayConversion || record.invoiceTypeCode != invoicekind::kRailwayTicket) return;
     QString& date = record.invoiceTexts[InvoiceText::billingDate];
     QString& amount = record.invoiceTexts[InvoiceText::totalAmount];
     date = Reader::RailwayBillingDate(date);
@@ -206,7 +206,7 @@ int CWebServiceClient::GetReim(int bid, int stateFilter, std::vector<InvoiceInfo
 
     listed.clear();
     for (const InvoiceInfo& invoice : everything) {
-        const bool ownedAttachment = invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode && !invoice.annexid.isEmpty();
+        const bool ownedAttachment = invoice.invoiceTypeCode == invoicekind::kAttachment && !invoice.annexid.isEmpty();
         if (!ownedAttachment) listed.push_back(invoice);
     }
     const int wantedState = stateFilter == 4 ? 5 : stateFilter;
@@ -221,7 +221,7 @@ std::vector<InvoiceInfo> CWebServiceClient::SortByAnnex(std::vector<InvoiceInfo>
 {
     std::vector<int> annexIds;
     for (const InvoiceInfo& invoice : list) {
-        if (invoice.annexid.isEmpty() || invoice.invoiceTypeCode == kAttachmentInvoiceTypeCode) continue;
+        if (invoice.annexid.isEmpty() || invoice.invoiceTypeCode == invoicekind::kAttachment) continue;
         for (const QString& piece : theCommonTool.SplitString(QStringLiteral(","), invoice.annexid)) {
             const int id = ProfileIni::LeadingInt(piece);
             if (std::find(annexIds.begin(), annexIds.end(), id) == annexIds.end()) annexIds.push_back(id);

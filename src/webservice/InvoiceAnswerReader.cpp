@@ -225,7 +225,7 @@ std::vector<InvFieldInfo> InvoiceAnswerReader::ParseInvoiceVal(const Json::Value
         if (type.InvoiceTypeIndex != typeCode)
             continue;
         const std::vector<InvFieldInfo>* dictionary = &type.vecField;
-        if (typeCode == kAttachmentInvoiceTypeCode) {
+        if (typeCode == invoicekind::kAttachment) {
             dictionary = &kNoFields;
             for (const InvTypeInfo& annex : annexTypes) {
                 if (annex.InvoiceTypeIndex == annexKind) {

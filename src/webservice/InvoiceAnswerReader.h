@@ -47,10 +47,8 @@ public:
     // Returns false for an unknown key or one the object lacks.
     static bool ReadKey(const Json::Value& invoice, const char* key, InvoiceInfo& record);
 
-    // The invoice type of a railway ticket, whose "billingDate" and "totalAmount" the service
-    // writes with 年/月/日 and 元.
-    static constexpr int kRailwayTicketType = 20;
-    // The text conversions some readers apply.
+    // The text conversions some readers apply (a railway ticket's "billingDate" and "totalAmount"
+    // come written with 年/月/日 and 元).
     // "2019年01月02日" → "2019-01-02".
     static QString RailwayBillingDate(QString text);
     // Every "元" removed.

@@ -65,7 +65,7 @@ model::Bill AnsweredBill(const model::ModelData& data, const model::Bill& bill, 
 QJsonObject ListedInvoice(const model::ModelData& data, const model::Invoice& invoice)
 {
     QJsonObject object = model::InvoiceObject(invoice);
-    if (invoice.invoiceType != model::kAttachmentType) {
+    if (invoice.invoiceType != invoicekind::kAttachment) {
         object.insert("invoiceType", QJsonObject{{"value", invoice.invoiceType},
                                                  {"description", Q(model::KindName(data, invoice.invoiceType))}});
     }

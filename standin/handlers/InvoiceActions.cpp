@@ -133,6 +133,7 @@ Reply StoreTyped(const RecordedRequest& request, ServiceContext& context, bool p
             invoice->pendingPolls = kPollsUntilChecked;
         } else {
             model::RunChecks(*invoice, data.invoices, model::RulesFor(data, invoice->orgId, QDate::currentDate()), CurrentYear());
+            model::MarkNotVerified(*invoice);
             if (invoice->examineState == model::kCheckFailed || invoice->examineState == model::kCheckPassed)
                 invoice->examineState = model::kManualReview;
         }
@@ -183,7 +184,7 @@ Reply DeleteAttachment(const RecordedRequest& request, ServiceContext& context)
     STANDIN_SIGNED_IN(request, context, me);
     return context.model.write([&](ModelData& data) -> Reply {
         STANDIN_OWN_INVOICE(data, me, FieldInt(request, "invId"), attachment);
-        if (attachment->invoiceType != model::kAttachmentType) return Failure(kBadInput, "不是附件");
+        if (attachment->invoiceType != invoicekind::kAttachment) return Failure(kBadInput, "不是附件");
         data.invoices.remove(attachment->invId);
         return Success();
     });
@@ -219,7 +220,7 @@ Reply LinkAttachments(const RecordedRequest& request, ServiceContext& context)
         STANDIN_OWN_INVOICE(data, me, FieldInt(request, "invId"), invoice);
         for (int id : ids) {
             const Invoice* attachment = data.invoices.find(id);
-            if (!attachment || attachment->invoiceType != model::kAttachmentType) return Failure(kNotFound, "附件不存在");
+            if (!attachment || attachment->invoiceType != invoicekind::kAttachment) return Failure(kNotFound, "附件不存在");
             if (attachment->uid != me.uid && !WorksOn(data, me, attachment->orgId)) return NotAllowed();
         }
         // An attachment bound to another invoice moves to this one.
@@ -342,7 +343,7 @@ STANDIN_HANDLER_FAMILY(InvoiceActions)
         });
     };
     typed("/agent/bill/invoice/verInvoiceReimb", false, true, 0);
-    typed("/agent/bill/invoice/verBlockchainInvoicePur", false, true, 21);
+    typed("/agent/bill/invoice/verBlockchainInvoicePur", false, true, invoicekind::kBlockchain);
     typed("/agent/bill/invoice/otherInvoiceReimb", false, false, 0);
     typed("/invoicepur/verInvoicePur", true, true, 0);
     typed("/invoicepur/otherInvoicePur", true, false, 0);

@@ -89,7 +89,7 @@ Reply ManagedInvoices(const RecordedRequest& request, ServiceContext& context)
         if (!WorksOn(data, me, orgId)) return NotAllowed();
         std::vector<Invoice*> found;
         for (Invoice* invoice : data.invoices.all()) {
-            if (invoice->orgId != orgId || invoice->invoiceType == model::kAttachmentType) continue;
+            if (invoice->orgId != orgId || invoice->invoiceType == invoicekind::kAttachment) continue;
             if (invoice->purchase && !invoice->putIn) continue;
             const model::User* capturer = data.users.find(invoice->uid);
             const std::string capturerName = capturer ? capturer->name : std::string();
@@ -136,7 +136,7 @@ Reply PurchaseInvoices(const RecordedRequest& request, ServiceContext& context)
     return context.model.noteRead([&](ModelData& data) {
         std::vector<Invoice*> found;
         for (Invoice* invoice : data.invoices.all()) {
-            if (!invoice->purchase || invoice->putIn || invoice->uid != me.uid || invoice->invoiceType == model::kAttachmentType) continue;
+            if (!invoice->purchase || invoice->putIn || invoice->uid != me.uid || invoice->invoiceType == invoicekind::kAttachment) continue;
             NoteListRead(data, *invoice);
             if (!state.empty() && std::to_string(invoice->examineState) != state) continue;
             if (!collection.empty() && std::to_string(invoice->collectionType) != collection) continue;
@@ -173,7 +173,7 @@ Reply PurchaseAttachments(const RecordedRequest& request, ServiceContext& contex
     return context.model.read([&](const ModelData& data) {
         QJsonArray list;
         for (const Invoice* invoice : data.invoices.all()) {
-            if (invoice->uid == me.uid && invoice->purchase && invoice->invoiceType == model::kAttachmentType)
+            if (invoice->uid == me.uid && invoice->purchase && invoice->invoiceType == invoicekind::kAttachment)
                 list.append(ListedInvoice(data, *invoice));
         }
         return Success(list);
@@ -193,7 +193,7 @@ Reply UserBill(const RecordedRequest& request, ServiceContext& context)
         if (!current) return Failure(kNoData, "暂无报销单");
         QJsonArray list;
         for (Invoice* invoice : data.invoices.all()) {
-            if (invoice->bid != current->bid || invoice->invoiceType == model::kAttachmentType) continue;
+            if (invoice->bid != current->bid || invoice->invoiceType == invoicekind::kAttachment) continue;
             NoteListRead(data, *invoice);
             list.append(ListedInvoice(data, *invoice));
         }

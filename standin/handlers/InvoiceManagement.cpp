@@ -218,14 +218,14 @@ void FinishRecognition(ModelData& data, model::ScanPage& page)
             if (other->bid == page.bid && other->reimbId > 0) carried.insert(other->reimbId);
         }
         for (const Invoice* invoice : data.invoices.all()) {
-            if (invoice->bid != page.bid || invoice->invoiceType == model::kAttachmentType || carried.count(invoice->invId))
+            if (invoice->bid != page.bid || invoice->invoiceType == invoicekind::kAttachment || carried.count(invoice->invId))
                 continue;
             page.PairWith(*invoice);
             return;
         }
     }
     page.reimbId = 0;
-    page.invoiceType = 1;
+    page.invoiceType = invoicekind::kVatSpecial;
     page.invoiceCode = "9900" + std::to_string(page.scanId);
     page.invoiceNumber = std::to_string(90000000 + page.scanId);
     page.totalAmount = "88.50";

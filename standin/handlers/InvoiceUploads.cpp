@@ -120,7 +120,7 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             attachment.uid = me.uid;
             attachment.bid = purchase ? 0 : owner;
             attachment.purchase = purchase;
-            attachment.invoiceType = model::kAttachmentType;
+            attachment.invoiceType = invoicekind::kAttachment;
             attachment.annexType = 3;
             attachment.examineState = model::kCheckPassed;
             attachment.origFileName = ownName.isEmpty() || ownName == ".." ? "附件" : ownName.toStdString();

@@ -98,7 +98,7 @@ std::string LinkInfoText(const Invoice& invoice)
 
 QJsonObject InvoiceObject(const Invoice& invoice)
 {
-    const bool railway = invoice.invoiceType == kRailwayTicketType;
+    const bool railway = invoice.invoiceType == invoicekind::kRailwayTicket;
     QJsonObject object{
         {"invId", invoice.invId},
         {"purId", invoice.invId},
@@ -134,7 +134,7 @@ QJsonObject InvoiceObject(const Invoice& invoice)
         {"allopatry", Q(invoice.allopatry)},
         {"val", ParsedOr(invoice.val, QJsonObject())},
     };
-    if (invoice.invoiceType == kAttachmentType)
+    if (invoice.invoiceType == invoicekind::kAttachment)
         object.insert("annexType", Coded(invoice.annexType, Q(AnnexKindName(invoice.annexType))));
     return object;
 }

@@ -1,6 +1,7 @@
 #include "standin/model/CompanyCheckRules.h"
 
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/ProgramRecord.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,36 +52,11 @@ bool CarriesPayeeData(const ModelData& data, int orgId)
     return set && Switch(*set, "payeeSwitch") != 0;
 }
 
-namespace {
-
-bool MeetsFeeRule(const Invoice& invoice, const QJsonObject& face, const QJsonObject& rule)
-{
-    const bool byKind = rule.value("name").toString() == QStringLiteral("发票类型");
-    const QString key = rule.value("fieldKey").toString();
-    QString text = face.value(key).toString();
-    if (key == QStringLiteral("commodityName")) text += QString::fromStdString(invoice.commodityNames);
-    for (const QString& wanted : rule.value("fieldValue").toString().split('#', Qt::SkipEmptyParts)) {
-        if (byKind ? wanted.toInt() == invoice.invoiceType : text.contains(wanted)) return true;
-    }
-    return false;
-}
-
-}  // namespace
-
 std::string FeeTypeOf(const ModelData& data, const Invoice& invoice)
 {
-    if (!invoice.costType.empty()) return invoice.costType;
     const Company* company = data.companies.find(invoice.orgId);
     const SettingsSet* set = company && company->setId ? data.settingsSets.find(company->setId) : nullptr;
-    if (set) {
-        const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
-        for (const QJsonValue& feeType : QJsonDocument::fromJson(QByteArray::fromStdString(set->feeTypelist)).array()) {
-            for (const QJsonValue& rule : feeType.toObject().value("value").toArray()) {
-                if (MeetsFeeRule(invoice, face, rule.toObject())) return feeType.toObject().value("key").toString().toStdString();
-            }
-        }
-    }
-    return "其他费";
+    return FeeTypeByProgramRules(invoice, data.reference, set ? set->feeTypelist : std::string());
 }
 
 std::string KindName(const ModelData& data, int code)

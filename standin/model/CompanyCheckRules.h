@@ -15,9 +15,8 @@ CheckRules RulesFor(const ModelData& data, int orgId, const QDate& today);
 // bill keeps what this was when it was submitted.
 bool CarriesPayeeData(const ModelData& data, int orgId);
 
-// The fee type an invoice of a bill counts under: its own, else the first fee type of its
-// company's settings set with a rule the invoice meets (a kind code of "发票类型", or a text
-// within the face field the rule names), else "其他费", as the program's forms sort it.
+// The fee type an invoice of a bill counts under, by the program's own rule: its own, else the
+// first fee type of its company's settings set with a rule the invoice meets, else 其他费.
 std::string FeeTypeOf(const ModelData& data, const Invoice& invoice);
 
 // The name of an invoice kind as the field dictionary calls it; the built-in name otherwise.

@@ -35,7 +35,7 @@ void SeedSettingsSets(ModelData& data)
 {
     const std::string feeTypes =
         R"([{"key":"交通费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"92"}]},)"
-        R"({"key":"住宿费","value":[{"name":"货物或应税劳务、服务名称","fieldKey":"commodityName","fieldValue":"住宿#房费"}]},)"
+        R"({"key":"住宿费","value":[{"name":"销售方名称","fieldKey":"salesName","fieldValue":"酒店#宾馆"}]},)"
         R"({"key":"办公费","value":[{"name":"发票类型","fieldKey":"invoiceType","fieldValue":"1#4#10"}]},)"
         R"({"key":"异地交通费","value":[]},{"key":"差旅补贴","value":[]}])";
     for (const Company* company : data.companies.all()) {

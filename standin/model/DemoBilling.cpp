@@ -1,12 +1,16 @@
 #include "standin/model/DemoBilling.h"
 #include "standin/model/InvoiceRecognition.h"
 
+#include "foundation/FeeTypeChoices.h"
+#include "foundation/InvoiceCodeRegion.h"
+#include "foundation/TicketTrip.h"
 #include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
 #include "standin/model/DemoAccounts.h"
 #include "standin/model/DemoPlaces.h"
 #include "standin/model/InvoiceChecks.h"
 #include "standin/model/InvoiceKinds.h"
+#include "standin/model/ProgramRecord.h"
 #include "standin/model/TravelBillTotal.h"
 
 #include <QJsonArray>
@@ -63,15 +67,16 @@ struct FeeTypeFit {
 
 const std::vector<FeeTypeFit>& FeeTypeFits()
 {
+    using namespace invoicekind;
     static const std::vector<FeeTypeFit> fits{
-        {"办公费", {1, 4, 10}, {0, 1, 6}},
-        {"住宿费", {4, 10}, {3}},
-        {"业务招待费", {4, 10}, {2}},
-        {"交通费", {25, 26, 14, 10}, {5}},
-        {"市内交通费", {25}, {}},
-        {"其他费", {4, 10, 23}, {4, 7}},
-        {"差旅补贴", {23}, {}},
-        {"异地交通费", {kRailwayTicketType, 27}, {}},
+        {"办公费", {kVatSpecial, kVatOrdinary, kVatElectronicOrdinary}, {0, 1, 6}},
+        {"住宿费", {kVatOrdinary, kVatElectronicOrdinary}, {3}},
+        {"业务招待费", {kVatOrdinary, kVatElectronicOrdinary}, {2}},
+        {"交通费", {kTaxiReceipt, kCoachTicket, kVatElectronicToll, kVatElectronicOrdinary}, {5}},
+        {"市内交通费", {kTaxiReceipt}, {}},
+        {"其他费", {kVatOrdinary, kVatElectronicOrdinary, kQuota}, {4, 7}},
+        {"差旅补贴", {kQuota}, {}},
+        {"异地交通费", {kRailwayTicket, kAirItinerary}, {}},
     };
     return fits;
 }
@@ -80,7 +85,7 @@ const FeeTypeFit& FitOf(const std::string& feeType)
 {
     for (const FeeTypeFit& fit : FeeTypeFits())
         if (feeType == fit.feeType) return fit;
-    return FitOf("其他费");
+    return FitOf(kCatchAllFeeType.toStdString());
 }
 
 // Who sells what a fee type files, by the invoice's kind where the kind names the trade, in the
@@ -90,7 +95,7 @@ const FeeTypeFit& FitOf(const std::string& feeType)
 std::string SellerNear(const DemoCity& city, const std::string& feeType, int kind, int invId)
 {
     // A plane ticket's airline is the carrier its face names.
-    return SellerIn(city, feeType, kind, kind == 27 ? invId / 5 : invId);
+    return SellerIn(city, feeType, kind, kind == invoicekind::kAirItinerary ? invId / 5 : invId);
 }
 
 const DemoCity& CompanyCity(const ModelData& data, int orgId)
@@ -102,15 +107,16 @@ const DemoCity& CompanyCity(const ModelData& data, int orgId)
 // The fee type an invoice of that kind and those goods is filed under.
 std::string FeeTypeOf(int kind, const std::vector<GoodsLine>& goods)
 {
-    if (kind == kRailwayTicketType || kind == 27) return "异地交通费";
-    if (kind == 25 || kind == 26 || kind == 14) return "市内交通费";
+    using namespace invoicekind;
+    if (kind == kRailwayTicket || kind == kAirItinerary) return kTripFeeType.toStdString();
+    if (kind == kTaxiReceipt || kind == kCoachTicket || kind == kVatElectronicToll) return "市内交通费";
     if (!goods.empty() && IsVatKind(kind)) {
         for (const char* feeType : {"办公费", "住宿费", "业务招待费"}) {
             for (int which : FitOf(feeType).goods)
                 if (goods.front().name == kGoods[which]) return feeType;
         }
     }
-    return "其他费";
+    return kCatchAllFeeType.toStdString();
 }
 
 std::string Two(int value)
@@ -204,7 +210,7 @@ std::vector<int> DictionaryKinds(const ModelData& data)
     std::vector<int> kinds;
     for (const QJsonValue& type : data.reference.invoiceTypes) {
         const int code = type.toObject().value("invoiceType").toInt();
-        if (code > 0 && code != kAttachmentType) kinds.push_back(code);
+        if (code > 0 && code != invoicekind::kAttachment) kinds.push_back(code);
     }
     return kinds.empty() ? InvoiceKindCodes() : kinds;
 }
@@ -223,16 +229,16 @@ std::vector<GoodsLine> MakeGoods(Dice& dice, int kind, const ListedNames& listed
         int rate = kGoodsRates[which];
         double amount = dice.between(2000, 300000) / 100.0;
         int quantity = 1;
-        if (kind == 2) {
+        if (kind == invoicekind::kFreightVatSpecial) {
             name = "运输服务";
             unit = "次";
             rate = 9;
-        } else if (kind == 14) {
+        } else if (kind == invoicekind::kVatElectronicToll) {
             name = "经营租赁通行费";
             unit = "次";
             rate = 3;
             amount = dice.between(500, 30000) / 100.0;
-        } else if (kind == 11) {
+        } else if (kind == invoicekind::kVatRoll) {
             rate = 3;
             amount = dice.between(500, 50000) / 100.0;
         }
@@ -246,28 +252,29 @@ std::vector<GoodsLine> MakeGoods(Dice& dice, int kind, const ListedNames& listed
 // Net and tax-inclusive amounts of a kind without goods lines, as such papers run.
 std::pair<double, double> KindAmounts(Dice& dice, int kind)
 {
+    using namespace invoicekind;
     switch (kind) {
-    case 3: {  // a company car, 13 % on top
+    case kMotorVehicleSales: {  // a company car, 13 % on top
         const double price = dice.between(80000, 300000);
         return {price, price * 1.13};
     }
-    case 15: {
+    case kUsedCarSales: {
         const double price = dice.between(30000, 150000);
         return {price, price};
     }
-    case kRailwayTicketType: {
+    case kRailwayTicket: {
         const double fare = dice.between(4000, 80000) / 100.0;
         return {fare, fare};
     }
-    case 23: {
+    case kQuota: {
         const double face = dice.pick<int>({10, 20, 50, 100});
         return {face, face};
     }
-    case 25: {
+    case kTaxiReceipt: {
         const double fare = dice.between(1300, 15000) / 100.0;
         return {fare, fare};
     }
-    case 27: {  // fare, 50 of airport fund and a fuel surcharge
+    case kAirItinerary: {  // fare, 50 of airport fund and a fuel surcharge
         const double fare = dice.between(40, 250) * 10.0;
         return {fare, fare + 50 + dice.pick<int>({0, 10, 20, 30})};
     }
@@ -339,11 +346,50 @@ void Redate(Invoice& invoice, const QDate& billed, const QDate& today, Dice& dic
     invoice.createTime = invoice.inputTime + ".0";
 }
 
-// A ticket of one leg between the two places: the face and the travel leg the bill files it as.
+// What a ticket costs for its route, as the railway and the airlines price one: a train's fare
+// by the length of the line (about a quarter longer than as the crow flies) and the seat, to half
+// a yuan; a flight's discounted economy fare, the airport fund of each leg and a fuel surcharge.
+// A route between towns the demo does not place keeps the amounts it had.
+void PriceTicket(Invoice& ticket)
+{
+    const bool train = ticket.invoiceType == invoicekind::kRailwayTicket;
+    if (!train && ticket.invoiceType != invoicekind::kAirItinerary) return;
+    QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(ticket.val)).object();
+    const QJsonArray flights = val.value("flights").toArray();
+    const QJsonObject route = train ? val : flights.first().toObject();
+    const double kilometres = KilometresBetween(route.value("from").toString(), route.value("to").toString());
+    if (kilometres <= 0) return;
+    double fare = 0, gross = 0;
+    if (train) {
+        const QString seat = val.value("seat").toString();
+        const double perKilometre = seat == QStringLiteral("一等座") ? 0.74 : seat == QStringLiteral("硬卧") ? 0.27 : 0.46;
+        fare = std::round(kilometres * 1.25 * perKilometre * 2) / 2;
+        gross = fare;
+    } else {
+        const double discount = 0.5 + ticket.invId % 6 * 0.1;
+        const int legs = std::max(1, int(flights.size()));
+        fare = legs * std::max(200.0, std::round(kilometres * 0.75 * discount / 10) * 10);
+        const double fund = 50.0 * legs;
+        const double fuel = 10.0 * (ticket.invId % 4) * legs;
+        gross = fare + fund + fuel;
+        val.insert("totalAmount", QString::fromStdString(Money(fare)));
+        val.insert("caacDevelopmentFund", QString::fromStdString(Money(fund)));
+        val.insert("fuelSurcharge", QString::fromStdString(Money(fuel)));
+    }
+    if (ticket.trueAmount == ticket.amountTax) ticket.trueAmount = Money(gross);
+    ticket.totalAmount = Money(fare);
+    ticket.amountTax = Money(gross);
+    val.insert("amountTax", QString::fromStdString(ticket.amountTax));
+    val.insert("amountTaxCN", QString::fromStdString(CapitalAmount(gross)));
+    ticket.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+}
+
+// A ticket of one leg between the two places, priced for it: the face and the travel leg the bill
+// files it as.
 void RouteTicket(Invoice& ticket, const QString& from, const QString& to)
 {
     QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(ticket.val)).object();
-    if (ticket.invoiceType == kRailwayTicketType) {
+    if (ticket.invoiceType == invoicekind::kRailwayTicket) {
         val.insert("from", from);
         val.insert("to", to);
     } else {
@@ -353,11 +399,13 @@ void RouteTicket(Invoice& ticket, const QString& from, const QString& to)
         val.insert("flights", QJsonArray{flight});
     }
     ticket.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
-    const QString date = QString::fromStdString(ticket.billingDate);
-    const QJsonArray legs{QJsonObject{{"invId", ticket.invId}, {"leaveDate", date}, {"from", from}, {"arriveDate", date},
-                                      {"to", to}, {"vehicle", ticket.invoiceType == kRailwayTicketType ? "火车" : "飞机"},
-                                      {"invCount", 1}, {"amount", QString::fromStdString(ticket.amountTax).toDouble()}}};
-    ticket.allopatry = QJsonDocument(legs).toJson(QJsonDocument::Compact).toStdString();
+    PriceTicket(ticket);
+    // The trip the ticket's face names, as the program reads it (an itinerary's stations are
+    // those of its one leg).
+    TravelAllopatry trip = TripOfTicket(ProgramRecordOf(ticket));
+    trip.from = from;
+    trip.to = to;
+    ticket.allopatry = QJsonDocument(QJsonArray{TripObject(trip)}).toJson(QJsonDocument::Compact).toStdString();
 }
 
 // The billInfo of a travel bill: its trips, the other fees grouped by fee type and the subsidy,
@@ -371,7 +419,7 @@ std::string TravelBillInfo(const std::vector<const Invoice*>& invoices, bool sto
     int subsidyInvoices = 0;
     double subsidyInvoiceAmount = 0;
     for (const Invoice* invoice : invoices) {
-        if (invoice->costType == "差旅补贴") {
+        if (invoice->costType == kSubsidyFeeType.toStdString()) {
             ++subsidyInvoices;
             subsidyInvoiceAmount += std::atof(invoice->trueAmount.c_str());
             continue;
@@ -426,18 +474,23 @@ struct Purchase {
     int nights = 0;
 };
 
-// The face names the place the invoice was bought: its division, a quota invoice's province, a
-// taxi's town and plate.
+// The invoice was issued where it was bought: its code carries the city's region digits, and its
+// face names the region the code gives (a quota invoice's province), a taxi's plate its town's; a
+// ticket costs what its route does.
 void PlaceFace(Invoice& invoice, const DemoCity& city)
 {
+    if (invoice.invoiceCode.size() == 12) invoice.invoiceCode.replace(1, 4, std::string(city.taxRegion).substr(0, 4));
     QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice.val)).object();
-    val.insert("administrativeDivisionName", QString::fromUtf8(city.name));
-    if (invoice.invoiceType == 23) val.insert("province", QString::fromUtf8(city.province));
+    const QString region = RegionOfInvoiceCode(QString::fromStdString(invoice.invoiceCode));
+    val.insert("invoiceCode", QString::fromStdString(invoice.invoiceCode));
+    val.insert("administrativeDivisionName", region);
+    if (invoice.invoiceType == invoicekind::kQuota) val.insert("province", region);
     if (val.contains("licensePlate")) {
         const QString plate = val.value("licensePlate").toString();
         val.insert("licensePlate", QString::fromUtf8(city.plate) + plate.mid(plate.indexOf(QStringLiteral("·"))));
     }
     invoice.val = QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
+    PriceTicket(invoice);
 }
 
 // Makes the invoice one that its bill files under that fee type, billed on that day: a kind that
@@ -545,7 +598,7 @@ void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::
     const DemoCity& home = CompanyCity(data, bill.orgId);
     // A city without an airport travels by train.
     const bool byAir = !dice.chance(50) && *home.airport;
-    const std::vector<int> ticket{byAir ? 27 : kRailwayTicketType};
+    const std::vector<int> ticket{byAir ? invoicekind::kAirItinerary : invoicekind::kRailwayTicket};
     std::vector<const DemoCity*> destinations;
     for (const DemoCity& city : DemoCities())
         if (std::string(city.name) != home.name && (!byAir || *city.airport)) destinations.push_back(&city);
@@ -553,16 +606,16 @@ void FileTripInvoices(ModelData& data, Dice& dice, const Bill& bill, const std::
     const auto stop = [byAir](const DemoCity& city) { return QString::fromUtf8(byAir ? city.airport : city.station); };
 
     Invoice& outward = *held[0];
-    FileInvoice(data, dice, outward, bill, "异地交通费", leave, today, kinds, {&home, ticket, 0});
+    FileInvoice(data, dice, outward, bill, kTripFeeType.toStdString(), leave, today, kinds, {&home, ticket, 0});
     RouteTicket(outward, stop(home), stop(away));
     for (size_t k = 1; k < held.size(); ++k) {
         if (k == 1) {
-            FileInvoice(data, dice, *held[k], bill, "异地交通费", back, today, kinds, {&away, ticket, 0});
+            FileInvoice(data, dice, *held[k], bill, kTripFeeType.toStdString(), back, today, kinds, {&away, ticket, 0});
             RouteTicket(*held[k], stop(away), stop(home));
         } else if (k == 2 && leave < back) {
             FileInvoice(data, dice, *held[k], bill, "住宿费", back, today, kinds, {&away, {}, int(leave.daysTo(back))});
         } else if (k == 3) {
-            FileInvoice(data, dice, *held[k], bill, "差旅补贴", during(), today, kinds, {&away, {}, 0});
+            FileInvoice(data, dice, *held[k], bill, kSubsidyFeeType.toStdString(), during(), today, kinds, {&away, {}, 0});
         } else {
             FileInvoice(data, dice, *held[k], bill, "市内交通费", during(), today, kinds, {&away, {}, 0});
         }
@@ -597,12 +650,12 @@ void CompleteCashierDrafts(ModelData& data, unsigned seed, const QDate& today, c
             continue;
         std::vector<Invoice*> held;
         for (Invoice* invoice : data.invoices.all())
-            if (invoice->bid == draft->bid && invoice->invoiceType != kAttachmentType) held.push_back(invoice);
+            if (invoice->bid == draft->bid && invoice->invoiceType != invoicekind::kAttachment) held.push_back(invoice);
         // A draft the seeding left empty takes a few of its company's free invoices.
         if (held.empty()) {
             for (Invoice* invoice : data.invoices.all()) {
                 if (held.size() == 3) break;
-                if (invoice->bid || invoice->orgId != draft->orgId || invoice->invoiceType == kAttachmentType) continue;
+                if (invoice->bid || invoice->orgId != draft->orgId || invoice->invoiceType == invoicekind::kAttachment) continue;
                 invoice->bid = draft->bid;
                 invoice->uid = draft->uid;
                 invoice->inputer = draft->userName;
@@ -628,7 +681,6 @@ void CompleteCashierDrafts(ModelData& data, unsigned seed, const QDate& today, c
 // electronic invoice of a bill is kept as its PDF when chance gave none).
 void GiveBillsVouchersAndAnElectronicPdf(const std::vector<Invoice*>& pool)
 {
-    constexpr int kElectronicInvoiceType = 10;
     std::set<int> billsSeen;
     for (Invoice* invoice : pool) {
         if (!invoice->bid || !billsSeen.insert(invoice->bid).second) continue;
@@ -638,7 +690,7 @@ void GiveBillsVouchersAndAnElectronicPdf(const std::vector<Invoice*>& pool)
 
     Invoice* first = nullptr;
     for (Invoice* invoice : pool) {
-        if (!invoice->bid || invoice->invoiceType != kElectronicInvoiceType) continue;
+        if (!invoice->bid || invoice->invoiceType != invoicekind::kVatElectronicOrdinary) continue;
         if (invoice->imgPath.ends_with(".pdf")) return;
         if (!first) first = invoice;
     }
@@ -707,7 +759,6 @@ void GiveDemoUsersPurchases(ModelData& data, const std::vector<Invoice*>& pool)
 void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
 {
     constexpr int kCompany = 104;
-    constexpr int kVatElectronicType = 10;
     if (!data.companies.find(kCompany)) return;
     const std::vector<const User*> capturers = CapturersOf(data, kCompany);
     if (capturers.empty()) return;
@@ -738,7 +789,7 @@ void AddBillAwaitingItsPaper(ModelData& data, const QDate& today)
     const char* const costTypes[] = {"办公费", "交通费", "其他费"};
     for (const char* costType : costTypes) {
         std::vector<GoodsLine> goods;
-        Invoice invoice = MakeInvoice(dice, kCompany, owner, bill.year, bill.month, today, {kVatElectronicType},
+        Invoice invoice = MakeInvoice(dice, kCompany, owner, bill.year, bill.month, today, {invoicekind::kVatElectronicOrdinary},
                                       ListedNamesOf(data, kCompany), goods, FitOf(costType).goods);
         invoice.purchaserName = data.companies.find(kCompany)->orgName;
         invoice.bid = bid;
@@ -796,7 +847,7 @@ int AddAttachment(ModelData& data, Invoice& owner, int annexType, const std::str
     attachment.bid = owner.bid;
     attachment.purchase = owner.purchase;
     attachment.putIn = owner.putIn;
-    attachment.invoiceType = kAttachmentType;
+    attachment.invoiceType = invoicekind::kAttachment;
     attachment.annexType = annexType;
     attachment.examineState = kCheckPassed;
     attachment.inputTime = owner.inputTime;
@@ -828,7 +879,7 @@ void GiveAReviewBillEveryKindOfInvoice(ModelData& data)
     if (!newest) return;
     std::vector<Invoice*> invoices;
     for (Invoice* invoice : data.invoices.all()) {
-        if (invoice->bid == newest->bid && invoice->invoiceType != kAttachmentType) invoices.push_back(invoice);
+        if (invoice->bid == newest->bid && invoice->invoiceType != invoicekind::kAttachment) invoices.push_back(invoice);
     }
     if (invoices.empty()) return;
 
@@ -867,7 +918,7 @@ void NameTravellersOnTickets(ModelData& data)
 {
     for (Invoice* invoice : data.invoices.all()) {
         const Bill* bill = invoice->bid ? data.bills.find(invoice->bid) : nullptr;
-        if (!bill || (invoice->invoiceType != kRailwayTicketType && invoice->invoiceType != 27)) continue;
+        if (!bill || (invoice->invoiceType != invoicekind::kRailwayTicket && invoice->invoiceType != invoicekind::kAirItinerary)) continue;
         QJsonObject val = FaceOf(*invoice);
         val.insert("name", QString::fromStdString(bill->userName));
         SetFace(*invoice, val);
@@ -919,7 +970,7 @@ void NameBillsApart(ModelData& data)
 void GiveInvoicesTheirPurchaser(ModelData& data)
 {
     for (Invoice* invoice : data.invoices.all()) {
-        if (!data.companies.find(invoice->orgId) || invoice->invoiceType == kAttachmentType) continue;
+        if (!data.companies.find(invoice->orgId) || invoice->invoiceType == invoicekind::kAttachment) continue;
         QJsonObject val = FaceOf(*invoice);
         GiveFaceItsPurchaser(data, *invoice, val);
         SetFace(*invoice, val);
@@ -1129,7 +1180,7 @@ void SeedDemoBilling(ModelData& data, unsigned seed, const QDate& today)
     for (const Bill* bill : data.bills.all()) {
         if (bill->state != kWaiting) continue;
         for (const Invoice* invoice : data.invoices.all()) {
-            if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+            if (invoice->bid != bill->bid || invoice->invoiceType == invoicekind::kAttachment) continue;
             ScanPage page;
             page.bid = bill->bid;
             page.PairWith(*invoice);

@@ -1,6 +1,10 @@
 #include "standin/model/DemoPlaces.h"
 
+#include "foundation/InvoiceKindCodes.h"
+
+#include <cmath>
 #include <cstdint>
+#include <iterator>
 
 namespace standin::model {
 
@@ -69,6 +73,36 @@ const DemoCity* CityOfText(const std::string& text)
     return nullptr;
 }
 
+double KilometresBetween(const QString& fromPlace, const QString& toPlace)
+{
+    struct Town {
+        const char* name;
+        double latitude;
+        double longitude;
+    };
+    // The towns the demo's trains and planes leave from and arrive in.
+    static const Town kTowns[] = {
+        {"北京", 39.90, 116.40}, {"上海", 31.23, 121.47}, {"广州", 23.13, 113.26}, {"深圳", 22.54, 114.06},
+        {"杭州", 30.27, 120.16}, {"南京", 32.06, 118.80}, {"苏州", 31.30, 120.59}, {"成都", 30.57, 104.07},
+        {"重庆", 29.56, 106.55}, {"武汉", 30.59, 114.31}, {"长沙", 28.23, 112.94}, {"西安", 34.34, 108.94},
+    };
+    const auto townOf = [](const QString& place) -> const Town* {
+        for (const Town& town : kTowns)
+            if (place.startsWith(QString::fromUtf8(town.name))) return &town;
+        return nullptr;
+    };
+    const Town* from = townOf(fromPlace);
+    const Town* to = townOf(toPlace);
+    if (!from || !to) return 0;
+    constexpr double kEarthRadius = 6371;
+    constexpr double kRadians = 3.14159265358979 / 180;
+    const double dLatitude = (to->latitude - from->latitude) * kRadians;
+    const double dLongitude = (to->longitude - from->longitude) * kRadians;
+    const double a = std::pow(std::sin(dLatitude / 2), 2) +
+                     std::cos(from->latitude * kRadians) * std::cos(to->latitude * kRadians) * std::pow(std::sin(dLongitude / 2), 2);
+    return 2 * kEarthRadius * std::asin(std::sqrt(a));
+}
+
 const DemoCity& CityOfCompanyAddress(const std::string& address)
 {
     const DemoCity* city = CityOfText(address);
@@ -78,26 +112,30 @@ const DemoCity& CityOfCompanyAddress(const std::string& address)
 std::string SellerIn(const DemoCity& city, const std::string& feeType, int kind, int n)
 {
     struct Trade {
-        const char* feeType;
+        const char* feeType;  // null: whatever fee type files it, as the kind names the trade
         int kind;  // 0: any kind of the fee type
         std::vector<const char*> patterns;  // "{c}" the city, "{p}" its province
     };
+    using namespace invoicekind;
     static const std::vector<Trade> trades{
-        {"异地交通费", 20, {"中国铁路{r}局集团有限公司"}},
-        {"异地交通费", 27, {"中国国际航空股份有限公司", "中国东方航空股份有限公司", "中国南方航空股份有限公司",
-                            "海南航空控股股份有限公司"}},
+        {nullptr, kRailwayTicket, {"中国铁路{r}局集团有限公司"}},
+        {nullptr, kAirItinerary, {"中国国际航空股份有限公司", "中国东方航空股份有限公司", "中国南方航空股份有限公司",
+                                  "海南航空控股股份有限公司"}},
+        {nullptr, kTaxiReceipt, {"{c}大众出租汽车有限公司", "{c}新城出租汽车有限公司"}},
+        {nullptr, kCoachTicket, {"{c}长运客运有限公司", "{c}汽车客运站有限公司"}},
+        {nullptr, kVatElectronicToll, {"{c}绕城高速公路有限公司"}},
         {"住宿费", 0, {"{c}悦居酒店管理有限公司", "{c}云栖商务酒店有限公司"}},
         {"业务招待费", 0, {"{c}禾味餐饮有限公司", "{c}知味轩餐饮有限公司"}},
         {"差旅补贴", 0, {"{c}禾味餐饮有限公司"}},
         {"市内交通费", 0, {"{c}大众出租汽车有限公司", "{c}新城出租汽车有限公司"}},
-        {"交通费", 25, {"{c}大众出租汽车有限公司", "{c}新城出租汽车有限公司"}},
-        {"交通费", 14, {"{p}交投高速公路有限公司"}},
         {"交通费", 0, {"{c}长运客运有限公司"}},
         {"办公费", 0, {"{c}文华办公用品有限公司", "{c}金桥商贸有限公司", "{c}恒印印务有限公司", "{c}博远信息技术有限公司"}},
         {"其他费", 0, {"{c}天成文化传播有限公司", "{c}众合信息技术有限公司"}},
     };
     for (const Trade& trade : trades) {
-        if (feeType != trade.feeType || (trade.kind != 0 && trade.kind != kind)) continue;
+        const bool fits = trade.feeType ? feeType == trade.feeType && (trade.kind == 0 || trade.kind == kind)
+                                        : trade.kind == kind;
+        if (!fits) continue;
         const std::string pattern = trade.patterns[size_t(n < 0 ? -n : n) % trade.patterns.size()];
         return Replaced(Replaced(Replaced(pattern, "{c}", city.name), "{p}", city.province), "{r}", city.railway);
     }

@@ -30,6 +30,10 @@ const DemoCity* CityOfText(const std::string& text);
 // The city a company sits in, by its address; Beijing when the address names none of them.
 const DemoCity& CityOfCompanyAddress(const std::string& address);
 
+// The distance in kilometres between the towns two stations or airports are named after
+// ("南京南", "深圳宝安"), as the crow flies; 0 when either names no town the demo knows.
+double KilometresBetween(const QString& fromPlace, const QString& toPlace);
+
 // A seller in that city of what the fee type files, for an invoice of that kind; n chooses among
 // the city's sellers of the trade (for a plane ticket the airline, in the order of the carriers
 // CA, MU, CZ, HU).

@@ -21,7 +21,7 @@ bool IsRepeat(const Invoice& invoice, const InvoiceTable& invoices)
     if (invoice.invoiceNumber.empty()) return false;
     for (const Invoice* other : invoices.all()) {
         if (other->invId != invoice.invId && other->orgId == invoice.orgId &&
-            other->invoiceType != kAttachmentType && other->invoiceCode == invoice.invoiceCode &&
+            other->invoiceType != invoicekind::kAttachment && other->invoiceCode == invoice.invoiceCode &&
             other->invoiceNumber == invoice.invoiceNumber && other->invId < invoice.invId)
             return true;
     }
@@ -37,18 +37,42 @@ void Set(Invoice& invoice, const std::string& key, bool ok, const std::string& o
     invoice.checkMessages[key] = ok ? okText : badText;
 }
 
+void SetNotRun(Invoice& invoice, const std::string& key, const std::string& text)
+{
+    invoice.checks[key] = kCheckNotRun;
+    invoice.checkMessages[key] = text;
+}
+
+// Whether the invoice's fields came from reading its picture (scanner, picture files, the mobile
+// apps), so recognition was a step of its capture. 0: not said, counted as read.
+bool PictureRead(const Invoice& invoice)
+{
+    constexpr int kBarCodeGun = 2, kExcel = 3, kTyped = 4;
+    return invoice.collectionType != kBarCodeGun && invoice.collectionType != kExcel && invoice.collectionType != kTyped;
+}
+
 }  // namespace
+
+void MarkNotVerified(Invoice& invoice)
+{
+    SetNotRun(invoice, "autoVer", "该类发票无需查验");
+}
 
 void RunChecks(Invoice& invoice, const InvoiceTable& invoices, const CheckRules& rules, int currentYear)
 {
-    const bool recognised = !invoice.invoiceNumber.empty();
+    const bool read = PictureRead(invoice);
+    // Typed fields need no reading; a picture read without an invoice number was not recognised.
+    const bool recognised = !read || !invoice.invoiceNumber.empty();
     const bool sellerListed = rules.sellerBlacklist.count(invoice.salesName) > 0;
     const bool goodsListed = ContainsAny(invoice.commodityNames, rules.goodsBlacklist);
     const bool repeat = rules.repeatEntry && IsRepeat(invoice, invoices);
     const int year = invoice.billingDate.size() >= 4 ? std::atoi(invoice.billingDate.substr(0, 4).c_str()) : currentYear;
     const bool crossYear = rules.crossYear && year != 0 && year < currentYear;
 
-    Set(invoice, "ocrRecog", recognised, "识别成功", "识别失败");
+    if (read)
+        Set(invoice, "ocrRecog", recognised, "识别成功", "识别失败");
+    else
+        SetNotRun(invoice, "ocrRecog", "非图片录入，无需识别");
     Set(invoice, "redChapter", true, "检测到红章", "未检测到红章");
     Set(invoice, "autoVer", recognised, "查验成功", "查验失败");
     Set(invoice, "disHead", true, "购方名称一致", "购方名称不一致");

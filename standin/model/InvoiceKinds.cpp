@@ -1,4 +1,6 @@
 #include "standin/model/InvoiceKinds.h"
+
+#include "foundation/InvoiceCodeRegion.h"
 #include "standin/model/DemoPlaces.h"
 #include "standin/model/RecordText.h"
 
@@ -17,14 +19,23 @@ namespace {
 
 const std::map<int, std::string>& Names()
 {
+    using namespace invoicekind;
     static const std::map<int, std::string> names{
-        {1, "增值税专用发票"},       {2, "货物运输业增值税专用发票"},
-        {3, "机动车销售统一发票"},   {4, "增值税普通发票"},
-        {10, "增值税电子普通发票"},  {11, "增值税普通发票(卷票)"},
-        {14, "增值税电子普通发票(通行费)"}, {15, "二手车销售统一发票"},
-        {20, "火车票"},              {21, "区块链电子发票"},
-        {23, "通用定额发票"},        {25, "出租车票"},            {26, "公路客运车票"},
-        {27, "航空运输电子客票行程单"}, {kAttachmentType, "附件"},
+        {kVatSpecial, "增值税专用发票"},
+        {kFreightVatSpecial, "货物运输业增值税专用发票"},
+        {kMotorVehicleSales, "机动车销售统一发票"},
+        {kVatOrdinary, "增值税普通发票"},
+        {kVatElectronicOrdinary, "增值税电子普通发票"},
+        {kVatRoll, "增值税普通发票(卷票)"},
+        {kVatElectronicToll, "增值税电子普通发票(通行费)"},
+        {kUsedCarSales, "二手车销售统一发票"},
+        {kRailwayTicket, "火车票"},
+        {kBlockchain, "区块链电子发票"},
+        {kQuota, "通用定额发票"},
+        {kTaxiReceipt, "出租车票"},
+        {kCoachTicket, "公路客运车票"},
+        {kAirItinerary, "航空运输电子客票行程单"},
+        {kAttachment, "附件"},
     };
     return names;
 }
@@ -33,7 +44,12 @@ const std::map<int, std::string>& Names()
 
 const std::vector<int>& InvoiceKindCodes()
 {
-    static const std::vector<int> codes{1, 2, 3, 4, 10, 11, 14, 15, 20, 21, 23, 25, 26, 27};
+    static const std::vector<int> codes = [] {
+        std::vector<int> kinds;
+        for (const auto& [code, name] : Names())
+            if (code != invoicekind::kAttachment) kinds.push_back(code);
+        return kinds;
+    }();
     return codes;
 }
 
@@ -55,7 +71,7 @@ std::string AnnexKindName(int code)
 
 bool IsVatKind(int code)
 {
-    return code == 1 || code == 2 || code == 4 || code == 10 || code == 14 || code == 11;
+    return invoicekind::IsVatForm(code) || code == invoicekind::kVatRoll;
 }
 
 // Amounts in words as invoices print them: "壹仟零伍圆叁角整".
@@ -334,21 +350,22 @@ std::string FaceFields(const Invoice& invoice, const std::vector<GoodsLine>& goo
         {"billingDate", Q(invoice.billingDate)},
         {"amountTax", Q(invoice.amountTax)},
         {"amountTaxCN", Q(CapitalAmount(Number(invoice.amountTax)))},
-        {"administrativeDivisionName", QStringLiteral("北京")},
+        {"administrativeDivisionName", RegionOfInvoiceCode(Q(invoice.invoiceCode))},
     };
+    using namespace invoicekind;
     switch (invoice.invoiceType) {
-    case 1:
-    case 2:
-    case 4:
-    case 10:
-    case 14: AddVatFields(val, invoice, goods); break;
-    case 11: AddRollFields(val, invoice, goods); break;
-    case 3: AddMotorVehicleFields(val, invoice); break;
-    case 15: AddUsedCarFields(val, invoice); break;
-    case kRailwayTicketType: AddTrainFields(val, invoice); break;
-    case 23: val.insert("province", QStringLiteral("北京")); break;
-    case 25: AddTaxiFields(val, invoice); break;
-    case 27: AddAirFields(val, invoice); break;
+    case kVatSpecial:
+    case kFreightVatSpecial:
+    case kVatOrdinary:
+    case kVatElectronicOrdinary:
+    case kVatElectronicToll: AddVatFields(val, invoice, goods); break;
+    case kVatRoll: AddRollFields(val, invoice, goods); break;
+    case kMotorVehicleSales: AddMotorVehicleFields(val, invoice); break;
+    case kUsedCarSales: AddUsedCarFields(val, invoice); break;
+    case kRailwayTicket: AddTrainFields(val, invoice); break;
+    case kQuota: val.insert("province", RegionOfInvoiceCode(Q(invoice.invoiceCode))); break;
+    case kTaxiReceipt: AddTaxiFields(val, invoice); break;
+    case kAirItinerary: AddAirFields(val, invoice); break;
     default: AddGeneralFields(val, invoice); break;
     }
     return QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();

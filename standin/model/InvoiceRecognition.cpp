@@ -8,6 +8,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cmath>
+
 
 namespace standin::model {
 
@@ -68,7 +70,7 @@ void GiveFaceItsPurchaser(const ModelData& data, const Invoice& invoice, QJsonOb
 void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string& content)
 {
     const unsigned seed = Seed(content);
-    invoice.invoiceType = 4;
+    invoice.invoiceType = invoicekind::kVatOrdinary;
     invoice.invoiceCode = "0440019" + std::to_string(10000 + seed % 90000);
     invoice.invoiceNumber = std::to_string(10000000 + seed % 90000000);
     invoice.billingDate = invoice.inputTime.substr(0, 10);
@@ -92,12 +94,17 @@ void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::strin
     if (invoice.totalAmount.empty()) invoice.totalAmount = invoice.amountTax;
     std::vector<GoodsLine> goods;
     if (IsVatKind(invoice.invoiceType)) {
-        // The key fields give the amount before tax; the goods carry the tax on top.
+        // The key fields give the amount before tax; the goods carry the tax on top. The tax
+        // authority answers an invoice typed by hand with its own figures, which are the ones
+        // typed: no tax is made up for it.
         const double net = Q(invoice.totalAmount).toDouble();
-        if (invoice.amountTax == invoice.totalAmount) invoice.amountTax = Money(net * 1.13);
+        const bool typedByHand = invoice.collectionType == kManualEntryCollection;
+        if (!typedByHand && invoice.amountTax == invoice.totalAmount) invoice.amountTax = Money(net * 1.13);
         if (invoice.commodityNames.empty()) invoice.commodityNames = "办公用品";
         const std::string name = invoice.commodityNames.substr(0, invoice.commodityNames.find(','));
-        goods.push_back(GoodsLine{name, "批", "1", Money(net), Money(net), "13%", Money(Q(invoice.amountTax).toDouble() - net)});
+        const double tax = Q(invoice.amountTax).toDouble() - net;
+        const std::string rate = typedByHand ? std::to_string(net > 0 ? std::lround(tax / net * 100) : 0L) + "%" : "13%";
+        goods.push_back(GoodsLine{name, "批", "1", Money(net), Money(net), rate, Money(tax)});
     }
     // Until the user enters another amount, a bill reimburses what its invoice totals with tax.
     if (invoice.bid != 0 && invoice.trueAmount.empty()) invoice.trueAmount = invoice.amountTax;

@@ -18,7 +18,8 @@ void RecogniseUpload(const ModelData& data, Invoice& invoice, const std::string&
 // Fills what the check answers for an invoice whose key fields (kind, code, number, date,
 // amount, check code) are set: the parties, the goods and every face field the dictionary names
 // for the kind. The values of typedVal (the face fields the user typed, a JSON object text)
-// that are not blank stay as typed. An invoice of a bill that has no reimbursed amount yet gets
+// that are not blank stay as typed. The amounts stay as given; only an invoice not typed by hand
+// whose total with tax is its amount gets a tax of 13 % on top. An invoice of a bill that has no reimbursed amount yet gets
 // its total with tax as that amount.
 void FillCheckedFields(const ModelData& data, Invoice& invoice, const std::string& typedVal = "{}");
 

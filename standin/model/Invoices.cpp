@@ -74,7 +74,7 @@ bool InvoiceTable::remove(int invId)
     if (!find(invId)) return false;
     const std::string id = std::to_string(invId);
     for (auto& [otherId, other] : m_invoices) {
-        if (other.invoiceType == kAttachmentType) {
+        if (other.invoiceType == invoicekind::kAttachment) {
             if (other.annexid == id) other.annexid.clear();
         } else if (!other.annexid.empty()) {
             std::vector<int> kept = IdsIn(other.annexid);
@@ -105,7 +105,7 @@ void InvoiceTable::bindAttachments(int ownerId, const std::vector<int>& attachme
     }
     for (const int id : attachmentIds) {
         Invoice* attachment = find(id);
-        if (!attachment || attachment->invoiceType != kAttachmentType) continue;
+        if (!attachment || attachment->invoiceType != invoicekind::kAttachment) continue;
         if (attachment->annexid != ownerText) leaveOwner(*attachment);
         attachment->annexid = ownerText;
     }

@@ -2,14 +2,16 @@
 // Invoices of the client companies: captured purchase invoices, invoices of reimbursement bills
 // and their attachment records (an attachment is an invoice record of type 101 of its own).
 
+#include "foundation/InvoiceKindCodes.h"
+
 #include <map>
 #include <string>
 #include <vector>
 
 namespace standin::model {
 
-inline constexpr int kAttachmentType = 101;
-inline constexpr int kRailwayTicketType = 20;
+// The capture road of an invoice typed in by hand (collectionType).
+inline constexpr int kManualEntryCollection = 4;
 // The input type the answers give every record of a bill.
 inline constexpr int kBillInputType = 2;
 

@@ -196,23 +196,24 @@ ReferenceData ReferenceData::Defaults()
 {
     ReferenceData data;
     const QJsonArray vat = Fields(kVatFields, "invoiceLists");
-    data.invoiceTypes = QJsonArray{InvoiceType(1, vat),
-                                   InvoiceType(2, vat),
-                                   InvoiceType(3, Fields(kMotorVehicleFields)),
-                                   InvoiceType(4, vat),
-                                   InvoiceType(10, vat),
-                                   InvoiceType(11, Fields(kRollFields, "invoiceLists", kRollLineFields)),
-                                   InvoiceType(14, vat),
-                                   InvoiceType(15, Fields(kUsedCarFields)),
-                                   InvoiceType(kRailwayTicketType, Fields(kTrainFields)),
-                                   InvoiceType(21, Fields(kGeneralFields)),
-                                   InvoiceType(23, Fields(kQuotaFields)),
-                                   InvoiceType(25, Fields(kTaxiFields)),
-                                   InvoiceType(26, Fields(kGeneralFields)),
-                                   InvoiceType(27, Fields(kAirFields, "flights", kFlightFields)),
+    using namespace invoicekind;
+    data.invoiceTypes = QJsonArray{InvoiceType(kVatSpecial, vat),
+                                   InvoiceType(kFreightVatSpecial, vat),
+                                   InvoiceType(kMotorVehicleSales, Fields(kMotorVehicleFields)),
+                                   InvoiceType(kVatOrdinary, vat),
+                                   InvoiceType(kVatElectronicOrdinary, vat),
+                                   InvoiceType(kVatRoll, Fields(kRollFields, "invoiceLists", kRollLineFields)),
+                                   InvoiceType(kVatElectronicToll, vat),
+                                   InvoiceType(kUsedCarSales, Fields(kUsedCarFields)),
+                                   InvoiceType(kRailwayTicket, Fields(kTrainFields)),
+                                   InvoiceType(kBlockchain, Fields(kGeneralFields)),
+                                   InvoiceType(kQuota, Fields(kQuotaFields)),
+                                   InvoiceType(kTaxiReceipt, Fields(kTaxiFields)),
+                                   InvoiceType(kCoachTicket, Fields(kGeneralFields)),
+                                   InvoiceType(kAirItinerary, Fields(kAirFields, "flights", kFlightFields)),
                                    // Attachment records take their kind's fields from the attachment
                                    // dictionary; the lists of attachments show these columns.
-                                   InvoiceType(kAttachmentType, Fields(kAttachmentFields))};
+                                   InvoiceType(kAttachment, Fields(kAttachmentFields))};
     data.annexTypes = QJsonArray{
         AnnexType(1, Fields({{"contractName", "合同名称"}, {"contractNo", "合同编号"}, {"partyName", "对方单位"},
                              {"amount", "合同金额"}, {"signDate", "签订日期"}})),

@@ -1,8 +1,10 @@
 #include "standin/model/TravelBillTotal.h"
 
 #include "foundation/BillInvoiceRules.h"
+#include "foundation/FeeTypeChoices.h"
 #include "standin/model/BillFigures.h"
 #include "standin/model/CompanyCheckRules.h"
+#include "standin/model/ProgramRecord.h"
 
 #include <QDate>
 #include <QJsonArray>
@@ -17,17 +19,12 @@ namespace standin::model {
 
 namespace {
 
-const char* const kTripFee = "异地交通费";
-const char* const kSubsidyFee = "差旅补贴";
+const std::string kTripFee = kTripFeeType.toStdString();
+const std::string kSubsidyFee = kSubsidyFeeType.toStdString();
 
 QJsonObject JsonObject(const std::string& text)
 {
     return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
-}
-
-QJsonArray Legs(const Invoice& invoice)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(invoice.allopatry)).array();
 }
 
 }  // namespace
@@ -44,15 +41,9 @@ int TravelDays(const std::vector<const Invoice*>& invoices)
     QDate first, last;
     for (const Invoice* invoice : invoices) {
         if (invoice->costType != kTripFee) continue;
-        QJsonArray legs = Legs(*invoice);
-        // A ticket without trips of its own travels on the day its face gives.
-        if (legs.isEmpty()) {
-            const QString day = QString::fromStdString(invoice->billingDate).section(QLatin1Char(' '), 0, 0);
-            legs.append(QJsonObject{{"leaveDate", day}, {"arriveDate", day}});
-        }
-        for (const QJsonValue& leg : legs) {
-            const QDate leave = QDate::fromString(leg.toObject().value("leaveDate").toString(), Qt::ISODate);
-            const QDate arrive = QDate::fromString(leg.toObject().value("arriveDate").toString(), Qt::ISODate);
+        for (const TravelAllopatry& trip : TripsOf(*invoice)) {
+            const QDate leave = QDate::fromString(trip.leaveDate, Qt::ISODate);
+            const QDate arrive = QDate::fromString(trip.arriveDate, Qt::ISODate);
             if (leave.isValid() && (!first.isValid() || leave < first)) first = leave;
             if (arrive.isValid() && (!last.isValid() || arrive > last)) last = arrive;
         }
@@ -78,15 +69,9 @@ std::vector<TravelFeeRow> TravelFeeRows(const ModelData& data, const Bill& bill)
         // The fee type the program files the invoice under when none was chosen for it.
         const std::string feeType = FeeTypeOf(data, *invoice);
         if (feeType == kTripFee) {
-            const QJsonArray legs = Legs(*invoice);
-            // A ticket without trips of its own is the one trip its face names.
-            if (legs.isEmpty()) {
-                ++trips.count;
-                trips.amount += ReimbursedAmount(*invoice);
-            }
-            for (const QJsonValue& leg : legs) {
-                trips.count += leg.toObject().value("invCount").toInt(1);
-                trips.amount += leg.toObject().value("amount").toDouble();
+            for (const TravelAllopatry& trip : TripsOf(*invoice)) {
+                trips.count += trip.invCount;
+                trips.amount += trip.amount.toDouble();
             }
         } else if (feeType == kSubsidyFee) {
             ++subsidy.count;

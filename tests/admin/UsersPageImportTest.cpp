@@ -81,6 +81,9 @@ protected:
     // Imports the companies, then the staff, of the import-case workbooks one writer made
     // (tests/data/workbooks/make-import-cases.py) and checks what is sent, refused and why.
     void importCases(const char* writer, const char* extension, bool formulasWithoutResults);
+    // Imports the companies of a workbook make-calc-cases.py made and checks what is sent,
+    // refused and why.
+    void importCalcCompanies(const char* file);
 
     testsupport::ScopedFilePicker picker;
     platform::TestClock clock{QDateTime(QDate(2026, 12, 13), QTime(8, 9, 10))};
@@ -217,15 +220,20 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
                   R"({"orgName":"丙公司","dutyNo":"91110000100000003X","address":"地址四","mobile":"","openingBank":"农业银行",)"
                   R"("accountNo":"","mome":""}]})"})
         << what;
+    // Gnumeric computes its errors from =1/0, which its .xlsx spells out: a refused cell goes back as written.
+    const QString divided = QByteArray(writer) == "gnumeric" && QByteArray(extension) == "xlsx" ? QStringLiteral("=1/0")
+                                                                                                : QStringLiteral("#DIV/0!");
     std::vector<QStringList> failed{
-        {"戊公司", "#DIV/0!", "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入"},
+        {"戊公司", divided, "地址五", "", "", "", "", "纳税人识别号（单元格B8）是错误值#DIV/0!，请改正后重新导入"},
         {"己公司", "91110000100000005X", "地址六", "", "TRUE", "", "", "开户行（单元格E9）是逻辑值TRUE，请填写文字、数字或日期"},
         {"庚公司", "91110000100000006X", "地址七", "", "中国银行", "6222021234567890000", "",
          "开户行账号数字过长，无法准确读取，请将单元格设为文本格式后重新填写"},
-        {"辛公司", "91110000100000007X", "地址八", "", "", "", "",
+        {"辛公司", "91110000100000007X", "地址八", "1062345678", "", "", "",
          "电话（单元格D11）的数字格式无法准确读取，请将单元格设为文本格式后重新填写"}};
+    // A refused formula goes back as written.
+    const auto written = [](const char* formula) { return QString::fromUtf8(formula); };
     if (formulasWithoutResults)
-        failed.push_back({"", "91110000100000004X", "地址九", "", "", "", "", uncomputedName});
+        failed.push_back({written("=\"丁\"&\"公司\""), "91110000100000004X", "地址九", "", "", "", "", uncomputedName});
     EXPECT_EQ(messages.texts().mid(shownBefore),
               QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())})
         << what;
@@ -247,11 +255,12 @@ void UsersPageImportTest::importCases(const char* writer, const char* extension,
         << what;
     const QString agency = QStringLiteral("演示代理记账有限公司");
     std::vector<QStringList> failedUsers{
-        {agency, "行政部", "赵六", "13700137001", "#DIV/0!", "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
+        {agency, "行政部", "赵六", "13700137001", divided, "email（单元格E6）是错误值#DIV/0!，请改正后重新导入"},
         {agency, "行政部", "钱七", "13700137002", "FALSE", "email（单元格E7）是逻辑值FALSE，请填写文字、数字或日期"},
         {agency, "行政部", "孙八", "137-0013-7003", "sun@example.com", "手机号格式不正确"}};
     if (formulasWithoutResults)
-        failedUsers.push_back({agency, "", "王五", "13700137000", "", uncomputedDepartment});
+        failedUsers.push_back({agency, written("=\"人事\"&\"部\""), "王五", "13700137000", written("=\"wang\"&\"@example.com\""),
+                               uncomputedDepartment});
     EXPECT_EQ(messages.texts().mid(shownBeforeStaff),
               QStringList{QStringLiteral("员工录入失败%1条,失败数据是否导出Excel?").arg(failedUsers.size())})
         << what;
@@ -276,6 +285,64 @@ TEST_F(UsersPageImportTest, GnumericXlsWorkbooksSendWhatTheyShowAndFailWhatIsNoT
 TEST_F(UsersPageImportTest, GnumericXlsxWorkbooksSendWhatTheyShowAndFailWhatIsNoTypedValue)
 {
     importCases("gnumeric", "xlsx", false);
+}
+
+// Companies whose remarks hold a check by formula giving the empty text, and an account number
+// shown with thousands separators (tests/data/workbooks, make-calc-cases.py): XlsxWriter's
+// workbook, to be computed when opened, sends nothing of its formulas' stored zeros and gives
+// each formula back as written; the same computed by LibreOffice (.xls and .xlsx) and Gnumeric
+// sends its rows with empty remarks. The account with separators is refused saying how to type it.
+void UsersPageImportTest::importCalcCompanies(const char* file)
+{
+    signIn(admintest::kAdmin);
+    const auto page = openPage();
+    const bool computed = !QByteArray(file).startsWith("xlsxwriter");
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString grouped = QStringLiteral("账号格式不正确：账号带有千位分隔符，请将单元格设为文本格式，不带分隔符填写账号");
+    messages.queueAnswer(platform::AnswerYes);
+    const QString failedPath = folder + QStringLiteral("calc-failed.xlsx");
+    picker.queueSave(failedPath);
+    EXPECT_EQ(page->ImportCompanies(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0);
+    std::vector<QStringList> failed;
+    if (computed) {
+        EXPECT_EQ(sent("/agent/org/addOrg", "obj"),
+                  std::vector<std::string>{
+                      R"({"orgs":[{"orgName":"甲公司","dutyNo":"91110000100000000X","address":"地址一","mobile":"010-12345678",)"
+                      R"("openingBank":"工商银行","accountNo":"6225880012345678","mome":""},)"
+                      R"({"orgName":"乙公司","dutyNo":"91110000100000001X","address":"地址二","mobile":"","openingBank":"建设银行",)"
+                      R"("accountNo":"","mome":""}]})"});
+        failed = {{"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", "", grouped}};
+    } else {
+        EXPECT_TRUE(server.requestsFor("/agent/org/addOrg").empty());
+        const auto check = [](int row) { return QStringLiteral("=IF(LEN(F%1)>30,\"账号过长\",\"\")").arg(row); };
+        failed = {{"甲公司", "91110000100000000X", "地址一", "010-12345678", "工商银行", "6225880012345678", check(4),
+                   "备注（单元格G4）" + uncomputed},
+                  {"乙公司", "91110000100000001X", "地址二", "", "建设银行", "", check(5), "备注（单元格G5）" + uncomputed},
+                  {"丙公司", "91110000100000002X", "地址三", "", "农业银行", "622,588,001,234,567", check(6),
+                   "备注（单元格G6）" + uncomputed}};
+    }
+    EXPECT_EQ(messages.texts(), QStringList{QStringLiteral("公司录入失败%1条,失败数据是否导出Excel?").arg(failed.size())});
+    EXPECT_EQ(FailedRows(failedPath, 8), failed);
+}
+
+TEST_F(UsersPageImportTest, XlsxWriterFormulasToBeComputedOnOpeningRefuseTheirRowsAndComeBackAsWritten)
+{
+    importCalcCompanies("xlsxwriter-calc-companies.xlsx");
+}
+
+TEST_F(UsersPageImportTest, LibreOfficeXlsFormulasGivingTheEmptyTextSendTheirRows)
+{
+    importCalcCompanies("libreoffice-calc-companies.xls");
+}
+
+TEST_F(UsersPageImportTest, LibreOfficeXlsxFormulasGivingTheEmptyTextSendTheirRows)
+{
+    importCalcCompanies("libreoffice-calc-companies.xlsx");
+}
+
+TEST_F(UsersPageImportTest, GnumericXlsFormulasGivingTheEmptyTextSendTheirRows)
+{
+    importCalcCompanies("gnumeric-calc-companies.xls");
 }
 
 TEST_F(UsersPageImportTest, CompanyImportSendsGoodRowsAndWritesTheFailedOnesWithTheServicesReasons)

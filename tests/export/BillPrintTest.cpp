@@ -6,6 +6,8 @@
 #include "export/PrintBillPages.h"
 #include "export/RunPrintJob.h"
 #include "support/CostlyPdfPages.h"
+#include "support/FileBytes.h"
+#include "support/OpenEndedPdfPages.h"
 #include "support/PdfObjects.h"
 #include "support/PdfPrintout.h"
 #include "support/ScannedPagePdf.h"
@@ -249,4 +251,30 @@ TEST_F(BillPrint, ADamagedOrHostileBillPdfIsRefusedByNameAndNothingOfItPrints)
     ASSERT_EQ(pages.size(), 1u);
     EXPECT_FALSE(InkBox(pages[0]).isEmpty()) << "the scan's lines are printed";
     EXPECT_EQ(boxes.count(), before);
+}
+
+// A bill PDF whose page draws for minutes inside one call of Poppler (a clip of 10^5 segments, a
+// mesh, a PostScript function, a hair-thin dash) passes the check of its pictures, and its page
+// is refused at the helper's deadline when it is drawn for the printer: the rows still print.
+TEST_F(BillPrint, AnOpenEndedBillPageIsRefusedAsTooComplexAndTheRowsStillPrint)
+{
+    const testsupport::ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    Store("img/a.jpg", Jpeg(QSize(1654, 2339), 200));
+    BillPrintJob job;
+    job.bid = 9;
+    job.billTable = true;
+    job.rows = {Row(BillRowKind::Invoice, 1, QStringLiteral("img/a.jpg"))};
+    for (const QString& page : testsupport::OpenEndedPdfPages()) {
+        SCOPED_TRACE(page.toStdString());
+        QFile::remove(pdf);
+        const int before = boxes.count();
+        StorePlain("billpdf/9.pdf", testsupport::ReadAll(page).toStdString());
+        const std::vector<QImage> pages = Print(job);
+        ASSERT_EQ(boxes.count(), before + 1);
+        const QString said = boxes.texts().back();
+        EXPECT_TRUE(said.contains(QStringLiteral("报销单表: 页面过于复杂,无法显示"))) << said.toStdString();
+        ASSERT_EQ(pages.size(), 2u) << "a blank bill page, then the row";
+        EXPECT_TRUE(InkBox(pages[0]).isEmpty());
+        EXPECT_FALSE(InkBox(pages[1]).isEmpty());
+    }
 }

@@ -7,6 +7,7 @@
 #include "export/HaruDocument.h"
 #include "export/SaveAsTargetBuilder.h"
 #include "PdfTestFiles.h"
+#include "foundation/SystemErrorText.h"
 #include "support/BindfsMount.h"
 #include "support/FatMount.h"
 #include "support/FileBytes.h"
@@ -230,6 +231,14 @@ TEST(ExportWorkFile, AMovedFileIsSyncedBeforeItTakesItsName)
             const QString target = folder + QStringLiteral("/发票.jpg");
             ExportWorkFile file(work, calls);
             QString reason;
+            if (fat && atTarget == AtTarget::KeepExisting) {
+                // Nothing there gives a name found free without the risk of replacing a file
+                // arriving at it: refused.
+                EXPECT_FALSE(file.MoveTo(target, &reason, atTarget));
+                EXPECT_EQ(reason, OutputFile::NoSafeNamingText());
+                EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
+                continue;
+            }
             ASSERT_TRUE(file.MoveTo(target, &reason, atTarget)) << reason.toStdString();
             EXPECT_EQ(testsupport::ReadAll(target), "ours");
             EXPECT_GT(calls.named, 0);
@@ -243,39 +252,54 @@ TEST(ExportWorkFile, AMovedFileIsSyncedBeforeItTakesItsName)
 }
 
 // The export's move from the private work folder, its PDF, and the save-as that gives a picture
-// its format's ending all put their file into the mounted folder.
+// its format's ending all put their file into the mounted folder; where the mount can give no
+// name without replacing (namesFreeNames false), a file is put only where it replaces the user's,
+// and a name found free is refused with the reason, the picture keeping the name it was saved at.
 template <class Mount>
-void ExportsLandOn(const Mount& mount)
+void ExportsLandOn(const Mount& mount, bool namesFreeNames)
 {
     const QString work = testsupport::FreshFolder(QStringLiteral("export-fuse-work")) + QStringLiteral("/work.jpg");
     for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
         ASSERT_TRUE(testsupport::WriteWhole(work, "ours"));
         ExportWorkFile file(work);
         QString reason;
-        EXPECT_TRUE(file.MoveTo(mount.point() + QStringLiteral("/moved.jpg"), &reason, atTarget)) << reason.toStdString();
+        const bool placed = file.MoveTo(mount.point() + QStringLiteral("/moved.jpg"), &reason, atTarget);
+        if (atTarget == AtTarget::KeepExisting && !namesFreeNames) {
+            EXPECT_FALSE(placed);
+            EXPECT_EQ(reason, OutputFile::NoSafeNamingText());
+            continue;
+        }
+        EXPECT_TRUE(placed) << reason.toStdString();
         EXPECT_EQ(testsupport::ReadAll(mount.point() + QStringLiteral("/moved.jpg")), "ours");
     }
     HaruDocument document;
     FillDocument(document);
     QString reason;
-    EXPECT_TRUE(document.SaveTo(mount.point() + QStringLiteral("/export.pdf"), &reason, AtTarget::KeepExisting))
+    EXPECT_EQ(document.SaveTo(mount.point() + QStringLiteral("/export.pdf"), &reason, AtTarget::KeepExisting), namesFreeNames)
         << reason.toStdString();
-    EXPECT_TRUE(pdftest::LoadPdf(mount.point() + QStringLiteral("/export.pdf")));
+    if (namesFreeNames) {
+        EXPECT_TRUE(pdftest::LoadPdf(mount.point() + QStringLiteral("/export.pdf")));
+    } else {
+        EXPECT_EQ(reason, OutputFile::NoSafeNamingText());
+    }
 
     QImage picture(8, 8, QImage::Format_RGB32);
     picture.fill(Qt::white);
     ASSERT_TRUE(picture.save(mount.point() + QStringLiteral("/scan.png"), "JPEG"));
     SaveAsTargetBuilder targets(mount.point());
-    EXPECT_EQ(targets.MatchEndingToContents(mount.point() + QStringLiteral("/scan.png")), mount.point() + QStringLiteral("/scan.jpg"));
-    EXPECT_EQ(testsupport::EntriesOf(mount.point()), (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")}));
+    const QString scan = mount.point() + (namesFreeNames ? QStringLiteral("/scan.jpg") : QStringLiteral("/scan.png"));
+    EXPECT_EQ(targets.MatchEndingToContents(mount.point() + QStringLiteral("/scan.png")), scan);
+    EXPECT_EQ(testsupport::EntriesOf(mount.point()),
+              namesFreeNames ? (QStringList{QStringLiteral("export.pdf"), QStringLiteral("moved.jpg"), QStringLiteral("scan.jpg")})
+                             : (QStringList{QStringLiteral("moved.jpg"), QStringLiteral("scan.png")}));
 }
 
-// A USB stick's FAT file system through FUSE.
+// A USB stick's FAT file system through FUSE: a file that replaces the user's lands, a name found free is refused.
 TEST(ExportWorkFile, ExportsLandOnAFatFileSystemThroughFuse)
 {
     const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("export-fat")));
     if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
-    ExportsLandOn(fat);
+    ExportsLandOn(fat, false);
 }
 
 // A folder shared through bindfs, FUSE's pass-through.
@@ -283,7 +307,7 @@ TEST(ExportWorkFile, ExportsLandOnAFolderThroughBindfs)
 {
     const testsupport::BindfsMount bound(testsupport::FreshFolder(QStringLiteral("export-bindfs")));
     if (!bound.mounted()) GTEST_SKIP() << "no FUSE or bindfs on this machine";
-    ExportsLandOn(bound);
+    ExportsLandOn(bound, true);
 }
 
 // An export's workbook, either format, and the failed-rows workbook's format in the mounted
@@ -384,9 +408,9 @@ TEST(HaruDocument, AWriteCutShortFailsAndLeavesNoFile)
     const QByteArray cut = SaveUnderSizeLimit(target, size - 10);
     ASSERT_GT(size, 70'000);
     // Cut inside libharu's last write, and inside an earlier one.
-    EXPECT_EQ(cut, "refused: " + QByteArray(std::strerror(EFBIG))) << "the reason is said";
+    EXPECT_EQ(cut, "refused: " + SystemErrorText(EFBIG).toUtf8()) << "the reason is said";
     EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
-    EXPECT_EQ(SaveUnderSizeLimit(target, size / 2), "refused: " + QByteArray(std::strerror(EFBIG)));
+    EXPECT_EQ(SaveUnderSizeLimit(target, size / 2), "refused: " + SystemErrorText(EFBIG).toUtf8());
     EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
     // The same save with room for the whole file is written, so the limit is what refused it.
     EXPECT_EQ(SaveUnderSizeLimit(target, size), "saved");

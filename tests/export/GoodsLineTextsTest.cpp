@@ -31,7 +31,7 @@ InvFieldInfo Field(const QString& key, const QString& value)
 InvoiceInfo WithGoods(const QString& goods)
 {
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 1;
+    invoice.invoiceTypeCode = invoicekind::kVatSpecial;
     invoice.val = {Field(QStringLiteral("invoiceCode"), QStringLiteral("0110")), Field(QStringLiteral("invoiceLists"), goods)};
     return invoice;
 }
@@ -223,10 +223,10 @@ protected:
         m_saved = theConfig.m_vecInvType;
         InvTypeInfo vat;
         vat.InvoiceTypeName = QStringLiteral("增值税专用发票");
-        vat.InvoiceTypeIndex = 1;
+        vat.InvoiceTypeIndex = invoicekind::kVatSpecial;
         InvTypeInfo train;
         train.InvoiceTypeName = QStringLiteral("火车票");
-        train.InvoiceTypeIndex = 20;
+        train.InvoiceTypeIndex = invoicekind::kRailwayTicket;
         InvTypeInfo trainAgain = train;
         trainAgain.InvoiceTypeName = QStringLiteral("second");
         theConfig.m_vecInvType = {vat, train, trainAgain};

@@ -54,9 +54,10 @@ protected:
     QStringList Files() const { return QDir(folder).entryList(QDir::Files, QDir::Name); }
 
     // Runs the command over the invoices; endTexts gets what it handed back for the screen.
-    std::optional<QString> Run(std::vector<InvoiceInfo> invoices)
+    std::optional<QString> Run(std::vector<InvoiceInfo> invoices, bool namesLeftOut = false)
     {
         InvoiceExportCommand command(questions, runner, &document);
+        command.SetNamesLeftOut(namesLeftOut);
         ExportJob job;
         job.m_vecExportInvoices = std::move(invoices);
         return command.Run(std::move(job), [this](const QString& text) { endTexts << text; });
@@ -116,6 +117,16 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
         EXPECT_EQ(reader.sheet().cell(2, 0).text, QStringLiteral("N3"));
         QFile::remove(At(QStringLiteral("abc.xlsx")));
     }
+    // Where the line has the room, the left-out invoices are named by their place and number, the
+    // first three of them.
+    EXPECT_EQ(Run(ThreeInvoices(), true), QStringLiteral("共导出 2 条数据！(1 张不符合模板：第 2 张 (N2))"));
+    QFile::remove(At(QStringLiteral("abc.xlsx")));
+    std::vector<InvoiceInfo> six = ThreeInvoices();
+    for (const char* number : {"N4", "N5", "N6"})
+        six.push_back(DrawnInvoice(20, QString::fromUtf8(number), QString()));
+    EXPECT_EQ(Run(six, true),
+              QStringLiteral("共导出 2 条数据！(4 张不符合模板：第 2 张 (N2)、第 4 张 (N4)、第 5 张 (N5) 等)"));
+    QFile::remove(At(QStringLiteral("abc.xlsx")));
     // A template without types lets nothing pass; the workbook is still written.
     questions.save->m_ExportMod.invTypeList.clear();
     EXPECT_EQ(Run(ThreeInvoices()),

@@ -73,7 +73,7 @@ protected:
     {
         std::vector<InvoiceInfo> invoices(static_cast<size_t>(count));
         for (InvoiceInfo& invoice : invoices)
-            invoice.invoiceTypeCode = 20;
+            invoice.invoiceTypeCode = invoicekind::kRailwayTicket;
         return invoices;
     }
     QString path() const { return testsupport::FreshFolder(QStringLiteral("navigator-export")) + QStringLiteral("/bill"); }

@@ -43,10 +43,10 @@ TEST(CCommonToolTables, InvoiceTypeNamesFromTheDictionary)
     const auto saved = theConfig.m_vecInvType;
     InvTypeInfo vat;
     vat.InvoiceTypeName = QStringLiteral("增值税普通发票");
-    vat.InvoiceTypeIndex = 4;
+    vat.InvoiceTypeIndex = invoicekind::kVatOrdinary;
     InvTypeInfo train;
     train.InvoiceTypeName = QStringLiteral("火车票");
-    train.InvoiceTypeIndex = 20;
+    train.InvoiceTypeIndex = invoicekind::kRailwayTicket;
     theConfig.m_vecInvType = {vat, train};
     EXPECT_EQ(theCommonTool.GetInvoiceTypeName(20), QStringLiteral("火车票"));
     EXPECT_EQ(theCommonTool.GetInvoiceTypeName(99), QStringLiteral("未知发票"));

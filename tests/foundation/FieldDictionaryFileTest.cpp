@@ -31,7 +31,7 @@ std::vector<InvTypeInfo> SampleTypes()
     number.strOtherName = QStringLiteral("号码");
     InvTypeInfo vat;
     vat.InvoiceTypeName = QStringLiteral("增值税专用发票");
-    vat.InvoiceTypeIndex = 1;
+    vat.InvoiceTypeIndex = invoicekind::kVatSpecial;
     vat.vecField = {number, goods};
     InvTypeInfo train;
     train.InvoiceTypeName = QStringLiteral("火车票");

@@ -77,14 +77,29 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
         const bool keepsModes = calls.noModes == 0;
         QString reason;
 
-        // Onto a free name, as a new file of the user.
-        ASSERT_TRUE(Save(target, AtTarget::KeepExisting, calls, &reason)) << reason.toStdString();
-        EXPECT_EQ(testsupport::ReadAll(target), "ours");
-        if (keepsModes) {
-            EXPECT_EQ(ModeOf(target), NewFileMode());
+        // Where nothing renames without replacing and no links are made, no step can keep a
+        // file that another program puts at a name found free: such a save is refused, leaving
+        // nothing, and a file at the name stays.
+        const bool namesWithoutReplacing = calls.noLinks == 0;
+        if (!namesWithoutReplacing) {
+            EXPECT_FALSE(Save(target, AtTarget::KeepExisting, calls, &reason));
+            EXPECT_EQ(reason, OutputFile::NoSafeNamingText());
+            EXPECT_EQ(testsupport::EntriesOf(folder), QStringList());
+            ASSERT_TRUE(testsupport::WriteWhole(target, "theirs"));
+            EXPECT_FALSE(Save(target, AtTarget::KeepExisting, calls, &reason));
+            EXPECT_EQ(reason, OutputFile::NameTakenText());
+            EXPECT_EQ(testsupport::ReadAll(target), "theirs");
+            ASSERT_TRUE(QFile::remove(target));
+        } else {
+            // Onto a free name, as a new file of the user.
+            ASSERT_TRUE(Save(target, AtTarget::KeepExisting, calls, &reason)) << reason.toStdString();
+            EXPECT_EQ(testsupport::ReadAll(target), "ours");
+            if (keepsModes) {
+                EXPECT_EQ(ModeOf(target), NewFileMode());
+            }
+            EXPECT_GT(calls.named, 0);
+            EXPECT_EQ(calls.namedUnsynced, 0) << "a file takes a name only once its bytes are on the disk";
         }
-        EXPECT_GT(calls.named, 0);
-        EXPECT_EQ(calls.namedUnsynced, 0) << "a file takes a name only once its bytes are on the disk";
         EXPECT_EQ(calls.namelessRefused > 0, calls.noNameless != 0);
 
         // Over the user's file, which lends the new one its mode.
@@ -98,9 +113,14 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
         ASSERT_TRUE(QFile::remove(target));
 
         // A file that keeps sign-in keys is the owner's alone on every road.
-        ASSERT_TRUE(Save(target, AtTarget::KeepExisting, calls, &reason, true)) << reason.toStdString();
+        ASSERT_TRUE(Save(target, namesWithoutReplacing ? AtTarget::KeepExisting : AtTarget::Replace, calls, &reason, true))
+            << reason.toStdString();
         EXPECT_EQ(ModeOf(target), mode_t(0600));
         ASSERT_TRUE(QFile::remove(target));
+        if (!namesWithoutReplacing) {
+            EXPECT_EQ(testsupport::EntriesOf(folder), QStringList()) << "no work file stays behind";
+            continue;
+        }
 
         // Another writer creates its file at the name the moment before ours would take it: it
         // keeps the name, or finds the name held and creates nothing.
@@ -121,25 +141,7 @@ TEST(OutputFileRoads, EveryRoadSavesWholeAndSyncedAndNeverTakesANameFromAFileArr
         }
         ASSERT_TRUE(QFile::remove(target));
 
-        // Another program's save renames its file onto the name right after ours held it (the
-        // road without links): the file that arrived keeps the name.
-        bool theirsArrived = false;
-        calls.afterHolding = [&](int in, const char* entry) {
-            if (std::strcmp(entry, name.constData()) != 0 || theirsArrived) return;
-            theirsArrived = testsupport::CreateIfFree(in, "their-save", "theirs") && ::renameat(in, "their-save", in, entry) == 0;
-        };
-        const bool savedOverHeld = Save(target, AtTarget::KeepExisting, calls, &reason);
-        calls.afterHolding = nullptr;
-        EXPECT_EQ(theirsArrived, calls.noLinks != 0) << "only the road without links holds a name by an empty file";
-        if (theirsArrived) {
-            EXPECT_FALSE(savedOverHeld);
-            EXPECT_EQ(reason, OutputFile::NameTakenText());
-            EXPECT_EQ(testsupport::ReadAll(target), "theirs") << "a file that arrived at the held name is lost";
-        } else {
-            EXPECT_TRUE(savedOverHeld) << reason.toStdString();
-        }
-        ASSERT_TRUE(QFile::remove(target));
-        EXPECT_EQ(testsupport::EntriesOf(folder), QStringList()) << "no work file or reservation stays behind";
+        EXPECT_EQ(testsupport::EntriesOf(folder), QStringList()) << "no work file stays behind";
     }
 }
 
@@ -194,19 +196,21 @@ TEST(RenameWithoutReplacing, AFirstNameThatCannotBeRemovedFailsTheMoveWithoutASe
     EXPECT_FALSE(QFile::exists(QFile::decodeName(target)));
 }
 
-// The same on a real FAT file system through FUSE, the calls answered by the kernel.
-TEST(OutputFileRoads, SavesOntoAFatFileSystemThroughFuse)
+// The same on a real FAT file system through FUSE, the calls answered by the kernel: a file
+// replaces the user's file, while a save to a name found free is refused, with the file at the
+// name kept.
+TEST(OutputFileRoads, OnAFatFileSystemThroughFuseOnlyAReplacingSaveIsMade)
 {
     const testsupport::FatMount fat(testsupport::FreshFolder(QStringLiteral("output-fat")));
     if (!fat.mounted()) GTEST_SKIP() << "no FUSE, fusefat or mkfs.vfat on this machine";
     const QString target = fat.point() + QStringLiteral("/export.pdf");
-    for (const AtTarget atTarget : {AtTarget::KeepExisting, AtTarget::Replace}) {
-        QString reason;
-        EXPECT_TRUE(Save(target, atTarget, FileSystemCalls::Kernel(), &reason)) << reason.toStdString();
-        EXPECT_EQ(testsupport::ReadAll(target), "ours");
-    }
-    ASSERT_TRUE(testsupport::WriteWhole(target, "old"));
     QString reason;
+    EXPECT_FALSE(Save(target, AtTarget::KeepExisting, FileSystemCalls::Kernel(), &reason));
+    EXPECT_EQ(reason, OutputFile::NoSafeNamingText());
+    EXPECT_EQ(testsupport::EntriesOf(fat.point()), QStringList());
+    EXPECT_TRUE(Save(target, AtTarget::Replace, FileSystemCalls::Kernel(), &reason)) << reason.toStdString();
+    EXPECT_EQ(testsupport::ReadAll(target), "ours");
+    ASSERT_TRUE(testsupport::WriteWhole(target, "old"));
     EXPECT_TRUE(Save(target, AtTarget::Replace, FileSystemCalls::Kernel(), &reason, true)) << reason.toStdString();
     EXPECT_EQ(testsupport::ReadAll(target), "ours");
     ASSERT_TRUE(testsupport::WriteWhole(target, "theirs"));

@@ -1,5 +1,6 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/OutputFile.h"
+#include "foundation/SystemErrorText.h"
 #include "support/TestEnvironment.h"
 
 #include <QCoreApplication>
@@ -147,8 +148,7 @@ TEST(OutputFile, EveryNameTheFileSystemTakesIsWritten)
     // A name past the limit is refused, and the reason says so.
     OutputFile tooLong(folder + QLatin1Char('/') + QString(256, QLatin1Char('n')));
     EXPECT_FALSE(tooLong.open());
-    EXPECT_TRUE(tooLong.errorString().contains(QStringLiteral("too long"), Qt::CaseInsensitive))
-        << tooLong.errorString().toStdString();
+    EXPECT_EQ(tooLong.errorString(), SystemErrorText(ENAMETOOLONG));
 }
 
 // Another writer takes the name after the file was opened: a link (dangling or not) or a file.
@@ -272,7 +272,7 @@ TEST(OutputFile, AWriteCutShortFailsWithItsReason)
     const QString folder = testsupport::FreshFolder(QStringLiteral("output-cut"));
     const QString target = folder + QStringLiteral("/cut.bin");
     const QByteArray bytes(100'000, 'x');
-    const QString fileTooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    const QString fileTooLarge = SystemErrorText(EFBIG);
     struct Road {
         const char* name;
         std::function<void(OutputFile&)> write;
@@ -300,3 +300,20 @@ TEST(OutputFile, AWriteCutShortFailsWithItsReason)
         EXPECT_EQ(Entries(folder), QStringList()) << "no cut file is left";
     }
 }
+
+// The reason a file could not be made is the program's own words, never the C library's English:
+// it stands in the middle of a Chinese message ("导出文件写入失败: ...").
+TEST(OutputFile, AFailureIsToldInTheProgramsWords)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("output-words"));
+    OutputFile missing(folder + QStringLiteral("/不存在的文件夹/导出.xlsx"));
+    EXPECT_FALSE(missing.open());
+    EXPECT_EQ(missing.errorString(), QStringLiteral("文件夹或文件不存在"));
+    for (const int error : {ENOENT, EACCES, EPERM, EROFS, ENOSPC, EDQUOT, EFBIG, ENAMETOOLONG, EIO, EEXIST, ENOTDIR, 12345}) {
+        const QString text = SystemErrorText(error);
+        EXPECT_FALSE(text.isEmpty());
+        for (const QChar c : text)
+            EXPECT_FALSE(c.isLetter() && c.unicode() < 0x80) << error << ": " << text.toStdString();
+    }
+}
+

@@ -9,13 +9,18 @@
 #include "support/HandMadeXlsx.h"
 #include "support/ScannedPagePdf.h"
 #include "support/TestEnvironment.h"
+#include "support/Waits.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -226,4 +231,115 @@ TEST(OfdCheck, PicturesOfEveryFormatAreJudgedWholeAndNamesAreOne)
     const QString path = OfdPackage(folder + "/twice-whole.ofd", {{"Doc_0/Res/imagX_5", Png(120, 80)}});
     Rename(path, "imagX_5", "image_5");
     EXPECT_FALSE(DocumentFileCheck::Opens(path));
+}
+
+namespace {
+
+// A tool's output file, or nothing where the tool is missing or fails (the caller skips that writer).
+QByteArray ToolOutput(const QString& program, const QStringList& arguments, const QString& output)
+{
+    if (!QFile::exists(program))
+        return {};
+    QProcess tool;
+    tool.start(program, arguments);
+    if (!tool.waitForFinished(testsupport::kPatientMs) || tool.exitStatus() != QProcess::NormalExit || tool.exitCode() != 0)
+        return {};
+    QFile file(output);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Where a GIF's first picture's coded data stand: the offsets of its sub-blocks' length bytes
+// and of the block end after them.
+std::vector<qsizetype> FirstPictureSubBlocks(const QByteArray& gif)
+{
+    const auto at = [&gif](qsizetype i) { return i < gif.size() ? uchar(gif[i]) : uchar(0); };
+    const auto table = [](uchar flags) { return (flags & 0x80) ? qsizetype(3) << ((flags & 7) + 1) : qsizetype(0); };
+    qsizetype i = 13 + table(at(10));
+    while (i < gif.size() && at(i) == 0x21) {  // extensions before the picture
+        i += 2;
+        while (at(i) != 0)
+            i += 1 + at(i);
+        ++i;
+    }
+    std::vector<qsizetype> blocks;
+    if (at(i) != 0x2C)
+        return blocks;
+    i += 10 + table(at(i + 9)) + 1;  // descriptor, local colour table, LZW code size
+    for (; i < gif.size(); i += 1 + at(i)) {
+        blocks.push_back(i);
+        if (at(i) == 0)
+            break;
+    }
+    return blocks;
+}
+
+// The GIF cut in the middle of its first picture's coded data, at a sub-block's start, with a
+// block end and the trailer put back: every block is whole, only the pixels are too few.
+QByteArray CutWithBlockEndAndTrailer(const QByteArray& gif)
+{
+    const std::vector<qsizetype> blocks = FirstPictureSubBlocks(gif);
+    EXPECT_GT(blocks.size(), 4u) << "a picture coded in several sub-blocks";
+    const qsizetype middle = blocks.size() < 2 ? gif.size() : blocks[blocks.size() / 2];
+    return gif.left(middle) + QByteArray("\x00\x3B", 2);
+}
+
+}  // namespace
+
+// GIF pictures from several writers (giflib as the program writes them, ImageMagick and PIL,
+// interlaced and animated) are taken, in an OFD and as picture files; each cut in its coded data with
+// a block end and the trailer put back is refused: every block stands, but the data code fewer
+// pixels than the picture holds, which a reader draws with the rest blank.
+TEST(OfdCheck, AGifIsTakenOnlyWhenItsDataCodeEveryPixel)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("ofd-gif"));
+    const QImage picture = NoisyPicture();
+    const QString png = folder + QStringLiteral("/source.png");
+    ASSERT_TRUE(picture.save(png));
+    const QString convert = QStringLiteral("/usr/bin/convert");
+    const QString python = QStringLiteral("/usr/bin/python3");
+    const QString pil = QStringLiteral(
+        "import sys\nfrom PIL import Image\nim = Image.open(sys.argv[1])\n"
+        "if sys.argv[3] == 'frames':\n"
+        "    im.save(sys.argv[2], save_all=True, append_images=[im.rotate(90), im.convert('L')], duration=100, loop=0)\n"
+        "else:\n"
+        "    im.save(sys.argv[2], interlace=(sys.argv[3] == 'interlaced'))\n");
+    const auto magick = [&](const QString& name, const QStringList& options) {
+        const QString out = folder + u'/' + name;
+        return ToolOutput(convert, QStringList{png} + options + QStringList{out}, out);
+    };
+    const auto pillow = [&](const QString& name, const QString& how) {
+        const QString out = folder + u'/' + name;
+        return ToolOutput(python, {QStringLiteral("-c"), pil, png, out, how}, out);
+    };
+    const std::pair<const char*, QByteArray> writers[] = {
+        {"giflib", Gif(picture, folder)},
+        {"imagemagick", magick(QStringLiteral("im.gif"), {})},
+        {"imagemagick-interlaced", magick(QStringLiteral("im-interlaced.gif"), {QStringLiteral("-interlace"), QStringLiteral("GIF")})},
+        {"imagemagick-frames", magick(QStringLiteral("im-frames.gif"), {QStringLiteral("("), QStringLiteral("+clone"), QStringLiteral("-rotate"),
+                                                                         QStringLiteral("90"), QStringLiteral(")"), QStringLiteral("-loop"),
+                                                                         QStringLiteral("0")})},
+        {"pil", pillow(QStringLiteral("pil.gif"), QStringLiteral("plain"))},
+        {"pil-interlaced", pillow(QStringLiteral("pil-interlaced.gif"), QStringLiteral("interlaced"))},
+        {"pil-frames", pillow(QStringLiteral("pil-frames.gif"), QStringLiteral("frames"))},
+    };
+    int written = 0;
+    for (const auto& [writer, whole] : writers) {
+        SCOPED_TRACE(writer);
+        if (whole.isEmpty())
+            continue;  // the writer is missing here
+        ++written;
+        ASSERT_TRUE(whole.startsWith("GIF8"));
+        const QByteArray cut = CutWithBlockEndAndTrailer(whole);
+        for (const auto& [state, bytes, opens] : {std::tuple{"whole", whole, true}, std::tuple{"cut", cut, false}}) {
+            SCOPED_TRACE(state);
+            const QString name = QStringLiteral("%1-%2").arg(QString::fromLatin1(writer), QString::fromLatin1(state));
+            EXPECT_EQ(DocumentFileCheck::Opens(OfdPackage(folder + u'/' + name + QStringLiteral(".ofd"), {{"Doc_0/Res/image_5", bytes}})), opens);
+            const QString file = folder + u'/' + name + QStringLiteral(".gif");
+            QFile out(file);
+            ASSERT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size());
+            out.close();
+            EXPECT_EQ(DocumentFileCheck::JudgePicture(file), opens ? DocumentFileCheck::Verdict::Opens : DocumentFileCheck::Verdict::Damaged);
+        }
+    }
+    EXPECT_GE(written, 1);
 }

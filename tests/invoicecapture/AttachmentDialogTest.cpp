@@ -299,7 +299,7 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
 
     // A record whose file is gone shows the program's failure picture.
     const int gone = add([](Invoice& i) {
-        i.invoiceType = standin::model::kAttachmentType;
+        i.invoiceType = invoicekind::kAttachment;
         i.imgPath = "annex/gone.jpg";
     });
     dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
@@ -314,11 +314,11 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
 TEST_F(AttachmentDialog, EveryTextOfTheDialogFitsItsControlWithLongNames)
 {
     for (InvTypeInfo& type : theConfig.m_vecInvType)
-        if (type.InvoiceTypeIndex == kAttachmentInvoiceTypeCode)
+        if (type.InvoiceTypeIndex == invoicekind::kAttachment)
             type.vecField = {DictField("annexType", "附件类型"), DictField("annexName", "附件名称")};
     // The attachment kind of the stored records names its file.
     InvTypeInfo kind;
-    kind.InvoiceTypeIndex = 3;
+    kind.InvoiceTypeIndex = invoicekind::kMotorVehicleSales;
     kind.vecField = {DictField("annexName", "附件名称")};
     theConfig.m_vecAnnexType = {kind};
     const std::vector<int> ids = attachments(2);

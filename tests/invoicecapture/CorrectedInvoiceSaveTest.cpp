@@ -53,7 +53,7 @@ protected:
     {
         InvoiceInfo invoice;
         invoice.invId = 77;
-        invoice.invoiceTypeCode = 25;
+        invoice.invoiceTypeCode = invoicekind::kTaxiReceipt;
         invoice.collectionTypeCode = 5;
         invoice.costType = QStringLiteral("办公费");
         invoice.trueAmount = QStringLiteral("100");
@@ -179,7 +179,7 @@ TEST_F(CorrectedInvoiceSaving, AmountsStayNumbersAndTheTypedTaxCapsTheReimbursed
     // A typed trueAmount of a travel bill is the first leg's amount.
     InvoiceInfo chain;
     chain.invId = 5;
-    chain.invoiceTypeCode = 21;
+    chain.invoiceTypeCode = invoicekind::kBlockchain;
     chain.trueAmount = QStringLiteral("100");
     chain.costType = QStringLiteral("异地交通费");
     chain.allopatry.resize(1);
@@ -229,7 +229,7 @@ TEST_F(CorrectedInvoiceSaving, ABlockchainInvoiceAlreadyVerifiedIsNotVerifiedAga
     for (const Case& c : {Case{2, 0, "0"}, Case{1, 1, "0"}, Case{1, 2, "1"}}) {
         InvoiceInfo chain;
         chain.invId = 5;
-        chain.invoiceTypeCode = 21;
+        chain.invoiceTypeCode = invoicekind::kBlockchain;
         chain.examineStateCode = c.state;
         chain.linkInfo = {CheckInfo{c.autoVerCode, QStringLiteral("自动查验"), QStringLiteral("autoVer"), QString()}};
         chain.val = {ValueField("invoiceCode", "发票代码", "C1"), ValueField("salesTaxNo", "销方税号", "91X"),

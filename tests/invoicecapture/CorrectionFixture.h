@@ -31,7 +31,7 @@ protected:
         savedSetups = theConfig.m_InvoiceSetups;
         std::vector<InvTypeInfo> types = EditorDictionary();
         for (InvTypeInfo& type : types)
-            if (type.InvoiceTypeIndex == kAttachmentInvoiceTypeCode)
+            if (type.InvoiceTypeIndex == invoicekind::kAttachment)
                 type.vecField = {DictField("index", "序号", 0), DictField("annexType", "附件类型"),
                                  DictField("examineState", "状态")};
         theConfig.m_vecInvType = types;
@@ -52,7 +52,7 @@ protected:
         invoice.uid = theCurrentUser.uid;
         invoice.orgId = theCurrentUser.orgId;
         invoice.purchase = true;
-        invoice.invoiceType = 25;
+        invoice.invoiceType = invoicekind::kTaxiReceipt;
         invoice.collectionType = 5;
         invoice.examineState = standin::model::kCheckPassed;
         invoice.inputTime = "2026-12-01 10:00:00";
@@ -66,7 +66,7 @@ protected:
         const size_t pair = path.find(".ofd,");
         if (!path.empty()) picture(pair == std::string::npos ? path : path.substr(pair + 5), width);
         return add([&](Invoice& a) {
-            a.invoiceType = standin::model::kAttachmentType;
+            a.invoiceType = invoicekind::kAttachment;
             a.annexType = 3;
             a.imgPath = path;
             a.bid = bid;

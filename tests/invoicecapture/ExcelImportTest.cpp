@@ -31,6 +31,7 @@ const QString kBadCode = QStringLiteral("[发票代码] 格式不正确！");
 const QString kBadNumber = QStringLiteral("[发票号码] 格式不正确！");
 const QString kBadDate = QStringLiteral("[开票日期] 格式不正确！");
 const QString kBadCheckCode = QStringLiteral("[校验码] 应由6位数字组成！");
+const QString kNoAmount = QStringLiteral("[金额] 增值税专用发票必须填写金额（不含税）");
 
 const QString kTypeOneCode = QStringLiteral("1100201130");     // 10 digits, year 20, digit 7 is 1
 const QString kTypeTenCode = QStringLiteral("044002000011");   // 12 digits from 0, year 20, ends in 11
@@ -156,10 +157,11 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
         {{kTypeOneCode, "1234567", "2020-01-01"}, kBadNumber},
         {{kTypeOneCode, "12345678", "2020/01/01"}, kBadDate},
         {{kTypeOneCode, "12345678", "2020 -01-01"}, kBadDate},
-        {{" " + kTypeOneCode + "\t", "12345678 ", " 2020-01-01 "}, QString()},  // blanks around go first
+        {{" " + kTypeOneCode + "\t", "12345678 ", " 2020-01-01 ", " 1,234.5 "}, QString()},  // blanks around go first
         {{kTypeTenCode, "12345678", "2020-01-01", "1", ""}, kBadCheckCode},
         {{kTypeTenCode, "12345678", "2020-01-01", "1", "12345a"}, kBadCheckCode},
-        {{kTypeOneCode, "12345678", "2020-01-01"}, QString()},         // type 1 needs no check code
+        {{kTypeOneCode, "12345678", "2020-01-01", "5"}, QString()},    // type 1 needs no check code
+        {{kTypeOneCode, "12345678", "2020-01-01"}, kNoAmount},         // but its amount
         {{kTypeTenCode, "12345678", "2020-01-01", "", "000123"}, QString()},
     };
     std::vector<SheetCell> cells = TemplateTop();
@@ -174,6 +176,7 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
     cells.push_back({numbers, 3, 123.45});
     cells.push_back({numbers + 1, 0, kTypeOneCode});
     cells.push_back({numbers + 1, 1, QStringLiteral("12345678")});
+    cells.push_back({numbers + 1, 3, 7.0});
     cells.push_back({numbers + 1, 2, 43831.0, quint16(GetParam() == Maker::HandMadeXlsx ? 0 : 14)});
 
     CDlgBillInput_ExcelInput dialog;
@@ -193,6 +196,7 @@ TEST_P(ExcelImport, EachCheckInItsOrderAndNumbersAsShortestDecimals)
     EXPECT_EQ(numeric.totalAmount, QStringLiteral("123.45"));
     EXPECT_EQ(dialog.acceptedRows()[0].invoiceCode, kTypeOneCode);
     EXPECT_EQ(dialog.acceptedRows()[0].billingDate, QStringLiteral("2020-01-01"));
+    EXPECT_EQ(dialog.acceptedRows()[0].totalAmount, QStringLiteral("1234.5"));  // a text amount without its separators
     if (formatted)
         EXPECT_EQ(dialog.acceptedRows().back().billingDate, QStringLiteral("2020-01-01"));
     else
@@ -225,8 +229,8 @@ TEST(ExcelImportDialog, ImportStopsAtAFileThatIsNoWorkbookKeepingEarlierRows)
     testsupport::ScopedFilePicker picker;
     testsupport::ScopedMessageResponder boxes;
     std::vector<SheetCell> cells = TemplateTop();
-    AddRow(cells, 2, {kTypeOneCode, "12345678", "2020-01-01"});
-    AddRow(cells, 3, {kTypeOneCode, "1", "2020-01-01"});
+    AddRow(cells, 2, {kTypeOneCode, "12345678", "2020-01-01", "1"});
+    AddRow(cells, 3, {kTypeOneCode, "1", "2020-01-01", "1"});
     const QString good = WriteWorkbook(Maker::Xlsx, cells, QStringLiteral("first"));
     const QString bad = testsupport::FreshFolder(QStringLiteral("second")) + "/notes.xls";
     {
@@ -363,18 +367,24 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         QList<QStringList> accepted;
         for (const InvoiceRowInfo& row : dialog.acceptedRows())
             accepted << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode};
-        EXPECT_EQ(accepted, (QList<QStringList>{{code, "10000001", day, "100", ""}, {code, "10000002", day, "1234.50", ""}}))
+        // An amount is the number its cell holds, whatever separators its format shows.
+        EXPECT_EQ(accepted, (QList<QStringList>{{code, "10000001", day, "100", ""}, {code, "10000002", day, "1234.5", ""}}))
             << w.file;
         QList<QStringList> failed;
         for (const InvoiceRowInfo& row : dialog.failedRows())
             failed << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode, row.errorInfo};
+        // Gnumeric computes its error from =1/0, which its .xlsx spells out.
+        const QString divided = QByteArray(w.file) == "gnumeric-invoices-cases.xlsx" ? QStringLiteral("=1/0") : QStringLiteral("#DIV/0!");
         QList<QStringList> expected{
-            {code, "10000003", day, "#DIV/0!", "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入"},
+            {code, "10000003", day, divided, "", "[金额]（单元格D6）是错误值#DIV/0!，请改正后重新导入"},
             {code, "10000004", day, "20", "TRUE", "[校验码后六位]（单元格E7）是逻辑值TRUE，请填写文字、数字或日期"},
             {"31001911301234570", "10000005", day, "10", "", "[发票代码]数字过长，无法准确读取，请将单元格设为文本格式后重新填写"}};
+        // A refused formula comes back as written.
+        const auto written = [](const char* formula) { return QString::fromUtf8(formula); };
         if (w.formulasWithoutResults) {
-            expected << QStringList{code, "10000006", day, "", "", "[金额]（单元格D9）" + uncomputed}
-                     << QStringList{"", "", "", "", "", "[发票代码]（单元格A10）" + uncomputed};
+            expected << QStringList{code, "10000006", day, written("=100*1.1"), "", "[金额]（单元格D9）" + uncomputed}
+                     << QStringList{written("=\"3100\"&\"191130\""), written("=\"1000\"&\"0007\""), written("=\"2024-03-\"&\"15\""),
+                                    written("=10*2"), written("=\"\"&\"\""), "[发票代码]（单元格A10）" + uncomputed};
         }
         EXPECT_EQ(failed, expected) << w.file;
 
@@ -385,6 +395,63 @@ TEST(ExcelImportWriters, EveryRowIsTakenOrFailedNamingTheCell)
         for (int row = 0; row < expected.size(); ++row)
             EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), expected[row]) << w.file << " row " << row;
         EXPECT_EQ(reader.sheet().cell(ExcelImportLayout::kRowsBeforeData + 2, 0).kind, platform::CellKind::Text) << w.file;
+    }
+    EXPECT_EQ(boxes.count(), 0);
+}
+
+// The same invoices written by XlsxWriter, which stores 0 for every formula and asks to be
+// computed when opened, and computed by LibreOffice and Gnumeric (tests/data/workbooks,
+// make-calc-cases.py): amounts by formula are taken only where a program computed them; every
+// amount is the number its cell holds whatever currency sign or accounting dash its format shows;
+// a text amount that is no number, and a special VAT invoice without its amount, fail. The
+// failed-rows workbook gives each refused cell back as written, and imported again takes none.
+TEST(ExcelImportWriters, AmountsAreTheNumbersTheCellsHoldAndFormulasCountOnlyWhereComputed)
+{
+    platform::TestClock clock{QDateTime(QDate(2024, 6, 1), QTime(9, 0))};
+    testsupport::ScopedMessageResponder boxes;
+    const QString uncomputed = QStringLiteral("是没有计算结果的公式：工作簿未保存公式的值，请用Excel、WPS等表格程序打开并保存后重新导入");
+    const QString code = QStringLiteral("3100191130");
+    const QString day = QStringLiteral("2024-03-15");
+    const QStringList formulas{"=100+10.5", "=1000+200", "=650*2", "=SUM(700,700)", "=1200/2"};
+    const QStringList results{"110.5", "1200", "1300", "1400", "600"};
+    for (const char* file : {"xlsxwriter-calc-invoices.xlsx", "libreoffice-calc-invoices.xlsx", "libreoffice-calc-invoices.xls",
+                             "gnumeric-calc-invoices.xls"}) {
+        const bool computed = !QByteArray(file).startsWith("xlsxwriter");
+        CDlgBillInput_ExcelInput dialog;
+        ASSERT_EQ(dialog.ReadExcelFile(testpaths::SourceDir() + QStringLiteral("/tests/data/workbooks/") + QLatin1String(file)), 0)
+            << file;
+        QList<QStringList> accepted;
+        for (const InvoiceRowInfo& row : dialog.acceptedRows())
+            accepted << QStringList{row.invoiceNumber, row.totalAmount};
+        QList<QStringList> expectedAccepted;
+        QList<QStringList> expectedFailed;
+        for (int i = 0; i < 5; ++i) {
+            const QString number = QStringLiteral("1000000%1").arg(i + 1);
+            if (computed)
+                expectedAccepted << QStringList{number, results[i]};
+            else
+                expectedFailed << QStringList{code, number, day, formulas[i], "", QStringLiteral("[金额]（单元格D%1）").arg(i + 4) + uncomputed};
+        }
+        expectedAccepted << QStringList{"10000006", "1234.5"} << QStringList{"10000007", "0"};
+        expectedFailed << QStringList{code, "10000008", day, "12元", "", "[金额]（单元格D11）“12元”不是数字，请只填写金额的数字"}
+                       << QStringList{code, "10000009", day, "", "", "[金额] 增值税专用发票必须填写金额（不含税）"};
+        EXPECT_EQ(accepted, expectedAccepted) << file;
+        QList<QStringList> failed;
+        for (const InvoiceRowInfo& row : dialog.failedRows())
+            failed << QStringList{row.invoiceCode, row.invoiceNumber, row.billingDate, row.totalAmount, row.checkCode, row.errorInfo};
+        EXPECT_EQ(failed, expectedFailed) << file;
+
+        const QString path = testsupport::FreshFolder(QStringLiteral("calc-failed")) + QStringLiteral("/failed.xls");
+        ASSERT_EQ(ExportFailedRows(dialog.failedRows(), path), 0);
+        platform::SpreadsheetReader reader;
+        ASSERT_TRUE(reader.load(path)) << reader.errorString().toStdString();
+        for (int row = 0; row < expectedFailed.size(); ++row)
+            EXPECT_EQ(RowTexts(reader.sheet(), ExcelImportLayout::kRowsBeforeData + row, 6), expectedFailed[row]) << file << " row " << row;
+        // Imported again unchanged, no row is taken.
+        CDlgBillInput_ExcelInput again;
+        ASSERT_EQ(again.ReadExcelFile(path), 0);
+        EXPECT_TRUE(again.acceptedRows().empty()) << file << ": " << again.acceptedRows().front().totalAmount.toStdString();
+        EXPECT_EQ(again.failedRows().size(), std::size_t(expectedFailed.size())) << file;
     }
     EXPECT_EQ(boxes.count(), 0);
 }

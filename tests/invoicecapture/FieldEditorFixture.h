@@ -98,7 +98,7 @@ protected:
     {
         InvoiceInfo invoice;
         invoice.invId = 77;
-        invoice.invoiceTypeCode = 1;
+        invoice.invoiceTypeCode = invoicekind::kVatSpecial;
         invoice.costType = QStringLiteral("办公费");
         invoice.val = {ValueField("invoiceCode", "发票代码", "011001"),
                        ValueField("invoiceNumber", "发票号码", "12345678"),

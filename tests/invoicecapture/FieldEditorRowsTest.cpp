@@ -40,7 +40,7 @@ QString RowTexts(const CDlgBillInputModifyEdit& editor)
 InvoiceInfo ChainInvoice(const QString& goods)
 {
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 21;
+    invoice.invoiceTypeCode = invoicekind::kBlockchain;
     invoice.val = {ValueField("invoiceLists", "明细", goods)};
     return invoice;
 }
@@ -89,7 +89,7 @@ TEST_F(FieldEditorRows, OddCellsAndFlightRows)
     EXPECT_EQ(editor->AddDetailButton()->text(), QStringLiteral("添加明细"));
 
     InvoiceInfo air;
-    air.invoiceTypeCode = 25;
+    air.invoiceTypeCode = invoicekind::kTaxiReceipt;
     air.val = {ValueField("flights", "航班", QStringLiteral("from:北京&0_0&to:上海&0_0&time:08:30"))};
     editor->SetInvoice(air, 2, true, 2);
     EXPECT_EQ(editor->AddDetailButton()->text(), QStringLiteral("添加航程"));

@@ -155,7 +155,7 @@ TEST_F(FieldEditor, EnablesFieldsByTheCorrectionRight)
 {
     auto editor = MakeEditor();
     InvoiceInfo chain;
-    chain.invoiceTypeCode = 21;
+    chain.invoiceTypeCode = invoicekind::kBlockchain;
     struct Case {
         int type;
         bool canModify;
@@ -233,7 +233,7 @@ TEST_F(FieldEditor, ShowsTheFeeRowAndTravelLegsOnlyWhereTheyBelong)
     InvoiceInfo travel = VatInvoice();
     travel.costType = QStringLiteral("异地交通费");
     InvoiceInfo annex;
-    annex.invoiceTypeCode = 101;
+    annex.invoiceTypeCode = invoicekind::kAttachment;
     annex.costType = travel.costType;
     struct Case {
         InvoiceInfo invoice;

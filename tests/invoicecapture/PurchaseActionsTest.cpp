@@ -248,9 +248,9 @@ TEST_F(PurchaseActionsTest, DeletingTheOnlyInvoiceOfTheLastPageShowsThePageBefor
 TEST_F(PurchaseActionsTest, ReverifySendsTheVerifiedTypesOnlyAndEmptiesTheSelection)
 {
     Purchase train = Purchase::InState(1);
-    train.invoiceType = 20;
+    train.invoiceType = invoicekind::kRailwayTicket;
     Purchase usedCar = Purchase::InState(1);
-    usedCar.invoiceType = 15;
+    usedCar.invoiceType = invoicekind::kUsedCarSales;
     usedCar.collectionType = 5;
     const int trainId = add(train);
     const int carId = add(usedCar);

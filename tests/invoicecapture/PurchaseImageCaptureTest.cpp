@@ -66,7 +66,7 @@ protected:
                 std::vector<const standin::model::Invoice*> mine;
                 for (const standin::model::Invoice* invoice : data.invoices.all())
                     if (invoice->purchase && !invoice->putIn && invoice->uid == theCurrentUser.uid &&
-                        invoice->invoiceType != standin::model::kAttachmentType)
+                        invoice->invoiceType != invoicekind::kAttachment)
                         mine.push_back(invoice);
                 std::sort(mine.begin(), mine.end(), [](auto* a, auto* b) { return a->invId > b->invId; });
                 QJsonArray list;

@@ -47,7 +47,7 @@ struct Purchase
     int examineState = 2;
     std::map<std::string, int> checks;  // key -> code
     std::map<std::string, std::string> messages;
-    int invoiceType = 10;
+    int invoiceType = invoicekind::kVatElectronicOrdinary;
     int collectionType = 1;
     std::string imgPath;
     std::string annexid;

@@ -161,7 +161,7 @@ TEST_F(PurchasePageTest, RowsShowStateColoursTipsAndTheAttachmentMark)
     const int failed = add(withAttachment);
     const int suspected = add(Purchase::InState(5).check("ocrRecog", 4, "识别中").check("repeatEntry", 4, "疑似重复"));
     Purchase attachment = Purchase::InState(2);
-    attachment.invoiceType = 101;
+    attachment.invoiceType = invoicekind::kAttachment;
     attachment.annexid = "78";
     // The service lists no attachment records; one that came anyway gets no paper clip.
     answerNextReadWith({failed, suspected, add(attachment)});

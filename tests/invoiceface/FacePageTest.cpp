@@ -30,7 +30,7 @@ TEST(FacePage, KeepsTheRecordAndSplitsTheLastFieldOfGoodsKinds)
     EXPECT_EQ(page.Renderer().m_vecGoodsRows.size(), 2u);
     EXPECT_EQ(page.Renderer().m_invoiceInfo.val.size(), 2u);
 
-    vat.invoiceTypeCode = 3;
+    vat.invoiceTypeCode = invoicekind::kMotorVehicleSales;
     page.SetInvoiceInfo(vat);
     EXPECT_TRUE(page.Renderer().m_vecGoodsRows.empty());
 

@@ -17,14 +17,14 @@ InvFieldDetail Detail(const char* cloudName, const char* fieldName)
 std::vector<InvTypeInfo> Dictionary()
 {
     InvTypeInfo vat;
-    vat.InvoiceTypeIndex = 10;
+    vat.InvoiceTypeIndex = invoicekind::kVatElectronicOrdinary;
     InvFieldInfo goods;
     goods.vecDetail = {Detail("commodityName", "货物名称"), Detail("quantity", "数量")};
     InvFieldInfo more;
     more.vecDetail = {Detail("quantity", "数 量")};
     vat.vecField = {goods, more};
     InvTypeInfo roll;
-    roll.InvoiceTypeIndex = 4;
+    roll.InvoiceTypeIndex = invoicekind::kVatOrdinary;
     InvFieldInfo rollGoods;
     rollGoods.vecDetail = {Detail("commodityName", "项目")};
     roll.vecField = {rollGoods};

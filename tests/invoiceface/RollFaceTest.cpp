@@ -61,7 +61,8 @@ TEST_F(RollFaceTest, StripKeepsTheRollsProportions)
 TEST_F(RollFaceTest, UpperBlockAndTitle)
 {
     Draw(Roll({{"invoiceCode", QStringLiteral("044031900111")}, {"machineCode", QStringLiteral("499099")}}));
-    const FaceOp* title = m_canvas.findText(QStringLiteral("增值税普通发票"));
+    // Titled by the city its code was issued in.
+    const FaceOp* title = m_canvas.findText(QStringLiteral("深圳增值税普通发票"));
     ASSERT_NE(title, nullptr);
     EXPECT_EQ(title->rect, (FaceRect{0, 0, 760, 148}));
     EXPECT_EQ(title->color, QColor(255, 0, 0));

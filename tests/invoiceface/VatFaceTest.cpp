@@ -32,7 +32,7 @@ QString GoodsText(int rows, const QString& unitPrice = QStringLiteral("3.5"))
 InvoiceInfo VatInvoice(int goodsRows, std::vector<InvFieldInfo> fields = {})
 {
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 4;
+    invoice.invoiceTypeCode = invoicekind::kVatOrdinary;
     invoice.invoiceTexts[InvoiceText::invoiceCode] = QStringLiteral("3100191130");
     invoice.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("12345678");
     invoice.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2019-05-01");
@@ -181,7 +181,7 @@ TEST_F(VatFaceTest, TitleRunsRegionAndTypeNameTogether)
 {
     InvTypeInfo type;
     type.InvoiceTypeName = QStringLiteral("增值税普通发票");
-    type.InvoiceTypeIndex = 4;
+    type.InvoiceTypeIndex = invoicekind::kVatOrdinary;
     theConfig.m_vecInvType = {type};
     Draw(VatInvoice(0, {Field("administrativeDivisionName", QStringLiteral("上海"))}));
     EXPECT_NE(m_canvas.findText(QStringLiteral("上海增值税普通发票")), nullptr);
@@ -281,11 +281,13 @@ TEST_F(VatFaceTest, LongTitlesStayClearOfTheCodesAndLongAccountsInsideTheirBlock
         SCOPED_TRACE(name);
         InvTypeInfo type;
         type.InvoiceTypeName = QString::fromUtf8(name);
-        type.InvoiceTypeIndex = 4;
+        type.InvoiceTypeIndex = invoicekind::kVatOrdinary;
         theConfig.m_vecInvType = {type};
-        Draw(VatInvoice(0, {Field("administrativeDivisionName", QStringLiteral("内蒙古自治区")),
-                            Field("purchaserBank", account)}),
-             {0, 0, 800, 480});
+        // A code that names no region leaves the title to the face's own, long division name.
+        InvoiceInfo invoice = VatInvoice(0, {Field("administrativeDivisionName", QStringLiteral("内蒙古自治区")),
+                                             Field("purchaserBank", account)});
+        invoice.invoiceTexts[InvoiceText::invoiceCode] = QStringLiteral("9900191130");
+        Draw(invoice, {0, 0, 800, 480});
         const FaceOp* title = m_canvas.findText(QStringLiteral("内蒙古自治区") + QString::fromUtf8(name));
         ASSERT_NE(title, nullptr);
         int codesLeft = 800;
@@ -315,4 +317,32 @@ TEST_F(VatFaceTest, HeaderValuesOfAFaceDrawnTinyAreDrawnWhateverTheyMeasure)
     }
     m_renderer.SetInvoiceInfo(VatInvoice(0, {Field("purchaserBank", QString()), Field("salesName", QStringLiteral("x"))}));
     EXPECT_EQ(m_renderer.RenderImage(QSize(1, 1)).size(), QSize(1, 1));
+}
+
+// The title names the province the invoice code was issued in (the region digits of a ten- or
+// twelve-digit code), whatever division the face's field names; a code that names none leaves
+// the field's.
+TEST_F(VatFaceTest, TheTitleNamesTheProvinceOfTheInvoiceCode)
+{
+    InvTypeInfo type;
+    type.InvoiceTypeName = QStringLiteral("增值税普通发票");
+    type.InvoiceTypeIndex = invoicekind::kVatOrdinary;
+    theConfig.m_vecInvType = {type};
+    const struct {
+        const char* code;
+        const char* title;
+    } cases[] = {
+        {"032001900111", "江苏增值税普通发票"},  // Jiangsu, twelve digits
+        {"1100191130", "北京增值税普通发票"},    // Beijing, ten digits
+        {"044031900111", "深圳增值税普通发票"},  // a city with its own tax bureau
+        {"099001900111", "北京增值税普通发票"},  // no region: the field's
+        {"03200190011", "北京增值税普通发票"},   // no code of ten or twelve digits: the field's
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        InvoiceInfo invoice = VatInvoice(0, {Field("administrativeDivisionName", QStringLiteral("北京"))});
+        invoice.invoiceTexts[InvoiceText::invoiceCode] = QString::fromUtf8(c.code);
+        Draw(invoice);
+        EXPECT_NE(m_canvas.findText(QString::fromUtf8(c.title)), nullptr);
+    }
 }

@@ -68,7 +68,7 @@ TEST_F(DetailDialogPrint, InvoiceVoucherAndAttachmentsEachOnTheirPage)
 
     CCDlgBillManageModify dialog;
     dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
-    dialog.m_invoice.invoiceTypeCode = 1;
+    dialog.m_invoice.invoiceTypeCode = invoicekind::kVatSpecial;
     dialog.m_invoice.collectionTypeCode = 1;
     dialog.m_invoice.imgPath = QStringLiteral("scan/inv.jpg");
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.jpg");
@@ -106,7 +106,7 @@ TEST_F(DetailDialogPrint, FaceWithoutDownloadAndAFittedAttachmentOnAPortraitPage
 
     CCDlgBillManageModify dialog;
     dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
-    dialog.m_invoice.invoiceTypeCode = 1;
+    dialog.m_invoice.invoiceTypeCode = invoicekind::kVatSpecial;
     dialog.m_invoice.collectionTypeCode = 2;  // bar-code gun: no scan on the service
     dialog.m_invoice.imgPath = QStringLiteral("scan/never.jpg");
     dialog.m_invoice.voucherPath = QStringLiteral("voucher/v.jpg");

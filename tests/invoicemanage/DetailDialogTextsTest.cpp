@@ -33,13 +33,13 @@ TEST(DetailText, SeparatorsFollowTheSixthAndEleventhLine)
 TEST(DetailText, GoodsRowsWithDictionaryNames)
 {
     InvTypeInfo vat;
-    vat.InvoiceTypeIndex = 4;
+    vat.InvoiceTypeIndex = invoicekind::kVatOrdinary;
     InvFieldInfo goods;
     goods.vecDetail.push_back(InvFieldDetail{{}, QStringLiteral("旧名"), QStringLiteral("name"), 1, 0, {}});
     goods.vecDetail.push_back(InvFieldDetail{{}, QStringLiteral("货物名称"), QStringLiteral("name"), 1, 0, {}});
     vat.vecField.push_back(goods);
     InvTypeInfo other = vat;
-    other.InvoiceTypeIndex = 3;
+    other.InvoiceTypeIndex = invoicekind::kMotorVehicleSales;
     other.vecField[0].vecDetail[1].FieldName = QStringLiteral("别的种类");
     const std::vector<InvTypeInfo> dictionary{vat, other};
 
@@ -56,7 +56,7 @@ TEST(DetailText, GoodsRowsWithDictionaryNames)
     for (const Case& c : cases) {
         for (const char* key : {"invoiceLists", "flights", "items"}) {
             InvoiceInfo invoice;
-            invoice.invoiceTypeCode = 4;
+            invoice.invoiceTypeCode = invoicekind::kVatOrdinary;
             invoice.val = {Field("a", "甲", "1"), Field(key, "明细", c.goods), Field("b", "乙", "2")};
             EXPECT_EQ(CCDlgBillManageModify::DetailText(invoice, dictionary),
                       QStringLiteral("甲:1\r\n") + kHeader + c.body + QStringLiteral("乙:2\r\n"))
@@ -68,7 +68,7 @@ TEST(DetailText, GoodsRowsWithDictionaryNames)
 TEST(DetailText, AttachmentRecordsEndWithTheirTypes)
 {
     InvoiceInfo annex;
-    annex.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    annex.invoiceTypeCode = invoicekind::kAttachment;
     annex.invoiceTypeText = QStringLiteral("附件");
     annex.annexTexts[AnnexText::annexTypeText] = QStringLiteral("合同");
     annex.val = {Field("x", "名", "值")};

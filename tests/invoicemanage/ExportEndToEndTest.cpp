@@ -39,7 +39,7 @@ protected:
         return service.context().model.read([&](const standin::model::ModelData& data) {
             std::vector<const standin::model::Invoice*> listed;
             for (const standin::model::Invoice* invoice : data.invoices.all())
-                if (invoice->orgId == orgId && invoice->invoiceType != standin::model::kAttachmentType &&
+                if (invoice->orgId == orgId && invoice->invoiceType != invoicekind::kAttachment &&
                     !(invoice->purchase && !invoice->putIn) && (types.empty() || types.count(invoice->invoiceType)))
                     listed.push_back(invoice);
             std::stable_sort(listed.begin(), listed.end(),

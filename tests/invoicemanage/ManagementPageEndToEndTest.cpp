@@ -169,7 +169,7 @@ TEST_F(ManagementPageEndToEndTest, ABillingDateRangeOfThisMonthListsThatMonthsIn
     const int expected = service.context().model.read([&](const standin::model::ModelData& data) {
         int found = 0;
         for (const standin::model::Invoice* invoice : data.invoices.all())
-            found += invoice->orgId == orgId && invoice->invoiceType != standin::model::kAttachmentType &&
+            found += invoice->orgId == orgId && invoice->invoiceType != invoicekind::kAttachment &&
                      !(invoice->purchase && !invoice->putIn) && invoice->billingDate.starts_with(month);
         return found;
     });

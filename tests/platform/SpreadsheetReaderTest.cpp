@@ -57,7 +57,7 @@ struct CountingSink final : platform::XlsRecordSink {
     bool sharedTextAgain(const platform::XlsCellPlace&, std::uint32_t, QString&) override { return ++calls, true; }
     bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return ++calls, true; }
     bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return ++calls, true; }
-    bool uncomputed(const platform::XlsCellPlace&, QString&) override { return ++calls, true; }
+    bool uncomputed(const platform::XlsCellPlace&, QString, QString&) override { return ++calls, true; }
     bool merge(int, int, int, int, QString&) override { return ++calls, true; }
 };
 

@@ -256,6 +256,7 @@ TEST(XlsReader, CellsOfHandMadeRecordsReadAsExcelShowsThem)
                                // a text with a phonetic block of three bytes, one of them here
                                + U16(2) + QByteArray(1, 0x04) + U32(3) + "ok" + QByteArray(1, 'P'))
         .record(kContinue, QByteArray("PP") + U16(1) + QByteArray(1, 0) + "z")
+        .record(0x00FF, U16(8))  // EXTSST, which Excel requires after the shared texts
         .record(kEof, {});
     Biff sheet;
     const QByteArray string = QByteArray::fromHex("000000000000FFFF");
@@ -316,6 +317,69 @@ TEST(XlsReader, CellsOfHandMadeRecordsReadAsExcelShowsThem)
     EXPECT_EQ(cell(3, 4), "text 0 \"\" formula");
     EXPECT_EQ(cell(4, 0), "text 0 \"标签\"");
     EXPECT_EQ(cell(4, 1), "empty 0 \"\"");
+}
+
+// Formulas whose results a workbook without a calculating program's records (as xlwt writes)
+// does not hold, each with its tokens: they come back as their users wrote them, references,
+// areas, operators, strings and built-in functions alike; a formula of a token not rebuilt (a
+// name) comes back without its text, and a formula whose text result lacks its STRING record has
+// no result.
+TEST(XlsReader, FormulasWithoutTheirResultsComeBackAsWritten)
+{
+    constexpr quint16 kBof = 0x0809, kEof = 0x000A;
+    const QByteArray bof = U16(0x0600) + U16(0x0005) + U16(0) + U16(0) + U32(0) + U32(6);
+    Biff globals;
+    globals.record(kBof, bof).record(0x00E0, U16(0) + U16(0) + QByteArray(16, 0));
+    const qsizetype boundSheet = globals.size() + 4;
+    globals.record(0x0085, U32(0) + QByteArray(2, 0) + QByteArray(1, 2) + QByteArray(1, 0) + "S1").record(kEof, {});
+    const QByteArray emptyText = QByteArray::fromHex("030000000000FFFF") + U16(0) + U32(0);
+    const auto formula = [&emptyText](quint16 row, quint16 column, const QByteArray& tokens) {
+        return Cell(row, column, 0) + emptyText + U16(quint16(tokens.size())) + tokens;
+    };
+    const auto text = [](QStringView s) { return QByteArray(1, 0x17) + QByteArray(1, char(s.size())) + QByteArray(1, 1) + Wide(s); };
+    // IF(LEN($F3)>30,"账号过长",""): the jumps of IF as Excel writes them.
+    const QByteArray check = QByteArray(1, 0x44) + U16(2) + U16(5 | 0x8000) + QByteArray(1, 0x41) + U16(32) + QByteArray(1, 0x1E)
+                             + U16(30) + QByteArray(1, 0x0D) + QByteArray(1, 0x19) + QByteArray(1, 0x02) + U16(0) + text(u"账号过长")
+                             + QByteArray(1, 0x19) + QByteArray(1, 0x08) + U16(0) + text(u"") + QByteArray(1, 0x19)
+                             + QByteArray(1, 0x08) + U16(0) + QByteArray(1, 0x42) + QByteArray(1, 3) + U16(1);
+    // SUM(B3:C3)*-2.5%, the sum of one area as Excel writes it.
+    const QByteArray sum = QByteArray(1, 0x25) + U16(2) + U16(2) + U16(1 | 0xC000) + U16(2 | 0xC000) + QByteArray(1, 0x19)
+                           + QByteArray(1, 0x10) + U16(0) + QByteArray(1, 0x1F) + F64(2.5) + QByteArray(1, 0x14) + QByteArray(1, 0x13)
+                           + QByteArray(1, 0x05);
+    // ("a"&TRUE)=#N/A, and a defined name.
+    const QByteArray mixed = QByteArray(1, 0x17) + QByteArray(1, 1) + QByteArray(1, 0) + "a" + QByteArray(1, 0x1D) + QByteArray(1, 1)
+                             + QByteArray(1, 0x08) + QByteArray(1, 0x15) + QByteArray(1, 0x1C) + QByteArray(1, 0x2A) + QByteArray(1, 0x0B);
+    const QByteArray name = QByteArray(1, 0x23) + U32(1);
+    Biff sheet;
+    sheet.record(kBof, U16(0x0600) + U16(0x0010) + QByteArray(12, 0))
+        .record(0x0006, formula(0, 0, check))
+        .record(0x0006, formula(0, 1, sum))
+        .record(0x0006, formula(0, 2, mixed))
+        .record(0x0006, formula(0, 3, name))
+        // A text result whose STRING record is missing.
+        .record(0x0006, Cell(1, 0, 0) + QByteArray::fromHex("000000000000FFFF") + U16(0) + U32(0) + U16(1) + QByteArray(1, 0x16))
+        .record(0x0204, Cell(1, 1, 0) + U16(1) + QByteArray(1, 0) + "x")
+        .record(kEof, {});
+    QByteArray stream = globals.bytes();
+    qToLittleEndian(quint32(stream.size()), stream.data() + boundSheet);
+    stream += sheet.bytes();
+    const QString path = testsupport::FreshFolder(QStringLiteral("formula-texts")) + QStringLiteral("/f.xls");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(platform::CompoundFileWriter::Build(QStringLiteral("Workbook"), stream));
+    }
+    SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(path, SpreadsheetFormat::Xls)) << reader.errorString().toStdString();
+    const QString written[] = {QStringLiteral("IF(LEN($F3)>30,\"账号过长\",\"\")"), QStringLiteral("SUM(B3:C3)*-2.5%"),
+                               QStringLiteral("(\"a\"&TRUE)=#N/A"), QString()};
+    for (int column = 0; column < 4; ++column) {
+        EXPECT_EQ(reader.sheet().cell(0, column).kind, platform::CellKind::Uncomputed) << column;
+        EXPECT_EQ(reader.sheet().cell(0, column).formula, written[column]) << column;
+    }
+    EXPECT_EQ(reader.sheet().cell(1, 0).kind, platform::CellKind::Uncomputed);
+    EXPECT_EQ(reader.sheet().cell(1, 0).formula, QString());  // a missing argument alone is no formula
+    EXPECT_EQ(reader.sheet().cell(1, 1).text, QStringLiteral("x"));
 }
 
 // An encrypted workbook and one of Excel 95 or older are of a kind the program does not read;

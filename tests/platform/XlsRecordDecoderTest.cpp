@@ -117,9 +117,10 @@ struct RecordingSink final : platform::XlsRecordSink {
         seen << QStringLiteral("error %1 %2%3 %4").arg(place.row).arg(place.column).arg(Formula(place)).arg(code);
         return true;
     }
-    bool uncomputed(const platform::XlsCellPlace& place, QString&) override
+    bool uncomputed(const platform::XlsCellPlace& place, QString formula, QString&) override
     {
-        seen << QStringLiteral("uncomputed %1 %2%3").arg(place.row).arg(place.column).arg(Formula(place));
+        seen << QStringLiteral("uncomputed %1 %2%3").arg(place.row).arg(place.column).arg(Formula(place))
+                    + (formula.isEmpty() ? QString() : QStringLiteral(" =") + formula);
         return true;
     }
     bool merge(int firstRow, int firstColumn, int lastRow, int lastColumn, QString&) override

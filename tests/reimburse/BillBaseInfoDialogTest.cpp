@@ -9,7 +9,12 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
+
+#include <condition_variable>
+#include <mutex>
 
 using namespace reimbtest;
 
@@ -94,7 +99,37 @@ protected:
         return requests.empty() ? "<no request>" : requests.back().text(field).value_or("<none>");
     }
 
+    // The create answer waits until releaseCreate() (or the suite's bound).
+    void holdCreate()
+    {
+        server.addHandler("/agent/bill/createdBill", [this](const standin::RecordedRequest&, standin::ServiceContext&) {
+            std::unique_lock<std::mutex> lock(m_holdMutex);
+            m_holdReleased.wait_for(lock, std::chrono::milliseconds(testsupport::kPatientMs), [this] { return m_released; });
+            return standin::Reply::Coded(R"({"code":0,"msg":"成功","data":{"bid":77}})");
+        });
+        // Ahead of the written answer, so every create reaches the handler.
+        for (int i = 0; i < 4; ++i)
+            server.queueAnswer("/agent/bill/createdBill", standin::ScriptedAnswer::PassThrough());
+    }
+    void releaseCreate()
+    {
+        const std::lock_guard<std::mutex> lock(m_holdMutex);
+        m_released = true;
+        m_holdReleased.notify_all();
+    }
+    void TearDown() override
+    {
+        releaseCreate();
+        ReimburseFixture::TearDown();
+    }
+    size_t creates() const { return server.requestsFor("/agent/bill/createdBill").size(); }
+
     platform::TestClock clock{QDateTime(QDate(2024, 6, 15), QTime(10, 0))};
+
+private:
+    std::mutex m_holdMutex;
+    std::condition_variable m_holdReleased;
+    bool m_released = false;
 };
 
 TEST_F(BaseInfoDialogTest, ACreateDialogOffersTheCompaniesAndStartsOnTheFirstEntriesAndTheCurrentMonth)
@@ -285,6 +320,39 @@ TEST_F(BaseInfoDialogTest, AChangeSendsTheInvoicesOnlyWhenTheReimburserOrTypeCha
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "year"), "2019");
     EXPECT_EQ(lastSent("/agent/bill/jumpBill", "month"), "11");
     EXPECT_EQ(server.requestsFor("/agent/bill/jumpBill").size(), 5u);
+}
+
+// One 确定 made two bills of one name: a press made while the save waited sent it again.
+TEST_F(BaseInfoDialogTest, OkSendsTheSaveOnceWhateverIsPressedWhileItWaitsOrAfterItWasTaken)
+{
+    holdCreate();
+    auto dialog = openCreate();
+    dialog->BillNameEdit()->setText(QStringLiteral("三月报销"));
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog.get()));
+    bool pressedWhileWaiting = false;
+    QTimer presses;
+    QObject::connect(&presses, &QTimer::timeout, [&] {
+        if (creates() == 0 || pressedWhileWaiting)
+            return;
+        pressedWhileWaiting = true;
+        EXPECT_FALSE(dialog->OkButton()->isEnabled()) << "确定 takes presses while the save waits";
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+        QTest::keyClick(dialog.get(), Qt::Key_Return);
+        QTest::keyClick(dialog->BillNameEdit(), Qt::Key_Enter);
+        releaseCreate();
+    });
+    presses.start(10);
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    presses.stop();
+    EXPECT_TRUE(pressedWhileWaiting);
+    EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    EXPECT_EQ(dialog->m_nBillId, 77);
+    // A press the window system held back reaches the closed dialog's button after the answer.
+    QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    dialog->OnBnClickedOk();
+    EXPECT_EQ(creates(), 1u);
+    EXPECT_EQ(boxes.count(), 0) << boxes.texts().join("|").toStdString();
 }
 
 TEST_F(BaseInfoDialogTest, ARefusedSaveShowsTheAnswerAndKeepsTheDialogOpen)

@@ -42,7 +42,7 @@ protected:
             if (!bill || bill->state != standin::model::kNotSubmitted) return false;
             int invoices = 0;
             for (const standin::model::Invoice* invoice : data.invoices.all())
-                invoices += invoice->bid == id && invoice->invoiceType != standin::model::kAttachmentType;
+                invoices += invoice->bid == id && invoice->invoiceType != invoicekind::kAttachment;
             return invoices >= 2;
         });
     }

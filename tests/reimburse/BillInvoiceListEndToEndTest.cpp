@@ -140,7 +140,7 @@ TEST_F(BillInvoiceListEndToEndTest, AnInvoiceWithAnAttachmentShowsItsPaperClip)
         attachment.orgId = owner.orgId;
         attachment.uid = owner.uid;
         attachment.bid = owner.bid;
-        attachment.invoiceType = standin::model::kAttachmentType;
+        attachment.invoiceType = invoicekind::kAttachment;
         attachment.examineState = owner.examineState;
         attachment.origFileName = "合同扫描件.jpg";
         attachment.imgPath = owner.imgPath;

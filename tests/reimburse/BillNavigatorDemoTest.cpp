@@ -5,13 +5,12 @@
 #include "DemoBillFixture.h"
 
 #include "reimburse/CViewExpenseTitle.h"
-#include "standin/model/DemoAccounts.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QKeyEvent>
-#include <QScopeGuard>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 
 namespace {
 
@@ -21,28 +20,6 @@ using standin::model::Bill;
 class BillNavigatorDemoTest : public DemoBillFixture
 {
 protected:
-    // The reviewer's own program: a second web client signed in as the super administrator, who
-    // rejects the whole bill with the reason given.
-    static int rejectElsewhere(int bid, const QString& reason)
-    {
-        std::string password;
-        for (const auto& account : standin::model::DemoAccounts()) {
-            if (account.mobile == admintest::kAdmin)
-                password = account.password;
-        }
-        // The other program has a configuration of its own: the author's token stays his.
-        const QString authorsToken = theConfig.m_strAccessToken;
-        const auto ownToken = qScopeGuard([&] { theConfig.m_strAccessToken = authorsToken; });
-        CWebServiceClient reviewer;
-        UserInfo user;
-        QString message;
-        const int signedIn = reviewer.Login(QString::fromUtf8(admintest::kAdmin), QString::fromStdString(password),
-                                            QStringLiteral("5"), &user, &message);
-        if (signedIn != 0)
-            return signedIn;
-        const QString errorInfo = QStringLiteral(R"({"fee":{},"bill":"%1"})").arg(reason);
-        return reviewer.DoReject(bid, QStringLiteral("{}"), errorInfo, user.uid, user.name, 1, message);
-    }
     // The invoice list shows 报销状态 and 驳回原因 until the test ends.
     void showReviewColumns()
     {
@@ -227,6 +204,83 @@ TEST_F(BillNavigatorDemoTest, AClickOnTheBillAlreadyChosenShowsADecisionTakenEls
         EXPECT_EQ(state, QStringLiteral("被驳回"));
     for (const QString& reason : invoiceColumn(QStringLiteral("驳回原因")))
         EXPECT_EQ(reason, QStringLiteral("发票原件未交"));
+}
+
+// The cashier's navigator lists only bills waiting for review: a rejection taken in another program
+// shows at his next click on the bill all the same (stamp, the tree's icon, 审核人 and the reason),
+// and a click on the month then keeps the bill listed, greyed, saying that the filter no longer
+// lists it, until he chooses elsewhere.
+TEST_F(BillNavigatorDemoTest, UnderAStateFilterADecisionTakenElsewhereShowsAtTheNextClickAndTheBillStaysListed)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    setState(bill.bid, standin::model::kWaiting);
+    showReviewColumns();
+    openArea();
+    CViewExpenseTree* nav = area->Navigator();
+    theWebClient.SelInvoiceSetups(bill.orgId);
+    nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(QStringLiteral("待审核")));
+    emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
+    settle();
+    chooseCompany(bill.orgId);
+    const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
+    const auto monthItem = [&]() -> QTreeWidgetItem* {
+        for (int m = 0; m < nav->m_treeBill->topLevelItemCount(); ++m) {
+            if (nav->m_treeBill->topLevelItem(m)->text(0) == monthText)
+                return nav->m_treeBill->topLevelItem(m);
+        }
+        return nullptr;
+    };
+    ASSERT_NE(monthItem(), nullptr);
+    click(nav->m_treeBill, monthItem());
+    settle();
+    monthItem()->setExpanded(true);
+    ASSERT_NE(billItem(bill.bid), nullptr);
+    click(nav->m_treeBill, billItem(bill.bid));
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    ASSERT_EQ(stampWords(), QStringLiteral("待审核"));
+    ASSERT_TRUE(area->FormView()->ReviewerEdit()->toPlainText().isEmpty());
+
+    QString reviewer;
+    ASSERT_EQ(rejectElsewhere(bill.bid, QStringLiteral("发票原件未交"), &reviewer), 0);
+    ASSERT_FALSE(reviewer.isEmpty());
+    click(nav->m_treeBill, billItem(bill.bid));
+    settle();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return stampWords() == QStringLiteral("被驳回"); }))
+        << stampWords().toStdString();
+    EXPECT_EQ(stampDrawn(), referenceStamp(3, area->Title()->FloatingImage()->size()));
+    EXPECT_EQ(billItem(bill.bid)->icon(0).pixmap(16).toImage(), nav->IconOf(3, 3).pixmap(16).toImage());
+    EXPECT_EQ(area->FormView()->ReviewerEdit()->toPlainText(), reviewer);
+    EXPECT_TRUE(area->FormView()->FeedbackEdit()->toPlainText().contains(QStringLiteral("发票原件未交")))
+        << area->FormView()->FeedbackEdit()->toPlainText().toStdString();
+    for (const QString& reason : invoiceColumn(QStringLiteral("驳回原因")))
+        EXPECT_EQ(reason, QStringLiteral("发票原件未交"));
+
+    // The month: its bills waiting for review, and the rejected one still listed, greyed, with
+    // its rejected icon and why it stands apart.
+    click(nav->m_treeBill, monthItem());
+    settle();
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+    QTreeWidgetItem* kept = billItem(bill.bid);
+    ASSERT_NE(kept, nullptr) << "the rejected bill left the tree without a word";
+    EXPECT_EQ(kept->icon(0).pixmap(16).toImage(), nav->IconOf(3, 3).pixmap(16).toImage());
+    EXPECT_EQ(kept->foreground(0).color(), nav->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_NE(kept->foreground(0).color(), nav->m_treeBill->palette().color(QPalette::Text));
+    EXPECT_TRUE(kept->toolTip(0).contains(QStringLiteral("被驳回")) && kept->toolTip(0).contains(QStringLiteral("待审核")))
+        << kept->toolTip(0).toStdString();
+    // A click on it shows it again.
+    click(nav->m_treeBill, kept);
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    EXPECT_EQ(stampWords(), QStringLiteral("被驳回"));
+
+    // Once the cashier chooses elsewhere, the filter has its way.
+    chooseCompany(bill.orgId);
+    if (monthItem()) {
+        click(nav->m_treeBill, monthItem());
+        settle();
+    }
+    EXPECT_EQ(billItem(bill.bid), nullptr);
 }
 
 // A month chosen is read once: its one answer fills the tree and the query list, also when it is

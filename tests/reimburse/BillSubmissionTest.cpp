@@ -4,6 +4,7 @@
 
 #include "ExpenseWorkAreaFixture.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseShowTable.h"
@@ -17,11 +18,9 @@ using namespace reimbtest;
 
 namespace {
 
-constexpr int kVatType = 10;
-
 // One invoice as getReim answers it.
 std::string InvoiceJson(int invId, int examineState, int reimbursementState = 1, const std::string& costType = "办公费",
-                        const std::string& val = R"({"invoiceNumber":"N1"})", int type = kVatType)
+                        const std::string& val = R"({"invoiceNumber":"N1"})", int type = invoicekind::kVatElectronicOrdinary)
 {
     return "{\"invId\":" + std::to_string(invId) + ",\"invoiceType\":{\"value\":" + std::to_string(type) +
            ",\"description\":\"增值税普通发票\"},\"examineState\":{\"val\":" + std::to_string(examineState) +
@@ -53,7 +52,7 @@ protected:
         // The VAT invoice requires its number and, as a list, its goods; the check code is optional.
         InvTypeInfo vat;
         vat.InvoiceTypeName = QStringLiteral("增值税普通发票");
-        vat.InvoiceTypeIndex = kVatType;
+        vat.InvoiceTypeIndex = invoicekind::kVatElectronicOrdinary;
         auto field = [](const char* key, int sort) {
             InvFieldInfo info;
             info.CloudName = QString::fromUtf8(key);
@@ -266,6 +265,46 @@ TEST_F(BillSubmissionTest, AGeneralBillSavesItsUnapprovedInvoicesThenSendsItsFee
     submit(form);
     EXPECT_EQ(boxes.texts(), QStringList{"报销单已提交"});
     EXPECT_EQ(requests("/agent/bill/getBillTimeNode"), months);
+}
+
+// A save the service refuses stops the submission: the bill is not sent, and the box names the
+// invoice and gives the service's reason (or the text for a request that never got through).
+TEST_F(BillSubmissionTest, AFailedSaveOfAnInvoicesFiguresStopsTheSubmissionAndSaysWhichAndWhy)
+{
+    // The invoices as the service lists them, with their numbers.
+    const auto numbered = [](std::string invoice, const std::string& number) {
+        return invoice.insert(1, "\"invoiceNumber\":\"" + number + "\",");
+    };
+    CViewExpenseShowTable* form =
+        show("general", Invoices({numbered(InvoiceJson(5, 2), "N1"), numbered(InvoiceJson(7, 5, 1, "差旅费"), "N7")}));
+    ASSERT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+    server.clearRequests();
+    server.queueAnswer("/agent/bill/invoice/updateReimb", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    server.queueAnswer("/agent/bill/invoice/updateReimb",
+                       standin::ScriptedAnswer::Json(R"({"code":1021,"msg":"报销金额不能大于发票金额"})"));
+    submit(form);
+    EXPECT_EQ(requests("/agent/bill/invoice/updateReimb"), 2u);
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 0u);
+    ASSERT_EQ(boxes.count(), 1);
+    const QString text = boxes.texts().front();
+    EXPECT_TRUE(text.contains(QStringLiteral("N7"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("N1"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("报销金额不能大于发票金额"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("未提交"))) << text.toStdString();
+    EXPECT_EQ(form->SubmitButton()->text(), QStringLiteral("提交"));
+
+    // The first save refused without a message: the same stop, the reason in the program's words.
+    server.clearRequests();
+    server.queueAnswer("/agent/bill/invoice/updateReimb", standin::ScriptedAnswer::Json(R"({"code":-1,"msg":""})"));
+    submit(form);
+    EXPECT_EQ(requests("/agent/bill/invoice/updateReimb"), 1u);
+    EXPECT_EQ(requests("/agent/bill/submitBill"), 0u);
+    ASSERT_EQ(boxes.count(), 2);
+    const QStringList lines = boxes.texts().back().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << boxes.texts().back().toStdString();
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("N1"))) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], AnswerFailureText(-1, QString()));
+    EXPECT_FALSE(lines[1].isEmpty());
 }
 
 TEST_F(BillSubmissionTest, ATravelBillTakesAtMost64TripInvoicesAndSendsTheFormsFigures)

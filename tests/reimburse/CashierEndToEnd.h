@@ -40,7 +40,7 @@ protected:
         return service.context().model.read([&](const standin::model::ModelData& data) {
             std::vector<standin::model::Invoice> found;
             for (const standin::model::Invoice* invoice : data.invoices.all())
-                if (invoice->bid == bid && invoice->invoiceType != standin::model::kAttachmentType)
+                if (invoice->bid == bid && invoice->invoiceType != invoicekind::kAttachment)
                     found.push_back(*invoice);
             return found;
         });

@@ -204,7 +204,7 @@ TEST_F(DemoBillChangeTest, ATravelBillOffersTheBuiltInFeeTypesAndATicketGivenThe
     // One of the bill's train tickets as a capture leaves it: no fee type, no trips.
     const int ticket = server.context().model.write([&](standin::model::ModelData& data) {
         for (standin::model::Invoice* invoice : data.invoices.all()) {
-            if (invoice->bid != bill.bid || invoice->invoiceType != standin::model::kRailwayTicketType) continue;
+            if (invoice->bid != bill.bid || invoice->invoiceType != invoicekind::kRailwayTicket) continue;
             invoice->costType.clear();
             invoice->allopatry = "[]";
             return invoice->invId;

@@ -15,6 +15,7 @@
 #include "reimburse/CViewExpenseShowTable.h"
 #include "reimburse/CViewExpenseTree.h"
 #include "standin/model/BillFigures.h"
+#include "standin/model/DemoAccounts.h"
 #include "standin/model/Bills.h"
 #include "standin/model/ServiceModel.h"
 #include "standin/model/TravelBillTotal.h"
@@ -33,6 +34,7 @@
 #include <QDate>
 #include <QFontMetrics>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
@@ -183,6 +185,30 @@ protected:
             const standin::model::Bill* bill = data.bills.find(bid);
             return bill ? bill->state : 0;
         });
+    }
+    // The reviewer's own program: a second web client signed in as the super administrator, who
+    // rejects the whole bill with the reason given; reviewerName gets his name.
+    static int rejectElsewhere(int bid, const QString& reason, QString* reviewerName = nullptr)
+    {
+        std::string password;
+        for (const auto& account : standin::model::DemoAccounts()) {
+            if (account.mobile == admintest::kAdmin)
+                password = account.password;
+        }
+        // The other program has a configuration of its own: the author's token stays his.
+        const QString authorsToken = theConfig.m_strAccessToken;
+        const auto ownToken = qScopeGuard([&] { theConfig.m_strAccessToken = authorsToken; });
+        CWebServiceClient reviewer;
+        UserInfo user;
+        QString message;
+        const int signedIn = reviewer.Login(QString::fromUtf8(admintest::kAdmin), QString::fromStdString(password),
+                                            QStringLiteral("5"), &user, &message);
+        if (signedIn != 0)
+            return signedIn;
+        if (reviewerName)
+            *reviewerName = user.name;
+        const QString errorInfo = QStringLiteral(R"({"fee":{},"bill":"%1"})").arg(reason);
+        return reviewer.DoReject(bid, QStringLiteral("{}"), errorInfo, user.uid, user.name, 1, message);
     }
     // 打印 of the form's bill, answering the choice of tables with the bill table and, if asked,
     // 报销明细表.

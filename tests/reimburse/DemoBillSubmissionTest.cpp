@@ -183,7 +183,7 @@ TEST_F(DemoBillSubmissionTest, ThePrintedTablesSayWhatTheirTotalsCountOfTheSubsi
     // One of the bill's fees made a subsidy invoice well above any standard.
     const bool made = server.context().model.write([&](standin::model::ModelData& data) {
         for (standin::model::Invoice* invoice : data.invoices.all()) {
-            if (invoice->bid != bill.bid || invoice->invoiceType == standin::model::kAttachmentType ||
+            if (invoice->bid != bill.bid || invoice->invoiceType == invoicekind::kAttachment ||
                 invoice->costType == "异地交通费" || invoice->costType == "差旅补贴")
                 continue;
             invoice->costType = "差旅补贴";
@@ -205,7 +205,7 @@ TEST_F(DemoBillSubmissionTest, ThePrintedTablesSayWhatTheirTotalsCountOfTheSubsi
     const auto [standard, subsidyInvoices, tableTotal] = server.context().model.read([&](const standin::model::ModelData& data) {
         double invoices = 0;
         for (const standin::model::Invoice* invoice : data.invoices.all())
-            if (invoice->bid == bill.bid && invoice->invoiceType != standin::model::kAttachmentType &&
+            if (invoice->bid == bill.bid && invoice->invoiceType != invoicekind::kAttachment &&
                 standin::model::FeeTypeOf(data, *invoice) == "差旅补贴")
                 invoices += standin::model::ReimbursedAmount(*invoice);
         double subsidy = 0, total = 0;

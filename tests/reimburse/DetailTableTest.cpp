@@ -118,7 +118,7 @@ private:
 TEST_F(DetailPageTest, AnEmptyBillShowsTheFrameAndZeroTotals)
 {
     ReimbBillInfo bill = Bill(2);
-    bill.invoices.push_back(Invoice(QStringLiteral("其他费"), QStringLiteral("88"), 9, kAttachmentInvoiceTypeCode));
+    bill.invoices.push_back(Invoice(QStringLiteral("其他费"), QStringLiteral("88"), 9, invoicekind::kAttachment));
     page.SetBill(bill);
     EXPECT_TRUE(page.Bill().invoices.empty());
     const RecordingFaceCanvas canvas = Drawn();
@@ -148,7 +148,7 @@ TEST_F(DetailPageTest, RowsWrapTheCauseAndSumTheAmounts)
     first.cause = QString(40, QChar(0x6D4B));  // far wider than the cause column
     InvoiceInfo second = Invoice(QString(), QStringLiteral("二十"), 2, 1);
     second.invoiceTexts[InvoiceText::amountTax] = QStringLiteral("20.5");
-    bill.invoices = {first, Invoice(QString(), QStringLiteral("5"), 3, kAttachmentInvoiceTypeCode), second};
+    bill.invoices = {first, Invoice(QString(), QStringLiteral("5"), 3, invoicekind::kAttachment), second};
     page.SetBill(bill);
 
     const RecordingFaceCanvas canvas = Drawn();

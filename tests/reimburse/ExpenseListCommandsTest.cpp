@@ -164,7 +164,7 @@ protected:
     void offerPlainInvoiceType()
     {
         InvTypeInfo plain;
-        plain.InvoiceTypeIndex = 4;
+        plain.InvoiceTypeIndex = invoicekind::kVatOrdinary;
         plain.InvoiceTypeName = QStringLiteral("增值税普通发票");
         for (const auto& [key, name] : {std::pair{"invoiceCode", "发票代码"}, std::pair{"invoiceNumber", "发票号码"},
                                         std::pair{"billingDate", "开票时间"}, std::pair{"checkCode", "校验码"}}) {
@@ -772,7 +772,7 @@ TEST_F(ExpenseListCommands, DeleteRefusesFirstAsksThenRemovesTheCheckedInvoices)
 TEST_F(ExpenseListCommands, AnAmountIsCappedAtWhatTheInvoiceAllowsAndTheStatusSaysSo)
 {
     InvTypeInfo itinerary;
-    itinerary.InvoiceTypeIndex = 27;
+    itinerary.InvoiceTypeIndex = invoicekind::kAirItinerary;
     InvFieldInfo insurance;
     insurance.CloudName = QStringLiteral("insurance");
     itinerary.vecField = {insurance};
@@ -974,7 +974,7 @@ TEST_F(ExpenseListCommands, TheCorrectionDialogShowsOffersAndSavesTheFeeTypeTheL
 {
     offerPlainInvoiceType();
     InvTypeInfo quota;
-    quota.InvoiceTypeIndex = 23;
+    quota.InvoiceTypeIndex = invoicekind::kQuota;
     quota.InvoiceTypeName = QStringLiteral("定额发票");
     quota.vecField = theConfig.m_vecInvType.front().vecField;
     theConfig.m_vecInvType.push_back(quota);

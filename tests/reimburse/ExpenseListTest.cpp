@@ -71,7 +71,7 @@ TEST_F(ExpenseListTest, RowsShowTheirKeysAndAttachmentRecordsOnlyTheirOwnTexts)
     view->FillInvoiceRow(another, false, 0);
     EXPECT_EQ(cell(0, "销方名称"), QString());
     view->FillInvoiceRow(invoice, false, 0);
-    invoice.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    invoice.invoiceTypeCode = invoicekind::kAttachment;
     view->FillInvoiceRow(invoice, false, 0);
     EXPECT_EQ(cell(0, "销方名称"), QString());
 }

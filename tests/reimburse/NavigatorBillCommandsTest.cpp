@@ -204,22 +204,23 @@ TEST_F(NavigatorBillCommandsTest, TheBillMenuShowsOnlyOnTheSelectedBillAndExport
     EXPECT_EQ(exportAction->data().toInt(), CViewExpenseTree::kExportInvoicesCommand);
     nav()->BillMenu()->hide();
 
-    // The bill's stored invoices go out as they are (the save dialog is cancelled).
+    // The bill's invoices are read again before they go out, though the record holds them: the
+    // page may have added some since (the save dialog is cancelled).
     nav()->InvoiceExport().SetQuestions(std::make_unique<ScriptedExportQuestions>());
     const size_t reads = requests("/agent/bill/invoice/getReim");
     exportAction->trigger();
-    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads);
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 1);
+    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "31");
     ASSERT_EQ(nav()->m_vecExportInvoices.size(), 1u);
     EXPECT_EQ(nav()->m_vecExportInvoices[0].invId, 5);
     // The export leaves no bill behind for the next month load to choose.
     EXPECT_EQ(nav()->m_nSelectBillId, -1);
 
-    // After a month reload the record has none: they are read first.
+    // After a month reload the record has none: they are read as well.
     nav()->RefreshSelectedBill();
     nav()->m_vecExportInvoices.clear();
     exportAction->trigger();
-    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 1);
-    EXPECT_EQ(lastSent("/agent/bill/invoice/getReim", "bid"), "31");
+    EXPECT_EQ(requests("/agent/bill/invoice/getReim"), reads + 2);
     EXPECT_EQ(nav()->m_vecExportInvoices.size(), 1u);
 
     // A failed read is told and exports nothing.

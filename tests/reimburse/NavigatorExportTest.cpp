@@ -7,6 +7,9 @@
 #include "foundation/CGlobalConfig.h"
 #include "platform/SpreadsheetReader.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
 #include "uikit/CListCtrlCl.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
@@ -39,7 +42,7 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorExportsTheInvoicesAsTheSelectedBill)
     second.billName = QStringLiteral("二月办公");
     nav()->m_vecReimbBills = {first, second};
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 20;
+    invoice.invoiceTypeCode = invoicekind::kRailwayTicket;
     nav()->ExportInvoices({invoice}, 42);
     platform::SpreadsheetReader reader;
     ASSERT_TRUE(reader.load(path + QStringLiteral(".xlsx")));
@@ -83,4 +86,52 @@ TEST_F(ExpenseWorkAreaTest, AMonthClickedAfterABillsExportShowsTheMonth)
     EXPECT_EQ(area->QueryList()->List()->GetItemCount(), 2);
 }
 
+// The end text of 导出发票 speaks of the exported bill: it leaves the status bar once another bill
+// or another company is chosen, and stays while the user looks at that bill.
+TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenAnotherBillOrCompanyIsChosen)
+{
+    testsupport::ScopedMessageResponder boxes;
+    testsupport::ScopedFileOpener opener;
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillJson(32, "b", 1) + "]");
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    struct AreaGoesFirst {
+        std::unique_ptr<CDlgExpenseWorkArea>& area;
+        ~AreaGoesFirst() { area.reset(); }
+    } areaGoesFirst{area};
+    area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr, &frame);
+    area->resize(1600, 900);
+    area->show();
+    ASSERT_TRUE(area->OnCreate());
+    waitForMonthLoads();
+    const QString folder = testsupport::FreshFolder(QStringLiteral("navigator-end-text"));
+    int exports = 0;
+    const auto exportShownBill = [&] {
+        auto scripted = std::make_unique<ScriptedExportQuestions>();
+        scripted->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, folder + QStringLiteral("/bill%1").arg(++exports),
+                                                       ExportSaveAnswer::PdfUnset, ScriptedExportQuestions::Template("20"));
+        nav()->InvoiceExport().SetQuestions(std::move(scripted));
+        nav()->OnExportInvoices();
+    };
+    QTreeWidgetItem* june = month("2024-6");
+    ASSERT_NE(june, nullptr);
+    Click(nav()->m_treeBill, june->child(0));
+    exportShownBill();
+    const QString endText = frame.statusText();
+    ASSERT_TRUE(endText.startsWith(QStringLiteral("共导出"))) << endText.toStdString();
+    // The bill read again keeps it.
+    Click(nav()->m_treeBill, june->child(0));
+    EXPECT_EQ(frame.statusText(), endText);
+
+    Click(nav()->m_treeBill, june->child(1));
+    EXPECT_EQ(frame.statusText(), QString()) << "another bill";
+
+    exportShownBill();
+    ASSERT_TRUE(frame.statusText().startsWith(QStringLiteral("共导出")));
+    Click(nav()->m_treeCompany, nav()->m_treeCompany->topLevelItem(1));
+    waitForMonthLoads();
+    EXPECT_EQ(frame.statusText(), QString()) << "another company";
+}
+
 }  // namespace
+

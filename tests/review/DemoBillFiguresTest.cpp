@@ -8,6 +8,10 @@
 
 #include "export/NavigatorInvoiceExport.h"
 #include "invoicecapture/CDlgBillInputManualInput.h"
+#include "invoicecapture/CaptureController.h"
+#include "foundation/CCommonTool.h"
+#include "support/JpegBytes.h"
+#include "invoiceface/InvoiceFaceRenderer.h"
 #include "invoicemanage/CDlgBillManageGetLevelDelete.h"
 #include "invoicemanage/CViewBillManage.h"
 #include "invoicemanage/DeleteRight.h"
@@ -27,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -61,7 +66,7 @@ protected:
     {
         server.context().model.write([&](standin::model::ModelData& data) {
             for (const standin::model::Invoice* record : data.invoices.all()) {
-                if (record->invoiceType != standin::model::kAttachmentType) continue;
+                if (record->invoiceType != invoicekind::kAttachment) continue;
                 standin::model::Invoice own = *record;
                 own.invId = 0;
                 own.bid = bid;
@@ -81,7 +86,7 @@ protected:
                 if (bill->subId != 1005 || bill->state != state || bill->type != type) continue;
                 int invoices = 0;
                 for (const standin::model::Invoice* invoice : data.invoices.all())
-                    invoices += invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType;
+                    invoices += invoice->bid == bill->bid && invoice->invoiceType != invoicekind::kAttachment;
                 if (invoices > 1) return *bill;
             }
             return standin::model::Bill();
@@ -104,7 +109,7 @@ protected:
     {
         const standin::model::Invoice invoice = server.context().model.read([&](const standin::model::ModelData& data) {
             for (const standin::model::Invoice* own : data.invoices.all()) {
-                if (own->bid == bill.bid && own->invoiceType != standin::model::kAttachmentType) return *own;
+                if (own->bid == bill.bid && own->invoiceType != invoicekind::kAttachment) return *own;
             }
             return standin::model::Invoice();
         });
@@ -226,9 +231,9 @@ protected:
             typed = {};
             for (const InvoiceInfo& invoice : view->Bill().invoices) {
                 if (before.count(invoice.invId)) continue;
-                if (invoice.invoiceTypeCode == 20) typed.ticket = invoice.invId;
-                if (invoice.invoiceTypeCode == 23) typed.quota = invoice.invId;
-                if (invoice.invoiceTypeCode == 4) typed.vat = invoice.invId;
+                if (invoice.invoiceTypeCode == invoicekind::kRailwayTicket) typed.ticket = invoice.invId;
+                if (invoice.invoiceTypeCode == invoicekind::kQuota) typed.quota = invoice.invId;
+                if (invoice.invoiceTypeCode == invoicekind::kVatOrdinary) typed.vat = invoice.invId;
             }
             return typed.ticket && typed.quota && typed.vat && !area->FormView()->MainPage()->FiguresPending();
         })) << "the invoice list never listed the hand-typed invoices";
@@ -318,9 +323,10 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
         ASSERT_GT(bill.bid, 0);
         giveOwnAttachment(bill.bid);
 
-        // Invoices typed in by hand add their money to the cent: 74.60 + 10.00 + 1.14, the quota
-        // invoice's 9.995 and the VAT invoice's 1.005 held to cents where typed (1.01 with 0.13
-        // tax). The ticket travels on a day the bill already travels, so a subsidy stays.
+        // Invoices typed in by hand add their money to the cent: 74.60 + 10.00 + 1.01, the quota
+        // invoice's 9.995 and the VAT invoice's 1.005 held to cents where typed (and checked as
+        // typed, with no tax made up). The ticket travels on a day the bill already travels, so a
+        // subsidy stays.
         CViewExpenseShowTable* before = show(bill.orgId, bill.bid);
         ASSERT_NE(before, nullptr);
         const double totalBefore = FormFigures(*before->MainPage()).total.toDouble();
@@ -346,9 +352,9 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
                 return 0;
             });
         }
-        for (const auto& [invId, amount] : {std::pair{typed.ticket, "74.60"}, {typed.quota, "10.00"}, {typed.vat, "1.14"}})
+        for (const auto& [invId, amount] : {std::pair{typed.ticket, "74.60"}, {typed.quota, "10.00"}, {typed.vat, "1.01"}})
             EXPECT_EQ(Text(cellOf(invId, QStringLiteral("实报金额"))), amount) << "invoice " << invId;
-        EXPECT_EQ(Text(FormFigures(*area->FormView()->MainPage()).total), Text(QString::asprintf("%.2f", totalBefore + 85.74)))
+        EXPECT_EQ(Text(FormFigures(*area->FormView()->MainPage()).total), Text(QString::asprintf("%.2f", totalBefore + 85.61)))
             << "the form does not count the hand-typed invoices' money";
 
         const ListedBill listedDraft = listedIn(area->Navigator(), [&] { return area->QueryList(); }, bill);
@@ -463,10 +469,209 @@ TEST_F(DemoBillFiguresTest, EveryPlaceStatesTheBillsCountAndMoneyAlike)
     }
 }
 
+// 导出发票 of both navigators exports the bill as it is now, not as the navigator first read it:
+// after 图片 captured an invoice into the bill the author has open, and after the bill gained an
+// invoice while the reviewer had it open. Every invoice is counted in the closing words, those the
+// template does not take named there, and the workbook holds a row for each one exported.
+TEST_F(DemoBillFiguresTest, BothNavigatorsExportTheBillAsItIsNowAndCountEveryInvoice)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    openArea();
+    QTemporaryDir scratch;
+    const QDir folder(scratch.path());
+    const ScopedExportColumn column("invoiceNumber", "发票号码");
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
+    // The bill's invoices in the service: number and kind, in no order.
+    const auto invoicesNow = [&] {
+        return server.context().model.read([&](const standin::model::ModelData& data) {
+            std::map<QString, int> kinds;
+            for (const standin::model::Invoice* invoice : data.invoices.all()) {
+                if (invoice->bid == bill.bid && invoice->invoiceType != invoicekind::kAttachment)
+                    kinds[QString::fromStdString(invoice->invoiceNumber)] = invoice->invoiceType;
+            }
+            return kinds;
+        });
+    };
+    const std::map<QString, int> before = invoicesNow();
+    ASSERT_FALSE(before.empty());
+
+    // 图片: a picture captured into the open bill, listed by the page once the service has it.
+    const QString picture = theCommonTool.GetTempWorkPath() + QStringLiteral("captured.jpg");
+    {
+        QFile out(picture);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(QByteArray::fromStdString(testsupport::JpegBytes(40, 30)));
+    }
+    ThreadData batch;
+    batch.nCollectionType = CaptureController::ImageFiles;
+    batch.vecPaths = {picture};
+    batch.vecFileName = {QStringLiteral("captured.jpg")};
+    area->InvoiceList()->Capture().StartUploadWorker(batch);
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        return area->InvoiceList()->Bill().invoices.size() >= before.size() + 1 && invoicesNow().size() == before.size() + 1;
+    })) << "the captured invoice never reached the bill";
+    std::map<QString, int> now = invoicesNow();
+    QString captured;
+    for (const auto& [number, kind] : now)
+        if (!before.count(number)) captured = number;
+    ASSERT_FALSE(captured.isEmpty());
+
+    // Exports the bill from a navigator with a template of those kinds; gives the closing words
+    // and the numbers of the workbook's rows.
+    const auto exportWith = [&](CViewExpenseTree* nav, const QStringList& kinds, const QString& name) {
+        auto questions = std::make_unique<ScriptedExportQuestions>();
+        const QString workbook = folder.filePath(name);
+        questions->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, workbook, ExportSaveAnswer::PdfUnset,
+                                                        ScriptedExportQuestions::Template(kinds.join(',').toUtf8().constData()));
+        nav->InvoiceExport().SetQuestions(std::move(questions));
+        nav->OnExportInvoices();
+        QStringList rows;
+        platform::SpreadsheetReader reader;
+        EXPECT_TRUE(reader.load(workbook + QStringLiteral(".xlsx"))) << Text(name);
+        for (int row = 1; row <= reader.sheet().lastRow(); ++row)
+            rows << reader.sheet().cell(row, 0).text;
+        rows.sort();
+        return std::pair{nav->InvoiceExport().LastEndText(), rows};
+    };
+    const auto numbers = [](const std::map<QString, int>& invoices, int leaveOutKind = -1) {
+        QStringList list;
+        for (const auto& [number, kind] : invoices)
+            if (kind != leaveOutKind) list << number;
+        list.sort();
+        return list;
+    };
+    const auto kindsOf = [](const std::map<QString, int>& invoices, int leaveOutKind = -1) {
+        std::set<int> kinds;
+        for (const auto& [number, kind] : invoices)
+            if (kind != leaveOutKind) kinds.insert(kind);
+        QStringList list;
+        for (int kind : kinds) list << QString::number(kind);
+        return list;
+    };
+
+    // Every kind: every invoice, the captured one among them.
+    const auto [everyText, everyRows] = exportWith(area->Navigator(), kindsOf(now), QStringLiteral("author-every"));
+    EXPECT_EQ(Text(everyText), Text(QStringLiteral("共导出 %1 条数据！").arg(now.size())));
+    EXPECT_EQ(everyRows, numbers(now));
+    // Without the captured invoice's kind: the others exported, those of its kind named as not
+    // fitting the template.
+    const int capturedKind = now.at(captured);
+    const QStringList kept = numbers(now, capturedKind);
+    const auto [partText, partRows] = exportWith(area->Navigator(), kindsOf(now, capturedKind), QStringLiteral("author-part"));
+    EXPECT_EQ(partRows, kept);
+    const int leftOut = int(now.size()) - int(kept.size());
+    EXPECT_TRUE(partText.startsWith(QStringLiteral("共导出 %1 条数据！(%2 张不符合模板").arg(kept.size()).arg(leftOut)))
+        << Text(partText);
+    EXPECT_TRUE(partText.contains(captured)) << Text(partText);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join("|").toStdString();
+
+    // The bill waits for review; the reviewer has it open when it gains an invoice elsewhere.
+    area.reset();
+    server.context().model.write([&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+    signIn(admintest::kAdmin);
+    CDlgExpenseMgrWorkArea review(QRect(0, 0, 1600, 900), &document);
+    review.resize(1600, 900);
+    review.show();
+    ASSERT_TRUE(review.OnCreate());
+    ASSERT_FALSE(listedIn(review.Navigator(), [&] { return review.QueryList(); }, bill).count.startsWith('<'));
+    ASSERT_NO_FATAL_FAILURE(chooseOnReviewPage(review, bill.bid));
+    const QString added = QStringLiteral("77700001");
+    server.context().model.write([&](standin::model::ModelData& data) {
+        for (const standin::model::Invoice* invoice : data.invoices.all()) {
+            if (invoice->bid != bill.bid || invoice->invoiceNumber != captured.toStdString()) continue;
+            standin::model::Invoice copy = *invoice;
+            copy.invId = 0;
+            copy.invoiceNumber = added.toStdString();
+            // The face fields carry the number too.
+            for (size_t at = copy.val.find(invoice->invoiceNumber); at != std::string::npos;
+                 at = copy.val.find(invoice->invoiceNumber, at))
+                copy.val.replace(at, invoice->invoiceNumber.size(), copy.invoiceNumber);
+            data.invoices.add(copy);
+            return;
+        }
+    });
+    now = invoicesNow();
+    ASSERT_TRUE(now.count(added));
+    const auto [reviewText, reviewRows] = exportWith(review.Navigator(), kindsOf(now), QStringLiteral("reviewer-every"));
+    EXPECT_EQ(Text(reviewText), Text(QStringLiteral("共导出 %1 条数据！").arg(now.size())));
+    EXPECT_EQ(reviewRows, numbers(now));
+    review.stopJobs();
+}
+
 // Deleting one invoice of a bill on 发票管理 warns that the bill's invoices go with it, and they
 // go: a passed and a waiting bill then state no invoices and no money in the query list, the
 // form, the 报销明细表 and the printout of 我的报销单 and in the query list and the form of
 // 报销单审核.
+// A 增值税普通发票 typed by hand with 合计金额 and 价税合计 of 1.005 and a Jiangsu code is checked as
+// typed: the service holds 1.01 (typed money is held to cents) with no tax made up, the bill's
+// invoice list shows those figures, and its face (as 发票详情 draws it from the listed record)
+// states them under the title of the province its code names.
+TEST_F(DemoBillFiguresTest, AVatInvoiceTypedByHandKeepsItsTypedFiguresAndItsCodesProvince)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    showInvoiceColumns({{"invoiceType", "发票类型"}, {"totalAmount", "金额"}, {"amountTax", "价税合计"}, {"trueAmount", "实报金额"}});
+    openArea();
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
+    CViewExpenseList* view = area->InvoiceList();
+    std::set<int> before;
+    for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
+
+    const QString code = QStringLiteral("032001900111");
+    modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
+        dialog->typeCombo()->setCurrentIndex(dialog->typeCombo()->findText(QStringLiteral("增值税普通发票")));
+        const std::map<QString, QString> typed{{"发票代码", code}, {"发票号码", "12345679"}, {"校验码", "12345678901234567890"},
+                                               {"合计金额", "1.005"}, {"价税合计", "1.005"}};
+        for (size_t i = 0; i < dialog->inputs().size(); ++i) {
+            auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
+            const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
+            if (edit && typed.count(label)) edit->setText(typed.at(label));
+        }
+        dialog->OnBnClickedConfirm();
+        dialog->OnBnClickedExit();
+    });
+    view->m_btnManual->click();
+    InvoiceInfo listed;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        for (const InvoiceInfo& invoice : view->Bill().invoices)
+            if (!before.count(invoice.invId) && invoice.invoiceTypeCode == invoicekind::kVatOrdinary &&
+                invoice.examineStateCode != 4) {
+                listed = invoice;
+                return true;
+            }
+        return false;
+    })) << "the invoice list never listed the checked hand-typed invoice";
+
+    server.context().model.read([&](const standin::model::ModelData& data) {
+        const standin::model::Invoice* stored = data.invoices.find(listed.invId);
+        EXPECT_EQ(stored->totalAmount, "1.01");
+        EXPECT_EQ(stored->amountTax, "1.01") << "the check made up a tax";
+        return 0;
+    });
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("金额"))), "1.01");
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("价税合计"))), "1.01");
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("实报金额"))), "1.01");
+
+    InvoiceFaceRenderer face;
+    face.SetInvoiceInfo(listed);
+    RecordingFaceCanvas canvas;
+    face.DrawInvoiceFace(canvas, FaceRect{0, 0, 1200, 700}, true);
+    QStringList drawn;
+    for (const FaceOp& op : canvas.texts()) drawn << op.text;
+    for (const FaceOp& op : canvas.opsOf(FaceOp::Kind::TextAt)) drawn << op.text;
+    EXPECT_TRUE(drawn.contains(QStringLiteral("江苏增值税普通发票"))) << Text(drawn.join(QLatin1Char('|')));
+    EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [](const QString& text) { return text.contains(QStringLiteral("1.01")); }))
+        << Text(drawn.join(QLatin1Char('|')));
+    for (const char* madeUp : {"1.14", "0.13"})
+        EXPECT_FALSE(std::any_of(drawn.begin(), drawn.end(), [&](const QString& text) { return text.contains(QLatin1String(madeUp)); }))
+            << madeUp << " on the face: " << Text(drawn.join(QLatin1Char('|')));
+}
+
 TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBillsInvoicesAndFigures)
 {
     signIn(admintest::kCashier);

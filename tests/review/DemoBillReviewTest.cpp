@@ -46,7 +46,7 @@ protected:
             std::map<int, int> attachmentsOf;
             for (const Invoice* invoice : data.invoices.all()) {
                 if (invoice->bid != newest->bid) continue;
-                if (invoice->invoiceType != kAttachmentType) ++found.invoices;
+                if (invoice->invoiceType != invoicekind::kAttachment) ++found.invoices;
                 else if (!invoice->annexid.empty()) ++attachmentsOf[std::stoi(invoice->annexid)];
             }
             for (const auto& [owner, count] : attachmentsOf) {

@@ -85,7 +85,7 @@ protected:
         annex.invId = 21;
         annex.bid = 7;
         annex.imgPath = QStringLiteral("/img/annex.jpg");
-        annex.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+        annex.invoiceTypeCode = invoicekind::kAttachment;
         ReimbBillInfo bill;
         bill.bid = 7;
         bill.userName = QStringLiteral("赵磊");

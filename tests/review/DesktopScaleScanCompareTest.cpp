@@ -57,7 +57,7 @@ TEST_F(DesktopScaleScanCompare, EveryControlInsideItsTextsWholeAndTheCardsDatesC
     // A page of no invoice of the bill: the paper pane's own card, with its check state.
     standin::model::ScanPage stray;
     stray.stray = true;
-    stray.invoiceType = 1;
+    stray.invoiceType = invoicekind::kVatSpecial;
     stray.invoiceCode = "3300241199";
     stray.invoiceNumber = "00019999";
     stray.amountTax = "1263.17";

@@ -192,9 +192,9 @@ TEST_F(InvoiceReviewDialogTest, PagesThroughTheInvoiceItsAttachmentsAndTheBill)
     InvoiceInfo first = Record(1, "/img/a.jpg");
     first.annexid = QStringLiteral("21,99,22");  // 99 names no record of the bill
     InvoiceInfo annexB = Record(21, "/img/b.jpg", 0);
-    annexB.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    annexB.invoiceTypeCode = invoicekind::kAttachment;
     InvoiceInfo annexC = Record(22, "/img/c.jpg", 0);
-    annexC.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    annexC.invoiceTypeCode = invoicekind::kAttachment;
     const std::vector<InvoiceInfo> rows = {first, Record(2, "/img/b.jpg"), Record(3, "/img/c.jpg")};
     open(rows, {rows[0], annexC, rows[1], annexB, rows[2]});
 
@@ -295,7 +295,7 @@ TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureShowsTheFailurePictur
     InvoiceInfo owner = Record(1, "/img/a.jpg");
     owner.annexid = QStringLiteral("40");
     InvoiceInfo annex = Record(40, "/annex/40.ofd", 0);
-    annex.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    annex.invoiceTypeCode = invoicekind::kAttachment;
     open({owner}, {owner, annex});
 
     dialog->OnBnClickedNextImage();
@@ -314,7 +314,7 @@ TEST_F(InvoiceReviewDialogTest, AnInvoiceEnteredByHandShowsItsFace)
 {
     InvoiceInfo byHand = Record(1, "");
     byHand.collectionTypeCode = 4;
-    byHand.invoiceTypeCode = 1;
+    byHand.invoiceTypeCode = invoicekind::kVatSpecial;
     open({byHand, Record(2, "/img/a.jpg")});
     const QImage face = testsupport::DrawnFace(dialog->CurrentInvoice());
     ASSERT_FALSE(face.isNull());

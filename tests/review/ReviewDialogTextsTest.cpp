@@ -26,10 +26,10 @@ std::vector<InvTypeInfo> Dictionary()
 {
     InvTypeInfo special;
     special.InvoiceTypeName = QStringLiteral("专票");
-    special.InvoiceTypeIndex = 4;
+    special.InvoiceTypeIndex = invoicekind::kVatOrdinary;
     InvTypeInfo plain;
     plain.InvoiceTypeName = QStringLiteral("普票");
-    plain.InvoiceTypeIndex = 10;
+    plain.InvoiceTypeIndex = invoicekind::kVatElectronicOrdinary;
     return {special, plain};
 }
 

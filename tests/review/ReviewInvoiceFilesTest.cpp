@@ -202,7 +202,7 @@ TEST_F(ReviewPrint, OnePagePerChosenFileInOrderOnALandscapePage)
     const auto picker = printer.Use(QSize(588, 840), QPageLayout::Landscape);  // 7000 × 4900 printer pixels
 
     InvoiceInfo invoice;
-    invoice.invoiceTypeCode = 1;
+    invoice.invoiceTypeCode = invoicekind::kVatSpecial;
     invoice.collectionTypeCode = 1;
     invoice.imgPath = QStringLiteral("scan/inv.jpg");
     invoice.voucherPath = QStringLiteral("voucher/v.jpg");
@@ -238,7 +238,7 @@ TEST_F(ReviewPrint, APortraitPageTakesTheInvoiceAcross)
     // A scanned invoice: the VAT box turns to 3307 × 5669 and the wide scan turns with it, a
     // quarter clockwise, so its left (red) half comes to the top.
     InvoiceInfo scanned;
-    scanned.invoiceTypeCode = 1;
+    scanned.invoiceTypeCode = invoicekind::kVatSpecial;
     scanned.collectionTypeCode = 1;
     scanned.imgPath = QStringLiteral("scan/wide.jpg");
     scanned.annexid = QStringLiteral("11");  // outside the browse review: no attachments
@@ -254,7 +254,7 @@ TEST_F(ReviewPrint, APortraitPageTakesTheInvoiceAcross)
     // A train ticket taken by the bar-code gun: its face drawn from the fields, without a
     // download, on its 90 × 60 mm paper turned across the page (1417 × 2125 at 1691, 2337).
     InvoiceInfo drawn;
-    drawn.invoiceTypeCode = 20;
+    drawn.invoiceTypeCode = invoicekind::kRailwayTicket;
     drawn.collectionTypeCode = 2;
     drawn.imgPath = QStringLiteral("scan/never.jpg");
     const size_t downloads = DownloadedNames(server).size();
@@ -312,7 +312,7 @@ TEST_F(ReviewInvoiceFilesTest, DrawnPictureHasItsKindsPaperSizeAt300Dpi)
 TEST_F(ReviewInvoiceFilesTest, PictureRowsComeFromTheFirstListFieldAndOtherFormatsWriteNothing)
 {
     InvoiceInfo record;
-    record.invoiceTypeCode = 27;
+    record.invoiceTypeCode = invoicekind::kAirItinerary;
     for (const auto& [key, value] :
          {std::pair{"remark", "a:b"}, {"flights", "起飞:08:30&0_0&航班:MU1&&起飞:12:00&0_0&备注"},
           {"invoiceLists", "货物:x"}}) {

@@ -61,7 +61,7 @@ protected:
         };
         InvTypeInfo vat;
         vat.InvoiceTypeName = QStringLiteral("增值税普通发票");
-        vat.InvoiceTypeIndex = 1;
+        vat.InvoiceTypeIndex = invoicekind::kVatSpecial;
         InvFieldInfo goods;
         goods.CloudName = QStringLiteral("invoiceLists");
         InvFieldDetail name;
@@ -127,7 +127,7 @@ TEST_F(ReviewListTest, RowsShowEachColumnKeyWithItsColours)
     theConfig.m_vecFeeType = {travel};
 
     InvoiceInfo suspect = Record(12, 3);
-    suspect.invoiceTypeCode = 1;
+    suspect.invoiceTypeCode = invoicekind::kVatSpecial;
     suspect.costType.clear();  // the fee-type rules name it
     suspect.annexid = QStringLiteral("7");
     suspect.examineStateCode = 5;
@@ -143,7 +143,7 @@ TEST_F(ReviewListTest, RowsShowEachColumnKeyWithItsColours)
                    Field("invoiceLists", QStringLiteral("leaveTime:08:30&0_0&name&&name:纸"))};
 
     InvoiceInfo attachment = Record(13, 3);
-    attachment.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    attachment.invoiceTypeCode = invoicekind::kAttachment;
     attachment.annexid = QStringLiteral("7");
     attachment.cause = QStringLiteral("附件");
 

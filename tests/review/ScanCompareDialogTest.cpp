@@ -300,7 +300,7 @@ TEST_F(ScanCompareDialog, ScrollingFoldingAndDraggingFollowInTheOtherPane)
     }
     const auto savedTypes = theConfig.m_vecInvType;
     InvTypeInfo quotaType;
-    quotaType.InvoiceTypeIndex = 23;
+    quotaType.InvoiceTypeIndex = invoicekind::kQuota;
     quotaType.InvoiceTypeName = QStringLiteral("定额发票");
     theConfig.m_vecInvType = {quotaType};
     InvoiceSpec quota{23, "0330", "1", "10.00", "交通费", ""};

@@ -76,7 +76,7 @@ protected:
         return service.context().model.read([&](const ModelData& data) {
             std::vector<int> ids;
             for (const auto* invoice : data.invoices.all())
-                if (invoice->bid == bill.bid && invoice->invoiceType != standin::model::kAttachmentType)
+                if (invoice->bid == bill.bid && invoice->invoiceType != invoicekind::kAttachment)
                     ids.push_back(invoice->invId);
             return ids;
         });

@@ -103,7 +103,7 @@ TEST(ScanBillCard, TakesTheInvoiceFieldsAndTheTypeNameOfTheDictionary)
 {
     InvoiceInfo invoice;
     invoice.invId = 42;
-    invoice.invoiceTypeCode = 27;
+    invoice.invoiceTypeCode = invoicekind::kAirItinerary;
     invoice.invoiceTexts[InvoiceText::invoiceCode] = QStringLiteral("0330");
     invoice.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("0001");
     invoice.invoiceTexts[InvoiceText::amountTax] = QStringLiteral("128.50");
@@ -118,7 +118,7 @@ TEST(ScanBillCard, TakesTheInvoiceFieldsAndTheTypeNameOfTheDictionary)
     printNumber.strValue = QStringLiteral("P-77");
     invoice.val.push_back(printNumber);
     InvTypeInfo air;
-    air.InvoiceTypeIndex = 27;
+    air.InvoiceTypeIndex = invoicekind::kAirItinerary;
     air.InvoiceTypeName = QStringLiteral("航空运输电子客票行程单");
 
     const ScanCardInfo card = BillCardFromInvoice(invoice, {air}, {});
@@ -139,7 +139,7 @@ TEST(ScanBillCard, TakesTheInvoiceFieldsAndTheTypeNameOfTheDictionary)
     EXPECT_TRUE(BillCardFromInvoice(invoice, {}, {}).strInvType.isEmpty());
 
     EXPECT_TRUE(HasBillCard(invoice));
-    invoice.invoiceTypeCode = kAttachmentInvoiceTypeCode;
+    invoice.invoiceTypeCode = invoicekind::kAttachment;
     EXPECT_FALSE(HasBillCard(invoice));
 }
 

@@ -21,6 +21,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QProcess>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -51,7 +52,7 @@ TEST_F(DemoDataTest, DemoSetCoversEveryKindStateAndTwoYears)
     std::set<std::string> years;
     int own = 0, pdf = 0, ofd = 0, attachments = 0, purchase = 0, inBills = 0;
     for (const auto& invoice : all) {
-        if (invoice.invoiceType == standin::model::kAttachmentType) {
+        if (invoice.invoiceType == invoicekind::kAttachment) {
             ++attachments;
             continue;
         }
@@ -77,7 +78,7 @@ TEST_F(DemoDataTest, DemoSetCoversEveryKindStateAndTwoYears)
         for (const QJsonValue& type : data.reference.invoiceTypes) dictionaryKinds.insert(type.toObject().value("invoiceType").toInt());
     });
     // The attachment entry only lends attachment records their dictionary; no invoice is of it.
-    EXPECT_EQ(dictionaryKinds.erase(standin::model::kAttachmentType), 1u);
+    EXPECT_EQ(dictionaryKinds.erase(invoicekind::kAttachment), 1u);
     EXPECT_EQ(kinds, dictionaryKinds);
     EXPECT_GT(pdf, 0);
     EXPECT_GT(ofd, 0);
@@ -197,7 +198,7 @@ TEST_F(DemoDataTest, AWaitingBillHoldsEveryKindOfInvoiceTheReviewDialogShows)
     for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
     bool annexed = false, suspected = false, pdf = false;
     for (const auto& [id, invoice] : byId) {
-        if (invoice.bid != bid || invoice.invoiceType == kAttachmentType) continue;
+        if (invoice.bid != bid || invoice.invoiceType == invoicekind::kAttachment) continue;
         int served = 0;
         for (const QString& annex : QString::fromStdString(invoice.annexid).split(',', Qt::SkipEmptyParts)) {
             const auto found = byId.find(annex.toInt());
@@ -224,7 +225,7 @@ TEST_F(DemoDataTest, ExportableFilesOfEveryKind)
         const std::string rendition = invoice.imgPath.substr(invoice.imgPath.rfind(',') + 1);
         const auto file = server.context().files.find(rendition);
         ASSERT_TRUE(file.has_value()) << rendition;
-        if (invoice.invoiceType == standin::model::kAttachmentType) {
+        if (invoice.invoiceType == invoicekind::kAttachment) {
             ++attachmentKinds[rendition.substr(rendition.rfind('.'))];
             if (rendition.ends_with(".png")) {
                 EXPECT_EQ(file->bytes.substr(1, 3), "PNG");
@@ -273,9 +274,9 @@ TEST_F(DemoDataTest, DemoBillsGiveTheReimbursementFormsFiguresToShow)
             int invoices = 0;
             for (const auto* invoice : data.invoices.all()) {
                 // A bound attachment is no row of the bill's invoice list.
-                const bool bound = invoice->invoiceType == standin::model::kAttachmentType && !invoice->annexid.empty();
+                const bool bound = invoice->invoiceType == invoicekind::kAttachment && !invoice->annexid.empty();
                 invoices += invoice->bid == bill->bid && !bound;
-                if (invoice->bid == bill->bid && invoice->invoiceType != standin::model::kAttachmentType)
+                if (invoice->bid == bill->bid && invoice->invoiceType != invoicekind::kAttachment)
                     costTypes.insert(invoice->costType);
             }
             EXPECT_EQ(bill->invSum, invoices) << "bill " << bill->bid;  // the query list's 发票张数
@@ -316,7 +317,7 @@ TEST_F(DemoDataTest, EveryDemoAttachmentAndItsInvoiceNameEachOther)
     for (const Invoice& invoice : invoices()) byId[invoice.invId] = invoice;
     int bound = 0;
     for (const auto& [id, invoice] : byId) {
-        if (invoice.invoiceType == kAttachmentType) {
+        if (invoice.invoiceType == invoicekind::kAttachment) {
             ASSERT_FALSE(invoice.annexid.empty()) << id << ": every demo attachment is built bound";
             const Invoice& owner = byId.at(std::stoi(invoice.annexid));
             EXPECT_TRUE(QString::fromStdString(owner.annexid).split(',').contains(QString::number(id))) << id;
@@ -342,7 +343,7 @@ TEST_F(DemoDataTest, TheDemoSetHoldsTogether)
             SCOPED_TRACE("bill " + std::to_string(bill->bid));
             int invoices = 0;
             for (const Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                if (invoice->bid != bill->bid || invoice->invoiceType == invoicekind::kAttachment) continue;
                 ++invoices;
                 const QDate billed = QDate::fromString(QString::fromStdString(invoice->billingDate), "yyyy-MM-dd");
                 ASSERT_TRUE(billed.isValid()) << invoice->billingDate;
@@ -386,11 +387,11 @@ TEST_F(DemoDataTest, TheDemoSetHoldsTogether)
                     required[type.toObject().value("invoiceType").toInt()].push_back(entry.value("field").toString().toStdString());
             }
         }
-        EXPECT_FALSE(required[kAttachmentType].empty()) << "the attachment lists have columns";
+        EXPECT_FALSE(required[invoicekind::kAttachment].empty()) << "the attachment lists have columns";
         for (const Invoice* invoice : data.invoices.all()) {
             const QJsonObject val = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
             for (const std::string& field : required[invoice->invoiceType]) {
-                if (invoice->invoiceType == kAttachmentType && field == "annexType") continue;  // a record field, not a face field
+                if (invoice->invoiceType == invoicekind::kAttachment && field == "annexType") continue;  // a record field, not a face field
                 const QJsonValue value = val.value(QString::fromStdString(field));
                 EXPECT_TRUE(value.isArray() ? !value.toArray().isEmpty() : !value.toVariant().toString().isEmpty())
                     << "invoice " << invoice->invId << " of kind " << invoice->invoiceType << " lacks " << field;
@@ -425,7 +426,7 @@ TEST_F(DemoDataTest, EveryBillsInvoicesFitItsKindAndTheirFeeTypes)
         {"市内交通费", {{25}, {}}},
         {"其他费", {{4, 10, 23}, {"咨询服务", "会议服务"}}},
         {"差旅补贴", {{23}, {}}},
-        {"异地交通费", {{kRailwayTicketType, 27}, {}}},
+        {"异地交通费", {{invoicekind::kRailwayTicket, 27}, {}}},
     };
     server.context().model.read([&](const ModelData& data) {
         for (const Bill* bill : data.bills.all()) {
@@ -433,7 +434,7 @@ TEST_F(DemoDataTest, EveryBillsInvoicesFitItsKindAndTheirFeeTypes)
             QDate tripStart, tripEnd;
             std::vector<QDate> others;
             for (const Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                if (invoice->bid != bill->bid || invoice->invoiceType == invoicekind::kAttachment) continue;
                 SCOPED_TRACE("invoice " + std::to_string(invoice->invId) + " of kind " + std::to_string(invoice->invoiceType) +
                              " filed as " + invoice->costType);
                 const auto fit = fits.find(invoice->costType);
@@ -455,12 +456,12 @@ TEST_F(DemoDataTest, EveryBillsInvoicesFitItsKindAndTheirFeeTypes)
                 EXPECT_EQ(bill->type, kTravelBill);
                 ASSERT_EQ(legs.size(), 1);
                 const QJsonObject leg = legs.first().toObject();
-                EXPECT_EQ(leg.value("vehicle").toString(), invoice->invoiceType == kRailwayTicketType ? QStringLiteral("火车") : QStringLiteral("飞机"));
+                EXPECT_EQ(leg.value("vehicle").toString(), invoice->invoiceType == invoicekind::kRailwayTicket ? QStringLiteral("火车") : QStringLiteral("飞机"));
                 EXPECT_NE(leg.value("from").toString(), leg.value("to").toString());
                 EXPECT_EQ(leg.value("leaveDate").toString().toStdString(), invoice->billingDate);
                 EXPECT_EQ(leg.value("arriveDate").toString().toStdString(), invoice->billingDate);
                 // The ticket's face names the same places.
-                const QJsonObject face = invoice->invoiceType == kRailwayTicketType ? val : val.value("flights").toArray().first().toObject();
+                const QJsonObject face = invoice->invoiceType == invoicekind::kRailwayTicket ? val : val.value("flights").toArray().first().toObject();
                 EXPECT_EQ(face.value("from").toString(), leg.value("from").toString());
                 EXPECT_EQ(face.value("to").toString(), leg.value("to").toString());
                 if (!tripStart.isValid() || billed < tripStart) tripStart = billed;
@@ -482,8 +483,12 @@ TEST_F(DemoDataTest, EveryBillsSellersFitTheFeeTypesOfTheirInvoices)
     using namespace standin::model;
     struct Fit { std::string feeType; int kind; std::vector<std::string> words; };  // kind 0: any kind of it
     const std::vector<Fit> fits{
-        {"异地交通费", kRailwayTicketType, {"铁路"}},
-        {"异地交通费", 27, {"航空"}},
+        {"异地交通费", invoicekind::kRailwayTicket, {"铁路"}},
+        {"异地交通费", invoicekind::kAirItinerary, {"航空"}},
+        // A coach ticket is sold by a coach company and a toll invoice by the motorway, whatever
+        // fee they are filed under.
+        {"市内交通费", invoicekind::kCoachTicket, {"客运"}},
+        {"市内交通费", invoicekind::kVatElectronicToll, {"高速公路"}},
         {"市内交通费", 0, {"出租汽车"}},
         {"交通费", 0, {"出租汽车", "客运", "高速公路"}},
         {"住宿费", 0, {"酒店", "宾馆"}},
@@ -496,7 +501,7 @@ TEST_F(DemoDataTest, EveryBillsSellersFitTheFeeTypesOfTheirInvoices)
         std::set<std::string> feeTypesSeen;
         for (const Bill* bill : data.bills.all()) {
             for (const Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                if (invoice->bid != bill->bid || invoice->invoiceType == invoicekind::kAttachment) continue;
                 SCOPED_TRACE("bill " + std::to_string(bill->bid) + ", invoice " + std::to_string(invoice->invId) + " of kind " +
                              std::to_string(invoice->invoiceType) + " filed as " + invoice->costType + ", sold by " +
                              invoice->salesName);
@@ -589,12 +594,12 @@ TEST_F(DemoDataTest, EveryDemoBillIsOneAReviewerBelieves)
             std::vector<QJsonObject> legs;
             std::vector<const Invoice*> held;
             for (const Invoice* invoice : data.invoices.all()) {
-                if (invoice->bid != bill->bid || invoice->invoiceType == kAttachmentType) continue;
+                if (invoice->bid != bill->bid || invoice->invoiceType == invoicekind::kAttachment) continue;
                 held.push_back(invoice);
                 EXPECT_GE(bill->createTime.substr(0, 10), invoice->billingDate) << "invoice " << invoice->invId;
                 for (const QJsonValue& leg : QJsonDocument::fromJson(QByteArray::fromStdString(invoice->allopatry)).array())
                     legs.push_back(leg.toObject());
-                if (invoice->invoiceType == kRailwayTicketType || invoice->invoiceType == 27) {
+                if (invoice->invoiceType == invoicekind::kRailwayTicket || invoice->invoiceType == 27) {
                     ++tickets;
                     EXPECT_EQ(face(*invoice).value("name").toString().toStdString(), bill->userName) << "invoice " << invoice->invId;
                 }
@@ -672,4 +677,60 @@ TEST_F(DemoDataTest, EveryDemoBillIsOneAReviewerBelieves)
         EXPECT_GT(taxNos.size(), 20u);
         EXPECT_GT(addresses.size(), 20u);
     });
+}
+
+// A demo ticket is one a reviewer believes: its fare is in proportion to the distance of its
+// route (a train's per kilometre of the line as the railway prices its seats, a flight's economy
+// fare at a discount), a coach ticket, taxi receipt or toll invoice is sold by a coach, taxi or
+// motorway company wherever it is listed, and a railway ticket's picture is the pale blue card of
+// a ticket, as pictures of typed tickets are drawn, not the plain sheet of the other demo invoices.
+TEST_F(DemoDataTest, DemoTicketsCostWhatTheirRoutesDoAndLookLikeTickets)
+{
+    using namespace standin::model;
+    int trains = 0, flights = 0, pictures = 0;
+    server.context().model.read([&](const ModelData& data) {
+        for (const Invoice* invoice : data.invoices.all()) {
+            const QJsonObject face = QJsonDocument::fromJson(QByteArray::fromStdString(invoice->val)).object();
+            SCOPED_TRACE("invoice " + std::to_string(invoice->invId) + " " + invoice->val);
+            const std::map<int, std::string> trades{{invoicekind::kCoachTicket, "客运"},
+                                                    {invoicekind::kTaxiReceipt, "出租汽车"},
+                                                    {invoicekind::kVatElectronicToll, "高速公路"}};
+            const auto trade = trades.find(invoice->invoiceType);
+            // (Save the few sold by the seller the company's black list names, to be flagged.)
+            if (trade != trades.end() && !invoice->checks.count("orgBlacklist")) {
+                EXPECT_NE(invoice->salesName.find(trade->second), std::string::npos) << invoice->salesName;
+            }
+            if (invoice->invoiceType == invoicekind::kRailwayTicket) {
+                const double kilometres = KilometresBetween(face.value("from").toString(), face.value("to").toString());
+                ASSERT_GT(kilometres, 0);
+                const double perKilometre = std::atof(invoice->amountTax.c_str()) / kilometres;
+                EXPECT_GE(perKilometre, 0.3);
+                EXPECT_LE(perKilometre, 1.0);
+                EXPECT_EQ(face.value("amountTax").toString().toStdString(), invoice->amountTax);
+                ++trains;
+                if (invoice->imgPath.ends_with(".jpg")) {
+                    const auto stored = server.context().files.find(invoice->imgPath);
+                    ASSERT_TRUE(stored.has_value());
+                    const QImage picture = QImage::fromData(QByteArray::fromStdString(stored->bytes), "JPEG");
+                    ASSERT_FALSE(picture.isNull());
+                    EXPECT_EQ(picture.width() * 2, picture.height() * 3) << "not the 90 by 60 ticket";
+                    const QColor card = picture.pixelColor(5, 5);
+                    EXPECT_GT(card.blue(), card.red() + 20) << "not the pale blue card";
+                    ++pictures;
+                }
+            } else if (invoice->invoiceType == invoicekind::kAirItinerary) {
+                const QJsonArray legs = face.value("flights").toArray();
+                ASSERT_FALSE(legs.isEmpty());
+                const QJsonObject leg = legs.first().toObject();
+                const double kilometres = KilometresBetween(leg.value("from").toString(), leg.value("to").toString());
+                ASSERT_GT(kilometres, 0);
+                const double fare = face.value("totalAmount").toString().toDouble() / legs.size();
+                EXPECT_TRUE(fare == 200 || (fare >= 0.3 * kilometres && fare <= 0.8 * kilometres)) << fare << " for " << kilometres;
+                ++flights;
+            }
+        }
+    });
+    EXPECT_GT(trains, 10);
+    EXPECT_GT(flights, 10);
+    EXPECT_GT(pictures, 5);
 }

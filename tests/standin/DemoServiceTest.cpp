@@ -278,7 +278,7 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
     const int bid = openBillOfStaff();
     std::vector<int> owners;
     for (const Invoice& invoice : invoices())
-        if (invoice.bid == bid && invoice.invoiceType != kAttachmentType) owners.push_back(invoice.invId);
+        if (invoice.bid == bid && invoice.invoiceType != invoicekind::kAttachment) owners.push_back(invoice.invId);
     ASSERT_GE(owners.size(), 2u);
     const std::string a = std::to_string(owners[0]), b = std::to_string(owners[1]);
     const Fields intoBill{{"uid", std::to_string(staff.uid())}, {"bid", std::to_string(bid)}};
@@ -318,7 +318,7 @@ TEST_F(DemoServiceTest, BindingNamesTheOwnerInTheAttachmentAndUnbindingClearsIt)
     // list still offers it.
     int purchase = 0;
     for (const Invoice& invoice : invoices())
-        if (invoice.purchase && !invoice.putIn && invoice.uid == staff.uid() && invoice.invoiceType != kAttachmentType)
+        if (invoice.purchase && !invoice.putIn && invoice.uid == staff.uid() && invoice.invoiceType != invoicekind::kAttachment)
             purchase = invoice.invId;
     ASSERT_NE(purchase, 0);
     const Fields forPurchase{{"uid", std::to_string(staff.uid())}, {"invId", std::to_string(purchase)}};
@@ -440,6 +440,32 @@ TEST_F(DemoServiceTest, ATypedTicketsFareIsItsAmountAndItsTotal)
     }
 }
 
+// A typed invoice had no picture read, and a typed ticket is not verified: its 发票详情 shows those
+// steps as not run (grey), not as failed (red, with 识别失败 as the reason).
+TEST_F(DemoServiceTest, ATypedInvoiceAnswersTheStepsItNeverHadAsNotRun)
+{
+    DemoClient staff = signedIn(kStaff);
+    const QDate today = QDate::currentDate();
+    const std::string bid = NewBillThisMonth(staff, "手工录入");
+    ASSERT_FALSE(bid.empty());
+    ASSERT_EQ(Code(staff.call("/agent/bill/invoice/otherInvoiceReimb",
+                              {{"bid", bid}, {"invId", "0"}, {"uid", std::to_string(staff.uid())}, {"invoiceType", "20"},
+                               {"collectionType", "4"}, {"billingDate", today.toString("yyyy-MM-dd").toStdString()},
+                               {"amountTax", "74.60"}, {"val", R"({"invoiceType":"20","from":"南京南","to":"上海虹桥","amountTax":"74.60"})"},
+                               {"trueAmount", "74.60"}, {"cause", ""}})),
+              0);
+    const QJsonArray listed = DataArray(staff.call("/agent/bill/invoice/getReim", {{"bid", bid}}));
+    ASSERT_EQ(listed.size(), 1);
+    const QJsonObject invoice = listed.first().toObject();
+    const QJsonObject checks = QJsonDocument::fromJson(invoice.value("linkInfo").toString().toUtf8()).object();
+    ASSERT_FALSE(checks.isEmpty());
+    EXPECT_EQ(checks.value("ocrRecog").toObject().value("code").toInt(), 3);
+    EXPECT_EQ(checks.value("autoVer").toObject().value("code").toInt(), 3);
+    for (auto it = checks.begin(); it != checks.end(); ++it)
+        EXPECT_NE(it.value().toObject().value("code").toInt(), 2) << it.key().toStdString() << " failed";
+    EXPECT_NE(invoice.value("examineState").toObject().value("val").toInt(), 1) << "查验失败";
+}
+
 // An invoice counts under the fee type it was given, else under the first fee type of its
 // company's settings set whose rule it meets, else under 其他费.
 TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)
@@ -447,15 +473,16 @@ TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)
     struct Case {
         const char* costType;
         int kind;
-        const char* goods;
+        const char* seller;
         const char* expected;
     };
+    // As the program's forms sort them: a rule on a face field matches the field of that caption.
     const Case cases[] = {
-        {"差旅补贴", 4, "", "差旅补贴"},  // given by the user
-        {"", 4, "办公用品", "办公费"},    // 发票类型 1#4#10
-        {"", 92, "", "交通费"},           // 发票类型 92
-        {"", 2, "住宿服务*房费", "住宿费"}, // goods name holding 房费
-        {"", 25, "出租车", "其他费"},     // no rule met
+        {"差旅补贴", 4, "", "差旅补贴"},                     // given by the user
+        {"", 4, "文华办公用品有限公司", "办公费"},           // 发票类型 1#4#10
+        {"", 92, "", "交通费"},                              // 发票类型 92
+        {"", 2, "广州南粤酒店管理有限公司", "住宿费"},       // 销售方名称 holding 酒店
+        {"", 25, "", "其他费"},                              // no rule met
     };
     server.context().model.read([&](const standin::model::ModelData& data) {
         for (const Case& c : cases) {
@@ -463,8 +490,8 @@ TEST_F(DemoServiceTest, AnInvoiceCountsUnderItsOwnFeeTypeOrTheFirstRuleItMeets)
             invoice.orgId = 101;
             invoice.invoiceType = c.kind;
             invoice.costType = c.costType;
-            invoice.commodityNames = c.goods;
-            EXPECT_EQ(standin::model::FeeTypeOf(data, invoice), c.expected) << "kind " << c.kind << " " << c.goods;
+            invoice.val = QJsonDocument(QJsonObject{{"salesName", QString::fromUtf8(c.seller)}}).toJson().toStdString();
+            EXPECT_EQ(standin::model::FeeTypeOf(data, invoice), c.expected) << "kind " << c.kind << " " << c.seller;
         }
     });
 }
@@ -506,7 +533,7 @@ TEST_F(DemoServiceTest, TheManagementListFiltersDatesAsRanges)
     const auto expected = [&](bool byBillingDate, const std::string& from, const std::string& to) {
         size_t count = 0;
         for (const standin::model::Invoice& invoice : invoices()) {
-            if (invoice.orgId != 102 || invoice.invoiceType == standin::model::kAttachmentType || (invoice.purchase && !invoice.putIn))
+            if (invoice.orgId != 102 || invoice.invoiceType == invoicekind::kAttachment || (invoice.purchase && !invoice.putIn))
                 continue;
             const std::string date = byBillingDate ? invoice.billingDate : invoice.inputDate();
             count += (from.empty() || date >= from) && (to.empty() || date <= to);
@@ -740,7 +767,7 @@ TEST_F(DemoServiceTest, ABillRejectedAsAWholePassesOnlyTheInvoicesPassedOneByOne
     const std::string bidText = std::to_string(bid);
     std::vector<int> ids;
     for (const auto& invoice : invoices())
-        if (invoice.bid == bid && invoice.invoiceType != standin::model::kAttachmentType) ids.push_back(invoice.invId);
+        if (invoice.bid == bid && invoice.invoiceType != invoicekind::kAttachment) ids.push_back(invoice.invId);
     ASSERT_GE(ids.size(), 2u);
     const auto states = [&] {
         std::map<int, std::pair<int, QString>> read;

@@ -30,9 +30,6 @@ public:
     // Called with the target's folder and name right before a link or rename there: another
     // writer arriving at the name.
     std::function<void(int folder, const char* name)> beforeNaming;
-    // Called with the folder and name right after an empty file was created there to hold the
-    // name: another program's save arriving at the held name.
-    std::function<void(int folder, const char* name)> afterHolding;
 
     // What the writer asked for.
     mutable int namelessRefused = 0;
@@ -81,12 +78,6 @@ public:
         NamedAt(fromFolder, from);
         Arrive(toFolder, to);
         return FileSystemCalls::renameWithoutReplacing(fromFolder, from, toFolder, to);
-    }
-    int createExclusive(int folder, const char* name, mode_t mode) const override
-    {
-        const int held = FileSystemCalls::createExclusive(folder, name, mode);
-        if (held >= 0 && afterHolding) afterHolding(folder, name);
-        return held;
     }
     int unlink(int folder, const char* name) const override
     {

@@ -6,6 +6,7 @@
 
 #include "uikit/FontSetup.h"
 #include "uikit/ProgramStyle.h"
+#include "uikit/WheelPassesUnfocused.h"
 
 int main(int argc, char** argv)
 {
@@ -14,6 +15,7 @@ int main(int argc, char** argv)
     uikit::InstallFontSubstitutions();
     uikit::InstallProgramFont();
     ProgramStyle::Install();
+    uikit::PassWheelUnlessFocusedEverywhere();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -15,7 +15,7 @@ struct XlsIgnoringSink final : platform::XlsRecordSink {
     bool sharedTextAgain(const platform::XlsCellPlace&, std::uint32_t, QString&) override { return true; }
     bool boolean(const platform::XlsCellPlace&, bool, QString&) override { return true; }
     bool errorValue(const platform::XlsCellPlace&, std::uint8_t, QString&) override { return true; }
-    bool uncomputed(const platform::XlsCellPlace&, QString&) override { return true; }
+    bool uncomputed(const platform::XlsCellPlace&, QString, QString&) override { return true; }
     bool merge(int, int, int, int, QString&) override { return true; }
 };
 

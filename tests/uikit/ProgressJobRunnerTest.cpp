@@ -130,3 +130,15 @@ TEST(ProgressJobRunner, ClosingWindowCancelsAndWaits)
 }
 
 }  // namespace
+
+// A job whose work throws, whatever it throws, ends as failed: the dialog closes and the program
+// goes on with the next job.
+TEST(ProgressJobRunner, AWorkThatThrowsEndsAsFailed)
+{
+    CDlgProgress dialog;
+    ProgressJobRunner runner(dialog);
+    GuardAgainstHanging(dialog);
+    EXPECT_EQ(runner.Run([](std::stop_token, CDlgProgress&) -> JobOutcome { throw 42; }), JobOutcome::Failed);
+    EXPECT_EQ(runner.Run([](std::stop_token, CDlgProgress&) -> JobOutcome { throw std::bad_alloc(); }), JobOutcome::Failed);
+    EXPECT_EQ(runner.Run([](std::stop_token, CDlgProgress&) { return JobOutcome::Completed; }), JobOutcome::Completed);
+}

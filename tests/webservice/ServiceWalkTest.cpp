@@ -351,7 +351,7 @@ TEST_F(ServiceWalk, EveryDemoInvoiceKindReadsWithTheFieldsItsFaceDraws)
     bool twoLegs = false;
     server.context().model.read([&](const standin::model::ModelData& data) {
         for (const standin::model::Invoice* invoice : data.invoices.all()) {
-            const bool isAttachment = invoice->invoiceType == standin::model::kAttachmentType;
+            const bool isAttachment = invoice->invoiceType == invoicekind::kAttachment;
             Json::Value object;
             ASSERT_TRUE(Json::Reader().parse("{\"invoiceType\":{\"value\":" + std::to_string(invoice->invoiceType) +
                                                  "},\"annexType\":{\"value\":" + std::to_string(invoice->annexType) +

@@ -17,6 +17,8 @@ enum RecordType : std::uint16_t {
     kMulRk = 0x00BD,
     kRString = 0x00D6,
     kXf = 0x00E0,
+    kExtSst = 0x00FF,
+    kRecalcId = 0x01C1,
     kMergedCells = 0x00E5,
     kSst = 0x00FC,
     kLabelSst = 0x00FD,
@@ -73,10 +75,6 @@ public:
     SheetPass(BiffWorkbook& book, RecordWriter* out) : m_book(book), m_out(out) {}
 
     std::uint64_t cells() const { return m_cells; }
-    // Counted on every formula; whether each formula of the sheet caches an empty text.
-    void countFormula() { ++m_formulas; }
-    bool everyFormulaCachesEmptyText() const { return m_formulas > 0 && m_formulas == m_emptyTextFormulas; }
-    void takeFormulasAsUncomputed() { m_uncomputedSheet = true; }
     std::uint32_t rows() const { return m_rows; }
 
     void number(std::uint16_t row, std::uint16_t column, std::uint16_t xf, double value, bool formula)
@@ -107,23 +105,34 @@ public:
         m_out->put(column);
         m_out->put(code);
     }
-    // A formula whose cached result is an empty text. In a sheet whose every formula caches one,
-    // the workbook was never computed (xlwt writes every formula so, leaving the results to the
-    // program that opens the file): the result is not known. Elsewhere it is the empty text a
-    // formula such as ="" computes.
-    void emptyTextFormula(std::uint16_t row, std::uint16_t column)
+    // A formula whose cached result is an empty text: the empty text a formula such as
+    // =IF(A1="","",A1) computes, in a workbook a spreadsheet program computed. A writer without
+    // a calculation engine (xlwt) stores this result for every formula, leaving the results to
+    // the program that opens the file; its workbooks hold none of the records such a program
+    // writes (see BiffWorkbook::m_computedByProgram), and there the result is not known.
+    void emptyTextFormula(std::uint16_t row, std::uint16_t column, const unsigned char* formula, std::uint16_t size)
     {
-        ++m_emptyTextFormulas;
-        if (!m_uncomputedSheet) {
-            if (!start(row, column, true))
-                return;
-            m_out->put(xlsrecords::kText);
-            m_out->put(column);
-            m_out->putText(nullptr, 0);
-            return;
-        }
+        if (!m_book.m_computedByProgram)
+            return uncomputed(row, column, formula, size);
         if (!start(row, column, true))
             return;
+        m_out->put(xlsrecords::kText);
+        m_out->put(column);
+        m_out->putText(nullptr, 0);
+    }
+    // A formula whose result the workbook does not hold, sent with the formula as its user wrote
+    // it where its tokens can be turned back into it (the FORMULA record's data).
+    void uncomputed(std::uint16_t row, std::uint16_t column, const unsigned char* formula, std::uint16_t size)
+    {
+        if (!start(row, column, true))
+            return;
+        const std::uint16_t tokens = size >= 22 ? ReadU16(formula + 20) : 0;
+        if (tokens > 0 && tokens <= size - 22 && m_book.m_formulaText.rebuild(formula + 22, tokens) && m_book.m_formulaText.size() > 0) {
+            m_out->put(xlsrecords::kWrittenFormula);
+            m_out->put(column);
+            m_out->putText(m_book.m_formulaText.data(), m_book.m_formulaText.size());
+            return;
+        }
         m_out->put(xlsrecords::kUncomputed);
         m_out->put(column);
     }
@@ -206,9 +215,6 @@ private:
     BiffWorkbook& m_book;
     RecordWriter* m_out;
     std::uint64_t m_cells = 0;
-    std::uint64_t m_formulas = 0;
-    std::uint64_t m_emptyTextFormulas = 0;
-    bool m_uncomputedSheet = false;
     std::uint32_t m_rows = 0;
     std::uint16_t m_lastRow = 0;
 };
@@ -238,8 +244,6 @@ void BiffWorkbook::sendFirstSheet(RecordWriter& out, long long maxCells)
         out.putText(m_formatCodes.data() + m_formats[i].offset, m_formats[i].length);
     }
     SheetPass sending(*this, &out);
-    if (counting.everyFormulaCachesEmptyText())
-        sending.takeFormulasAsUncomputed();
     if (!walkSheet(sending, failure))
         return out.fail(failure.kind, failure.reason);
     out.put(xlsrecords::kEnd);
@@ -281,6 +285,10 @@ bool BiffWorkbook::readGlobals(Failure& failure)
         case kFilePass:
             failure = {xlsrecords::kUnsupported, "the workbook is encrypted"};
             return false;
+        case kRecalcId:
+        case kExtSst:
+            m_computedByProgram = true;
+            break;
         case kDateMode:
             if (record.size >= 2)
                 m_date1904 = ReadU16(record.data) == 1;
@@ -425,9 +433,17 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
     bool formulaTextPending = false;
     std::uint16_t pendingRow = 0;
     std::uint16_t pendingColumn = 0;
+    const unsigned char* pendingFormula = nullptr;
+    std::uint16_t pendingSize = 0;
     for (std::size_t offset = record.next; offset != m_size; offset = record.next) {
         if (!BiffRecordAt(m_stream, m_size, offset, record))
             return damaged("the sheet's records are cut short");
+        // A formula whose text result lacks the STRING record holding it has no known result.
+        if (formulaTextPending && record.type != kString && record.type != kSharedFormula && record.type != kArray
+            && record.type != kTable) {
+            formulaTextPending = false;
+            pass.uncomputed(pendingRow, pendingColumn, pendingFormula, pendingSize);
+        }
         if (record.type == kBof) {
             ++depth;
             continue;
@@ -540,7 +556,6 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
             formulaTextPending = false;
             if (!cellAt(20, row, column))
                 return false;
-            pass.countFormula();
             const unsigned char* value = data + 6;
             if (ReadU16(value + 6) != 0xFFFF) {
                 pass.number(row, column, ReadU16(data + 4), DoubleAt(value), true);
@@ -551,6 +566,8 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
                 formulaTextPending = true;
                 pendingRow = row;
                 pendingColumn = column;
+                pendingFormula = data;
+                pendingSize = size;
                 break;
             case 1:
                 pass.boolean(row, column, value[2] != 0, true);
@@ -559,9 +576,10 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
                 pass.error(row, column, value[2], true);
                 break;
             case 3:
-                pass.emptyTextFormula(row, column);
+                pass.emptyTextFormula(row, column, data, size);
                 break;
             default:
+                pass.uncomputed(row, column, data, size);
                 break;
             }
             break;
@@ -570,6 +588,8 @@ bool BiffWorkbook::walkSheet(SheetPass& pass, Failure& failure)
             break;
         }
     }
+    if (formulaTextPending)
+        pass.uncomputed(pendingRow, pendingColumn, pendingFormula, pendingSize);
     return true;  // the stream ends with the sheet's last whole record
 }
 

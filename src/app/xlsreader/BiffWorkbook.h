@@ -8,6 +8,7 @@
 // holds it; every other cell holding it is sent by its index.
 
 #include "app/xlsreader/BiffRecordReader.h"
+#include "app/xlsreader/FormulaText.h"
 #include "app/xlsreader/MallocArray.h"
 #include "app/xlsreader/RecordWriter.h"
 
@@ -56,6 +57,10 @@ private:
     const unsigned char* m_stream;
     std::size_t m_size;
     bool m_date1904 = false;
+    // The globals hold a record only a spreadsheet program writes with the results it computed:
+    // RECALCID (the engine that last computed them, Excel 2000 on, LibreOffice) or EXTSST (the
+    // index of shared texts Excel requires, which Gnumeric writes too). xlwt writes neither.
+    bool m_computedByProgram = false;
     std::uint32_t m_sheetOffset = 0;
     Utf8Text m_sheetName;
     MallocArray<SheetTab> m_sheets;
@@ -65,6 +70,7 @@ private:
     MallocArray<SharedString> m_sharedStrings;
     std::uint32_t m_sentSharedStrings = 0;
     Utf8Text m_text;  // scratch for the text being sent
+    FormulaText m_formulaText;  // scratch for a formula being sent
 };
 
 }  // namespace xlsreader

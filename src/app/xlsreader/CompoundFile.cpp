@@ -124,23 +124,32 @@ CompoundFile::Status CompoundFile::readWorkbookStream(int fd)
     std::memset(seen.data(), 0, entries);
     // Excel 97 and later name the stream Workbook, Excel 5 and 95 Book; a few writers put BIFF8
     // records under the older name too, so its records' version decides.
+    // The whole tree is walked: a file holding two streams of one name is damaged, and readers
+    // differ on which they take.
     const unsigned char* workbook = nullptr;
     const unsigned char* book = nullptr;
+    bool twice = false;
     pending.push(U32(directory.data() + 76));
-    while (pending.size() > 0 && !workbook) {
+    while (pending.size() > 0) {
         const std::uint32_t id = pending[pending.size() - 1];
         pending.resize(pending.size() - 1);
         if (id == kNoEntry || id >= entries || seen[id])
             continue;
         seen[id] = 1;
         const unsigned char* entry = directory.data() + std::size_t(id) * kEntryBytes;
-        if (IsStreamNamed(entry, "Workbook"))
+        if (IsStreamNamed(entry, "Workbook")) {
+            twice = twice || workbook;
             workbook = entry;
-        if (!book && IsStreamNamed(entry, "Book"))
+        }
+        if (IsStreamNamed(entry, "Book")) {
+            twice = twice || book;
             book = entry;
+        }
         if (!pending.push(U32(entry + 68)) || !pending.push(U32(entry + 72)))
             return fail(Status::NoMemory, "out of memory");
     }
+    if (twice)
+        return fail(Status::Damaged, "it holds two workbook streams of one name");
     if (!workbook)
         workbook = book;
     if (!workbook)

@@ -1,0 +1,194 @@
+// What drawing each page in the page helper process (PdfPageChild, under its memory limit and
+// deadline) costs the two roads that draw pages of outside origin, against tools doing the same
+// work on the same bytes. Every round is a fresh process on both sides, timed whole from its start
+// to its end (ours: this bench started again with a round flag), both cold alike after one
+// untimed round each; seven rounds a side, taking turns; medians.
+//  - the viewer's road: five pictures, each of a one-page document, each drawn in a helper of its
+//    own (CPdfPageRenderer::PdfPageToImage, as ImageFetcher::Fetch draws the page it fetched);
+//    reference: `pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile` once per picture. For a
+//    scanned page, whose JPEG both keep as it is: `pdfimages -j` once per picture.
+//  - the export's road: five invoices' documents drawn by the job's one helper
+//    (PdfPageChild::PdfPageToImage, as ExportFileFetcher::FetchPicture draws them); the same
+//    reference.
+// Beside each, the same road drawn in the round's own process (PdfPageDrawing, no helper) is
+// printed as a PART line: the share of the time the helper itself takes.
+// Goals: drawn pages at most 1.2x the tool's time, scanned pages at most 1.5x.
+#include "BenchRatios.h"
+
+#include "foundation/PrivateFolder.h"
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/PdfPageChild.h"
+#include "imaging/PdfPageDrawing.h"
+#include "support/InvoiceTextPdf.h"
+#include "support/ScannedPagePdf.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr int kPictures = 5;
+
+struct Inputs {
+    QTemporaryDir folder{PrivateTemporaryRoot() + "/bench-pdf-page-helper-XXXXXX"};
+    QStringList drawn;    // one-page invoices, one file each
+    QStringList scanned;  // one-page scans
+
+    Inputs()
+    {
+        const std::string scan = testsupport::ScannedPagesPdf(1);
+        for (int i = 0; i < kPictures; ++i) {
+            const QString invoice = folder.path() + QString("/invoice-%1.pdf").arg(i);
+            testsupport::WriteInvoiceTextPdf(invoice, 1, [i](int, int line) {
+                return QStringLiteral("增值税电子普通发票 %1 第%2行 货物或应税劳务、服务名称 规格型号 单位 数量 单价 金额 税率 税额").arg(i).arg(line);
+            });
+            drawn << invoice;
+            const QString scanned = folder.path() + QString("/scan-%1.pdf").arg(i);
+            QFile file(scanned);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(scan.data(), qint64(scan.size()));
+            this->scanned << scanned;
+        }
+    }
+};
+
+Inputs* g_inputs = nullptr;
+
+enum class Road { FreshHelperEach, OneHelper, InProcess };
+
+// One round of ours, in a process of its own: the first page of every document to a JPEG.
+int RunRound(Road road, const QStringList& pdfs, const QString& folder)
+{
+    PdfPageChild job;
+    for (int i = 0; i < pdfs.size(); ++i) {
+        const QString picture = folder + QString("/ours-%1.jpg").arg(i);
+        int count = 0;
+        int read = 0;
+        switch (road) {
+        case Road::FreshHelperEach: read = CPdfPageRenderer::PdfPageToImage(pdfs[i], picture, count, 1); break;
+        case Road::OneHelper: read = job.PdfPageToImage(pdfs[i], picture, count, 1); break;
+        case Road::InProcess: read = PdfPageDrawing::PdfPageToImage(pdfs[i], picture, count, 1); break;
+        }
+        if (read != 1 || count != 1)
+            return 1;
+    }
+    return 0;
+}
+
+const char* Flag(Road road)
+{
+    switch (road) {
+    case Road::FreshHelperEach: return "--fresh-helper-round";
+    case Road::OneHelper: return "--one-helper-round";
+    case Road::InProcess: return "--in-process-round";
+    }
+    return "";
+}
+
+std::vector<std::string> Ours(Road road, bool scanned)
+{
+    return {bench::OwnExecutable(), Flag(road), scanned ? "scanned" : "drawn", g_inputs->folder.path().toStdString()};
+}
+
+// The tool once per document, in one shell.
+std::vector<std::string> Tool(bool scanned)
+{
+    std::string script;
+    const QStringList& pdfs = scanned ? g_inputs->scanned : g_inputs->drawn;
+    for (int i = 0; i < pdfs.size(); ++i) {
+        const std::string out = (g_inputs->folder.path() + QString("/tool-%1").arg(i)).toStdString();
+        script += (i ? " && " : "")
+            + (scanned ? "pdfimages -j '" + pdfs[i].toStdString() + "' '" + out + "'"
+                       : "pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile '" + pdfs[i].toStdString() + "' '" + out + "'");
+    }
+    return {"/bin/sh", "-c", script};
+}
+
+void ViewerDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::FreshHelperEach, false)); }
+void ExportDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::OneHelper, false)); }
+void InProcessDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::InProcess, false)); }
+void PdftoppmDrawn(benchmark::State& state) { bench::RunProcesses(state, Tool(false)); }
+void ViewerScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::FreshHelperEach, true)); }
+void ExportScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::OneHelper, true)); }
+void InProcessScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::InProcess, true)); }
+void PdfimagesScanned(benchmark::State& state) { bench::RunProcesses(state, Tool(true)); }
+
+}  // namespace
+
+#define PAGE_HELPER_BENCH(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime()
+PAGE_HELPER_BENCH(ViewerDrawn);
+PAGE_HELPER_BENCH(ExportDrawn);
+PAGE_HELPER_BENCH(InProcessDrawn);
+PAGE_HELPER_BENCH(PdftoppmDrawn);
+PAGE_HELPER_BENCH(ViewerScanned);
+PAGE_HELPER_BENCH(ExportScanned);
+PAGE_HELPER_BENCH(InProcessScanned);
+PAGE_HELPER_BENCH(PdfimagesScanned);
+
+int main(int argc, char** argv)
+{
+    for (const Road road : {Road::FreshHelperEach, Road::OneHelper, Road::InProcess}) {
+        if (argc == 4 && std::strcmp(argv[1], Flag(road)) == 0) {
+            // The program draws with its application object made; the round makes the lightest one.
+            QCoreApplication app(argc, argv);
+            const QString folder = QString::fromLocal8Bit(argv[3]);
+            const bool scanned = std::strcmp(argv[2], "scanned") == 0;
+            QStringList pdfs;
+            for (int i = 0; i < kPictures; ++i)
+                pdfs << folder + QString(scanned ? "/scan-%1.pdf" : "/invoice-%1.pdf").arg(i);
+            return RunRound(road, pdfs, folder);
+        }
+    }
+    // The fixtures' texts are drawn with fonts, which want a GUI application.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    Inputs inputs;
+    g_inputs = &inputs;
+    for (const bool scanned : {false, true}) {
+        for (const Road road : {Road::FreshHelperEach, Road::OneHelper, Road::InProcess}) {
+            bool ok = false;
+            bench::TimeProcess(Ours(road, scanned), &ok);
+            if (!ok) {
+                std::fprintf(stderr, "a first round of ours failed (%s)\n", Flag(road));
+                return 1;
+            }
+        }
+        bool toolOk = false;
+        bench::TimeProcess(Tool(scanned), &toolOk);
+        if (!toolOk) {
+            std::fprintf(stderr, "a first round of the tool failed\n");
+            return 1;
+        }
+    }
+    bench::RatioReporter reporter;
+    bench::InterleavedArguments arguments(argc, argv);
+    benchmark::Initialize(arguments.count(), arguments.values());
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const char* how = "fresh processes on both sides, timed whole; medians of 7 rounds a side, taking turns";
+    bench::PrintGoal("viewer road: 5 drawn invoice pages, a page helper each, vs pdftoppm each", reporter.wall("ViewerDrawn"),
+                     reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how, reporter.cpuRatio("ViewerDrawn", "PdftoppmDrawn"));
+    bench::PrintGoal("export road: 5 drawn invoice pages, one page helper, vs pdftoppm each", reporter.wall("ExportDrawn"),
+                     reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how, reporter.cpuRatio("ExportDrawn", "PdftoppmDrawn"));
+    bench::PrintGoal("viewer road: 5 scanned pages, a page helper each, vs pdfimages -j each", reporter.wall("ViewerScanned"),
+                     reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("ViewerScanned", "PdfimagesScanned"));
+    bench::PrintGoal("export road: 5 scanned pages, one page helper, vs pdfimages -j each", reporter.wall("ExportScanned"),
+                     reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("ExportScanned", "PdfimagesScanned"));
+    bench::PrintPartLine("page helpers of the viewer road, 5 drawn pages (ours less the same drawing in process)",
+                         reporter.wall("ViewerDrawn") - reporter.wall("InProcessDrawn"), "ms", reporter.wall("ViewerDrawn"));
+    bench::PrintPartLine("page helper of the export road, 5 drawn pages (ours less the same drawing in process)",
+                         reporter.wall("ExportDrawn") - reporter.wall("InProcessDrawn"), "ms", reporter.wall("ExportDrawn"));
+    bench::PrintPartLine("page helpers of the viewer road, 5 scanned pages (ours less the same in process)",
+                         reporter.wall("ViewerScanned") - reporter.wall("InProcessScanned"), "ms", reporter.wall("ViewerScanned"));
+    benchmark::Shutdown();
+    g_inputs = nullptr;
+    return 0;
+}

@@ -1,0 +1,315 @@
+#include "imaging/PdfPageDrawing.h"
+
+#include "imaging/CPdfPageRenderer.h"
+
+#include "foundation/OutputFile.h"
+#include "imaging/BoundedSplashOutput.h"
+#include "imaging/CDibRWQt.h"
+#include "imaging/CEmbeddedPageJpeg.h"
+#include "imaging/CJpegLoader.h"
+#include "imaging/CRawImage.h"
+#include "imaging/PdfPagePictureCheck.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <poppler-qt6.h>
+
+#include <GlobalParams.h>
+#include <PDFDoc.h>
+#include <Page.h>
+#include <SplashOutputDev.h>
+#include <Stream.h>
+#include <splash/SplashBitmap.h>
+
+#include <memory>
+
+namespace {
+
+constexpr quint32 kJpegQuality60 = 0x0200003C;
+constexpr double kPointsPerInch = 72.0;
+
+void IgnorePopplerMessage(const QString&, const QVariant&) {}
+
+void SilencePoppler()
+{
+    static const bool silenced = [] {
+        Poppler::setDebugErrorFunction(IgnorePopplerMessage, QVariant());
+        return true;
+    }();
+    Q_UNUSED(silenced);
+}
+
+// A page picture this size can be held: a downloaded PDF must not exhaust memory.
+bool FitsInMemory(QSize size)
+{
+    return size.width() > 0 && size.height() > 0 && size.width() <= CPdfPageRenderer::kMaxSide && size.height() <= CPdfPageRenderer::kMaxSide
+        && qint64(size.width()) * size.height() * 4 <= CPdfPageRenderer::kMaxBitmapBytes;
+}
+
+void IgnorePopplerError(ErrorCategory, Goffset, const char*) {}
+
+enum class ScannedJpeg { Kept, NotOne, Damaged, NotWritten };
+
+// The page's size in pixels at a resolution, a turned page turned; empty when the page is not
+// there or too large to render.
+QSize PageSize(PDFDoc& document, int page, double dpi)
+{
+    Page* found = document.getPage(page);
+    if (!found)
+        return {};
+    const bool turned = found->getRotate() % 180 != 0;
+    const double width = turned ? found->getCropHeight() : found->getCropWidth();
+    const double height = turned ? found->getCropWidth() : found->getCropHeight();
+    const QSize size = CPdfPageRenderer::PixelSize(width, height, dpi);
+    return FitsInMemory(size) ? size : QSize();
+}
+
+// The JPEG a scanned page of the rendered size is saved as (rendering would decode it and encode
+// it again to the same pixels, less sharp, at many times the cost), checked first by reading every
+// coded block at an eighth of its size, as any JPEG is checked: one that is not whole is no page
+// picture. Empty with Damaged or NotOne.
+ScannedJpeg FindScannedJpeg(PDFDoc& document, int page, QSize size, QByteArray& jpeg)
+{
+    jpeg = CEmbeddedPageJpeg::Find(document, page, size, int(CPdfPageRenderer::kDpi));
+    if (jpeg.isEmpty())
+        return ScannedJpeg::NotOne;
+    if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size()))
+        != CJpegLoader::Verdict::Decoded) {
+        jpeg.clear();
+        return ScannedJpeg::Damaged;
+    }
+    return ScannedJpeg::Kept;
+}
+
+
+// A scanned page that is one JPEG of the rendered size is saved as that JPEG.
+ScannedJpeg KeepScannedJpeg(PDFDoc& document, int page, QSize size, const QString& imagePath)
+{
+    QByteArray jpeg;
+    const ScannedJpeg found = FindScannedJpeg(document, page, size, jpeg);
+    if (found != ScannedJpeg::Kept)
+        return found;
+    OutputFile file(imagePath);
+    if (!file.open())
+        return ScannedJpeg::NotWritten;
+    if (file.write(jpeg) != jpeg.size()) {
+        file.cancelWriting();
+        return ScannedJpeg::NotWritten;
+    }
+    return file.commit() ? ScannedJpeg::Kept : ScannedJpeg::NotWritten;
+}
+
+// The page drawn whole by Poppler's own renderer into 24-bit RGB rows on white paper, as the Qt
+// binding draws it (anti-aliased text and lines, no hinting), without the binding's 32-bit
+// picture: the rows are drawn once, into memory that is then used as it is. Drawing stops once
+// the page asks for more than any page may, or the caller asks to stop. Null when the page was
+// not drawn whole; outcome then says why.
+std::unique_ptr<BoundedSplashOutput> DrawPage(PDFDoc& document, int page, double dpi, QSize size, std::stop_token stop,
+                                              CPdfPageRenderer::Outcome& outcome)
+{
+    SplashColor white = {0xff, 0xff, 0xff, 0, 0, 0, 0, 0};
+    auto output = std::make_unique<BoundedSplashOutput>(white, double(size.width()) * size.height(), std::move(stop));
+    output->setFontAntialias(true);
+    output->setVectorAntialias(true);
+    output->setFreeTypeHinting(false, false);
+    output->startDoc(&document);
+    document.displayPageSlice(output.get(), page, dpi, dpi, 0, false, true, false, 0, 0, size.width(), size.height(),
+                              BoundedSplashOutput::AbortCheck, output.get());
+    outcome = output->TooComplex() ? CPdfPageRenderer::Outcome::TooComplex : CPdfPageRenderer::Outcome::Failed;
+    if (output->CutShort())
+        return nullptr;
+    const SplashBitmap* bitmap = output->getBitmap();
+    if (!bitmap || bitmap->getWidth() < size.width() || bitmap->getHeight() < size.height() || !bitmap->getDataPtr())
+        return nullptr;
+    outcome = CPdfPageRenderer::Outcome::Rendered;
+    return output;
+}
+
+// The page drawn and written as CDib::Save writes a 24-bit picture, its rows going to the JPEG
+// encoder as they are. Failed when rendering failed or the picture could not be written.
+CPdfPageRenderer::Outcome RenderAndSave(PDFDoc& document, int page, QSize size, const QString& imagePath, std::stop_token stop)
+{
+    CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
+    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, CPdfPageRenderer::kDpi, size, std::move(stop), outcome);
+    if (!output)
+        return outcome;
+    SplashBitmap* bitmap = output->getBitmap();
+    const QImage rows(bitmap->getDataPtr(), size.width(), size.height(), bitmap->getRowSize(), QImage::Format_RGB888);
+    const bool written = CDibRWQt().WriteImage(rows, imagePath, kJpegQuality60, int(CPdfPageRenderer::kDpi), int(CPdfPageRenderer::kDpi)) == 1;
+    return written ? CPdfPageRenderer::Outcome::Rendered : CPdfPageRenderer::Outcome::Failed;
+}
+
+// The page's rows drawn in red, green, blue order turned into the picture's blue, green, red:
+// the bitmap itself when it has the picture's size and row layout, which the picture then frees
+// as Poppler allocated it, its rows copied otherwise. False when the picture cannot be made.
+bool TakeIntoPicture(SplashBitmap& bitmap, QSize size, double dpi, CRawImage& picture)
+{
+    const qint64 rowBytes = bitmap.getRowSize();
+    uchar* rows = bitmap.getDataPtr();
+    const auto toBlueGreenRed = [&](const uchar* in, uchar* out) {
+        for (int x = 0; x < size.width(); ++x, in += 3, out += 3) {
+            const uchar red = in[0];
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = red;
+        }
+    };
+    if (bitmap.getWidth() == size.width() && bitmap.getHeight() == size.height() && rowBytes == CDib::PaddedRowBytes(size.width(), 24)) {
+        for (int y = 0; y < size.height(); ++y)
+            toBlueGreenRed(rows + y * rowBytes, rows + y * rowBytes);
+        return picture.Adopt(size.width(), size.height(), 24, int(dpi), bitmap.takeData(), [](uchar* pixels) { gfree(pixels); }) == 1;
+    }
+    return picture.CreateFromRows(size.width(), size.height(), 24, int(dpi), [&](int y, uchar* out) {
+        toBlueGreenRed(rows + y * rowBytes, out);
+        return true;
+    }) == 1;
+}
+
+}  // namespace
+
+int PdfPageDrawing::PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop,
+                                   Outcome* why)
+{
+    Outcome unused = Outcome::Rendered;
+    Outcome& outcome = why ? *why : unused;
+    outcome = Outcome::NoPage;
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(std::make_unique<GooString>(pdfPath.toStdString()));
+    // A file Poppler cannot open (no PDF, locked, or damaged past its repair) is answered as a
+    // document read to the end that has no pages: 1 and a page count of 0, no picture written.
+    if (!document.isOk()) {
+        pageCount = 0;
+        return 1;
+    }
+    const int count = document.getNumPages();
+    if (page < 1 || page > count) {
+        pageCount = count;
+        return 1;
+    }
+    outcome = Outcome::Failed;
+    const QSize size = PageSize(document, page, CPdfPageRenderer::kDpi);
+    if (size.isEmpty())
+        return 0;
+    const ScannedJpeg scan = CDibRWQt::WritesInBands(imagePath) ? KeepScannedJpeg(document, page, size, imagePath)
+                                                                 : ScannedJpeg::NotOne;
+    if (scan == ScannedJpeg::Damaged) {
+        outcome = Outcome::Damaged;
+        return 0;
+    }
+    if (scan == ScannedJpeg::NotWritten)
+        return 0;
+    if (scan == ScannedJpeg::NotOne) {
+        // Poppler draws a damaged picture with what it lacks left blank.
+        PdfPagePictureCheck check(document);
+        if (!check.PageWhole(page)) {
+            outcome = check.TooComplex() ? Outcome::TooComplex : Outcome::Damaged;
+            return 0;
+        }
+        outcome = RenderAndSave(document, page, size, imagePath, std::move(stop));
+        if (outcome != Outcome::Rendered)
+            return 0;
+    }
+    outcome = Outcome::Rendered;
+    pageCount = count;
+    return 1;
+}
+
+bool PdfPageDrawing::OpensWithPages(const QString& pdfPath)
+{
+    SilencePoppler();
+    const std::unique_ptr<Poppler::Document> document = Poppler::Document::load(pdfPath);
+    // A locked document's pages must not be asked for: Poppler has not read them.
+    return document && !document->isLocked() && document->numPages() >= 1;
+}
+
+bool PdfPageDrawing::PagePicturesWhole(const QString& pdfPath, bool* tooComplex, bool drawn)
+{
+    if (tooComplex)
+        *tooComplex = false;
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    DocumentCheck check(pdfPath);
+    const int count = check.PageCount();
+    if (count < 0)
+        return false;
+    for (int page = 1; page <= count; ++page) {
+        bool refusedAsTooComplex = false;
+        if (!check.PageWhole(page, refusedAsTooComplex, drawn)) {
+            if (tooComplex)
+                *tooComplex = refusedAsTooComplex;
+            return false;
+        }
+    }
+    return true;
+}
+
+PdfPageDrawing::DocumentCheck::DocumentCheck(const QString& pdfPath)
+    : m_path(pdfPath), m_document(std::make_unique<PDFDoc>(std::make_unique<GooString>(pdfPath.toStdString())))
+{
+    if (m_document->isOk())
+        m_check = std::make_unique<PdfPagePictureCheck>(*m_document);
+}
+
+PdfPageDrawing::DocumentCheck::~DocumentCheck() = default;
+
+int PdfPageDrawing::DocumentCheck::PageCount() const
+{
+    return m_check ? m_document->getNumPages() : -1;
+}
+
+bool PdfPageDrawing::DocumentCheck::PageWhole(int page, bool& tooComplex, bool drawn)
+{
+    tooComplex = false;
+    if (!m_check)
+        return false;
+    if (!m_check->PageWhole(page)) {
+        tooComplex = m_check->TooComplex();
+        return false;
+    }
+    if (!drawn)
+        return true;
+    // The page drawn as the viewer will draw it: a scan kept as its JPEG was checked whole above.
+    const QSize size = PageSize(*m_document, page, CPdfPageRenderer::kDpi);
+    if (size.isEmpty())
+        return false;
+    QByteArray jpeg;
+    if (FindScannedJpeg(*m_document, page, size, jpeg) == ScannedJpeg::Kept)
+        return true;
+    CPdfPageRenderer::Outcome outcome = CPdfPageRenderer::Outcome::Failed;
+    const bool whole = DrawPage(*m_document, page, CPdfPageRenderer::kDpi, size, {}, outcome) != nullptr;
+    tooComplex = outcome == CPdfPageRenderer::Outcome::TooComplex;
+    return whole;
+}
+
+CPdfPageRenderer::Outcome PdfPageDrawing::RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount,
+                                                     std::stop_token stop)
+{
+    // Not a PDF, damaged or locked: no pages.
+    if (pdf.isEmpty()) {
+        pageCount = 0;
+        return Outcome::NoPage;
+    }
+    const GlobalParamsIniter popplerSettings(IgnorePopplerError);
+    PDFDoc document(new MemStream(pdf.constData(), 0, pdf.size(), Object(objNull)));
+    if (!document.isOk()) {
+        pageCount = 0;
+        return Outcome::NoPage;
+    }
+    const int count = document.getNumPages();
+    if (page < 1 || page > count) {
+        pageCount = count;
+        return Outcome::NoPage;
+    }
+    const QSize size = PageSize(document, page, dpi);
+    if (size.isEmpty())
+        return Outcome::Failed;
+    Outcome outcome = Outcome::Failed;
+    const std::unique_ptr<BoundedSplashOutput> output = DrawPage(document, page, dpi, size, std::move(stop), outcome);
+    if (!output)
+        return outcome;
+    if (!TakeIntoPicture(*output->getBitmap(), size, dpi, picture))
+        return Outcome::Failed;
+    pageCount = count;
+    picture.SetDpi(int(dpi), int(dpi));
+    return Outcome::Rendered;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The drawing and checking of PDF pages with Poppler, in the process that calls it: what the
+// page helper process (talvorium-pdf-pages) runs for the program, and what the fuzz targets run
+// in their own process. The program itself never calls this directly: a page from outside can
+// ask Poppler for unbounded time or memory inside one call, so the program goes through
+// CPdfPageRenderer, which runs these in the helper under its bounds. Same answers as there.
+
+#include "imaging/CPdfPageRenderer.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <memory>
+#include <stop_token>
+
+class CRawImage;
+class PDFDoc;
+class PdfPagePictureCheck;
+
+class PdfPageDrawing {
+public:
+    using Outcome = CPdfPageRenderer::Outcome;
+
+    static int PdfPageToImage(const QString& pdfPath, const QString& imagePath, int& pageCount, int page, std::stop_token stop = {},
+                              Outcome* why = nullptr);
+    static bool OpensWithPages(const QString& pdfPath);
+    // drawn: each page is also drawn, as the viewer draws it, and refused when that fails.
+    static bool PagePicturesWhole(const QString& pdfPath, bool* tooComplex = nullptr, bool drawn = false);
+    static Outcome RenderPage(const QByteArray& pdf, int page, double dpi, CRawImage& picture, int& pageCount, std::stop_token stop = {});
+
+    // The pictures and the drawing of a document's pages checked one page at a time, the
+    // document opened once: pictures found whole on one page are not read again for the next.
+    class DocumentCheck {
+    public:
+        explicit DocumentCheck(const QString& pdfPath);
+        ~DocumentCheck();
+        DocumentCheck(const DocumentCheck&) = delete;
+        DocumentCheck& operator=(const DocumentCheck&) = delete;
+
+        const QString& Path() const { return m_path; }
+        // The document's page count; -1 when it does not open.
+        int PageCount() const;
+        // As PagePicturesWhole for one page (1-based); tooComplex tells a page asking for too much.
+        bool PageWhole(int page, bool& tooComplex, bool drawn);
+
+    private:
+        QString m_path;
+        std::unique_ptr<PDFDoc> m_document;
+        std::unique_ptr<PdfPagePictureCheck> m_check;
+    };
+};

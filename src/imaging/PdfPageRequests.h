@@ -1,0 +1,43 @@
+#pragma once
+// What the program and its page helper process (talvorium-pdf-pages) say to each other through
+// the helper's standard input and output. Each message is a 4-byte length (host order) and that
+// many bytes written by QDataStream: the request's kind and its fields, or the answer's fields.
+// The answer to DrawPage is followed by the picture's rows, rowBytes x height bytes, as CDib
+// holds them (24-bit blue, green, red, rows padded to four bytes).
+
+#include <QByteArray>
+#include <QDataStream>
+#include <QIODevice>
+#include <QtGlobal>
+
+namespace pdfpages {
+
+enum class Request : quint8 {
+    OpensWithPages = 1,  // path -> bool
+    CheckPage = 2,       // path, page (0: open only), drawn too -> page count (-1: not opened), whole, too complex
+    PageToImage = 3,     // pdf path, image path, page -> result, page count, outcome
+    DrawPage = 4,        // pdf bytes, page, dpi -> outcome, page count, width, height, dpi, rowBytes; then the rows
+    OfdOpens = 5,        // path -> bool
+};
+
+// A message larger than this is no message of the helper's: the largest is a request that
+// carries a PDF's bytes.
+inline constexpr quint32 kMostMessageBytes = quint32(1) << 30;
+
+inline constexpr QDataStream::Version kStreamVersion = QDataStream::Qt_6_0;
+
+template <class... Fields>
+QByteArray Message(const Fields&... fields)
+{
+    QByteArray body;
+    {
+        QDataStream out(&body, QIODevice::WriteOnly);
+        out.setVersion(kStreamVersion);
+        (out << ... << fields);
+    }
+    const quint32 length = quint32(body.size());
+    return QByteArray(reinterpret_cast<const char*>(&length), sizeof length) + body;
+}
+
+
+}  // namespace pdfpages

@@ -1,0 +1,9 @@
+#include "invoiceface/FaceTitleRegion.h"
+
+#include "foundation/InvoiceCodeRegion.h"
+
+QString FaceTitleRegion(const QString& invoiceCode, const QString& regionField)
+{
+    const QString region = RegionOfInvoiceCode(invoiceCode);
+    return region.isEmpty() ? regionField : region;
+}

@@ -1,0 +1,60 @@
+#pragma once
+// One of the program's helper executables (beside the program, else in the build tree) running
+// as a process of its own, spoken to through its standard input and output: the program hands
+// hostile input to a helper so that a fault, a runaway allocation or an endless loop in a library
+// ends or stalls that process, never the program. Every wait on the helper has a deadline and
+// ends at once when the caller's stop is requested; the helper is killed and reaped when the
+// object dies, so no helper outlives its owner. A helper is killed as well when the thread that
+// started it ends (it asks the kernel for that at its start), so an owner that may be used from
+// several threads starts it anew when it finds it gone.
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QtGlobal>
+
+#include <chrono>
+#include <stop_token>
+#include <sys/types.h>
+
+namespace platform {
+
+class HelperProcess {
+public:
+    using Deadline = std::chrono::steady_clock::time_point;
+
+    // The helper of this name beside the running executable, else the one of the build tree.
+    static QString PathOf(const QString& name);
+
+    HelperProcess() = default;
+    // Kills the helper, if one runs, and reaps it.
+    ~HelperProcess();
+    HelperProcess(const HelperProcess&) = delete;
+    HelperProcess& operator=(const HelperProcess&) = delete;
+
+    // Starts the helper with these arguments (after its own name): its standard input and output
+    // are pipes to this object, its errors the program's. False with error when it cannot start.
+    bool Start(const QString& executable, const QStringList& arguments, QString& error);
+    bool Running() const { return m_pid > 0; }
+
+    enum class Io { Done, Ended, TimedOut, Stopped };
+    // Writes all of bytes to the helper's input; Ended when the helper closed it (it ended).
+    Io Write(const QByteArray& bytes, Deadline deadline, const std::stop_token& stop);
+    // Reads exactly size bytes of the helper's output into out; Ended when the output ended first.
+    Io Read(char* out, qint64 size, Deadline deadline, const std::stop_token& stop);
+
+    // Kills the helper and reaps it; its wait status, or -1 when none ran.
+    int Kill();
+    // Waits for the helper to end of itself (its input closed first) and reaps it; its wait
+    // status. Killed when it is still there at the deadline.
+    int Finish(Deadline deadline);
+
+private:
+    Io Wait(short events, Deadline deadline, const std::stop_token& stop);
+    void CloseAll();
+
+    pid_t m_pid = -1;
+    int m_socket = -1;  // the helper's standard input and output
+};
+
+}  // namespace platform

@@ -1,0 +1,132 @@
+// Pages of outside origin are drawn and checked in the page helper process, held to its memory
+// and its deadline: a small page that would draw for minutes, or grow past gigabytes, inside one
+// call of Poppler is refused as too complex on the capture's check, the viewer's fetch and the
+// print, the program going on; closing a picture kills its drawing instead of waiting for it.
+
+#include "imaging/CPdfPageRenderer.h"
+#include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
+#include "imaging/ImageFetcher.h"
+#include "imaging/PdfPageChild.h"
+#include "support/FileBytes.h"
+#include "support/InvoiceTextPdf.h"
+#include "support/OpenEndedPdfPages.h"
+#include "support/TestEnvironment.h"
+#include "support/Waits.h"
+#include "webservice/WebServiceFixture.h"
+
+#include <QFileInfo>
+#include <QSignalSpy>
+
+#include <future>
+#include <optional>
+
+namespace {
+
+using testsupport::OpenEndedPdfPages;
+using testsupport::ScopedPageBounds;
+
+}  // namespace
+
+class PdfPageHelper : public WebServiceFixture {};
+
+TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
+{
+    const ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    for (const QString& pdf : OpenEndedPdfPages()) {
+        SCOPED_TRACE(pdf.toStdString());
+        const QByteArray bytes = testsupport::ReadAll(pdf);
+        ASSERT_GE(bytes.size(), 500);
+        ASSERT_LE(bytes.size(), 5000);
+
+        EXPECT_EQ(DocumentFileCheck::Judge(pdf), DocumentFileCheck::Verdict::TooComplex);
+
+        const std::string served = "/img/" + QFileInfo(pdf).fileName().toStdString();
+        server.context().files.put(served, bytes.toStdString(), true);
+        const ImageFetcher::Result shown = ImageFetcher::Fetch(QString::fromStdString(served), ImageFetcher::NameRule::CutOfdPair);
+        EXPECT_FALSE(shown.ok);
+        EXPECT_TRUE(shown.tooComplex);
+
+        CRawImage printed;
+        int pageCount = -1;
+        EXPECT_EQ(CPdfPageRenderer::RenderPage(bytes, 1, CPdfPageRenderer::kDpi, printed, pageCount), CPdfPageRenderer::Outcome::TooComplex);
+        EXPECT_TRUE(printed.IsEmpty());
+        EXPECT_EQ(testsupport::RunningPageHelpers(), 0) << "a refused page's helper is gone";
+    }
+}
+
+// The memory limit holds on its own: with a deadline the page never reaches, the clip page that
+// grows past gigabytes is refused once its helper runs out of address space.
+TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's helper runs without a memory limit";
+#endif
+    const ScopedPageBounds bounds({testsupport::kPatientMs * 2, qint64(1) << 30});
+    const QString clip = OpenEndedPdfPages().front();
+    CRawImage printed;
+    int pageCount = -1;
+    auto drawn = std::async(std::launch::async, [&] {
+        return CPdfPageRenderer::RenderPage(testsupport::ReadAll(clip), 1, CPdfPageRenderer::kDpi, printed, pageCount);
+    });
+    ASSERT_EQ(drawn.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready)
+        << "the helper ran past its memory";
+    EXPECT_EQ(drawn.get(), CPdfPageRenderer::Outcome::TooComplex);
+}
+
+// Closing the picture of a page that draws for many minutes kills its drawing: the fetcher's end
+// does not wait for it, and no helper is left.
+TEST_F(PdfPageHelper, ClosingAPictureKillsItsDrawing)
+{
+    const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
+    const QString mesh = OpenEndedPdfPages()[1];
+    server.context().files.put("/img/mesh.pdf", testsupport::ReadAll(mesh).toStdString(), true);
+    std::optional<ImageFetcher> fetcher(std::in_place);
+    fetcher->Request(QStringLiteral("/img/mesh.pdf"), ImageFetcher::NameRule::CutOfdPair);
+    ASSERT_TRUE(testsupport::WaitUntil([] { return testsupport::RunningPageHelpers() == 1; }));
+    auto closed = std::async(std::launch::async, [&] { fetcher.reset(); });
+    ASSERT_EQ(closed.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready)
+        << "closing waited for the drawing";
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+}
+
+// A drawer that throws on the fetch's worker gives the failure picture: the program goes on.
+TEST_F(PdfPageHelper, AFetchWhoseWorkThrowsGivesTheFailurePicture)
+{
+    ImageFetcher fetcher;
+    QSignalSpy arrived(&fetcher, &ImageFetcher::fetched);
+    fetcher.Request(QString(), ImageFetcher::NameRule::Whole, [](const QString&) -> QString { throw std::bad_alloc(); });
+    ASSERT_TRUE(arrived.wait(testsupport::kPatientMs));
+    const auto result = arrived.at(0).at(1).value<ImageFetcher::Result>();
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.path, ImageFetcher::FailurePicture());
+}
+
+// The real pages of the bound's other tests still draw under the program's own bounds, the
+// helper killed between them taking nothing with it: one helper checks and draws page after page.
+TEST_F(PdfPageHelper, OneHelperDrawsPageAfterPageAndStartsAgainAfterARefusal)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("helper-pages"));
+    const QString real = folder + "/real.pdf";
+    testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
+    PdfPageChild helper;
+    {
+        const ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+        CRawImage picture;
+        int count = -1;
+        EXPECT_EQ(helper.RenderPage(testsupport::ReadAll(OpenEndedPdfPages()[2]), 1, 72, picture, count), CPdfPageRenderer::Outcome::TooComplex);
+        EXPECT_TRUE(helper.LastRefused());
+    }
+    for (int round = 0; round < 2; ++round) {
+        CRawImage picture;
+        int count = -1;
+        ASSERT_EQ(helper.RenderPage(testsupport::ReadAll(real), 1, 72, picture, count), CPdfPageRenderer::Outcome::Rendered);
+        EXPECT_EQ(count, 1);
+        EXPECT_GT(picture.GetWidth(), 0);
+        EXPECT_FALSE(helper.LastRefused());
+        bool tooComplex = true;
+        EXPECT_TRUE(helper.PagePicturesWhole(real, &tooComplex, {}, true));
+        EXPECT_FALSE(tooComplex);
+    }
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 1);
+}

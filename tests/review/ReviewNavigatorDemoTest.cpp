@@ -1,0 +1,116 @@
+// The navigator of "报销单审核" against the stand-in's own bills: a decision another reviewer took in
+// his own program shows at the next click on the bill also where the state filter lists only bills
+// waiting for review, and the month keeps the bill listed, saying why, until the reviewer moves.
+
+#include "reimburse/DemoBillFixture.h"
+
+#include "review/CDlgExpenseMgrWorkArea.h"
+#include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageTitle.h"
+#include "review/CViewExpenseManageTree.h"
+
+#include <QComboBox>
+
+namespace {
+
+using namespace reimbtest;
+
+class ReviewNavigatorDemoTest : public DemoBillFixture
+{
+protected:
+    void TearDown() override
+    {
+        if (review)
+            review->stopJobs();
+        review.reset();
+        DemoBillFixture::TearDown();
+    }
+    QTreeWidgetItem* item(int bid, const QString& monthText) const
+    {
+        QTreeWidget* tree = review->Navigator()->m_treeBill;
+        for (int m = 0; m < tree->topLevelItemCount(); ++m) {
+            QTreeWidgetItem* month = tree->topLevelItem(m);
+            if (month->text(0) != monthText)
+                continue;
+            if (bid == 0)
+                return month;
+            for (int b = 0; b < month->childCount(); ++b) {
+                if (month->child(b)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bid)
+                    return month->child(b);
+            }
+        }
+        return nullptr;
+    }
+    void waitForLoads()
+    {
+        QCoreApplication::sendPostedEvents();
+        const CViewExpenseTree* nav = review->Navigator();
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return nav->RunningMonthLoads() == 0 &&
+                   std::none_of(nav->m_mapLoadingMonth.begin(), nav->m_mapLoadingMonth.end(),
+                                [](const auto& month) { return month.second != 0; });
+        }));
+    }
+    static void click(QTreeWidget* tree, QTreeWidgetItem* item)
+    {
+        tree->scrollToItem(item);
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+
+    std::unique_ptr<CDlgExpenseMgrWorkArea> review;
+};
+
+TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterARejectionElsewhereShowsAtTheNextClickAndTheBillStaysListed)
+{
+    signIn(admintest::kCashier);
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    server.context().model.write(
+        [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+    signIn(admintest::kAdmin);
+    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document);
+    review->resize(1600, 900);
+    review->show();
+    ASSERT_TRUE(review->OnCreate());
+    CViewExpenseManageTree* nav = review->Navigator();
+    nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(QStringLiteral("待审核")));
+    emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
+    waitForLoads();
+    for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
+        if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bill.orgId)
+            nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
+    }
+    waitForLoads();
+    const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
+    ASSERT_NE(item(0, monthText), nullptr);
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    item(0, monthText)->setExpanded(true);
+    ASSERT_NE(item(bill.bid, monthText), nullptr);
+    click(nav->m_treeBill, item(bill.bid, monthText));
+    waitForLoads();
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    ASSERT_EQ(review->Title()->StateImage(), 2);
+
+    ASSERT_EQ(rejectElsewhere(bill.bid, QStringLiteral("票据不清")), 0);
+    click(nav->m_treeBill, item(bill.bid, monthText));
+    waitForLoads();
+    // The stamp, the tree's icon and the decision pane follow the rejection.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Title()->StateImage() == 3; }))
+        << review->Title()->StateImage();
+    const CDlgFloatingImage* stamp = review->Title()->FloatingImage();
+    ASSERT_NE(stamp, nullptr);
+    EXPECT_TRUE(stamp->isVisible());
+    EXPECT_EQ(stamp->Words(), QStringLiteral("被驳回"));
+    EXPECT_EQ(item(bill.bid, monthText)->icon(0).pixmap(16).toImage(), nav->IconOf(3, 3).pixmap(16).toImage());
+
+    // The month: the rejected bill stays listed, greyed, saying why.
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    QTreeWidgetItem* kept = item(bill.bid, monthText);
+    ASSERT_NE(kept, nullptr) << "the rejected bill left the tree without a word";
+    EXPECT_EQ(kept->foreground(0).color(), nav->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(kept->toolTip(0).contains(QStringLiteral("被驳回"))) << kept->toolTip(0).toStdString();
+}
+
+}  // namespace

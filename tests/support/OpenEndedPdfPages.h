@@ -1,0 +1,66 @@
+#pragma once
+// The small PDF pages of tests/data/costly-pages (written by the script kept there) that ask
+// Poppler for unbounded time or memory inside one call, and what the tests of the page helper
+// process use around them: shorter bounds for the helper while a test runs, and the helpers this
+// process has running.
+
+#include "imaging/PdfPageChild.h"
+#include "support/TestPaths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringList>
+
+#include <unistd.h>
+
+namespace testsupport {
+
+// clip (10^5 segments, W n), mesh (type 4, 2,000 page-sized triangles), PostScript function
+// (4,000 operators a pixel) and dash (0.001 pt): each draws for minutes with pdftoppm.
+inline QStringList OpenEndedPdfPages()
+{
+    const QString folder = testpaths::SourceDir() + QStringLiteral("/tests/data/costly-pages/");
+    return {folder + "clip-1e5.pdf", folder + "mesh-2e3.pdf", folder + "psfunction-4e3.pdf", folder + "dash-0.001.pdf"};
+}
+
+// The page helper's bounds while it lives, the program's own afterwards.
+class ScopedPageBounds {
+public:
+    explicit ScopedPageBounds(PdfPageChild::Bounds bounds) : m_before(PdfPageChild::CurrentBounds()) { PdfPageChild::SetBounds(bounds); }
+    ~ScopedPageBounds() { PdfPageChild::SetBounds(m_before); }
+    ScopedPageBounds(const ScopedPageBounds&) = delete;
+    ScopedPageBounds& operator=(const ScopedPageBounds&) = delete;
+
+private:
+    PdfPageChild::Bounds m_before;
+};
+
+// A deadline far below the open-ended pages' minutes and far above what the check of a real page
+// needs: the tests of refusals do not wait for the program's own.
+inline PdfPageChild::Bounds ShortPageDeadline()
+{
+    return {3000, PdfPageChild::kAddressSpaceBytes};
+}
+
+// How many page helpers this process has running now.
+inline int RunningPageHelpers()
+{
+    int running = 0;
+    const QString me = QString::number(::getpid());
+    for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (comm) state ppid ...: the name is cut to 15 characters by the kernel.
+        const qsizetype close = line.lastIndexOf(')');
+        if (close < 0 || !line.mid(0, close).contains("(talvorium-pdf-p"))
+            continue;
+        const QList<QByteArray> fields = line.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[0] != "Z" && QString::fromLatin1(fields[1]) == me)
+            ++running;
+    }
+    return running;
+}
+
+}  // namespace testsupport

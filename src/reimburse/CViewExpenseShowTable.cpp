@@ -307,7 +307,10 @@ void CViewExpenseShowTable::LayoutControls()
                                            .arg(textWidth)
                                            .arg(cy)
                                            .arg(tabAir));
-    const ButtonsPlace place = PlaceButtons(width());
+    // Shown whole across a pane narrower than the sheet, the pane scrolls the sheet sideways: the
+    // buttons and the review area stay in what the pane shows from its left edge.
+    const int shownRight = std::min(right, ShownWidth() - 5);
+    const ButtonsPlace place = PlaceButtons(shownRight + 5);
     const QSize button = place.button;
     const int buttonsWidth = place.pairWidth;
     const int tabTop = place.tabTop;
@@ -321,13 +324,13 @@ void CViewExpenseShowTable::LayoutControls()
     if (m_sheetsWhole)
         areaTop = tabTop + WholeTabsHeight();
     m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, areaTop - tabTop));
-    m_btnSubmit->setGeometry(right - buttonsWidth, top, button.width(), button.height());
-    m_btnPrint->setGeometry(right - button.width(), top, button.width(), button.height());
+    m_btnSubmit->setGeometry(shownRight - buttonsWidth, top, button.width(), button.height());
+    m_btnPrint->setGeometry(shownRight - button.width(), top, button.width(), button.height());
 
     const int areaLeft = left;
     // The review area takes three tenths of the width, and at least what its captions and the
     // reviewer's name need on a narrow pane; the picture takes the rest, beside it.
-    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + ReviewAreaLeastWidth());
+    const int areaRight = std::max(static_cast<int>(left + 0.3 * (shownRight - left)), areaLeft + ReviewAreaLeastWidth());
     const int w = m_labelReviewer->width();
     const int h = m_labelReviewer->height();
     m_labelReviewer->move(areaLeft, areaTop + 10);
@@ -338,7 +341,7 @@ void CViewExpenseShowTable::LayoutControls()
 
     const QSize imageSizeBefore = m_rcImage.size();
     m_rcImage = QRect(QPoint(areaRight + 5, areaTop + 5),
-                      QPoint(right - 1, bottom - 1));
+                      QPoint(std::max(areaRight + 5, shownRight - 1), bottom - 1));
     m_pageImage->setGeometry(m_rcImage);
     // The picture was fitted to the size its page had then: it fills the page again.
     if (m_rcImage.size() != imageSizeBefore)
@@ -371,6 +374,11 @@ int CViewExpenseShowTable::WholeFormWidth() const
 int CViewExpenseShowTable::FittedFormWidth() const
 {
     return std::max(minimumSizeHint().width(), m_pageMain->LeastFittedPageWidth() + TabFrameWidth() + 2 * 5);
+}
+
+int CViewExpenseShowTable::ShownWidth() const
+{
+    return m_sheetsWhole && m_sightWidth > 0 ? m_sightWidth : width();
 }
 
 int CViewExpenseShowTable::WholeTabsHeight() const
@@ -436,6 +444,7 @@ void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
     pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // Shown whole, the sheets are fitted to what the pane shows across, its vertical bar aside.
     const int viewWidth = sight.width() - (m_sheetsWhole ? pane.verticalScrollBar()->sizeHint().width() : 0);
+    m_sightWidth = viewWidth;
     const int fitWidth = viewWidth - 2 * 5 - TabFrameWidth();
     for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
         page->ShowWhole(m_sheetsWhole, fitWidth);
@@ -455,7 +464,7 @@ void CViewExpenseShowTable::ApplySightMinimum()
     const auto* page = qobject_cast<const ReimbSheetPage*>(m_tabCtrl->currentWidget());
     const int sheetWidth = page ? page->WholeSheetSize().width() : 0;
     const int viewWidth = std::max(minimumSizeHint().width(), sheetWidth + TabFrameWidth() + 2 * 5);
-    const int W = std::max(width(), viewWidth) - 10;
+    const int W = std::min(std::max(width(), viewWidth), ShownWidth()) - 10;
     const int pictureWidth = W - std::max(static_cast<int>(0.3 * W), ReviewAreaLeastWidth()) - 5;
     const int area = std::max(ReviewAreaHeight(), std::min(m_sightHeight, pictureWidth * 3 / 5 + 10));
     setMinimumSize(viewWidth, PlaceButtons(viewWidth).tabTop + WholeTabsHeight() + area + 5);

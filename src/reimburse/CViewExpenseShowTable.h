@@ -114,6 +114,8 @@ private:
     void ApplySightMinimum();
     // The tab control's width less its page's: its frame on either side.
     int TabFrameWidth() const;
+    // The view's width its pane shows without scrolling sideways.
+    int ShownWidth() const;
     // The tab control's height showing the current page's sheet whole.
     int WholeTabsHeight() const;
     // Where the tabs start: under 提交 and 打印 where the view is too narrow for them beside the
@@ -155,6 +157,7 @@ private:
     QRect m_rcImage;
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
+    int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside
     bool m_bShowImage = true;
     AcceleratorKeyFilter* m_keys = nullptr;
     bool m_bSubmitting = false;  // the submit/edit command waits for the service

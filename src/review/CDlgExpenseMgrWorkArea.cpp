@@ -208,7 +208,9 @@ void CDlgExpenseMgrWorkArea::FitForms()
     }
     m_mainTable->setMinimumHeight(formLeast);
     m_detailTable->setMinimumHeight(detailLeast);
-    if (m_draggedRightColumn.IsEmpty())
+    // The pane takes its height after the bill's panes were built: the reviewer's own split of the
+    // forms comes back at that height, not stretched from the one before.
+    if (!m_draggedRightColumn.Restore(m_pSplitterRightColumn))
         SplitForms(sight.height());
 }
 

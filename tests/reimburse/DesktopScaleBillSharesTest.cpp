@@ -210,11 +210,13 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
                                                              << " on a page " << sheet.viewport()->width() << " wide";
             EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
         }
-        // The picture beside the review area keeps at least half the form's width and its frame
-        // inside the form.
+        // The picture beside the review area keeps at least half of what the pane shows of the
+        // form across (all of it, unless the pane scrolls a form wider than itself sideways) and
+        // its frame inside the form.
         const QRect picture = form.ImageRect();
-        EXPECT_GE(picture.width(), form.width() / 2) << "a picture " << Describe(picture) << " in a form "
-                                                     << form.width() << " wide";
+        const int shownWide = std::min(form.width(), static_cast<QScrollArea&>(FormPane()).viewport()->width());
+        EXPECT_GE(picture.width(), shownWide / 2) << "a picture " << Describe(picture) << " in a form shown "
+                                                  << shownWide << " wide";
         EXPECT_TRUE(form.rect().contains(picture.adjusted(-1, -1, 1, 1))) << Describe(picture);
         // Where the form's pane scrolls to the picture under the tabs, it is high enough to show
         // an invoice (about three fifths as high as wide) across its width, as far as the pane
@@ -269,7 +271,11 @@ TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
     const QList<int> before = split.sizes();
     // Towards the list where it stands beside the form with room to give, else towards the form.
     const bool listHasRoom = before.value(0) - 40 >= area->InvoiceList()->minimumSizeHint().width();
-    DragHandle(split, 1, split.orientation() == Qt::Horizontal && listHasRoom ? -40 : 40);
+    const int towards = split.orientation() == Qt::Horizontal && listHasRoom ? -40 : 40;
+    DragHandle(split, 1, towards);
+    // A form already at its least (a low page) gives nothing: the other way.
+    if (split.sizes() == before)
+        DragHandle(split, 1, -towards);
     const QList<int> dragged = split.sizes();
     ASSERT_NE(dragged, before) << "the splitter did not move";
     const Qt::Orientation orientation = split.orientation();

@@ -455,7 +455,11 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
         moved += splitter->sizes() != before;
         dragged.push_back(splitter->sizes());
     }
-    ASSERT_GE(moved, 2) << "no splitter of the bill's panes could be dragged";
+    // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %) shows both forms whole in a
+    // pane that scrolls them, and the invoices at their leasts beside their check results: there
+    // the forms' pane against the invoices alone moves.
+    const bool roomToSplit = review->screen()->availableGeometry().height() >= 500;
+    ASSERT_GE(moved, roomToSplit ? 2 : 1) << "no splitter of the bill's panes could be dragged";
 
     // Another month's bill: the month between them builds the bill's panes anew.
     QPointer<QSplitter> oldPanes = review->m_pSplitterMiddle;
@@ -467,6 +471,14 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
         SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + " splitter " + std::to_string(i));
         const QList<int> sizes = now[i]->sizes();
         ASSERT_EQ(sizes.size(), dragged[i].size());
+        // Where the forms' pane is too low for both, it shows each sheet whole, one under the
+        // other, and scrolls them: the forms take their sheets' heights, which differ from bill
+        // to bill, and none is squeezed.
+        if (now[i] == review->m_pSplitterRightColumn && review->MainTable()->SheetPage()->ShownWhole()) {
+            EXPECT_GE(sizes[0], review->MainTable()->minimumHeight());
+            EXPECT_GE(sizes[1], review->DetailTable()->minimumHeight());
+            continue;
+        }
         for (qsizetype k = 0; k < sizes.size(); ++k)
             EXPECT_NEAR(sizes[k], dragged[i][k], 2) << "pane " << k;
     }
@@ -551,9 +563,11 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensA
             EXPECT_EQ(ExpectNamesKeepCharacters(companies, 6), 3);
             EXPECT_GE(ExpectNamesKeepCharacters(bills, 6), 3);
         }
-        // Cut or not, a name shows whole in its tip, the months whole.
+        // Cut or not, a name shows whole in its tip, the months whole unless the navigator gave
+        // way below its least for the forms to be fitted across the page.
+        const bool gaveWay = navigator.minimumWidth() != 0;
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(companies, -1), 3);
-        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(bills, 0), 3);
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(bills, gaveWay ? -1 : 0), 3);
     }
 }
 

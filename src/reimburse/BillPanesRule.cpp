@@ -60,7 +60,7 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     // The lists over the forms, which take the column's width: the navigator gives way first
     // where the sheet across the column would write smaller than three quarters of the lists.
     giveWay(needs.formsFittedWidth);
-    const int floor = std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W));
+    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
     if (navigatorGives && column() < needs.formsFittedWidth && W - needs.handle - needs.formsFittedWidth >= floor) {
         plan.navigatorWidth = W - needs.handle - needs.formsFittedWidth;
         plan.navigatorBelowLeast = true;

@@ -10,8 +10,8 @@
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest
 //   of the height, fitted to the width: where the sheet across the column would write smaller
 //   than three quarters of the lists' text, an opened navigator narrows first, and where its least
-//   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page,
-//   where that is enough.
+//   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page
+//   but never past its months' names, where that is enough.
 
 #include <QSize>
 #include <Qt>
@@ -22,6 +22,7 @@ struct BillPanesNeeds
     int handle = 0;              // a splitter's handle across
     int navigatorNames = 0;      // the navigator's width for its companies' names whole
     int navigatorLeast = 0;      // the navigator's least width
+    int navigatorFloor = 0;      // below it the navigator never gives way: its months whole
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
     int listsLeastHeight = 0;    // the lists over the forms: their controls, header and three rows

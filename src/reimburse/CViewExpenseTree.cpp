@@ -277,6 +277,12 @@ int CViewExpenseTree::RoomBesidePanes() const
     return room;
 }
 
+int CViewExpenseTree::MonthNamesWidth() const
+{
+    const int tree = uikit::NamesWidth(*m_treeBill, 0);
+    return tree == 0 ? 0 : static_cast<int>(std::ceil(tree / 0.49)) + 2 * 5;
+}
+
 int CViewExpenseTree::CompanyNamesWidth() const
 {
     const int tree = uikit::NamesWidth(*m_treeCompany, 0);

@@ -113,6 +113,7 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     // The navigator's least as its names and buttons ask for it, unless the plan lets it give way.
     m_navigatorPane->setMinimumWidth(0);
     needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
+    needs.navigatorFloor = m_navigatorPane->MonthNamesWidth();
     const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
     if (plan.navigatorBelowLeast)
         m_navigatorPane->setMinimumWidth(plan.navigatorWidth);

@@ -119,6 +119,8 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
             EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
         }
         testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+        if (!travel)
+            testsupport::SavePageShot(*area, QStringLiteral("bill-page"));
     }
 }
 

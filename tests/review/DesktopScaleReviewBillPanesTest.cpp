@@ -563,11 +563,10 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensA
             EXPECT_EQ(ExpectNamesKeepCharacters(companies, 6), 3);
             EXPECT_GE(ExpectNamesKeepCharacters(bills, 6), 3);
         }
-        // Cut or not, a name shows whole in its tip, the months whole unless the navigator gave
-        // way below its least for the forms to be fitted across the page.
-        const bool gaveWay = navigator.minimumWidth() != 0;
+        // Cut or not, a name shows whole in its tip, the months whole, also where the navigator
+        // gave way below its least for the forms to be fitted across the page.
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(companies, -1), 3);
-        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(bills, gaveWay ? -1 : 0), 3);
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(bills, 0), 3);
     }
 }
 

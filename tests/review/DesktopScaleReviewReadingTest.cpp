@@ -120,6 +120,7 @@ TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWi
         }
         testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
     }
+    testsupport::SavePageShot(*review, QStringLiteral("review-page"));
     // A screen with room for the whole form beside the invoices (a large screen at 150 % and 200 %,
     // a full-HD one) shows it there, the invoices taking no more than they need beyond their
     // planned share.

@@ -80,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The unit the form's cells and texts are drawn in at the sheet's width now.
+    int FormUnit() const;
     // A left click at a point of the viewport: saves the cell being edited unless the click is
     // inside it, then opens the cell under the point.
     void OnLButtonDown(QPoint point);

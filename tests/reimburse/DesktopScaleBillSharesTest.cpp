@@ -19,6 +19,7 @@
 #include "uikit/CGdipButton.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -279,14 +280,15 @@ TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
     const QList<int> dragged = split.sizes();
     ASSERT_NE(dragged, before) << "the splitter did not move";
     const Qt::Orientation orientation = split.orientation();
-    const QSplitter* const firstSplit = &split;
+    // Watched, not compared: the next panes may be built where the deleted ones lay.
+    const QPointer<QSplitter> firstSplit(&split);
 
     // The month's list of bills, then the other bill: new panes, the user's split.
     Click(nav()->m_treeBill, month("2024-6"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kQueryLayout; }));
     showMonthBills();
     chooseBill(1);
-    ASSERT_NE(area->m_pSplitterBill, firstSplit);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return firstSplit.isNull(); })) << "the first bill's panes stayed";
     EXPECT_EQ(area->m_pSplitterBill->orientation(), orientation);
     const QList<int> after = area->m_pSplitterBill->sizes();
     ASSERT_EQ(after.size(), 2);

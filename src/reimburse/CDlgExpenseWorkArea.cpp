@@ -17,8 +17,8 @@
 
 #include <algorithm>
 
-CDlgExpenseWorkArea::CDlgExpenseWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
-    : SplitWorkArea(rcArea, document, parent)
+CDlgExpenseWorkArea::CDlgExpenseWorkArea(QRect, CParvaneSysAgentDoc* document, QWidget* parent)
+    : SplitWorkArea(document, parent)
 {
 }
 
@@ -31,21 +31,15 @@ bool CDlgExpenseWorkArea::OnCreate()
 {
     if (!BeginCreate())
         return false;
-    const int W = m_rcArea.width();
-    const int H = m_rcArea.height();
     m_navigator = new CViewExpenseTree(this);
-    m_pSplitterMain->addWidget(m_navigator);
+    PlaceNavigator(m_navigator);
     NewRightSplitter();
     AddQueryList();
     AddTitle();
-    m_pSplitterMain->setSizes({static_cast<int>(0.25 * W), W - static_cast<int>(0.25 * W)});
-    m_pSplitterRight->setSizes({static_cast<int>(0.06 * H), static_cast<int>(0.94 * H)});
 
     // The navigator comes last: its first load already fills the title and the query list, and
     // its switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
-    OpenNavigatorForNames(m_navigator->CompanyNamesWidth());
-    connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] { m_navigatorDragged = true; });
     EndCreate(kQueryLayout);
     return true;
 }
@@ -73,16 +67,16 @@ void CDlgExpenseWorkArea::AddBillPanes()
     m_formView = new CViewExpenseShowTable(m_document);
     m_invoiceList->SetFormView(m_formView);
     m_pSplitterBill->addWidget(m_invoiceList);
-    // The form scrolls in its pane where the pane is lower than the form needs.
+    // The form's pane scrolls the form where it shows its sheet whole; else the sheet scrolls
+    // itself and the form fills the pane.
     m_formScroll = new QScrollArea;
     m_formScroll->setFrameShape(QFrame::NoFrame);
     m_formScroll->setFocusPolicy(Qt::NoFocus);
     m_formScroll->setWidgetResizable(true);
     m_formScroll->setWidget(m_formView);
+    m_formScroll->viewport()->installEventFilter(this);
     m_pSplitterBill->addWidget(m_formScroll);
     m_pSplitterRight->addWidget(m_pSplitterBill);
-    // The user's own split comes back with every bill.
-    m_draggedBillSplit.Follow(m_pSplitterBill);
     // A saved edit of the form brings the navigator's record of the bill up to date.
     m_formView->MainPage()->SetSavedEditCallback(
         [navigator = QPointer<CViewExpenseTree>(m_navigator)] {
@@ -119,10 +113,6 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
         return;
     if (nLayout != kBillLayout && nLayout != kQueryLayout)
         return;
-    const int W = m_rcArea.width();
-    const int H = m_rcArea.height();
-    // The navigator keeps the column the user gave it.
-    const QList<int> columns = m_pSplitterMain->sizes();
     DropRightPanes();
     NewRightSplitter();
     AddTitle();
@@ -130,67 +120,54 @@ void CDlgExpenseWorkArea::SwitchLayout(int nLayout)
         AddBillPanes();
     else
         AddQueryList();
-    m_pSplitterMain->setSizes(columns);
     m_pSplitterRight->show();
-    m_pSplitterRight->setSizes({static_cast<int>(0.06 * H), static_cast<int>(0.94 * H)});
-    if (m_pSplitterBill)
-        SizeBillPanes(static_cast<int>(0.4 * W), columns.value(1));
     m_nLayout = nLayout;
+    LayOutPanes(true);
 }
 
-void CDlgExpenseWorkArea::SizeBillPanes(int listWidth, int columnWidth)
+void CDlgExpenseWorkArea::MeasureBill(BillPanesNeeds& needs) const
 {
-    // Beside the form, the list is as high as the column below the title.
-    const int listLeast = m_invoiceList->LeastUsefulWidth(m_pSplitterRight->sizes().value(1));
-    const int formMinimum = m_formView->minimumSizeHint().width();
-    const int formWhole = m_formView->WholeFormWidth();
-    // The navigator as it opened gives way, down to where its names still read, where that lets
-    // the form stand whole beside the list; one the user dragged keeps its width.
-    const int sideBySide = listLeast + formWhole + m_pSplitterBill->handleWidth();
-    const int navigator = m_pSplitterMain->sizes().value(0);
-    const int navigatorLeast = m_navigator->minimumSizeHint().width();
-    if (!m_navigatorDragged && columnWidth < sideBySide && navigator - (sideBySide - columnWidth) >= navigatorLeast) {
-        m_pSplitterMain->setSizes({navigator - (sideBySide - columnWidth), sideBySide});
-        columnWidth = sideBySide;
+    // The list beside the form is as high as the column under the title; over the form it keeps
+    // its header and three rows across the column.
+    const int columnHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
+    needs.listsLeastWidth = m_invoiceList->LeastUsefulWidth(columnHeight);
+    const int stackedWidth = width() - m_navigator->minimumSizeHint().width() - m_pSplitterMain->handleWidth();
+    needs.listsLeastHeight = m_invoiceList->LeastHeightForRows(3, stackedWidth);
+    // Beside the list the form's pane has no bar of its own; over it, its pane's bar stands beside
+    // the form.
+    needs.formsWholeWidth = m_formView->WholeFormWidth();
+    needs.formsFittedWidth = m_formView->FittedFormWidth() + m_formScroll->verticalScrollBar()->sizeHint().width();
+}
+
+void CDlgExpenseWorkArea::BillPlaced(const BillPanesPlan& plan)
+{
+    // A drag stops where either pane would no longer be of use: beside each other, the list at its
+    // buttons and first columns and the form at its least fitted sheet; over each other, the list
+    // at its header and three rows and the form at its buttons and tabs with lines of the sheet,
+    // each within what the page gives it.
+    if (plan.lists == Qt::Horizontal) {
+        m_invoiceList->setMinimumSize(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth(m_pSplitterBill->height())), 0);
+        m_formScroll->setMinimumSize(std::min(plan.formsSize, m_formView->FittedFormWidth()), 0);
+    } else {
+        // The title strip may take more than its share on a low page: both leasts within what is
+        // left, the list's at most half of it.
+        const int room = std::max(0, m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth());
+        const int list = std::min({plan.listsSize, m_invoiceList->LeastHeightForRows(3, m_pSplitterBill->width()), room / 2});
+        m_invoiceList->setMinimumSize(0, std::max(1, list));
+        m_formScroll->setMinimumSize(0, std::max(1, std::min({plan.formsSize, m_formView->LeastUsefulHeight(), room - list})));
     }
-    const int room = columnWidth - m_pSplitterBill->handleWidth();
-    m_formScroll->setMinimumWidth(formMinimum);
-    const auto takeDraggedSplit = [this] { return m_draggedBillSplit.Restore(m_pSplitterBill); };
-    // Side by side: the list keeps its planned share (room for its columns) where the form beside
-    // it shows its whole sheet at the lists' text size; else the list gives way, down to the
-    // narrowest it is still of use at, until the form's sheet shows whole. A form that would still
-    // scroll sideways beside that goes under the list.
-    listWidth = std::max(listLeast, listWidth);
-    if (room - listWidth < formWhole)
-        listWidth = listLeast + formWhole <= room ? room - formWhole : 0;
-    if (listWidth > 0) {
-        if (!takeDraggedSplit())
-            m_pSplitterBill->setSizes({listWidth, qMax(1, columnWidth - listWidth)});
-        return;
-    }
-    // A column too narrow for both (a small screen, a large scale): the list over the form, the
-    // list keeping two fifths of it, the form taking the rest of the column, also
-    // when the column's height changes. The form scrolls where its pane is lower than it, its
-    // tabs filling the pane.
-    m_pSplitterBill->setOrientation(Qt::Vertical);
-    m_pSplitterBill->setStretchFactor(0, 0);
-    m_pSplitterBill->setStretchFactor(1, 1);
-    m_formScroll->setMinimumWidth(formMinimum + m_formScroll->verticalScrollBar()->sizeHint().width());
-    m_formScroll->viewport()->installEventFilter(this);
-    m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
-    if (takeDraggedSplit())
-        return;
-    // The list keeps two fifths of the column, room for a few rows to choose from, and never less
-    // than its buttons, header and a row.
-    const int height = m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth();
-    const int listHeight = std::max(m_invoiceList->minimumSizeHint().height(), height * 2 / 5);
-    m_pSplitterBill->setSizes({listHeight, qMax(1, height - listHeight)});
+}
+
+void CDlgExpenseWorkArea::FitFormToPane()
+{
+    if (m_formScroll && m_formView)
+        m_formView->FitToPane(*m_formScroll);
 }
 
 bool CDlgExpenseWorkArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && m_formScroll && m_formView && watched == m_formScroll->viewport())
-        m_formView->KeepTabsInSight(m_formScroll->viewport()->height());
+    if (event->type() == QEvent::Resize && m_formScroll && watched == m_formScroll->viewport())
+        FitFormToPane();
     return SplitWorkArea::eventFilter(watched, event);
 }
 

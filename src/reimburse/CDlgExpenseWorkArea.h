@@ -6,7 +6,6 @@
 // null for a pane outside the layout shown.
 
 #include "reimburse/SplitWorkArea.h"
-#include "uikit/DraggedSplitMemory.h"
 
 #include <QList>
 
@@ -29,9 +28,9 @@ public:
     static constexpr int kBillLayout = 1;
     static constexpr int kQueryLayout = 2;
 
-    // rcArea: the page rectangle whose width and height size the panes; when empty, the
-    // work area's geometry at its first showing is taken.
-    CDlgExpenseWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
+    // pageRect: where the switcher places the page; the panes follow the page's size as it is
+    // whenever it changes.
+    CDlgExpenseWorkArea(QRect pageRect, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
     ~CDlgExpenseWorkArea() override;
 
     // Builds the splitters and the panes of the query layout; the navigator's first load runs
@@ -67,19 +66,18 @@ public:
     QSplitter* m_pSplitterBill = nullptr;
 
 protected:
-    // The form's pane, where it stands under the list, tells the form how much of it shows.
+    // The form's pane tells the form how much of it shows.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QSplitter* BillSplitter() const override { return m_pSplitterBill; }
+    void MeasureBill(BillPanesNeeds& needs) const override;
+    void BillPlaced(const BillPanesPlan& plan) override;
 
 private:
     void AddTitle();
     void AddQueryList();
     void AddBillPanes();
-    // Gives the bill's invoice list the planned width of the column and the form view the rest;
-    // where that leaves the form less than its whole sheet at the lists' text size, the list
-    // narrows, no further than it is of use at (CViewExpenseList::LeastUsefulWidth); a column too
-    // narrow for both side by side holds the list over the form. A split the user dragged
-    // before, in the same direction, is taken again.
-    void SizeBillPanes(int listWidth, int columnWidth);
+    // Fits the form to its pane's sight.
+    void FitFormToPane();
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 
@@ -89,8 +87,4 @@ private:
     CViewExpenseList* m_invoiceList = nullptr;
     CViewExpenseShowTable* m_formView = nullptr;
     QScrollArea* m_formScroll = nullptr;  // the form view's pane
-    // The bill panes' split as the user last dragged it, kept for the next bills.
-    DraggedSplitMemory m_draggedBillSplit;
-    // Whether the user moved the navigator's edge: its width is then the user's.
-    bool m_navigatorDragged = false;
 };

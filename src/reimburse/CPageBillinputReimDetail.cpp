@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 constexpr int kDateLength = 10;
@@ -43,13 +44,19 @@ int CPageBillinputReimDetail::DrawDetailTable(FaceCanvas& canvas, const QRect& r
 void CPageBillinputReimDetail::UpdateContentHeight()
 {
     // Measured at the top of the table, so the range does not depend on where it is scrolled.
-    MeasuringFaceCanvas measuring(m_fonts);
-    const int signatureTop =
-        DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate, FaceRect::fromQRect(QRect(QPoint(0, 0), SheetRect().size())), 0);
+    // A page shown whole is as high as its content: the table is measured without the tenth of
+    // the page it leaves above it, and the page is the height that leaves a tenth of itself above
+    // the table and a tenth under its signature line.
     const int clientHeight = viewport()->height();
-    m_nContentHeight = static_cast<int>(0.2 * clientHeight + signatureTop + 80);
+    const int measuredHeight = ShownWhole() ? 0 : clientHeight;
+    MeasuringFaceCanvas measuring(m_fonts);
+    const int signatureTop = DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate,
+                                                       FaceRect::fromQRect(QRect(0, 0, SheetRect().width(), measuredHeight)), 0);
+    m_nContentHeight = ShownWhole() ? static_cast<int>(std::ceil((signatureTop + 80) / 0.8))
+                                    : static_cast<int>(0.2 * clientHeight + signatureTop + 80);
     m_nPageHeight = clientHeight;
     ApplyScrollRange();
+    NoteWholeSheetSize();
 }
 
 void CPageBillinputReimDetail::ApplyScrollRange()

@@ -28,6 +28,7 @@ public:
 
     int ContentHeight() const { return m_nContentHeight; }
     int PageHeight() const { return m_nPageHeight; }
+    int SheetContentHeight() const override { return m_nContentHeight; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;

@@ -24,6 +24,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <algorithm>
+#include <cmath>
 
 CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent)
     : ReimbSheetPage(parent), m_serviceReads(std::make_unique<BackgroundRequests>())
@@ -107,6 +108,18 @@ void CPageBillinputReimMain::UpdateScrollRange()
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(std::max(1, m_nPageHeight));
     bar->setRange(0, std::max(0, m_nContentHeight - m_nPageHeight));
+    NoteWholeSheetSize();
+}
+
+int CPageBillinputReimMain::FormUnit() const
+{
+    // The unit the form is drawn in: a 35th of the sheet inside its side margins.
+    return MakeReimbFormFrame(FaceRect::fromQRect(SheetRect()), 0, 0, 0).unit;
+}
+
+int CPageBillinputReimMain::SheetContentHeight() const
+{
+    return ShownWhole() ? static_cast<int>(std::ceil(m_nContentHeight / 0.9)) : m_nContentHeight;
 }
 
 ReimbFormLayout CPageBillinputReimMain::DrawGeneralForm(FaceCanvas& canvas, const QRect& rect) const
@@ -216,7 +229,7 @@ void CPageBillinputReimMain::PlaceEditor(QString key, FaceRect cell)
     // the program's, smaller than the form on a large pane).
     QFont editorFont = key == QStringLiteral("其他信息")
                            ? uikit::FontByCellHeight(QStringLiteral("宋体"), static_cast<int>(0.8 * cell.height()))
-                           : FaceFontResolver().resolve(ReimbContentFont(SheetRect().width() / 35));
+                           : FaceFontResolver().resolve(ReimbContentFont(FormUnit()));
     // The form's rows are lower than a line of the page's font in our fonts: the editor's lines
     // shrink to the room inside its frame, or the tops and bottoms of the glyphs are cut.
     const int frame = m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_edit);

@@ -65,6 +65,8 @@ public:
     const std::map<QString, FaceRect>& EditCells() const { return m_mapEditCells; }
     int ContentHeight() const { return m_nContentHeight; }
     int PageHeight() const { return m_nPageHeight; }
+    // Shown whole, the page is high enough for the tenth it leaves above the form as well.
+    int SheetContentHeight() const override;
 
 signals:
     // The figures of the bill given last are in and drawn.
@@ -78,6 +80,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The unit the form's cells and texts are drawn in at the sheet's width now.
+    int FormUnit() const;
     // A left click at a point of the viewport: saves the cell being edited unless the click is
     // inside it, then opens the cell under the point.
     void OnLButtonDown(QPoint point);

@@ -233,41 +233,76 @@ CViewExpenseList::ButtonRows CViewExpenseList::ButtonRowsFor(int paneHeight) con
     return rows;
 }
 
-void CViewExpenseList::LayoutControls()
+CViewExpenseList::Placement CViewExpenseList::PlaceFor(QSize pane) const
 {
-    const ButtonRows rows = ButtonRowsFor(height());
+    Placement place;
+    const ButtonRows rows = ButtonRowsFor(pane.height());
     const int bh = rows.planned.height();
     const QSize capture = rows.capture;
     const QSize small = rows.command;
-    const QRect r = rect().adjusted(kGap, kGap, -kGap, -kGap);
+    const QRect r = QRect(QPoint(0, 0), pane).adjusted(kGap, kGap, -kGap, -kGap);
     // QRect's right() is one short of the edge the placement counts from.
     const int right = r.left() + r.width();
     const int bottom = r.top() + r.height();
 
-    m_btnScanner->setGeometry(r.left(), r.top(), capture.width(), capture.height());
-    m_btnManual->setGeometry(r.left() + capture.width() + kGap, r.top(), capture.width(), capture.height());
-    m_btnImage->setGeometry(r.left() + 2 * (capture.width() + kGap), r.top(), capture.width(), capture.height());
-    m_btnDelete->setGeometry(right - small.width(), bottom - small.height(), small.width(), small.height());
-    m_btnRecheck->setGeometry(right - rows.commandPairWidth - kGap, bottom - small.height(), small.width(), small.height());
+    place.scanner = QRect(r.left(), r.top(), capture.width(), capture.height());
+    place.manual = QRect(r.left() + capture.width() + kGap, r.top(), capture.width(), capture.height());
+    place.image = QRect(r.left() + 2 * (capture.width() + kGap), r.top(), capture.width(), capture.height());
+    place.remove = QRect(right - small.width(), bottom - small.height(), small.width(), small.height());
+    place.recheck = QRect(right - rows.commandPairWidth - kGap, bottom - small.height(), small.width(), small.height());
 
     // 审核状态 and its combo beside 图片 where the row holds them, else on a row of their own under
     // the buttons: never over the list's header.
-    int labelX = m_btnImage->x() + capture.width() + kGap + 30;
+    int labelX = place.image.x() + capture.width() + kGap + 30;
     int filterTop = r.top() + 10;
     if (labelX + m_labelStateFilter->width() + m_comboStateFilter->width() > right) {
         labelX = r.left();
         filterTop = r.top() + capture.height() + kGap;
     }
-    m_labelStateFilter->move(labelX, filterTop + 2);
-    m_comboStateFilter->move(labelX + m_labelStateFilter->width(), filterTop);
-    // The combo goes on showing the filter in force.
-    m_comboStateFilter->setCurrentIndex(m_nStateFilter);
+    place.label = QPoint(labelX, filterTop + 2);
+    place.filter = QPoint(labelX + m_labelStateFilter->width(), filterTop);
 
-    const int listTop = std::max({r.top() + bh + kGap, r.top() + capture.height() + kGap,
-                                  m_comboStateFilter->geometry().bottom() + 2});
+    const int filterBottom = filterTop + m_comboStateFilter->height() - 1;
+    const int listTop = std::max({r.top() + bh + kGap, r.top() + capture.height() + kGap, filterBottom + 2});
     const int plannedBottom = r.top() + bh + kGap + static_cast<int>(r.height() - 1.6666666666666667 * bh - 10);
     const int listBottom = std::min(plannedBottom, bottom - small.height() - kGap);
-    m_listInvoice->setGeometry(r.left(), listTop, r.width(), std::max(0, listBottom - listTop));
+    place.table = QRect(r.left(), listTop, r.width(), std::max(0, listBottom - listTop));
+    return place;
+}
+
+void CViewExpenseList::LayoutControls()
+{
+    const Placement place = PlaceFor(size());
+    m_btnScanner->setGeometry(place.scanner);
+    m_btnManual->setGeometry(place.manual);
+    m_btnImage->setGeometry(place.image);
+    m_btnDelete->setGeometry(place.remove);
+    m_btnRecheck->setGeometry(place.recheck);
+    m_labelStateFilter->move(place.label);
+    m_comboStateFilter->move(place.filter);
+    // The combo goes on showing the filter in force.
+    m_comboStateFilter->setCurrentIndex(m_nStateFilter);
+    m_listInvoice->setGeometry(place.table);
+}
+
+int CViewExpenseList::LeastHeightForRows(int rows, int paneWidth) const
+{
+    // The table grows with the pane's height, less than it by the rows of buttons, which grow
+    // with it too: the least height is looked for between the pane's least and a tall screen's.
+    const int wanted = m_listInvoice->horizontalHeader()->height() + rows * m_listInvoice->verticalHeader()->defaultSectionSize() +
+                       2 * m_listInvoice->frameWidth();
+    int low = minimumSizeHint().height();
+    int high = std::max(low, 4000);
+    if (PlaceFor(QSize(paneWidth, low)).table.height() >= wanted)
+        return low;
+    while (high - low > 1) {
+        const int middle = (low + high) / 2;
+        if (PlaceFor(QSize(paneWidth, middle)).table.height() >= wanted)
+            high = middle;
+        else
+            low = middle;
+    }
+    return high;
 }
 
 QSize CViewExpenseList::minimumSizeHint() const

@@ -98,6 +98,9 @@ public:
     // and its check box, attachment clip and first chosen column (发票类型 as the list opens) in
     // view.
     int LeastUsefulWidth(int paneHeight) const;
+    // The least height at which the list, paneWidth wide, shows its header and that many rows under
+    // its rows of buttons.
+    int LeastHeightForRows(int rows, int paneWidth) const;
     void AutoSizeColumns();
     // Puts the header's sort arrow on the column the list's sort rule orders by.
     void ShowSortArrow();
@@ -238,6 +241,13 @@ private:
         int commandPairWidth;  // from the left edge of 重新审核 to the right one of 删除, less a gap
     };
     ButtonRows ButtonRowsFor(int paneHeight) const;
+    // Where LayoutControls puts the controls in a pane of that size.
+    struct Placement
+    {
+        QRect scanner, manual, image, recheck, remove, table;
+        QPoint label, filter;
+    };
+    Placement PlaceFor(QSize pane) const;
     // The width the rows of buttons and the filter need in a pane paneHeight high.
     int ButtonRowsWidth(int paneHeight) const;
     void ShowBillControls(bool show);

@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
 #include <QTabBar>
@@ -104,6 +105,17 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     m_pageDetail = new CPageBillinputReimDetail;
     m_tabCtrl->addTab(m_pageMain, QStringLiteral("报销单表"));
     m_tabCtrl->addTab(m_pageDetail, QStringLiteral("报销明细表"));
+    // Shown whole, each tab is as high as its sheet: the view follows the tab shown, its zoom and
+    // its bill.
+    const auto sheetSizeChanged = [this] {
+        if (!m_sheetsWhole)
+            return;
+        ApplySightMinimum();
+        LayoutControls();
+    };
+    connect(m_tabCtrl, &QTabWidget::currentChanged, this, sheetSizeChanged);
+    for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
+        connect(page, &ReimbSheetPage::WholeSheetSizeChanged, this, sheetSizeChanged);
     // The pages relay Ctrl+Enter to their host, here the tab control, which ignores it: a cell
     // half edited is never submitted.
 
@@ -242,6 +254,34 @@ void CViewExpenseShowTable::OnHotKeyRelay(int modifier, int key)
         OnBnClickedSubmit();
 }
 
+CViewExpenseShowTable::ButtonsPlace CViewExpenseShowTable::PlaceButtons(int viewWidth) const
+{
+    // The buttons keep captions as large as the program's text. They stand at the right end of
+    // the tab strip, narrowed down to that size where the strip is short of room; a pane too
+    // narrow for the tabs and both of them beside each other puts them on a row of their own over
+    // the tabs.
+    const double s = theCommonTool.GetDpiScale();
+    const int cx = static_cast<int>(64 * s);
+    const int cy = static_cast<int>(28 * s);
+    const int left = 5;
+    const int top = 5;
+    const int right = viewWidth - 5;
+    const int W = right - left;
+    const QSize planned(cx, cy);
+    const QSize full = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned);
+    const int readableWidth = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0)).width();
+    const int tabsRight = left + m_tabCtrl->tabBar()->sizeHint().width() + 10;
+    const bool besideTabs = tabsRight + 2 * readableWidth + 10 <= right;
+    ButtonsPlace place;
+    place.button = full;
+    const int spare = ((besideTabs ? right - tabsRight : W) - 10) / 2;
+    if (place.button.width() > spare)
+        place.button.setWidth(std::max(spare, readableWidth));
+    place.pairWidth = place.button == planned ? 2 * cx + 10 : 2 * place.button.width() + 10;
+    place.tabTop = besideTabs ? top : top + place.button.height() + 5;
+    return place;
+}
+
 void CViewExpenseShowTable::LayoutControls()
 {
     const double s = theCommonTool.GetDpiScale();
@@ -267,38 +307,30 @@ void CViewExpenseShowTable::LayoutControls()
                                            .arg(textWidth)
                                            .arg(cy)
                                            .arg(tabAir));
-    // The buttons keep captions as large as the program's text. They stand at the right end of
-    // the tab strip, narrowed down to that size where the strip is short of room; a pane too
-    // narrow for the tabs and both of them beside each other puts them on a row of their own over
-    // the tabs.
-    const QSize planned(cx, cy);
-    const QSize full = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned);
-    const int readableWidth = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, QSize(0, 0)).width();
-    const int tabsRight = left + m_tabCtrl->tabBar()->sizeHint().width() + 10;
-    const bool besideTabs = tabsRight + 2 * readableWidth + 10 <= right;
-    QSize button = full;
-    const int spare = ((besideTabs ? right - tabsRight : W) - 10) / 2;
-    if (button.width() > spare)
-        button.setWidth(std::max(spare, readableWidth));
-    const int buttonsWidth = button == planned ? 2 * cx + 10 : 2 * button.width() + 10;
-    const int tabTop = besideTabs ? top : top + button.height() + 5;
+    // Shown whole across a pane narrower than the sheet, the pane scrolls the sheet sideways: the
+    // buttons and the review area stay in what the pane shows from its left edge.
+    const int shownRight = std::min(right, ShownWidth() - 5);
+    const ButtonsPlace place = PlaceButtons(shownRight + 5);
+    const QSize button = place.button;
+    const int buttonsWidth = place.pairWidth;
+    const int tabTop = place.tabTop;
     // The tabs take six tenths of the height and the review area the rest; on a pane short of
     // room the review area keeps what shows its boxes whole, the tabs what shows their strip and
-    // a few lines of the page.
+    // a few lines of the page. Shown whole, the sheet takes its whole height, the review area
+    // the rest under it.
     int areaTop = static_cast<int>(top + 0.6 * H);
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
-    // A view higher than its pane shows keeps the tabs in sight, the review area under them.
-    if (m_sightHeight > 0 && height() > m_sightHeight)
-        areaTop = std::max(tabTop + LeastTabHeight(), std::min(m_sightHeight - 5, bottom - ReviewAreaHeight()));
+    if (m_sheetsWhole)
+        areaTop = tabTop + WholeTabsHeight();
     m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, areaTop - tabTop));
-    m_btnSubmit->setGeometry(right - buttonsWidth, top, button.width(), button.height());
-    m_btnPrint->setGeometry(right - button.width(), top, button.width(), button.height());
+    m_btnSubmit->setGeometry(shownRight - buttonsWidth, top, button.width(), button.height());
+    m_btnPrint->setGeometry(shownRight - button.width(), top, button.width(), button.height());
 
     const int areaLeft = left;
     // The review area takes three tenths of the width, and at least what its captions and the
     // reviewer's name need on a narrow pane; the picture takes the rest, beside it.
-    const int areaRight = std::max(static_cast<int>(left + 0.3 * W), areaLeft + ReviewAreaLeastWidth());
+    const int areaRight = std::max(static_cast<int>(left + 0.3 * (shownRight - left)), areaLeft + ReviewAreaLeastWidth());
     const int w = m_labelReviewer->width();
     const int h = m_labelReviewer->height();
     m_labelReviewer->move(areaLeft, areaTop + 10);
@@ -309,7 +341,7 @@ void CViewExpenseShowTable::LayoutControls()
 
     const QSize imageSizeBefore = m_rcImage.size();
     m_rcImage = QRect(QPoint(areaRight + 5, areaTop + 5),
-                      QPoint(right - 1, bottom - 1));
+                      QPoint(std::max(areaRight + 5, shownRight - 1), bottom - 1));
     m_pageImage->setGeometry(m_rcImage);
     // The picture was fitted to the size its page had then: it fills the page again.
     if (m_rcImage.size() != imageSizeBefore)
@@ -325,16 +357,38 @@ QSize CViewExpenseShowTable::minimumSizeHint() const
     return {width + 2 * 5, QWidget::minimumSizeHint().height()};
 }
 
-int CViewExpenseShowTable::WholeFormWidth() const
+int CViewExpenseShowTable::TabFrameWidth() const
 {
+    const QWidget* page = m_tabCtrl->currentWidget();
+    if (page && m_tabCtrl->width() > 0 && page->width() > 0 && m_tabCtrl->width() > page->width())
+        return m_tabCtrl->width() - page->width();
     // The tab control's frame around its page on either side, as LeastTabHeight counts it.
-    const int frame = 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
-    return std::max(minimumSizeHint().width(), m_pageMain->WholeSheetPageWidth() + frame + 2 * 5);
+    return 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
 }
 
-int CViewExpenseShowTable::LeastUsefulWidth() const
+int CViewExpenseShowTable::WholeFormWidth() const
 {
-    return std::max(minimumSizeHint().width(), static_cast<int>(WholeFormWidth() * ReimbSheetPage::kUsefulSheetShare));
+    return std::max(minimumSizeHint().width(), m_pageMain->WholeSheetPageWidth() + TabFrameWidth() + 2 * 5);
+}
+
+int CViewExpenseShowTable::FittedFormWidth() const
+{
+    return std::max(minimumSizeHint().width(), m_pageMain->LeastFittedPageWidth() + TabFrameWidth() + 2 * 5);
+}
+
+int CViewExpenseShowTable::ShownWidth() const
+{
+    return m_sheetsWhole && m_sightWidth > 0 ? m_sightWidth : width();
+}
+
+int CViewExpenseShowTable::WholeTabsHeight() const
+{
+    const auto* page = qobject_cast<const ReimbSheetPage*>(m_tabCtrl->currentWidget());
+    // The strip and the frame round the page as the tab control lays them out, once it did.
+    int chrome = m_tabCtrl->tabBar()->sizeHint().height() + 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
+    if (page && page->height() > 0 && m_tabCtrl->height() > page->height())
+        chrome = m_tabCtrl->height() - page->height();
+    return chrome + (page ? page->WholeSheetSize().height() : 0);
 }
 
 int CViewExpenseShowTable::ReviewAreaHeight() const
@@ -371,25 +425,49 @@ int CViewExpenseShowTable::LeastHeight() const
     return 5 + buttons + LeastTabHeight() + ReviewAreaHeight() + 5;
 }
 
-void CViewExpenseShowTable::KeepTabsInSight(int sightHeight)
+int CViewExpenseShowTable::LeastUsefulHeight() const
 {
-    m_sightHeight = std::max(0, sightHeight);
+    const double s = theCommonTool.GetDpiScale();
+    const QSize planned(static_cast<int>(64 * s), static_cast<int>(28 * s));
+    const int buttons = CGdipButton::SizeForRow({m_btnSubmit, m_btnPrint}, planned).height() + 5;
+    return 5 + buttons + LeastTabHeight() + 3 * m_pageMain->fontMetrics().lineSpacing();
+}
+
+void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
+{
+    // The pane's own bars aside: whether it scrolls depends on what it shows, never on its bars.
+    const QSize sight = pane.size() - QSize(2 * pane.frameWidth(), 2 * pane.frameWidth());
+    const int roomy = LeastHeight() + 4 * m_pageMain->fontMetrics().lineSpacing();
+    m_sheetsWhole = sight.height() < roomy;
+    m_sightHeight = sight.height();
+    pane.setVerticalScrollBarPolicy(m_sheetsWhole ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    pane.setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Shown whole, the sheets are fitted to what the pane shows across, its vertical bar aside.
+    const int viewWidth = sight.width() - (m_sheetsWhole ? pane.verticalScrollBar()->sizeHint().width() : 0);
+    m_sightWidth = viewWidth;
+    const int fitWidth = viewWidth - 2 * 5 - TabFrameWidth();
+    for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
+        page->ShowWhole(m_sheetsWhole, fitWidth);
     ApplySightMinimum();
     LayoutControls();
 }
 
 void CViewExpenseShowTable::ApplySightMinimum()
 {
-    // A pane that holds the view with seven lines of the page shows all of it; a lower one gives
-    // the sight to the tabs. The review area under them is then scrolled to anyway: it takes
-    // what shows the picture beside it across its width (an invoice is about three fifths as
-    // high as wide), as far as one sight holds it; a laptop at 150 % showed a thumbnail there.
-    const int least = LeastHeight();
-    const int roomy = least + 4 * m_pageMain->fontMetrics().lineSpacing();
-    const int W = width() - 10;
+    if (!m_sheetsWhole) {
+        setMinimumSize(minimumSizeHint().width(), LeastHeight());
+        return;
+    }
+    // The review area under the sheet is scrolled to anyway: it takes what shows the picture
+    // beside it across its width (an invoice is about three fifths as high as wide), as far as
+    // one sight holds it; a laptop at 150 % showed a thumbnail there.
+    const auto* page = qobject_cast<const ReimbSheetPage*>(m_tabCtrl->currentWidget());
+    const int sheetWidth = page ? page->WholeSheetSize().width() : 0;
+    const int viewWidth = std::max(minimumSizeHint().width(), sheetWidth + TabFrameWidth() + 2 * 5);
+    const int W = std::min(std::max(width(), viewWidth), ShownWidth()) - 10;
     const int pictureWidth = W - std::max(static_cast<int>(0.3 * W), ReviewAreaLeastWidth()) - 5;
     const int area = std::max(ReviewAreaHeight(), std::min(m_sightHeight, pictureWidth * 3 / 5 + 10));
-    setMinimumHeight(m_sightHeight == 0 || m_sightHeight >= roomy ? least : std::max(least, m_sightHeight + area));
+    setMinimumSize(viewWidth, PlaceButtons(viewWidth).tabTop + WholeTabsHeight() + area + 5);
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)
@@ -413,7 +491,7 @@ void CViewExpenseShowTable::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     // The picture's share under the tabs follows the width.
-    if (m_sightHeight > 0 && event->size().width() != event->oldSize().width())
+    if (m_sheetsWhole && event->size().width() != event->oldSize().width())
         ApplySightMinimum();
     if (width() > 0 && height() > 0)
         LayoutControls();

@@ -19,6 +19,7 @@ class CParvaneSysAgentDoc;
 class CViewExpenseTree;
 class QLabel;
 class QPlainTextEdit;
+class QScrollArea;
 class QTabWidget;
 
 class CViewExpenseShowTable : public QWidget
@@ -44,21 +45,26 @@ public:
     void LayoutControls();
     // Room for the tabs, and for 提交 and 打印 at captions as large as the program's text.
     QSize minimumSizeHint() const override;
-    // The least width at which the view is of use: the whole form across its page at the lists'
-    // text size, and at least minimumSizeHint's.
+    // The view's width that shows the whole form across its page at the lists' text size, and
+    // at least minimumSizeHint's.
     int WholeFormWidth() const;
-    // The least width at which the view is of use beside the invoice list: the useful share of
-    // WholeFormWidth (ReimbSheetPage::kUsefulSheetShare).
-    int LeastUsefulWidth() const;
+    // The same with the form's smallest texts at three quarters of the lists' (the narrowest the
+    // form is fitted to its page at).
+    int FittedFormWidth() const;
     // The least height that shows 提交 and 打印, the tab strip with three lines of the page under
     // it, and the review area with its boxes whole.
     int LeastHeight() const;
-    // The pane shows the view from its top down to sightHeight (0: the whole view). Where that is
-    // too low for the view with seven lines of its page, the view grows beyond it by the review
-    // area (high enough for the picture beside it across its width, within one sight): its tabs
-    // fill the sight, so their own scroll bars stay in it, and the review area lies under them,
-    // brought in by the pane's scrolling.
-    void KeepTabsInSight(int sightHeight);
+    // The least height of the view's pane to be of use: 提交 and 打印, the tab strip and six lines
+    // of the page.
+    int LeastUsefulHeight() const;
+    // Fits the view to the pane it scrolls in, as high as the pane shows. Where that holds the
+    // view with seven lines of its page, the view fills the pane and the page scrolls its sheet;
+    // a lower pane shows the sheet whole across its width (ReimbSheetPage::ShowWhole) with the
+    // review area under it (high enough for the picture beside it across its width, within one
+    // sight), and the pane alone scrolls.
+    void FitToPane(QScrollArea& pane);
+    // Whether the view shows its sheets whole in a pane that scrolls them.
+    bool ShowsSheetsWhole() const { return m_sheetsWhole; }
     // Sets the edit's text and shows its vertical scroll bar only when the text needs it.
     void SetEditTextWithScroll(QPlainTextEdit* edit, const QString& text);
     // Asks the toolbar to read again whether bills wait for review (its request runs off the GUI
@@ -104,8 +110,23 @@ private:
     int LeastTabHeight() const;
     // The width the review area needs: its captions whole and a reviewer's box with room for a name.
     int ReviewAreaLeastWidth() const;
-    // The view's least height for the sight KeepTabsInSight was given.
+    // The view's least size for the sight FitToPane was given.
     void ApplySightMinimum();
+    // The tab control's width less its page's: its frame on either side.
+    int TabFrameWidth() const;
+    // The view's width its pane shows without scrolling sideways.
+    int ShownWidth() const;
+    // The tab control's height showing the current page's sheet whole.
+    int WholeTabsHeight() const;
+    // Where the tabs start: under 提交 and 打印 where the view is too narrow for them beside the
+    // tabs; the buttons' size and the width of their pair come with it.
+    struct ButtonsPlace
+    {
+        QSize button;
+        int pairWidth = 0;
+        int tabTop = 0;
+    };
+    ButtonsPlace PlaceButtons(int viewWidth) const;
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 
@@ -135,6 +156,8 @@ private:
     QPlainTextEdit* m_editFeedback = nullptr;
     QRect m_rcImage;
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
+    bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
+    int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside
     bool m_bShowImage = true;
     AcceleratorKeyFilter* m_keys = nullptr;
     bool m_bSubmitting = false;  // the submit/edit command waits for the service

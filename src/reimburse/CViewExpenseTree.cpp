@@ -241,7 +241,7 @@ int CViewExpenseTree::MinimumButtonWidth() const
     return static_cast<int>(lineHeight * 80 * 1.2 / 35);
 }
 
-QSize CViewExpenseTree::minimumSizeHint() const
+int CViewExpenseTree::LeastNamesWidth() const
 {
     const auto inner = [](int treeWidth, double share) { return static_cast<int>(std::ceil(treeWidth / share)); };
     // The splitter stops where the trees would no longer read: room for kLeastNameCharacters
@@ -249,29 +249,17 @@ QSize CViewExpenseTree::minimumSizeHint() const
     // bill's in the bill tree's 0.49; a longer name is cut in the middle and shows whole in a
     // tip. The names the trees hold never widen it: a long bill name took a wider navigator's
     // room from the form for good.
-    const int names = std::max(inner(uikit::LeastNamesWidth(*m_treeBill, 1, kLeastNameCharacters), 0.49),
-                               inner(uikit::LeastNamesWidth(*m_treeCompany, 0, kLeastNameCharacters), 0.48)) +
-                      2 * 5;
-    if (m_btnNew->isHidden()) {
-        // A navigator without buttons (the review page's): the bill tree (0.49 of the inner
-        // width) holds its months' names whole as far as two fifths of the window allow, its
-        // bills' names as far as the cap allows, and no name is cut below kLeastNameCharacters.
-        // On a window too narrow for those characters within the two fifths, or beside the
-        // review's panes at their leasts (a screen at 200 %), they give way: the page would
-        // otherwise outgrow the screen, and the title strip have no room for the bill's name.
-        const auto treeShare = [](int navigator) { return static_cast<int>(0.49 * (navigator - 2 * 5)); };
-        const int months = uikit::PaneWidthForNames(*m_treeBill, 0, 0, treeShare(window()->width() * 2 / 5));
-        const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, months, treeShare(NamesWidthCap()));
-        const int wholeNames = tree == 0 ? 0 : inner(tree, 0.49) + 2 * 5;
-        const int readable = names <= std::min(RoomBesidePanes(), window()->width() * 2 / 5) ? names : 0;
-        if (wholeNames == 0 && readable == 0)
-            return QWidget::minimumSizeHint();
-        return {std::max(wholeNames, readable), QWidget::minimumSizeHint().height()};
-    }
+    return std::max(inner(uikit::LeastNamesWidth(*m_treeBill, 1, kLeastNameCharacters), 0.49),
+                    inner(uikit::LeastNamesWidth(*m_treeCompany, 0, kLeastNameCharacters), 0.48)) +
+           2 * 5;
+}
+
+QSize CViewExpenseTree::minimumSizeHint() const
+{
     // The three buttons share the bill tree's column with two gaps of 5 and stop at their
     // readable width.
-    const int buttons = inner(3 * MinimumButtonWidth() + 2 * 5, 0.49) + 2 * 5;
-    return {std::max(buttons, names), QWidget::minimumSizeHint().height()};
+    const int buttons = static_cast<int>(std::ceil((3 * MinimumButtonWidth() + 2 * 5) / 0.49)) + 2 * 5;
+    return {std::max(buttons, LeastNamesWidth()), QWidget::minimumSizeHint().height()};
 }
 
 int CViewExpenseTree::RoomBesidePanes() const
@@ -287,6 +275,12 @@ int CViewExpenseTree::RoomBesidePanes() const
         room -= std::max(pane->minimumSizeHint().width(), pane->minimumWidth()) + splitter->handleWidth();
     }
     return room;
+}
+
+int CViewExpenseTree::MonthNamesWidth() const
+{
+    const int tree = uikit::NamesWidth(*m_treeBill, 0);
+    return tree == 0 ? 0 : static_cast<int>(std::ceil(tree / 0.49)) + 2 * 5;
 }
 
 int CViewExpenseTree::CompanyNamesWidth() const

@@ -134,12 +134,11 @@ public:
 
     void LayoutControls();
     // The least width the splitter gives the navigator: 新建, 修改 and 删除 read and each company's
-    // and bill's name whole or cut to kLeastNameCharacters around "…". Without the buttons (the
-    // review page), also the months' names whole as far as two fifths of the window allow and the
-    // bills' as far as NamesWidthCap does; there the characters' least gives way on a window too
-    // narrow for it beside the review's panes.
+    // and bill's name whole or cut to kLeastNameCharacters around "…".
     QSize minimumSizeHint() const override;
     static constexpr int kLeastNameCharacters = 6;
+    // The width that shows each company's and bill's name whole or cut to kLeastNameCharacters.
+    int LeastNamesWidth() const;
     // The width the navigator's splitter leaves beside its other panes at their least widths.
     int RoomBesidePanes() const;
     // The quarter of the window the page opens the navigator at; the bill page's names never widen
@@ -148,6 +147,9 @@ public:
     int NamesWidthCap() const;
     // The navigator's width that shows its companies' names whole (0 without companies).
     int CompanyNamesWidth() const;
+    // The navigator's width that shows the bill tree's months whole (0 without months): the
+    // narrowest it gives way to.
+    int MonthNamesWidth() const;
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;

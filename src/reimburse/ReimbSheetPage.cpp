@@ -47,6 +47,7 @@ void ReimbSheetPage::SetZoom(double zoom)
     UpdateSidewaysRange();
     bar->setValue(static_cast<int>(std::lround(middle * SheetRect().width() - viewport()->width() / 2.0)));
     SheetWidthChanged();
+    NoteWholeSheetSize();
 }
 
 void ReimbSheetPage::StopEnterAndEscapeAt(QObject* widget)
@@ -60,14 +61,14 @@ void ReimbSheetPage::SetSmallestTextShare(double share)
     UpdateSidewaysRange();
 }
 
-int ReimbSheetPage::ReadableSheetWidth() const
+int ReimbSheetPage::SheetWidthForTextShare(double share) const
 {
     if (m_smallestTextShare <= 0)
         return 0;
-    // A line as tall as the invoice lists' beside the sheet. The cell is truncated from share ×
-    // unit, the unit from the inner width / 35, and the inner width is a little over nine tenths
-    // of the sheet's.
-    const int line = QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height();
+    // A line as tall as that share of the invoice lists' beside the sheet. The cell is truncated
+    // from share × unit, the unit from the inner width / 35, and the inner width is a little over
+    // nine tenths of the sheet's.
+    const int line = static_cast<int>(std::ceil(share * QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height()));
     int unit = static_cast<int>(line / m_smallestTextShare);
     const auto lineAt = [this](int cellUnit) {
         const int cell = static_cast<int>(m_smallestTextShare * cellUnit);
@@ -79,15 +80,71 @@ int ReimbSheetPage::ReadableSheetWidth() const
     return static_cast<int>(std::ceil(35 * unit / 0.9)) + 2;
 }
 
+int ReimbSheetPage::ReadableSheetWidth() const
+{
+    return SheetWidthForTextShare(1.0);
+}
+
+int ReimbSheetPage::LeastFittedSheetWidth() const
+{
+    return SheetWidthForTextShare(kLeastTextShare);
+}
+
 int ReimbSheetPage::WholeSheetPageWidth() const
 {
     const int bar = verticalScrollBar()->sizeHint().width();
     return ReadableSheetWidth() + bar + 2 * frameWidth();
 }
 
+int ReimbSheetPage::LeastFittedPageWidth() const
+{
+    const int bar = verticalScrollBar()->sizeHint().width();
+    return LeastFittedSheetWidth() + bar + 2 * frameWidth();
+}
+
+int ReimbSheetPage::FitWidth() const
+{
+    return m_shownWhole && m_fitWidth > 0 ? m_fitWidth : viewport()->width();
+}
+
+void ReimbSheetPage::ShowWhole(bool whole, int fitWidth)
+{
+    const int fit = whole ? std::max(1, fitWidth) : 0;
+    if (whole == m_shownWhole && fit == m_fitWidth)
+        return;
+    m_shownWhole = whole;
+    m_fitWidth = fit;
+    const Qt::ScrollBarPolicy vertical = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    const Qt::ScrollBarPolicy sideways = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
+    setVerticalScrollBarPolicy(vertical);
+    setHorizontalScrollBarPolicy(sideways);
+    if (whole)
+        verticalScrollBar()->setValue(0);
+    m_zoom = std::max(m_zoom, LeastZoom());
+    UpdateSidewaysRange();
+    SheetWidthChanged();
+    NoteWholeSheetSize();
+}
+
+QSize ReimbSheetPage::WholeSheetSize() const
+{
+    return {SheetRect().width(), SheetContentHeight()};
+}
+
+void ReimbSheetPage::NoteWholeSheetSize()
+{
+    if (!m_shownWhole)
+        return;
+    const QSize size = WholeSheetSize();
+    if (size == m_noticedWholeSize)
+        return;
+    m_noticedWholeSize = size;
+    emit WholeSheetSizeChanged();
+}
+
 QRect ReimbSheetPage::SheetRect() const
 {
-    const int fitted = std::max(viewport()->width(), ReadableSheetWidth());
+    const int fitted = std::max(FitWidth(), LeastFittedSheetWidth());
     const int width = static_cast<int>(std::lround(fitted * m_zoom));
     return QRect(-horizontalScrollBar()->value(), 0, width, viewport()->height());
 }
@@ -101,9 +158,9 @@ void ReimbSheetPage::UpdateSidewaysRange()
 
 double ReimbSheetPage::LeastZoom() const
 {
-    const int readable = ReadableSheetWidth();
-    const int view = viewport()->width();
-    return readable > view && view > 0 ? static_cast<double>(view) / readable : 1.0;
+    const int least = LeastFittedSheetWidth();
+    const int view = FitWidth();
+    return least > view && view > 0 ? static_cast<double>(view) / least : 1.0;
 }
 
 void ReimbSheetPage::resizeEvent(QResizeEvent* event)
@@ -127,6 +184,11 @@ void ReimbSheetPage::wheelEvent(QWheelEvent* event)
         event->accept();
         return;
     }
+    // Shown whole, the sheet is scrolled by its host's pane: the turn goes on to it.
+    if (m_shownWhole) {
+        event->ignore();
+        return;
+    }
     if (ScrollSheetByWheel(*verticalScrollBar(), *event, kWheelNotchPixels))
         event->accept();
     else
@@ -138,6 +200,21 @@ QString ReimbSheetPage::ResetZoomText()
     return QStringLiteral("还原大小\tCtrl+0");
 }
 
+QString ReimbSheetPage::ZoomInText()
+{
+    return QStringLiteral("放大\tCtrl+滚轮");
+}
+
+QString ReimbSheetPage::ZoomOutText()
+{
+    return QStringLiteral("缩小\tCtrl+滚轮");
+}
+
+QString ReimbSheetPage::FitWidthText()
+{
+    return QStringLiteral("适合宽度");
+}
+
 void ReimbSheetPage::contextMenuEvent(QContextMenuEvent* event)
 {
     // The page takes no keyboard focus of its own, so Ctrl+0 may not reach it: the menu always does.
@@ -145,9 +222,23 @@ void ReimbSheetPage::contextMenuEvent(QContextMenuEvent* event)
     // A menu is a window of its own and takes no font from the page: it writes in the lists'
     // text, as large as the rows it is opened over.
     menu.setFont(uikit::ScaledListFont(theCommonTool.GetDpiScale()));
+    QAction* larger = menu.addAction(ZoomInText());
+    larger->setEnabled(m_zoom < kMostZoom);
+    QAction* smaller = menu.addAction(ZoomOutText());
+    smaller->setEnabled(m_zoom > LeastZoom());
+    QAction* fit = menu.addAction(FitWidthText());
+    fit->setEnabled(m_zoom != LeastZoom());
+    menu.addSeparator();
     QAction* reset = menu.addAction(ResetZoomText());
     reset->setEnabled(m_zoom != 1.0);
-    if (menu.exec(event->globalPos()) == reset)
+    QAction* chosen = menu.exec(event->globalPos());
+    if (chosen == larger)
+        SetZoom(m_zoom * kZoomPerStep);
+    else if (chosen == smaller)
+        SetZoom(m_zoom / kZoomPerStep);
+    else if (chosen == fit)
+        SetZoom(LeastZoom());
+    else if (chosen == reset)
         SetZoom(1.0);
 }
 

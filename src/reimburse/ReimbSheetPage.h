@@ -3,10 +3,11 @@
 // scroll bar stepping 10 pixels a line and a wheel notch, the command keys of the invoice
 // screens (Ctrl+Enter relayed to the host, the rest of the set swallowed; an editor keeps its
 // editing keys), Enter and Escape, which close nothing, and a sheet drawn across the pane's width
-// but never so narrow that its figures read smaller than the lists' texts (a narrower pane scrolls
-// it sideways). The user enlarges the sheet beyond that with Ctrl and the wheel, or, in a pane
-// narrower than that, makes it smaller down to the pane's width to see it whole; Ctrl+0 or the
-// page's menu bring it back.
+// but never so narrow that its figures read smaller than three quarters of the lists' texts (a
+// narrower pane scrolls it sideways). The user enlarges the sheet beyond that with Ctrl and the
+// wheel or the page's menu, or, in a pane narrower than that, makes it smaller down to the pane's
+// width to see it whole; Ctrl+0 or the menu bring it back. A host short of height shows the sheet
+// whole instead (ShowWhole): the page then has no scroll bars, and the host's pane scrolls it.
 
 #include <QAbstractScrollArea>
 
@@ -26,32 +27,55 @@ public:
     // How far the user may enlarge the sheet, and the factor one wheel notch applies.
     static constexpr double kMostZoom = 4.0;
     static constexpr double kZoomPerNotch = 1.1;
-    // The page menu's command that brings the sheet back to the pane's width.
+    // The factor of the menu's 放大 and 缩小.
+    static constexpr double kZoomPerStep = 1.25;
+    // The page menu's commands: the sheet back to the pane's width, larger, smaller, and as wide
+    // as the pane.
     static QString ResetZoomText();
+    static QString ZoomInText();
+    static QString ZoomOutText();
+    static QString FitWidthText();
+    // The share of the lists' text size the sheet's smallest text keeps at least where it is
+    // fitted to its pane's width.
+    static constexpr double kLeastTextShare = 0.75;
 
     // The user's enlargement of the sheet over its width fitted to the pane: 1 is fitted.
     double Zoom() const { return m_zoom; }
     // Takes a zoom (kept within LeastZoom and kMostZoom) and draws the sheet at it.
     void SetZoom(double zoom);
-    // 1, or below it where the pane is narrower than the sheet's readable width: the zoom that
+    // 1, or below it where the pane is narrower than the sheet's least fitted width: the zoom that
     // draws the whole sheet across the pane.
     double LeastZoom() const;
-    // Where the sheet is drawn: the viewport's height and its width, or the sheet's smallest
-    // readable width where the viewport is narrower, times the zoom, moved by the sideways
-    // scroll bar.
+    // Where the sheet is drawn: the viewport's height and its width (the width the host fits it
+    // to, when it shows it whole), or the sheet's least fitted width where that is narrower, times
+    // the zoom, moved by the sideways scroll bar.
     QRect SheetRect() const;
-    // The smallest width at which the sheet's texts read (0 without a share).
+    // The width at which the sheet's smallest texts are as large as the lists' (0 without a share).
     int ReadableSheetWidth() const;
-    // The page's width that shows the whole sheet at its smallest readable width: that width,
-    // the vertical scroll bar and the frame.
+    // The narrowest the sheet is fitted to its pane at: its smallest texts at kLeastTextShare of
+    // the lists' (0 without a share).
+    int LeastFittedSheetWidth() const;
+    // The page's width that shows the whole sheet at the lists' text size: that width, the
+    // vertical scroll bar and the frame.
     int WholeSheetPageWidth() const;
-    // The share of the whole sheet a pane beside a list shows at least to be of use: its labels
-    // and most figures, the rest a short sideways scroll away.
-    static constexpr double kUsefulSheetShare = 0.75;
+    // The same at the least fitted width.
+    int LeastFittedPageWidth() const;
+
+    // Shows the sheet whole, fitted to fitWidth (whole), or scrolled in the page (not whole, the
+    // page's own width fitting it). Shown whole, the page has no scroll bars and wants the size
+    // WholeSheetSize: its host gives it that and scrolls it in a pane of its own.
+    void ShowWhole(bool whole, int fitWidth = 0);
+    bool ShownWhole() const { return m_shownWhole; }
+    // The viewport's size that shows the whole sheet at its zoom.
+    QSize WholeSheetSize() const;
+    // The sheet's height from its top to its last line, at its width now.
+    virtual int SheetContentHeight() const = 0;
 
 signals:
     // Ctrl+Enter was pressed on the page; a host may submit the bill, or ignore it.
     void HotkeyRelayed(int modifier, int key);
+    // The sheet's whole size changed (its zoom, its bill): a host showing it whole lays it out anew.
+    void WholeSheetSizeChanged();
 
 protected:
     explicit ReimbSheetPage(QWidget* parent);
@@ -65,6 +89,9 @@ protected:
     void SetSmallestTextShare(double share);
     // The sheet's width changed by the zoom: the page works out again what depends on it.
     virtual void SheetWidthChanged() { viewport()->update(); }
+    // Called by the pages once their content height may have changed: tells a host that shows the
+    // sheet whole.
+    void NoteWholeSheetSize();
 
     void wheelEvent(QWheelEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -73,8 +100,15 @@ protected:
 
 private:
     void UpdateSidewaysRange();
+    // The sheet's width for its smallest text at that share of the lists' line.
+    int SheetWidthForTextShare(double share) const;
+    // The width the sheet is fitted to: the host's while shown whole, else the viewport's.
+    int FitWidth() const;
 
     AcceleratorKeyFilter* m_keys = nullptr;
     double m_smallestTextShare = 0;
     double m_zoom = 1.0;
+    bool m_shownWhole = false;
+    int m_fitWidth = 0;
+    QSize m_noticedWholeSize;
 };

@@ -1,13 +1,15 @@
 #include "reimburse/SplitWorkArea.h"
 
+#include "reimburse/CViewExpenseTree.h"
+
 #include <QApplication>
+#include <QScopedValueRollback>
 #include <QSplitter>
 #include <QVBoxLayout>
 
 #include <algorithm>
 
-SplitWorkArea::SplitWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
-    : QWidget(parent), m_document(document), m_rcArea(rcArea)
+SplitWorkArea::SplitWorkArea(CParvaneSysAgentDoc* document, QWidget* parent) : QWidget(parent), m_document(document)
 {
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
@@ -20,8 +22,6 @@ bool SplitWorkArea::BeginCreate()
     if (m_bCreated || m_bCreating)
         return false;
     m_bCreating = true;
-    if (m_rcArea.isEmpty())
-        m_rcArea = geometry();
     m_pFrameWnd = new QWidget(this);
     auto* frameLayout = new QVBoxLayout(this);
     frameLayout->setContentsMargins(0, 0, 0, 0);
@@ -39,6 +39,14 @@ void SplitWorkArea::EndCreate(int layout)
     m_bCreating = false;
     m_bCreated = true;
     m_nLayout = layout;
+    LayOutPanes(true);
+}
+
+void SplitWorkArea::PlaceNavigator(CViewExpenseTree* navigator)
+{
+    m_navigatorPane = navigator;
+    m_pSplitterMain->insertWidget(0, navigator);
+    connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] { m_navigatorDragged = m_pSplitterMain->sizes().value(0); });
 }
 
 void SplitWorkArea::showEvent(QShowEvent* event)
@@ -47,6 +55,14 @@ void SplitWorkArea::showEvent(QShowEvent* event)
     // The switcher places the page before it shows it: the first showing builds it at its size.
     if (!m_bCreated && !m_bCreating)
         QMetaObject::invokeMethod(this, [this] { OnCreate(); }, Qt::QueuedConnection);
+}
+
+void SplitWorkArea::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    // A restored, maximised or moved window gives the page another size: the shares follow it.
+    if (m_bCreated)
+        LayOutPanes(false);
 }
 
 QSplitter* SplitWorkArea::NewSplitter(Qt::Orientation orientation)
@@ -80,9 +96,43 @@ QSplitter* SplitWorkArea::TakeRightSplitter(QWidget* focusHome)
     return old;
 }
 
-void SplitWorkArea::OpenNavigatorForNames(int namesWidth)
+void SplitWorkArea::LayOutPanes(bool newPanes)
 {
-    const int opening = std::min(namesWidth, m_rcArea.width() * 2 / 5);
-    if (opening > m_pSplitterMain->sizes().value(0))
-        m_pSplitterMain->setSizes({opening, m_rcArea.width() - opening});
+    if (!m_pSplitterMain || !m_pSplitterRight || !m_navigatorPane || m_layingOut || width() <= 0 || height() <= 0)
+        return;
+    // Sizing the splitters resizes the page's panes, never the page: no second round from here.
+    QScopedValueRollback guard(m_layingOut, true);
+    BillPanesNeeds needs;
+    needs.page = size();
+    needs.handle = m_pSplitterMain->handleWidth();
+    needs.navigatorNames = m_navigatorPane->CompanyNamesWidth();
+    needs.navigatorDragged = m_navigatorDragged;
+    QSplitter* bill = BillSplitter();
+    if (bill)
+        MeasureBill(needs);
+    // The navigator's least as its names and buttons ask for it, unless the plan lets it give way.
+    m_navigatorPane->setMinimumWidth(0);
+    needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
+    needs.navigatorFloor = m_navigatorPane->MonthNamesWidth();
+    const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
+    if (plan.navigatorBelowLeast)
+        m_navigatorPane->setMinimumWidth(plan.navigatorWidth);
+    const int W = width();
+    const int H = height();
+    m_pSplitterMain->setSizes({plan.navigatorWidth, std::max(1, W - plan.navigatorWidth - needs.handle)});
+    m_pSplitterRight->setSizes({plan.titleHeight, std::max(1, H - plan.titleHeight - m_pSplitterRight->handleWidth())});
+    if (!bill)
+        return;
+    const bool turned = bill->orientation() != plan.lists;
+    bill->setOrientation(plan.lists);
+    // The forms take what the page gains or loses, the lists keep theirs.
+    bill->setStretchFactor(0, 0);
+    bill->setStretchFactor(1, 1);
+    BillPlaced(plan);
+    const bool dragged = newPanes ? m_draggedBill.Restore(bill) : !turned && !m_draggedBill.IsEmpty() &&
+                                                                       m_draggedBill.Orientation() == plan.lists;
+    if (!dragged)
+        bill->setSizes({plan.listsSize, plan.formsSize});
+    if (newPanes)
+        m_draggedBill.Follow(bill);
 }

@@ -1,15 +1,21 @@
 #pragma once
 // What the two bill pages' work areas share: a white page holding one horizontal splitter, the
 // navigator in its column 0 and, in column 1, a vertical splitter of panes that the page builds
-// anew for each of its layouts. The page builds itself at its first showing, at the size the
-// page switcher gave it; a layout's old panes go once control is back in the event loop.
+// anew for each of its layouts; and the one rule that shares the page's room between them
+// (BillPanesRule), worked out from the page's size as it is now whenever the page is resized or
+// a layout built. The page builds itself at its first showing; a layout's old panes go once
+// control is back in the event loop. The splits the user drags are kept: the navigator's width,
+// and the bill's lists beside or over its forms, which come back with the next bill.
 
+#include "reimburse/BillPanesRule.h"
 #include "shell/WorkPage.h"
+#include "uikit/DraggedSplitMemory.h"
 
 #include <QRect>
 #include <QWidget>
 
 class CParvaneSysAgentDoc;
+class CViewExpenseTree;
 class QSplitter;
 
 class SplitWorkArea : public QWidget, public WorkPage
@@ -23,37 +29,57 @@ public:
     int Layout() const { return m_nLayout; }
     CParvaneSysAgentDoc* Document() const { return m_document; }
     bool IsCreated() const { return m_bCreated; }
-    QRect PageRect() const { return m_rcArea; }
 
     QWidget* m_pFrameWnd = nullptr;
     QSplitter* m_pSplitterMain = nullptr;   // navigator | right side
     QSplitter* m_pSplitterRight = nullptr;  // the panes of the layout shown
 
 protected:
-    // rcArea: the page rectangle whose width and height size the panes; when empty, the
-    // work area's geometry at its first showing is taken.
-    SplitWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent);
+    // The page switcher places the work area on its page rectangle; the panes are sized from
+    // the page's size as it is at each layout.
+    SplitWorkArea(CParvaneSysAgentDoc* document, QWidget* parent);
 
-    // Starts OnCreate: false when the page is built or being built; else the page rectangle is
-    // known and the frame with its empty outer splitter stands.
+    // Starts OnCreate: false when the page is built or being built; else the frame with its
+    // empty outer splitter stands.
     bool BeginCreate();
     // Ends OnCreate with the layout shown.
     void EndCreate(int layout);
     static QSplitter* NewSplitter(Qt::Orientation orientation);
-    // Widens the navigator's column to namesWidth, the width that shows its companies' names
-    // whole, within two fifths of the page; a column already as wide stays.
-    void OpenNavigatorForNames(int namesWidth);
+    // Puts the navigator in column 0 and follows the user's drags of its edge.
+    void PlaceNavigator(CViewExpenseTree* navigator);
     // A new right splitter in column 1 of the outer splitter, replacing the one there.
     QSplitter* NewRightSplitter();
     // Takes the right splitter with its panes out of the page (the focus moves to focusHome when
     // it was inside) and hands it back to be deleted; null when there was none.
     QSplitter* TakeRightSplitter(QWidget* focusHome);
 
+    // Shares the page's room now: the navigator's column, the title strip's row and, where a bill
+    // is shown, the bill's splitter between its lists and its forms. newPanes: the bill's panes
+    // were just built, and take the split the user dragged before (a resize leaves a dragged
+    // split to the splitter).
+    void LayOutPanes(bool newPanes);
+
+    // The splitter between the bill's lists (first) and its forms (second); null outside the bill
+    // layout.
+    virtual QSplitter* BillSplitter() const = 0;
+    // What the bill's lists and forms need on a page of the size given (see BillPanesNeeds).
+    virtual void MeasureBill(BillPanesNeeds& needs) const = 0;
+    // The bill's splitter was given its orientation and sizes: the page sets its parts for them.
+    virtual void BillPlaced(const BillPanesPlan& plan) = 0;
+
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
     CParvaneSysAgentDoc* m_document = nullptr;
-    QRect m_rcArea;
+    CViewExpenseTree* m_navigatorPane = nullptr;
     bool m_bCreated = false;
     bool m_bCreating = false;
     int m_nLayout = 0;
+
+private:
+    // The bill's split as the user last dragged it, kept for the next bills.
+    DraggedSplitMemory m_draggedBill;
+    // The navigator's width the user dragged it to; 0 while the rule sizes it.
+    int m_navigatorDragged = 0;
+    bool m_layingOut = false;
 };

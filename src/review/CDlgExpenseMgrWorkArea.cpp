@@ -16,6 +16,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
@@ -23,22 +24,8 @@
 
 #include <algorithm>
 
-CDlgExpenseMgrWorkArea::PaneSizes CDlgExpenseMgrWorkArea::InitialSizes(int W, int H)
-{
-    PaneSizes sizes;
-    sizes.navigatorWidth = static_cast<int>(0.25 * W);
-    sizes.titleHeight = static_cast<int>(0.06 * H);
-    sizes.queryListHeight = static_cast<int>(0.94 * H);
-    sizes.billColumnWidth = static_cast<int>(0.4 * W);
-    sizes.invoiceListHeight = static_cast<int>(0.77 * H);
-    sizes.checkResultHeight = static_cast<int>(0.17 * H);
-    sizes.formHeight = static_cast<int>(0.47 * H);
-    sizes.detailHeight = static_cast<int>(0.47 * H);
-    return sizes;
-}
-
-CDlgExpenseMgrWorkArea::CDlgExpenseMgrWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent)
-    : SplitWorkArea(rcArea, document, parent)
+CDlgExpenseMgrWorkArea::CDlgExpenseMgrWorkArea(QRect, CParvaneSysAgentDoc* document, QWidget* parent)
+    : SplitWorkArea(document, parent)
 {
 }
 
@@ -51,18 +38,14 @@ bool CDlgExpenseMgrWorkArea::OnCreate()
 {
     if (!BeginCreate())
         return false;
-    const PaneSizes sizes = InitialSizes(m_rcArea.width(), m_rcArea.height());
     m_navigator = new CViewExpenseManageTree(this);
-    m_pSplitterMain->addWidget(m_navigator);
+    PlaceNavigator(m_navigator);
     NewRightSide();
     AddQueryList();
-    m_pSplitterMain->setSizes({sizes.navigatorWidth, m_rcArea.width() - sizes.navigatorWidth});
-    m_pSplitterRight->setSizes({sizes.titleHeight, sizes.queryListHeight});
 
     // The navigator's first load fills the title and the query list the layout just built; its
     // switch to the query layout is nothing while the work area is being created.
     m_navigator->OnInitialUpdate();
-    OpenNavigatorForNames(m_navigator->CompanyNamesWidth());
     EndCreate(kQueryLayout);
     return true;
 }
@@ -104,13 +87,10 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
     m_pFormsPane->setFrameShape(QFrame::NoFrame);
     m_pFormsPane->setFocusPolicy(Qt::NoFocus);
     m_pFormsPane->setWidgetResizable(true);
-    // The forms scroll their sheets sideways themselves.
-    m_pFormsPane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pFormsPane->setWidget(m_pSplitterRightColumn);
     m_pFormsPane->installEventFilter(this);
     m_pSplitterMiddle->addWidget(m_pFormsPane);
     m_pSplitterRight->addWidget(m_pSplitterMiddle);
-    m_draggedMiddle.Follow(m_pSplitterMiddle);
     m_draggedLeftColumn.Follow(m_pSplitterLeftColumn);
     m_draggedRightColumn.Follow(m_pSplitterRightColumn);
     // A saved in-place edit of the form shows the selected node again, once the form's own
@@ -144,54 +124,48 @@ void CDlgExpenseMgrWorkArea::SwitchLayout(int nLayout)
         return;
     if (nLayout != kBillLayout && nLayout != kQueryLayout)
         return;
-    const PaneSizes sizes = InitialSizes(m_rcArea.width(), m_rcArea.height());
-    // The navigator keeps the column the user gave it.
-    const QList<int> columns = m_pSplitterMain->sizes();
     DropRightPanes();
     NewRightSide();
-    if (nLayout == kBillLayout) {
+    if (nLayout == kBillLayout)
         AddBillPanes();
-        m_pSplitterLeftColumn->setSizes({sizes.invoiceListHeight, sizes.checkResultHeight});
-        m_pSplitterRight->setSizes({sizes.titleHeight, m_rcArea.height() - sizes.titleHeight});
-        SizeBillColumns(sizes.billColumnWidth, columns.value(1), m_rcArea.height() - sizes.titleHeight);
-    } else {
+    else
         AddQueryList();
-        m_pSplitterRight->setSizes({sizes.titleHeight, sizes.queryListHeight});
-    }
-    m_pSplitterMain->setSizes(columns);
     m_pSplitterRight->show();
     m_nLayout = nLayout;
+    LayOutPanes(true);
+    if (nLayout == kBillLayout)
+        m_draggedRightColumn.Restore(m_pSplitterRightColumn);
 }
 
-void CDlgExpenseMgrWorkArea::SizeBillColumns(int billColumnWidth, int width, int rightHeight)
+void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
 {
-    const int room = width - m_pSplitterMiddle->handleWidth();
-    const int billMinimum = m_pSplitterLeftColumn->minimumSizeHint().width();
-    const int formWhole = m_mainTable->WholeSheetWidth();
-    // Side by side: the invoices keep their planned share where the forms beside them show the
-    // useful share of their sheet at least; else the invoices narrow towards the width their
-    // controls need where that leaves the forms their whole sheet at the lists' text size.
-    int billWidth = std::max(billMinimum, billColumnWidth);
-    if (room - billWidth < static_cast<int>(formWhole * ReimbSheetPage::kUsefulSheetShare))
-        billWidth = billMinimum + formWhole <= room ? room - formWhole : 0;
-    if (billWidth > 0) {
-        m_pSplitterMiddle->setSizes({billWidth, qMax(1, width - billWidth)});
-        KeepFormsUsable(width - billWidth - m_pSplitterMiddle->handleWidth());
-        SplitForms(rightHeight);
+    // Beside the forms, the invoices stand over their check results; over the forms, beside them,
+    // keeping their header and three rows.
+    const int invoicesLeast = std::max(m_invoiceList->minimumSizeHint().width(), m_checkResult->minimumSizeHint().width());
+    needs.listsLeastWidth = invoicesLeast;
+    needs.listsLeastHeight = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
+    needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
+    needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
+}
+
+void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
+{
+    const int rightHeight = height() - plan.titleHeight - m_pSplitterRight->handleWidth();
+    if (plan.lists == Qt::Horizontal) {
+        // The invoices over their check results, which keep their least.
+        m_pSplitterLeftColumn->setOrientation(Qt::Vertical);
+        const int checkHeight = std::max(m_checkResult->minimumSizeHint().height(), static_cast<int>(0.17 * rightHeight));
+        m_pSplitterLeftColumn->setSizes({std::max(1, rightHeight - checkHeight - m_pSplitterLeftColumn->handleWidth()), checkHeight});
+        m_pFormsPane->setMinimumSize(std::min(plan.formsSize, m_mainTable->FittedSheetWidth()), 0);
+        m_invoiceList->setMinimumWidth(0);
     } else {
-        // Too narrow for both (a small screen, a large scale): the invoices beside their check
-        // results over the forms, which take the whole width and the rest of the height.
-        m_pSplitterMiddle->setOrientation(Qt::Vertical);
+        // The invoices beside their check results over the forms, which take the whole width and
+        // the rest of the height. The row starts with the room beyond both panes' leasts shared
+        // between them, so the reviewer can widen either.
         m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
-        m_pSplitterMiddle->setStretchFactor(0, 0);
-        m_pSplitterMiddle->setStretchFactor(1, 1);
-        const int height = rightHeight - m_pSplitterMiddle->handleWidth();
-        const int invoicesHeight = m_pSplitterLeftColumn->minimumSizeHint().height();
-        m_pSplitterMiddle->setSizes({invoicesHeight, qMax(1, height - invoicesHeight)});
-        // The row starts with the room beyond both panes' leasts shared between them, so the
-        // reviewer can widen either.
-        const int rowRoom = width - m_pSplitterLeftColumn->handleWidth();
+        const int rowRoom = width() - plan.navigatorWidth - m_pSplitterMain->handleWidth() - m_pSplitterLeftColumn->handleWidth();
         const int checkLeast = m_checkResult->minimumSizeHint().width();
+        m_invoiceList->setMinimumWidth(0);
         int listLeast = m_invoiceList->minimumSizeHint().width();
         if (listLeast + checkLeast >= rowRoom) {
             // A row too narrow for both (a laptop screen at 200 %): the list's least gives way to
@@ -200,21 +174,44 @@ void CDlgExpenseMgrWorkArea::SizeBillColumns(int billColumnWidth, int width, int
             m_invoiceList->setMinimumWidth(listLeast);
         }
         const int checkWidth = std::min(std::max(1, rowRoom - listLeast), checkLeast + std::max(0, rowRoom - listLeast - checkLeast) / 2);
-        m_pSplitterLeftColumn->setSizes({qMax(1, rowRoom - checkWidth), checkWidth});
-        KeepFormsUsable(width);
-        SplitForms(height - invoicesHeight);
+        m_pSplitterLeftColumn->setSizes({std::max(1, rowRoom - checkWidth), checkWidth});
+        const int room = std::max(0, m_pSplitterRight->sizes().value(1) - m_pSplitterMiddle->handleWidth());
+        const int invoices = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
+        m_pFormsPane->setMinimumSize(0, std::max(1, std::min({plan.formsSize, m_mainTable->LeastUsefulHeight(rowRoom), room - invoices})));
     }
-    m_draggedMiddle.Restore(m_pSplitterMiddle);
+    // The reviewer's own split of the invoices and their check results, in the same direction.
     m_draggedLeftColumn.Restore(m_pSplitterLeftColumn);
-    m_draggedRightColumn.Restore(m_pSplitterRightColumn);
 }
 
-void CDlgExpenseMgrWorkArea::KeepFormsUsable(int paneWidth)
+void CDlgExpenseMgrWorkArea::FitForms()
 {
+    if (!m_pFormsPane || !m_mainTable || !m_detailTable || m_fittingForms)
+        return;
+    // Fitting resizes the forms inside the pane, and may add or take the pane's bars.
+    QScopedValueRollback guard(m_fittingForms, true);
+    const QSize sight = m_pFormsPane->size() - QSize(2 * m_pFormsPane->frameWidth(), 2 * m_pFormsPane->frameWidth());
+    const int handle = m_pSplitterRightColumn->handleWidth();
     // Measured on the pane's whole width, its scroll bar's coming and going aside: the least
     // heights never shrink because the bar showed, which would hide it again.
-    m_mainTable->setMinimumHeight(m_mainTable->LeastUsefulHeight(paneWidth));
-    m_detailTable->setMinimumHeight(m_detailTable->LeastUsefulHeight(paneWidth));
+    const int formLeast = m_mainTable->LeastUsefulHeight(sight.width());
+    const int detailLeast = m_detailTable->LeastUsefulHeight(sight.width());
+    const bool whole = sight.height() < formLeast + detailLeast + handle;
+    m_pFormsPane->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    m_pFormsPane->setHorizontalScrollBarPolicy(whole ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    const int hostWidth = sight.width() - (whole ? m_pFormsPane->verticalScrollBar()->sizeHint().width() : 0);
+    m_mainTable->ShowWhole(whole, hostWidth);
+    m_detailTable->ShowWhole(whole, hostWidth);
+    if (whole) {
+        if (!m_draggedRightColumn.Restore(m_pSplitterRightColumn))
+            m_pSplitterRightColumn->setSizes({m_mainTable->minimumHeight(), m_detailTable->minimumHeight()});
+        return;
+    }
+    m_mainTable->setMinimumHeight(formLeast);
+    m_detailTable->setMinimumHeight(detailLeast);
+    // The pane takes its height after the bill's panes were built: the reviewer's own split of the
+    // forms comes back at that height, not stretched from the one before.
+    if (!m_draggedRightColumn.Restore(m_pSplitterRightColumn))
+        SplitForms(sight.height());
 }
 
 void CDlgExpenseMgrWorkArea::SplitForms(int paneHeight)
@@ -228,8 +225,8 @@ void CDlgExpenseMgrWorkArea::SplitForms(int paneHeight)
 
 bool CDlgExpenseMgrWorkArea::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::Resize && watched == m_pFormsPane && m_mainTable && m_detailTable)
-        KeepFormsUsable(m_pFormsPane->width());
+    if (event->type() == QEvent::Resize && watched == m_pFormsPane)
+        FitForms();
     return SplitWorkArea::eventFilter(watched, event);
 }
 

@@ -32,23 +32,9 @@ public:
     static constexpr int kRelayModifier = 17;
     static constexpr int kRelayEnter = 13;
 
-    // The sizes the panes start with on a page W wide and H high.
-    struct PaneSizes
-    {
-        int navigatorWidth = 0;     // outer column 0
-        int titleHeight = 0;        // right row 0
-        int queryListHeight = 0;    // right row 1, query layout
-        int billColumnWidth = 0;    // middle column 0: invoice list and check results
-        int invoiceListHeight = 0;  // left column row 0
-        int checkResultHeight = 0;  // left column row 1
-        int formHeight = 0;         // right column row 0
-        int detailHeight = 0;       // right column row 1
-    };
-    static PaneSizes InitialSizes(int W, int H);
-
-    // rcArea: the page rectangle whose width and height size the panes; when empty, the
-    // work area's geometry at its first showing is taken.
-    CDlgExpenseMgrWorkArea(QRect rcArea, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
+    // pageRect: where the switcher places the page; the panes follow the page's size as it is
+    // whenever it changes.
+    CDlgExpenseMgrWorkArea(QRect pageRect, CParvaneSysAgentDoc* document, QWidget* parent = nullptr);
     ~CDlgExpenseMgrWorkArea() override;
 
     // Builds the splitters and the panes of the query layout, then runs the navigator's first
@@ -94,31 +80,29 @@ public:
     QSplitter* m_pSplitterMiddle = nullptr;       // left column | right column
     QSplitter* m_pSplitterLeftColumn = nullptr;   // invoice list over check results
     QSplitter* m_pSplitterRightColumn = nullptr;  // form over detail table
-    // The right column's pane: it scrolls the two forms where it is lower than both need to show
-    // what a reviewer reads first.
+    // The right column's pane: where it is lower than both forms need to show what a reviewer
+    // reads first, it shows their sheets whole, one under the other, and scrolls them.
     QScrollArea* m_pFormsPane = nullptr;
 
 protected:
-    // The forms' pane, resized, keeps each form's least height fitting its width.
+    // The forms' pane, resized, fits the forms to it.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    QSplitter* BillSplitter() const override { return m_pSplitterMiddle; }
+    void MeasureBill(BillPanesNeeds& needs) const override;
+    void BillPlaced(const BillPanesPlan& plan) override;
 
 private:
     // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.
     void NewRightSide();
     void AddQueryList();
     void AddBillPanes();
-    // Gives the invoices' column its planned width of the page's right part (width wide, the
-    // title strip's row aside rightHeight high) and the forms the rest where that leaves the forms
-    // of use; else the invoices narrow to leave the forms their whole sheet, or, where the part is
-    // too narrow for both, stand beside their check results over the forms. The forms share their
-    // pane's height, each keeping its least useful height; the splits the user dragged before
-    // come back.
-    void SizeBillColumns(int billColumnWidth, int width, int rightHeight);
-    // Gives each form the least height that shows what a reviewer reads first on its sheet at the
-    // forms' pane width.
-    void KeepFormsUsable(int paneWidth);
+    // Fits the forms to their pane: each at least the height that shows what a reviewer reads
+    // first on its sheet, sharing the pane's height half and half, each sheet scrolling itself;
+    // where the pane is lower than that, both sheets whole, one under the other, the pane
+    // scrolling them.
+    void FitForms();
     // Halves the forms' pane height between the form and the detail table, each at least its
-    // least height; where both do not fit, the pane scrolls.
+    // least height.
     void SplitForms(int paneHeight);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
@@ -131,9 +115,10 @@ private:
     CViewExpenseManageCheckResult* m_checkResult = nullptr;
     CViewExpenseManageMainTable* m_mainTable = nullptr;
     CViewExpenseManageDetailTable* m_detailTable = nullptr;
+    bool m_fittingForms = false;
     InvoiceDecisionMemory m_decisions;
-    // The splits the user dragged, kept for the panes of the next bills.
-    DraggedSplitMemory m_draggedMiddle;
+    // The splits the user dragged inside the bill's parts, kept for the panes of the next bills
+    // (the page keeps the one between them).
     DraggedSplitMemory m_draggedLeftColumn;
     DraggedSplitMemory m_draggedRightColumn;
 };

@@ -11,11 +11,13 @@
 #include "review/CViewExpenseManageTitle.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/WholeNamesTree.h"
 #include "foundation/CCommonTool.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
 
 #include <QComboBox>
+#include <cmath>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTreeWidget>
@@ -238,4 +240,21 @@ void CViewExpenseManageTree::OnWithdrawApproval()
     m_treeBill->setCurrentItem(month);
     m_bLoadQueryList = false;
     QMetaObject::invokeMethod(this, [this] { OnRefreshBillTree(0, 0); }, Qt::QueuedConnection);
+}
+
+QSize CViewExpenseManageTree::minimumSizeHint() const
+{
+    // A page too narrow for the names beside the review's panes at their leasts (a screen at
+    // 200 %) would otherwise outgrow the screen, and the title strip have no room for the bill's
+    // name: there the names give way.
+    const auto inner = [](int treeWidth, double share) { return static_cast<int>(std::ceil(treeWidth / share)); };
+    const auto treeShare = [](int navigator) { return static_cast<int>(0.49 * (navigator - 2 * 5)); };
+    const int names = LeastNamesWidth();
+    const int months = uikit::PaneWidthForNames(*m_treeBill, 0, 0, treeShare(window()->width() * 2 / 5));
+    const int tree = uikit::PaneWidthForNames(*m_treeBill, 1, months, treeShare(NamesWidthCap()));
+    const int wholeNames = tree == 0 ? 0 : inner(tree, 0.49) + 2 * 5;
+    const int readable = names <= std::min(RoomBesidePanes(), window()->width() * 2 / 5) ? names : 0;
+    if (wholeNames == 0 && readable == 0)
+        return QWidget::minimumSizeHint();
+    return {std::max(wholeNames, readable), QWidget::minimumSizeHint().height()};
 }

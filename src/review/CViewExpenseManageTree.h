@@ -45,6 +45,12 @@ public:
     // the next load.
     void RefreshAfterInvoiceReview(int bid);
 
+    // The navigator without buttons: each name whole or cut to kLeastNameCharacters, the months'
+    // names whole as far as two fifths of the window allow and the bills' as far as NamesWidthCap
+    // does; the characters' least gives way on a window too narrow for it beside the review's
+    // panes.
+    QSize minimumSizeHint() const override;
+
     QMenu* ReviewMenu() const { return m_menuReview; }
     QAction* WithdrawAction() const { return m_actWithdraw; }
     QAction* ExportAction() const { return m_actExport; }

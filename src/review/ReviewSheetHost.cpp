@@ -22,6 +22,7 @@ void ReviewSheetHost::Host(ReimbSheetPage* sheet)
     m_sheet = sheet;
     m_sheet->setParent(this);
     connect(m_sheet, &ReimbSheetPage::HotkeyRelayed, this, &ReviewSheetHost::OnHotKeyRelay);
+    connect(m_sheet, &ReimbSheetPage::WholeSheetSizeChanged, this, &ReviewSheetHost::WantWholeSheet);
     m_sheet->show();
     LayoutPage();
 }
@@ -31,13 +32,38 @@ int ReviewSheetHost::WholeSheetWidth() const
     return m_sheet ? m_sheet->WholeSheetPageWidth() + 2 * kMargin : 0;
 }
 
+int ReviewSheetHost::FittedSheetWidth() const
+{
+    return m_sheet ? m_sheet->LeastFittedPageWidth() + 2 * kMargin : 0;
+}
+
+void ReviewSheetHost::ShowWhole(bool whole, int hostWidth)
+{
+    if (!m_sheet)
+        return;
+    m_whole = whole;
+    m_sheet->ShowWhole(whole, hostWidth - 2 * kMargin - 2 * m_sheet->frameWidth());
+    if (whole)
+        WantWholeSheet();
+    else
+        setMinimumSize(0, 0);
+}
+
+void ReviewSheetHost::WantWholeSheet()
+{
+    if (!m_whole)
+        return;
+    const QSize sheet = m_sheet->WholeSheetSize() + QSize(2 * m_sheet->frameWidth(), 2 * m_sheet->frameWidth());
+    setMinimumSize(sheet + QSize(2 * kMargin, 2 * kMargin));
+}
+
 int ReviewSheetHost::LeastUsefulHeight(int hostWidth) const
 {
     if (!m_sheet)
         return 0;
     const int frame = 2 * m_sheet->frameWidth();
     const int viewportWidth = hostWidth - 2 * kMargin - frame - m_sheet->verticalScrollBar()->sizeHint().width();
-    const double sheetWidth = std::max(viewportWidth, m_sheet->ReadableSheetWidth()) * m_sheet->Zoom();
+    const double sheetWidth = std::max(viewportWidth, m_sheet->LeastFittedSheetWidth()) * m_sheet->Zoom();
     // The sheets draw in units of a 35th of their width less a twentieth on either side, and leave
     // a tenth of the page's height above their titles.
     const double unit = 0.9 * sheetWidth / 35;

@@ -18,6 +18,11 @@ public:
     ReimbSheetPage* SheetPage() const { return m_sheet; }
     // The host's width that shows the whole sheet at the lists' text size, its margins with it.
     int WholeSheetWidth() const;
+    // The same at three quarters of the lists' text size, the narrowest the sheet is fitted at.
+    int FittedSheetWidth() const;
+    // Shows the sheet whole, fitted to the host's width hostWidth (the host then wants the sheet's
+    // whole size, its pane scrolling it), or scrolled in its page.
+    void ShowWhole(bool whole, int hostWidth);
     // The host's least height, were it hostWidth wide, that shows the top of its sheet a reviewer
     // reads first (the sheet's titles and the first rows of its table) at the sheet's zoom.
     int LeastUsefulHeight(int hostWidth) const;
@@ -44,7 +49,10 @@ protected:
 
 private:
     void LayoutPage();
+    // Shown whole, the host's least size is the sheet's whole size with the margins.
+    void WantWholeSheet();
 
     ReimbBillInfo m_bill;
     ReimbSheetPage* m_sheet = nullptr;
+    bool m_whole = false;
 };

@@ -17,6 +17,8 @@ public:
     // splitter untouched) when there is none.
     bool Restore(QSplitter* splitter) const;
     bool IsEmpty() const { return m_sizes.isEmpty(); }
+    // The direction of the split last dragged.
+    Qt::Orientation Orientation() const { return m_orientation; }
 
 private:
     Qt::Orientation m_orientation = Qt::Horizontal;

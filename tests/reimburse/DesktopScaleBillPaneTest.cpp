@@ -77,9 +77,14 @@ protected:
     void ExpectPageLinesAndScrollBarsInSight(int lines) const
     {
         CViewExpenseShowTable& form = *area->FormView();
-        if (Scroll())
-            Scroll()->verticalScrollBar()->setValue(0);
         QWidget& page = *form.Tabs()->currentWidget();
+        if (Scroll()) {
+            Scroll()->verticalScrollBar()->setValue(0);
+            // Shown whole in a low pane, the sheet lies under the buttons and the tab strip: the
+            // pane's one bar brings it up.
+            if (form.ShowsSheetsWhole())
+                Scroll()->verticalScrollBar()->setValue(page.mapTo(Scroll()->widget(), QPoint(0, 0)).y());
+        }
         const QRect sight = FormSight();
         const QRect pageShown = OnPage(page, *area).intersected(sight);
         EXPECT_GE(pageShown.height(), lines * page.fontMetrics().lineSpacing())
@@ -223,7 +228,9 @@ TEST_F(DesktopScaleBillPane, EveryControlOfABillShowsWholeReadableAndTakesItsCli
         {"审核信息反馈", form.FeedbackEdit(), 2 * form.FeedbackEdit()->fontMetrics().lineSpacing()}};
     for (const Shown& item : shown) {
         SCOPED_TRACE(item.name);
-        const QRect paneOnPage(formPane.mapTo(area.get(), QPoint(0, 0)), formPane.size());
+        // What the pane shows: its viewport, where it scrolls (not what lies under its bars).
+        QWidget& sight = scroll ? *scroll->viewport() : formPane;
+        const QRect paneOnPage(sight.mapTo(area.get(), QPoint(0, 0)), sight.size());
         QRect onPage;
         QRect visible;
         const auto inSight = [&] {
@@ -293,9 +300,11 @@ TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
         << "the form's pane keeps " << FormPane().height() << " of a column of " << column << ", the list "
         << list.height() << " with a table of " << list.m_listInvoice->height();
     EXPECT_GE(list.m_listInvoice->height(), header + row);
-    // The pane lays the form out again once the splitter moved.
+    // The pane lays the form out again once the splitter moved: its tabs fill what it shows, or,
+    // in a pane too low for that, the sheets show whole and the pane alone scrolls them.
     QWidget& tabs = *area->FormView()->Tabs();
-    testsupport::WaitUntil([&] { return FormSight().contains(OnPage(tabs, *area)); });
+    EXPECT_TRUE(testsupport::WaitUntil(
+        [&] { return area->FormView()->ShowsSheetsWhole() || FormSight().contains(OnPage(tabs, *area)); }));
     ExpectPageLinesAndScrollBarsInSight(6);
 }
 

@@ -19,6 +19,7 @@
 #include "uikit/CGdipButton.h"
 
 #include <QImage>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -148,8 +149,9 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         QSplitter& split = *area->m_pSplitterBill;
         const bool beside = split.orientation() == Qt::Horizontal;
         if (beside) {
-            // Beside the list, the form shows the most of its sheet at the lists' text size.
-            EXPECT_GE(FormPane().width(), form.LeastUsefulWidth()) << "a form pane of " << FormPane().width();
+            // Beside the list, the form shows its whole sheet at three quarters of the lists' text
+            // size at least.
+            EXPECT_GE(FormPane().width(), form.FittedFormWidth()) << "a form pane of " << FormPane().width();
         } else {
             // Over the form, the list leaves it the column's whole width and keeps rows to choose
             // from: two fifths of the column.
@@ -209,11 +211,13 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
                                                              << " on a page " << sheet.viewport()->width() << " wide";
             EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
         }
-        // The picture beside the review area keeps at least half the form's width and its frame
-        // inside the form.
+        // The picture beside the review area keeps at least half of what the pane shows of the
+        // form across (all of it, unless the pane scrolls a form wider than itself sideways) and
+        // its frame inside the form.
         const QRect picture = form.ImageRect();
-        EXPECT_GE(picture.width(), form.width() / 2) << "a picture " << Describe(picture) << " in a form "
-                                                     << form.width() << " wide";
+        const int shownWide = std::min(form.width(), static_cast<QScrollArea&>(FormPane()).viewport()->width());
+        EXPECT_GE(picture.width(), shownWide / 2) << "a picture " << Describe(picture) << " in a form shown "
+                                                  << shownWide << " wide";
         EXPECT_TRUE(form.rect().contains(picture.adjusted(-1, -1, 1, 1))) << Describe(picture);
         // Where the form's pane scrolls to the picture under the tabs, it is high enough to show
         // an invoice (about three fifths as high as wide) across its width, as far as the pane
@@ -268,18 +272,23 @@ TEST_F(DesktopScaleBillShares, TheSplitTheUserDraggedComesBackWithTheNextBill)
     const QList<int> before = split.sizes();
     // Towards the list where it stands beside the form with room to give, else towards the form.
     const bool listHasRoom = before.value(0) - 40 >= area->InvoiceList()->minimumSizeHint().width();
-    DragHandle(split, 1, split.orientation() == Qt::Horizontal && listHasRoom ? -40 : 40);
+    const int towards = split.orientation() == Qt::Horizontal && listHasRoom ? -40 : 40;
+    DragHandle(split, 1, towards);
+    // A form already at its least (a low page) gives nothing: the other way.
+    if (split.sizes() == before)
+        DragHandle(split, 1, -towards);
     const QList<int> dragged = split.sizes();
     ASSERT_NE(dragged, before) << "the splitter did not move";
     const Qt::Orientation orientation = split.orientation();
-    const QSplitter* const firstSplit = &split;
+    // Watched, not compared: the next panes may be built where the deleted ones lay.
+    const QPointer<QSplitter> firstSplit(&split);
 
     // The month's list of bills, then the other bill: new panes, the user's split.
     Click(nav()->m_treeBill, month("2024-6"));
     ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kQueryLayout; }));
     showMonthBills();
     chooseBill(1);
-    ASSERT_NE(area->m_pSplitterBill, firstSplit);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return firstSplit.isNull(); })) << "the first bill's panes stayed";
     EXPECT_EQ(area->m_pSplitterBill->orientation(), orientation);
     const QList<int> after = area->m_pSplitterBill->sizes();
     ASSERT_EQ(after.size(), 2);
@@ -309,8 +318,12 @@ TEST_F(DesktopScaleBillShares, ALongBillNameNeverWidensTheNavigatorPastItsCap)
     SCOPED_TRACE(Where() + ", navigator " + std::to_string(shortNames) + " with short names, opened at " +
                  std::to_string(opened));
     EXPECT_LE(longNames, most + 2) << "the long name widened the navigator";
-    // The name shows whole or cut with "…" and whole in a tip.
-    EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+    // The name shows whole or cut with "…" and whole in a tip (where the navigator did not give
+    // way below its least for the form to be fitted across its column).
+    const bool gaveWay = nav()->minimumWidth() > 0;
+    if (!gaveWay) {
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
+    }
 
     // Dragged wide (where the page leaves room) and back as narrow as it goes: the navigator is
     // within its cap again.
@@ -354,7 +367,10 @@ TEST_F(DesktopScaleBillShares, TheNavigatorDragsNarrowerDownToWhereItsNamesAndBu
     SCOPED_TRACE(Where() + ", navigator opened " + std::to_string(opened) + " wide, dragged to " +
                  std::to_string(nav()->width()));
     const int columnLeast = area->m_pSplitterMain->widget(1)->minimumSizeHint().width();
-    if (area->m_pSplitterMain->sizes().value(1) > columnLeast + 2) {
+    // A navigator that gave way below its least for the form to be fitted across its column (a
+    // laptop at 150 %) cuts names shorter.
+    const bool gaveWay = nav()->minimumWidth() > 0;
+    if (!gaveWay && area->m_pSplitterMain->sizes().value(1) > columnLeast + 2) {
         // Every name shows whole, or cut with "…" and whole in its tip.
         EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 3);
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeCompany, -1), 3);

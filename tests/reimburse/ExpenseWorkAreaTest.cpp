@@ -769,11 +769,12 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorsButtonsKeepAReadableSizeWhereverTheSpli
     EXPECT_LT(nav()->width(), 1600 / 3) << "the splitter still moves";
 }
 
-// The figures of the form and of 报销明细表 are drawn at least as tall as the lines of the bill's
-// invoice list beside them, on a 1366 x 768 laptop, on 1600 x 1000 and on that screen at 150 % and
+// The figures of the form and of 报销明细表 are drawn at least three quarters as tall as the lines
+// of the bill's invoice list beside them (the sheet is fitted to its pane down to that), on a
+// 1366 x 768 laptop, on 1600 x 1000 and on that screen at 150 % and
 // 200 % (where Qt gives the page two thirds and half of its pixels): drawn at the pane's width
 // alone they were 4 to 5 pixels high, and 1263.17 read as 1260.37.
-TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastAsTallAsTheInvoiceList)
+TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastThreeQuartersAsTallAsTheInvoiceList)
 {
     setBills("2024-6", kJuneBills);
     for (const QSize screen : {QSize(1366, 768), QSize(1600, 1000), QSize(1067, 667), QSize(800, 500)}) {
@@ -805,7 +806,7 @@ TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastAsTallAsTheInvoiceList)
                         if (!drawn.text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
                             continue;
                         ++figures;
-                        EXPECT_GE(QFontMetrics(drawn.font).height(), listLine)
+                        EXPECT_GE(QFontMetrics(drawn.font).height() * 4, listLine * 3)
                             << drawn.text.toStdString() << " on a " << page->viewport()->width() << " px "
                             << page->metaObject()->className();
                     }

@@ -20,7 +20,10 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScrollBar>
+#include <QTest>
 #include <QWheelEvent>
+
+#include <functional>
 
 using namespace reimbtest;
 
@@ -105,10 +108,10 @@ TEST_F(FormZoom, InANarrowPaneCtrlAndTheWheelShowTheWholeFormAcrossIt)
     page.show();
     page.SetBill(Bill(2));
     ASSERT_TRUE(FiguresIn(page));
-    page.resize(page.ReadableSheetWidth() * 2 / 3, 500);
+    page.resize(page.LeastFittedSheetWidth() * 2 / 3, 500);
     QApplication::processEvents();
     const int readable = page.SheetRect().width();
-    ASSERT_EQ(readable, page.ReadableSheetWidth());
+    ASSERT_EQ(readable, page.LeastFittedSheetWidth());
     ASSERT_GT(TextsRight(page) - page.horizontalScrollBar()->value(), page.viewport()->width());
 
     Wheel(page, -20, Qt::ControlModifier);
@@ -171,6 +174,43 @@ TEST_F(FormZoom, TheDetailTableZoomsAlike)
     EXPECT_EQ(page.ContentHeight(), content);
 }
 
+// The menu opened over the sheet at its middle, with `choose` run while it is open; the captions it
+// offered.
+QStringList OpenSheetMenu(ReimbSheetPage& page, std::function<void(QMenu&)> choose)
+{
+    QStringList captions;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* action : menu->actions()) {
+            if (!action->isSeparator())
+                captions << action->text();
+        }
+        choose(*menu);
+        if (menu->isVisible())
+            menu->close();
+    });
+    const QPoint at(page.viewport()->width() / 2, page.viewport()->height() / 2);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, page.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(page.viewport(), &event);
+    return captions;
+}
+
+// Chooses the menu's item of that caption as the keyboard does.
+void Choose(QMenu& menu, const QString& caption)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == caption) {
+            ASSERT_TRUE(action->isEnabled()) << caption.toStdString();
+            menu.setActiveAction(action);
+            QTest::keyClick(&menu, Qt::Key_Return);
+            return;
+        }
+    }
+    ADD_FAILURE() << "no " << caption.toStdString();
+}
+
 // The sheet's menu is a window of its own: it wrote in the dialogs' smaller text beside the
 // lists' rows, whatever the program's text scale.
 TEST_F(FormZoom, TheSheetsMenuWritesAsLargeAsTheListsRows)
@@ -181,20 +221,39 @@ TEST_F(FormZoom, TheSheetsMenuWritesAsLargeAsTheListsRows)
     page.SetBill(Bill(2));
     ASSERT_TRUE(FiguresIn(page));
     int menuPixels = 0;
-    QStringList captions;
-    QTimer::singleShot(0, [&] {
-        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
-            menuPixels = QFontInfo(menu->font()).pixelSize();
-            for (QAction* action : menu->actions())
-                captions << action->text();
-            menu->close();
-        }
-    });
-    const QPoint at(page.viewport()->width() / 2, page.viewport()->height() / 2);
-    QContextMenuEvent event(QContextMenuEvent::Mouse, at, page.viewport()->mapToGlobal(at));
-    QApplication::sendEvent(page.viewport(), &event);
-    ASSERT_EQ(captions, QStringList{ReimbSheetPage::ResetZoomText()});
+    const QStringList captions = OpenSheetMenu(page, [&](QMenu& menu) { menuPixels = QFontInfo(menu.font()).pixelSize(); });
+    ASSERT_EQ(captions, (QStringList{ReimbSheetPage::ZoomInText(), ReimbSheetPage::ZoomOutText(),
+                                     ReimbSheetPage::FitWidthText(), ReimbSheetPage::ResetZoomText()}));
     EXPECT_GE(menuPixels, QFontInfo(uikit::ScaledListFont(theCommonTool.GetDpiScale())).pixelSize());
+}
+
+// The zoom is offered where the user looks for it, the sheet's menu: only 还原大小 was there, and
+// nothing told that Ctrl and the wheel zoom. In a pane narrower than the sheet fits at, 适合宽度
+// shows it whole across the pane, 放大 enlarges it, 缩小 makes it smaller, 还原大小 brings it back.
+TEST_F(FormZoom, TheSheetsMenuZoomsTheSheet)
+{
+    CPageBillinputReimMain page;
+    page.resize(200, 500);
+    page.show();
+    page.SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(page));
+    page.resize(page.LeastFittedSheetWidth() * 2 / 3, 500);
+    QApplication::processEvents();
+    const int opened = page.SheetRect().width();
+    ASSERT_GT(TextsRight(page) - page.horizontalScrollBar()->value(), page.viewport()->width());
+
+    OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::FitWidthText()); });
+    EXPECT_NEAR(page.SheetRect().width(), page.viewport()->width(), 1);
+    EXPECT_LE(TextsRight(page), page.viewport()->width()) << "the form's texts still run past the pane";
+    OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::ZoomInText()); });
+    EXPECT_GT(page.SheetRect().width(), page.viewport()->width());
+    const int larger = page.SheetRect().width();
+    OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::ZoomInText()); });
+    EXPECT_GT(page.SheetRect().width(), larger);
+    OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::ZoomOutText()); });
+    EXPECT_NEAR(page.SheetRect().width(), larger, 2);
+    OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::ResetZoomText()); });
+    EXPECT_EQ(page.SheetRect().width(), opened);
 }
 
 }  // namespace

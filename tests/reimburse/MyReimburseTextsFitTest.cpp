@@ -40,7 +40,9 @@ TEST_F(ExpenseWorkAreaTest, EveryTextOfThePageFitsItsControl)
 TEST_F(ExpenseWorkAreaTest, TheNavigatorCutsALongCompanyNameWithAnEllipsisAndTipsItWhole)
 {
     setCompanies(R"([{"orgId":13,"orgName":"武汉楚天建材有限公司华中区域营销服务中心第二分公司"}])");
-    open();
+    // The navigator opens for its companies' names up to two fifths of the page: a page on which
+    // that is narrower than the name.
+    open(QSize(1000, 700));
     QTreeWidget* companies = nav()->m_treeCompany;
     ASSERT_EQ(companies->topLevelItemCount(), 1);
     const QString name = companies->topLevelItem(0)->text(0);

@@ -373,11 +373,10 @@ TEST_F(DesktopScaleReviewBillPanes, EachFormShowsItsTitlesAndFirstRowsAndTheInvo
                  std::to_string(form.height()) + ", details " + std::to_string(detail.width()) + "x" +
                  std::to_string(detail.height()) + ", forms' pane shows " + std::to_string(formsPane.viewport()->height()));
     if (middle.orientation() == Qt::Horizontal) {
-        EXPECT_GE(form.width(), static_cast<int>(form.WholeSheetWidth() * ReimbSheetPage::kUsefulSheetShare))
-            << "a form squeezed beside the invoices";
+        EXPECT_GE(form.width(), form.FittedSheetWidth()) << "a form squeezed beside the invoices";
     } else {
         EXPECT_EQ(formsPane.width(), middle.width()) << "forms under the invoices, not across the part";
-        EXPECT_EQ(form.width(), formsPane.viewport()->width());
+        EXPECT_GE(form.width(), formsPane.viewport()->width());
         EXPECT_LT(review->InvoiceList()->mapTo(&middle, QPoint(0, 0)).y(), formsPane.mapTo(&middle, QPoint(0, 0)).y());
     }
     EXPECT_EQ(detail.width(), form.width());
@@ -456,7 +455,11 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
         moved += splitter->sizes() != before;
         dragged.push_back(splitter->sizes());
     }
-    ASSERT_GE(moved, 2) << "no splitter of the bill's panes could be dragged";
+    // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %) shows both forms whole in a
+    // pane that scrolls them, and the invoices at their leasts beside their check results: there
+    // the forms' pane against the invoices alone moves.
+    const bool roomToSplit = review->screen()->availableGeometry().height() >= 500;
+    ASSERT_GE(moved, roomToSplit ? 2 : 1) << "no splitter of the bill's panes could be dragged";
 
     // Another month's bill: the month between them builds the bill's panes anew.
     QPointer<QSplitter> oldPanes = review->m_pSplitterMiddle;
@@ -468,6 +471,14 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
         SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + " splitter " + std::to_string(i));
         const QList<int> sizes = now[i]->sizes();
         ASSERT_EQ(sizes.size(), dragged[i].size());
+        // Where the forms' pane is too low for both, it shows each sheet whole, one under the
+        // other, and scrolls them: the forms take their sheets' heights, which differ from bill
+        // to bill, and none is squeezed.
+        if (now[i] == review->m_pSplitterRightColumn && review->MainTable()->SheetPage()->ShownWhole()) {
+            EXPECT_GE(sizes[0], review->MainTable()->minimumHeight());
+            EXPECT_GE(sizes[1], review->DetailTable()->minimumHeight());
+            continue;
+        }
         for (qsizetype k = 0; k < sizes.size(); ++k)
             EXPECT_NEAR(sizes[k], dragged[i][k], 2) << "pane " << k;
     }
@@ -532,7 +543,8 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensA
     SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", page " + std::to_string(page) + " wide");
     // A screen at 200 % leaves a page too narrow for the names beside the review's panes: there
     // the names give way.
-    const bool roomForNames = page >= 900;
+    // Nor where the navigator gave way below its least for the forms to be fitted across the page.
+    const bool roomForNames = page >= 900 && navigator.minimumWidth() == 0;
 
     {
         SCOPED_TRACE("as opened, navigator " + std::to_string(navigator.width()) + " wide");
@@ -551,7 +563,8 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorShowsItsCompaniesWholeAsItOpensA
             EXPECT_EQ(ExpectNamesKeepCharacters(companies, 6), 3);
             EXPECT_GE(ExpectNamesKeepCharacters(bills, 6), 3);
         }
-        // Cut or not, a name shows whole in its tip, the months whole.
+        // Cut or not, a name shows whole in its tip, the months whole, also where the navigator
+        // gave way below its least for the forms to be fitted across the page.
         EXPECT_EQ(testsupport::ExpectNamesWholeOrTipped(companies, -1), 3);
         EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(bills, 0), 3);
     }

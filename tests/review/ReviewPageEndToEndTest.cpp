@@ -27,9 +27,9 @@ const QPoint kSecondCompany(132, 262);
 const QPoint kSecondMonth(300, 262);
 // The check results pane under the bill's invoice list, and the state stamp over the title strip.
 const QPoint kReasonEdit(914, 993);
-const QPoint kRejectButton(1168, 1043);
-const QRect kEarlierReasonBox(590, 1015, 640, 9);
-const QRect kPassButton(1195, 1034, 44, 18);
+const QPoint kRejectButton(1031, 1043);
+const QRect kEarlierReasonBox(600, 1015, 490, 9);
+const QRect kPassButton(1058, 1034, 44, 18);
 const QRect kStampArea(1400, 95, 160, 150);
 // 浏览审核 in the title strip; 另存为 in the review dialog, the choice's 确定 and the folder
 // dialog's name box, from the dialogs' corners (the name box from the folder dialog's bottom).

@@ -89,15 +89,6 @@ TEST_F(ReviewWorkAreaTest, MonthIconsFollowTheirStateAndExpansionForEveryMonth)
 
 TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
 {
-    const CDlgExpenseMgrWorkArea::PaneSizes sizes = CDlgExpenseMgrWorkArea::InitialSizes(1000, 800);
-    EXPECT_EQ(sizes.navigatorWidth, 250);
-    EXPECT_EQ(sizes.titleHeight, 48);
-    EXPECT_EQ(sizes.queryListHeight, 752);
-    EXPECT_EQ(sizes.billColumnWidth, 400);
-    EXPECT_EQ(sizes.invoiceListHeight, 616);
-    EXPECT_EQ(sizes.checkResultHeight, 136);
-    EXPECT_EQ(sizes.formHeight, 376);
-
     setBills("2024-5", kMayBills);
     openReview();
     QApplication::processEvents();
@@ -119,15 +110,14 @@ TEST_F(ReviewWorkAreaTest, TheWorkAreaSizesItsPanesAndKeepsTheLayoutItShows)
 
     showBill(QStringLiteral("2024-5"), 0);
     QApplication::processEvents();
-    // The invoices take four tenths of the page where that leaves the forms the useful share of
-    // their sheet; else the forms get more room, beside the invoices or under them.
+    // The invoices take four tenths of the page where that leaves the forms their whole sheet;
+    // else the forms get more room, beside the invoices or under them.
     QSplitter& middle = *review->m_pSplitterMiddle;
-    const int useful = static_cast<int>(review->MainTable()->WholeSheetWidth() * ReimbSheetPage::kUsefulSheetShare);
-    if (middle.orientation() == Qt::Horizontal && middle.width() - 400 - middle.handleWidth() >= useful) {
+    const int whole = review->MainTable()->WholeSheetWidth();
+    if (middle.orientation() == Qt::Horizontal && middle.width() - 400 - middle.handleWidth() >= whole) {
         EXPECT_NEAR(middle.sizes().at(0), 400, slack);
-        EXPECT_NEAR(review->m_pSplitterLeftColumn->sizes().at(0), 616, 3 * slack);
     } else {
-        EXPECT_GE(review->MainTable()->width(), std::min(useful, middle.width()));
+        EXPECT_GE(review->MainTable()->width(), std::min(review->MainTable()->FittedSheetWidth(), middle.width()));
     }
     EXPECT_NEAR(review->m_pSplitterMain->sizes().at(0), opened, slack);
     CViewExpenseManageCheckResult* check = review->CheckResult();

@@ -1,0 +1,73 @@
+#include "reimburse/BillPanesRule.h"
+
+#include <algorithm>
+
+namespace {
+
+// Where the lists share the bill's column with the forms beside them: a planned two fifths of the
+// page.
+constexpr double kListsShare = 0.4;
+// The navigator opens at least this share of the page, and widens for its names to two fifths.
+constexpr double kNavigatorShare = 0.25;
+constexpr double kNavigatorMostShare = 0.4;
+// The lists over the forms take this share of the column's height, more where their three rows
+// need it.
+constexpr double kListsOverFormsShare = 0.4;
+
+}  // namespace
+
+BillPanesPlan BillPanesRule::PlanPage(const BillPanesNeeds& needs)
+{
+    const int W = needs.page.width();
+    const int H = needs.page.height();
+    BillPanesPlan plan;
+    plan.titleHeight = static_cast<int>(kTitleShare * H);
+    if (needs.navigatorDragged > 0) {
+        plan.navigatorWidth = needs.navigatorDragged;
+    } else {
+        const int opened = std::max(static_cast<int>(kNavigatorShare * W),
+                                    std::min(needs.navigatorNames, static_cast<int>(kNavigatorMostShare * W)));
+        plan.navigatorWidth = std::max(opened, needs.navigatorLeast);
+    }
+    plan.navigatorWidth = std::clamp(plan.navigatorWidth, 1, std::max(1, W - needs.handle - 1));
+    return plan;
+}
+
+BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
+{
+    BillPanesPlan plan = PlanPage(needs);
+    const int W = needs.page.width();
+    const int H = needs.page.height();
+    const bool navigatorGives = needs.navigatorDragged == 0;
+    const auto column = [&] { return W - plan.navigatorWidth - needs.handle; };
+    // The navigator as it opened gives way, no further than its least, for `wanted` of column.
+    const auto giveWay = [&](int wanted) {
+        if (navigatorGives && column() < wanted)
+            plan.navigatorWidth = std::max(needs.navigatorLeast, plan.navigatorWidth - (wanted - column()));
+    };
+
+    const int beside = needs.listsLeastWidth + needs.handle + needs.formsWholeWidth;
+    if (navigatorGives && column() < beside && plan.navigatorWidth - (beside - column()) >= needs.navigatorLeast)
+        giveWay(beside);
+    if (column() >= beside) {
+        plan.lists = Qt::Horizontal;
+        const int room = column() - needs.handle;
+        plan.listsSize = std::clamp(static_cast<int>(kListsShare * W), needs.listsLeastWidth, room - needs.formsWholeWidth);
+        plan.formsSize = room - plan.listsSize;
+        return plan;
+    }
+
+    // The lists over the forms, which take the column's width: the navigator gives way first
+    // where the sheet across the column would write smaller than three quarters of the lists.
+    giveWay(needs.formsFittedWidth);
+    const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
+    if (navigatorGives && column() < needs.formsFittedWidth && W - needs.handle - needs.formsFittedWidth >= floor) {
+        plan.navigatorWidth = W - needs.handle - needs.formsFittedWidth;
+        plan.navigatorBelowLeast = true;
+    }
+    plan.lists = Qt::Vertical;
+    const int room = std::max(2, H - plan.titleHeight - 2 * needs.handle);
+    plan.listsSize = std::min(room - 1, std::max(needs.listsLeastHeight, static_cast<int>(kListsOverFormsShare * room)));
+    plan.formsSize = room - plan.listsSize;
+    return plan;
+}

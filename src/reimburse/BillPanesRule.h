@@ -1,0 +1,56 @@
+#pragma once
+// How the two bill pages (我的报销单 and 报销单审核) share their room: the navigator on the left,
+// the title strip over the right part, and in the bill layout the bill's lists (the invoices,
+// with the check results on the review page) beside or over its forms. Worked out from the page's
+// size as it is now, on every resize, from what the panes need as they measure themselves:
+// - the navigator opens wide enough for its companies' names, between a quarter and two fifths of
+//   the page; one the user dragged keeps its width;
+// - the forms stand beside the lists where the lists at their least useful width leave them their
+//   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least;
+// - else the lists stand over the forms, keeping their header and three rows, the forms the rest
+//   of the height, fitted to the width: where the sheet across the column would write smaller
+//   than three quarters of the lists' text, an opened navigator narrows first, and where its least
+//   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page
+//   but never past its months' names, where that is enough.
+
+#include <QSize>
+#include <Qt>
+
+struct BillPanesNeeds
+{
+    QSize page;                  // the work area now
+    int handle = 0;              // a splitter's handle across
+    int navigatorNames = 0;      // the navigator's width for its companies' names whole
+    int navigatorLeast = 0;      // the navigator's least width
+    int navigatorFloor = 0;      // below it the navigator never gives way: its months whole
+    int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
+    int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
+    int listsLeastHeight = 0;    // the lists over the forms: their controls, header and three rows
+    int formsWholeWidth = 0;     // the forms' whole sheet at the lists' text size
+    int formsFittedWidth = 0;    // the forms' whole sheet at three quarters of that
+};
+
+struct BillPanesPlan
+{
+    int navigatorWidth = 0;
+    // The navigator gave way below its least for the forms: the page lets it be that narrow.
+    bool navigatorBelowLeast = false;
+    int titleHeight = 0;
+    Qt::Orientation lists = Qt::Horizontal;  // Horizontal: lists beside the forms
+    int listsSize = 0;   // along `lists`: the lists' width beside, their height over the forms
+    int formsSize = 0;
+};
+
+class BillPanesRule
+{
+public:
+    // The share of the page's height the title strip takes.
+    static constexpr double kTitleShare = 0.06;
+    // The share of the page's width the navigator keeps where it gives way below its least.
+    static constexpr double kNavigatorFloorShare = 0.2;
+
+    // The navigator's and the title strip's room on a page of that size, for either layout.
+    static BillPanesPlan PlanPage(const BillPanesNeeds& needs);
+    // The whole plan of the bill layout.
+    static BillPanesPlan PlanBill(const BillPanesNeeds& needs);
+};

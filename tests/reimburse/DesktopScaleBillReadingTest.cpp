@@ -1,0 +1,218 @@
+// A bill of 我的报销单 as a person reads and works it, on the screen the test runs on and (through
+// ctest) the laptop and desktop screens at 100 %, 150 % and 200 %, a full-HD screen and a large
+// screen at 150 % and 200 %: on a laptop at 150 % the form showed two thirds of its sheet, its
+// totals off to the right and below, scrolled inside a column that scrolled too (two bars side by
+// side), the list one row of its invoices, and a drag of the splitter left the form a strip.
+
+#include "ExpenseWorkAreaFixture.h"
+
+#include "foundation/CCommonTool.h"
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/DialogOnScreen.h"
+#include "support/SheetOnScreen.h"
+#include "uikit/CGdipButton.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitterHandle>
+#include <QTabWidget>
+
+using namespace reimbtest;
+
+namespace {
+
+const std::string kTwoBills = "[" + BillJson(31, "差旅报销", 1, 13, 1) + "," + BillJson(32, "日常报销", 1) + "]";
+
+class DesktopScaleBillReading : public ExpenseWorkAreaTest
+{
+protected:
+    // The page the main window gives the work area on this screen.
+    static QSize PageSize()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        return {workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())};
+    }
+    void openPage(QSize page = PageSize())
+    {
+        setBills("2024-6", kTwoBills);
+        open(page);
+        nav()->m_treeBill->expandItem(month("2024-6"));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == 2; }));
+    }
+    void chooseBill(int index)
+    {
+        Click(nav()->m_treeBill, month("2024-6")->child(index));
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
+                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
+        }));
+        waitForFormFigures();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    std::string Where() const
+    {
+        return testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+               std::to_string(area->height());
+    }
+    // The form's texts as drawn now.
+    std::vector<FaceOp> FormTexts(bool travel) const
+    {
+        CPageBillinputReimMain& sheet = *area->FormView()->MainPage();
+        RecordingFaceCanvas canvas;
+        if (travel)
+            sheet.DrawTravelForm(canvas, sheet.SheetRect());
+        else
+            sheet.DrawGeneralForm(canvas, sheet.SheetRect());
+        return canvas.texts();
+    }
+    static int ListLine() { return QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height(); }
+    // Whether the page has the room for the form fitted to its column beside a navigator at its
+    // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
+    bool RoomToFitTheForm() const { return area->width() >= 900; }
+    // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %, 384 of the program's
+    // pixels) has no room for the list's rows over the form's lines: there the page only keeps
+    // its bars whole.
+    bool RoomForRowsAndLines() const { return area->screen()->availableGeometry().height() >= 500; }
+    void ExpectListRows(int rows)
+    {
+        if (!RoomForRowsAndLines())
+            return;
+        CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+        const int shownRows = (list.viewport()->height()) / list.verticalHeader()->defaultSectionSize();
+        EXPECT_GE(shownRows, rows) << "the list shows " << shownRows << " rows in a table " << list.height() << " high";
+    }
+};
+
+TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableSizeAndOneScrollBarEachWay)
+{
+    openPage();
+    for (const int bill : {0, 1}) {
+        chooseBill(bill);
+        const bool travel = bill == 0;
+        SCOPED_TRACE(Where() + (travel ? ", travel bill" : ", general bill"));
+        CPageBillinputReimMain& sheet = *area->FormView()->MainPage();
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+        ExpectListRows(3);
+
+        const QString label = travel ? QStringLiteral("合计:") : QStringLiteral("金额小写");
+        testsupport::DrawnTotals totals = testsupport::TotalsOf(FormTexts(travel), label);
+        ASSERT_FALSE(totals.rect.isEmpty()) << "no " << label.toStdString() << " drawn";
+        // The form's figures write no smaller than three quarters of the lists' text.
+        EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
+            << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
+        // The one bar up and down brings the totals in; across they show without a sideways scroll.
+        testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
+        totals = testsupport::TotalsOf(FormTexts(travel), label);
+        const QRect shown = sheet.viewport()->visibleRegion().boundingRect();
+        EXPECT_GE(shown.bottom(), totals.rect.bottom()) << "the totals end at " << totals.rect.bottom()
+                                                        << " below what shows, " << testsupport::Describe(shown);
+        EXPECT_LE(shown.top(), totals.rect.top());
+        if (RoomToFitTheForm()) {
+            EXPECT_TRUE(testsupport::ShownWhole(sheet, totals.rect, *area))
+                << "totals at " << testsupport::Describe(totals.rect) << ", the sheet shows " << testsupport::Describe(shown);
+            EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
+        }
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+        if (!travel)
+            testsupport::SavePageShot(*area, QStringLiteral("bill-page"));
+    }
+}
+
+// Dragged as far as it goes either way, the splitter between the list and the form leaves the list
+// its header and three rows (over the form) and the form 提交, 打印, its tabs and lines of its sheet
+// in sight: a drag for more rows left the form a strip of 110 pixels on a laptop at 150 %.
+TEST_F(DesktopScaleBillReading, ADragOfTheSplitterLeavesBothPanesOfUse)
+{
+    openPage();
+    chooseBill(1);
+    QSplitter& split = *area->m_pSplitterBill;
+    const bool over = split.orientation() == Qt::Vertical;
+    const int along = over ? split.height() : split.width();
+    for (const int drag : {along, -along}) {
+        SCOPED_TRACE(Where() + (over ? ", list over the form" : ", list beside the form") +
+                     (drag > 0 ? ", dragged towards the form" : ", dragged towards the list"));
+        QSplitterHandle* handle = split.handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPointF to = over ? QPointF(grip.x(), grip.y() + drag) : QPointF(grip.x() + drag, grip.y());
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+
+        if (over)
+            ExpectListRows(3);
+        CViewExpenseShowTable& form = *area->FormView();
+        if (!RoomForRowsAndLines()) {
+            testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+            continue;
+        }
+        for (QWidget* button : {static_cast<QWidget*>(form.SubmitButton()), static_cast<QWidget*>(form.PrintButton())})
+            EXPECT_EQ(button->visibleRegion().boundingRect().size(), button->size()) << "提交 or 打印 cut";
+        QWidget& page = *qobject_cast<ReimbSheetPage*>(form.Tabs()->currentWidget())->viewport();
+        const int lines = page.visibleRegion().boundingRect().height() / QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).lineSpacing();
+        EXPECT_GE(lines, 3) << "the form's sheet shows " << page.visibleRegion().boundingRect().height() << " px";
+        if (!over) {
+            // Beside the list, the form's sheet writes no smaller than three quarters of the list.
+            const testsupport::DrawnTotals totals = testsupport::TotalsOf(FormTexts(false), QStringLiteral("金额小写"));
+            EXPECT_GE(totals.smallestLine * 4, ListLine() * 3) << "totals written " << totals.smallestLine << " px high";
+        }
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+    }
+}
+
+// The window restored smaller and maximised again, or moved to another screen: the panes are
+// shared as on a page opened at its new size (they kept the shares of the size first shown).
+TEST_F(DesktopScaleBillReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
+{
+    const QSize full = PageSize();
+    openPage(full);
+    chooseBill(1);
+    const auto panes = [this] {
+        std::vector<QRect> places;
+        for (QWidget* pane : std::initializer_list<QWidget*>{nav(), area->Title(), area->InvoiceList(), area->FormView()->parentWidget()->parentWidget()})
+            places.emplace_back(pane->mapTo(area.get(), QPoint(0, 0)), pane->size());
+        return places;
+    };
+    const std::vector<QRect> opened = panes();
+    const Qt::Orientation orientation = area->m_pSplitterBill->orientation();
+
+    for (const QSize other : {QSize(full.width() * 3 / 4, full.height() * 3 / 4), full}) {
+        area->resize(other);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    SCOPED_TRACE(Where());
+    EXPECT_EQ(area->m_pSplitterBill->orientation(), orientation);
+    const std::vector<QRect> again = panes();
+    const char* const names[] = {"navigator", "title", "invoice list", "form"};
+    for (size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_NEAR(again[i].width(), opened[i].width(), 2) << names[i] << " " << testsupport::Describe(again[i]) << " was "
+                                                              << testsupport::Describe(opened[i]);
+        EXPECT_NEAR(again[i].height(), opened[i].height(), 2) << names[i] << " " << testsupport::Describe(again[i])
+                                                                << " was " << testsupport::Describe(opened[i]);
+    }
+
+    // Opened on a smaller window, then maximised: as opened at the full size.
+    area.reset();
+    openPage(QSize(full.width() * 3 / 4, full.height() * 3 / 4));
+    chooseBill(1);
+    area->resize(full);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(area->m_pSplitterBill->orientation(), orientation);
+    const std::vector<QRect> maximised = panes();
+    for (size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_NEAR(maximised[i].width(), opened[i].width(), 2) << names[i] << " after a maximise";
+        EXPECT_NEAR(maximised[i].height(), opened[i].height(), 2) << names[i] << " after a maximise";
+    }
+}
+
+}  // namespace

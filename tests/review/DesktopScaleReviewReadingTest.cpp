@@ -1,0 +1,167 @@
+// A bill of 报销单审核 as a reviewer reads it, on the screen the test runs on and (through ctest)
+// the laptop and desktop screens at 100 %, 150 % and 200 %, a full-HD screen and a large screen at
+// 150 % and 200 %: on a large screen at 150 % both forms were cut at the right (金额小写 read "¥ 6")
+// beside an invoice list of two rows taking half the page; on a laptop at 150 % the first sheet
+// scrolled inside a pane that scrolled too, and its sideways bar lay under the page's edge.
+
+#include "ReviewWorkAreaFixture.h"
+
+#include "foundation/CCommonTool.h"
+#include "reimburse/CPageBillinputReimDetail.h"
+#include "reimburse/CPageBillinputReimMain.h"
+#include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageDetailTable.h"
+#include "review/CViewExpenseManageTitle.h"
+#include "review/CViewExpenseManageTree.h"
+#include "review/CViewExpenseManageList.h"
+#include "review/CViewExpenseManageMainTable.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+#include "support/DialogOnScreen.h"
+#include "support/SheetOnScreen.h"
+#include "uikit/CListCtrlCl.h"
+#include "uikit/ReportListSizing.h"
+
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollArea>
+#include <QSplitter>
+#include <QStatusBar>
+
+using namespace reimbtest;
+
+namespace {
+
+const std::string kBill = R"j([{"bid":61,"billName":"2026年12月费用报销 (2)","reimbursementType":{"value":2,)j"
+                          R"j("description":"费用报销"},"reimbursementState":{"val":2,"description":"待审核"},)j"
+                          R"j("uid":1005,"userName":"赵磊","orgId":13,"subject":"日常运营","business":"华东",)j"
+                          R"j("invSum":2,"subsidy":"","totalAcount":"61.00","examineCount":2}])j";
+
+class DesktopScaleReviewReading : public ReviewWorkAreaTest
+{
+protected:
+    void openBill(QSize page = PageSize())
+    {
+        setBills("2024-5", kBill);
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
+        review->resize(page);
+        review->show();
+        ASSERT_TRUE(review->OnCreate());
+        waitForReviewLoads();
+        showBill(QStringLiteral("2024-5"), 0);
+        ASSERT_NE(review->MainTable(), nullptr);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    // The page the main window gives the work area on this screen.
+    static QSize PageSize()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QStatusBar bar;
+        return {workArea.width(),
+                workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()};
+    }
+    std::string Where() const
+    {
+        return testsupport::ScreenName(*review->screen()) + " page " + std::to_string(review->width()) + "x" +
+               std::to_string(review->height());
+    }
+    static int ListLine() { return QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height(); }
+};
+
+TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWithOneScrollBarEachWay)
+{
+    openBill();
+    SCOPED_TRACE(Where());
+    testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
+    // The invoices keep their header and three rows.
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    EXPECT_GE(list.viewport()->height(), 3 * list.GetRowHeight()) << "the invoices show " << list.viewport()->height() << " px";
+
+    struct Sheet {
+        const char* name;
+        ReimbSheetPage* page;
+        QString label;
+        std::function<std::vector<FaceOp>()> texts;
+    };
+    CPageBillinputReimMain& form = *review->MainTable()->Page();
+    CPageBillinputReimDetail& detail = *review->DetailTable()->Page();
+    const Sheet sheets[] = {
+        {"the form", &form, QStringLiteral("金额小写"),
+         [&] {
+             RecordingFaceCanvas canvas;
+             form.DrawGeneralForm(canvas, form.SheetRect());
+             return canvas.texts();
+         }},
+        {"the detail table", &detail, QStringLiteral("总          计"), [&] {
+             RecordingFaceCanvas canvas;
+             detail.DrawDetailTable(canvas, detail.SheetRect());
+             return canvas.texts();
+         }}};
+    // Where the page has the room to show a sheet across its pane at three quarters of the lists'
+    // text beside a navigator at its least (a laptop screen at 150 % has it).
+    const bool roomToFit = review->width() >= 900;
+    for (const Sheet& sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        testsupport::DrawnTotals totals = testsupport::TotalsOf(sheet.texts(), sheet.label);
+        ASSERT_FALSE(totals.rect.isEmpty());
+        EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
+            << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
+        testsupport::ScrollIntoView(*sheet.page, totals.rect, sheet.page->verticalScrollBar()->value());
+        totals = testsupport::TotalsOf(sheet.texts(), sheet.label);
+        const QRect shown = sheet.page->viewport()->visibleRegion().boundingRect();
+        EXPECT_GE(shown.bottom(), totals.rect.bottom()) << "the sheet shows " << testsupport::Describe(shown);
+        // The detail table writes its figures smaller than the form: on a laptop at 150 % it may
+        // scroll sideways where the form is fitted across the pane.
+        if (roomToFit && sheet.page == &form) {
+            EXPECT_TRUE(testsupport::ShownWhole(*sheet.page, totals.rect, *review))
+                << "totals at " << testsupport::Describe(totals.rect) << ", the sheet shows " << testsupport::Describe(shown);
+            EXPECT_EQ(sheet.page->horizontalScrollBar()->maximum(), 0) << "the sheet scrolls sideways";
+        }
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
+    }
+    testsupport::SavePageShot(*review, QStringLiteral("review-page"));
+    // A screen with room for the whole form beside the invoices (a large screen at 150 % and 200 %,
+    // a full-HD one) shows it there, the invoices taking no more than they need beyond their
+    // planned share.
+    const int least = review->Navigator()->minimumSizeHint().width();
+    const int column = review->width() - least - review->m_pSplitterMain->handleWidth();
+    const int invoicesLeast = std::max(review->InvoiceList()->minimumSizeHint().width(),
+                                       review->CheckResult()->minimumSizeHint().width());
+    if (column >= invoicesLeast + review->m_pSplitterMiddle->handleWidth() + review->MainTable()->WholeSheetWidth()) {
+        EXPECT_EQ(review->m_pSplitterMiddle->orientation(), Qt::Horizontal) << "the forms under the invoices";
+        EXPECT_GE(review->MainTable()->width(), review->MainTable()->WholeSheetWidth()) << "a form cut at the right";
+    }
+}
+
+// The window restored smaller and maximised again: the panes are shared as on a page opened at
+// that size.
+TEST_F(DesktopScaleReviewReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
+{
+    const QSize full = PageSize();
+    openBill(full);
+    const auto panes = [this] {
+        std::vector<QRect> places;
+        for (QWidget* pane : std::initializer_list<QWidget*>{static_cast<QWidget*>(review->Navigator()), static_cast<QWidget*>(review->Title()), static_cast<QWidget*>(review->InvoiceList()),
+                                                            review->m_pFormsPane})
+            places.emplace_back(pane->mapTo(review.get(), QPoint(0, 0)), pane->size());
+        return places;
+    };
+    const std::vector<QRect> opened = panes();
+    review.reset();
+    openBill(QSize(full.width() * 3 / 4, full.height() * 3 / 4));
+    review->resize(full);
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where());
+    const std::vector<QRect> maximised = panes();
+    const char* const names[] = {"navigator", "title", "invoice list", "forms"};
+    for (size_t i = 0; i < opened.size(); ++i) {
+        EXPECT_NEAR(maximised[i].width(), opened[i].width(), 2)
+            << names[i] << " " << testsupport::Describe(maximised[i]) << " was " << testsupport::Describe(opened[i]);
+        EXPECT_NEAR(maximised[i].height(), opened[i].height(), 2)
+            << names[i] << " " << testsupport::Describe(maximised[i]) << " was " << testsupport::Describe(opened[i]);
+    }
+}
+
+}  // namespace

@@ -3,6 +3,7 @@
 // nowhere else. ctest runs it on a 1366 x 768 laptop screen at 100 % and at 150 %.
 
 #include "ExpenseWorkAreaFixture.h"
+#include "support/XdoTool.h"
 
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "support/Waits.h"
@@ -10,9 +11,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollArea>
@@ -24,22 +23,15 @@ using namespace reimbtest;
 
 namespace {
 
-bool X11(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(testsupport::kPatientMs) && process.exitCode() == 0;
-}
-
 // The pointer moved to a point of the screen in Qt's coordinates and pressed there: xdotool
 // counts the screen's device pixels.
 bool ClickAt(QPoint global, const QString& button = QStringLiteral("1"))
 {
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
     const QPoint device(qRound(global.x() * ratio), qRound(global.y() * ratio));
-    return X11({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(device.x()),
+    return testsupport::XdoTool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(device.x()),
                 QString::number(device.y())}) &&
-           X11({QStringLiteral("click"), button});
+           testsupport::XdoTool({QStringLiteral("click"), button});
 }
 
 // Turns the wheel over the left margin of a scrolling body, as a user brings a box into sight,
@@ -63,7 +55,7 @@ bool WheelIntoSight(QScrollArea& body, QWidget& box)
 
 bool TypeKeys(const QString& ascii)
 {
-    return X11({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), ascii});
+    return testsupport::XdoTool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("50"), ascii});
 }
 
 // The walk's clicks and keys on the dialog once it is up: the name typed into 报销单名称, then a

@@ -9,6 +9,7 @@
 #include "foundation/AnswerFailureText.h"
 #include "foundation/CCommonTool.h"
 #include "foundation/InvoiceFeeType.h"
+#include "foundation/ListedCodeField.h"
 #include "foundation/ProfileIni.h"
 #include "invoiceface/InvoiceListedText.h"
 #include "invoiceface/LeadingNumber.h"
@@ -107,7 +108,7 @@ void ExportColumnValues::ResolveBill(const std::vector<CompanyInfo>& companies)
 QString ExportColumnValues::FieldText(const InvoiceInfo& invoice, const QString& key) const
 {
     QString text;
-    FormatExportValue(m_job.m_vecInvType, invoice.val, key, &text);
+    FormatExportValue(m_job.m_vecInvType, invoice.val, invoicekind::ListedFieldKey(invoice.invoiceTypeCode, key), &text);
     return text;
 }
 

@@ -2,6 +2,8 @@
 
 #include "invoiceface/GoodsRows.h"
 
+#include "foundation/ListedCodeField.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -71,8 +73,9 @@ QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const st
 std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QString& key,
                                             const std::vector<InvTypeInfo>& dictionary)
 {
+    const QString fieldKey = invoicekind::ListedFieldKey(invoice.invoiceTypeCode, key);
     const auto field = std::find_if(invoice.val.begin(), invoice.val.end(),
-                                    [&key](const InvFieldInfo& candidate) { return candidate.CloudName == key; });
+                                    [&fieldKey](const InvFieldInfo& candidate) { return candidate.CloudName == fieldKey; });
     if (field == invoice.val.end())
         return key == QLatin1String("commodityName") ? GoodsNamesOfLines(invoice) : std::nullopt;
     if (IsGoodsListKey(key))

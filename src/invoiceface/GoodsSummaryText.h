@@ -24,6 +24,7 @@ QString GoodsSummaryText(const QString& goodsText, int invoiceTypeCode, const st
 // A list cell of the invoice's first field with that CloudName: goods-line text as its summary,
 // any other value as it stands; none when the invoice has no such field. The goods names
 // ("commodityName"), which no invoice holds as a field of its own, are the names of its goods
-// lines joined by ",", cut like a summary; none without goods lines.
+// lines joined by ",", cut like a summary; none without goods lines. The code and number of a
+// kind that prints them under names of its own are those fields (ListedFieldKey).
 std::optional<QString> InvoiceFieldCellText(const InvoiceInfo& invoice, const QString& key,
                                             const std::vector<InvTypeInfo>& dictionary);

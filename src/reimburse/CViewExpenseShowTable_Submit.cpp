@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
+
 namespace {
 
 constexpr int kMaxTripInvoices = 64;
@@ -294,6 +296,18 @@ void CViewExpenseShowTable::WithdrawBill()
                                     message);
         return answer;
     });
+    // The bill's company stays listed while the bill is shown, also where the filter no longer
+    // lists it for the bill's new state: the user moves on from it, not the command.
+    const auto listed = [&read](int orgId) {
+        return std::any_of(read.companies.begin(), read.companies.end(),
+                           [orgId](const CompanyInfo& company) { return company.orgId == orgId; });
+    };
+    if (!listed(orgIdSel)) {
+        for (const CompanyInfo& company : nav->m_vecCompanies) {
+            if (company.orgId == orgIdSel)
+                read.companies.push_back(company);
+        }
+    }
     nav->m_mapNoPass = std::move(read.noPass);
     nav->m_vecCompanies = std::move(read.companies);
     nav->FillCompanyTree(nav->m_vecCompanies, orgIdSel);
@@ -305,7 +319,9 @@ void CViewExpenseShowTable::RefreshNavigatorBill()
     CViewExpenseTree* nav = Navigator();
     if (!nav)
         return;
-    QTreeWidgetItem* shownBill = nav->m_treeBill->currentItem();
+    // The bill's own record first: its state changed, and the month read below under a filter
+    // that no longer admits the new state keeps it listed, marked, and shows it as it is now.
+    QTreeWidgetItem* shownBill = nav->RereadChosenBill();
     QTreeWidgetItem* month = shownBill ? shownBill->parent() : nullptr;
     nav->m_nSelectBillId = m_bill.bid;
     if (month)

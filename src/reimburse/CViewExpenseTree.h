@@ -100,6 +100,11 @@ public:
     bool IsShown(const QTreeWidgetItem* item) const;
     // Reads the shown bill's month again and takes the bill's new fields (after a form edit).
     void RefreshSelectedBill();
+    // Reads the chosen bill's month again in every state and takes the bill's record from it (a
+    // command of the page changed its state), so that its month read again under a filter that
+    // no longer admits the bill keeps it listed. Returns the chosen node as it is after the wait
+    // (null once the months were rebuilt).
+    QTreeWidgetItem* RereadChosenBill();
     // Selects the bill lParam under the selected month when wParam is non-zero (the navigator
     // then takes the keyboard: the bill was chosen in the query list, which goes), then loads the
     // selection (with m_bLoadQueryList, which is true again afterwards).

@@ -9,6 +9,7 @@
 #include "reimburse/CDlgReimburseBaseInfo.h"
 #include "webservice/CWebServiceClient.h"
 #include "webservice/InvoiceSortRules.h"
+#include "uikit/KeyboardReturn.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QComboBox>
@@ -109,6 +110,9 @@ void CViewExpenseTree::OnBnClickedModifyBill()
     const int bid = item->data(0, kItemDataRole).toInt();
     if (bid <= 0 || !SelectedBillRecord())
         return;
+    // The button pressed, the dialog and the reload leave the keyboard nowhere useful: it goes
+    // back to the tree, whose reload chooses the changed bill again.
+    const KeyboardReturn keyboardBack(m_treeBill);
 
     std::vector<InvoiceInfo> shown;
     std::vector<InvoiceInfo> all;
@@ -155,6 +159,8 @@ void CViewExpenseTree::OnBnClickedDeleteBill()
         platform::ShowMessage(QStringLiteral("请选择报销单！"), platform::MsgOk | platform::MsgIconError);
         return;
     }
+    // The question and the reload leave the keyboard nowhere useful: it goes back to the tree.
+    const KeyboardReturn keyboardBack(m_treeBill);
     if (platform::ShowMessage(QStringLiteral("确定删除所选报销单?"), platform::MsgOkCancel | platform::MsgIconWarning) !=
         platform::AnswerOk)
         return;

@@ -486,6 +486,14 @@ void CViewExpenseTree::RefreshSelectedBill()
     }
 }
 
+QTreeWidgetItem* CViewExpenseTree::RereadChosenBill()
+{
+    QTreeWidgetItem* item = m_treeBill->currentItem();
+    if (!item || GetItemLevel(item) != 2 || item->data(0, kItemDataRole).toInt() <= 0)
+        return item;
+    return RereadBillRecord(item);
+}
+
 QTreeWidgetItem* CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
 {
     QTreeWidgetItem* monthItem = item ? item->parent() : nullptr;

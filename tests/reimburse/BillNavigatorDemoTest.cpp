@@ -111,6 +111,35 @@ protected:
         }
         return texts;
     }
+    // The month item of the bill's month; null when the tree does not list it.
+    QTreeWidgetItem* monthOf(const Bill& bill) const
+    {
+        const QTreeWidget* tree = area->Navigator()->m_treeBill;
+        const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
+        for (int m = 0; m < tree->topLevelItemCount(); ++m) {
+            if (tree->topLevelItem(m)->text(0) == monthText)
+                return tree->topLevelItem(m);
+        }
+        return nullptr;
+    }
+    // The page opened with the navigator's state filter on `filter`, the bill's company and month
+    // chosen, then the bill clicked.
+    void openBillUnderFilter(const Bill& bill, const QString& filter)
+    {
+        openArea();
+        CViewExpenseTree* nav = area->Navigator();
+        theWebClient.SelInvoiceSetups(bill.orgId);
+        nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(filter));
+        emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
+        settle();
+        chooseCompany(bill.orgId);
+        ASSERT_NE(monthOf(bill), nullptr);
+        click(nav->m_treeBill, monthOf(bill));
+        settle();
+        monthOf(bill)->setExpanded(true);
+        ASSERT_NE(billItem(bill.bid), nullptr);
+        click(nav->m_treeBill, billItem(bill.bid));
+    }
     // Every month of the tree opened with its bills in; the state codes of those bills.
     std::vector<int> statesOfEveryListedBill()
     {
@@ -217,27 +246,9 @@ TEST_F(BillNavigatorDemoTest, UnderAStateFilterADecisionTakenElsewhereShowsAtThe
     ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
     setState(bill.bid, standin::model::kWaiting);
     showReviewColumns();
-    openArea();
+    openBillUnderFilter(bill, QStringLiteral("待审核"));
     CViewExpenseTree* nav = area->Navigator();
-    theWebClient.SelInvoiceSetups(bill.orgId);
-    nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(QStringLiteral("待审核")));
-    emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
-    settle();
-    chooseCompany(bill.orgId);
-    const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
-    const auto monthItem = [&]() -> QTreeWidgetItem* {
-        for (int m = 0; m < nav->m_treeBill->topLevelItemCount(); ++m) {
-            if (nav->m_treeBill->topLevelItem(m)->text(0) == monthText)
-                return nav->m_treeBill->topLevelItem(m);
-        }
-        return nullptr;
-    };
-    ASSERT_NE(monthItem(), nullptr);
-    click(nav->m_treeBill, monthItem());
-    settle();
-    monthItem()->setExpanded(true);
-    ASSERT_NE(billItem(bill.bid), nullptr);
-    click(nav->m_treeBill, billItem(bill.bid));
+    const auto monthItem = [&] { return monthOf(bill); };
     ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
     ASSERT_EQ(stampWords(), QStringLiteral("待审核"));
     ASSERT_TRUE(area->FormView()->ReviewerEdit()->toPlainText().isEmpty());
@@ -281,6 +292,40 @@ TEST_F(BillNavigatorDemoTest, UnderAStateFilterADecisionTakenElsewhereShowsAtThe
         settle();
     }
     EXPECT_EQ(billItem(bill.bid), nullptr);
+}
+
+// Under the 被驳回 filter the author takes a rejected bill back with 编辑: the page shows the bill
+// as it is now, to be changed and submitted again, and the tree keeps it listed under its month,
+// greyed and saying why, rather than dropping it without a word.
+TEST_F(BillNavigatorDemoTest, ABillTakenBackUnderTheRejectedFilterShowsItsNewStateAndStaysListed)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    setState(bill.bid, standin::model::kRejected);
+    openBillUnderFilter(bill, QStringLiteral("被驳回"));
+    CViewExpenseTree* nav = area->Navigator();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    ASSERT_EQ(stampWords(), QStringLiteral("被驳回"));
+    ASSERT_FALSE(nav->ModifyButton()->isEnabled());
+
+    QTest::mouseClick(area->FormView()->SubmitButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("提交"))) << "the page still shows the bill as it was";
+    EXPECT_EQ(stampWords(), QStringLiteral("未提交"));
+    EXPECT_TRUE(area->FormView()->SubmitButton()->isEnabled());
+    EXPECT_TRUE(nav->ModifyButton()->isEnabled());
+    EXPECT_TRUE(nav->DeleteButton()->isEnabled());
+
+    QTreeWidgetItem* kept = billItem(bill.bid);
+    ASSERT_NE(kept, nullptr) << "the bill left the tree without a word";
+    EXPECT_EQ(nav->m_treeBill->currentItem(), kept);
+    EXPECT_EQ(kept->icon(0).pixmap(16).toImage(), nav->IconOf(1, 1).pixmap(16).toImage());
+    EXPECT_EQ(kept->foreground(0).color(), nav->palette().color(QPalette::Disabled, QPalette::Text));
+    EXPECT_TRUE(kept->toolTip(0).contains(QStringLiteral("未提交")) && kept->toolTip(0).contains(QStringLiteral("被驳回")))
+        << kept->toolTip(0).toStdString();
+    ASSERT_NE(nav->m_treeCompany->currentItem(), nullptr);
+    EXPECT_EQ(nav->m_treeCompany->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), bill.orgId);
 }
 
 // A month chosen is read once: its one answer fills the tree and the query list, also when it is

@@ -2,6 +2,10 @@
 // the check-state filter.
 #include "ExpenseListFixture.h"
 
+#include "invoiceface/InvoiceFaceRenderer.h"
+#include "invoiceface/RecordingFaceCanvas.h"
+#include "invoicemanage/CCDlgBillManageModify.h"
+#include "reimburse/PrintChoiceRecords.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CHeaderCtrlCl.h"
 #include "uikit/Restrict_Edit.h"
@@ -89,6 +93,59 @@ TEST_F(ExpenseListTest, EveryKindShowsItsDateOfIssueAsTheOtherListsDo)
     ASSERT_GE(column(QStringLiteral("开票日期")), 0);
     EXPECT_EQ(cell(0, "开票日期"), QStringLiteral("2026-10-16"));
     EXPECT_EQ(cell(1, "开票日期"), QStringLiteral("2026-10-19"));
+}
+
+// An air itinerary has no fields named 发票代码 and 发票号码: its face prints 印刷序号 where other
+// faces print the code and 电子客票号码 beside the flights. The list shows those two in its code
+// and number columns, as the face and 发票详情 show them.
+TEST_F(ExpenseListTest, AnAirItineraryListsTheNumbersItsFaceAndDetailShow)
+{
+    InvTypeInfo itinerary;
+    itinerary.InvoiceTypeIndex = invoicekind::kAirItinerary;
+    for (const auto& [key, name] : {std::pair{"name", "旅客姓名"}, std::pair{"eticketNumber", "电子客票号码"},
+                                    std::pair{"printNumber", "印刷序号"}, std::pair{"amountTax", "合计"}}) {
+        InvFieldInfo field;
+        field.CloudName = QString::fromUtf8(key);
+        field.FieldName = QString::fromUtf8(name);
+        itinerary.vecField.push_back(field);
+    }
+    theConfig.m_vecInvType.push_back(itinerary);
+    theConfig.m_vecTitleField.push_back(Column("invoiceCode", "发票代码", 12));
+    theConfig.m_vecTitleField.push_back(Column("invoiceNumber", "发票号码", 13));
+    view->SetupColumns();
+    answerReim({Listed(1, 2, invoicekind::kAirItinerary, "", 1, "/img/a.jpg",
+                       R"(,"val":{"name":"林静","eticketNumber":"999-2345678901","printNumber":"5012345678","amountTax":"1290.00"})"),
+                Listed(2, 2, invoicekind::kVatOrdinary, "", 1, "/img/a.jpg",
+                       R"(,"val":{"invoiceCode":"032001900111","invoiceNumber":"12345678"})")});
+    InvTypeInfo vat;
+    vat.InvoiceTypeIndex = invoicekind::kVatOrdinary;
+    for (const char* key : {"invoiceCode", "invoiceNumber"}) {
+        InvFieldInfo field;
+        field.CloudName = QString::fromUtf8(key);
+        vat.vecField.push_back(field);
+    }
+    theConfig.m_vecInvType.push_back(vat);
+    showBill();
+    ASSERT_EQ(list().GetItemCount(), 2);
+    EXPECT_EQ(cell(0, "发票代码"), QStringLiteral("5012345678"));
+    EXPECT_EQ(cell(0, "发票号码"), QStringLiteral("999-2345678901"));
+    EXPECT_EQ(cell(1, "发票代码"), QStringLiteral("032001900111"));
+    EXPECT_EQ(cell(1, "发票号码"), QStringLiteral("12345678"));
+
+    const InvoiceInfo& shown = view->Bill().invoices[0];
+    InvoiceFaceRenderer face;
+    face.SetInvoiceInfo(shown);
+    RecordingFaceCanvas canvas;
+    face.DrawInvoiceFace(canvas, FaceRect{0, 0, 2811, 1251}, true);
+    for (const QString& number : {QStringLiteral("5012345678"), QStringLiteral("999-2345678901")})
+        EXPECT_NE(canvas.findText(number), nullptr) << number.toStdString();
+    const QString detail = CCDlgBillManageModify::DetailText(shown, theConfig.m_vecInvType);
+    EXPECT_TRUE(detail.contains(QStringLiteral("印刷序号:5012345678")) &&
+                detail.contains(QStringLiteral("电子客票号码:999-2345678901")))
+        << detail.toStdString();
+    // The list printed from 打印 writes them alike.
+    EXPECT_EQ(printchoice::CellText(shown, QStringLiteral("invoiceCode"), 0), QStringLiteral("5012345678"));
+    EXPECT_EQ(printchoice::CellText(shown, QStringLiteral("invoiceNumber"), 0), QStringLiteral("999-2345678901"));
 }
 
 // An invoice without a fee type of its own shows the one the bill's forms file it under: the

@@ -10,12 +10,14 @@
 #include "reimburse/CViewExpenseTitle.h"
 #include "support/Waits.h"
 #include "foundation/CCommonTool.h"
+#include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QComboBox>
 #include <QFontInfo>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPushButton>
 #include <QTimer>
 
 #include <functional>
@@ -173,6 +175,66 @@ TEST_F(NavigatorBillCommandsTest, ADeletionIsAskedForAndARefusalKeepsTheBill)
     EXPECT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
     EXPECT_EQ(ChildTexts(month("2024-6")), (QStringList{"b", "c"}));
     EXPECT_EQ(area->Layout(), CDlgExpenseWorkArea::kQueryLayout);
+}
+
+// 修改 and 删除 pressed with the mouse: once the dialog or the question is over and the month
+// was read again, the bill tree has the keyboard, on the changed bill or on the month the
+// deleted one was in, and the arrow keys go on from there.
+TEST_F(NavigatorBillCommandsTest, TheBillTreeHasTheKeyboardAfterAChangeOrADeletion)
+{
+    setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillOfMonth(32, "b", "2024-6") + "," + BillJson(33, "c", 1) + "]");
+    server.setAnswer("/agent/bill/jumpBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    server.setAnswer("/agent/bill/deleteBill", standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    open();
+    Click(nav()->m_treeBill, bill("2024-6", "b"));
+    ASSERT_EQ(area->Layout(), CDlgExpenseWorkArea::kBillLayout);
+    QWidget* window = area->window();
+    const auto keyboardOnTree = [&] { return QApplication::focusWidget() == nav()->m_treeBill; };
+    const auto focusName = [] {
+        QWidget* focused = QApplication::focusWidget();
+        return std::string(focused ? focused->metaObject()->className() : "nothing") + " " +
+               (focused ? focused->objectName().toStdString() : std::string());
+    };
+
+    // The dialog is waited for and ended; one that stays up past the suite's bound is closed.
+    bool dialogRan = false;
+    whenDialogRuns([&dialogRan](CDlgReimburseBaseInfo* dialog) {
+        dialogRan = true;
+        dialog->DepartmentBox()->setEditText(QStringLiteral("新部门"));
+        QTimer::singleShot(testsupport::kPatientMs, dialog, [dialog] {
+            ADD_FAILURE() << "修改报销单 stayed open after 确定";
+            dialog->reject();
+        });
+        QTest::mouseClick(dialog->OkButton(), Qt::LeftButton);
+    });
+    QTest::mouseClick(nav()->ModifyButton(), Qt::LeftButton);
+    ASSERT_TRUE(dialogRan);
+    waitForMonthLoads();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kBillLayout &&
+                                                    nav()->m_treeBill->currentItem() == bill("2024-6", "b"); }));
+    EXPECT_TRUE(testsupport::WaitUntil(keyboardOnTree)) << "the keyboard is on " << focusName();
+    QTreeWidgetItem* changed = bill("2024-6", "b");
+    const int place = changed->parent()->indexOfChild(changed);
+    const bool last = place + 1 == changed->parent()->childCount();
+    QTreeWidgetItem* next = changed->parent()->child(last ? place - 1 : place + 1);
+    QTest::keyClick(window->windowHandle(), last ? Qt::Key_Up : Qt::Key_Down);
+    EXPECT_EQ(nav()->m_treeBill->currentItem(), next);
+
+    // 删除 of the bill now chosen: the month is shown again and the keyboard stays in the tree.
+    const QString deleted = nav()->m_treeBill->currentItem()->text(0);
+    std::string remaining = "[";
+    for (const auto& [bid, name] : {std::pair{31, "a"}, std::pair{32, "b"}, std::pair{33, "c"}}) {
+        if (QString::fromUtf8(name) != deleted)
+            remaining += (remaining.size() > 1 ? "," : "") + BillJson(bid, name, 1);
+    }
+    setBills("2024-6", remaining + "]");
+    boxes.queueAnswer(platform::AnswerOk);
+    QTest::mouseClick(nav()->DeleteButton(), Qt::LeftButton);
+    ASSERT_EQ(boxes.texts().back(), QStringLiteral("确定删除所选报销单?"));
+    waitForMonthLoads();
+    ASSERT_EQ(nav()->m_treeBill->currentItem(), month("2024-6"));
+    EXPECT_EQ(ChildTexts(month("2024-6")).size(), 2);
+    EXPECT_TRUE(testsupport::WaitUntil(keyboardOnTree)) << "the keyboard is on " << focusName();
 }
 
 TEST_F(NavigatorBillCommandsTest, TheBillMenuShowsOnlyOnTheSelectedBillAndExportsItsInvoices)

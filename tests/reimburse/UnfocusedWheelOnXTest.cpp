@@ -3,24 +3,17 @@
 // asks the service for nothing; the turn goes on to the page under the pointer.
 
 #include "ExpenseWorkAreaFixture.h"
+#include "support/XdoTool.h"
 
 #include "reimburse/CViewExpenseList.h"
 #include "reimburse/CViewExpenseTree.h"
 
 #include <QComboBox>
 #include <QGuiApplication>
-#include <QProcess>
 
 using namespace reimbtest;
 
 namespace {
-
-bool X11(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(testsupport::kPatientMs) && process.exitCode() == 0;
-}
 
 // Counts the wheel turns that reach a widget (a page the boxes lie on).
 class WheelCounter : public QObject
@@ -54,9 +47,9 @@ protected:
         page->installEventFilter(&counter);
         const int before = box->currentIndex();
         const QPoint centre = box->mapToGlobal(box->rect().center());
-        const bool sent = X11({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
+        const bool sent = testsupport::XdoTool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(centre.x()),
                                QString::number(centre.y())}) &&
-                          X11({QStringLiteral("click"), QStringLiteral("5")});
+                          testsupport::XdoTool({QStringLiteral("click"), QStringLiteral("5")});
         const bool arrived = sent && testsupport::WaitUntil([&] { return counter.turns > 0 || box->currentIndex() != before; });
         page->removeEventFilter(&counter);
         return arrived;

@@ -1,0 +1,26 @@
+#pragma once
+// The lists' 发票代码 and 发票号码 columns of a kind whose face prints its code and number under
+// names of its own: they show those fields, so that a row reads as the invoice's picture. An air
+// itinerary has no field "invoiceCode" or "invoiceNumber"; its face carries 印刷序号 (printNumber)
+// at the top right where the other faces carry the code, and 电子客票号码 (eticketNumber).
+
+#include "foundation/InvoiceKindCodes.h"
+
+#include <QString>
+
+namespace invoicekind {
+
+// The field key whose value the column of `key` shows for an invoice of kind `code`: `key`
+// itself except for the code and number of a kind listed above.
+inline QString ListedFieldKey(int code, const QString& key)
+{
+    if (code == kAirItinerary) {
+        if (key == QLatin1String("invoiceCode"))
+            return QStringLiteral("printNumber");
+        if (key == QLatin1String("invoiceNumber"))
+            return QStringLiteral("eticketNumber");
+    }
+    return key;
+}
+
+}  // namespace invoicekind

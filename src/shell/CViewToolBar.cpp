@@ -364,12 +364,12 @@ void CViewToolBar::applyTextFonts()
 
     // The menu under the name writes as large as the name, and never smaller than the lists'
     // text: in the program's dialog text it read at half the name's size. Its room round the
-    // items grows with its words.
+    // items grows with its words; a grey line frames it on the white of the pages.
     const int menuPixels = std::max(pixelHeight, uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize());
     QFont menuFont = fontOf(QFont::Normal, false);
     menuFont.setPixelSize(menuPixels);
     m_userMenu.setFont(menuFont);
-    m_userMenu.setStyleSheet(QStringLiteral("QMenu { background: white; }"
+    m_userMenu.setStyleSheet(QStringLiteral("QMenu { background: white; border: 1px solid rgb(160,160,160); }"
                                             "QMenu::item { min-width: %1px; padding: %2px %3px; background: white; color: black;"
                                             " border: 1px solid white; }"
                                             "QMenu::item:selected { background: rgb(100,149,237); }"

@@ -273,6 +273,12 @@ struct FocusWindow {
         other->setFocus();
         ready = testsupport::WaitUntil([&] { return other->hasFocus(); });
     }
+    // Gives the button the keyboard as a user does, with Tab from the other button.
+    bool TabToButton()
+    {
+        QTest::keyClick(other, Qt::Key_Tab);
+        return testsupport::WaitUntil([&] { return button->hasFocus(); });
+    }
 };
 
 TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
@@ -286,8 +292,7 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
         CGdipButton* other = shown.other;
         button->setText(QStringLiteral("取消"));
         const QImage without = button->grab().toImage();
-        button->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+        ASSERT_TRUE(shown.TabToButton());
         const QImage with = button->grab().toImage();
         ASSERT_EQ(with.size(), without.size());
 
@@ -309,6 +314,37 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
     }
 }
 
+// A button the mouse gave the focus (a click, or the focus given back as the dialog it opened
+// closed, as 打印 after the print choice) draws no frame over its face, as the style's own
+// controls show their focus only once the keyboard moved it: 打印, 通过 and 扫描对比 showed a
+// black inner frame after every click.
+TEST(GdipButtonFocus, AButtonClickedOrGivenTheFocusBackDrawsNoFrame)
+{
+    for (const unsigned face : {425u, 450u, 478u}) {
+        SCOPED_TRACE(face);
+        FocusWindow shown(face, {});
+        ASSERT_TRUE(shown.ready);
+        CGdipButton* button = shown.button;
+        button->setText(QStringLiteral("打印"));
+        const QImage without = button->grab().toImage();
+        // Pixels that stand out from the face without the focus (a hot face only lightens).
+        const auto strong = [&without](const QImage& with) {
+            int count = 0;
+            for (int y = 0; y < std::min(with.height(), without.height()); ++y)
+                for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+                    count += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 100;
+            return count;
+        };
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+        EXPECT_EQ(strong(button->grab().toImage()), 0) << "a frame drawn for a click";
+        shown.other->setFocus();
+        button->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(strong(button->grab().toImage()), 0) << "a frame drawn for the focus given back";
+    }
+}
+
 TEST(GdipButtonFocus, TheSignGoesRoundTheCaptionNeverThroughIt)
 {
     // A low button, as a row kept readable on a scaled screen gives one, has words that fill most
@@ -322,8 +358,7 @@ TEST(GdipButtonFocus, TheSignGoesRoundTheCaptionNeverThroughIt)
             const QImage bare = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             button->setText(QStringLiteral("新增"));
             const QImage without = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            button->setFocus();
-            ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+            ASSERT_TRUE(shown.TabToButton());
             const QImage with = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(with.size(), without.size());
 

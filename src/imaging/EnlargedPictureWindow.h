@@ -21,4 +21,5 @@ private:
     explicit EnlargedPictureWindow(const CImageViewerPage& source);
 
     CPageBillManageShowImage* m_page;
+    QRect m_outer;  // where the window stands on the screen, its frame included
 };

@@ -30,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -39,6 +40,7 @@ namespace {
 constexpr int kGap = 5;
 constexpr int kEditorRowHeights = 10;
 constexpr int kDictionaryView = 3;
+constexpr int kScreenShareOfCaptureRow = 20;
 
 // The bill's invoice list offers every column of its view; 审核状态 stays shown.
 ColumnChooser::Options BillInvoiceColumns()
@@ -223,6 +225,13 @@ CViewExpenseList::ButtonRows CViewExpenseList::ButtonRowsFor(int /*paneHeight*/)
     // text on a laptop's low one, and filled a small face to its edges.
     const int listText = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
     rows.planned = CGdipButton::SizeWritingAt(CaptureRow(), listText);
+    // On a low screen at a large scale (1366 x 768 at 200 %) the room round the words gives way to
+    // the form under the list: the row takes no more than a twentieth of the screen's height, a
+    // fifth of a line still free above and below its words.
+    const QScreen* shown = screen();
+    const int screenShare = shown ? shown->availableGeometry().height() / kScreenShareOfCaptureRow : 0;
+    if (screenShare > 0 && rows.planned.height() > screenShare)
+        rows.planned.setHeight(std::max(screenShare, (listText * 7 + 4) / 5));
     rows.capture = CGdipButton::SizeForRow(CaptureRow(), rows.planned);
     const QSize plannedSmall(2 * rows.planned.width() / 3, 2 * rows.planned.height() / 3);
     rows.command = CGdipButton::SizeForRow(CommandRow(), plannedSmall);

@@ -8,8 +8,10 @@
 
 #include "foundation/CCommonTool.h"
 
+#include <QPainter>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 namespace {
@@ -51,6 +53,42 @@ InvoiceInfo VatInvoice()
     return invoice;
 }
 
+// The longest codes real invoices carry: a 12-digit 发票代码 and a 20-digit 发票号码.
+const QString kLongCode = QStringLiteral("031001900111");
+const QString kLongNumber = QStringLiteral("24312000000012345678");
+
+InvoiceInfo VatInvoiceWithLongCodes()
+{
+    InvoiceInfo invoice = VatInvoice();
+    invoice.invoiceTypeCode = 10;
+    invoice.invoiceTexts[InvoiceText::invoiceCode] = kLongCode;
+    invoice.invoiceTexts[InvoiceText::invoiceNumber] = kLongNumber;
+    return invoice;
+}
+
+// A kind whose face writes its codes from its fields.
+InvoiceInfo CodedInvoice(int kind)
+{
+    InvoiceInfo invoice;
+    invoice.invoiceTypeCode = kind;
+    invoice.val = {Field(QStringLiteral("invoiceCode"), kLongCode, QStringLiteral("发票代码")),
+                   Field(QStringLiteral("invoiceNumber"), kLongNumber, QStringLiteral("发票号码")),
+                   Field(QStringLiteral("machineCode"), QStringLiteral("661234567890"), QStringLiteral("机器编号")),
+                   Field(QStringLiteral("checkCode"), QStringLiteral("12345678901234567890"), QStringLiteral("校验码")),
+                   Field(QStringLiteral("salerName"), kLongSeller, QStringLiteral("销售方名称")),
+                   Field(QStringLiteral("purchaserName"), kLongBuyer, QStringLiteral("购买方名称")),
+                   Field(QStringLiteral("amountTax"), QStringLiteral("123456.78"), QStringLiteral("价税合计")),
+                   Field(QStringLiteral("totalAmount"), QStringLiteral("123456.78"), QStringLiteral("合计金额"))};
+    return invoice;
+}
+
+InvoiceInfo BlockchainInvoiceWithLongNumber()
+{
+    InvoiceInfo invoice = BlockchainInvoice();
+    invoice.val[1] = Field(QStringLiteral("invoiceNumber"), kLongNumber, QStringLiteral("发票号码"));
+    return invoice;
+}
+
 class FaceTextInBox : public facetest::FaceDrawingTest
 {
 protected:
@@ -83,7 +121,13 @@ TEST_F(FaceTextInBox, EveryTextOfAFaceFitsItsBoxAtEverySize)
         const char* kind;
         InvoiceInfo invoice;
         QString mustShow;
-    } faces[] = {{"区块链电子发票", BlockchainInvoice(), kLongSeller}, {"增值税电子普通发票", VatInvoice(), kLongBuyer}};
+    } faces[] = {{"区块链电子发票", BlockchainInvoice(), kLongSeller},
+                 {"增值税电子普通发票", VatInvoice(), kLongBuyer},
+                 {"增值税电子普通发票 of long codes", VatInvoiceWithLongCodes(), kLongCode},
+                 {"区块链电子发票 of a long number", BlockchainInvoiceWithLongNumber(), kLongNumber},
+                 {"卷票", CodedInvoice(11), kLongCode},
+                 {"出租车票", CodedInvoice(25), kLongCode},
+                 {"通用定额发票", CodedInvoice(23), QStringLiteral("发票号码：") + kLongNumber}};
     for (const auto& face : faces) {
         for (int width : {360, 520, 760, 1000, 1500}) {
             SCOPED_TRACE(std::string(face.kind) + " drawn " + std::to_string(width) + " wide");
@@ -93,6 +137,46 @@ TEST_F(FaceTextInBox, EveryTextOfAFaceFitsItsBoxAtEverySize)
                 listed += "\n  " + text;
             EXPECT_TRUE(cut.empty()) << "cut at the box's edge:" << listed;
             EXPECT_NE(m_canvas.findText(face.mustShow), nullptr);
+        }
+    }
+}
+
+// The codes at a VAT face's top right, as long as they come: a 12-digit 发票代码 (an electronic
+// invoice's) and a 20-digit 发票号码 (a fully digital one's), painted by a real painter at the
+// desktop's scales, keep their last digit inside the face: right of the face's frame nothing is
+// written. The header's value was placed by its measured width, which a scaled painter's hinted
+// digits overran, cutting the last one at the face's edge.
+TEST_F(FaceTextInBox, TheLongestCodesAtAVatFacesTopStayInsideTheFaceAtEveryScale)
+{
+    InvoiceInfo invoice = VatInvoice();
+    invoice.invoiceTexts[InvoiceText::invoiceCode] = QStringLiteral("031001900111");
+    invoice.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("24312000000012345678");
+    m_renderer.SetInvoiceInfo(invoice);
+    m_renderer.SetWatermarkPath(QStringLiteral("/nonexistent/WaterMark.png"));
+    for (const qreal ratio : {1.0, 1.25, 1.5, 2.0}) {
+        for (int width : {360, 520, 760, 1000, 1500}) {
+            SCOPED_TRACE(std::to_string(width) + " wide at " + std::to_string(ratio));
+            const QSize logical(width, width * 3 / 5);
+            QImage image(logical * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            // The face inside a white margin as wide as a digit: what it writes past its right
+            // edge lands there.
+            const int margin = width / 20;
+            const QRect face(margin, 0, width - 2 * margin, logical.height());
+            {
+                QPainter painter(&image);
+                m_renderer.DrawInvoiceFace(painter, face, true);
+            }
+            // The top band holding the title and the codes.
+            const int bandBottom = int(face.height() * 0.15 * ratio);
+            const int faceRight = int(std::ceil((face.right() + 1) * ratio));
+            int inkRight = -1;
+            for (int y = 0; y < bandBottom; ++y)
+                for (int x = faceRight; x < image.width(); ++x)
+                    if (qGray(image.pixel(x, y)) < 200)
+                        inkRight = std::max(inkRight, x);
+            EXPECT_LT(inkRight, 0) << "ink at x " << inkRight << " right of the face's edge at " << faceRight;
         }
     }
 }

@@ -10,8 +10,10 @@
 #include <iterator>
 
 namespace {
-// How far a greyed face's words stand from the face towards white, in percent.
-constexpr int kGreyedCaptionShare = 35;
+// How far a greyed face's words stand from the face towards white, in percent: far enough to read
+// at 100 % (at a third of the way they nearly vanished into the grey), short of the white of a
+// working button's words and of the face's white glyph, so the button still reads as greyed.
+constexpr int kGreyedCaptionShare = 55;
 
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
 {

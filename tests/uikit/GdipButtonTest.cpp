@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <iostream>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -550,5 +552,53 @@ TEST(GdipButtonCaption, WordsBesideAGlyphKeepClearOfIt)
                                               << glyphEnd << ")";
             EXPECT_LT(words.right(), shown.width() - 1) << "the words run off the face";
         }
+    }
+}
+
+namespace {
+
+// The caption's contrast on its face: the grey-level distance between the face's most common grey
+// and the ink farthest from it, in the right part of the face where the words stand clear of a
+// glyph on the left.
+int CaptionContrast(CGdipButton& button)
+{
+    const QImage shot = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box(int(shot.width() * 0.45), int(shot.height() * 0.3), int(shot.width() * 0.4), int(shot.height() * 0.45));
+    std::array<int, 256> counts{};
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[qGray(shot.pixel(x, y))];
+    const int face = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    int farthest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            farthest = std::max(farthest, std::abs(qGray(shot.pixel(x, y)) - face));
+    return farthest;
+}
+
+}  // namespace
+
+// A greyed 驳回 or 通过 reads as a button that does not work, yet its words still read: at the
+// program's usual size (100 %) they stood a shade off the grey face, and 驳回 seemed missing.
+TEST(GdipButtonCaption, AGreyedButtonsWordsStillReadOnItsFace)
+{
+    for (unsigned face : {450u, 451u, 479u}) {
+        SCOPED_TRACE(face);
+        QWidget window;
+        auto* button = new CGdipButton(&window);
+        ASSERT_TRUE(button->LoadNormalImage(face));
+        if (face == 479)
+            button->setText(QStringLiteral("关闭"));
+        button->setGeometry(QRect(QPoint(10, 10), button->sizeHint()));
+        window.resize(200, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int working = CaptionContrast(*button);
+        button->setEnabled(false);
+        button->SetEnabledLook(false);
+        const int greyed = CaptionContrast(*button);
+        std::cout << face << ": working " << working << ", greyed " << greyed << std::endl;
+        EXPECT_GE(greyed, 75) << "greyed words " << greyed << " grey levels off their face";
+        EXPECT_LT(greyed, working - 20) << "greyed words stand out as much as working ones";
     }
 }

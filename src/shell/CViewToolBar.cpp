@@ -410,7 +410,8 @@ void CViewToolBar::layoutUserName()
     const int innerHeight = height() - 2;
     const int right = width() - 1;
     QFont measureFont(QStringLiteral("宋体"));
-    measureFont.setPixelSize(qMax(1, innerHeight / 7));
+    // The size applyTextFonts writes them in.
+    measureFont.setPixelSize(qMax(1, height() / 7));
     measureFont.setWeight(QFont::Bold);
     const QFontMetrics metrics(measureFont);
     const QSize name(metrics.horizontalAdvance(m_userName->text()), metrics.height());

@@ -2,6 +2,7 @@
 #include "ShellTestHelpers.h"
 
 #include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentView.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/PageRegistry.h"
@@ -29,6 +30,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -144,8 +147,10 @@ TEST_F(MainFrameTest, TheWindowIsSplitIntoToolbarPagesAndStatusBar)
 {
     auto frame = makeFrame();
     const QRect pages = frame->pageRect();
-    EXPECT_EQ(frame->toolbar()->geometry(), QRect(0, 0, 800, 100));
-    EXPECT_EQ(pages.top(), 100);
+    // An eighth of the window, or as high as writes the page buttons' words as large as the lists'.
+    const int toolbar = std::max(100, CParvaneSysAgentView::ListTextToolbarHeight());
+    EXPECT_EQ(frame->toolbar()->geometry(), QRect(0, 0, 800, toolbar));
+    EXPECT_EQ(pages.top(), toolbar);
     EXPECT_EQ(pages.bottom() + 1, frame->statusBar()->geometry().top());
     EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talvorium"));

@@ -100,8 +100,9 @@ void CPageSysManageScanSet::BuildControls()
     m_twainLink = new QLabel(QStringLiteral("<a href=\"twain\" style=\"color:#004080; text-decoration:underline;\">"
                                             "设置twain</a>"),
                              scanInterface);
-    QFont linkFont(QStringLiteral("黑体"));
-    m_twainLink->setFont(linkFont);
+    // The link writes in the radio button's font beside it: in 黑体 its "twain" stood in another
+    // Latin face than "使用twain"'s.
+    m_twainLink->setFont(m_twainScan->font());
     m_twainLink->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
     auto* interfaceLayout = new QHBoxLayout(scanInterface);
     interfaceLayout->setContentsMargins(20, 20, 20, 20);

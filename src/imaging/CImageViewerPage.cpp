@@ -1,9 +1,12 @@
 #include "imaging/CImageViewerPage.h"
 
+#include "imaging/EnlargedPictureWindow.h"
+
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
 #include "platform/MessageBox.h"
 
+#include <QApplication>
 #include <QFileInfo>
 
 #include <QMouseEvent>
@@ -196,6 +199,8 @@ void CImageViewerPage::FitToWindow()
     else
         m_offset = {int((client.width() - iw * fit) / 2), 0};
     ClampOffset();
+    m_fittedOffset = m_offset;
+    m_fittedClient = client;
     update();
 }
 
@@ -264,6 +269,12 @@ void CImageViewerPage::TurnByAngle(int angle)
 void CImageViewerPage::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (HasPicture() && !m_dragging && m_zoom == 1.0 && m_offset == m_fittedOffset &&
+        m_fittedClient != ClientRect().size()) {
+        FitToWindow();
+        FittedAgain();
+        return;
+    }
     ClampOffset();
 }
 
@@ -274,6 +285,8 @@ void CImageViewerPage::mousePressEvent(QMouseEvent* event)
         return;
     }
     m_dragging = true;
+    m_pressed = true;
+    m_pressedAt = event->position().toPoint();
     m_dragStart = ClientPosition(event->position());
     m_offsetAtDragStart = m_offset;
 }
@@ -298,11 +311,42 @@ void CImageViewerPage::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     m_dragging = false;
+    const bool click = m_pressed && (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance();
+    m_pressed = false;
+    update();
+    if (click && HasPicture()) {
+        emit clicked();
+        if (m_enlargesOnClick)
+            EnlargedPictureWindow::Open(*this);
+    }
+}
+
+void CImageViewerPage::SetEnlargesOnClick(bool on)
+{
+    m_enlargesOnClick = on;
+    setToolTip(on ? QStringLiteral("单击放大查看") : QString());
+}
+
+void CImageViewerPage::ClearPicture()
+{
+    LoadImage(QString());
+    update();
+}
+
+void CImageViewerPage::ShowPictureOf(const CImageViewerPage& other)
+{
+    *m_image = *other.m_image;
+    ++m_imageGeneration;
+    m_imageWidth = m_image->GetWidth();
+    m_imageHeight = m_image->GetHeight();
+    ResetZoomAndOffset();
+    FitToWindow();
     update();
 }
 
 void CImageViewerPage::leaveEvent(QEvent* event)
 {
+    m_pressed = false;
     m_dragging = false;
     QWidget::leaveEvent(event);
 }

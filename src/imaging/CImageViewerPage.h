@@ -44,9 +44,20 @@ public:
     // The same for a PDF page that asks for more drawing than any page may.
     void ShowTooComplex(const QString& name);
     static QString TooComplexText(const QString& name);
+    // With on, a click on the picture (pressed and released without moving it) opens it fitted to
+    // nearly the whole screen (EnlargedPictureWindow), for a page too small to read it in.
+    void SetEnlargesOnClick(bool on);
+    // Empties the page: white, no picture.
+    void ClearPicture();
+    // Shows a copy of the picture other shows, as it is turned, fitted to this page.
+    void ShowPictureOf(const CImageViewerPage& other);
     // While busy, the page shows a turning sign over its middle: its picture is on its way.
     void ShowBusy(bool busy);
     bool IsShowingBusy() const { return m_busyTurn.isActive(); }
+
+signals:
+    // The picture was clicked: pressed and released without a drag.
+    void clicked();
 
 protected:
     // outerRingShade: the grey of the outer ring's right and bottom edges; border: a thin
@@ -70,6 +81,8 @@ protected:
 
     // Told after every drag step and every wheel event that met a picture.
     virtual void ViewMoved() {}
+    // Told after a new size fitted the picture again (see resizeEvent).
+    virtual void FittedAgain() {}
 
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -105,9 +118,17 @@ private:
     double m_zoom = 1.0;
     QPoint m_offset;
     QRect m_imageRect;
+    // Where the last fit placed the picture, and for which drawing area: a page resized while its
+    // picture still stands as fitted (the user neither zoomed nor moved it) fits it again, so a
+    // picture that arrived before its page was laid out is not left small in a corner.
+    QPoint m_fittedOffset;
+    QSize m_fittedClient;
     bool m_dragging = false;
     QPoint m_dragStart;
     QPoint m_offsetAtDragStart;
+    QPoint m_pressedAt;  // where the left button went down, in widget coordinates
+    bool m_pressed = false;
+    bool m_enlargesOnClick = false;
     int m_outerRingShade;
     int m_border;
 

@@ -32,6 +32,7 @@ signals:
 
 protected:
     void ViewMoved() override;
+    void FittedAgain() override { m_origin = GetOffset(); }
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

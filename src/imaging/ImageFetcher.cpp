@@ -11,9 +11,34 @@
 #include <QUuid>
 
 #include <exception>
+#include <memory>
 
 namespace {
 const QString kOfdMarker = QStringLiteral(".ofd,");
+
+// A fetched picture on its way to the fetcher's thread: removed with its last holder unless taken,
+// so a result whose delivery is dropped (the fetcher went first) leaves no file behind.
+class UndeliveredResult {
+public:
+    explicit UndeliveredResult(ImageFetcher::Result result) : m_result(std::move(result)) {}
+    ~UndeliveredResult()
+    {
+        if (!m_taken)
+            ImageFetcher::Discard(m_result);
+    }
+    UndeliveredResult(const UndeliveredResult&) = delete;
+    UndeliveredResult& operator=(const UndeliveredResult&) = delete;
+
+    ImageFetcher::Result Take()
+    {
+        m_taken = true;
+        return m_result;
+    }
+
+private:
+    ImageFetcher::Result m_result;
+    bool m_taken = false;
+};
 }
 
 ImageFetcher::ImageFetcher(QObject* parent) : QObject(parent)
@@ -119,14 +144,16 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
             imaging::LogLine(QStringLiteral("picture fetch of %1 failed").arg(serverPath));
         }
         // Delivered on the fetcher's thread; a fetcher destroyed meanwhile drops the call (its
-        // destructor waits for this worker first).
+        // destructor waits for this worker first), and the dropped call removes the fetched file.
         try {
-            platform::PostQueued(this, [this, generation, result] {
+            auto pending = std::make_shared<UndeliveredResult>(result);
+            platform::PostQueued(this, [this, generation, pending] {
+                const Result delivered = pending->Take();
                 if (generation != m_generation) {
-                    Discard(result);
+                    Discard(delivered);
                     return;
                 }
-                emit fetched(generation, result);
+                emit fetched(generation, delivered);
             });
         } catch (...) {
             Discard(result);

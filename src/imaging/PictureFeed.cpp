@@ -61,6 +61,9 @@ void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, 
     // A face drawn from the fields stands upright, whatever turn a scan of the invoice had.
     if (serverPath.isEmpty())
         m_angle = 0;
+    // The picture before is not this invoice's: the page stands empty (under its busy sign, if the
+    // new one is long on its way) rather than show it beside the new invoice's fields.
+    m_page.ClearPicture();
     m_fetching = true;
     if (!m_busyDelay.isActive() && !m_page.IsShowingBusy())
         m_busyDelay.start();

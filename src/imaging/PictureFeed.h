@@ -34,7 +34,7 @@ public:
     // own shows its face). A fetched picture or PDF page that cannot be decoded shows the
     // download-failed picture and a message naming the server's file, whatever failed says.
     // shown() follows. A fetch that takes longer than about half a second shows the page's busy
-    // sign until its picture or failure is shown.
+    // sign until its picture or failure is shown; the picture shown before goes at once.
     void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
                ImageFetcher::Drawer drawWithoutPath = {});
     // The angle the picture on its way takes when it arrives (a turn while it was fetched).

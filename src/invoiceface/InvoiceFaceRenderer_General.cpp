@@ -5,6 +5,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "invoiceface/FaceInvoiceTypeNames.h"
+#include "invoiceface/FittedFaceText.h"
 
 #include <limits>
 
@@ -65,8 +66,9 @@ void InvoiceFaceRenderer::DrawGeneralInvoice(FaceCanvas& canvas, FaceRect rect, 
         if (field.CloudName == QLatin1String("invoiceType"))
             value = LastDictionaryTypeName(LeadingInteger(value));
 
-        canvas.drawText({left + at(nameFrom), top, at(valueFrom), bottom}, Qt::AlignRight | Qt::AlignVCenter,
-                        field.FieldName + QLatin1Char(':'));
-        canvas.drawText({left + at(valueFrom), top, at(valueTo), bottom}, Qt::AlignLeft | Qt::AlignVCenter, value);
+        // A long name or value is written narrower, then smaller, to stay whole in its cell.
+        DrawFittedText(canvas, {left + at(nameFrom), top, at(valueFrom), bottom}, Qt::AlignRight | Qt::AlignVCenter,
+                       field.FieldName + QLatin1Char(':'));
+        DrawFittedText(canvas, {left + at(valueFrom), top, at(valueTo), bottom}, Qt::AlignLeft | Qt::AlignVCenter, value);
     }
 }

@@ -4,6 +4,7 @@
 #include "invoiceface/FaceFieldTexts.h"
 #include "invoiceface/InvoiceFaceRenderer.h"
 #include "invoiceface/FaceTitleRegion.h"
+#include "invoiceface/FittedFaceText.h"
 
 namespace {
 
@@ -83,9 +84,10 @@ void InvoiceFaceRenderer::DrawTaxiInvoice(FaceCanvas& canvas, FaceRect rect, boo
 
     canvas.setFont(FaceFont::Cell(QStringLiteral("楷体"), static_cast<int>(0.8 * unit)));
     canvas.setTextColor(kValueColor);
-    canvas.drawText({left, top, right, top + unit}, leftAligned, values["invoiceCode"]);
+    // A 20-digit number of a fully digital receipt is written narrower rather than cut at the edge.
+    DrawFittedText(canvas, {left, top, right, top + unit}, leftAligned, values["invoiceCode"]);
     top += unit;
-    canvas.drawText({left, top, right, top + unit}, leftAligned, values["invoiceNumber"]);
+    DrawFittedText(canvas, {left, top, right, top + unit}, leftAligned, values["invoiceNumber"]);
     top += unit;
 
     const FaceFont captionFont = FaceFont::Cell(QStringLiteral("黑体"), static_cast<int>(0.5 * unit));

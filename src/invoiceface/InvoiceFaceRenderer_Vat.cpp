@@ -7,6 +7,7 @@
 #include "invoiceface/FaceTitleRegion.h"
 
 #include "foundation/CCommonTool.h"
+#include "invoiceface/FittedFaceText.h"
 #include "invoiceface/LeadingNumber.h"
 
 #include <algorithm>
@@ -123,36 +124,19 @@ public:
 private:
     bool HasFields() const { return !m_invoice.val.empty(); }
 
+    // Each value of the key in its box; a value wider than its box is written narrower, then
+    // smaller, so that a long name, bank account or amount stays inside its block instead of
+    // being cut at, or running over, the next border.
     void DrawValues(const char* key, const FaceRect& box, Qt::Alignment alignment, const QString& prefix = {})
     {
         if (!HasFields())
             return;
         for (const QString& value : ValuesOf(m_invoice, QString::fromUtf8(key)))
-            m_canvas.drawText(box, alignment, prefix + value);
+            DrawFittedText(m_canvas, box, alignment, prefix + value);
     }
 
-    // Like DrawValues at the top left, but a value wider than its box is drawn narrower, so that a
-    // long bank account stays inside its block instead of running over the next border.
-    void DrawValuesWithin(const char* key, const FaceRect& box)
-    {
-        if (!HasFields())
-            return;
-        const FaceFont normal = m_canvas.font();
-        for (const QString& value : ValuesOf(m_invoice, QString::fromUtf8(key))) {
-            int width = m_canvas.textExtent(value).width();
-            FaceFont narrowed = normal;
-            narrowed.stretch = 100;
-            // A face drawn very small leaves a box of no or negative width, where a value may
-            // measure nothing at all: only a value with a width is narrowed.
-            while (width > 0 && width > box.width() && narrowed.stretch > 40) {
-                narrowed.stretch = std::max(40, std::min(narrowed.stretch - 1, narrowed.stretch * box.width() / width));
-                m_canvas.setFont(narrowed);
-                width = m_canvas.textExtent(value).width();
-            }
-            m_canvas.drawText(box, kTopLeft, value);
-            m_canvas.setFont(normal);
-        }
-    }
+    // Like DrawValues at the top left.
+    void DrawValuesWithin(const char* key, const FaceRect& box) { DrawValues(key, box, kTopLeft); }
 
     // Returns the left edge of the codes' labels.
     int DrawHeaderCodes()
@@ -306,7 +290,7 @@ private:
         }
 
         const QString yuan = QStringLiteral("\u00a5 ");
-        m_canvas.drawText(cellBox(11, 5), kCentred, yuan + m_invoice.invoiceTexts[InvoiceText::totalAmount]);
+        DrawFittedText(m_canvas, cellBox(11, 5), kCentred, yuan + m_invoice.invoiceTexts[InvoiceText::totalAmount]);
         DrawValues("totalTax", cellBox(11, 7), kCentred, yuan);
     }
 
@@ -322,9 +306,9 @@ private:
                 text = QString::asprintf("%.6f", LeadingNumber(text));
             if (column == 0) {
                 const FaceRect box = cellBox(tableRow, 0);
-                m_canvas.drawText({m_form.L + 5, box.top, box.right, box.bottom}, kLeft, text);
+                DrawFittedText(m_canvas, {m_form.L + 5, box.top, box.right, box.bottom}, kLeft, text);
             } else {
-                m_canvas.drawText(cellBox(tableRow, column), kCentred, text);
+                DrawFittedText(m_canvas, cellBox(tableRow, column), kCentred, text);
             }
         }
     }

@@ -115,6 +115,8 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_tab = new QTabWidget(this);
     m_tab->setTabPosition(QTabWidget::South);
     m_pageImage = new CPageBillManageShowImage;
+    // Beside the fields a laptop's dialog shows the invoice's text small: a click shows it screen-large.
+    m_pageImage->SetEnlargesOnClick(true);
     m_pageVirtual = new CPageBillManageShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);

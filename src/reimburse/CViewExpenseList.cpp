@@ -14,6 +14,7 @@
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ReportListSizing.h"
 #include "uikit/Restrict_Edit.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
@@ -29,6 +30,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPalette>
+#include <QScreen>
 #include <QStyle>
 
 #include <algorithm>
@@ -38,6 +40,7 @@ namespace {
 constexpr int kGap = 5;
 constexpr int kEditorRowHeights = 10;
 constexpr int kDictionaryView = 3;
+constexpr int kScreenShareOfCaptureRow = 20;
 
 // The bill's invoice list offers every column of its view; 审核状态 stays shown.
 ColumnChooser::Options BillInvoiceColumns()
@@ -124,6 +127,9 @@ void CViewExpenseList::CreateControls()
     LoadButtonImages();
     m_btnBarcode->hide();
     CGdipButton::WriteCaptionsAlike(CaptureRow());
+    // As large as the list's text under them (ButtonRowsFor sizes them for it).
+    for (CGdipButton* capture : CaptureRow())
+        capture->WriteCaptionAt(uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize());
     CGdipButton::WriteCaptionsAlike(CommandRow());
 
     m_listInvoice = new CListCtrlCl(this);
@@ -210,22 +216,22 @@ void CViewExpenseList::resizeEvent(QResizeEvent* event)
     }
 }
 
-CViewExpenseList::ButtonRows CViewExpenseList::ButtonRowsFor(int paneHeight) const
+CViewExpenseList::ButtonRows CViewExpenseList::ButtonRowsFor(int /*paneHeight*/) const
 {
     ButtonRows rows;
-    rows.planned = QSize(static_cast<int>(paneHeight * 2.2857142857142856 / 20), paneHeight / 20);
-    // The capture row's words keep to the program's text scale, not to the pane's height: no
-    // more than a third above the program's text, as a 100 % screen shows them beside 提交/打印
-    // and the tabs. The tall pane of a large scaled screen made them half again as large.
-    const auto words = WordsOfButtonFace(414);
-    const int faceHeight = m_btnScanner->sizeHint().height();
-    if (words && words->pixelSize > 0 && faceHeight > 0) {
-        const int largest = uikit::ProgramTextPixelSize() * 4 / 3 * faceHeight / words->pixelSize;
-        if (rows.planned.height() > largest)
-            rows.planned = QSize(static_cast<int>(largest * 2.2857142857142856), largest);
-    }
-    // The height's fractions size the buttons; on a scaled desktop, or a low pane, a row grows to
-    // what its captions need at the program's text size.
+    // The capture row writes its words as large as the list's text under it, as the other buttons
+    // of the program keep to the program's text scale: sized as a share of the pane's height they
+    // stood a third larger than 提交/打印 and the tabs on a tall pane, smaller than the list's
+    // text on a laptop's low one, and filled a small face to its edges.
+    const int listText = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
+    rows.planned = CGdipButton::SizeWritingAt(CaptureRow(), listText);
+    // On a low screen at a large scale (1366 x 768 at 200 %) the room round the words gives way to
+    // the form under the list: the row takes no more than a twentieth of the screen's height, a
+    // fifth of a line still free above and below its words.
+    const QScreen* shown = screen();
+    const int screenShare = shown ? shown->availableGeometry().height() / kScreenShareOfCaptureRow : 0;
+    if (screenShare > 0 && rows.planned.height() > screenShare)
+        rows.planned.setHeight(std::max(screenShare, (listText * 7 + 4) / 5));
     rows.capture = CGdipButton::SizeForRow(CaptureRow(), rows.planned);
     const QSize plannedSmall(2 * rows.planned.width() / 3, 2 * rows.planned.height() / 3);
     rows.command = CGdipButton::SizeForRow(CommandRow(), plannedSmall);
@@ -310,7 +316,7 @@ QSize CViewExpenseList::minimumSizeHint() const
     // The widest of the three rows as the pane's height sizes them (a splitter never cuts 图片 or
     // 删除), and the rows at their readable sizes over a list that shows its header and a row.
     const int width = ButtonRowsWidth(height());
-    const QSize capture = CGdipButton::SizeForRow(CaptureRow(), QSize(0, 0));
+    const QSize capture = ButtonRowsFor(height()).capture;
     const QSize small = CGdipButton::SizeForRow(CommandRow(), QSize(0, 0));
     const int listHeight = m_listInvoice->horizontalHeader()->height() + m_listInvoice->verticalHeader()->defaultSectionSize();
     const int height = capture.height() + m_comboStateFilter->height() + listHeight + small.height() + 5 * kGap;

@@ -232,10 +232,10 @@ private:
     // The capture buttons over the list and the command buttons under it, each a row written alike.
     std::vector<CGdipButton*> CaptureRow() const;
     std::vector<CGdipButton*> CommandRow() const;
-    // The sizes the pane's height gives the two rows of buttons.
+    // The sizes of the two rows of buttons, their words on the lists' text scale.
     struct ButtonRows
     {
-        QSize planned;         // a capture button by the height's fractions
+        QSize planned;         // a capture button writing as large as the list
         QSize capture;         // each of 扫描仪, 手动 and 图片
         QSize command;         // each of 重新审核 and 删除
         int commandPairWidth;  // from the left edge of 重新审核 to the right one of 删除, less a gap

@@ -100,6 +100,8 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     templateFont.setPointSize(9);
     setFont(templateFont);
     m_pageImage = new CPageBillInputShowImage(this);
+    // The pane beside the review area shows the invoice small: a click shows it screen-large.
+    m_pageImage->SetEnlargesOnClick(true);
     m_tabCtrl = new QTabWidget(this);
     m_pageMain = new CPageBillinputReimMain;
     m_pageDetail = new CPageBillinputReimDetail;

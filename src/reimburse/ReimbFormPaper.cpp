@@ -87,6 +87,12 @@ void MarkReimbEditCell(FaceCanvas& canvas, const ReimbFormFigures& figures, Reim
     layout.editCells[key] = cell;
 }
 
+namespace {
+// 备注: stands inside the box's thick frame line, as far in as the form's other captions inside a
+// frame, not on it.
+constexpr int kRemarksInset = 5;
+}  // namespace
+
 int DrawReimbRemarksBox(FaceCanvas& canvas, const ReimbFormFrame& frame, int yB, const ReimbFormFigures& figures,
                         ReimbFormLayout& layout)
 {
@@ -104,7 +110,7 @@ int DrawReimbRemarksBox(FaceCanvas& canvas, const ReimbFormFrame& frame, int yB,
     canvas.setPen(ReimbThinPen());
 
     if (payee) {
-        canvas.drawText({L, yB, Rt, yB + R}, kCellLeft, QStringLiteral("备注:"));
+        canvas.drawText({L + kRemarksInset, yB, Rt, yB + R}, kCellLeft, QStringLiteral("备注:"));
         canvas.drawText({frame.X(0.06), at(0.9), Rt, at(1.9)}, kCellLeft, QStringLiteral("1、开户银行及账号:"));
         canvas.drawText({frame.X(0.06), at(1.9), Rt, at(2.9)}, kCellLeft, QStringLiteral("2、收款人姓名/账号名称:"));
         canvas.drawText({frame.X(0.06), at(2.9), Rt, at(3.9)}, kCellLeft, QStringLiteral("3、其他信息:"));
@@ -126,7 +132,7 @@ int DrawReimbRemarksBox(FaceCanvas& canvas, const ReimbFormFrame& frame, int yB,
         canvas.drawText(payeeCell, kCellLeft, bill.payee);
         canvas.drawText(other, kCellLeft, bill.otherInfo);
     } else {
-        canvas.drawText({L, yB, Rt, at(0.9)}, kCellLeft, QStringLiteral("备注:"));
+        canvas.drawText({L + kRemarksInset, yB, Rt, at(0.9)}, kCellLeft, QStringLiteral("备注:"));
         canvas.drawText({frame.X(0.06), at(0.9), Rt, at(1.9)}, kCellLeft, QStringLiteral("其他信息:"));
         canvas.drawLine({frame.X(0.3), at(1.9)}, {frame.X(0.9), at(1.9)});
         const FaceRect other{frame.X(0.3), Trunc(yB + 0.9 * R + 1), frame.X(0.9), Trunc(yB + 1.9 * R - 1)};

@@ -189,10 +189,21 @@ void ReimbSheetPage::wheelEvent(QWheelEvent* event)
         event->ignore();
         return;
     }
-    if (ScrollSheetByWheel(*verticalScrollBar(), *event, kWheelNotchPixels))
+    if (ScrollSheetByWheel(*verticalScrollBar(), *event, WheelNotchPixels()))
         event->accept();
     else
         event->ignore();
+}
+
+int ReimbSheetPage::WheelNotchPixels() const
+{
+    // The sheet's rows stand about as tall as the lists' rows at its readable width, and grow with
+    // the zoom: a notch scrolls as many of them as a list scrolls of its own.
+    const double listLine = uikit::ScaledListMeasure(theCommonTool.GetDpiScale(), 24);
+    const int readable = ReadableSheetWidth();
+    const double grown = readable > 0 ? static_cast<double>(SheetRect().width()) / readable : 1.0;
+    const int notch = static_cast<int>(std::lround(QApplication::wheelScrollLines() * listLine * grown));
+    return std::clamp(notch, 1, std::max(1, verticalScrollBar()->pageStep()));
 }
 
 QString ReimbSheetPage::ResetZoomText()

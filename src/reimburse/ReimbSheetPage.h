@@ -1,6 +1,6 @@
 #pragma once
 // What the two reimbursement sheet pages (the form and the detail table) share: a vertical
-// scroll bar stepping 10 pixels a line and a wheel notch, the command keys of the invoice
+// scroll bar stepping 10 pixels a line and three lines of the sheet a wheel notch, the command keys of the invoice
 // screens (Ctrl+Enter relayed to the host, the rest of the set swallowed; an editor keeps its
 // editing keys), Enter and Escape, which close nothing, and a sheet drawn across the pane's width
 // but never so narrow that its figures read smaller than three quarters of the lists' texts (a
@@ -19,8 +19,9 @@ class ReimbSheetPage : public QAbstractScrollArea
     Q_OBJECT
 public:
     static constexpr int kLineStep = 10;
-    // Pixels scrolled per wheel notch (120 units of angle).
-    static constexpr int kWheelNotchPixels = 10;
+    // Pixels scrolled per wheel notch (120 units of angle): the desktop's lines per notch (three,
+    // as the lists scroll) of the sheet's text as it is drawn now, never more than a page.
+    int WheelNotchPixels() const;
     // What Ctrl+Enter relays: the virtual keys of Ctrl and Enter.
     static constexpr int kRelayModifier = 17;
     static constexpr int kRelayEnter = 13;

@@ -2,7 +2,9 @@
 
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
+#include "foundation/CCommonTool.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ReportListSizing.h"
 #include "uikit/TextScale.h"
 
 #include <QContextMenuEvent>
@@ -27,9 +29,19 @@ int CParvaneSysAgentView::ToolbarHeight(int windowHeight)
     // for the page.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const std::optional<QSize> base = screen ? uikit::ScaledDesktopFractionBase(*screen) : std::nullopt;
+    // On a desktop at 100 % a low screen's eighth (96 of 768) wrote the page buttons' words smaller
+    // than the lists' text: the toolbar grows to where they are as large.
     if (!base)
-        return std::max(int(windowHeight / 8.0), MinimumToolbarHeight());
+        return std::max({int(windowHeight / 8.0), MinimumToolbarHeight(), ListTextToolbarHeight()});
     return std::max(std::min(int(base->height() / 8.0), windowHeight / 5), MinimumToolbarHeight());
+}
+
+int CParvaneSysAgentView::ListTextToolbarHeight()
+{
+    // The words on the page buttons' pictures stand about an eighth of the toolbar's height high:
+    // eight and a third toolbar pixels for each pixel of the lists' text size.
+    const int listPixels = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
+    return (listPixels * 25 + 2) / 3 + 2;
 }
 
 int CParvaneSysAgentView::MinimumToolbarHeight()

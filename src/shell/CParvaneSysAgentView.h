@@ -19,10 +19,13 @@ public:
     CViewToolBar* toolbar() const { return m_toolbar; }
     // Height of the toolbar for a window of the given height: its top eighth (on a scaled desktop
     // an eighth of uikit::ScaledDesktopFractionBase, up to a fifth of the window), and at least the
-    // height at which the toolbar's words are as large as the program's text.
+    // height at which the toolbar's words are as large as the program's text (at 100 %, as the
+    // lists' text).
     static int ToolbarHeight(int windowHeight);
     // The least height of the toolbar at the desktop's current scale.
     static int MinimumToolbarHeight();
+    // The height at which the page buttons' words are as large as the lists' text.
+    static int ListTextToolbarHeight();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -364,14 +364,15 @@ void CViewToolBar::applyTextFonts()
 
     // The menu under the name writes as large as the name, and never smaller than the lists'
     // text: in the program's dialog text it read at half the name's size. Its room round the
-    // items grows with its words.
+    // items grows with its words; a grey line frames it on the white of the pages, standing where
+    // the items' own white line stood, so the words keep their place on the screen's pixels.
     const int menuPixels = std::max(pixelHeight, uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize());
     QFont menuFont = fontOf(QFont::Normal, false);
     menuFont.setPixelSize(menuPixels);
     m_userMenu.setFont(menuFont);
-    m_userMenu.setStyleSheet(QStringLiteral("QMenu { background: white; }"
+    m_userMenu.setStyleSheet(QStringLiteral("QMenu { background: white; border: 1px solid rgb(160,160,160); }"
                                             "QMenu::item { min-width: %1px; padding: %2px %3px; background: white; color: black;"
-                                            " border: 1px solid white; }"
+                                            " border: none; }"
                                             "QMenu::item:selected { background: rgb(100,149,237); }"
                                             "QMenu::item:disabled { color: black; }")
                                  .arg(menuPixels * 5)
@@ -409,7 +410,8 @@ void CViewToolBar::layoutUserName()
     const int innerHeight = height() - 2;
     const int right = width() - 1;
     QFont measureFont(QStringLiteral("宋体"));
-    measureFont.setPixelSize(qMax(1, innerHeight / 7));
+    // The size applyTextFonts writes them in.
+    measureFont.setPixelSize(qMax(1, height() / 7));
     measureFont.setWeight(QFont::Bold);
     const QFontMetrics metrics(measureFont);
     const QSize name(metrics.horizontalAdvance(m_userName->text()), metrics.height());

@@ -10,8 +10,10 @@
 #include <iterator>
 
 namespace {
-// How far a greyed face's words stand from the face towards white, in percent.
-constexpr int kGreyedCaptionShare = 35;
+// How far a greyed face's words stand from the face towards white, in percent: far enough to read
+// at 100 % (at a third of the way they nearly vanished into the grey), short of the white of a
+// working button's words and of the face's white glyph, so the button still reads as greyed.
+constexpr int kGreyedCaptionShare = 55;
 
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
 {
@@ -230,7 +232,10 @@ void CGdipButton::paintEvent(QPaintEvent*)
         painter.drawText(area, flags, caption);
         captionBox = QFontMetrics(font).boundingRect(area, flags, caption);
     }
-    if (hasFocus())
+    // As the style shows the focus of every other control: only once the keyboard moved it in this
+    // window (Tab, a shortcut). A button clicked, or given the focus back as a dialog it opened
+    // closed, draws no frame over its face.
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
         DrawFocusSign(painter, captionBox);
 }
 
@@ -281,23 +286,54 @@ int CGdipButton::OwnCaptionPixels() const
     // they were laid out for; a caption on a shared face at its neighbours' size, by default 15
     // pixels on the faces 32 high and 17 on those 50 high.
     const int faceHeight = std::max(1, m_standardImage.IsEmpty() ? height() : m_standardImage.Bitmap().height());
-    const auto& words = ShownFaceWords();
-    const int wordsHeight = words ? words->pixelSize
-                            : m_neighbourWordsSize > 0 ? m_neighbourWordsSize
-                            : faceHeight >= 50 ? 17 : 15;
+    const int wordsHeight = FaceWordsPixels();
     const qreal ratio = devicePixelRatioF();
-    int pixels = std::max(1, height() * wordsHeight / faceHeight);
+    int pixels = m_captionPixels > 0 ? m_captionPixels : std::max(1, height() * wordsHeight / faceHeight);
     // A face shown smaller than its picture still gets words a person can read, where its height
     // holds them: as large as the program's text, which grows with the desktop's scale, and at
     // least the smallest size the 黑体 draws crisp.
     const int readable = std::max(uikit::SmallestCrispHeiSize(ratio), uikit::ProgramTextPixelSize());
-    if (pixels < readable && readable <= height() * 3 / 4)
+    if (m_captionPixels <= 0 && pixels < readable && readable <= height() * 3 / 4)
         pixels = readable;
     // Smaller where the caption would not fit nine tenths of the face's width, clear of its glyph.
     const int room = CaptionSpanAt(width()).Room();
     while (pixels > 1 && room > 0 && QFontMetrics(uikit::CrispHeiFont(pixels, ratio)).horizontalAdvance(Caption()) > room)
         --pixels;
     return pixels;
+}
+
+int CGdipButton::FaceWordsPixels() const
+{
+    const int faceHeight = std::max(1, m_standardImage.IsEmpty() ? height() : m_standardImage.Bitmap().height());
+    const auto& words = ShownFaceWords();
+    return words && words->pixelSize > 0 ? words->pixelSize
+           : m_neighbourWordsSize > 0    ? m_neighbourWordsSize
+           : faceHeight >= 50            ? 17
+                                         : 15;
+}
+
+QSize CGdipButton::SizeWritingAt(const std::vector<CGdipButton*>& row, int pixels)
+{
+    QSize size(0, 0);
+    for (const CGdipButton* button : row) {
+        const QString caption = button->Caption();
+        if (caption.isEmpty() || pixels <= 0)
+            continue;
+        const QSize face = button->m_standardImage.Bitmap().size();
+        const int height = (pixels * 7 + 3) / 4;
+        const int advance = QFontMetrics(uikit::CrispHeiFont(pixels, button->devicePixelRatioF())).horizontalAdvance(caption);
+        int width = std::max(height * face.width() / std::max(1, face.height()), advance + pixels);
+        for (int step = 0; step < 4 * (advance + pixels) && button->CaptionSpanAt(width).Room() < advance + pixels; ++step)
+            ++width;
+        size = size.expandedTo(QSize(width, height));
+    }
+    return size;
+}
+
+void CGdipButton::WriteCaptionAt(int pixels)
+{
+    m_captionPixels = std::max(0, pixels);
+    update();
 }
 
 QFont CGdipButton::CaptionFont() const

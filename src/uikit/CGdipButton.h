@@ -7,7 +7,8 @@
 // captions share, one whose caption must match the written captions beside it): on such a face
 // the button writes its own text().
 // A second picture, the alternate face, marks a state or forms the other half of an on/off toggle.
-// While the button has the keyboard a dotted frame inside the face says so.
+// While the button has the keyboard, reached by it (Tab, a shortcut), a dotted frame inside the
+// face says so.
 
 #include "uikit/ButtonFaceWords.h"
 #include "uikit/CGdiPlusBitmapResource.h"
@@ -76,6 +77,14 @@ public:
     // needed to what every caption of the row needs (ReadableSize), so the row stays alike; `room`
     // is what a caption keeps free round it besides, both sides together.
     static QSize SizeForRow(const std::vector<CGdipButton*>& row, QSize planned, QSize room = QSize(0, 0));
+    // The least size at which every button of the row, told to WriteCaptionAt `pixels`, writes its
+    // caption whole (a page that keeps its buttons' words on the program's text scale, not on a
+    // share of its own size): three eighths of a line free above and below the words, half a line
+    // on either side, and no narrower than the face's proportions make it.
+    static QSize SizeWritingAt(const std::vector<CGdipButton*>& row, int pixels);
+    // Makes the button write its caption `pixels` high whatever share of its face that is (0: at
+    // the face's own share, as usual); smaller only where its width does not hold the caption.
+    void WriteCaptionAt(int pixels);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -105,6 +114,8 @@ private:
     const std::optional<ButtonFaceWords>& ShownFaceWords() const;
     // The caption's size in pixels that its own face and width give it.
     int OwnCaptionPixels() const;
+    // The height of the words on the face shown, in pixels of the face picture.
+    int FaceWordsPixels() const;
     // Where the caption may stand across a face `width` wide: between left and right, centred on
     // centre where it fits there. Clear of a glyph the face carries on its left.
     struct CaptionSpan {
@@ -127,6 +138,7 @@ private:
     std::optional<ButtonFaceWords> m_standardWords;
     std::optional<ButtonFaceWords> m_alternateWords;
     int m_neighbourWordsSize = 0;
+    int m_captionPixels = 0;  // WriteCaptionAt
     // The buttons of its row, this one among them, where the row's captions are written alike.
     std::shared_ptr<const std::vector<QPointer<CGdipButton>>> m_captionRow;
     bool m_standardReady = false;

@@ -161,7 +161,9 @@ void CheckResultPanel::Show(const std::vector<CheckInfo>& checks, const std::vec
 
     const int iconSize = int(rowHeight * 4.0 / 5.0);
     const int textOffset = int(iconSize * 0.2);
-    const QColor background = m_host->palette().color(QPalette::Button);
+    // The results stand on the box's own ground, whatever shade its style paints inside the frame:
+    // filled with the host's button grey, each showed a box of its own caption's width.
+    const QColor background = Qt::transparent;
     for (size_t i = 0; i < checks.size(); ++i) {
         const CheckInfo& check = checks[i];
         const int status = StatusOfCode(check.code);

@@ -10,6 +10,9 @@
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFontInfo>
+#include <QLabel>
+#include <QRadioButton>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
@@ -168,4 +171,16 @@ TEST_F(ScanSettingsPage, SetTwainWithoutAScannerSaysSoAndEndsTheSession)
     document.GetSerialNumber(serial);
     EXPECT_TRUE(serial.isEmpty());
     EXPECT_EQ(theConfig.m_ScanPara.ShowScanUI, 0);
+}
+
+// "使用twain" and "设置twain" write their Chinese and their Latin in one face and size: the link in
+// 黑体 showed its "twain" in another Latin face than the radio button beside it.
+TEST_F(ScanSettingsPage, BothTwainCaptionsWriteInOneFace)
+{
+    CPageSysManageScanSet page(nullptr);
+    const QFontInfo radio(page.twainScan()->font());
+    const QFontInfo link(page.twainLink()->font());
+    EXPECT_EQ(link.family(), radio.family());
+    EXPECT_EQ(link.pixelSize(), radio.pixelSize());
+    EXPECT_EQ(link.bold(), radio.bold());
 }

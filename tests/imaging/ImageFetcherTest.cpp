@@ -16,6 +16,9 @@
 #include <QSignalSpy>
 #include <hpdf.h>
 
+#include <chrono>
+#include <thread>
+
 using standin::ScriptedAnswer;
 
 namespace {
@@ -142,4 +145,25 @@ TEST_F(ImageFetching, OnlyTheNewestRequestArrivesAndTheOlderWorkerEndsAtOnce)
     const auto result = arrived.at(0).at(1).value<ImageFetcher::Result>();
     EXPECT_TRUE(result.ok);
     EXPECT_EQ(QImage(result.path).size(), QSize(20, 10));
+}
+
+// A fetcher that goes while its picture is on its way to it (a dialog closed just as a picture
+// arrived, which a busy machine makes common) leaves no fetched file in the work folder.
+TEST_F(ImageFetching, AFetcherGoneBeforeItsPictureArrivedLeavesNoFile)
+{
+    server.context().files.put("/img/late.jpg", testsupport::JpegBytes(20, 10), true);
+    {
+        ImageFetcher fetcher;
+        fetcher.Request(QStringLiteral("/img/late.jpg"), ImageFetcher::NameRule::CutOfdPair);
+        // The worker fetches and posts the picture; this thread runs no events meanwhile, so the
+        // picture is not delivered before the fetcher goes.
+        QElapsedTimer clock;
+        clock.start();
+        while (fetcher.RunningWorkers() > 0 && clock.elapsed() < testsupport::kPatientMs)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        ASSERT_EQ(fetcher.RunningWorkers(), 0);
+        ASSERT_FALSE(TempFiles().isEmpty()) << "the picture was fetched into the work folder";
+    }
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(TempFiles().isEmpty()) << TempFiles().join(QLatin1Char(' ')).toStdString();
 }

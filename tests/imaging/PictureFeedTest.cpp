@@ -185,3 +185,32 @@ TEST_F(PictureFeedTest, APdfPageTooComplexToShowIsNamedSo)
     EXPECT_FALSE(shown.first().at(0).toBool());
     EXPECT_EQ(messages.texts().last(), CImageViewerPage::TooComplexText(QStringLiteral("tiles.pdf")));
 }
+
+// The next invoice's picture on its way leaves the page empty under its busy sign: the sign sat
+// over the picture of the invoice before, beside the new invoice's fields.
+TEST_F(PictureFeedTest, ThePictureBeforeGoesAsTheNextOneIsFetched)
+{
+    CPageBillManageShowImage managePage;
+    managePage.resize(200, 200);
+    PictureFeed& manageFeed = *new PictureFeed(managePage);
+    for (PictureFeed* shownFeed : {&feed, &manageFeed}) {
+        CImageViewerPage& shownPage = shownFeed->Page();
+        QSignalSpy shown(shownFeed, &PictureFeed::shown);
+        shownFeed->Fetch(QStringLiteral("/img/wide.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, PictureFeed::Failed::Empty);
+        ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
+        ASSERT_EQ(ShownSize(shownPage), QSize(40, 30));
+        server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Endless());
+        shownFeed->Fetch(QStringLiteral("/annex/slow.pdf"), ImageFetcher::NameRule::Whole, 0, PictureFeed::Failed::Empty);
+        EXPECT_TRUE(ShownSize(shownPage).isEmpty()) << "the picture before still shown";
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return shownPage.IsShowingBusy(); })) << "no busy sign";
+        // What shows round the sign is the empty page's white, nothing of the picture before.
+        const QImage picture = shownPage.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRect corner(picture.width() / 8, picture.height() / 8, picture.width() / 6, picture.height() / 6);
+        int notWhite = 0;
+        for (int y = corner.top(); y <= corner.bottom(); ++y)
+            for (int x = corner.left(); x <= corner.right(); ++x)
+                notWhite += qGray(picture.pixel(x, y)) < 240;
+        EXPECT_EQ(notWhite, 0);
+        shownFeed->Cancel();
+    }
+}

@@ -367,3 +367,41 @@ TEST(ViewerPage, TwinKeepsEscapeAndReturnFromItsDialog)
     QTest::keyClick(&dialog, Qt::Key_Escape);
     EXPECT_FALSE(dialog.isVisible()) << "the dialog itself still answers Escape";
 }
+
+// A picture that reached its page before the page was laid out (a dialog's first picture, an OFD
+// drawn at once) is fitted again once the page takes its size, on both kinds of page: it stood
+// small in the top-left corner until the page was shown a second time. A picture the user zoomed
+// or moved keeps where it was put.
+TEST(ViewerPage, APictureFittedBeforeThePageTookItsSizeIsFittedToThatSize)
+{
+    const QString path = PictureFile(2000, 1000);
+    CPageBillManageShowImage manage;
+    CPageBillInputShowImage input;
+    manage.resize(60, 40);
+    input.resize(62, 42);
+    manage.SetImage(path, 0);
+    manage.FitToWindow();
+    input.SetImage(path, 0, 0, 0, 1.0);
+    for (CImageViewerPage* page : std::initializer_list<CImageViewerPage*>{&manage, &input}) {
+        SCOPED_TRACE(page == &manage ? "the management page" : "the input page");
+        page->resize(page->size() + QSize(440, 460));  // a drawing area of 500 x 500
+        page->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(page));
+        EXPECT_EQ(page->GetImageRect().size(), QSize(500, 250)) << "the picture left at its first fit";
+        EXPECT_EQ(page->GetImageRect().topLeft(), QPoint(0, 125)) << "the picture not centred";
+        // Pixels: the grey picture spans the page's width in its middle row.
+        const QImage shown = page->grab().toImage();
+        const int middle = shown.height() / 2;
+        int grey = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            grey += qGray(shown.pixel(x, middle)) > 100 && qGray(shown.pixel(x, middle)) < 140;
+        EXPECT_GE(grey, shown.width() * 9 / 10);
+    }
+    // Zoomed by the user, a resize leaves the zoom and place alone.
+    input.ZoomIn();
+    const QRect zoomed = input.GetImageRect();
+    input.resize(input.size() + QSize(20, 20));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(input.GetImageRect().size(), zoomed.size());
+    EXPECT_EQ(input.GetOrigin(), QPoint(0, 125));
+}

@@ -6,6 +6,8 @@
 #include "invoicemanage/CCDlgBillManageModify.h"
 
 #include "support/DialogOnScreen.h"
+#include "support/EnlargedPicture.h"
+#include "uikit/ReportListSizing.h"
 #include "support/GroupBoxFrame.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
@@ -242,4 +244,25 @@ TEST_F(DesktopScaleDetailDialog, TheDialogGrowsWithTheTextScaleAndItsResultsKeep
             EXPECT_LE(CaptionInkRows(*button), int(std::ceil(textPixels * dialog.devicePixelRatioF())));
         }
     }
+}
+
+// The invoice's picture beside the fields wrote its text about 10 pixels high beside a text pane
+// of 19 on a laptop at 150 %: a click on it shows it on nearly the whole screen, its text at
+// least as large as the lists'.
+TEST_F(DesktopScaleDetailDialog, AClickOnTheInvoicesPictureShowsItLargeEnoughToRead)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    CPageBillManageShowImage& page = *dialog.ImagePage();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.PendingPictures() == 0; }));
+    page.SetImage(testsupport::InvoiceProportionedPicture(), 0);
+    page.FitToWindow();
+    const double listText = uikit::ScaledListFont(1.0).pixelSize();
+    const double onPage = testsupport::ShownPictureTextHeight(page);
+    EnlargedPictureWindow* enlarged = testsupport::ClickForEnlargedPicture(page);
+    ASSERT_NE(enlarged, nullptr) << "no window for a picture whose text shows " << onPage << " px high";
+    const double shown = testsupport::ShownPictureTextHeight(enlarged->Page());
+    EXPECT_GE(shown, listText) << "the picture's text " << shown << " px high beside the list's " << listText;
+    EXPECT_GE(shown, onPage);
+    EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    enlarged->close();
 }

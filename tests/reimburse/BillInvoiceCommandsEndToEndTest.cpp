@@ -18,13 +18,13 @@ using namespace e2etest;
 // The invoice list of the bill, narrowed beside the whole form: the header of 开票日期, the first
 // row's check box, the height of a row and 重新审核; the ends of its horizontal scroll bar and,
 // scrolled to the right end, the first row's 实报金额 once that column is shown.
-const QPoint kDateHeader(887, 260);
-const QPoint kRowBox(501, 285);
+const QPoint kDateHeader(887, 246);
+const QPoint kRowBox(501, 272);
 constexpr int kRowHeight = 24;
-const QPoint kRecheckButton(1003, 1042);
-const QPoint kScrollBarLeftEnd(505, 1013);
-const QPoint kScrollBarRightEnd(1090, 1013);
-const QPoint kFirstTrueAmount(1060, 285);
+const QPoint kRecheckButton(1003, 1051);
+const QPoint kScrollBarLeftEnd(505, 1028);
+const QPoint kScrollBarRightEnd(1090, 1028);
+const QPoint kFirstTrueAmount(1060, 272);
 // The column menu's keys from its opening: the second entry of 发票信息 (发票代码), and the
 // second entry of the last group, 报销信息 (实报金额).
 const QStringList kHideInvoiceCode{"Down", "Right", "Down", "Return"};

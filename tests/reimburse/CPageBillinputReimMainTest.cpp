@@ -14,6 +14,12 @@
 #include <QSignalSpy>
 #include <QWheelEvent>
 
+#include "invoiceface/RecordingFaceCanvas.h"
+
+#include <algorithm>
+#include <limits>
+#include <vector>
+
 #include <condition_variable>
 #include <mutex>
 
@@ -93,19 +99,41 @@ TEST_F(PageTest, CellMapFollowsScrollingAndIsEmptyWhenSubmitted)
     EXPECT_TRUE(page.EditCells().empty());
 }
 
-TEST_F(PageTest, WheelScrollsInProportion)
+// A notch of the wheel scrolls the form by about three of its lines, as the lists scroll (it
+// moved 10 pixels, a third of a line); a touchpad's smaller steps move in proportion.
+TEST_F(PageTest, WheelScrollsAboutThreeLinesANotchAndInProportion)
 {
+    page.resize(720, 200);  // a low pane, with room to scroll several notches
     page.SetBill(Bill(1));
     ASSERT_TRUE(FiguresIn(page));
-    ASSERT_GT(page.verticalScrollBar()->maximum(), 100);
+    // The form's line as drawn: the usual step between the tops of its texts' rows.
+    RecordingFaceCanvas canvas;
+    page.DrawGeneralForm(canvas, page.SheetRect());
+    std::vector<int> tops;
+    for (const FaceOp& op : canvas.texts())
+        tops.push_back(op.rect.top);
+    std::sort(tops.begin(), tops.end());
+    tops.erase(std::unique(tops.begin(), tops.end()), tops.end());
+    std::vector<int> steps;
+    for (size_t i = 1; i < tops.size(); ++i)
+        steps.push_back(tops[i] - tops[i - 1]);
+    ASSERT_GE(steps.size(), 5u);
+    std::nth_element(steps.begin(), steps.begin() + steps.size() / 2, steps.end());
+    const int line = steps[steps.size() / 2];
+
+    Wheel(-120);
+    const int notch = Position();
+    EXPECT_GE(notch, 5 * line / 2) << "a notch scrolled " << notch << " px over lines of " << line;
+    EXPECT_LE(notch, 4 * line) << "a notch scrolled " << notch << " px over lines of " << line;
+    ASSERT_GT(page.verticalScrollBar()->maximum(), 4 * notch);
     struct Step
     {
         int angle;
-        int position;
+        double notches;
     };
-    for (const Step& step : {Step{-120, 10}, Step{-240, 30}, Step{-60, 35}, Step{120, 25}, Step{480, 0}}) {
+    for (const Step& step : {Step{-240, 3}, Step{-60, 3.5}, Step{120, 2.5}, Step{480, 0}}) {
         Wheel(step.angle);
-        EXPECT_EQ(Position(), step.position) << step.angle;
+        EXPECT_NEAR(Position(), step.notches * notch, 1.0) << step.angle;
     }
     page.verticalScrollBar()->setValue(page.verticalScrollBar()->maximum());
     Wheel(-120);
@@ -213,4 +241,31 @@ TEST_F(PageTest, ABillsDataAreReadOffTheGuiThreadAndALateAnswerIsDropped)
     EXPECT_DOUBLE_EQ(page.Figures().SubsidyPerDay(), 120.0);
     EXPECT_FALSE(page.EditCells().empty());
     EXPECT_FALSE(allWhite());
+}
+
+// 备注: stands inside the remarks box, clear of the frame line it was written on, with and without
+// the payee's lines.
+TEST_F(PageTest, TheRemarksCaptionStandsClearOfTheBoxsFrameLine)
+{
+    for (const int payee : {0, 1}) {
+        SCOPED_TRACE(payee ? "with the payee's lines" : "without the payee's lines");
+        theConfig.m_InvoiceSetups.payeeSwitch = payee;
+        page.SetBill(Bill(1));
+        ASSERT_TRUE(FiguresIn(page));
+        RecordingFaceCanvas canvas;
+        page.DrawGeneralForm(canvas, page.SheetRect());
+        const FaceOp* caption = canvas.findText(QStringLiteral("备注:"));
+        ASSERT_NE(caption, nullptr);
+        const int middle = (caption->rect.top + caption->rect.bottom) / 2;
+        // The nearest vertical line at or left of the caption, across its middle.
+        int lineRight = std::numeric_limits<int>::min();
+        for (const FaceOp& line : canvas.opsOf(FaceOp::Kind::Line)) {
+            if (line.from.x() != line.to.x() || line.from.x() > caption->rect.left)
+                continue;
+            if (std::min(line.from.y(), line.to.y()) <= middle && std::max(line.from.y(), line.to.y()) >= middle)
+                lineRight = std::max(lineRight, line.from.x() + (line.pen.width + 1) / 2);
+        }
+        ASSERT_NE(lineRight, std::numeric_limits<int>::min()) << "no frame line beside 备注:";
+        EXPECT_GE(caption->rect.left - lineRight, 3) << "备注: at " << caption->rect.left << ", the line ends at " << lineRight;
+    }
 }

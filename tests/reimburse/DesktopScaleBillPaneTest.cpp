@@ -7,16 +7,21 @@
 
 #include "ExpenseWorkAreaFixture.h"
 
+#include "imaging/CPageBillInputShowImage.h"
 #include "reimburse/CViewExpenseList.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
+#include "support/EnlargedPicture.h"
 #include "support/TextFit.h"
+#include "support/TextInk.h"
 #include "support/Waits.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/FontSetup.h"
+#include "uikit/ReportListSizing.h"
+#include "foundation/CCommonTool.h"
 
 #include <QComboBox>
 #include <QFontInfo>
@@ -35,6 +40,7 @@
 #include <QTextDocument>
 #include <QSplitter>
 
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -354,6 +360,75 @@ TEST_F(DesktopScaleBillPane, TheCaptureRowTheFormsButtonsAndTheTabsWriteOnOneSca
     EXPECT_LE(most * 3, least * 4) << "扫描仪 " << capture << " px, 提交 " << buttons << " px, the tabs " << tabs << " px";
     for (const CGdipButton* button : {list.m_btnManual, list.m_btnImage})
         EXPECT_EQ(button->CaptionFont().pixelSize(), capture);
+}
+
+// 扫描仪/手动/图片 write their words as large as the list's text under them, as a person measures
+// the ink, with room round the words on every side: sized by the pane's height they stood a third
+// larger than the list's text on a large screen, smaller on a laptop's, and filled a small face
+// to its edges (tests/CMakeLists.txt runs this on a 2880 x 1800 screen at 150 and 200 % as well).
+TEST_F(DesktopScaleBillPane, TheCaptureButtonsWriteAsLargeAsTheListsTextWithRoomRoundTheirWords)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseList& list = *area->InvoiceList();
+    const QFont listFont = uikit::ScaledListFont(theCommonTool.GetDpiScale());
+    for (CGdipButton* button : {list.m_btnScanner, list.m_btnManual, list.m_btnImage}) {
+        SCOPED_TRACE(button->Caption().toStdString() + " on a button of " + std::to_string(button->width()) + "x" +
+                     std::to_string(button->height()));
+        const qreal ratio = button->devicePixelRatioF();
+        const QImage shown = button->grab().toImage();
+        // The face: its coloured pixels (the page's white shows round its rounded corners); the
+        // words: the white inside it, clear of the face's light rim.
+        const QRect face = testsupport::InkBox(shown, [](QRgb pixel) { return QColor(pixel).hsvSaturation() > 100; }, 0,
+                                               shown.width(), 0, shown.height());
+        ASSERT_FALSE(face.isEmpty());
+        const int rim = int(std::ceil(2 * ratio));
+        const QRect ink = testsupport::InkBox(shown, testsupport::WhiteInk, face.left() + rim, face.right() + 1 - rim,
+                                              face.top() + rim, face.bottom() + 1 - rim);
+        ASSERT_FALSE(ink.isEmpty());
+        const double inkHeight = ink.height() / ratio;
+        const double listInk = testsupport::WrittenInkHeight(button->Caption(), listFont, ratio);
+        EXPECT_GE(inkHeight, 0.9 * listInk) << "words " << inkHeight << " px high beside the list's " << listInk;
+        EXPECT_LE(inkHeight, 1.15 * listInk) << "words " << inkHeight << " px high beside the list's " << listInk;
+        // A third of the words' height free to the left and right of them on the face, a fifth
+        // above and below.
+        const double left = (ink.left() - face.left()) / ratio;
+        const double right = (face.right() - ink.right()) / ratio;
+        const double top = (ink.top() - face.top()) / ratio;
+        const double bottom = (face.bottom() - ink.bottom()) / ratio;
+        EXPECT_GE(std::min(left, right), inkHeight / 3) << "free left " << left << ", right " << right;
+        EXPECT_GE(std::min(top, bottom), inkHeight / 5) << "free above " << top << ", below " << bottom;
+    }
+}
+
+// The invoice's picture beside the review area is small (a thumbnail whose text stood 4 pixels
+// high on a laptop): a click on it shows it on nearly the whole screen, its text at least as
+// large as the list's, and a click there closes it.
+TEST_F(DesktopScaleBillPane, AClickOnTheInvoicesPictureShowsItLargeEnoughToRead)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseShowTable& form = *area->FormView();
+    ASSERT_TRUE(form.ShowsImage());
+    CPageBillInputShowImage& page = *form.m_pageImage;
+    page.SetImage(testsupport::InvoiceProportionedPicture(), 0, 0, 0, 1.0);
+    const double listText = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
+    const double onPage = testsupport::ShownPictureTextHeight(page);
+    EnlargedPictureWindow* enlarged = testsupport::ClickForEnlargedPicture(page);
+    ASSERT_NE(enlarged, nullptr) << "no window for a picture whose text shows " << onPage << " px high";
+    const double shown = testsupport::ShownPictureTextHeight(enlarged->Page());
+    EXPECT_GE(shown, listText) << "the picture's text " << shown << " px high beside the list's " << listText;
+    EXPECT_GE(shown, onPage);
+    EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    QTest::mouseClick(&enlarged->Page(), Qt::LeftButton, Qt::NoModifier, enlarged->Page().rect().center());
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (qobject_cast<EnlargedPictureWindow*>(window) && window->isVisible())
+                return false;
+        return true;
+    }));
 }
 
 }  // namespace

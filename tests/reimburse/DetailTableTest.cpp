@@ -237,7 +237,10 @@ TEST_F(DetailPageTest, WheelAndKeys)
     QWheelEvent wheel(at, page.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(page.viewport(), &wheel);
-    EXPECT_EQ(page.verticalScrollBar()->value(), 10);
+    // A notch: three rows as tall as the lists' (the form's own test measures them on the sheet).
+    const int notch = page.verticalScrollBar()->value();
+    EXPECT_EQ(notch, page.WheelNotchPixels());
+    EXPECT_GE(notch, 3 * 20);
 
     QSignalSpy relayed(&page, &CPageBillinputReimDetail::HotkeyRelayed);
     QApplication::setActiveWindow(&page);
@@ -247,5 +250,5 @@ TEST_F(DetailPageTest, WheelAndKeys)
     EXPECT_EQ(relayed.at(0).at(1).toInt(), 13);
     // The table's paging keys are swallowed; the scroll position stays.
     QTest::keyClick(&page, Qt::Key_PageDown);
-    EXPECT_EQ(page.verticalScrollBar()->value(), 10);
+    EXPECT_EQ(page.verticalScrollBar()->value(), notch);
 }

@@ -147,6 +147,33 @@ TEST_F(DesktopScaleReviewDialog, EveryCheckRowLiesBetweenTheStripsFrameLinesAndL
     }
 }
 
+// The check results read as words beside their signs on the strip's own ground: no result stands
+// on a grey box of its own width (boxes of nine widths side by side read as a row of odd buttons).
+TEST_F(DesktopScaleReviewDialog, TheCheckResultsStandOnTheStripsGroundWithoutBoxesOfTheirOwn)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    const auto* strip = qobject_cast<QGroupBox*>(dialog->Widget(Dialog::CheckGroup));
+    ASSERT_NE(strip, nullptr);
+    const auto lines = testsupport::FrameLinesOf(*strip);
+    ASSERT_TRUE(lines.has_value());
+    const QImage shot = dialog->grab().toImage();
+    const qreal ratio = shot.devicePixelRatio();
+    const auto pixelAt = [&](QPoint logical) { return shot.pixelColor(int(logical.x() * ratio), int(logical.y() * ratio)); };
+    // The strip's ground: between its frame's left line and the first row's sign.
+    const auto& buttons = dialog->CheckPanel().Buttons();
+    ASSERT_FALSE(buttons.empty());
+    const QRect first(buttons.front()->mapTo(dialog, QPoint(0, 0)), buttons.front()->size());
+    const QPoint groundAt((strip->geometry().left() + first.left()) / 2, first.top() + 1);
+    ASSERT_GT(first.left() - strip->geometry().left(), 4);
+    const QColor ground = pixelAt(groundAt);
+    for (const auto& button : buttons) {
+        SCOPED_TRACE(button->text().toStdString());
+        // The result's top right corner, above and beside its words.
+        const QPoint corner = button->mapTo(dialog, QPoint(button->width() - 2, 1));
+        EXPECT_EQ(pixelAt(corner).name().toStdString(), ground.name().toStdString());
+    }
+}
+
 // 《 and 》 stand beside the picture, not on it, for the invoice's picture and an attachment's.
 TEST_F(DesktopScaleReviewDialog, ThePictureStepButtonsLieBesideThePictureNotOnIt)
 {

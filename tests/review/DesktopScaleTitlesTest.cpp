@@ -144,8 +144,10 @@ TEST_F(DesktopScaleTitles, TheReviewPagesTitleItsRoundAndItsButtonsAreAtLeastAsL
     showBill(QStringLiteral("2024-5"), 0);
     CViewExpenseManageTitle* title = review->Title();
     ASSERT_NE(title, nullptr);
+    // Its share of the page, or what its words need where that is more (1366 x 768, under a
+    // toolbar tall enough to write its words as large as the lists').
     if (UnscaledWideScreen()) {
-        EXPECT_EQ(title->height(), int(0.06 * page.height()));
+        EXPECT_GE(title->height(), int(0.06 * page.height()));
     }
     const int inner = title->height() - 20;
     EXPECT_GE(CViewExpenseManageTitle::TitleFontCellHeight(inner), uikit::ProgramTextPixelSize()) << title->height();

@@ -138,7 +138,7 @@ TEST_F(DesktopScaleFrame, TheToolbarsWordsGrowWithTheDesktopAndEveryButtonShowsW
     EXPECT_EQ(frame.geometry(), workArea);
     CViewToolBar* bar = frame.toolbar();
     if (UnscaledWideScreen(screen)) {
-        EXPECT_EQ(bar->height(), int(frame.height() / 8.0));
+        EXPECT_EQ(bar->height(), std::max(int(frame.height() / 8.0), CParvaneSysAgentView::ListTextToolbarHeight()));
     }
     EXPECT_EQ(frame.pageRect().top(), bar->height());
 
@@ -193,8 +193,10 @@ TEST_F(DesktopScaleFrame, TheToolbarGrowsWithTheDesktopUpToAFifthOfTheWindow)
     const int grown = scale > 1.0 ? std::min(1000 / 8, frame.height() / 5) : frame.height() / 8;
     EXPECT_GE(bar->height(), grown) << "a toolbar " << bar->height() << " high in a window " << frame.height() << " high at "
                                     << scale << " times the text";
-    EXPECT_LE(bar->height(), std::max(std::max(grown, frame.height() / 8), CParvaneSysAgentView::MinimumToolbarHeight()));
-    EXPECT_LE(bar->height(), std::max(frame.height() / 5, CParvaneSysAgentView::MinimumToolbarHeight()));
+    const int least = std::max(CParvaneSysAgentView::MinimumToolbarHeight(),
+                               scale > 1.0 ? 0 : CParvaneSysAgentView::ListTextToolbarHeight());
+    EXPECT_LE(bar->height(), std::max(std::max(grown, frame.height() / 8), least));
+    EXPECT_LE(bar->height(), std::max(frame.height() / 5, least));
     // What a person sees grows with it: the page buttons' pictures and the title's words.
     const QAbstractButton* page = bar->button(CViewToolBar::ButtonMyReimburse);
     ASSERT_TRUE(page && page->isVisible());

@@ -85,6 +85,11 @@ TEST_F(DesktopScaleToolbarWords, TheToolbarsWordsAndTheUserMenuKeepTheirProporti
     // The proportions of the usual screen, within a tenth, on every scaled desktop; where a fifth
     // of the window holds no toolbar that large (a small screen at a large scale), the words are
     // smaller but never larger than there.
+    // On a desktop at 100 % the page buttons' words are never smaller than the lists' text: on a
+    // 1366 x 768 screen the toolbar's eighth wrote them a sixth smaller.
+    if (screen.devicePixelRatio() == 1.0) {
+        EXPECT_GE(captionInk, listCaptionInk - 0.5) << "caption ink " << captionInk << " beside the list's " << listCaptionInk;
+    }
     if (screen.devicePixelRatio() > 1.0) {
         const bool heldToAFifth = bar->height() < 1000 / 8;
         EXPECT_LE(captionRatio, kUsualCaptionRatio * 1.1);

@@ -2,6 +2,7 @@
 #include "ShellTestHelpers.h"
 
 #include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentView.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "shell/CViewToolBar.h"
 #include "shell/PageRegistry.h"
@@ -29,6 +30,8 @@
 #include <QStatusBar>
 #include <QTest>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <thread>
 
 namespace {
@@ -144,8 +147,10 @@ TEST_F(MainFrameTest, TheWindowIsSplitIntoToolbarPagesAndStatusBar)
 {
     auto frame = makeFrame();
     const QRect pages = frame->pageRect();
-    EXPECT_EQ(frame->toolbar()->geometry(), QRect(0, 0, 800, 100));
-    EXPECT_EQ(pages.top(), 100);
+    // An eighth of the window, or as high as writes the page buttons' words as large as the lists'.
+    const int toolbar = std::max(100, CParvaneSysAgentView::ListTextToolbarHeight());
+    EXPECT_EQ(frame->toolbar()->geometry(), QRect(0, 0, 800, toolbar));
+    EXPECT_EQ(pages.top(), toolbar);
     EXPECT_EQ(pages.bottom() + 1, frame->statusBar()->geometry().top());
     EXPECT_TRUE(frame->windowFlags() & Qt::FramelessWindowHint);
     EXPECT_EQ(frame->windowTitle(), QStringLiteral("Talvorium"));
@@ -364,8 +369,8 @@ TEST_F(MainFrameTest, ClosingEndsTheDocumentAndReleasesTheInstanceLock)
     EXPECT_EQ(services.count(QStringLiteral("finishDocument")), 1);
 }
 
-// A click on the user's name drops the menu under it, ending where the name ends and clear of the
-// screen's edges: at the cursor it was pushed flush against the edge.
+// A click on the user's name drops the menu under it, framed, ending where the name ends and clear
+// of the screen's edges: at the cursor it was pushed flush against the edge.
 TEST_F(MainFrameTest, TheUserMenuDropsUnderTheNameClearOfTheScreensEdge)
 {
     theCurrentUser.name = QStringLiteral("陈晓雯");
@@ -384,6 +389,20 @@ TEST_F(MainFrameTest, TheUserMenuDropsUnderTheNameClearOfTheScreensEdge)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return menu->isVisible(); }));
     const QRect shown = menu->geometry();
     const QRect nameOnScreen(name->mapToGlobal(QPoint(0, 0)), name->size());
+    // A frame line round the menu sets its white apart from the white page under it: every edge
+    // of its picture is drawn in a grey a person sees.
+    const QImage picture = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const auto framed = [&picture](QPoint from, QPoint step, int count) {
+        int grey = 0;
+        for (int i = 0; i < count; ++i)
+            grey += qGray(picture.pixel(from + i * step)) < 200;
+        return grey >= count * 9 / 10;
+    };
+    const int w = picture.width(), h = picture.height();
+    EXPECT_TRUE(framed({0, 0}, {1, 0}, w)) << "no frame along the top";
+    EXPECT_TRUE(framed({0, h - 1}, {1, 0}, w)) << "no frame along the bottom";
+    EXPECT_TRUE(framed({0, 0}, {0, 1}, h)) << "no frame on the left";
+    EXPECT_TRUE(framed({w - 1, 0}, {0, 1}, h)) << "no frame on the right";
     menu->close();
     EXPECT_GE(shown.top(), nameOnScreen.bottom());
     EXPECT_LE(shown.right(), nameOnScreen.right() + 1);

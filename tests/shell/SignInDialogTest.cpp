@@ -255,7 +255,9 @@ TEST_F(SignInDialogTest, ItOpensOnTheFirstEmptyBoxWithTheSignInButtonUnframed)
         EXPECT_TRUE(QApplication::focusWidget() == (c.onAccount ? dialog.accountEdit() : dialog.passwordEdit()));
         CGdipButton* signIn = dialog.signInButton();
         const QImage shown = signIn->grab().toImage();
-        signIn->setFocus();
+        // The frame shows once the keyboard moves the focus in the window, as a Tab does.
+        dialog.setAttribute(Qt::WA_KeyboardFocusChange);
+        signIn->setFocus(Qt::TabFocusReason);
         ASSERT_TRUE(signIn->hasFocus());
         const QImage focused = signIn->grab().toImage();
         signIn->clearFocus();

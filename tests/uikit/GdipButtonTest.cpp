@@ -12,6 +12,8 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <array>
+#include <iostream>
 #include <cmath>
 
 #include <gtest/gtest.h>
@@ -273,6 +275,12 @@ struct FocusWindow {
         other->setFocus();
         ready = testsupport::WaitUntil([&] { return other->hasFocus(); });
     }
+    // Gives the button the keyboard as a user does, with Tab from the other button.
+    bool TabToButton()
+    {
+        QTest::keyClick(other, Qt::Key_Tab);
+        return testsupport::WaitUntil([&] { return button->hasFocus(); });
+    }
 };
 
 TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
@@ -286,8 +294,7 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
         CGdipButton* other = shown.other;
         button->setText(QStringLiteral("取消"));
         const QImage without = button->grab().toImage();
-        button->setFocus();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+        ASSERT_TRUE(shown.TabToButton());
         const QImage with = button->grab().toImage();
         ASSERT_EQ(with.size(), without.size());
 
@@ -309,6 +316,37 @@ TEST(GdipButtonFocus, AButtonWithTheKeyboardDrawsAVisibleSign)
     }
 }
 
+// A button the mouse gave the focus (a click, or the focus given back as the dialog it opened
+// closed, as 打印 after the print choice) draws no frame over its face, as the style's own
+// controls show their focus only once the keyboard moved it: 打印, 通过 and 扫描对比 showed a
+// black inner frame after every click.
+TEST(GdipButtonFocus, AButtonClickedOrGivenTheFocusBackDrawsNoFrame)
+{
+    for (const unsigned face : {425u, 450u, 478u}) {
+        SCOPED_TRACE(face);
+        FocusWindow shown(face, {});
+        ASSERT_TRUE(shown.ready);
+        CGdipButton* button = shown.button;
+        button->setText(QStringLiteral("打印"));
+        const QImage without = button->grab().toImage();
+        // Pixels that stand out from the face without the focus (a hot face only lightens).
+        const auto strong = [&without](const QImage& with) {
+            int count = 0;
+            for (int y = 0; y < std::min(with.height(), without.height()); ++y)
+                for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+                    count += std::abs(qGray(with.pixel(x, y)) - qGray(without.pixel(x, y))) > 100;
+            return count;
+        };
+        QTest::mouseClick(button, Qt::LeftButton);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+        EXPECT_EQ(strong(button->grab().toImage()), 0) << "a frame drawn for a click";
+        shown.other->setFocus();
+        button->setFocus(Qt::ActiveWindowFocusReason);
+        ASSERT_TRUE(button->hasFocus());
+        EXPECT_EQ(strong(button->grab().toImage()), 0) << "a frame drawn for the focus given back";
+    }
+}
+
 TEST(GdipButtonFocus, TheSignGoesRoundTheCaptionNeverThroughIt)
 {
     // A low button, as a row kept readable on a scaled screen gives one, has words that fill most
@@ -322,8 +360,7 @@ TEST(GdipButtonFocus, TheSignGoesRoundTheCaptionNeverThroughIt)
             const QImage bare = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             button->setText(QStringLiteral("新增"));
             const QImage without = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
-            button->setFocus();
-            ASSERT_TRUE(testsupport::WaitUntil([&] { return button->hasFocus(); }));
+            ASSERT_TRUE(shown.TabToButton());
             const QImage with = button->grab().toImage().convertToFormat(QImage::Format_RGB32);
             ASSERT_EQ(with.size(), without.size());
 
@@ -515,5 +552,53 @@ TEST(GdipButtonCaption, WordsBesideAGlyphKeepClearOfIt)
                                               << glyphEnd << ")";
             EXPECT_LT(words.right(), shown.width() - 1) << "the words run off the face";
         }
+    }
+}
+
+namespace {
+
+// The caption's contrast on its face: the grey-level distance between the face's most common grey
+// and the ink farthest from it, in the right part of the face where the words stand clear of a
+// glyph on the left.
+int CaptionContrast(CGdipButton& button)
+{
+    const QImage shot = button.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRect box(int(shot.width() * 0.45), int(shot.height() * 0.3), int(shot.width() * 0.4), int(shot.height() * 0.45));
+    std::array<int, 256> counts{};
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            ++counts[qGray(shot.pixel(x, y))];
+    const int face = int(std::max_element(counts.begin(), counts.end()) - counts.begin());
+    int farthest = 0;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x)
+            farthest = std::max(farthest, std::abs(qGray(shot.pixel(x, y)) - face));
+    return farthest;
+}
+
+}  // namespace
+
+// A greyed 驳回 or 通过 reads as a button that does not work, yet its words still read: at the
+// program's usual size (100 %) they stood a shade off the grey face, and 驳回 seemed missing.
+TEST(GdipButtonCaption, AGreyedButtonsWordsStillReadOnItsFace)
+{
+    for (unsigned face : {450u, 451u, 479u}) {
+        SCOPED_TRACE(face);
+        QWidget window;
+        auto* button = new CGdipButton(&window);
+        ASSERT_TRUE(button->LoadNormalImage(face));
+        if (face == 479)
+            button->setText(QStringLiteral("关闭"));
+        button->setGeometry(QRect(QPoint(10, 10), button->sizeHint()));
+        window.resize(200, 100);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        const int working = CaptionContrast(*button);
+        button->setEnabled(false);
+        button->SetEnabledLook(false);
+        const int greyed = CaptionContrast(*button);
+        std::cout << face << ": working " << working << ", greyed " << greyed << std::endl;
+        EXPECT_GE(greyed, 75) << "greyed words " << greyed << " grey levels off their face";
+        EXPECT_LT(greyed, working - 20) << "greyed words stand out as much as working ones";
     }
 }

@@ -1,0 +1,55 @@
+#include "imaging/EnlargedPictureWindow.h"
+
+#include "imaging/CPageBillManageShowImage.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QVBoxLayout>
+
+namespace {
+// The window leaves a twentieth of the screen free round it, so the page beneath stays in view;
+// on a screen whose room is narrower than this (a laptop at a large scale) that margin would write
+// the invoice's text smaller than the lists', and the window takes the whole room.
+constexpr int kScreenMarginShare = 20;
+constexpr int kLeastRoomForMargins = 1000;
+}  // namespace
+
+EnlargedPictureWindow* EnlargedPictureWindow::Open(const CImageViewerPage& source)
+{
+    auto* window = new EnlargedPictureWindow(source);
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    // The frame stands inside the room planned for the window: the picture shrinks by its lines
+    // and title, known only once the window is shown.
+    const QMargins frame(window->geometry().left() - window->frameGeometry().left(),
+                         window->geometry().top() - window->frameGeometry().top(),
+                         window->frameGeometry().right() - window->geometry().right(),
+                         window->frameGeometry().bottom() - window->geometry().bottom());
+    if (!frame.isNull())
+        window->setGeometry(window->m_outer.marginsRemoved(frame));
+    window->activateWindow();
+    return window;
+}
+
+EnlargedPictureWindow::EnlargedPictureWindow(const CImageViewerPage& source)
+    : QDialog(source.window()), m_page(new CPageBillManageShowImage(this))
+{
+    setWindowTitle(source.window()->windowTitle());
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_page);
+    // The keyboard stays with the window, whose Escape closes it.
+    m_page->setFocusPolicy(Qt::NoFocus);
+    m_page->SetEnlargesOnClick(false);
+    connect(m_page, &CImageViewerPage::clicked, this, &QDialog::close);
+
+    const QScreen* screen = source.screen() ? source.screen() : QGuiApplication::primaryScreen();
+    const QRect room = screen->availableGeometry();
+    const bool fillsRoom = room.width() < kLeastRoomForMargins;
+    const int side = fillsRoom ? 0 : room.width() / kScreenMarginShare;
+    const int top = fillsRoom ? 0 : room.height() / kScreenMarginShare;
+    m_outer = room.marginsRemoved(QMargins(side, top, side, top));
+    setGeometry(m_outer);
+    m_page->resize(size());
+    m_page->ShowPictureOf(source);
+}

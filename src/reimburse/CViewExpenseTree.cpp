@@ -111,8 +111,14 @@ void CViewExpenseTree::CreateControls()
     for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
         connect(edit, &QLineEdit::textEdited, this, [this] { m_searchPause.start(); });
     // An export's end text speaks of its bill: it goes when the user moves on.
-    connect(m_treeBill, &QTreeWidget::currentItemChanged, this, [this] { ForgetExportTextOnMove(); });
-    connect(m_treeCompany, &QTreeWidget::currentItemChanged, this, [this] { ForgetExportTextOnMove(); });
+    connect(m_treeBill, &QTreeWidget::currentItemChanged, this, [this] {
+        ForgetExportTextOnMove();
+        ForgetFilterTipOnMove(false);
+    });
+    connect(m_treeCompany, &QTreeWidget::currentItemChanged, this, [this] {
+        ForgetExportTextOnMove();
+        ForgetFilterTipOnMove(false);
+    });
     connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
         for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
             RefreshMonthIcons(m_treeBill->topLevelItem(i));
@@ -473,6 +479,7 @@ void CViewExpenseTree::OnCbnSelchangeStateFilter()
 {
     // Companies, months and each month's bills follow the state: a filter shows only the bills
     // it names.
+    ForgetFilterTipOnMove(true);
     ReloadCompanies();
     ReloadMonths(StateFilterCode(), MonthToSelect());
 }

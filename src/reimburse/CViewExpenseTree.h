@@ -174,6 +174,9 @@ public:
     // Takes an export's end text off the status bar once the navigator shows another bill or
     // company than the exported bill's.
     void ForgetExportTextOnMove();
+    // Takes the word on a bill kept outside the state filter off the status bar once another
+    // bill, company or filter is chosen.
+    void ForgetFilterTipOnMove(bool filterChanged);
 
     // Stops every month worker and waits for it (the page is going).
     void StopMonthLoads();
@@ -372,5 +375,6 @@ private:
     int m_nServiceDepth = 0;
     std::vector<std::function<void()>> m_afterService;
     std::unique_ptr<NavigatorInvoiceExport> m_export;
+    int m_filterTipBill = -1;  // the bill kept outside the filter that the status bar speaks of
     QTimer m_searchPause;
 };

@@ -1,8 +1,10 @@
-// 导出发票 of the bill navigator: the export of one bill's invoices.
+// 导出发票 of the bill navigator (the export of one bill's invoices) and the words it and the
+// state filter leave on the status bar.
 #include "reimburse/CViewExpenseTree.h"
 
 #include "export/NavigatorInvoiceExport.h"
 #include "foundation/BillInvoiceRules.h"
+#include "shell/CMainFrame.h"
 
 #include <QTreeWidget>
 
@@ -45,3 +47,17 @@ void CViewExpenseTree::ForgetExportTextOnMove()
         m_export->ForgetEndText();
 }
 
+void CViewExpenseTree::ForgetFilterTipOnMove(bool filterChanged)
+{
+    if (m_filterTipBill < 0)
+        return;
+    // A month chosen still lists the kept bill greyed, so the word stays while it is in view.
+    const QTreeWidgetItem* item = m_treeBill->currentItem();
+    const bool otherBill = item && GetItemLevel(item) == kBillLevel && item->data(0, kItemDataRole).toInt() != m_filterTipBill;
+    const ReimbBillInfo* bill = BillRecord(m_filterTipBill);
+    if (!filterChanged && !otherBill && bill && bill->orgId == SelectedOrgId())
+        return;
+    m_filterTipBill = -1;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->ClearPageStatusText();
+}

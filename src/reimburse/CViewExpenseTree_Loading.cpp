@@ -402,8 +402,10 @@ QTreeWidgetItem* CViewExpenseTree::KeepOutsideFilter(QTreeWidgetItem* month, con
                                  m_comboState->currentText());
     child->setForeground(0, palette().brush(QPalette::Disabled, QPalette::Text));
     child->setToolTip(0, why);
-    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+    if (auto* frame = qobject_cast<CMainFrame*>(window())) {
         frame->SetPageStatusText(why);
+        m_filterTipBill = bill.bid;
+    }
     return child;
 }
 

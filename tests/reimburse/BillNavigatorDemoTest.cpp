@@ -5,6 +5,9 @@
 #include "DemoBillFixture.h"
 
 #include "reimburse/CViewExpenseTitle.h"
+#include "shell/CMainFrame.h"
+#include "shell/CParvaneSysAgentDoc.h"
+#include "shell/FakeShellServices.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -124,9 +127,9 @@ protected:
     }
     // The page opened with the navigator's state filter on `filter`, the bill's company and month
     // chosen, then the bill clicked.
-    void openBillUnderFilter(const Bill& bill, const QString& filter)
+    void openBillUnderFilter(const Bill& bill, const QString& filter, QWidget* parent = nullptr)
     {
-        openArea();
+        openArea(parent);
         CViewExpenseTree* nav = area->Navigator();
         theWebClient.SelInvoiceSetups(bill.orgId);
         nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(filter));
@@ -326,6 +329,40 @@ TEST_F(BillNavigatorDemoTest, ABillTakenBackUnderTheRejectedFilterShowsItsNewSta
         << kept->toolTip(0).toStdString();
     ASSERT_NE(nav->m_treeCompany->currentItem(), nullptr);
     EXPECT_EQ(nav->m_treeCompany->currentItem()->data(0, CViewExpenseTree::kItemDataRole).toInt(), bill.orgId);
+}
+
+// The status bar's word on a bill kept outside the filter stays while the bill is in view and
+// goes once the user chooses another filter.
+TEST_F(BillNavigatorDemoTest, TheWordOnABillKeptOutsideTheFilterGoesWhenTheFilterChanges)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    setState(bill.bid, standin::model::kRejected);
+    FakeShellServices services;
+    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
+    struct AreaGoesFirst {
+        std::unique_ptr<CDlgExpenseWorkArea>& area;
+        ~AreaGoesFirst() { area.reset(); }
+    } areaGoesFirst{area};
+    openBillUnderFilter(bill, QStringLiteral("被驳回"), &frame);
+    CViewExpenseTree* nav = area->Navigator();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));
+    QTest::mouseClick(area->FormView()->SubmitButton(), Qt::LeftButton);
+    settle();
+    ASSERT_TRUE(formShows(bill.bid, QStringLiteral("提交")));
+    const QString word = frame.statusText();
+    ASSERT_TRUE(word.contains(QStringLiteral("未提交")) && word.contains(QStringLiteral("被驳回"))) << word.toStdString();
+
+    click(nav->m_treeBill, monthOf(bill));
+    settle();
+    ASSERT_NE(billItem(bill.bid), nullptr);
+    EXPECT_EQ(frame.statusText(), word) << "the month still lists the bill";
+
+    nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(QStringLiteral("全部")));
+    emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
+    settle();
+    EXPECT_EQ(frame.statusText(), QString()) << "another filter";
 }
 
 // A month chosen is read once: its one answer fills the tree and the query list, also when it is

@@ -295,9 +295,9 @@ protected:
         return list() ? RowOf(*list(), bill.bid) : ListedBill::Missing(QStringLiteral("<no query list>"));
     }
 
-    void openArea()
+    void openArea(QWidget* parent = nullptr)
     {
-        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), &document);
+        area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), &document, parent);
         area->resize(1600, 900);
         area->show();
         ASSERT_TRUE(area->OnCreate());

@@ -150,11 +150,15 @@ void CDlgExpenseWorkArea::BillPlaced(const BillPanesPlan& plan)
         m_formScroll->setMinimumSize(std::min(plan.formsSize, m_formView->FittedFormWidth()), 0);
     } else {
         // The title strip may take more than its share on a low page: both leasts within what is
-        // left, the list's at most half of it.
+        // left, the list's at most half of it, or what shows its header and a row where half
+        // does not and the form still keeps its own least.
         const int room = std::max(0, m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth());
-        const int list = std::min({plan.listsSize, m_invoiceList->LeastHeightForRows(3, m_pSplitterBill->width()), room / 2});
+        const int width = m_pSplitterBill->width();
+        const int formLeast = std::min(plan.formsSize, m_formView->LeastUsefulHeight());
+        const int listShare = std::max(room / 2, std::min(m_invoiceList->LeastHeightForRows(1, width), room - formLeast));
+        const int list = std::min({plan.listsSize, m_invoiceList->LeastHeightForRows(3, width), listShare});
         m_invoiceList->setMinimumSize(0, std::max(1, list));
-        m_formScroll->setMinimumSize(0, std::max(1, std::min({plan.formsSize, m_formView->LeastUsefulHeight(), room - list})));
+        m_formScroll->setMinimumSize(0, std::max(1, std::min(formLeast, room - list)));
     }
 }
 

@@ -13,12 +13,12 @@ namespace {
 using namespace e2etest;
 
 // The rows of the invoice list and the preview of the chosen invoice.
-const QRect kListRows(490, 270, 750, 110);
-const QPoint kSecondRow(633, 308);
+const QRect kListRows(490, 262, 610, 110);
+const QPoint kSecondRow(633, 295);
 const QRect kPreview(1465, 725, 440, 325);
 // The state filter's box and its entry 审核成功 in the opened list.
-const QPoint kStateFilter(941, 220);
-const QPoint kPassedEntry(950, 267);
+const QPoint kStateFilter(835, 219);
+const QPoint kPassedEntry(845, 266);
 
 // Pixels of a row's red text (a failed check) in the area.
 int RedTextPixels(const QImage& screen, const QRect& area)

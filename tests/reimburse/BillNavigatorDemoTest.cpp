@@ -3,11 +3,9 @@
 // bills it names, and the bill-name search acts as it is typed and says when nothing matches.
 
 #include "DemoBillFixture.h"
+#include "MainFrameForArea.h"
 
 #include "reimburse/CViewExpenseTitle.h"
-#include "shell/CMainFrame.h"
-#include "shell/CParvaneSysAgentDoc.h"
-#include "shell/FakeShellServices.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -339,12 +337,8 @@ TEST_F(BillNavigatorDemoTest, TheWordOnABillKeptOutsideTheFilterGoesWhenTheFilte
     const Bill bill = draft(standin::model::kGeneralBill);
     ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
     setState(bill.bid, standin::model::kRejected);
-    FakeShellServices services;
-    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
-    struct AreaGoesFirst {
-        std::unique_ptr<CDlgExpenseWorkArea>& area;
-        ~AreaGoesFirst() { area.reset(); }
-    } areaGoesFirst{area};
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
     openBillUnderFilter(bill, QStringLiteral("被驳回"), &frame);
     CViewExpenseTree* nav = area->Navigator();
     ASSERT_TRUE(formShows(bill.bid, QStringLiteral("编辑")));

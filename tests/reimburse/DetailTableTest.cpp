@@ -237,10 +237,12 @@ TEST_F(DetailPageTest, WheelAndKeys)
     QWheelEvent wheel(at, page.viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
                       Qt::NoScrollPhase, false);
     QApplication::sendEvent(page.viewport(), &wheel);
-    // A notch: three rows as tall as the lists' (the form's own test measures them on the sheet).
+    // A notch: three of the table's rows, which stand as tall as the lists' at the readable width
+    // and no less than three quarters of that where the table is fitted to its pane (the form's
+    // own test measures them on the sheet).
     const int notch = page.verticalScrollBar()->value();
     EXPECT_EQ(notch, page.WheelNotchPixels());
-    EXPECT_GE(notch, 3 * 20);
+    EXPECT_GE(notch, 3 * 20 * 3 / 4);
 
     QSignalSpy relayed(&page, &CPageBillinputReimDetail::HotkeyRelayed);
     QApplication::setActiveWindow(&page);

@@ -55,6 +55,18 @@ protected:
             right = std::max(right, op.rect.right);
         return right;
     }
+    // The page with a bill, in a pane two thirds as wide as the sheet reads in (a laptop at 150 %),
+    // its totals off to the right.
+    static void ShowInANarrowPane(CPageBillinputReimMain& page)
+    {
+        page.resize(200, 500);
+        page.show();
+        page.SetBill(Bill(2));
+        ASSERT_TRUE(FiguresIn(page));
+        page.resize(page.LeastFittedSheetWidth() * 2 / 3, 500);
+        QApplication::processEvents();
+        ASSERT_GT(TextsRight(page) - page.horizontalScrollBar()->value(), page.viewport()->width());
+    }
 };
 
 TEST_F(FormZoom, CtrlAndTheWheelEnlargeTheFormAndCtrlZeroFitsItAgain)
@@ -104,15 +116,11 @@ TEST_F(FormZoom, CtrlAndTheWheelEnlargeTheFormAndCtrlZeroFitsItAgain)
 TEST_F(FormZoom, InANarrowPaneCtrlAndTheWheelShowTheWholeFormAcrossIt)
 {
     CPageBillinputReimMain page;
-    page.resize(200, 500);
-    page.show();
-    page.SetBill(Bill(2));
-    ASSERT_TRUE(FiguresIn(page));
-    page.resize(page.LeastFittedSheetWidth() * 2 / 3, 500);
-    QApplication::processEvents();
+    ShowInANarrowPane(page);
+    if (HasFatalFailure())
+        return;
     const int readable = page.SheetRect().width();
     ASSERT_EQ(readable, page.LeastFittedSheetWidth());
-    ASSERT_GT(TextsRight(page) - page.horizontalScrollBar()->value(), page.viewport()->width());
 
     Wheel(page, -20, Qt::ControlModifier);
     EXPECT_NEAR(page.Zoom(), page.LeastZoom(), 1e-9);
@@ -233,14 +241,10 @@ TEST_F(FormZoom, TheSheetsMenuWritesAsLargeAsTheListsRows)
 TEST_F(FormZoom, TheSheetsMenuZoomsTheSheet)
 {
     CPageBillinputReimMain page;
-    page.resize(200, 500);
-    page.show();
-    page.SetBill(Bill(2));
-    ASSERT_TRUE(FiguresIn(page));
-    page.resize(page.LeastFittedSheetWidth() * 2 / 3, 500);
-    QApplication::processEvents();
+    ShowInANarrowPane(page);
+    if (HasFatalFailure())
+        return;
     const int opened = page.SheetRect().width();
-    ASSERT_GT(TextsRight(page) - page.horizontalScrollBar()->value(), page.viewport()->width());
 
     OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::FitWidthText()); });
     EXPECT_NEAR(page.SheetRect().width(), page.viewport()->width(), 1);

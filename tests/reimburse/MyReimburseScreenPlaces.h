@@ -24,8 +24,8 @@ inline const QRect kTitleText(700, 128, 700, 58);
 inline constexpr int kSecondCompanyId = 103;
 
 // The capture buttons 手动 and 图片 of a bill.
-inline const QPoint kManualButton(641, 220);
-inline const QPoint kImageButton(745, 220);
+inline const QPoint kManualButton(587, 211);
+inline const QPoint kImageButton(655, 211);
 // The file name box of the file dialog, from the dialog's bottom-left corner (the dialog's size
 // follows the screen; its name and type rows stay at its foot).
 inline const QPoint kFileNameInDialog(299, -55);

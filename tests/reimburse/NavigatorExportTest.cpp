@@ -1,15 +1,14 @@
 // 导出发票 of the bill navigator: it exports the invoices handed in as the bill it is given, and
 // leaves the navigator's choices as they were.
 #include "ExpenseWorkAreaFixture.h"
+#include "MainFrameForArea.h"
 
 #include "export/NavigatorInvoiceExport.h"
 #include "export/ScriptedExportQuestions.h"
+
 #include "foundation/CGlobalConfig.h"
 #include "platform/SpreadsheetReader.h"
 #include "reimburse/CViewExpenseReimbDetail.h"
-#include "shell/CMainFrame.h"
-#include "shell/CParvaneSysAgentDoc.h"
-#include "shell/FakeShellServices.h"
 #include "uikit/CListCtrlCl.h"
 #include "support/ScopedResponders.h"
 #include "support/TestEnvironment.h"
@@ -93,12 +92,8 @@ TEST_F(ExpenseWorkAreaTest, TheExportsEndTextGoesWhenAnotherBillOrCompanyIsChose
     testsupport::ScopedMessageResponder boxes;
     testsupport::ScopedFileOpener opener;
     setBills("2024-6", "[" + BillJson(31, "a", 1) + "," + BillJson(32, "b", 1) + "]");
-    FakeShellServices services;
-    CMainFrame frame(services, std::make_unique<CParvaneSysAgentDoc>(services));
-    struct AreaGoesFirst {
-        std::unique_ptr<CDlgExpenseWorkArea>& area;
-        ~AreaGoesFirst() { area.reset(); }
-    } areaGoesFirst{area};
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
     area = std::make_unique<CDlgExpenseWorkArea>(QRect(0, 0, 1600, 900), nullptr, &frame);
     area->resize(1600, 900);
     area->show();

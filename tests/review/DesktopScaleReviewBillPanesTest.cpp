@@ -48,12 +48,6 @@ using namespace reimbtest;
 
 namespace {
 
-// A bill name as long as the demo's, in its second review round.
-const std::string kLongNamedBill = R"j([{"bid":61,"billName":"2026年12月费用报销 (2)","reimbursementType":{"value":2,)j"
-                                   R"j("description":"费用报销"},"reimbursementState":{"val":2,"description":"待审核"},)j"
-                                   R"j("uid":1005,"userName":"赵磊","orgId":13,"subject":"日常运营","business":"华东",)j"
-                                   R"j("invSum":2,"subsidy":"","totalAcount":"61.00","examineCount":2}])j";
-
 // The rectangle that holds every pixel of one kind of ink, empty when there is none.
 template <typename IsInk>
 QRect InkBounds(const QImage& image, const QRect& within, IsInk isInk)
@@ -80,17 +74,9 @@ class DesktopScaleReviewBillPanes : public ReviewWorkAreaTest
 protected:
     void openBill()
     {
-        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-        QStatusBar bar;
-        const QSize page(workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) -
-                                               bar.sizeHint().height());
-        setBills("2024-5", kLongNamedBill);
-        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
-        review->resize(page);
-        review->show();
-        ASSERT_TRUE(review->OnCreate());
-        waitForReviewLoads();
-        showBill(QStringLiteral("2024-5"), 0);
+        openFirstMayBill(ScreenPageSize());
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(review->Title(), nullptr);
         ASSERT_NE(review->CheckResult(), nullptr);
         QCoreApplication::processEvents();

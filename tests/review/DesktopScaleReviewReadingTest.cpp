@@ -32,34 +32,17 @@ using namespace reimbtest;
 
 namespace {
 
-const std::string kBill = R"j([{"bid":61,"billName":"2026年12月费用报销 (2)","reimbursementType":{"value":2,)j"
-                          R"j("description":"费用报销"},"reimbursementState":{"val":2,"description":"待审核"},)j"
-                          R"j("uid":1005,"userName":"赵磊","orgId":13,"subject":"日常运营","business":"华东",)j"
-                          R"j("invSum":2,"subsidy":"","totalAcount":"61.00","examineCount":2}])j";
-
 class DesktopScaleReviewReading : public ReviewWorkAreaTest
 {
 protected:
-    void openBill(QSize page = PageSize())
+    void openBill(QSize page = ScreenPageSize())
     {
-        setBills("2024-5", kBill);
-        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
-        review->resize(page);
-        review->show();
-        ASSERT_TRUE(review->OnCreate());
-        waitForReviewLoads();
-        showBill(QStringLiteral("2024-5"), 0);
+        openFirstMayBill(page);
+        if (HasFatalFailure())
+            return;
         ASSERT_NE(review->MainTable(), nullptr);
         QCoreApplication::processEvents();
         QCoreApplication::processEvents();
-    }
-    // The page the main window gives the work area on this screen.
-    static QSize PageSize()
-    {
-        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
-        QStatusBar bar;
-        return {workArea.width(),
-                workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()};
     }
     std::string Where() const
     {
@@ -138,7 +121,7 @@ TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWi
 // that size.
 TEST_F(DesktopScaleReviewReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
 {
-    const QSize full = PageSize();
+    const QSize full = ScreenPageSize();
     openBill(full);
     const auto panes = [this] {
         std::vector<QRect> places;

@@ -135,13 +135,9 @@ TEST_F(DesktopScaleTitles, TheReviewPagesTitleItsRoundAndItsButtonsAreAtLeastAsL
 {
     SCOPED_TRACE(ScreenName());
     const QSize page = PageSize();
-    setBills("2024-5", kMayBills);
-    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
-    review->resize(page);
-    review->show();
-    ASSERT_TRUE(review->OnCreate());
-    waitForReviewLoads();
-    showBill(QStringLiteral("2024-5"), 0);
+    openFirstMayBill(page, kMayBills);
+    if (HasFatalFailure())
+        return;
     CViewExpenseManageTitle* title = review->Title();
     ASSERT_NE(title, nullptr);
     // Its share of the page, or what its words need where that is more (1366 x 768, under a

@@ -8,12 +8,24 @@
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageMainTable.h"
 #include "review/CViewExpenseManageTree.h"
+#include "shell/CParvaneSysAgentView.h"
+#include "shell/CViewToolBar.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+#include <QStatusBar>
 
 namespace reimbtest {
 
 // States 2, 2, 4, 2 of bills a..d: the tree shows b, a, c, d.
 inline const std::string kMayBills = "[" + BillJson(51, "a", 2, 13) + "," + BillJson(52, "b", 2, 13) + "," +
                                      BillJson(53, "c", 4, 13) + "," + BillJson(54, "d", 2, 13) + "]";
+
+// A bill as long-named as the demo's, in its second review round.
+inline const std::string kLongNamedBill = R"j([{"bid":61,"billName":"2026年12月费用报销 (2)","reimbursementType":{"value":2,)j"
+                                          R"j("description":"费用报销"},"reimbursementState":{"val":2,"description":"待审核"},)j"
+                                          R"j("uid":1005,"userName":"赵磊","orgId":13,"subject":"日常运营","business":"华东",)j"
+                                          R"j("invSum":2,"subsidy":"","totalAcount":"61.00","examineCount":2}])j";
 
 class ReviewWorkAreaTest : public ExpenseWorkAreaTest
 {
@@ -74,6 +86,26 @@ protected:
         Click(rnav()->m_treeBill, rmonth(monthText)->child(child));
         ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
         waitForReviewLoads();
+    }
+
+    // The page the main window gives the work area on this screen.
+    static QSize ScreenPageSize()
+    {
+        const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
+        QStatusBar bar;
+        return {workArea.width(),
+                workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height()) - bar.sizeHint().height()};
+    }
+    // The page of that size showing the first of May's bills (kLongNamedBill by default).
+    void openFirstMayBill(QSize page, const std::string& mayBills = kLongNamedBill)
+    {
+        setBills("2024-5", mayBills);
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), page), nullptr);
+        review->resize(page);
+        review->show();
+        ASSERT_TRUE(review->OnCreate());
+        waitForReviewLoads();
+        showBill(QStringLiteral("2024-5"), 0);
     }
 
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;

@@ -46,13 +46,7 @@ protected:
     }
     void chooseBill(int index)
     {
-        Click(nav()->m_treeBill, month("2024-6")->child(index));
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
-                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
-        }));
-        waitForFormFigures();
-        QCoreApplication::processEvents();
+        chooseBillOf(QStringLiteral("2024-6"), index);
         QCoreApplication::processEvents();
     }
     std::string Where() const

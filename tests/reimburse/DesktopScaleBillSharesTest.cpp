@@ -116,13 +116,7 @@ protected:
     }
     void chooseBill(int index)
     {
-        Click(nav()->m_treeBill, month("2024-6")->child(index));
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
-                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
-        }));
-        waitForFormFigures();
-        QCoreApplication::processEvents();
+        chooseBillOf(QStringLiteral("2024-6"), index);
     }
     // The form's pane: the frame it scrolls in.
     QWidget& FormPane() const { return *area->FormView()->parentWidget()->parentWidget(); }

@@ -173,6 +173,17 @@ protected:
             ASSERT_TRUE(FiguresIn(*form->MainPage()));
         }
     }
+    // Clicks a bill of the month and waits until its list has rows and its form its figures.
+    void chooseBillOf(const QString& monthText, int index)
+    {
+        Click(nav()->m_treeBill, month(monthText)->child(index));
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
+                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
+        }));
+        waitForFormFigures();
+        QCoreApplication::processEvents();
+    }
     // Whether no month worker runs and no month waits for its bills (the results come by queued calls).
     static bool MonthLoadsSettled(const CViewExpenseTree* navigator)
     {

@@ -206,8 +206,8 @@ TEST(OutputFileRoads, OnAFatFileSystemThroughFuseOnlyAReplacingSaveIsMade)
     const QString target = fat.point() + QStringLiteral("/export.pdf");
     QString reason;
     EXPECT_FALSE(Save(target, AtTarget::KeepExisting, FileSystemCalls::Kernel(), &reason));
-    EXPECT_EQ(reason, OutputFile::NoSafeNamingText());
-    EXPECT_EQ(testsupport::EntriesOf(fat.point()), QStringList());
+    EXPECT_EQ(reason, OutputFile::NoSafeNamingText()) << reason.toStdString();
+    EXPECT_EQ(testsupport::EntriesOf(fat.point()), QStringList()) << testsupport::EntriesOf(fat.point()).join(u' ').toStdString();
     EXPECT_TRUE(Save(target, AtTarget::Replace, FileSystemCalls::Kernel(), &reason)) << reason.toStdString();
     EXPECT_EQ(testsupport::ReadAll(target), "ours");
     ASSERT_TRUE(testsupport::WriteWhole(target, "old"));
@@ -215,7 +215,8 @@ TEST(OutputFileRoads, OnAFatFileSystemThroughFuseOnlyAReplacingSaveIsMade)
     EXPECT_EQ(testsupport::ReadAll(target), "ours");
     ASSERT_TRUE(testsupport::WriteWhole(target, "theirs"));
     EXPECT_FALSE(Save(target, AtTarget::KeepExisting, FileSystemCalls::Kernel(), &reason));
-    EXPECT_EQ(reason, OutputFile::NameTakenText());
+    EXPECT_EQ(reason, OutputFile::NameTakenText()) << reason.toStdString();
     EXPECT_EQ(testsupport::ReadAll(target), "theirs");
-    EXPECT_EQ(testsupport::EntriesOf(fat.point()), QStringList{QStringLiteral("export.pdf")});
+    EXPECT_EQ(testsupport::EntriesOf(fat.point()), QStringList{QStringLiteral("export.pdf")})
+        << testsupport::EntriesOf(fat.point()).join(u' ').toStdString();
 }

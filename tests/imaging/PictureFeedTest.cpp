@@ -156,7 +156,8 @@ int DarkPixelsInTheMiddle(QWidget& shown)
 // the next picture arrives as usual.
 TEST_F(PictureFeedTest, APictureLongOnItsWayShowsABusySignUntilItIsLeft)
 {
-    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Endless());
+    // A download that stays on its way (an endless one ends quickly at the size bound).
+    server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Trickle(std::chrono::milliseconds(200)));
     page.SetImage(QString(), 0, 0, 0, 1.0);
     ASSERT_EQ(DarkPixelsInTheMiddle(page), 0);
     feed.Fetch(QStringLiteral("/annex/slow.pdf"), ImageFetcher::NameRule::Whole, 0, PictureFeed::Failed::Empty);
@@ -199,7 +200,8 @@ TEST_F(PictureFeedTest, ThePictureBeforeGoesAsTheNextOneIsFetched)
         shownFeed->Fetch(QStringLiteral("/img/wide.jpg"), ImageFetcher::NameRule::CutOfdPair, 0, PictureFeed::Failed::Empty);
         ASSERT_TRUE(shown.wait(testsupport::kPatientMs));
         ASSERT_EQ(ShownSize(shownPage), QSize(40, 30));
-        server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Endless());
+        // A download that stays on its way (an endless one ends quickly at the size bound).
+        server.queueAnswer("/download/downloadImg", standin::ScriptedAnswer::Trickle(std::chrono::milliseconds(200)));
         shownFeed->Fetch(QStringLiteral("/annex/slow.pdf"), ImageFetcher::NameRule::Whole, 0, PictureFeed::Failed::Empty);
         EXPECT_TRUE(ShownSize(shownPage).isEmpty()) << "the picture before still shown";
         ASSERT_TRUE(testsupport::WaitUntil([&] { return shownPage.IsShowingBusy(); })) << "no busy sign";

@@ -27,8 +27,12 @@ public:
         if (!file.open(QIODevice::WriteOnly) || !file.resize(16 << 20)) return;
         file.close();
         if (QProcess::execute(format, {QStringLiteral("-F"), QStringLiteral("16"), image}) != 0) return;
-        // fusefat returns once the file system is mounted.
-        if (QProcess::execute(QStringLiteral("fusefat"), {QStringLiteral("-o"), QStringLiteral("rw+"), image, m_point}) != 0)
+        // fusefat returns once the file system is mounted. The kernel closes a file towards FUSE
+        // after close() has returned; a file removed before fusefat saw it closed would otherwise
+        // stay as a hidden ".fuse_hidden" entry for a while, so files go at once (hard_remove), and
+        // one thread answers the calls in the order they come (-s).
+        if (QProcess::execute(QStringLiteral("fusefat"),
+                              {QStringLiteral("-s"), QStringLiteral("-o"), QStringLiteral("rw+,hard_remove"), image, m_point}) != 0)
             return;
         constexpr long kFuseMagic = 0x65735546;
         struct statfs mounted {};

@@ -20,6 +20,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPersistentModelIndex>
 #include <QPointer>
 #include <QSplitter>
 #include <QTreeWidget>
@@ -607,8 +608,20 @@ void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
     if (GetItemLevel(hit) == 2 && hit->data(0, kItemDataRole).toInt() > 0) {
         // A bill is read again at every click: a reviewer elsewhere may have decided on it since
         // its month was read.
+        const QPersistentModelIndex before = m_treeBill->currentIndex();
         m_treeBill->setCurrentItem(hit);
-        QTreeWidgetItem* bill = RereadBillRecord(hit);
+        const Reread reread = RereadBillRecord(hit);
+        if (reread.outcome == Reread::Failed) {
+            // The panes keep what they show, and the tree the node they show it for.
+            if (before.isValid())
+                m_treeBill->setCurrentIndex(before);
+            return;
+        }
+        if (reread.outcome == Reread::Gone && reread.item) {
+            LeaveGoneBill(reread.item);
+            return;
+        }
+        QTreeWidgetItem* bill = reread.item;
         if (!bill)
             return;
         if (m_treeBill->currentItem() != bill)

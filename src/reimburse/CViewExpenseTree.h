@@ -257,11 +257,24 @@ protected:
     int TakeBillToSelect();
     // Neither the next month load nor a running one chooses a bill when its bills arrive.
     void ForgetBillToSelect();
+    // What reading a bill's month again found, and the bill's item as it is after the wait (null
+    // once the months were rebuilt or the bill left the tree).
+    struct Reread
+    {
+        enum Outcome { Read, Failed, Gone, MonthsRebuilt };
+        Outcome outcome = Read;
+        QTreeWidgetItem* item = nullptr;
+    };
     // Reads the month of a bill item again, in every state whatever the filter, and takes the
     // bill's record from it (its state after a decision made elsewhere); the item's name and
-    // state icon follow. Returns the bill's item as it is after the wait; null once the months
-    // were rebuilt or the bill left the tree.
-    QTreeWidgetItem* RereadBillRecord(QTreeWidgetItem* item);
+    // state icon follow. A failed read says so and changes nothing; a read that no longer holds
+    // the bill reports it Gone.
+    Reread RereadBillRecord(QTreeWidgetItem* item);
+    // The bill a successful read no longer holds: its item and record go, the panes show its
+    // month, and the user is told why the bill went.
+    void LeaveGoneBill(QTreeWidgetItem* billItem);
+    // The words for a bill that is no longer there for this navigator.
+    virtual QString GoneBillText(const QString& billName) const;
     QString SelectedCompanyText() const;
     // The bill of the selected bill item; null with a month, no selection or an unknown bid.
     ReimbBillInfo* SelectedBillRecord();
@@ -322,8 +335,8 @@ private:
     void CreateBillMenu();
 
     // Every bill of a month of the selected company with the bill-name search in a state (0 every
-    // state), as the service gives them; empty when the request failed.
-    std::vector<ReimbBillInfo> ReadMonthBills(const QString& year, const QString& month, int state);
+    // state), as the service gives them; returns the answer's code (0: read).
+    int ReadMonthBills(const QString& year, const QString& month, int state, std::vector<ReimbBillInfo>& bills);
     // keepBid: a bill of the month the panes showed, whose state the filter no longer admits; it
     // stays listed, marked, when the month's bills leave it out.
     void StartMonthLoad(QTreeWidgetItem* month, int keepBid);

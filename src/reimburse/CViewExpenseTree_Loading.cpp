@@ -2,7 +2,9 @@
 // workers that insert a month's bills, and the refresh of the shown bill.
 #include "reimburse/CViewExpenseTree.h"
 
+#include "foundation/AnswerFailureText.h"
 #include "foundation/WorkerFailure.h"
+#include "platform/MessageBox.h"
 #include "platform/QueuedCall.h"
 #include "reimburse/BillMonthTexts.h"
 #include "reimburse/CDlgExpenseWorkArea.h"
@@ -185,17 +187,18 @@ bool CViewExpenseTree::IsMonthChosen(const QTreeWidgetItem* month) const
     return chosen && (chosen == month || chosen->parent() == month);
 }
 
-std::vector<ReimbBillInfo> CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month, int state)
+int CViewExpenseTree::ReadMonthBills(const QString& year, const QString& month, int state,
+                                     std::vector<ReimbBillInfo>& bills)
 {
     const int orgId = SelectedOrgId();
     const QString billName = m_editBillSearch->text();
     const QString review = ReviewField();
-    std::vector<ReimbBillInfo> bills;
+    int code = 0;
     CallService([&] {
         QString message;
-        theWebClient.GetBill(orgId, year, month, state, review, billName, bills, message);
+        code = theWebClient.GetBill(orgId, year, month, state, review, billName, bills, message);
     });
-    return bills;
+    return code;
 }
 
 void CViewExpenseTree::LoadBill(QTreeWidgetItem* item)
@@ -474,7 +477,8 @@ void CViewExpenseTree::RefreshSelectedBill()
         return;
     if (!m_treeCompany->currentItem())
         return;
-    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month, LoaderStateFilter());
+    std::vector<ReimbBillInfo> bills;
+    ReadMonthBills(year, month, LoaderStateFilter(), bills);
     for (ReimbBillInfo& record : m_vecReimbBills) {
         for (const ReimbBillInfo& received : bills) {
             if (received.bid != record.bid)
@@ -493,32 +497,41 @@ QTreeWidgetItem* CViewExpenseTree::RereadChosenBill()
     QTreeWidgetItem* item = m_treeBill->currentItem();
     if (!item || GetItemLevel(item) != 2 || item->data(0, kItemDataRole).toInt() <= 0)
         return item;
-    return RereadBillRecord(item);
+    return RereadBillRecord(item).item;
 }
 
-QTreeWidgetItem* CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
+CViewExpenseTree::Reread CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
 {
     QTreeWidgetItem* monthItem = item ? item->parent() : nullptr;
     QString year, month;
     if (!monthItem || !SplitBillMonth(monthItem->text(0), year, month))
-        return item;
+        return {Reread::Read, item};
     const int bid = item->data(0, kItemDataRole).toInt();
+    const QString billName = item->text(0);
     const int generation = m_nMonthGeneration;
     // Every state: the decision taken elsewhere may be one the filter does not list.
-    const std::vector<ReimbBillInfo> bills = ReadMonthBills(year, month, 0);
+    std::vector<ReimbBillInfo> bills;
+    const int code = ReadMonthBills(year, month, 0, bills);
     // The month items may have been rebuilt while the answer was on its way, and the month's
     // bill items with a load of the month that ended meanwhile: the bill is looked up again.
     if (generation != m_nMonthGeneration)
-        return nullptr;
+        return {Reread::MonthsRebuilt, nullptr};
     QTreeWidgetItem* billItem = nullptr;
     for (int i = 0; i < monthItem->childCount() && !billItem; ++i) {
         if (monthItem->child(i)->data(0, kItemDataRole).toInt() == bid)
             billItem = monthItem->child(i);
     }
+    // A read that failed says nothing of the bill: what was read before stays shown.
+    if (code != 0) {
+        platform::ShowMessage(QStringLiteral("报销单“%1”未能重新读取：%2\n仍显示此前读取的内容。")
+                                  .arg(billName, AnswerFailureText(code, QString())),
+                              platform::MsgOk | platform::MsgIconError);
+        return {Reread::Failed, billItem};
+    }
     const auto received = std::find_if(bills.begin(), bills.end(),
                                        [bid](const ReimbBillInfo& bill) { return bill.bid == bid; });
     if (received == bills.end())
-        return billItem;
+        return {Reread::Gone, billItem};
     // The stored record keeps the invoices it has; the bill's own fields are the answer's.
     ReimbBillInfo fresh = *received;
     if (const ReimbBillInfo* stored = BillRecord(bid); stored && fresh.invoices.empty())
@@ -528,7 +541,30 @@ QTreeWidgetItem* CViewExpenseTree::RereadBillRecord(QTreeWidgetItem* item)
         billItem->setText(0, fresh.billName);
         SetItemImage(billItem, fresh.reimbursementStateCode, fresh.reimbursementStateCode);
     }
-    return billItem;
+    return {Reread::Read, billItem};
+}
+
+void CViewExpenseTree::LeaveGoneBill(QTreeWidgetItem* billItem)
+{
+    QTreeWidgetItem* monthItem = billItem->parent();
+    const int bid = billItem->data(0, kItemDataRole).toInt();
+    const QString why = GoneBillText(billItem->text(0));
+    // The bill's record goes with it: nothing may act on what it held.
+    m_vecReimbBills.erase(std::remove_if(m_vecReimbBills.begin(), m_vecReimbBills.end(),
+                                         [bid](const ReimbBillInfo& bill) { return bill.bid == bid; }),
+                          m_vecReimbBills.end());
+    delete billItem;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->SetPageStatusText(why);
+    // The month as it is now: the panes no longer show the bill, nor offer its commands.
+    m_treeBill->setCurrentItem(monthItem);
+    LoadSelection(true);
+    platform::ShowMessage(why, platform::MsgOk | platform::MsgIconWarning);
+}
+
+QString CViewExpenseTree::GoneBillText(const QString& billName) const
+{
+    return QStringLiteral("报销单“%1”已不存在：它已在别处删除。").arg(billName);
 }
 
 void CViewExpenseTree::StopMonthLoads()

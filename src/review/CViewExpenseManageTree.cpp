@@ -175,6 +175,11 @@ void CViewExpenseManageTree::LoadBill(QTreeWidgetItem* item)
         form->SetBill(bill);
 }
 
+QString CViewExpenseManageTree::GoneBillText(const QString& billName) const
+{
+    return QStringLiteral("报销单“%1”已不再等待审核：提交人已将其撤回或删除。").arg(billName);
+}
+
 void CViewExpenseManageTree::RelayHotKey(int key)
 {
     if (m_reviewArea && key == CDlgExpenseMgrWorkArea::kRelayEnter)

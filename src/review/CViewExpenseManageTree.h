@@ -65,6 +65,7 @@ protected:
     void SetQueryTitle(const QString& title) override;
     void ShowQueryBills(std::vector<ReimbBillInfo> bills) override;
     void LoadBill(QTreeWidgetItem* item) override;
+    QString GoneBillText(const QString& billName) const override;
     void RelayHotKey(int key) override;
     InvoiceSortRules& SortRules() const override;
     ExportSource ExportSourceKind() const override { return ExportSource::ReviewNavigator; }

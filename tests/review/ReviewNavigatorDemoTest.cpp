@@ -9,6 +9,9 @@
 #include "review/CViewExpenseManageTitle.h"
 #include "review/CViewExpenseManageTree.h"
 
+#include "support/ScopedResponders.h"
+#include "uikit/CGdipButton.h"
+
 #include <QComboBox>
 
 namespace {
@@ -55,6 +58,38 @@ protected:
     {
         tree->scrollToItem(item);
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
+    }
+
+    // The author's own program: a second web client signed in as the cashier, who takes the bill
+    // back (编辑 on a bill waiting for review).
+    static int withdrawElsewhere(int bid)
+    {
+        std::string password;
+        for (const auto& account : standin::model::DemoAccounts()) {
+            if (account.mobile == admintest::kCashier)
+                password = account.password;
+        }
+        const QString reviewersToken = theConfig.m_strAccessToken;
+        const auto ownToken = qScopeGuard([&] { theConfig.m_strAccessToken = reviewersToken; });
+        CWebServiceClient author;
+        UserInfo user;
+        QString message;
+        const int signedIn = author.Login(QString::fromUtf8(admintest::kCashier), QString::fromStdString(password),
+                                          QStringLiteral("5"), &user, &message);
+        if (signedIn != 0)
+            return signedIn;
+        return author.RollbackReimb(bid, message);
+    }
+    // Whether the panes offer 通过 or 驳回 on what they show.
+    bool decisionOffered() const
+    {
+        const CViewExpenseManageCheckResult* check = review->CheckResult();
+        if (!check)
+            return false;
+        const auto offered = [](const CGdipButton* button) {
+            return button && button->isVisible() && button->isEnabled();
+        };
+        return offered(check->PassButton()) || offered(check->RejectButton());
     }
 
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;
@@ -111,6 +146,61 @@ TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterARejectionElsewhereShowsAtT
     ASSERT_NE(kept, nullptr) << "the rejected bill left the tree without a word";
     EXPECT_EQ(kept->foreground(0).color(), nav->palette().color(QPalette::Disabled, QPalette::Text));
     EXPECT_TRUE(kept->toolTip(0).contains(QStringLiteral("被驳回"))) << kept->toolTip(0).toStdString();
+}
+
+TEST_F(ReviewNavigatorDemoTest, ABillItsAuthorTookBackLeavesTheReviewWithAWordAndAFailedReadKeepsWhatWasShown)
+{
+    signIn(admintest::kCashier);
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    server.context().model.write(
+        [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+    signIn(admintest::kAdmin);
+    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document);
+    review->resize(1600, 900);
+    review->show();
+    ASSERT_TRUE(review->OnCreate());
+    waitForLoads();
+    CViewExpenseManageTree* nav = review->Navigator();
+    for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
+        if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bill.orgId)
+            nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
+    }
+    waitForLoads();
+    const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
+    ASSERT_NE(item(0, monthText), nullptr);
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    item(0, monthText)->setExpanded(true);
+    ASSERT_NE(item(bill.bid, monthText), nullptr);
+    click(nav->m_treeBill, item(bill.bid, monthText));
+    waitForLoads();
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    ASSERT_EQ(review->Title()->StateImage(), 2);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return decisionOffered(); }));
+
+    testsupport::ScopedMessageResponder messages;
+    // A read that fails says so; the bill stays shown as it was read before.
+    server.queueAnswer("/agent/bill/getBill", standin::ScriptedAnswer::Json(R"({"code":500,"msg":"服务繁忙"})"));
+    click(nav->m_treeBill, item(bill.bid, monthText));
+    waitForLoads();
+    ASSERT_EQ(messages.count(), 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.texts().front().contains(QStringLiteral("未能重新读取"))) << messages.texts().front().toStdString();
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+    EXPECT_NE(item(bill.bid, monthText), nullptr);
+    EXPECT_EQ(nav->m_treeBill->currentItem(), item(bill.bid, monthText));
+
+    // The author takes the bill back in his own program; the reviewer's next click tells him.
+    ASSERT_EQ(withdrawElsewhere(bill.bid), 0);
+    ASSERT_EQ(stateOf(bill.bid), standin::model::kNotSubmitted);
+    click(nav->m_treeBill, item(bill.bid, monthText));
+    waitForLoads();
+    ASSERT_EQ(messages.count(), 2) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.texts().back().contains(QStringLiteral("不再等待审核"))) << messages.texts().back().toStdString();
+    EXPECT_TRUE(messages.texts().back().contains(QString::fromStdString(bill.billName)));
+    EXPECT_EQ(item(bill.bid, monthText), nullptr) << "the bill taken back is still listed for review";
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+    EXPECT_FALSE(decisionOffered()) << "通过/驳回 offered on a bill no longer waiting";
 }
 
 }  // namespace

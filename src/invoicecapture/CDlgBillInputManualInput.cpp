@@ -21,6 +21,8 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QValidator>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -44,6 +46,18 @@ QString MoneyFailureText(const QString& fieldName)
 {
     return fieldName + QStringLiteral("须为数字！");
 }
+
+// Takes any text but one with a third decimal: what is not a number is refused with its name
+// on 确 定, while a figure finer than a cent cannot be typed at all.
+class CentsOnlyValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override
+    {
+        static const QRegularExpression kThirdDecimal(QStringLiteral("\\.[0-9]{3}"));
+        return kThirdDecimal.match(input).hasMatch() ? Invalid : Acceptable;
+    }
+};
 
 bool IsVerifiedType(int code)
 {
@@ -204,6 +218,10 @@ void CDlgBillInputManualInput::BuildFieldRows()
                 input = picker;
             } else {
                 auto* edit = new QLineEdit(m_body);
+                // Money has cents and no finer part: a third decimal is not taken, so no typed
+                // figure is rounded behind the user's back.
+                if (IsMoneyFieldKey(field.CloudName))
+                    edit->setValidator(new CentsOnlyValidator(edit));
                 if (m_vecInputs.size() < kInputsWatchedForButtons)
                     connect(edit, &QLineEdit::textChanged, this, &CDlgBillInputManualInput::UpdateButtonStates);
                 input = edit;
@@ -413,6 +431,14 @@ bool CDlgBillInputManualInput::SubmitVerifiedRow(const InvTypeInfo& type)
 
     if (!m_pOwner || (m_nMode != 1 && m_nMode != 2))
         return true;  // no owner to hand over to: the inputs are emptied all the same
+    // The check answers the invoice's own figures: what it changes of the typed ones is told
+    // once the owner lists the invoice checked.
+    std::vector<TypedInvoiceWatch::TypedField> typed;
+    for (size_t i = 0; i < m_vecInputs.size() && i < m_vecLabels.size(); ++i) {
+        const QString caption = m_vecLabels[i]->text().remove(u':');
+        typed.push_back({caption, m_vecInputs[i]->objectName(), InputText(i)});
+    }
+    m_pOwner->TypedInvoices().Remember(row.invoiceCode, row.invoiceNumber, std::move(typed));
     ThreadData data;
     data.nCollectionType = CaptureController::ManualEntry;
     data.nId = code;

@@ -4,6 +4,7 @@
 #include "invoicecapture/CViewBillInputPurchase.h"
 
 #include "foundation/CCommonTool.h"
+#include "invoicecapture/CaptureController.h"
 #include "shell/RequestPoller.h"
 #include "shell/PageRequestWait.h"
 #include "uikit/AllPagesSelection.h"
@@ -114,6 +115,8 @@ void CViewBillInputPurchase::ShowPageRows(PurchasePageRead::Answer answer)
     StorePage(std::move(answer.invoices), answer.total, answer.pageCount);
     for (const InvoiceInfo& invoice : PageInvoices())
         FillInvoiceRow(invoice, true, 0);
+    if (m_capture)
+        m_capture->TellWhatChecksChanged(PageInvoices());
 }
 
 void CViewBillInputPurchase::RefillList()

@@ -377,3 +377,17 @@ void CaptureController::CountWorkerEnded()
         m_host.SetTimer(CaptureHost::kPollTimer, kPollAfterUploadMs);
     }
 }
+
+void CaptureController::TellWhatChecksChanged(const std::vector<InvoiceInfo>& listed)
+{
+    if (m_typedInvoices.IsEmpty())
+        return;
+    const QStringList lines = m_typedInvoices.TakeChanges(listed);
+    if (lines.isEmpty())
+        return;
+    const QString text = QStringLiteral("手动录入的发票已查验，列表按查验结果显示，与录入的不同之处：\n") + lines.join(u'\n');
+    // Told once the read is booked, outside the handling of its answer.
+    QMetaObject::invokeMethod(
+        this, [text] { platform::ShowMessage(text, platform::MsgOk | platform::MsgIconInformation); },
+        Qt::QueuedConnection);
+}

@@ -12,6 +12,7 @@
 #include "foundation/ScanPara.h"
 #include "foundation/ThreadData.h"
 #include "invoicecapture/CaptureHost.h"
+#include "invoicecapture/TypedInvoiceWatch.h"
 
 #include <QObject>
 #include <QPointer>
@@ -161,6 +162,13 @@ public:
     static UploadOutcome UploadThreadProc(const ThreadData& data, const UploadTarget& target, std::stop_token stop);
 
     // ---- state (GUI thread) ----------------------------------------------------------------
+    // Invoices typed by hand into this host whose check has not answered yet; the host's list
+    // tells the user what the check changed once it lists them checked.
+    TypedInvoiceWatch& TypedInvoices() { return m_typedInvoices; }
+    // After the host read its list: for invoices typed by hand that it lists checked, what the
+    // check changed of the typed figures or filled in is told to the user, once, after the read.
+    void TellWhatChecksChanged(const std::vector<InvoiceInfo>& listed);
+
     int m_nRunningWorkers = 0;  // scan and upload workers started and not yet ended
     bool m_bScanning = false;   // a scan worker runs
     bool m_bTwainStarted = false;  // the scanner was opened and reported to the service
@@ -177,6 +185,8 @@ signals:
     void workerEnded();
 
 private:
+    TypedInvoiceWatch m_typedInvoices;
+
     struct Worker {
         std::stop_source stop;
         std::thread thread;

@@ -7,6 +7,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/ImageFetcher.h"
 #include "imaging/ImagingLog.h"
+#include "invoicecapture/CaptureController.h"
 #include "invoiceface/InvoiceImageMaker.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/RequestPoller.h"
@@ -125,6 +126,8 @@ bool CViewExpenseList::ApplyCheckResults(std::vector<InvoiceInfo> shown, std::ve
     RefreshFormView();
     PutRowMarksBack(marks);
     ChooseCapturedInvoice();
+    if (m_capture)
+        m_capture->TellWhatChecksChanged(m_vecAllInvoices);
     return pending;
 }
 

@@ -672,6 +672,70 @@ TEST_F(DemoBillFiguresTest, AVatInvoiceTypedByHandKeepsItsTypedFiguresAndItsCode
             << madeUp << " on the face: " << Text(drawn.join(QLatin1Char('|')));
 }
 
+// A 增值税普通发票 typed by hand: its amount boxes take no third decimal, so what is typed is what
+// goes out; the check's answer (the service keeps 价税合计 equal to the amount sent, as 价税合计 is
+// no field of the check) is what the list shows, and the user is told what it changed of the typed
+// figures and which figures it filled in.
+TEST_F(DemoBillFiguresTest, TypedFiguresTakeNoThirdDecimalAndWhatTheCheckChangedIsTold)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    showInvoiceColumns({{"invoiceType", "发票类型"}, {"totalAmount", "金额"}, {"amountTax", "价税合计"}});
+    openArea();
+    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0);
+    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
+    CViewExpenseList* view = area->InvoiceList();
+    std::set<int> before;
+    for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
+
+    const QString number = QStringLiteral("12345681");
+    std::map<QString, QString> shown;
+    modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
+        dialog->typeCombo()->setCurrentIndex(dialog->typeCombo()->findText(QStringLiteral("增值税普通发票")));
+        const std::map<QString, QString> keys{{"发票代码", "032001900113"}, {"发票号码", number},
+                                              {"校验码", "12345678901234567890"}, {"合计金额", "1.005"},
+                                              {"价税合计", "1.13"}};
+        for (size_t i = 0; i < dialog->inputs().size(); ++i) {
+            auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
+            const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
+            if (!edit || !keys.count(label)) continue;
+            edit->setFocus();
+            QTest::keyClicks(edit, keys.at(label));
+            shown[label] = edit->text();
+        }
+        dialog->OnBnClickedConfirm();
+        dialog->OnBnClickedExit();
+    });
+    view->m_btnManual->click();
+    EXPECT_EQ(shown[QStringLiteral("合计金额")], QStringLiteral("1.00")) << "a third decimal was taken";
+    EXPECT_EQ(shown[QStringLiteral("价税合计")], QStringLiteral("1.13"));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/agent/bill/invoice/verInvoiceReimb").empty(); }));
+    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/verInvoiceReimb").front().text("totalAmount").value_or("<none>"), "1.00");
+
+    InvoiceInfo listed;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        for (const InvoiceInfo& invoice : view->Bill().invoices)
+            if (!before.count(invoice.invId) && invoice.invoiceTexts[InvoiceText::invoiceNumber] == number &&
+                invoice.examineStateCode != 4) {
+                listed = invoice;
+                return true;
+            }
+        return false;
+    })) << "the invoice list never listed the checked hand-typed invoice";
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("金额"))), "1.00");
+    EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("价税合计"))), "1.00");
+
+    // The list shows 1.00 where 1.13 was typed: the user is told, once.
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return messages.count() > 0; })) << "nothing told of the changed figures";
+    const QString told = messages.texts().join(QLatin1Char('|'));
+    EXPECT_TRUE(told.contains(QStringLiteral("价税合计 由“1.13”改为“1.00”"))) << Text(told);
+    EXPECT_TRUE(told.contains(number)) << Text(told);
+    EXPECT_TRUE(told.contains(QStringLiteral("合计税额 由查验填入“0.00”"))) << Text(told);
+    EXPECT_FALSE(told.contains(QStringLiteral("合计金额"))) << "an unchanged figure told as changed: " << Text(told);
+    EXPECT_EQ(messages.count(), 1) << Text(told);
+}
+
 TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBillsInvoicesAndFigures)
 {
     signIn(admintest::kCashier);

@@ -5,7 +5,10 @@
 #include "foundation/ProfileIni.h"
 #include "invoiceface/GoodsRows.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,19 +48,24 @@ bool AnyRowNamesAWord(const InvoiceInfo& invoice, const std::vector<QString>& wo
 
 namespace {
 
-// Whether each invoice passes, in their order.
-std::vector<bool> TemplateVerdicts(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
-                                   const QString& invTypeList)
+// Whether each invoice passes, in their order: nothing when it does, else why not.
+std::vector<std::optional<TemplateMisfit>> TemplateVerdicts(const std::vector<InvoiceInfo>& invoices,
+                                                            const QString& exportRules, const QString& invTypeList)
 {
     const std::vector<QString> words = theCommonTool.SplitString(QStringLiteral("#"), exportRules);
     const std::vector<QString> codes = theCommonTool.SplitString(QStringLiteral(","), invTypeList);
-    std::vector<bool> verdicts;
+    std::vector<std::optional<TemplateMisfit>> verdicts;
     verdicts.reserve(invoices.size());
     for (const InvoiceInfo& invoice : invoices) {
         const auto code = std::find_if(codes.begin(), codes.end(), [&invoice](const QString& text) {
             return ProfileIni::LeadingInt(text) == invoice.invoiceTypeCode;
         });
-        verdicts.push_back(code != codes.end() && (!HasGoodsTest(*code) || AnyRowNamesAWord(invoice, words)));
+        if (code == codes.end())
+            verdicts.push_back(TemplateMisfit::Type);
+        else if (HasGoodsTest(*code) && !AnyRowNamesAWord(invoice, words))
+            verdicts.push_back(TemplateMisfit::Goods);
+        else
+            verdicts.push_back(std::nullopt);
     }
     return verdicts;
 }
@@ -67,23 +75,36 @@ std::vector<bool> TemplateVerdicts(const std::vector<InvoiceInfo>& invoices, con
 std::vector<InvoiceInfo> InvoicesPassingTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
                                                  const QString& invTypeList)
 {
-    const std::vector<bool> verdicts = TemplateVerdicts(invoices, exportRules, invTypeList);
+    const auto verdicts = TemplateVerdicts(invoices, exportRules, invTypeList);
     std::vector<InvoiceInfo> passing;
     for (size_t i = 0; i < invoices.size(); ++i) {
-        if (verdicts[i])
+        if (!verdicts[i])
             passing.push_back(invoices[i]);
     }
     return passing;
 }
 
-std::vector<size_t> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
-                                              const QString& invTypeList)
+std::vector<LeftOutInvoice> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices,
+                                                      const QString& exportRules, const QString& invTypeList)
 {
-    const std::vector<bool> verdicts = TemplateVerdicts(invoices, exportRules, invTypeList);
-    std::vector<size_t> leftOut;
+    const auto verdicts = TemplateVerdicts(invoices, exportRules, invTypeList);
+    std::vector<LeftOutInvoice> leftOut;
     for (size_t i = 0; i < verdicts.size(); ++i) {
-        if (!verdicts[i])
-            leftOut.push_back(i);
+        if (verdicts[i])
+            leftOut.push_back({i, *verdicts[i]});
     }
     return leftOut;
+}
+
+QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules)
+{
+    if (why == TemplateMisfit::Type)
+        return QStringLiteral("发票类型不在模板之列");
+    const std::vector<QString> words = theCommonTool.SplitString(QStringLiteral("#"), exportRules);
+    if (words.empty())
+        return QStringLiteral("没有货物明细");
+    QStringList quoted;
+    for (const QString& word : words)
+        quoted << QStringLiteral("“%1”").arg(word);
+    return QStringLiteral("货物名称不含") + quoted.join(QStringLiteral("、"));
 }

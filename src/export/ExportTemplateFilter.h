@@ -12,6 +12,15 @@
 // The invoices that pass, in their order; each at most once.
 std::vector<InvoiceInfo> InvoicesPassingTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
                                                  const QString& invTypeList);
-// The places (from 0, ascending) of the invoices the template leaves out.
-std::vector<size_t> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices, const QString& exportRules,
-                                              const QString& invTypeList);
+// Why the template leaves an invoice out: its type is none of the codes, or none of its goods
+// rows names a goods word (or it has no goods rows).
+enum class TemplateMisfit { Type, Goods };
+struct LeftOutInvoice {
+    size_t place = 0;  // in the chosen invoices, from 0
+    TemplateMisfit why = TemplateMisfit::Type;
+};
+// The invoices the template leaves out, in ascending place, each with why.
+std::vector<LeftOutInvoice> InvoicesLeftOutByTemplate(const std::vector<InvoiceInfo>& invoices,
+                                                      const QString& exportRules, const QString& invTypeList);
+// Why in the user's words: "发票类型不在模板之列", "货物名称不含“办公”、“耗材”" or "没有货物明细".
+QString TemplateMisfitText(TemplateMisfit why, const QString& exportRules);

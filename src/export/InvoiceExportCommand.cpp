@@ -28,16 +28,28 @@ QString InvoiceExportCommand::EndText(JobOutcome outcome, int count)
     return QStringLiteral("共导出 %1 条数据！").arg(count);
 }
 
-QString InvoiceExportCommand::LeftOutText(const QStringList& leftOutNames, bool named)
+QString InvoiceExportCommand::LeftOutText(const std::vector<LeftOut>& leftOut, bool named)
 {
-    if (leftOutNames.isEmpty())
+    if (leftOut.empty())
         return {};
+    const int count = static_cast<int>(leftOut.size());
     if (!named)
-        return QStringLiteral("(%1 张不符合模板)").arg(leftOutNames.size());
-    QString names = leftOutNames.mid(0, kNamedLeftOut).join(QStringLiteral("、"));
-    if (leftOutNames.size() > kNamedLeftOut)
-        names += QStringLiteral(" 等");
-    return QStringLiteral("(%1 张不符合模板：%2)").arg(leftOutNames.size()).arg(names);
+        return QStringLiteral("(%1 张不符合模板)").arg(count);
+    // The first names, each run of one reason followed by it.
+    QStringList groups;
+    QStringList names;
+    for (int i = 0; i < count && i < kNamedLeftOut; ++i) {
+        names << leftOut[size_t(i)].name;
+        const bool runEnds = i + 1 == count || i + 1 == kNamedLeftOut || leftOut[size_t(i + 1)].why != leftOut[size_t(i)].why;
+        if (runEnds) {
+            groups << names.join(QStringLiteral("、")) + QLatin1Char(' ') + leftOut[size_t(i)].why;
+            names.clear();
+        }
+    }
+    QString text = groups.join(QStringLiteral("；"));
+    if (count > kNamedLeftOut)
+        text += QStringLiteral(" 等");
+    return QStringLiteral("(%1 张不符合模板：%2)").arg(count).arg(text);
 }
 
 std::optional<QString> InvoiceExportCommand::Run(ExportJob job, const std::function<void(const QString&)>& showEndText)
@@ -76,9 +88,10 @@ std::optional<JobOutcome> InvoiceExportCommand::RunKind(ExportJob& job, const Ex
     switch (answer.nFilterIndex) {
     case ExportSaveAnswer::Excel: {
         job.m_ExportModInfo = answer.m_ExportMod;
-        for (const size_t place : InvoicesLeftOutByTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
-                                                            job.m_ExportModInfo.invTypeList))
-            m_leftOut << ExportItemName(job.m_vecExportInvoices[place], static_cast<int>(place));
+        for (const LeftOutInvoice& left : InvoicesLeftOutByTemplate(
+                 job.m_vecExportInvoices, job.m_ExportModInfo.exportRules, job.m_ExportModInfo.invTypeList))
+            m_leftOut.push_back({ExportItemName(job.m_vecExportInvoices[left.place], static_cast<int>(left.place)),
+                                 TemplateMisfitText(left.why, job.m_ExportModInfo.exportRules)});
         job.m_vecExportInvoices = InvoicesPassingTemplate(job.m_vecExportInvoices, job.m_ExportModInfo.exportRules,
                                                           job.m_ExportModInfo.invTypeList);
         count = static_cast<int>(job.m_vecExportInvoices.size());

@@ -36,11 +36,17 @@ public:
 
     // The end text of a run over count invoices.
     static QString EndText(JobOutcome outcome, int count);
+    // A chosen invoice the Excel template left out: its name (ExportItemName) and why, in the
+    // user's words (TemplateMisfitText).
+    struct LeftOut {
+        QString name;
+        QString why;
+    };
     // What follows the end text of an Excel export whose template left out some of the chosen
     // invoices: their number and that the template's invoice types or goods words filtered them
     // out, short enough for the page's message line; with named, also the first kNamedLeftOut of
-    // their names (ExportItemName). Empty when none was left out.
-    static QString LeftOutText(const QStringList& leftOutNames, bool named);
+    // their names, those left out for one reason followed by it. Empty when none was left out.
+    static QString LeftOutText(const std::vector<LeftOut>& leftOut, bool named);
     static constexpr int kNamedLeftOut = 3;
     // Whether the end text names the invoices the template left out (a caller whose line has the
     // room: the navigators' status bar).
@@ -54,6 +60,6 @@ private:
     ExportQuestions& m_questions;
     ProgressJobRunner& m_runner;
     CParvaneSysAgentDoc* m_document;
-    QStringList m_leftOut;  // names of the chosen invoices the Excel template left out
+    std::vector<LeftOut> m_leftOut;  // the chosen invoices the Excel template left out
     bool m_bNamesLeftOut = false;
 };

@@ -118,14 +118,16 @@ TEST_F(InvoiceExportCommandTest, ExcelWritesTheInvoicesTheTemplateLetsPassIntoOn
         QFile::remove(At(QStringLiteral("abc.xlsx")));
     }
     // Where the line has the room, the left-out invoices are named by their place and number, the
-    // first three of them.
-    EXPECT_EQ(Run(ThreeInvoices(), true), QStringLiteral("共导出 2 条数据！(1 张不符合模板：第 2 张 (N2))"));
+    // first three of them, each run of one reason followed by it.
+    EXPECT_EQ(Run(ThreeInvoices(), true),
+              QStringLiteral("共导出 2 条数据！(1 张不符合模板：第 2 张 (N2) 货物名称不含“办公”)"));
     QFile::remove(At(QStringLiteral("abc.xlsx")));
     std::vector<InvoiceInfo> six = ThreeInvoices();
     for (const char* number : {"N4", "N5", "N6"})
         six.push_back(DrawnInvoice(20, QString::fromUtf8(number), QString()));
     EXPECT_EQ(Run(six, true),
-              QStringLiteral("共导出 2 条数据！(4 张不符合模板：第 2 张 (N2)、第 4 张 (N4)、第 5 张 (N5) 等)"));
+              QStringLiteral("共导出 2 条数据！(4 张不符合模板：第 2 张 (N2) 货物名称不含“办公”；"
+                             "第 4 张 (N4)、第 5 张 (N5) 发票类型不在模板之列 等)"));
     QFile::remove(At(QStringLiteral("abc.xlsx")));
     // A template without types lets nothing pass; the workbook is still written.
     questions.save->m_ExportMod.invTypeList.clear();

@@ -16,6 +16,7 @@
 #include "invoicemanage/CViewBillManage.h"
 #include "invoicemanage/DeleteRight.h"
 #include "export/ScriptedExportQuestions.h"
+#include "webservice/ReferenceDataLoading.h"
 #include "platform/SpreadsheetReader.h"
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageDetailTable.h"
@@ -736,6 +737,64 @@ TEST_F(DemoBillFiguresTest, TypedFiguresTakeNoThirdDecimalAndWhatTheCheckChanged
     EXPECT_EQ(messages.count(), 1) << Text(told);
 }
 
+// 导出发票 with the company's 标准导出模板 (增值税专用/普通/电子普通发票 whose goods name 办公用品 or
+// 耗材): a checked 增值税电子普通发票 of lodging is left out as the template says, and the closing
+// words say why, beside counting it; every invoice of the bill is exported or counted.
+TEST_F(DemoBillFiguresTest, TheStandardTemplateSaysWhyACheckedElectronicInvoiceOfOtherGoodsIsLeftOut)
+{
+    signIn(admintest::kCashier);
+    loadDictionaries();
+    theConfig.m_vecExportMod.clear();
+    webservice::LoadExportTemplates();
+    const auto standard = std::find_if(theConfig.m_vecExportMod.begin(), theConfig.m_vecExportMod.end(),
+                                       [](const ExportModInfo& mod) { return mod.name == QStringLiteral("标准导出模板"); });
+    ASSERT_NE(standard, theConfig.m_vecExportMod.end());
+    ASSERT_EQ(standard->exportRules, QStringLiteral("办公用品#耗材"));
+    // A bill of the cashier with a checked electronic invoice of lodging, and its invoices.
+    struct Found {
+        standin::model::Bill bill;
+        QString lodging;
+        int invoices = 0;
+    };
+    const Found found = server.context().model.read([&](const standin::model::ModelData& data) {
+        for (const standin::model::Invoice* invoice : data.invoices.all()) {
+            const standin::model::Bill* bill = invoice->bid ? data.bills.find(invoice->bid) : nullptr;
+            if (!bill || bill->subId != 1005 || invoice->invoiceType != invoicekind::kVatElectronicOrdinary ||
+                invoice->examineState != standin::model::kCheckPassed || invoice->commodityNames != "住宿服务")
+                continue;
+            Found result{*bill, QString::fromStdString(invoice->invoiceNumber), 0};
+            for (const standin::model::Invoice* other : data.invoices.all())
+                result.invoices += other->bid == bill->bid && other->invoiceType != invoicekind::kAttachment;
+            return result;
+        }
+        return Found{};
+    });
+    ASSERT_GT(found.bill.bid, 0);
+    openArea();
+    ASSERT_NE(show(found.bill.orgId, found.bill.bid), nullptr);
+
+    QTemporaryDir scratch;
+    const QString workbook = QDir(scratch.path()).filePath(QStringLiteral("standard"));
+    const ScopedExportColumn column("invoiceNumber", "发票号码");
+    auto questions = std::make_unique<ScriptedExportQuestions>();
+    questions->save = ScriptedExportQuestions::Save(ExportSaveAnswer::Excel, workbook, ExportSaveAnswer::PdfUnset, *standard);
+    CViewExpenseTree* nav = area->Navigator();
+    nav->InvoiceExport().SetQuestions(std::move(questions));
+    nav->OnExportInvoices();
+    const QString text = nav->InvoiceExport().LastEndText();
+    platform::SpreadsheetReader reader;
+    ASSERT_TRUE(reader.load(workbook + QStringLiteral(".xlsx")));
+    QStringList rows;
+    for (int row = 1; row <= reader.sheet().lastRow(); ++row)
+        rows << reader.sheet().cell(row, 0).text;
+    EXPECT_FALSE(rows.contains(found.lodging)) << Text(rows.join(u','));
+    EXPECT_TRUE(text.startsWith(QStringLiteral("共导出 %1 条数据！(%2 张不符合模板")
+                                    .arg(rows.size())
+                                    .arg(found.invoices - rows.size())))
+        << Text(text);
+    EXPECT_TRUE(text.contains(QStringLiteral("货物名称不含“办公用品”、“耗材”"))) << Text(text);
+}
+
 TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBillsInvoicesAndFigures)
 {
     signIn(admintest::kCashier);
@@ -786,3 +845,4 @@ TEST_F(DemoBillFiguresTest, DeletingABillsInvoiceOnTheManagementPageTakesTheBill
 }
 
 }  // namespace
+

@@ -186,29 +186,43 @@ protected:
             return bill ? bill->state : 0;
         });
     }
-    // The reviewer's own program: a second web client signed in as the super administrator, who
-    // rejects the whole bill with the reason given; reviewerName gets his name.
-    static int rejectElsewhere(int bid, const QString& reason, QString* reviewerName = nullptr)
+    // Another program: a second web client signed in as the demo user of that mobile number, with
+    // a configuration of its own (the token of this program's user stays his), doing act.
+    static int elsewhereAs(const char* mobile, const std::function<int(CWebServiceClient&, const UserInfo&)>& act)
     {
         std::string password;
         for (const auto& account : standin::model::DemoAccounts()) {
-            if (account.mobile == admintest::kAdmin)
+            if (account.mobile == mobile)
                 password = account.password;
         }
-        // The other program has a configuration of its own: the author's token stays his.
-        const QString authorsToken = theConfig.m_strAccessToken;
-        const auto ownToken = qScopeGuard([&] { theConfig.m_strAccessToken = authorsToken; });
-        CWebServiceClient reviewer;
+        const QString ownToken = theConfig.m_strAccessToken;
+        const auto keepToken = qScopeGuard([&] { theConfig.m_strAccessToken = ownToken; });
+        CWebServiceClient other;
         UserInfo user;
         QString message;
-        const int signedIn = reviewer.Login(QString::fromUtf8(admintest::kAdmin), QString::fromStdString(password),
-                                            QStringLiteral("5"), &user, &message);
-        if (signedIn != 0)
-            return signedIn;
-        if (reviewerName)
-            *reviewerName = user.name;
-        const QString errorInfo = QStringLiteral(R"({"fee":{},"bill":"%1"})").arg(reason);
-        return reviewer.DoReject(bid, QStringLiteral("{}"), errorInfo, user.uid, user.name, 1, message);
+        const int signedIn = other.Login(QString::fromUtf8(mobile), QString::fromStdString(password),
+                                         QStringLiteral("5"), &user, &message);
+        return signedIn != 0 ? signedIn : act(other, user);
+    }
+    // The reviewer's own program: the super administrator rejects the whole bill with the reason
+    // given; reviewerName gets his name.
+    static int rejectElsewhere(int bid, const QString& reason, QString* reviewerName = nullptr)
+    {
+        return elsewhereAs(admintest::kAdmin, [&](CWebServiceClient& reviewer, const UserInfo& user) {
+            if (reviewerName)
+                *reviewerName = user.name;
+            QString message;
+            const QString errorInfo = QStringLiteral(R"({"fee":{},"bill":"%1"})").arg(reason);
+            return reviewer.DoReject(bid, QStringLiteral("{}"), errorInfo, user.uid, user.name, 1, message);
+        });
+    }
+    // The author's own program: the cashier takes the bill back (编辑 on a bill waiting for review).
+    static int withdrawElsewhere(int bid)
+    {
+        return elsewhereAs(admintest::kCashier, [bid](CWebServiceClient& author, const UserInfo&) {
+            QString message;
+            return author.RollbackReimb(bid, message);
+        });
     }
     // 打印 of the form's bill, answering the choice of tables with the bill table and, if asked,
     // 报销明细表.

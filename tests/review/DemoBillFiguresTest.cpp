@@ -156,6 +156,48 @@ protected:
 
     // The field dictionaries and tax rates the program reads at start-up, by which the bill's
     // invoices are read with their face fields and goods lines.
+    // Types a 增值税普通发票 by hand into the cashier's draft bill on 我的报销单, each box found by
+    // its caption and typed key by key (byKeys) or set whole, and gives the invoice once the list
+    // shows it checked; shown gets each box's text as 确 定 saw it.
+    InvoiceInfo typeVatInvoiceIntoDraft(const std::map<QString, QString>& typed, bool byKeys,
+                                        std::map<QString, QString>* shown = nullptr)
+    {
+        const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+        EXPECT_GT(bill.bid, 0);
+        if (!show(bill.orgId, bill.bid)) return InvoiceInfo();
+        CViewExpenseList* view = area->InvoiceList();
+        std::set<int> before;
+        for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
+        modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
+            dialog->typeCombo()->setCurrentIndex(dialog->typeCombo()->findText(QStringLiteral("增值税普通发票")));
+            for (size_t i = 0; i < dialog->inputs().size(); ++i) {
+                auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
+                const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
+                if (!edit || !typed.count(label)) continue;
+                if (byKeys) {
+                    edit->setFocus();
+                    QTest::keyClicks(edit, typed.at(label));
+                } else {
+                    edit->setText(typed.at(label));
+                }
+                if (shown) (*shown)[label] = edit->text();
+            }
+            dialog->OnBnClickedConfirm();
+            dialog->OnBnClickedExit();
+        });
+        view->m_btnManual->click();
+        InvoiceInfo listed;
+        EXPECT_TRUE(testsupport::WaitUntil([&] {
+            for (const InvoiceInfo& invoice : view->Bill().invoices)
+                if (!before.count(invoice.invId) && invoice.invoiceTypeCode == invoicekind::kVatOrdinary &&
+                    invoice.examineStateCode != 4) {
+                    listed = invoice;
+                    return true;
+                }
+            return false;
+        })) << "the invoice list never listed the checked hand-typed invoice";
+        return listed;
+    }
     void loadDictionaries()
     {
         QString version, message;
@@ -616,37 +658,12 @@ TEST_F(DemoBillFiguresTest, AVatInvoiceTypedByHandKeepsItsTypedFiguresAndItsCode
     loadDictionaries();
     showInvoiceColumns({{"invoiceType", "发票类型"}, {"totalAmount", "金额"}, {"amountTax", "价税合计"}, {"trueAmount", "实报金额"}});
     openArea();
-    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
-    ASSERT_GT(bill.bid, 0);
-    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
-    CViewExpenseList* view = area->InvoiceList();
-    std::set<int> before;
-    for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
-
     const QString code = QStringLiteral("032001900111");
-    modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
-        dialog->typeCombo()->setCurrentIndex(dialog->typeCombo()->findText(QStringLiteral("增值税普通发票")));
-        const std::map<QString, QString> typed{{"发票代码", code}, {"发票号码", "12345679"}, {"校验码", "12345678901234567890"},
-                                               {"合计金额", "1.005"}, {"价税合计", "1.005"}};
-        for (size_t i = 0; i < dialog->inputs().size(); ++i) {
-            auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
-            const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
-            if (edit && typed.count(label)) edit->setText(typed.at(label));
-        }
-        dialog->OnBnClickedConfirm();
-        dialog->OnBnClickedExit();
-    });
-    view->m_btnManual->click();
-    InvoiceInfo listed;
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-        for (const InvoiceInfo& invoice : view->Bill().invoices)
-            if (!before.count(invoice.invId) && invoice.invoiceTypeCode == invoicekind::kVatOrdinary &&
-                invoice.examineStateCode != 4) {
-                listed = invoice;
-                return true;
-            }
-        return false;
-    })) << "the invoice list never listed the checked hand-typed invoice";
+    const InvoiceInfo listed = typeVatInvoiceIntoDraft({{"发票代码", code}, {"发票号码", "12345679"},
+                                                        {"校验码", "12345678901234567890"}, {"合计金额", "1.005"},
+                                                        {"价税合计", "1.005"}},
+                                                       false);
+    ASSERT_GT(listed.invId, 0);
 
     server.context().model.read([&](const standin::model::ModelData& data) {
         const standin::model::Invoice* stored = data.invoices.find(listed.invId);
@@ -683,47 +700,19 @@ TEST_F(DemoBillFiguresTest, TypedFiguresTakeNoThirdDecimalAndWhatTheCheckChanged
     loadDictionaries();
     showInvoiceColumns({{"invoiceType", "发票类型"}, {"totalAmount", "金额"}, {"amountTax", "价税合计"}});
     openArea();
-    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
-    ASSERT_GT(bill.bid, 0);
-    ASSERT_NE(show(bill.orgId, bill.bid), nullptr);
-    CViewExpenseList* view = area->InvoiceList();
-    std::set<int> before;
-    for (const InvoiceInfo& invoice : view->Bill().invoices) before.insert(invoice.invId);
-
     const QString number = QStringLiteral("12345681");
     std::map<QString, QString> shown;
-    modaldriver::WhenShown<CDlgBillInputManualInput>([&](CDlgBillInputManualInput* dialog) {
-        dialog->typeCombo()->setCurrentIndex(dialog->typeCombo()->findText(QStringLiteral("增值税普通发票")));
-        const std::map<QString, QString> keys{{"发票代码", "032001900113"}, {"发票号码", number},
-                                              {"校验码", "12345678901234567890"}, {"合计金额", "1.005"},
-                                              {"价税合计", "1.13"}};
-        for (size_t i = 0; i < dialog->inputs().size(); ++i) {
-            auto* edit = qobject_cast<QLineEdit*>(dialog->inputs()[i]);
-            const QString label = dialog->labels()[i]->text().remove(QLatin1Char(':'));
-            if (!edit || !keys.count(label)) continue;
-            edit->setFocus();
-            QTest::keyClicks(edit, keys.at(label));
-            shown[label] = edit->text();
-        }
-        dialog->OnBnClickedConfirm();
-        dialog->OnBnClickedExit();
-    });
-    view->m_btnManual->click();
+    const InvoiceInfo listed = typeVatInvoiceIntoDraft({{"发票代码", "032001900113"}, {"发票号码", number},
+                                                        {"校验码", "12345678901234567890"}, {"合计金额", "1.005"},
+                                                        {"价税合计", "1.13"}},
+                                                       true, &shown);
     EXPECT_EQ(shown[QStringLiteral("合计金额")], QStringLiteral("1.00")) << "a third decimal was taken";
     EXPECT_EQ(shown[QStringLiteral("价税合计")], QStringLiteral("1.13"));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !server.requestsFor("/agent/bill/invoice/verInvoiceReimb").empty(); }));
-    EXPECT_EQ(server.requestsFor("/agent/bill/invoice/verInvoiceReimb").front().text("totalAmount").value_or("<none>"), "1.00");
-
-    InvoiceInfo listed;
-    ASSERT_TRUE(testsupport::WaitUntil([&] {
-        for (const InvoiceInfo& invoice : view->Bill().invoices)
-            if (!before.count(invoice.invId) && invoice.invoiceTexts[InvoiceText::invoiceNumber] == number &&
-                invoice.examineStateCode != 4) {
-                listed = invoice;
-                return true;
-            }
-        return false;
-    })) << "the invoice list never listed the checked hand-typed invoice";
+    const auto sent = server.requestsFor("/agent/bill/invoice/verInvoiceReimb");
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent.front().text("totalAmount").value_or("<none>"), "1.00");
+    ASSERT_GT(listed.invId, 0);
+    EXPECT_EQ(listed.invoiceTexts[InvoiceText::invoiceNumber], number);
     EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("金额"))), "1.00");
     EXPECT_EQ(Text(cellOf(listed.invId, QStringLiteral("价税合计"))), "1.00");
 

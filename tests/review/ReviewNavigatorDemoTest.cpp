@@ -9,7 +9,6 @@
 #include "review/CViewExpenseManageTitle.h"
 #include "review/CViewExpenseManageTree.h"
 
-#include "support/ScopedResponders.h"
 #include "uikit/CGdipButton.h"
 
 #include <QComboBox>
@@ -60,26 +59,6 @@ protected:
         QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, tree->visualItemRect(item).center());
     }
 
-    // The author's own program: a second web client signed in as the cashier, who takes the bill
-    // back (编辑 on a bill waiting for review).
-    static int withdrawElsewhere(int bid)
-    {
-        std::string password;
-        for (const auto& account : standin::model::DemoAccounts()) {
-            if (account.mobile == admintest::kCashier)
-                password = account.password;
-        }
-        const QString reviewersToken = theConfig.m_strAccessToken;
-        const auto ownToken = qScopeGuard([&] { theConfig.m_strAccessToken = reviewersToken; });
-        CWebServiceClient author;
-        UserInfo user;
-        QString message;
-        const int signedIn = author.Login(QString::fromUtf8(admintest::kCashier), QString::fromStdString(password),
-                                          QStringLiteral("5"), &user, &message);
-        if (signedIn != 0)
-            return signedIn;
-        return author.RollbackReimb(bid, message);
-    }
     // Whether the panes offer 通过 or 驳回 on what they show.
     bool decisionOffered() const
     {
@@ -92,40 +71,61 @@ protected:
         return offered(check->PassButton()) || offered(check->RejectButton());
     }
 
+    // The cashier's draft made to wait for review, then the review page signed in as the super
+    // administrator with the state filter (if given), the bill's company, month and the bill
+    // chosen by clicks; gives the bill once the bill layout shows it waiting.
+    standin::model::Bill openWaitingBill(const QString& filter = QString())
+    {
+        signIn(admintest::kCashier);
+        const standin::model::Bill bill = draft(standin::model::kGeneralBill);
+        EXPECT_GT(bill.bid, 0);
+        server.context().model.write(
+            [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+        signIn(admintest::kAdmin);
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document);
+        review->resize(1600, 900);
+        review->show();
+        EXPECT_TRUE(review->OnCreate());
+        CViewExpenseManageTree* nav = review->Navigator();
+        if (!filter.isEmpty()) {
+            nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(filter));
+            emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
+        }
+        waitForLoads();
+        for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
+            if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bill.orgId)
+                nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
+        }
+        waitForLoads();
+        const QString monthText = monthOf(bill);
+        if (!item(0, monthText)) {
+            ADD_FAILURE() << "no month " << monthText.toStdString();
+            return bill;
+        }
+        click(nav->m_treeBill, item(0, monthText));
+        waitForLoads();
+        item(0, monthText)->setExpanded(true);
+        if (!item(bill.bid, monthText)) {
+            ADD_FAILURE() << "the bill is not listed";
+            return bill;
+        }
+        click(nav->m_treeBill, item(bill.bid, monthText));
+        waitForLoads();
+        EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+        EXPECT_EQ(review->Title()->StateImage(), 2);
+        return bill;
+    }
+    static QString monthOf(const standin::model::Bill& bill) { return QStringLiteral("%1-%2").arg(bill.year).arg(bill.month); }
+
     std::unique_ptr<CDlgExpenseMgrWorkArea> review;
 };
 
 TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterARejectionElsewhereShowsAtTheNextClickAndTheBillStaysListed)
 {
-    signIn(admintest::kCashier);
-    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
-    ASSERT_GT(bill.bid, 0);
-    server.context().model.write(
-        [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
-    signIn(admintest::kAdmin);
-    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document);
-    review->resize(1600, 900);
-    review->show();
-    ASSERT_TRUE(review->OnCreate());
+    const standin::model::Bill bill = openWaitingBill(QStringLiteral("待审核"));
+    ASSERT_FALSE(HasFailure());
     CViewExpenseManageTree* nav = review->Navigator();
-    nav->m_comboState->setCurrentIndex(nav->m_comboState->findText(QStringLiteral("待审核")));
-    emit nav->m_comboState->activated(nav->m_comboState->currentIndex());
-    waitForLoads();
-    for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
-        if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bill.orgId)
-            nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
-    }
-    waitForLoads();
-    const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
-    ASSERT_NE(item(0, monthText), nullptr);
-    click(nav->m_treeBill, item(0, monthText));
-    waitForLoads();
-    item(0, monthText)->setExpanded(true);
-    ASSERT_NE(item(bill.bid, monthText), nullptr);
-    click(nav->m_treeBill, item(bill.bid, monthText));
-    waitForLoads();
-    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
-    ASSERT_EQ(review->Title()->StateImage(), 2);
+    const QString monthText = monthOf(bill);
 
     ASSERT_EQ(rejectElsewhere(bill.bid, QStringLiteral("票据不清")), 0);
     click(nav->m_treeBill, item(bill.bid, monthText));
@@ -150,42 +150,19 @@ TEST_F(ReviewNavigatorDemoTest, UnderTheWaitingFilterARejectionElsewhereShowsAtT
 
 TEST_F(ReviewNavigatorDemoTest, ABillItsAuthorTookBackLeavesTheReviewWithAWordAndAFailedReadKeepsWhatWasShown)
 {
-    signIn(admintest::kCashier);
-    const standin::model::Bill bill = draft(standin::model::kGeneralBill);
-    ASSERT_GT(bill.bid, 0);
-    server.context().model.write(
-        [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
-    signIn(admintest::kAdmin);
-    review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(0, 0, 1600, 900), &document);
-    review->resize(1600, 900);
-    review->show();
-    ASSERT_TRUE(review->OnCreate());
-    waitForLoads();
+    const standin::model::Bill bill = openWaitingBill();
+    ASSERT_FALSE(HasFailure());
     CViewExpenseManageTree* nav = review->Navigator();
-    for (int i = 0; i < nav->m_treeCompany->topLevelItemCount(); ++i) {
-        if (nav->m_treeCompany->topLevelItem(i)->data(0, CViewExpenseTree::kItemDataRole).toInt() == bill.orgId)
-            nav->OnNMClickCompanyTree(nav->m_treeCompany->topLevelItem(i));
-    }
-    waitForLoads();
-    const QString monthText = QStringLiteral("%1-%2").arg(bill.year).arg(bill.month);
-    ASSERT_NE(item(0, monthText), nullptr);
-    click(nav->m_treeBill, item(0, monthText));
-    waitForLoads();
-    item(0, monthText)->setExpanded(true);
-    ASSERT_NE(item(bill.bid, monthText), nullptr);
-    click(nav->m_treeBill, item(bill.bid, monthText));
-    waitForLoads();
-    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
-    ASSERT_EQ(review->Title()->StateImage(), 2);
+    const QString monthText = monthOf(bill);
     ASSERT_TRUE(testsupport::WaitUntil([&] { return decisionOffered(); }));
 
-    testsupport::ScopedMessageResponder messages;
+    const int earlier = messages.count();
     // A read that fails says so; the bill stays shown as it was read before.
     server.queueAnswer("/agent/bill/getBill", standin::ScriptedAnswer::Json(R"({"code":500,"msg":"服务繁忙"})"));
     click(nav->m_treeBill, item(bill.bid, monthText));
     waitForLoads();
-    ASSERT_EQ(messages.count(), 1) << messages.texts().join(u'|').toStdString();
-    EXPECT_TRUE(messages.texts().front().contains(QStringLiteral("未能重新读取"))) << messages.texts().front().toStdString();
+    ASSERT_EQ(messages.count(), earlier + 1) << messages.texts().join(u'|').toStdString();
+    EXPECT_TRUE(messages.texts().back().contains(QStringLiteral("未能重新读取"))) << messages.texts().back().toStdString();
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
     EXPECT_NE(item(bill.bid, monthText), nullptr);
     EXPECT_EQ(nav->m_treeBill->currentItem(), item(bill.bid, monthText));
@@ -195,7 +172,7 @@ TEST_F(ReviewNavigatorDemoTest, ABillItsAuthorTookBackLeavesTheReviewWithAWordAn
     ASSERT_EQ(stateOf(bill.bid), standin::model::kNotSubmitted);
     click(nav->m_treeBill, item(bill.bid, monthText));
     waitForLoads();
-    ASSERT_EQ(messages.count(), 2) << messages.texts().join(u'|').toStdString();
+    ASSERT_EQ(messages.count(), earlier + 2) << messages.texts().join(u'|').toStdString();
     EXPECT_TRUE(messages.texts().back().contains(QStringLiteral("不再等待审核"))) << messages.texts().back().toStdString();
     EXPECT_TRUE(messages.texts().back().contains(QString::fromStdString(bill.billName)));
     EXPECT_EQ(item(bill.bid, monthText), nullptr) << "the bill taken back is still listed for review";

@@ -188,6 +188,12 @@ TEST_F(BillSubmitEndToEndTest, TheCashierCapturesAPictureAndTypesAnInvoiceIntoAN
         << "an invoice stayed in check";
     const size_t afterCheck = count("/agent/bill/invoice/getReim");
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/invoice/getReim") > afterCheck; }));
+    // The check filled in the 价税合计 left empty: the program says so, and the cashier takes note.
+    const QRect told = waitForDialog(program, "the word on what the check filled in");
+    ASSERT_FALSE(told.isEmpty());
+    screenshot(QStringLiteral("my-reimburse-submit-check-word.png"));
+    key(QStringLiteral("Return"));
+    ASSERT_TRUE(waitUntilClosed(program));
     ASSERT_TRUE(waitForStill());
     for (const standin::model::Invoice& invoice : invoicesOf(bid))
         EXPECT_EQ(invoice.examineState, standin::model::kCheckPassed) << "invoice " << invoice.invId;

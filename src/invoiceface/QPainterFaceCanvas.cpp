@@ -9,9 +9,8 @@
 
 namespace {
 
-// The room a text keeps from its box's edges, where a cell's ruled line runs: two pixels, or an
-// eighth of the text's size where that is more, so a label begun at its cell's edge does not
-// stand on the line and a value as wide as its cell does not touch the next one.
+// The room a text keeps from its box's left and right edges, where a cell's ruled line runs: two
+// pixels, or an eighth of the text's size where that is more.
 int TextGap(const QFont& font)
 {
     return std::max(2, QFontMetrics(font).height() / 8);
@@ -113,18 +112,17 @@ void QPainterFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment,
     const QFont font = m_painter.font();
     const int gap = TextGap(font);
     const QRect box = rect.toQRect();
-    const QRect inner = box.adjusted(gap, gap, -gap, -gap);
+    // Sideways: a label begun at its cell's left edge stood on the line there, and a value as wide
+    // as its cell touched the next one. Up and down a text centred in its box keeps its place: it
+    // is made smaller only where it is taller than the box.
+    const QRect room = box.adjusted(gap, 0, -gap, 0);
     // A box too small for any room keeps the text as it always was: cut at its edges.
-    if (inner.width() < 1 || inner.height() < 1) {
+    if (room.width() < 1) {
         m_painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, text);
         return;
     }
-    // Vertically the room is wanted only where the text is taller than the box allows: a text
-    // centred in its box keeps its place.
-    const QRect room(inner.left(), box.top(), inner.width(), box.height());
-    const QFont fitted = FontWithin(font, text, QSize(inner.width(), inner.height()));
-    m_painter.setFont(fitted);
-    m_painter.drawText(fitted == font ? room : inner, static_cast<int>(alignment) | Qt::TextSingleLine, text);
+    m_painter.setFont(FontWithin(font, text, room.size()));
+    m_painter.drawText(room, static_cast<int>(alignment) | Qt::TextSingleLine, text);
     m_painter.setFont(font);
 }
 

@@ -104,8 +104,6 @@ std::vector<InvoiceInfo> FaceRecordsOfEveryKind()
         {"totalTax", "528.00"}, {"amountTax", "9328.00"}, {"amountTaxCN", "玖仟叁佰贰拾捌圆整"},
         {"remarks", "无"}, {"receivingClerk", "刘芳"}, {"issueBy", "北京云程航空服务有限公司"},
         {"administrativeDivisionName", "重庆"}, {"province", "重庆"},
-        {"invoiceLists", "commodityName:*住宿服务*住宿费&0_0&specificationModel:标准间&0_0&unit:晚&0_0&quantity:2&0_0&"
-                         "unitPrice:440.00&0_0&amount:880.00&0_0&taxRate:6%&0_0&tax:52.80"},
         {"printNumber", "0815511540"}, {"internationalFlag", "国内"}, {"name", "高鹏"},
         {"userCardNo", "1101011990****8979"},
         {"flights", "from:重庆江北&0_0&to:武汉天河&0_0&carrier:CA&0_0&flightNumber:CA1200&0_0&seat:Y&0_0&"
@@ -122,7 +120,10 @@ std::vector<InvoiceInfo> FaceRecordsOfEveryKind()
         {"tonnage", "1.5"}, {"passengersLimited", "5"}, {"registrationNumber", "420100123456"},
         {"usedCarName", "武汉二手车交易市场有限公司"}, {"usedCarTaxNo", "91420100MA4DEMO777"},
         {"usedCarAddress", "武汉市洪山区珞喻路100号"}, {"usedCarPhone", "027-87000000"},
-        {"auctionName", "武汉拍卖有限公司"}, {"vehiclePlaceName", "武汉车管所"}};
+        {"auctionName", "武汉拍卖有限公司"}, {"vehiclePlaceName", "武汉车管所"},
+        // Last: the detail screens read a VAT face's goods from the last field.
+        {"invoiceLists", "commodityName:*住宿服务*住宿费&0_0&specificationModel:标准间&0_0&unit:晚&0_0&quantity:2&0_0&"
+                         "unitPrice:440.00&0_0&amount:880.00&0_0&taxRate:6%&0_0&tax:52.80"}};
     const int kinds[] = {invoicekind::kVatSpecial,   invoicekind::kVatElectronicOrdinary, invoicekind::kVatRoll,
                          invoicekind::kQuota,        invoicekind::kRailwayTicket,         invoicekind::kMotorVehicleSales,
                          invoicekind::kAirItinerary, invoicekind::kUsedCarSales,          invoicekind::kTaxiReceipt,

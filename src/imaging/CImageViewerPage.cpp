@@ -3,8 +3,6 @@
 #include "imaging/EnlargedPictureWindow.h"
 
 #include "imaging/CRawImage.h"
-#include "imaging/ImageFetcher.h"
-#include "platform/MessageBox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -15,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -32,6 +31,13 @@ constexpr int kWheelRestMs = 150;
 constexpr int kBusyTurnMs = 100;
 // The pyramid's levels are halved down to about this side.
 constexpr int kSmallestLevelSide = 256;
+// The picture saying that a picture cannot be shown: the download-failed picture's size, and
+// words that read at a third of it.
+constexpr QSize kCannotShowSize(800, 500);
+constexpr int kCannotShowFrame = 6;
+constexpr int kCannotShowMargin = 60;
+constexpr int kCannotShowTextPixels = 36;
+constexpr int kDrawnPictureDpi = 96;
 
 int ClampAxis(int offset, int page, int displayed)
 {
@@ -134,14 +140,44 @@ void CImageViewerPage::ShowBusy(bool busy)
 
 void CImageViewerPage::ShowRefused(const QString& text)
 {
-    LoadImage(ImageFetcher::FailurePicture());
+    ShowPicture(CannotShowPicture(text));
+}
+
+QImage CImageViewerPage::CannotShowPicture(const QString& text)
+{
+    // The look of the download-failed picture (a pale card in a grey frame) without its cross:
+    // nothing failed on the way, the words say what did.
+    QImage picture(kCannotShowSize, QImage::Format_RGB32);
+    picture.fill(QColor(243, 244, 246));
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(QColor(184, 188, 198), kCannotShowFrame));
+    painter.setBrush(Qt::NoBrush);
+    const int half = kCannotShowFrame / 2;
+    painter.drawRect(picture.rect().adjusted(half, half, -half - 1, -half - 1));
+    QFont font(QStringLiteral("黑体"));
+    font.setPixelSize(kCannotShowTextPixels);
+    painter.setFont(font);
+    painter.setPen(QColor(80, 85, 96));
+    const QRect words = picture.rect().adjusted(kCannotShowMargin, kCannotShowMargin, -kCannotShowMargin, -kCannotShowMargin);
+    painter.drawText(words, Qt::AlignCenter | Qt::TextWrapAnywhere, text);
+    return picture;
+}
+
+void CImageViewerPage::ShowPicture(const QImage& picture)
+{
+    const QImage rows = picture.convertToFormat(QImage::Format_BGR888);
+    const int bytes = rows.width() * 3;
+    m_image->CreateFromRows(rows.width(), rows.height(), 24, kDrawnPictureDpi, [&rows, bytes](int row, uchar* pixels) {
+        std::memcpy(pixels, rows.constScanLine(row), size_t(bytes));
+        return true;
+    });
+    ++m_imageGeneration;
+    m_imageWidth = m_image->GetWidth();
+    m_imageHeight = m_image->GetHeight();
     ResetZoomAndOffset();
     FitToWindow();
     update();
-    // Told once the caller is through: the message box runs its own event loop, and the page
-    // may be in the middle of its host's work.
-    QMetaObject::invokeMethod(
-        this, [text] { platform::ShowMessage(text, platform::MsgOk | platform::MsgIconWarning); }, Qt::QueuedConnection);
 }
 
 QSize CImageViewerPage::DisplayedSize() const
@@ -324,7 +360,12 @@ void CImageViewerPage::mouseReleaseEvent(QMouseEvent* event)
 void CImageViewerPage::SetEnlargesOnClick(bool on)
 {
     m_enlargesOnClick = on;
-    setToolTip(on ? QStringLiteral("单击放大查看") : QString());
+    setToolTip(on ? EnlargesOnClickTip() : QString());
+}
+
+QString CImageViewerPage::EnlargesOnClickTip()
+{
+    return QStringLiteral("单击放大查看");
 }
 
 void CImageViewerPage::ClearPicture()

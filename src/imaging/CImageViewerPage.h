@@ -36,17 +36,24 @@ public:
     // The page's drawing area: the whole page less its border.
     QRect ClientRect() const;
 
-    // Shows the program's download-failed picture, fitted, and then tells the user that the
-    // picture named name cannot be shown (a file that is damaged or no picture at all).
+    // Says in place of the picture, fitted, that the picture named name cannot be shown (a file
+    // that is damaged or no picture at all): the file arrived, so the download-failed picture
+    // would say what did not happen, and a message box would ask the user for a click unasked.
     void ShowUndecodable(const QString& name);
-    // The text of that message.
+    // The words shown.
     static QString UndecodableText(const QString& name);
     // The same for a PDF page that asks for more drawing than any page may.
     void ShowTooComplex(const QString& name);
     static QString TooComplexText(const QString& name);
+    // The picture that says text in place of a picture that cannot be shown.
+    static QImage CannotShowPicture(const QString& text);
+    // Shows a picture the program drew (a face, the words above), upright, fitted to the page.
+    void ShowPicture(const QImage& picture);
     // With on, a click on the picture (pressed and released without moving it) opens it fitted to
     // nearly the whole screen (EnlargedPictureWindow), for a page too small to read it in.
     void SetEnlargesOnClick(bool on);
+    // The tip of a picture that enlarges on a click.
+    static QString EnlargesOnClickTip();
     // Empties the page: white, no picture.
     void ClearPicture();
     // Shows a copy of the picture other shows, as it is turned, fitted to this page.
@@ -108,7 +115,7 @@ private:
     void BuildPyramid() const;
     void DrawRings(QPainter& painter) const;
     void DrawBusySign(QPainter& painter, QSize area) const;
-    // Shows the download-failed picture, fitted, then the text in a message.
+    // Shows CannotShowPicture of text, fitted.
     void ShowRefused(const QString& text);
 
     std::unique_ptr<CRawImage> m_image;

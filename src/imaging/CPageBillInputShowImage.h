@@ -14,9 +14,9 @@ public:
 
     // Loads the file (an empty path leaves the page white), sets the zoom, fits, turns by angle
     // (90 left, 180 half, 270 right; the quarter turns reset the zoom to 1.0) and takes the
-    // resulting offset as the origin. A file that cannot be decoded shows the download-failed
-    // picture, unturned, and a message naming it by shownName (else by the file's name).
-    // False in that case.
+    // resulting offset as the origin. A file that cannot be decoded shows, unturned, the words
+    // that it cannot be shown, naming it by shownName (else by the file's name). False in that
+    // case.
     bool SetImage(const QString& path, int angle, int x, int y, double zoom, const QString& shownName = {});
     // The page was given a new size: the picture is fitted to it again at its zoom, centred, and
     // that place becomes the origin. Nothing without a picture.

@@ -10,7 +10,7 @@ public:
 
     // Loads the file with zoom 1.0 at offset (0, 0) and turns it by angle (90 left, 180 half,
     // 270 right). An empty path does nothing. Hosts call FitToWindow after loading. A file that
-    // cannot be decoded shows the download-failed picture, unturned, and a message naming it by
+    // cannot be decoded shows, unturned, the words that it cannot be shown, naming it by
     // shownName (else by the file's name); false in that case.
     bool SetImage(const QString& path, int angle, const QString& shownName = {});
     QString GetPath() const { return m_strPath; }

@@ -17,6 +17,19 @@ constexpr int kLeastRoomForMargins = 1000;
 EnlargedPictureWindow* EnlargedPictureWindow::Open(const CImageViewerPage& source)
 {
     auto* window = new EnlargedPictureWindow(source);
+    window->m_page->ShowPictureOf(source);
+    return Place(window);
+}
+
+EnlargedPictureWindow* EnlargedPictureWindow::Open(const QImage& picture, const QWidget& over)
+{
+    auto* window = new EnlargedPictureWindow(over);
+    window->m_page->ShowPicture(picture);
+    return Place(window);
+}
+
+EnlargedPictureWindow* EnlargedPictureWindow::Place(EnlargedPictureWindow* window)
+{
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     // The frame stands inside the room planned for the window: the picture shrinks by its lines
@@ -31,10 +44,10 @@ EnlargedPictureWindow* EnlargedPictureWindow::Open(const CImageViewerPage& sourc
     return window;
 }
 
-EnlargedPictureWindow::EnlargedPictureWindow(const CImageViewerPage& source)
-    : QDialog(source.window()), m_page(new CPageBillManageShowImage(this))
+EnlargedPictureWindow::EnlargedPictureWindow(const QWidget& over)
+    : QDialog(over.window()), m_page(new CPageBillManageShowImage(this))
 {
-    setWindowTitle(source.window()->windowTitle());
+    setWindowTitle(over.window()->windowTitle());
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_page);
@@ -43,7 +56,7 @@ EnlargedPictureWindow::EnlargedPictureWindow(const CImageViewerPage& source)
     m_page->SetEnlargesOnClick(false);
     connect(m_page, &CImageViewerPage::clicked, this, &QDialog::close);
 
-    const QScreen* screen = source.screen() ? source.screen() : QGuiApplication::primaryScreen();
+    const QScreen* screen = over.screen() ? over.screen() : QGuiApplication::primaryScreen();
     const QRect room = screen->availableGeometry();
     const bool fillsRoom = room.width() < kLeastRoomForMargins;
     const int side = fillsRoom ? 0 : room.width() / kScreenMarginShare;
@@ -51,5 +64,4 @@ EnlargedPictureWindow::EnlargedPictureWindow(const CImageViewerPage& source)
     m_outer = room.marginsRemoved(QMargins(side, top, side, top));
     setGeometry(m_outer);
     m_page->resize(size());
-    m_page->ShowPictureOf(source);
 }

@@ -31,8 +31,8 @@ public:
     // Fetches the picture of serverPath and shows it turned by angle; when the fetch fails, or
     // serverPath is empty (shown at once), the page shows what failed says. An empty serverPath
     // with a drawer shows what the drawer draws, upright (an invoice without a picture of its
-    // own shows its face). A fetched picture or PDF page that cannot be decoded shows the
-    // download-failed picture and a message naming the server's file, whatever failed says.
+    // own shows its face). A fetched picture or PDF page that cannot be decoded shows, in place,
+    // the words that the server's file cannot be shown, whatever failed says.
     // shown() follows. A fetch that takes longer than about half a second shows the page's busy
     // sign until its picture or failure is shown; the picture shown before goes at once.
     void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,

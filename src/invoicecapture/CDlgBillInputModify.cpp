@@ -85,6 +85,8 @@ CDlgBillInputModify::CDlgBillInputModify(QWidget* parent) : QDialog(parent)
                                                               ShowFace(true);
                                                           emit pictureShown(caption);
                                                       });
+    // Beside the fields a laptop's dialog shows the invoice's text small: a click shows it screen-large.
+    m_pictures->EnlargeOnClick(*m_pageVirtual);
     m_pageAddAttachment = new QWidget(this);
     m_pageAddAttachment->hide();
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });

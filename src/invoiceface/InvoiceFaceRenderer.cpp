@@ -47,7 +47,7 @@ FaceRect InvoiceFaceRenderer::GoodsNoteRect(const FaceRect& rect, bool useGivenR
 
 void InvoiceFaceRenderer::DrawInvoiceFace(QPainter& painter, const QRect& rect, bool useGivenRect)
 {
-    QPainterFaceCanvas canvas(painter, m_fonts);
+    QPainterFaceCanvas canvas(painter, m_fonts, QPainterFaceCanvas::TextRoom::ClearOfEdges);
     DrawInvoiceFace(canvas, FaceRect::fromQRect(rect), useGivenRect);
 }
 

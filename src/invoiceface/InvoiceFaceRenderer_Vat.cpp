@@ -115,8 +115,9 @@ public:
         DrawGoodsTable();
         DrawAmountRow();
         const double sellerTop = m_form.T + 0.8 * m_form.H;
+        // The seller's values end at the 备注 column's line: a long bank line ran on over it.
         DrawPartyBlock(sellerTop, {"salesName", "salesTaxNo", "salesAddressPhone", "salesBankAndNo"},
-                       QStringLiteral("销货单位"), m_form.x(0.04), m_form.x(0.8));
+                       QStringLiteral("销货单位"), m_form.x(0.04), m_form.x(0.7));
         DrawVerticalLabel(QStringLiteral("备注"), sellerTop, m_form.x(0.7), m_form.x(0.73),
                           static_cast<float>(0.2 * m_form.H / 5));
     }

@@ -1,7 +1,9 @@
 #include "invoiceface/InvoiceFaceWidget.h"
 
 #include "invoiceface/CDlgShowVirtualImageSalesList.h"
+#include "invoiceface/FacePaperSize.h"
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -29,11 +31,33 @@ void InvoiceFaceWidget::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
 }
 
+QImage InvoiceFaceWidget::PaperPicture() const
+{
+    constexpr int kPaperDpi = 300;
+    InvoiceFaceRenderer renderer = m_renderer;
+    return renderer.RenderImage(FacePaperSize(m_renderer.m_invoiceInfo.invoiceTypeCode).pixelsAt(kPaperDpi));
+}
+
 void InvoiceFaceWidget::mousePressEvent(QMouseEvent* event)
 {
+    m_pressed = false;
     if (event->button() == Qt::LeftButton && m_renderer.m_rtGoodsList.containsStrictly(event->position().toPoint())) {
         CDlgShowVirtualImageSalesList dialog(m_renderer.m_vecGoodsRows, m_renderer.m_invoiceInfo, window());
         dialog.exec();
+    } else if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        m_pressedAt = event->position().toPoint();
     }
     QWidget::mousePressEvent(event);
+}
+
+void InvoiceFaceWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = event->button() == Qt::LeftButton && m_pressed &&
+                       (event->position().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance();
+    if (event->button() == Qt::LeftButton)
+        m_pressed = false;
+    QWidget::mouseReleaseEvent(event);
+    if (click)
+        emit clicked();
 }

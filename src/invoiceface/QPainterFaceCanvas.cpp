@@ -5,13 +5,46 @@
 
 #include <QFontMetrics>
 
-QPainterFaceCanvas::QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts)
+#include <algorithm>
+
+namespace {
+
+// The room a text keeps from its box's left and right edges, where a cell's ruled line runs: two
+// pixels, or an eighth of the text's size where that is more.
+int TextGap(const QFont& font)
+{
+    return std::max(2, QFontMetrics(font).height() / 8);
+}
+
+// The font, made smaller where needed, that writes text whole within room: as wide as its width
+// and no taller than its height. The font itself where it fits.
+QFont FontWithin(const QFont& font, const QString& text, QSize room)
+{
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(text);
+    const int height = metrics.height();
+    if (width <= room.width() && height <= room.height())
+        return font;
+    const double share = std::min(width > 0 ? double(room.width()) / width : 1.0, height > 0 ? double(room.height()) / height : 1.0);
+    QFont smaller = font;
+    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+    int size = std::max(1, int(pixels * share));
+    smaller.setPixelSize(size);
+    while (size > 1 && (QFontMetrics(smaller).horizontalAdvance(text) > room.width() || QFontMetrics(smaller).height() > room.height()))
+        smaller.setPixelSize(--size);
+    return smaller;
+}
+
+}  // namespace
+
+QPainterFaceCanvas::QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts, TextRoom room)
     : m_painter(painter),
       m_fonts(fonts),
       m_originalFont(painter.font()),
       m_originalPen(painter.pen()),
       m_originalBrush(painter.brush()),
-      m_originalHints(painter.renderHints())
+      m_originalHints(painter.renderHints()),
+      m_textRoom(room)
 {
     // GDI draws hard-edged rules; text keeps its own smoothing.
     m_painter.setRenderHint(QPainter::Antialiasing, false);
@@ -72,7 +105,25 @@ void QPainterFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment,
     if (rect.isEmpty() || text.isEmpty())
         return;
     m_painter.setPen(m_textColor);
-    m_painter.drawText(rect.toQRect(), static_cast<int>(alignment) | Qt::TextSingleLine, text);
+    if (m_textRoom == TextRoom::AsGiven) {
+        m_painter.drawText(rect.toQRect(), static_cast<int>(alignment) | Qt::TextSingleLine, text);
+        return;
+    }
+    const QFont font = m_painter.font();
+    const int gap = TextGap(font);
+    const QRect box = rect.toQRect();
+    // Sideways: a label begun at its cell's left edge stood on the line there, and a value as wide
+    // as its cell touched the next one. Up and down a text centred in its box keeps its place: it
+    // is made smaller only where it is taller than the box.
+    const QRect room = box.adjusted(gap, 0, -gap, 0);
+    // A box too small for any room keeps the text as it always was: cut at its edges.
+    if (room.width() < 1) {
+        m_painter.drawText(box, static_cast<int>(alignment) | Qt::TextSingleLine, text);
+        return;
+    }
+    m_painter.setFont(FontWithin(font, text, room.size()));
+    m_painter.drawText(room, static_cast<int>(alignment) | Qt::TextSingleLine, text);
+    m_painter.setFont(font);
 }
 
 void QPainterFaceCanvas::drawWrappedText(const FaceRect& rect, const QString& text)

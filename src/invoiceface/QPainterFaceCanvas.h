@@ -13,7 +13,13 @@ class FaceFontResolver;
 class QPainterFaceCanvas : public FaceCanvas
 {
 public:
-    QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts);
+    // How a text stands in its box. AsGiven: aligned at the box's edges, cut there (the forms'
+    // cells, whose texts keep their own margins). ClearOfEdges: an invoice face's cells, whose
+    // ruled lines run along their boxes' edges: a text keeps a little room from the left and
+    // right edges, and is written smaller where that room, or the box's height, does not hold it.
+    enum class TextRoom { AsGiven, ClearOfEdges };
+
+    QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts, TextRoom room = TextRoom::AsGiven);
     ~QPainterFaceCanvas() override;
     QPainterFaceCanvas(const QPainterFaceCanvas&) = delete;
     QPainterFaceCanvas& operator=(const QPainterFaceCanvas&) = delete;
@@ -46,4 +52,5 @@ private:
     FaceFont m_font;          // empty family: the painter's own font
     FacePen m_pen;
     QColor m_textColor = Qt::black;
+    TextRoom m_textRoom;
 };

@@ -115,14 +115,14 @@ CCDlgBillManageModify::CCDlgBillManageModify(QWidget* parent) : QDialog(parent)
     m_tab = new QTabWidget(this);
     m_tab->setTabPosition(QTabWidget::South);
     m_pageImage = new CPageBillManageShowImage;
-    // Beside the fields a laptop's dialog shows the invoice's text small: a click shows it screen-large.
-    m_pageImage->SetEnlargesOnClick(true);
     m_pageVirtual = new CPageBillManageShowVirtualImage;
     m_tab->addTab(m_pageImage, kImageTab);
     m_tab->addTab(m_pageVirtual, kFaceTab);
     m_pictures = std::make_unique<InvoicePictureTabs>(*m_tab, *new PictureFeed(*m_pageImage),
                                                       InvoicePictureTabs::FailedPicture::FailurePicture,
                                                       [this](const QString& caption, bool) { emit pictureShown(caption); });
+    // Beside the fields a laptop's dialog shows the invoice's text small: a click shows it screen-large.
+    m_pictures->EnlargeOnClick(*m_pageVirtual);
     connect(m_tab, &QTabWidget::currentChanged, this, [this] { OnTcnSelchangeTab(); });
 
     m_groupCheck = new QGroupBox(QStringLiteral("审核状态"), this);

@@ -1,7 +1,9 @@
 #include "invoicemanage/InvoicePictureTabs.h"
 
 #include "imaging/CPageBillInputShowImage.h"
+#include "imaging/EnlargedPictureWindow.h"
 #include "imaging/ImageFetcher.h"
+#include "invoiceface/InvoiceFaceWidget.h"
 #include "uikit/DetailDialogOperations.h"
 
 #include <QTabWidget>
@@ -21,6 +23,19 @@ InvoicePictureTabs::InvoicePictureTabs(QTabWidget& tabs, PictureFeed& invoiceFee
 
 // The pages' fetchers stop and wait for their workers as the pages go.
 InvoicePictureTabs::~InvoicePictureTabs() = default;
+
+void InvoicePictureTabs::EnlargeOnClick(InvoiceFaceWidget& face)
+{
+    if (m_enlargesOnClick)
+        return;
+    m_enlargesOnClick = true;
+    m_invoiceFeed.Page().SetEnlargesOnClick(true);
+    for (const auto& [caption, page] : m_pages)
+        page->SetEnlargesOnClick(true);
+    face.setToolTip(CImageViewerPage::EnlargesOnClickTip());
+    QObject::connect(&face, &InvoiceFaceWidget::clicked, &face,
+                     [&face] { EnlargedPictureWindow::Open(face.PaperPicture(), face); });
+}
 
 void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath)
 {
@@ -54,6 +69,7 @@ CPageBillInputShowImage* InvoicePictureTabs::AddPage(const QString& caption, int
 {
     auto page = std::make_unique<CPageBillInputShowImage>();
     CPageBillInputShowImage* raw = page.get();
+    raw->SetEnlargesOnClick(m_enlargesOnClick);
     m_tabs.insertTab(index, raw, caption);
     auto* feed = new PictureFeed(*raw);
     QObject::connect(feed, &PictureFeed::arriving, feed, [this, raw] {

@@ -17,6 +17,7 @@
 
 class CImageViewerPage;
 class CPageBillInputShowImage;
+class InvoiceFaceWidget;
 class QTabWidget;
 
 class InvoicePictureTabs {
@@ -35,6 +36,11 @@ public:
     ~InvoicePictureTabs();
     InvoicePictureTabs(const InvoicePictureTabs&) = delete;
     InvoicePictureTabs& operator=(const InvoicePictureTabs&) = delete;
+
+    // From now on a click on any picture of the tabs, the face's included, shows it fitted to
+    // nearly the whole screen (EnlargedPictureWindow): beside the fields a dialog's pane writes
+    // an invoice's text too small to read on a laptop.
+    void EnlargeOnClick(InvoiceFaceWidget& face);
 
     // Fetches the invoice's own picture into tab 0, turned by angle. A picture that cannot be
     // had shows the failure picture; for an empty path at once, and shown does not run, unless
@@ -78,4 +84,5 @@ private:
     std::set<QString> m_pending;  // captions whose picture is on its way
     std::map<QString, std::unique_ptr<CPageBillInputShowImage>> m_pages;
     std::map<QString, PictureFeed*> m_feeds;  // children of their pages
+    bool m_enlargesOnClick = false;
 };

@@ -4,6 +4,7 @@
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
+#include "support/DrawnFace.h"
 #include "support/CostlyPdfPages.h"
 #include "support/JpegBytes.h"
 #include "support/ScopedResponders.h"
@@ -105,10 +106,11 @@ TEST_F(PictureFeedTest, WithoutItsPictureThePageShowsWhatItWasToldTo)
 }
 
 // A fetched file that cannot be decoded, whether the picture itself, a file named like an OFD
-// served where a picture was asked for, or a PDF without a readable page, shows the download-failed
-// picture and names the server's file, also where a failed fetch would leave the page empty;
+// served where a picture was asked for, or a PDF without a readable page, says so in place of the
+// picture, naming the server's file, also where a failed fetch would leave the page empty: no
+// message box the user did not ask for, and not the download-failed picture, as the file arrived.
 // shown() reports the failure.
-TEST_F(PictureFeedTest, AFetchedFileThatCannotBeDecodedShowsTheFailurePictureAndIsNamed)
+TEST_F(PictureFeedTest, AFetchedFileThatCannotBeDecodedSaysSoInPlaceAndIsNamed)
 {
     testsupport::ScopedMessageResponder messages;
     const std::string scan = testsupport::JpegBytes(400, 300);
@@ -116,21 +118,19 @@ TEST_F(PictureFeedTest, AFetchedFileThatCannotBeDecodedShowsTheFailurePictureAnd
     server.context().files.put("/annex/7.ofd", "OFD demo attachment 7", true);
     server.context().files.put("/annex/8.pdf", "%PDF-1.4 cut here", true);
 
-    CPageBillInputShowImage failure;
-    failure.resize(page.size());
-    ASSERT_TRUE(failure.SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0));
-    const QImage expected = failure.grab().toImage();
-
     for (const char* serverPath : {"/img/cut.jpg", "/annex/7.ofd", "/annex/8.pdf"}) {
         SCOPED_TRACE(serverPath);
         page.SetImage(QString(), 0, 0, 0, 1.0);
-        const int before = messages.count();
         QSignalSpy shown(&feed, &PictureFeed::shown);
         feed.Fetch(QString::fromUtf8(serverPath), ImageFetcher::NameRule::Whole, 90, PictureFeed::Failed::Empty);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1 && messages.count() == before + 1; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1; }));
+        QCoreApplication::processEvents();
         EXPECT_FALSE(shown.first().at(0).toBool());
-        EXPECT_EQ(page.grab().toImage(), expected);
-        EXPECT_EQ(messages.texts().last(), CImageViewerPage::UndecodableText(QFileInfo(QString::fromUtf8(serverPath)).fileName()));
+        const QString name = QFileInfo(QString::fromUtf8(serverPath)).fileName();
+        EXPECT_EQ(testsupport::HeldPicture(page),
+                  CImageViewerPage::CannotShowPicture(CImageViewerPage::UndecodableText(name)).convertToFormat(QImage::Format_BGR888));
+        EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(' ').toStdString();
         EXPECT_FALSE(FetchedFilesLeft());
     }
 }
@@ -174,17 +174,21 @@ TEST_F(PictureFeedTest, APictureLongOnItsWayShowsABusySignUntilItIsLeft)
 }
 
 // A PDF whose page asks for more drawing than any page may (a few hundred bytes of tiny tiles
-// that would draw for hours) is answered within the bound: the failure picture, and a message
-// that names the file as too complex to show.
+// that would draw for hours) is answered within the bound: the page says in place that the file
+// is too complex to show, without a message box.
 TEST_F(PictureFeedTest, APdfPageTooComplexToShowIsNamedSo)
 {
     testsupport::ScopedMessageResponder messages;
     server.context().files.put("/annex/tiles.pdf", testsupport::TinyTilesPdf("0.01").toStdString(), true);
     QSignalSpy shown(&feed, &PictureFeed::shown);
     feed.Fetch(QStringLiteral("/annex/tiles.pdf"), ImageFetcher::NameRule::Whole, 0, PictureFeed::Failed::Empty);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1 && messages.count() == 1; }));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return shown.size() == 1; }));
+    QCoreApplication::processEvents();
     EXPECT_FALSE(shown.first().at(0).toBool());
-    EXPECT_EQ(messages.texts().last(), CImageViewerPage::TooComplexText(QStringLiteral("tiles.pdf")));
+    EXPECT_EQ(testsupport::HeldPicture(page),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::TooComplexText(QStringLiteral("tiles.pdf")))
+                  .convertToFormat(QImage::Format_BGR888));
+    EXPECT_EQ(messages.count(), 0);
 }
 
 // The next invoice's picture on its way leaves the page empty under its busy sign: the sign sat

@@ -2,6 +2,7 @@
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
 #include "imaging/ImageFetcher.h"
+#include "support/DrawnFace.h"
 #include "support/FileBytes.h"
 #include "support/ScannedPagePdf.h"
 #include "support/Waits.h"
@@ -298,10 +299,11 @@ TEST(ViewerPage, WhiteBackgroundAndRaisedRings)
     }
 }
 
-// A file that cannot be decoded (no picture at all, a cut JPEG) shows the download-failed
-// picture, unturned and fitted as that picture itself would be, on both kinds of page, and one
-// message names the file. An empty path still leaves the page white without a word.
-TEST(ViewerPage, UndecodableFileShowsTheFailurePictureAndNamesTheFile)
+// A file that cannot be decoded (no picture at all, a cut JPEG) says so in place of the picture,
+// naming the file, unturned and fitted, on both kinds of page, without a message box the user did
+// not ask for; nor the download-failed picture, as the file did arrive. An empty path still
+// leaves the page white without a word.
+TEST(ViewerPage, UndecodableFileSaysSoInPlaceAndNamesTheFile)
 {
     testsupport::ScopedMessageResponder messages;
     const QString folder = testsupport::FreshFolder("viewer-bad");
@@ -314,30 +316,24 @@ TEST(ViewerPage, UndecodableFileShowsTheFailurePictureAndNamesTheFile)
         SCOPED_TRACE(file.name);
         const QString path = folder + "/" + file.name;
         testsupport::Write(path, file.bytes);
+        const QImage words =
+            CImageViewerPage::CannotShowPicture(CImageViewerPage::UndecodableText(QString::fromUtf8(file.name)))
+                .convertToFormat(QImage::Format_BGR888);
 
-        CPageBillInputShowImage failure;
-        failure.resize(100, 100);
-        ASSERT_TRUE(failure.SetImage(ImageFetcher::FailurePicture(), 0, 0, 0, 1.0));
-        const QImage expected = failure.grab().toImage();
-        CPageBillManageShowImage manageFailure;
-        manageFailure.resize(100, 100);
-        manageFailure.SetImage(ImageFetcher::FailurePicture(), 0);
-        manageFailure.FitToWindow();
-        const QImage manageExpected = manageFailure.grab().toImage();
-
-        const int before = messages.count();
         CPageBillInputShowImage page;
         page.resize(100, 100);
         EXPECT_FALSE(page.SetImage(path, 90, 0, 0, 1.0));
-        EXPECT_EQ(page.grab().toImage(), expected);
+        EXPECT_EQ(testsupport::HeldPicture(page), words);
         CPageBillManageShowImage manage;
         manage.resize(100, 100);
         EXPECT_FALSE(manage.SetImage(path, 90));
         manage.FitToWindow();
-        EXPECT_EQ(manage.grab().toImage(), manageExpected);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return messages.count() == before + 2; }));
-        for (const QString& text : messages.texts().mid(before))
-            EXPECT_EQ(text, CImageViewerPage::UndecodableText(QString::fromUtf8(file.name)));
+        EXPECT_EQ(testsupport::HeldPicture(manage), words);
+        EXPECT_EQ(manage.GetImageRect().width(), manage.ClientRect().width()) << "fitted";
+        for (QWidget* shown : {static_cast<QWidget*>(&page), static_cast<QWidget*>(&manage)})
+            EXPECT_EQ(testsupport::FailureCrossPixels(shown->grab().toImage()), 0);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(messages.count(), 0) << messages.texts().join(' ').toStdString();
     }
 
     const int before = messages.count();

@@ -3,6 +3,9 @@
 #include "CorrectionFixture.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
+#include "support/EnlargedPicture.h"
+#include "foundation/InvoiceKindCodes.h"
+#include "invoiceface/CPageBillInputShowVirtualImage.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CRawImage.h"
 #include "invoicecapture/CDlgBillInputModifyEdit.h"
@@ -189,6 +192,47 @@ TEST_F(CorrectionDialog, StartingTabByStateAndPicture)
                        CDlgBillInputModify::ZoomOut, CDlgBillInputModify::Reset})
             EXPECT_FALSE(dialog.Button(id)->isEnabled()) << id;
     }
+}
+
+// Beside the fields a laptop's dialog writes the invoice's text small: a click on its picture, and
+// on the face drawn for an invoice without one, shows it on nearly the whole screen. A click on
+// the drawn face did nothing.
+TEST_F(CorrectionDialog, AClickOnThePictureOrTheDrawnFaceShowsItLarger)
+{
+    const int scanned = purchase(300);
+    CDlgBillInputModify dialog;
+    dialog.m_invoice = record(scanned);
+    dialog.show();
+    ASSERT_TRUE(Settled(dialog));
+    auto openedBy = [&](QWidget& clicked, QPoint at) -> EnlargedPictureWindow* {
+        QTest::mouseClick(&clicked, Qt::LeftButton, Qt::NoModifier, at);
+        EnlargedPictureWindow* opened = nullptr;
+        testsupport::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) opened = shown;
+            return opened != nullptr;
+        });
+        return opened;
+    };
+    dialog.Tabs()->setCurrentIndex(0);
+    CPageBillInputShowImage& picture = *dialog.ImagePage();
+    EnlargedPictureWindow* enlarged = openedBy(picture, picture.GetImageRect().center());
+    ASSERT_NE(enlarged, nullptr) << "a click on the picture opened nothing";
+    EXPECT_GT(enlarged->Page().GetImageRect().width(), picture.GetImageRect().width());
+    enlarged->close();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !enlarged->isVisible(); }));
+
+    // An air ticket's wide face, as the walk met it.
+    CPageBillInputShowVirtualImage& face = *dialog.FacePage();
+    InvoiceInfo ticket = dialog.m_invoice;
+    ticket.invoiceTypeCode = invoicekind::kAirItinerary;
+    face.SetInvoiceInfo(ticket);
+    dialog.Tabs()->setCurrentWidget(&face);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+    enlarged = openedBy(face, face.rect().center());
+    ASSERT_NE(enlarged, nullptr) << "a click on the drawn face opened nothing";
+    EXPECT_GT(enlarged->Page().GetImageRect().width(), face.width() * 1.2);
+    enlarged->close();
 }
 
 TEST_F(CorrectionDialog, WalksTheListAndStopsAtItsEnds)

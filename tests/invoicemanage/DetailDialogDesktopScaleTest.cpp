@@ -7,6 +7,9 @@
 
 #include "support/DialogOnScreen.h"
 #include "support/EnlargedPicture.h"
+#include "support/FaceTextInk.h"
+#include "foundation/InvoiceKindCodes.h"
+#include "invoiceface/CPageBillManageShowVirtualImage.h"
 #include "uikit/ReportListSizing.h"
 #include "support/GroupBoxFrame.h"
 #include "support/Waits.h"
@@ -83,6 +86,67 @@ bool IconIsEnlargedBitmap(CImageButton& button)
                 return false;
         }
     return true;
+}
+
+// A record of each kind with a face of its own, its fields filled as a real invoice of the kind
+// fills them: company names, bank lines and addresses as long as the demo's longest.
+std::vector<InvoiceInfo> FaceRecordsOfEveryKind()
+{
+    const std::pair<const char*, const char*> values[] = {
+        {"invoiceCode", "031001900111"}, {"invoiceNumber", "58620855"}, {"billingDate", "2026-10-17"},
+        {"checkCode", "76350457267349465191"}, {"machineCode", "661659728189"},
+        {"purchaserName", "武汉楚天建材有限公司"}, {"purchaserTaxNo", "91420100MA4DEMO105"},
+        {"purchaserAddressPhone", "武汉市江汉区解放大道300号 027-85000105"},
+        {"purchaserBank", "中国建设银行演示支行 6227105000000001"}, {"salesName", "重庆云栖商务酒店有限公司"},
+        {"salerName", "重庆云栖商务酒店有限公司"}, {"salesTaxNo", "91500100MAQBGRMG18"},
+        {"salesAddressPhone", "重庆市渝中区民族路1108号 023-22352119"},
+        {"salesBankAndNo", "建设银行重庆渝中区支行 9627853458221715003"}, {"totalAmount", "8800.00"},
+        {"totalTax", "528.00"}, {"amountTax", "9328.00"}, {"amountTaxCN", "玖仟叁佰贰拾捌圆整"},
+        {"remarks", "无"}, {"receivingClerk", "刘芳"}, {"issueBy", "北京云程航空服务有限公司"},
+        {"administrativeDivisionName", "重庆"}, {"province", "重庆"},
+        {"printNumber", "0815511540"}, {"internationalFlag", "国内"}, {"name", "高鹏"},
+        {"userCardNo", "1101011990****8979"},
+        {"flights", "from:重庆江北&0_0&to:武汉天河&0_0&carrier:CA&0_0&flightNumber:CA1200&0_0&seat:Y&0_0&"
+                    "date:2026-10-17&0_0&time:09:05&&to:北京首都&0_0&carrier:MU&0_0&flightNumber:MU2456&0_0&"
+                    "seat:Y&0_0&date:2026-10-19&0_0&time:18:40"},
+        {"caacDevelopmentFund", "50.00"}, {"fuelSurcharge", "120.00"}, {"tax", "0.00"},
+        {"eticketNumber", "999-8979044071"}, {"insurance", "0.00"}, {"agentcode", "BJS149095"},
+        {"trainNumber", "G1234"}, {"from", "武汉"}, {"to", "北京西"}, {"seat", "二等座"}, {"date", "2026-10-17"},
+        {"time", "09:05"}, {"carNumber", "05车"}, {"idCardNo", "1101011990****8979"},
+        {"timeGeton", "09:05"}, {"timeGetoff", "09:31"}, {"mileage", "12.6"}, {"licensePlate", "鄂A·T1234"},
+        {"vehicleType", "多用途乘用车"}, {"brandModel", "东风牌DFL6470A1"}, {"originPlace", "湖北武汉"},
+        {"certificateNo", "WDL123456789012"}, {"engineNo", "A1234567"}, {"vehicleNo", "LDC123456789012345"},
+        {"taxAuthorityName", "国家税务总局武汉市江汉区税务局"}, {"taxAuthorityNo", "14201030000"},
+        {"tonnage", "1.5"}, {"passengersLimited", "5"}, {"registrationNumber", "420100123456"},
+        {"usedCarName", "武汉二手车交易市场有限公司"}, {"usedCarTaxNo", "91420100MA4DEMO777"},
+        {"usedCarAddress", "武汉市洪山区珞喻路100号"}, {"usedCarPhone", "027-87000000"},
+        {"auctionName", "武汉拍卖有限公司"}, {"vehiclePlaceName", "武汉车管所"},
+        // Last: the detail screens read a VAT face's goods from the last field.
+        {"invoiceLists", "commodityName:*住宿服务*住宿费&0_0&specificationModel:标准间&0_0&unit:晚&0_0&quantity:2&0_0&"
+                         "unitPrice:440.00&0_0&amount:880.00&0_0&taxRate:6%&0_0&tax:52.80"}};
+    const int kinds[] = {invoicekind::kVatSpecial,   invoicekind::kVatElectronicOrdinary, invoicekind::kVatRoll,
+                         invoicekind::kQuota,        invoicekind::kRailwayTicket,         invoicekind::kMotorVehicleSales,
+                         invoicekind::kAirItinerary, invoicekind::kUsedCarSales,          invoicekind::kTaxiReceipt,
+                         invoicekind::kBlockchain};
+    std::vector<InvoiceInfo> records;
+    for (const int kind : kinds) {
+        InvoiceInfo invoice;
+        invoice.invoiceTypeCode = kind;
+        for (const auto& [key, value] : values) {
+            InvFieldInfo field;
+            field.CloudName = QString::fromUtf8(key);
+            field.FieldName = field.CloudName;
+            field.strValue = QString::fromUtf8(value);
+            invoice.val.push_back(field);
+        }
+        invoice.invoiceTexts[InvoiceText::invoiceCode] = QStringLiteral("031001900111");
+        invoice.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("58620855");
+        invoice.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2026-10-17");
+        invoice.invoiceTexts[InvoiceText::totalAmount] = QStringLiteral("8800.00");
+        invoice.invoiceTexts[InvoiceText::amountTax] = QStringLiteral("9328.00");
+        records.push_back(invoice);
+    }
+    return records;
 }
 
 }  // namespace
@@ -264,5 +328,61 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheInvoicesPictureShowsItLargeEnoughToR
     EXPECT_GE(shown, listText) << "the picture's text " << shown << " px high beside the list's " << listText;
     EXPECT_GE(shown, onPage);
     EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    enlarged->close();
+}
+
+// The drawn faces on 虚拟图片, as large as this screen's dialog shows them and as the correction
+// dialog's face (the input screens' layout) at the same size: no text stands on a ruled line or
+// against it. The air ticket's left column began on the frame line, its labels' first strokes
+// on the border.
+TEST_F(DesktopScaleDetailDialog, EveryFacesTextsStayInsideTheirBoxesClearOfTheLines)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QSize host = dialog.FacePage()->size();
+    ASSERT_FALSE(host.isEmpty());
+    const qreal ratio = dialog.devicePixelRatioF();
+    for (const FaceVariant variant : {FaceVariant::ManagePage, FaceVariant::InputPage})
+        for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind()) {
+            SCOPED_TRACE("kind " + std::to_string(invoice.invoiceTypeCode) +
+                         (variant == FaceVariant::ManagePage ? " on 发票详情" : " on 修改发票信息"));
+            InvoiceFaceRenderer renderer(variant);
+            renderer.SetInvoiceInfo(invoice);
+            std::string listed;
+            for (const auto& [text, pixels] : testsupport::FaceTextsOnLines(renderer, host, ratio))
+                listed += "\n  " + text.toStdString() + " (" + std::to_string(pixels) + " px)";
+            EXPECT_TRUE(listed.empty()) << "on or against a line, at " << host.width() << "x" << host.height()
+                                        << " x" << ratio << ":" << listed;
+        }
+}
+
+// The face on 虚拟图片 of an invoice without a scan wrote its text 8 pixels high on a laptop at
+// 150 % and a click on it did nothing: a click shows it on nearly the whole screen, as a scanned
+// picture, its text larger.
+TEST_F(DesktopScaleDetailDialog, AClickOnTheDrawnFaceShowsItLargeEnoughToRead)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    InvoiceInfo ticket = FaceRecordsOfEveryKind()[6];
+    ASSERT_EQ(ticket.invoiceTypeCode, invoicekind::kAirItinerary);
+    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
+    face.SetInvoiceInfo(ticket);
+    dialog.Tabs()->setCurrentWidget(&face);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+    QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, face.rect().center());
+    EnlargedPictureWindow* enlarged = nullptr;
+    testsupport::WaitUntil([&] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+            if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible()) enlarged = shown;
+        return enlarged != nullptr;
+    });
+    ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+    // The face's width against the tab's, as a person sees both: the face fills the tab's width
+    // less the layout's insets, and the window's picture is that face drawn larger.
+    const QRect shown = enlarged->Page().GetImageRect();
+    EXPECT_GE(shown.width(), face.width() * 1.2) << shown.width() << " beside the tab's " << face.width();
+    EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    // What it shows is the face, not an empty or failure picture: the ticket's pale ground.
+    const QImage pixels = enlarged->Page().grab().toImage();
+    const QColor middle = pixels.pixelColor(pixels.width() / 2, pixels.height() / 2);
+    EXPECT_GT(middle.blue(), middle.red() + 10) << middle.name().toStdString();
     enlarged->close();
 }

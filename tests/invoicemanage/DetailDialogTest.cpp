@@ -5,6 +5,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "foundation/InvoiceKindCodes.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CPageBillManageShowImage.h"
 #include "imaging/CRawImage.h"
@@ -194,6 +195,35 @@ TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadTheFail
             EXPECT_GT(crossPixels, 100);
         }
     }
+}
+
+// A 通用定额发票 whose attachment the service keeps as an OFD file, which no picture reader opens:
+// its tab says in place, in the words the program uses for a file it cannot show, that the file
+// cannot be shown, and no message box pops up unasked. It said "图片下载失败", though the file had
+// arrived.
+TEST_F(DetailDialog, AnAttachmentThatCannotBeShownSaysSoOnItsTabWithoutAMessage)
+{
+    server.context().files.put("/annex/40.ofd", "OFD demo attachment 40", true);
+    CCDlgBillManageModify dialog;
+    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+    dialog.m_invoice = Invoice(1, "/img/a.jpg");
+    dialog.m_invoice.invoiceTypeCode = invoicekind::kQuota;
+    dialog.m_invoice.annexid = QStringLiteral("40");
+    dialog.m_vecAllInvoices = {Invoice(40, "/annex/40.ofd")};
+    dialog.m_vecNavInvoices = {dialog.m_invoice};
+    dialog.show();
+    ASSERT_TRUE(WaitForPictures(dialog));
+    dialog.Tabs()->setCurrentIndex(2);
+    ASSERT_EQ(dialog.Tabs()->tabText(2), QStringLiteral("附件1"));
+    for (int i = 0; i < 5; ++i)
+        QCoreApplication::processEvents();
+    CPageBillInputShowImage& page = *dialog.AnnexPage(QStringLiteral("附件1"));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+    EXPECT_EQ(testsupport::HeldPicture(page),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")))
+                  .convertToFormat(QImage::Format_BGR888));
+    EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
+    EXPECT_EQ(testsupport::HeldPicture(*dialog.ImagePage()).width(), 300);
 }
 
 // Progressive JPEGs, as phones, cameras and tools write them, are shown as the pictures they are.

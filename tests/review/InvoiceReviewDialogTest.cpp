@@ -286,9 +286,10 @@ TEST_F(InvoiceReviewDialogTest, PdfAndOfdImagesAndFailedDownloads)
     EXPECT_EQ(shownSize(), failure.size());
 }
 
-// An attachment the service keeps as an OFD file, which no picture reader opens, shows the
-// download-failed picture and a message naming the file, not an empty viewer.
-TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureShowsTheFailurePictureAndIsNamed)
+// An attachment the service keeps as an OFD file, which no picture reader opens, says so in place,
+// naming the file, without a message box the user did not ask for; not the download-failed
+// picture, as the file did arrive.
+TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureSaysSoInPlace)
 {
     testsupport::ScopedMessageResponder messages;
     server.context().files.put("/annex/40.ofd", "OFD demo attachment 40", true);
@@ -300,11 +301,12 @@ TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureShowsTheFailurePictur
 
     dialog->OnBnClickedNextImage();
     waitForImage();
-    const QImage failure(ImageFetcher::FailurePicture());
-    ASSERT_FALSE(failure.isNull());
-    EXPECT_EQ(shownSize(), failure.size());
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return messages.count() == 1; }));
-    EXPECT_EQ(messages.texts().front(), CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()),
+              CImageViewerPage::CannotShowPicture(CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")))
+                  .convertToFormat(QImage::Format_BGR888));
+    EXPECT_EQ(testsupport::FailureCrossPixels(dialog->Viewer()->grab().toImage()), 0);
+    EXPECT_EQ(messages.count(), 0) << messages.texts().join(' ').toStdString();
 }
 
 // An invoice entered by hand has no picture: browse review shows its face drawn from its fields,

@@ -30,7 +30,16 @@ using testsupport::ScopedPageBounds;
 
 }  // namespace
 
-class PdfPageHelper : public WebServiceFixture {};
+class PdfPageHelper : public WebServiceFixture {
+protected:
+    // A real one-page invoice PDF served as /img/real.pdf.
+    void ServeRealPdf(const QString& folderName)
+    {
+        const QString real = testsupport::FreshFolder(folderName) + "/real.pdf";
+        testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
+        server.context().files.put("/img/real.pdf", testsupport::ReadAll(real).toStdString(), true);
+    }
+};
 
 TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
 {
@@ -131,9 +140,7 @@ int TheSpare()
 // own), a new spare is started as it is taken, and the viewer's going takes the spare with it.
 TEST_F(PdfPageHelper, TheNextPictureTakesTheSpareAndTheSpareGoesWithTheViewer)
 {
-    const QString real = testsupport::FreshFolder(QStringLiteral("spare-helper")) + "/real.pdf";
-    testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
-    server.context().files.put("/img/real.pdf", testsupport::ReadAll(real).toStdString(), true);
+    ServeRealPdf(QStringLiteral("spare-helper"));
     std::optional<ImageFetcher> viewer(std::in_place);
     ASSERT_TRUE(ShowPicture(*viewer, QStringLiteral("/img/real.pdf")));
     const int first = TheSpare();
@@ -150,9 +157,7 @@ TEST_F(PdfPageHelper, TheNextPictureTakesTheSpareAndTheSpareGoesWithTheViewer)
 // A spare killed from outside while it waits is replaced: the next picture is drawn all the same.
 TEST_F(PdfPageHelper, ASpareKilledFromOutsideIsReplacedAndTheNextPictureIsDrawn)
 {
-    const QString real = testsupport::FreshFolder(QStringLiteral("spare-killed")) + "/real.pdf";
-    testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
-    server.context().files.put("/img/real.pdf", testsupport::ReadAll(real).toStdString(), true);
+    ServeRealPdf(QStringLiteral("spare-killed"));
     ImageFetcher viewer;
     ASSERT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
     const int spare = TheSpare();

@@ -16,7 +16,7 @@ SparePageHelper::~SparePageHelper()
         m_starter.request_stop();
         m_starter.join();
     }
-    // The spare, if the thread left one, is killed here; its helper already went with the thread.
+    // The thread killed and reaped the spare it kept as it ended.
 }
 
 void SparePageHelper::Prepare()

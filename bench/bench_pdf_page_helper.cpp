@@ -3,10 +3,17 @@
 // work on the same bytes. Every round is a fresh process on both sides, timed whole from its start
 // to its end (ours: this bench started again with a round flag), both cold alike after one
 // untimed round each; seven rounds a side, taking turns; medians.
-//  - the viewer's road: five pictures, each of a one-page document, each drawn in a helper of its
-//    own (CPdfPageRenderer::PdfPageToImage, as ImageFetcher::Fetch draws the page it fetched);
-//    reference: `pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile` once per picture. For a
-//    scanned page, whose JPEG both keep as it is: `pdfimages -j` once per picture.
+//  - the viewer's road: five pictures, each of a one-page document, each drawn by the helper the
+//    viewer kept ready (SparePageHelper: the spare taken, then killed with its picture, as
+//    ImageFetcher's requests draw the page they fetched). The viewer is the running program and a
+//    person looks at a picture before the next, so ours is timed in this bench's process, from
+//    taking the helper to the picture written and the helper killed, picture by picture, each
+//    once the spare is ready (the time between them untimed; the spares' CPU counted whole);
+//    reference: `pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile` once per picture, as a
+//    fresh process each, timed whole. For a scanned page, whose JPEG both keep as it is:
+//    `pdfimages -j` once per picture.
+//  - the viewer's road as it was, for the comparison: a fresh helper per picture, started when
+//    the picture is asked (CPdfPageRenderer::PdfPageToImage), in a fresh process per round.
 //  - the export's road: five invoices' documents drawn by the job's one helper
 //    (PdfPageChild::PdfPageToImage, as ExportFileFetcher::FetchPicture draws them); the same
 //    reference.
@@ -19,6 +26,7 @@
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/PdfPageChild.h"
 #include "imaging/PdfPageDrawing.h"
+#include "imaging/SparePageHelper.h"
 #include "support/InvoiceTextPdf.h"
 #include "support/ScannedPagePdf.h"
 
@@ -28,8 +36,10 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -110,11 +120,41 @@ std::vector<std::string> Tool(bool scanned)
     return {"/bin/sh", "-c", script};
 }
 
-void ViewerDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::FreshHelperEach, false)); }
+// The viewer's road with its spare: the pictures one after another, each timed once the spare is
+// ready, their times summed per round. CPU: this process and its reaped helpers, spares included.
+void ViewerWithSpare(benchmark::State& state, bool scanned)
+{
+    const QStringList& pdfs = scanned ? g_inputs->scanned : g_inputs->drawn;
+    const double cpuStart = bench::TreeCpuSeconds();
+    {
+        SparePageHelper spares;
+        spares.Prepare();
+        for (auto _ : state) {
+            double seconds = 0;
+            for (int i = 0; i < pdfs.size(); ++i) {
+                while (!spares.SpareReady())
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                const auto start = std::chrono::steady_clock::now();
+                int count = 0;
+                const QString picture = g_inputs->folder.path() + QString("/spare-%1.jpg").arg(i);
+                const bool drawn = spares.Take({})->PdfPageToImage(pdfs[i], picture, count, 1) == 1 && count == 1;
+                seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+                if (!drawn)
+                    state.SkipWithError("a picture was not drawn");
+            }
+            state.SetIterationTime(seconds);
+        }
+    }
+    bench::ReportCpu(state, bench::TreeCpuSeconds() - cpuStart);
+}
+
+void ViewerDrawn(benchmark::State& state) { ViewerWithSpare(state, false); }
+void FreshHelperDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::FreshHelperEach, false)); }
 void ExportDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::OneHelper, false)); }
 void InProcessDrawn(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::InProcess, false)); }
 void PdftoppmDrawn(benchmark::State& state) { bench::RunProcesses(state, Tool(false)); }
-void ViewerScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::FreshHelperEach, true)); }
+void ViewerScanned(benchmark::State& state) { ViewerWithSpare(state, true); }
+void FreshHelperScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::FreshHelperEach, true)); }
 void ExportScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::OneHelper, true)); }
 void InProcessScanned(benchmark::State& state) { bench::RunProcesses(state, Ours(Road::InProcess, true)); }
 void PdfimagesScanned(benchmark::State& state) { bench::RunProcesses(state, Tool(true)); }
@@ -124,10 +164,12 @@ void PdfimagesScanned(benchmark::State& state) { bench::RunProcesses(state, Tool
 #define PAGE_HELPER_BENCH(name) \
     BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->UseManualTime()
 PAGE_HELPER_BENCH(ViewerDrawn);
+PAGE_HELPER_BENCH(FreshHelperDrawn);
 PAGE_HELPER_BENCH(ExportDrawn);
 PAGE_HELPER_BENCH(InProcessDrawn);
 PAGE_HELPER_BENCH(PdftoppmDrawn);
 PAGE_HELPER_BENCH(ViewerScanned);
+PAGE_HELPER_BENCH(FreshHelperScanned);
 PAGE_HELPER_BENCH(ExportScanned);
 PAGE_HELPER_BENCH(InProcessScanned);
 PAGE_HELPER_BENCH(PdfimagesScanned);
@@ -172,22 +214,30 @@ int main(int argc, char** argv)
     benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "fresh processes on both sides, timed whole; medians of 7 rounds a side, taking turns";
-    bench::PrintGoal("viewer road: 5 drawn invoice pages, a page helper each, vs pdftoppm each", reporter.wall("ViewerDrawn"),
-                     reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how, reporter.cpuRatio("ViewerDrawn", "PdftoppmDrawn"));
+    const char* spareHow = "ours in the running process, each picture once the spare is ready; the tool as fresh processes; "
+                           "medians of 7 rounds a side, taking turns";
+    bench::PrintGoal("viewer road: 5 drawn invoice pages, each by the spare helper, vs pdftoppm each", reporter.wall("ViewerDrawn"),
+                     reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), spareHow, reporter.cpuRatio("ViewerDrawn", "PdftoppmDrawn"));
+    bench::PrintGoal("viewer road before the spare: 5 drawn invoice pages, a helper started for each, vs pdftoppm each",
+                     reporter.wall("FreshHelperDrawn"), reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how,
+                     reporter.cpuRatio("FreshHelperDrawn", "PdftoppmDrawn"));
     bench::PrintGoal("export road: 5 drawn invoice pages, one page helper, vs pdftoppm each", reporter.wall("ExportDrawn"),
                      reporter.wall("PdftoppmDrawn"), "ms", bench::Goal::AtMost(1.2), how, reporter.cpuRatio("ExportDrawn", "PdftoppmDrawn"));
-    bench::PrintGoal("viewer road: 5 scanned pages, a page helper each, vs pdfimages -j each", reporter.wall("ViewerScanned"),
-                     reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
+    bench::PrintGoal("viewer road: 5 scanned pages, each by the spare helper, vs pdfimages -j each", reporter.wall("ViewerScanned"),
+                     reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), spareHow,
                      reporter.cpuRatio("ViewerScanned", "PdfimagesScanned"));
+    bench::PrintGoal("viewer road before the spare: 5 scanned pages, a helper started for each, vs pdfimages -j each",
+                     reporter.wall("FreshHelperScanned"), reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
+                     reporter.cpuRatio("FreshHelperScanned", "PdfimagesScanned"));
     bench::PrintGoal("export road: 5 scanned pages, one page helper, vs pdfimages -j each", reporter.wall("ExportScanned"),
                      reporter.wall("PdfimagesScanned"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("ExportScanned", "PdfimagesScanned"));
-    bench::PrintPartLine("page helpers of the viewer road, 5 drawn pages (ours less the same drawing in process)",
-                         reporter.wall("ViewerDrawn") - reporter.wall("InProcessDrawn"), "ms", reporter.wall("ViewerDrawn"));
+    bench::PrintPartLine("page helpers started for each picture, 5 drawn pages (that road less the same drawing in process)",
+                         reporter.wall("FreshHelperDrawn") - reporter.wall("InProcessDrawn"), "ms", reporter.wall("FreshHelperDrawn"));
     bench::PrintPartLine("page helper of the export road, 5 drawn pages (ours less the same drawing in process)",
                          reporter.wall("ExportDrawn") - reporter.wall("InProcessDrawn"), "ms", reporter.wall("ExportDrawn"));
-    bench::PrintPartLine("page helpers of the viewer road, 5 scanned pages (ours less the same in process)",
-                         reporter.wall("ViewerScanned") - reporter.wall("InProcessScanned"), "ms", reporter.wall("ViewerScanned"));
+    bench::PrintPartLine("page helpers started for each picture, 5 scanned pages (that road less the same in process)",
+                         reporter.wall("FreshHelperScanned") - reporter.wall("InProcessScanned"), "ms", reporter.wall("FreshHelperScanned"));
     benchmark::Shutdown();
     g_inputs = nullptr;
     return 0;

@@ -18,6 +18,10 @@
 //    file, which renders every page to raw pixels; and the same road without the check, which
 //    tells what the check adds to it.
 // Nine rounds a side, taking turns; each side counts by its median.
+// What ours pays that the running program does not, and what the helper adds, is shown by two
+// more rounds: the round process alone (its start and application object, no page), and the same
+// with a page helper started and asked next to nothing. The program exports, prints and checks in
+// its running process, so each road is also given less the round process's own start.
 // Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
 #include "BenchRatios.h"
 
@@ -185,6 +189,20 @@ int RunPrintRound(const QString& pdf, int pages, bool checked)
     return 0;
 }
 
+// A round that draws nothing: with helper, one page helper started and asked next to nothing.
+int RunStartRound(bool withHelper)
+{
+    if (!withHelper)
+        return 0;
+    PdfPageChild helper;
+    return helper.StartHelper() && !helper.OpensWithPages(QString()) && !helper.LastRefused() ? 0 : 1;
+}
+
+std::vector<std::string> OursStartRound(bool withHelper)
+{
+    return {bench::OwnExecutable(), withHelper ? "--helper-start-round" : "--empty-round"};
+}
+
 std::vector<std::string> OursPrintRound(const QString& pdf, int pages, bool checked = true)
 {
     return {bench::OwnExecutable(), checked ? "--print-round" : "--unchecked-print-round", pdf.toStdString(),
@@ -223,6 +241,8 @@ void OursUncheckedBillPrintPages(benchmark::State& state)
 void PdftoppmRawBillPages(benchmark::State& state) { bench::RunProcesses(state, PdftoppmRaw(g_inputs->billPdf)); }
 void OursScannedPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->scannedPdf, kScannedPages)); }
 void PdfimagesScannedPages(benchmark::State& state) { bench::RunProcesses(state, Pdfimages(g_inputs->scannedPdf)); }
+void OursEmptyRound(benchmark::State& state) { bench::RunProcesses(state, OursStartRound(false)); }
+void OursHelperStartRound(benchmark::State& state) { bench::RunProcesses(state, OursStartRound(true)); }
 
 }  // namespace
 
@@ -235,6 +255,8 @@ BENCHMARK(OursUncheckedBillPrintPages)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(PdftoppmRawBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(PdfimagesScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursEmptyRound)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursHelperStartRound)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
@@ -242,6 +264,10 @@ int main(int argc, char** argv)
         // The program renders with its application object made; the round makes the lightest one.
         QCoreApplication app(argc, argv);
         return RunRound(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
+    }
+    if (argc == 2 && (std::strcmp(argv[1], "--empty-round") == 0 || std::strcmp(argv[1], "--helper-start-round") == 0)) {
+        QCoreApplication app(argc, argv);
+        return RunStartRound(std::strcmp(argv[1], "--helper-start-round") == 0);
     }
     const bool checkedPrint = argc == 4 && std::strcmp(argv[1], "--print-round") == 0;
     if (checkedPrint || (argc == 4 && std::strcmp(argv[1], "--unchecked-print-round") == 0)) {
@@ -262,6 +288,14 @@ int main(int argc, char** argv)
         bench::TimeProcess(pdf == inputs.scannedPdf ? Pdfimages(pdf) : Pdftoppm(pdf), &toolOk);
         if (!ok || !toolOk) {
             std::fprintf(stderr, "a first round failed on %s\n", qPrintable(pdf));
+            return 1;
+        }
+    }
+    for (const bool withHelper : {false, true}) {
+        bool ok = false;
+        bench::TimeProcess(OursStartRound(withHelper), &ok);
+        if (!ok) {
+            std::fprintf(stderr, "a first start round failed\n");
             return 1;
         }
     }
@@ -292,6 +326,21 @@ int main(int argc, char** argv)
     bench::PrintGoal("5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages"),
                      reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));
+    const double roundStart = reporter.wall("OursEmptyRound");
+    const double helperStart = reporter.wall("OursHelperStartRound") - roundStart;
+    bench::PrintPartLine("the round process's own start (paid by the bench's round, not by the running program)", roundStart, "ms",
+                         reporter.wall("OursInvoicePages"));
+    bench::PrintPartLine("one page helper's start (paid once per job: the drawing's bound)", helperStart, "ms",
+                         reporter.wall("OursInvoicePages"));
+    const char* lessHow = "ours less the median start of an empty round process, as the running program pays it; fresh processes, "
+                          "medians of 9 rounds a side, taking turns";
+    bench::PrintGoal("in the running program: 5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm",
+                     reporter.wall("OursInvoicePages") - roundStart, reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2),
+                     lessHow);
+    bench::PrintGoal("in the running program: 20-page drawn bill PDF to JPEGs at 300 dpi vs pdftoppm",
+                     reporter.wall("OursBillPages") - roundStart, reporter.wall("PdftoppmBillPages"), "ms", bench::Goal::AtMost(1.2), lessHow);
+    bench::PrintGoal("in the running program: 5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages") - roundStart,
+                     reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), lessHow);
     benchmark::Shutdown();
     g_inputs = nullptr;
     return 0;

@@ -3,6 +3,7 @@
 #include "foundation/CCommonTool.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/ImagingLog.h"
+#include "imaging/PdfPageChild.h"
 #include "platform/QueuedCall.h"
 #include "webservice/CWebServiceClient.h"
 
@@ -85,6 +86,12 @@ void ImageFetcher::Discard(const Result& result)
 ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rule, std::stop_token stop,
                                          const Drawer& drawWithoutPath)
 {
+    return FetchDrawnBy(serverPath, rule, stop, drawWithoutPath, nullptr);
+}
+
+ImageFetcher::Result ImageFetcher::FetchDrawnBy(const QString& serverPath, NameRule rule, const std::stop_token& stop,
+                                                const Drawer& drawWithoutPath, SparePageHelper* spares)
+{
     const Result failed{FailurePicture(), false};
     if (serverPath.isEmpty() && drawWithoutPath) {
         const QString drawn = drawWithoutPath(NewWorkFile(QStringLiteral("jpg")));
@@ -113,8 +120,10 @@ ImageFetcher::Result ImageFetcher::Fetch(const QString& serverPath, NameRule rul
     }
     int pageCount = 0;
     CPdfPageRenderer::Outcome why = CPdfPageRenderer::Outcome::Failed;
-    const bool rendered = !stop.stop_requested() &&
-                          CPdfPageRenderer::PdfPageToImage(pdf, picture, pageCount, 1, stop, &why) == 1 && pageCount >= 1 &&
+    // The picture's helper is killed as this ends, whatever its way out.
+    const std::unique_ptr<PdfPageChild> helper = spares ? spares->Take(stop) : std::make_unique<PdfPageChild>();
+    const bool rendered = helper && !stop.stop_requested() &&
+                          helper->PdfPageToImage(pdf, picture, pageCount, 1, stop, &why) == 1 && pageCount >= 1 &&
                           QFileInfo::exists(picture);
     QFile::remove(pdf);
     if (!rendered) {
@@ -129,6 +138,9 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
 {
     Cancel();
     ReapEndedWorkers();
+    // The page's helper starts while the document downloads, unless a spare is ready.
+    if (IsPdfName(RequestedName(serverPath, rule)))
+        m_spareHelper.Prepare();
     const quint64 generation = ++m_generation;
     auto ended = std::make_shared<std::atomic<bool>>(false);
     std::jthread thread([this, serverPath, rule, generation, ended,
@@ -137,7 +149,7 @@ quint64 ImageFetcher::Request(const QString& serverPath, NameRule rule, Drawer d
         // picture, as any failed fetch does: it never ends the program.
         Result result{FailurePicture(), false};
         try {
-            result = Fetch(serverPath, rule, stop, draw);
+            result = FetchDrawnBy(serverPath, rule, stop, draw, &m_spareHelper);
         } catch (const std::exception& e) {
             imaging::LogLine(QStringLiteral("picture fetch of %1 failed: %2").arg(serverPath, QString::fromLocal8Bit(e.what())));
         } catch (...) {

@@ -6,7 +6,11 @@
 // of its own (no server name) is drawn instead by the drawer its caller gives, on the worker.
 //
 // Fetch blocks; Request runs the fetch on a worker and delivers only the newest request's
-// picture, on the thread that owns the fetcher: each request stops the one before it.
+// picture, on the thread that owns the fetcher: each request stops the one before it. Its
+// requests draw a PDF's page in a page helper kept ready for them (SparePageHelper), one helper
+// per picture, killed when the picture is stopped or drawn; the spare goes with the fetcher.
+
+#include "imaging/SparePageHelper.h"
 
 #include <QMetaType>
 #include <QObject>
@@ -78,7 +82,11 @@ private:
         std::jthread thread;
     };
     void ReapEndedWorkers();
+    // Fetch, a PDF's page drawn by a helper of spares when one is given.
+    static Result FetchDrawnBy(const QString& serverPath, NameRule rule, const std::stop_token& stop, const Drawer& drawWithoutPath,
+                               SparePageHelper* spares);
 
+    SparePageHelper m_spareHelper;
     std::vector<Worker> m_workers;
     quint64 m_generation = 0;
 };

@@ -51,7 +51,7 @@ QString PdfPageChild::HelperPath()
     return platform::HelperProcess::PathOf(QStringLiteral("talvorium-pdf-pages"));
 }
 
-bool PdfPageChild::EnsureStarted()
+bool PdfPageChild::StartHelper()
 {
     if (m_helper.Running())
         return true;
@@ -71,7 +71,7 @@ PdfPageChild::Answer PdfPageChild::Ask(const QByteArray& request, QByteArray& an
     deadline = DeadlineFromNow();
     // A helper started by a thread that has ended since was ended with it: one more start.
     for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!EnsureStarted())
+        if (!StartHelper())
             return Answer::Unavailable;
         const Io sent = m_helper.Write(request, deadline, stop);
         if (sent == Io::Ended && attempt == 0) {

@@ -59,6 +59,12 @@ public:
     // As DocumentFileCheck::OfdOpens.
     bool OfdOpens(const QString& path, std::stop_token stop = {});
 
+    // Starts the helper now, on the calling thread (the helper ends with that thread), unless it
+    // runs; false when it cannot start. A request starts it anyway when it is not running.
+    bool StartHelper();
+    // Whether the helper was started and has ended since without a request (killed from outside).
+    bool HelperLost() { return m_helper.EndedMeanwhile(); }
+
     // Whether the last request was refused because the helper passed its bounds (or ended).
     bool LastRefused() const { return m_lastRefused; }
     // The helper's path.
@@ -68,7 +74,6 @@ private:
     enum class Answer { Got, Refused, Stopped, Unavailable };
     // Sends one request and reads its answer's body; the helper is killed unless Got.
     Answer Ask(const QByteArray& request, QByteArray& answer, const std::stop_token& stop, platform::HelperProcess::Deadline& deadline);
-    bool EnsureStarted();
 
     platform::HelperProcess m_helper;
     bool m_lastRefused = false;

@@ -166,6 +166,21 @@ void HelperProcess::CloseAll()
     CloseDescriptor(m_socket);
 }
 
+bool HelperProcess::EndedMeanwhile()
+{
+    if (m_pid <= 0)
+        return false;
+    int status = 0;
+    pid_t ended = -1;
+    while ((ended = ::waitpid(m_pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (ended != m_pid)
+        return false;
+    m_pid = -1;
+    CloseAll();
+    return true;
+}
+
 int HelperProcess::Kill()
 {
     CloseAll();

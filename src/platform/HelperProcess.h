@@ -40,6 +40,9 @@ public:
     bool Start(const QString& executable, const QList<QByteArray>& arguments, QString& error);
     bool Start(const QString& executable, const QStringList& arguments, QString& error);
     bool Running() const { return m_pid > 0; }
+    // Whether a helper that was started has ended since (killed from outside, say): it is then
+    // reaped and no longer Running.
+    bool EndedMeanwhile();
 
     enum class Io { Done, Ended, TimedOut, Stopped };
     // Writes all of bytes to the helper's input; Ended when the helper closed it (it ended).

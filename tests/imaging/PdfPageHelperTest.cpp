@@ -18,6 +18,8 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <csignal>
 #include <future>
 #include <optional>
 
@@ -28,7 +30,16 @@ using testsupport::ScopedPageBounds;
 
 }  // namespace
 
-class PdfPageHelper : public WebServiceFixture {};
+class PdfPageHelper : public WebServiceFixture {
+protected:
+    // A real one-page invoice PDF served as /img/real.pdf.
+    void ServeRealPdf(const QString& folderName)
+    {
+        const QString real = testsupport::FreshFolder(folderName) + "/real.pdf";
+        testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
+        server.context().files.put("/img/real.pdf", testsupport::ReadAll(real).toStdString(), true);
+    }
+};
 
 TEST_F(PdfPageHelper, AnOpenEndedPageIsRefusedOnTheCaptureViewerAndPrintRoads)
 {
@@ -75,7 +86,7 @@ TEST_F(PdfPageHelper, APageGrowingPastTheHelpersMemoryIsRefused)
 }
 
 // Closing the picture of a page that draws for many minutes kills its drawing: the fetcher's end
-// does not wait for it, and no helper is left.
+// does not wait for it, and no helper is left, neither the drawing's nor the spare kept beside it.
 TEST_F(PdfPageHelper, ClosingAPictureKillsItsDrawing)
 {
     const ScopedPageBounds bounds({testsupport::kPatientMs * 4, PdfPageChild::kAddressSpaceBytes});
@@ -83,11 +94,81 @@ TEST_F(PdfPageHelper, ClosingAPictureKillsItsDrawing)
     server.context().files.put("/img/mesh.pdf", testsupport::ReadAll(mesh).toStdString(), true);
     std::optional<ImageFetcher> fetcher(std::in_place);
     fetcher->Request(QStringLiteral("/img/mesh.pdf"), ImageFetcher::NameRule::CutOfdPair);
-    ASSERT_TRUE(testsupport::WaitUntil([] { return testsupport::RunningPageHelpers() == 1; }));
+    int most = 0;
+    ASSERT_TRUE(testsupport::WaitUntil([&] {
+        most = std::max(most, testsupport::RunningPageHelpers());
+        return testsupport::RunningPageHelpers() == 2;
+    })) << "the drawing's helper and the spare";
     auto closed = std::async(std::launch::async, [&] { fetcher.reset(); });
     ASSERT_EQ(closed.wait_for(std::chrono::milliseconds(testsupport::kPatientMs)), std::future_status::ready)
         << "closing waited for the drawing";
+    EXPECT_LE(most, 2) << "at most one spare beside the drawing";
     EXPECT_EQ(testsupport::RunningPageHelpers(), 0);
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "every helper reaped";
+}
+
+namespace {
+
+// Shows one picture in the viewer's fetcher; whether it came drawn.
+bool ShowPicture(ImageFetcher& fetcher, const QString& served)
+{
+    QSignalSpy arrived(&fetcher, &ImageFetcher::fetched);
+    fetcher.Request(served, ImageFetcher::NameRule::CutOfdPair);
+    if (!arrived.wait(testsupport::kPatientMs))
+        return false;
+    const auto result = arrived.at(0).at(1).value<ImageFetcher::Result>();
+    ImageFetcher::Discard(result);
+    return result.ok;
+}
+
+// The one spare once it runs alone (the shown picture's helper gone with its drawing); 0 when
+// none came.
+int TheSpare()
+{
+    int spare = 0;
+    testsupport::WaitUntil([&] {
+        const QList<int> running = testsupport::PageHelpers();
+        spare = running.size() == 1 ? running.front() : 0;
+        return spare != 0;
+    });
+    return spare;
+}
+
+}  // namespace
+
+// A picture takes the spare started beside the one before (it does not wait for a start of its
+// own), a new spare is started as it is taken, and the viewer's going takes the spare with it.
+TEST_F(PdfPageHelper, TheNextPictureTakesTheSpareAndTheSpareGoesWithTheViewer)
+{
+    ServeRealPdf(QStringLiteral("spare-helper"));
+    std::optional<ImageFetcher> viewer(std::in_place);
+    ASSERT_TRUE(ShowPicture(*viewer, QStringLiteral("/img/real.pdf")));
+    const int first = TheSpare();
+    ASSERT_NE(first, 0) << "a spare is kept after a PDF's picture";
+    ASSERT_TRUE(ShowPicture(*viewer, QStringLiteral("/img/real.pdf")));
+    const int second = TheSpare();
+    ASSERT_NE(second, 0);
+    EXPECT_NE(second, first) << "the spare drew the picture and went with it";
+    viewer.reset();
+    EXPECT_EQ(testsupport::RunningPageHelpers(), 0) << "no spare outlives its viewer";
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "every helper reaped";
+}
+
+// A spare killed from outside while it waits is replaced: the next picture is drawn all the same.
+TEST_F(PdfPageHelper, ASpareKilledFromOutsideIsReplacedAndTheNextPictureIsDrawn)
+{
+    ServeRealPdf(QStringLiteral("spare-killed"));
+    ImageFetcher viewer;
+    ASSERT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
+    const int spare = TheSpare();
+    ASSERT_NE(spare, 0);
+    ASSERT_EQ(::kill(spare, SIGKILL), 0);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return testsupport::PageHelpers(true).contains(spare); }));
+    EXPECT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
+    const int next = TheSpare();
+    EXPECT_NE(next, 0) << "a new spare is kept";
+    EXPECT_NE(next, spare);
+    EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the killed spare was reaped";
 }
 
 // A drawer that throws on the fetch's worker gives the failure picture: the program goes on.

@@ -42,10 +42,10 @@ inline PdfPageChild::Bounds ShortPageDeadline()
     return {3000, PdfPageChild::kAddressSpaceBytes};
 }
 
-// How many page helpers this process has running now.
-inline int RunningPageHelpers()
+// The page helpers this process has started, running or (with ended) ended and not yet reaped.
+inline QList<int> PageHelpers(bool ended = false)
 {
-    int running = 0;
+    QList<int> helpers;
     const QString me = QString::number(::getpid());
     for (const QString& pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
@@ -57,10 +57,16 @@ inline int RunningPageHelpers()
         if (close < 0 || !line.mid(0, close).contains("(talvorium-pdf-p"))
             continue;
         const QList<QByteArray> fields = line.mid(close + 2).split(' ');
-        if (fields.size() > 1 && fields[0] != "Z" && QString::fromLatin1(fields[1]) == me)
-            ++running;
+        if (fields.size() > 1 && (fields[0] == "Z") == ended && QString::fromLatin1(fields[1]) == me)
+            helpers << pid.toInt();
     }
-    return running;
+    return helpers;
+}
+
+// How many page helpers this process has running now.
+inline int RunningPageHelpers()
+{
+    return int(PageHelpers().size());
 }
 
 }  // namespace testsupport

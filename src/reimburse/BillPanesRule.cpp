@@ -60,14 +60,20 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     // The lists over the forms, which take the column's width: the navigator gives way first
     // where the sheet across the column would write smaller than three quarters of the lists.
     giveWay(needs.formsFittedWidth);
+    // Where even that is short, the navigator gives way as far as its floor: what the sheet still
+    // lacks it scrolls sideways, at three quarters of the lists' text.
     const int floor = std::max(needs.navigatorFloor, std::min(needs.navigatorLeast, static_cast<int>(kNavigatorFloorShare * W)));
-    if (navigatorGives && column() < needs.formsFittedWidth && W - needs.handle - needs.formsFittedWidth >= floor) {
-        plan.navigatorWidth = W - needs.handle - needs.formsFittedWidth;
-        plan.navigatorBelowLeast = true;
+    if (navigatorGives && column() < needs.formsFittedWidth) {
+        const int given = std::max(floor, W - needs.handle - needs.formsFittedWidth);
+        if (given < plan.navigatorWidth) {
+            plan.navigatorWidth = given;
+            plan.navigatorBelowLeast = given < needs.navigatorLeast;
+        }
     }
     plan.lists = Qt::Vertical;
     const int room = std::max(2, H - plan.titleHeight - 2 * needs.handle);
-    plan.listsSize = std::min(room - 1, std::max(needs.listsLeastHeight, static_cast<int>(kListsOverFormsShare * room)));
+    const int share = std::min(static_cast<int>(kListsOverFormsShare * room), room - needs.formsLeastHeight);
+    plan.listsSize = std::min(room - 1, std::max(needs.listsLeastHeight, share));
     plan.formsSize = room - plan.listsSize;
     return plan;
 }

@@ -8,10 +8,11 @@
 // - the forms stand beside the lists where the lists at their least useful width leave them their
 //   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least;
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest
-//   of the height, fitted to the width: where the sheet across the column would write smaller
+//   of the height (the lists' planned share giving way to what shows the top of the forms' sheet),
+//   fitted to the width: where the sheet across the column would write smaller
 //   than three quarters of the lists' text, an opened navigator narrows first, and where its least
 //   is still too wide, it gives way below it (its names cut shorter), down to a fifth of the page
-//   but never past its months' names, where that is enough.
+//   but never past its months' names; what the sheet still lacks then, it scrolls sideways.
 
 #include <QSize>
 #include <Qt>
@@ -26,6 +27,7 @@ struct BillPanesNeeds
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
     int listsLeastHeight = 0;    // the lists over the forms: their controls, header and three rows
+    int formsLeastHeight = 0;    // the forms under the lists: what shows the top of the sheet read first
     int formsWholeWidth = 0;     // the forms' whole sheet at the lists' text size
     int formsFittedWidth = 0;    // the forms' whole sheet at three quarters of that
 };

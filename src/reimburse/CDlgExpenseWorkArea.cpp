@@ -132,11 +132,20 @@ void CDlgExpenseWorkArea::MeasureBill(BillPanesNeeds& needs) const
     const int columnHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
     needs.listsLeastWidth = m_invoiceList->LeastUsefulWidth(columnHeight);
     const int stackedWidth = width() - m_navigator->minimumSizeHint().width() - m_pSplitterMain->handleWidth();
-    needs.listsLeastHeight = m_invoiceList->LeastHeightForRows(3, stackedWidth);
+    needs.formsLeastHeight = m_formView->LeastUsefulHeight();
+    needs.listsLeastHeight = ListLeastHeight(stackedWidth, columnHeight - m_pSplitterBill->handleWidth(), needs.formsLeastHeight);
     // Beside the list the form's pane has no bar of its own; over it, its pane's bar stands beside
     // the form.
     needs.formsWholeWidth = m_formView->WholeFormWidth();
     needs.formsFittedWidth = m_formView->FittedFormWidth() + m_formScroll->verticalScrollBar()->sizeHint().width();
+}
+
+int CDlgExpenseWorkArea::ListLeastHeight(int width, int room, int formLeast) const
+{
+    // Three rows over the list's sideways bar; on a page too low for that beside the form's least
+    // (a laptop at 200 %), the bar may cover the third.
+    const int overBar = m_invoiceList->LeastHeightForRows(3, width);
+    return overBar + formLeast <= room ? overBar : m_invoiceList->LeastHeightForRows(3, width, false);
 }
 
 void CDlgExpenseWorkArea::BillPlaced(const BillPanesPlan& plan)
@@ -150,13 +159,17 @@ void CDlgExpenseWorkArea::BillPlaced(const BillPanesPlan& plan)
         m_formScroll->setMinimumSize(std::min(plan.formsSize, m_formView->FittedFormWidth()), 0);
     } else {
         // The title strip may take more than its share on a low page: both leasts within what is
-        // left, the list's at most half of it, or what shows its header and a row where half
-        // does not and the form still keeps its own least.
+        // left, the list's its header and three rows where the form keeps its own least beside
+        // them, else at most half of it, or what shows its header and a row where half does not
+        // and the form still keeps its least.
         const int room = std::max(0, m_pSplitterRight->sizes().value(1) - m_pSplitterBill->handleWidth());
         const int width = m_pSplitterBill->width();
         const int formLeast = std::min(plan.formsSize, m_formView->LeastUsefulHeight());
-        const int listShare = std::max(room / 2, std::min(m_invoiceList->LeastHeightForRows(1, width), room - formLeast));
-        const int list = std::min({plan.listsSize, m_invoiceList->LeastHeightForRows(3, width), listShare});
+        const int threeRows = ListLeastHeight(width, room, formLeast);
+        const int listShare = threeRows + formLeast <= room
+                                  ? threeRows
+                                  : std::max(room / 2, std::min(m_invoiceList->LeastHeightForRows(1, width), room - formLeast));
+        const int list = std::min(threeRows, listShare);
         m_invoiceList->setMinimumSize(0, std::max(1, list));
         m_formScroll->setMinimumSize(0, std::max(1, std::min(formLeast, room - list)));
     }

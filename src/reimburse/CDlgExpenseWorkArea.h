@@ -76,6 +76,9 @@ private:
     void AddTitle();
     void AddQueryList();
     void AddBillPanes();
+    // The list's least over the form: its buttons, header and three rows in a column of that
+    // width and room beside the form's least.
+    int ListLeastHeight(int width, int room, int formLeast) const;
     // Fits the form to its pane's sight.
     void FitFormToPane();
     // Hands the right splitter with all its panes to deletion.

@@ -21,8 +21,9 @@ CPageBillinputReimDetail::CPageBillinputReimDetail(QWidget* parent) : ReimbSheet
 {
     setFocusPolicy(Qt::ClickFocus);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, viewport(), qOverload<>(&QWidget::update));
-    // The figures of the rows, a cell of 0.6 unit, are the table's smallest texts.
-    SetSmallestTextShare(0.6);
+    // The rows' text, a cell of 0.7 unit as the form's content (a name too long for its column
+    // smaller), is the table's smallest: fitted to the same pane as the form, both tabs write alike.
+    SetFittedTextShare(0.7);
 }
 
 void CPageBillinputReimDetail::SetBill(ReimbBillInfo bill)

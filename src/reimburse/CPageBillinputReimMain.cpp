@@ -47,7 +47,7 @@ CPageBillinputReimMain::CPageBillinputReimMain(QWidget* parent)
             viewport()->update();
         });
     // The content font, a cell of 0.7 unit, is the form's smallest.
-    SetSmallestTextShare(0.7);
+    SetFittedTextShare(0.7);
 }
 
 CPageBillinputReimMain::~CPageBillinputReimMain()

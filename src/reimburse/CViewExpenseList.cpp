@@ -291,12 +291,16 @@ void CViewExpenseList::LayoutControls()
     m_listInvoice->setGeometry(place.table);
 }
 
-int CViewExpenseList::LeastHeightForRows(int rows, int paneWidth) const
+int CViewExpenseList::LeastHeightForRows(int rows, int paneWidth, bool overSidewaysBar) const
 {
     // The table grows with the pane's height, less than it by the rows of buttons, which grow
     // with it too: the least height is looked for between the pane's least and a tall screen's.
+    // The invoices' many columns scroll sideways on all but wide panes: the rows stand over the
+    // list's sideways bar, which is counted whether it shows yet or not (the pane is sized before
+    // the columns are built).
+    const int sideways = overSidewaysBar ? m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice) : 0;
     const int wanted = m_listInvoice->horizontalHeader()->height() + rows * m_listInvoice->verticalHeader()->defaultSectionSize() +
-                       2 * m_listInvoice->frameWidth();
+                       2 * m_listInvoice->frameWidth() + sideways;
     int low = minimumSizeHint().height();
     int high = std::max(low, 4000);
     if (PlaceFor(QSize(paneWidth, low)).table.height() >= wanted)

@@ -99,8 +99,8 @@ public:
     // view.
     int LeastUsefulWidth(int paneHeight) const;
     // The least height at which the list, paneWidth wide, shows its header and that many rows under
-    // its rows of buttons.
-    int LeastHeightForRows(int rows, int paneWidth) const;
+    // its rows of buttons, over its sideways bar unless told otherwise.
+    int LeastHeightForRows(int rows, int paneWidth, bool overSidewaysBar = true) const;
     void AutoSizeColumns();
     // Puts the header's sort arrow on the column the list's sort rule orders by.
     void ShowSortArrow();

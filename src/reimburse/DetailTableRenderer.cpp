@@ -15,6 +15,9 @@ constexpr int kTitleWeight = 600;
 constexpr double kBoundaries[] = {0, 0.05, 0.2, 0.4, 0.6, 0.7, 0.8, 0.9, 1};
 const char* const kColumnTitles[] = {"序号", "开票日期", "发票类型", "事由", "费用类型", "票面金额", "实报金额", "抵扣金额"};
 constexpr int kCauseColumn = 3;
+// The rows' text is a cell of this share of the unit, as the form's content: the two tabs of a
+// bill write alike where they are fitted to the same pane.
+constexpr double kRowTextShare = 0.7;
 
 int Trunc(double value)
 {
@@ -41,6 +44,28 @@ struct Table
             canvas.drawLine(QPoint(frame.X(fraction), top), QPoint(frame.X(fraction), bottom));
     }
 };
+
+// Writes the text centred in the cell in the row font, or where it is wider than the cell (a long
+// invoice type's name), a step smaller at a time until it fits, down to half a unit.
+void DrawFittedCell(FaceCanvas& canvas, const FaceRect& cell, const QString& text, int unit)
+{
+    const int room = cell.right - cell.left - 2;
+    int height = Trunc(kRowTextShare * unit);
+    const int least = std::max(1, Trunc(0.5 * unit));
+    if (canvas.textExtent(text).width() <= room || height <= least) {
+        canvas.drawText(cell, kCellCentre, text);
+        return;
+    }
+    FaceCanvasStateKeeper keeper(canvas);
+    for (--height; height > least; --height) {
+        canvas.setFont(ReimbFontOfCellHeight(QStringLiteral("宋体"), height));
+        if (canvas.textExtent(text).width() <= room)
+            break;
+    }
+    if (height <= least)
+        canvas.setFont(ReimbFontOfCellHeight(QStringLiteral("宋体"), least));
+    canvas.drawText(cell, kCellCentre, text);
+}
 
 // The cause split into lines no wider than the cause column: a line ends before the character
 // that would make it too wide, which starts the next line.
@@ -92,7 +117,7 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
         canvas.drawText(table.Cell(column, top, top + headerHeight), kCellCentre, QString::fromUtf8(kColumnTitles[column]));
     const int dataTop = top + headerHeight;
 
-    canvas.setFont(ReimbFontOfCellHeight(QStringLiteral("宋体"), Trunc(0.6 * u)));
+    canvas.setFont(ReimbFontOfCellHeight(QStringLiteral("宋体"), Trunc(kRowTextShare * u)));
     const auto lineTop = [&](int line) { return dataTop + line * h; };
     int line = 0;
     double faceTotal = 0;
@@ -120,7 +145,7 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
                                  deductible};
         for (int column = 0; column < 8; ++column) {
             if (column != kCauseColumn)
-                canvas.drawText(table.Cell(column, lineTop(line), lineTop(line + 1)), kCellCentre, cells[column]);
+                DrawFittedCell(canvas, table.Cell(column, lineTop(line), lineTop(line + 1)), cells[column], u);
         }
         faceTotal += LeadingNumber(faceAmount);
         reimbursedTotal += LeadingNumber(reimbursed);
@@ -136,7 +161,7 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
     canvas.drawText({frame.X(0), totalsTop, frame.X(0.7), totalsTop + h}, kCellCentre, QStringLiteral("总          计"));
     const double totals[] = {faceTotal, reimbursedTotal, deductibleTotal};
     for (int k = 0; k < 3; ++k)
-        canvas.drawText(table.Cell(5 + k, totalsTop, totalsTop + h), kCellCentre, QString::asprintf("%.2f", totals[k]));
+        DrawFittedCell(canvas, table.Cell(5 + k, totalsTop, totalsTop + h), QString::asprintf("%.2f", totals[k]), u);
 
     const int signatureTop = totalsTop + h;
     struct Signature

@@ -55,27 +55,30 @@ void ReimbSheetPage::StopEnterAndEscapeAt(QObject* widget)
     widget->installEventFilter(this);
 }
 
-void ReimbSheetPage::SetSmallestTextShare(double share)
+void ReimbSheetPage::SetFittedTextShare(double share)
 {
-    m_smallestTextShare = share;
+    m_fittedTextShare = share;
     UpdateSidewaysRange();
 }
 
 int ReimbSheetPage::SheetWidthForTextShare(double share) const
 {
-    if (m_smallestTextShare <= 0)
+    if (m_fittedTextShare <= 0)
         return 0;
-    // A line as tall as that share of the invoice lists' beside the sheet. The cell is truncated
-    // from share × unit, the unit from the inner width / 35, and the inner width is a little over
-    // nine tenths of the sheet's.
-    const int line = static_cast<int>(std::ceil(share * QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height()));
-    int unit = static_cast<int>(line / m_smallestTextShare);
-    const auto lineAt = [this](int cellUnit) {
-        const int cell = static_cast<int>(m_smallestTextShare * cellUnit);
-        return QFontMetrics(uikit::FontByCellHeight(QStringLiteral("宋体"), cell)).height();
+    // Compared as people see it: the size the sheet's text is drawn at against the size of the
+    // invoice lists' text beside it. Line heights would not do: a small font's line is rounded up
+    // more than a large one's, which let the sheet write at 0.64 of the lists where its line was
+    // three quarters of theirs. The cell is truncated from share × unit, the unit from the inner
+    // width / 35, and the inner width is nine tenths of the sheet's.
+    const int listPixels = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
+    const double wanted = share * listPixels;
+    const auto drawnAt = [this](int cellUnit) {
+        const int cell = static_cast<int>(m_fittedTextShare * cellUnit);
+        return uikit::FontByCellHeight(QStringLiteral("宋体"), cell).pixelSize();
     };
-    // A cell asked for a height draws lines a pixel or two lower: grown until they are not.
-    for (int step = 0; step < 20 && lineAt(unit) < line; ++step)
+    int unit = std::max(1, static_cast<int>(wanted / m_fittedTextShare));
+    // A cell asked for a height draws its text smaller than the cell: grown until it is not.
+    for (int step = 0; step < 40 && drawnAt(unit) < wanted; ++step)
         ++unit;
     return static_cast<int>(std::ceil(35 * unit / 0.9)) + 2;
 }

@@ -36,8 +36,8 @@ public:
     static QString ZoomInText();
     static QString ZoomOutText();
     static QString FitWidthText();
-    // The share of the lists' text size the sheet's smallest text keeps at least where it is
-    // fitted to its pane's width.
+    // The share of the lists' text size the sheet's fitted text keeps at least where it is fitted
+    // to its pane's width.
     static constexpr double kLeastTextShare = 0.75;
 
     // The user's enlargement of the sheet over its width fitted to the pane: 1 is fitted.
@@ -51,10 +51,10 @@ public:
     // to, when it shows it whole), or the sheet's least fitted width where that is narrower, times
     // the zoom, moved by the sideways scroll bar.
     QRect SheetRect() const;
-    // The width at which the sheet's smallest texts are as large as the lists' (0 without a share).
+    // The width at which the sheet's fitted text is as large as the lists' (0 without a share).
     int ReadableSheetWidth() const;
-    // The narrowest the sheet is fitted to its pane at: its smallest texts at kLeastTextShare of
-    // the lists' (0 without a share).
+    // The narrowest the sheet is fitted to its pane at: its fitted text at kLeastTextShare of the
+    // lists' (0 without a share).
     int LeastFittedSheetWidth() const;
     // The page's width that shows the whole sheet at the lists' text size: that width, the
     // vertical scroll bar and the frame.
@@ -84,10 +84,10 @@ protected:
     // Enter and Escape pressed in the widget stop there.
     void StopEnterAndEscapeAt(QObject* widget);
 
-    // The sheet's smallest text is a cell of this share of its unit (a 35th of the width inside
-    // its 5 % margins): the sheet is drawn at least as wide as makes that cell a line of the
-    // invoice lists' font.
-    void SetSmallestTextShare(double share);
+    // The sheet's text held to the lists' size is a cell of this share of its unit (a 35th of the
+    // width inside its 5 % margins): the sheet is drawn at least as wide as writes that cell at
+    // kLeastTextShare of the lists' text.
+    void SetFittedTextShare(double share);
     // The sheet's width changed by the zoom: the page works out again what depends on it.
     virtual void SheetWidthChanged() { viewport()->update(); }
     // Called by the pages once their content height may have changed: tells a host that shows the
@@ -101,13 +101,13 @@ protected:
 
 private:
     void UpdateSidewaysRange();
-    // The sheet's width for its smallest text at that share of the lists' line.
+    // The sheet's width for its fitted text at that share of the lists' text size.
     int SheetWidthForTextShare(double share) const;
     // The width the sheet is fitted to: the host's while shown whole, else the viewport's.
     int FitWidth() const;
 
     AcceleratorKeyFilter* m_keys = nullptr;
-    double m_smallestTextShare = 0;
+    double m_fittedTextShare = 0;
     double m_zoom = 1.0;
     bool m_shownWhole = false;
     int m_fitWidth = 0;

@@ -144,6 +144,11 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     const int invoicesLeast = std::max(m_invoiceList->minimumSizeHint().width(), m_checkResult->minimumSizeHint().width());
     needs.listsLeastWidth = invoicesLeast;
     needs.listsLeastHeight = std::max(m_invoiceList->minimumSizeHint().height(), m_checkResult->minimumSizeHint().height());
+    // Under the invoices the forms' pane shows the top of the form across the column, over its
+    // sideways bar where the sheet is wider than that.
+    const int column = width() - m_navigator->minimumSizeHint().width() - m_pSplitterMain->handleWidth();
+    const int sideways = m_mainTable->FittedSheetWidth() > column ? m_pFormsPane->horizontalScrollBar()->sizeHint().height() : 0;
+    needs.formsLeastHeight = m_mainTable->LeastUsefulHeight(column) + sideways;
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
 }

@@ -280,7 +280,8 @@ TEST_F(DesktopScaleBillPane, TheFormShowsLinesOfItsPageWithItsScrollBarsInSight)
 }
 
 // The splitter between the list over the form, drawn to its top, leaves the list its least (its
-// buttons, header and a row) or half the column, the form the rest, its tabs in sight.
+// buttons, header and three rows where the form keeps its own least, else a row or half the
+// column), the form the rest, its tabs in sight.
 TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
 {
     openBill(kWideNavigator);
@@ -302,9 +303,18 @@ TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
     const int header = list.m_listInvoice->horizontalHeader()->height();
     const int row = list.m_listInvoice->verticalHeader()->defaultSectionSize();
     const int column = splitter.height();
-    EXPECT_TRUE(FormPane().height() >= column / 2 || list.m_listInvoice->height() < header + 2 * row)
-        << "the form's pane keeps " << FormPane().height() << " of a column of " << column << ", the list "
-        << list.height() << " with a table of " << list.m_listInvoice->height();
+    // The list keeps its header and three rows over its sideways bar where the form keeps its own
+    // least beside them; else the form keeps half the column or the list is down to a row.
+    const int sideways = list.m_listInvoice->horizontalScrollBar()->sizeHint().height();
+    const int formLeast = area->FormView()->LeastUsefulHeight();
+    if (list.LeastHeightForRows(3, splitter.width()) + splitter.handleWidth() + formLeast <= column) {
+        EXPECT_GE(list.m_listInvoice->height(), header + 3 * row + sideways) << "the list's table " << list.m_listInvoice->height();
+        EXPECT_GE(FormPane().height(), formLeast) << "the form's pane keeps " << FormPane().height();
+    } else {
+        EXPECT_TRUE(FormPane().height() >= column / 2 || list.m_listInvoice->height() < header + 2 * row)
+            << "the form's pane keeps " << FormPane().height() << " of a column of " << column << ", the list "
+            << list.height() << " with a table of " << list.m_listInvoice->height();
+    }
     EXPECT_GE(list.m_listInvoice->height(), header + row);
     // The pane lays the form out again once the splitter moved: its tabs fill what it shows, or,
     // in a pane too low for that, the sheets show whole and the pane alone scrolls them.

@@ -14,6 +14,7 @@
 #include "support/SheetOnScreen.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
+#include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -66,6 +67,40 @@ protected:
         return canvas.texts();
     }
     static int ListLine() { return QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height(); }
+    // The size the invoice list writes its rows at, as it draws them.
+    int ListPixels() const { return area->InvoiceList()->m_listInvoice->viewport()->font().pixelSize(); }
+    // The form's smallest text, every text of its sheet, no smaller than three quarters of the
+    // list's: on a laptop at 150 % it wrote at 9 pixels beside the list's 14.
+    void ExpectFormReadable(bool travel)
+    {
+        const int form = testsupport::SmallestTextPixels(FormTexts(travel));
+        EXPECT_GE(form * 4, ListPixels() * 3) << "the form writes at " << form << " px beside the list's " << ListPixels()
+                                              << " px (" << static_cast<double>(form) / ListPixels() << ")";
+    }
+    // The detail table on its tab is shown across the pane as the form is: every column with its
+    // totals in sight without a sideways scroll, where the form is fitted.
+    void ExpectDetailFitted()
+    {
+        CViewExpenseShowTable& view = *area->FormView();
+        view.Tabs()->setCurrentIndex(1);
+        QCoreApplication::processEvents();
+        CPageBillinputReimDetail& detail = *view.DetailPage();
+        RecordingFaceCanvas canvas;
+        detail.DrawDetailTable(canvas, detail.SheetRect());
+        const std::vector<FaceOp> texts = canvas.texts();
+        const auto deductible = std::find_if(texts.begin(), texts.end(), [](const FaceOp& op) { return op.text == QStringLiteral("抵扣金额"); });
+        ASSERT_NE(deductible, texts.end()) << "no 抵扣金额 drawn";
+        const QRect column = deductible->rect.toQRect();
+        const QRect shown = detail.viewport()->visibleRegion().boundingRect();
+        EXPECT_LE(column.right(), shown.right()) << "抵扣金额 ends at " << column.right() << " beyond what shows, "
+                                                 << testsupport::Describe(shown);
+        EXPECT_EQ(detail.horizontalScrollBar()->maximum(), 0) << "the detail table scrolls sideways";
+        if (auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&detail, Qt::Horizontal)))
+            ADD_FAILURE() << "the form's pane scrolls the detail table sideways by " << pane->horizontalScrollBar()->maximum();
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+        view.Tabs()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
     // Whether the page has the room for the form fitted to its column beside a navigator at its
     // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
     bool RoomToFitTheForm() const { return area->width() >= 900; }
@@ -78,6 +113,18 @@ protected:
         if (!RoomForRowsAndLines())
             return;
         CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+        // The invoices' columns as a user's are, wider than the pane: the list scrolls sideways,
+        // and its rows stand over that bar (on a laptop at 150 % it showed two and a half).
+        QHeaderView& header = *list.horizontalHeader();
+        for (int visual = header.count() - 1; visual >= 0 && header.length() <= list.viewport()->width(); --visual) {
+            const int widened = header.logicalIndex(visual);
+            if (header.isSectionHidden(widened))
+                continue;
+            header.resizeSection(widened, header.sectionSize(widened) + list.viewport()->width());
+            QCoreApplication::processEvents();
+        }
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(list.horizontalScrollBar()->isVisible());
         const int shownRows = (list.viewport()->height()) / list.verticalHeader()->defaultSectionSize();
         EXPECT_GE(shownRows, rows) << "the list shows " << shownRows << " rows in a table " << list.height() << " high";
     }
@@ -100,6 +147,7 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
         // The form's figures write no smaller than three quarters of the lists' text.
         EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
             << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
+        ExpectFormReadable(travel);
         // The one bar up and down brings the totals in; across they show without a sideways scroll.
         testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
         totals = testsupport::TotalsOf(FormTexts(travel), label);
@@ -113,6 +161,8 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
             EXPECT_EQ(sheet.horizontalScrollBar()->maximum(), 0) << "the form scrolls sideways";
         }
         testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
+        if (RoomToFitTheForm())
+            ExpectDetailFitted();
         if (!travel)
             testsupport::SavePageShot(*area, QStringLiteral("bill-page"));
     }
@@ -158,6 +208,8 @@ TEST_F(DesktopScaleBillReading, ADragOfTheSplitterLeavesBothPanesOfUse)
             const testsupport::DrawnTotals totals = testsupport::TotalsOf(FormTexts(false), QStringLiteral("金额小写"));
             EXPECT_GE(totals.smallestLine * 4, ListLine() * 3) << "totals written " << totals.smallestLine << " px high";
         }
+        // Either way the form writes no smaller than three quarters of the list.
+        ExpectFormReadable(false);
         testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
     }
 }

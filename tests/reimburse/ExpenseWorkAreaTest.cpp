@@ -769,11 +769,12 @@ TEST_F(ExpenseWorkAreaTest, TheNavigatorsButtonsKeepAReadableSizeWhereverTheSpli
     EXPECT_LT(nav()->width(), 1600 / 3) << "the splitter still moves";
 }
 
-// The figures of the form and of 报销明细表 are drawn at least three quarters as tall as the lines
-// of the bill's invoice list beside them (the sheet is fitted to its pane down to that), on a
-// 1366 x 768 laptop, on 1600 x 1000 and on that screen at 150 % and
-// 200 % (where Qt gives the page two thirds and half of its pixels): drawn at the pane's width
-// alone they were 4 to 5 pixels high, and 1263.17 read as 1260.37.
+// The figures of the form and of 报销明细表 are drawn at least three quarters as large as the text
+// of the bill's invoice list beside them (the sheets are fitted to their pane down to that); on a
+// 1366 x 768 laptop, on
+// 1600 x 1000 and on that screen at 150 % and 200 % (where Qt gives the page two thirds and half
+// of its pixels): drawn at the pane's width alone they were 4 to 5 pixels high, and 1263.17 read
+// as 1260.37.
 TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastThreeQuartersAsTallAsTheInvoiceList)
 {
     setBills("2024-6", kJuneBills);
@@ -786,7 +787,7 @@ TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastThreeQuartersAsTallAsTheI
         const auto* list = area->InvoiceList()->findChild<CListCtrlCl*>();
         ASSERT_NE(list, nullptr);
         // The list writes its cells in its viewport's font.
-        const int listLine = QFontMetrics(list->viewport()->font()).height();
+        const int listPixels = list->viewport()->font().pixelSize();
         for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(area->FormView()->MainPage()),
                                      static_cast<ReimbSheetPage*>(area->FormView()->DetailPage())}) {
             area->FormView()->Tabs()->setCurrentWidget(page);
@@ -806,7 +807,7 @@ TEST_F(ExpenseWorkAreaTest, TheSheetsFiguresReadAtLeastThreeQuartersAsTallAsTheI
                         if (!drawn.text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
                             continue;
                         ++figures;
-                        EXPECT_GE(QFontMetrics(drawn.font).height() * 4, listLine * 3)
+                        EXPECT_GE(drawn.font.pixelSize() * 4, listPixels * 3)
                             << drawn.text.toStdString() << " on a " << page->viewport()->width() << " px "
                             << page->metaObject()->className();
                     }

@@ -348,8 +348,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReas
 
 // On a laptop at 150 % the two forms under the invoices were strips of some 110 pixels: the form
 // showed its title and two lines, the detail table its title and header. Now each form shows its
-// titles, its table's header and first rows, where the page is short in a pane that scrolls
-// between them; the invoices keep their header and three rows beside 驳回/通过.
+// titles, its table's header and first rows (one on a screen of 500 of the program's pixels),
+// where the page is short in a pane that scrolls between them; the invoices keep their header
+// and three rows beside 驳回/通过.
 TEST_F(DesktopScaleReviewBillPanes, EachFormShowsItsTitlesAndFirstRowsAndTheInvoicesTheirHeaderAndThreeRows)
 {
     openBill();
@@ -391,7 +392,11 @@ TEST_F(DesktopScaleReviewBillPanes, EachFormShowsItsTitlesAndFirstRowsAndTheInvo
         ASSERT_FALSE(headerRect.isEmpty());
         EXPECT_GE(titleRect.top(), shown.top());
         if (roomForTheTopOfASheet) {
-            EXPECT_LE(headerRect.bottom() + 2 * headerRect.height(), shown.bottom())
+            // A screen of 500 of the program's pixels (1600 x 1000 at 200 %) has the room for a row
+            // under the header with the sheet at three quarters of the lists' text; higher ones
+            // for two.
+            const int rows = form.screen()->availableGeometry().height() >= 600 ? 2 : 1;
+            EXPECT_LE(headerRect.bottom() + rows * headerRect.height(), shown.bottom())
                 << "the sheet shows down to " << shown.bottom() << ", its header ends at " << headerRect.bottom();
         }
     };

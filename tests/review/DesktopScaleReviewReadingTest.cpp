@@ -26,6 +26,8 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitter>
+#include <QSplitterHandle>
+#include <QTest>
 #include <QStatusBar>
 
 using namespace reimbtest;
@@ -50,6 +52,45 @@ protected:
                std::to_string(review->height());
     }
     static int ListLine() { return QFontMetrics(uikit::ScaledListFont(theCommonTool.GetDpiScale())).height(); }
+    // The size the invoice list writes its rows at, as it draws them.
+    int ListPixels() const { return review->InvoiceList()->List()->viewport()->font().pixelSize(); }
+    std::vector<FaceOp> FormTexts() const
+    {
+        CPageBillinputReimMain& form = *review->MainTable()->Page();
+        RecordingFaceCanvas canvas;
+        form.DrawGeneralForm(canvas, form.SheetRect());
+        return canvas.texts();
+    }
+    std::vector<FaceOp> DetailTexts() const
+    {
+        CPageBillinputReimDetail& detail = *review->DetailTable()->Page();
+        RecordingFaceCanvas canvas;
+        detail.DrawDetailTable(canvas, detail.SheetRect());
+        return canvas.texts();
+    }
+    // The form's smallest text no smaller than three quarters of the invoice list's: on a large
+    // screen at 150 % with the split dragged it wrote at about half of it.
+    void ExpectFormReadable()
+    {
+        const int form = testsupport::SmallestTextPixels(FormTexts());
+        EXPECT_GE(form * 4, ListPixels() * 3) << "the form writes at " << form << " px beside the list's " << ListPixels()
+                                              << " px (" << static_cast<double>(form) / ListPixels() << ")";
+    }
+    // What the forms' pane scrolls sideways is the sheets, no blank room beside either: the
+    // pane's range ends where each sheet does (on a laptop at 150 % it scrolled on past the form
+    // into white).
+    void ExpectNoBlankBesideTheSheets()
+    {
+        QScrollArea& pane = *review->m_pFormsPane;
+        if (!pane.horizontalScrollBar()->isVisible())
+            return;
+        const int scrolled = pane.widget()->width();
+        for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(review->MainTable()->Page()), static_cast<ReimbSheetPage*>(review->DetailTable()->Page())}) {
+            const int sheetEnd = page->viewport()->mapTo(pane.widget(), QPoint(page->SheetRect().right() + 1, 0)).x();
+            EXPECT_LE(scrolled, sheetEnd + 20) << page->metaObject()->className() << "'s sheet ends at " << sheetEnd
+                                               << " of the " << scrolled << " px the forms' pane scrolls across";
+        }
+    }
 };
 
 TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWithOneScrollBarEachWay)
@@ -90,18 +131,33 @@ TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWi
         ASSERT_FALSE(totals.rect.isEmpty());
         EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
             << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
+
         testsupport::ScrollIntoView(*sheet.page, totals.rect, sheet.page->verticalScrollBar()->value());
         totals = testsupport::TotalsOf(sheet.texts(), sheet.label);
         const QRect shown = sheet.page->viewport()->visibleRegion().boundingRect();
         EXPECT_GE(shown.bottom(), totals.rect.bottom()) << "the sheet shows " << testsupport::Describe(shown);
-        // The detail table writes its figures smaller than the form: on a laptop at 150 % it may
-        // scroll sideways where the form is fitted across the pane.
-        if (roomToFit && sheet.page == &form) {
+        // Both sheets are fitted across the pane alike: neither scrolls sideways where the form
+        // has the room.
+        if (roomToFit) {
             EXPECT_TRUE(testsupport::ShownWhole(*sheet.page, totals.rect, *review))
                 << "totals at " << testsupport::Describe(totals.rect) << ", the sheet shows " << testsupport::Describe(shown);
             EXPECT_EQ(sheet.page->horizontalScrollBar()->maximum(), 0) << "the sheet scrolls sideways";
         }
         testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
+    }
+    ExpectFormReadable();
+    ExpectNoBlankBesideTheSheets();
+    if (roomToFit) {
+        // The detail table is fitted across the pane as the form is: 抵扣金额 in sight.
+        CPageBillinputReimDetail& detail = *review->DetailTable()->Page();
+        EXPECT_EQ(detail.horizontalScrollBar()->maximum(), 0) << "the detail table scrolls sideways";
+        EXPECT_FALSE(review->m_pFormsPane->horizontalScrollBar()->isVisible())
+            << "the forms' pane scrolls sideways by " << review->m_pFormsPane->horizontalScrollBar()->maximum();
+        const std::vector<FaceOp> texts = DetailTexts();
+        const auto deductible = std::find_if(texts.begin(), texts.end(), [](const FaceOp& op) { return op.text == QStringLiteral("抵扣金额"); });
+        ASSERT_NE(deductible, texts.end());
+        EXPECT_TRUE(testsupport::ShownWhole(detail, deductible->rect.toQRect(), *review))
+            << "抵扣金额 at " << testsupport::Describe(deductible->rect.toQRect());
     }
     testsupport::SavePageShot(*review, QStringLiteral("review-page"));
     // A screen with room for the whole form beside the invoices (a large screen at 150 % and 200 %,
@@ -114,6 +170,33 @@ TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWi
     if (column >= invoicesLeast + review->m_pSplitterMiddle->handleWidth() + review->MainTable()->WholeSheetWidth()) {
         EXPECT_EQ(review->m_pSplitterMiddle->orientation(), Qt::Horizontal) << "the forms under the invoices";
         EXPECT_GE(review->MainTable()->width(), review->MainTable()->WholeSheetWidth()) << "a form cut at the right";
+    }
+}
+
+// The split between the invoices and the forms dragged as far as it goes either way: the forms
+// still write at three quarters of the invoices' text or more, one scroll bar each way inside the
+// page (on a large screen at 150 % the dragged form wrote at about half the list's size).
+TEST_F(DesktopScaleReviewReading, ADraggedSplitLeavesTheFormReadableWithOneScrollBarEachWay)
+{
+    openBill();
+    QSplitter& split = *review->m_pSplitterMiddle;
+    const bool over = split.orientation() == Qt::Vertical;
+    const int along = over ? split.height() : split.width();
+    for (const int drag : {along, -along}) {
+        SCOPED_TRACE(Where() + (over ? ", invoices over the forms" : ", invoices beside the forms") +
+                     (drag > 0 ? ", dragged towards the forms" : ", dragged towards the invoices"));
+        QSplitterHandle* handle = split.handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        const QPointF to = over ? QPointF(grip.x(), grip.y() + drag) : QPointF(grip.x() + drag, grip.y());
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(handle, &move);
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        ExpectFormReadable();
+        ExpectNoBlankBesideTheSheets();
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
     }
 }
 

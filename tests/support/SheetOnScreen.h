@@ -51,6 +51,21 @@ inline DrawnTotals TotalsOf(const std::vector<FaceOp>& texts, const QString& lab
     return totals;
 }
 
+// The size, in pixels, of the smallest text drawn among the texts (spaces aside): what a person
+// compares with the lists' text beside the sheet.
+inline int SmallestTextPixels(const std::vector<FaceOp>& texts)
+{
+    FaceFontResolver fonts;
+    int smallest = 0;
+    for (const FaceOp& op : texts) {
+        if (op.text.trimmed().isEmpty())
+            continue;
+        const int pixels = fonts.resolve(op.font).pixelSize();
+        smallest = smallest == 0 ? pixels : std::min(smallest, pixels);
+    }
+    return smallest;
+}
+
 // The nearest scroll area holding the widget that shows its bar that way; null for none.
 inline QAbstractScrollArea* ScrollingAncestor(QWidget* widget, Qt::Orientation orientation)
 {

@@ -5,6 +5,7 @@
 // screen's work area under the toolbar): each command inside its pane, clear of the others and of
 // the list's header, readable and taking the click at its centre, and every word fitting its control.
 
+#include "support/SplitterDrag.h"
 #include "ExpenseWorkAreaFixture.h"
 
 #include "imaging/CPageBillInputShowImage.h"
@@ -291,14 +292,7 @@ TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
     SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
                  std::to_string(area->height()));
     CViewExpenseList& list = *area->InvoiceList();
-    QSplitterHandle* handle = splitter.handle(1);
-    const QPoint grip(handle->width() / 2, handle->height() / 2);
-    const QPointF to(grip.x(), grip.y() - handle->y());
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    QCoreApplication::processEvents();
+    testsupport::DragSplitterHandle(splitter, 1, -splitter.handle(1)->y());
 
     const int header = list.m_listInvoice->horizontalHeader()->height();
     const int row = list.m_listInvoice->verticalHeader()->defaultSectionSize();

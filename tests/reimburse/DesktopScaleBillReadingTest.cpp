@@ -4,6 +4,7 @@
 // totals off to the right and below, scrolled inside a column that scrolled too (two bars side by
 // side), the list one row of its invoices, and a drag of the splitter left the form a strip.
 
+#include "support/SplitterDrag.h"
 #include "ExpenseWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
@@ -181,14 +182,7 @@ TEST_F(DesktopScaleBillReading, ADragOfTheSplitterLeavesBothPanesOfUse)
     for (const int drag : {along, -along}) {
         SCOPED_TRACE(Where() + (over ? ", list over the form" : ", list beside the form") +
                      (drag > 0 ? ", dragged towards the form" : ", dragged towards the list"));
-        QSplitterHandle* handle = split.handle(1);
-        const QPoint grip(handle->width() / 2, handle->height() / 2);
-        const QPointF to = over ? QPointF(grip.x(), grip.y() + drag) : QPointF(grip.x() + drag, grip.y());
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QCoreApplication::processEvents();
+        testsupport::DragSplitterHandle(split, 1, drag);
         QCoreApplication::processEvents();
 
         if (over)

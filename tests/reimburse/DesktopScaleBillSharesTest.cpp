@@ -5,6 +5,7 @@
 // the navigator for good; the user's split came undone with the next bill, and after a drag the
 // picture stayed as small as it was fitted before.
 
+#include "support/SplitterDrag.h"
 #include "ExpenseWorkAreaFixture.h"
 
 #include "imaging/CPageBillInputShowImage.h"
@@ -46,15 +47,7 @@ std::string Describe(const QRect& r)
 // Drags the splitter's handle before the pane at `index` by `by` pixels along the splitter.
 void DragHandle(QSplitter& splitter, int index, int by)
 {
-    QSplitterHandle* handle = splitter.handle(index);
-    const QPoint grip(handle->width() / 2, handle->height() / 2);
-    const QPointF to = splitter.orientation() == Qt::Horizontal ? QPointF(grip.x() + by, grip.y())
-                                                                 : QPointF(grip.x(), grip.y() + by);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    QCoreApplication::processEvents();
+    testsupport::DragSplitterHandle(splitter, index, by);
 }
 
 // The columns of the button's face that hold its white caption, in the button's own pixels;

@@ -5,6 +5,7 @@
 // invoice list holds the two reason boxes and 驳回/通过. On a scaled laptop screen the buttons lay
 // over the bill's name and the reason boxes were a few pixels high, their words cut.
 
+#include "support/SplitterDrag.h"
 #include "ReviewWorkAreaFixture.h"
 
 #include "invoiceface/RecordingFaceCanvas.h"
@@ -258,16 +259,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitterBelowTheInvoiceListKeepsBothReaso
     auto* splitter = qobject_cast<QSplitter*>(pane.parentWidget());
     ASSERT_NE(splitter, nullptr);
     ASSERT_EQ(splitter->indexOf(review->InvoiceList()), 0);
-    QSplitterHandle* handle = splitter->handle(1);
     for (const int drag : {splitter->height(), -splitter->height()}) {
         SCOPED_TRACE(testsupport::ScreenName(*pane.screen()) + (drag > 0 ? ", dragged down" : ", dragged up"));
-        const QPoint grip(handle->width() / 2, handle->height() / 2);
-        const QPointF to(grip.x(), grip.y() + drag);
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QCoreApplication::processEvents();
+        testsupport::DragSplitterHandle(*splitter, 1, drag);
         SCOPED_TRACE("list " + std::to_string(list.height()) + ", pane " + std::to_string(pane.height()) + " high (least " +
                      std::to_string(pane.minimumSizeHint().height()) + ")");
 
@@ -312,16 +306,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplittersBesideTheCheckResultsKeepItsReas
         for (const auto& [handleIndex, drag] : {std::pair{index + 1, -splitter->width()}, std::pair{index, splitter->width()}}) {
             if (handleIndex < 1 || handleIndex >= splitter->count())
                 continue;
-            QSplitterHandle* handle = splitter->handle(handleIndex);
             SCOPED_TRACE(testsupport::ScreenName(*pane.screen()) + ", handle " + std::to_string(handleIndex) +
                          (drag < 0 ? " dragged left" : " dragged right"));
-            const QPoint grip(handle->width() / 2, handle->height() / 2);
-            const QPointF to(grip.x() + drag, grip.y());
-            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-            QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(handle, &move);
-            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-            QCoreApplication::processEvents();
+            testsupport::DragSplitterHandle(*splitter, handleIndex, drag);
             ++dragged;
             SCOPED_TRACE("pane " + std::to_string(pane.width()) + " wide (least " + std::to_string(pane.minimumSizeHint().width()) +
                          ")");
@@ -433,16 +420,8 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
     int moved = 0;
     for (QSplitter* splitter : splitters()) {
         const QList<int> before = splitter->sizes();
-        QSplitterHandle* handle = splitter->handle(1);
         for (const int drag : {40, -40}) {
-            const QPoint grip(handle->width() / 2, handle->height() / 2);
-            const QPointF to = splitter->orientation() == Qt::Horizontal ? QPointF(grip.x() + drag, grip.y())
-                                                                         : QPointF(grip.x(), grip.y() + drag);
-            QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-            QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-            QApplication::sendEvent(handle, &move);
-            QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to.toPoint());
-            QCoreApplication::processEvents();
+            testsupport::DragSplitterHandle(*splitter, 1, drag);
             if (splitter->sizes() != before)
                 break;
         }
@@ -481,15 +460,7 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
 // Drags a splitter's handle `handleIndex` by `drag` pixels along the splitter.
 void DragHandle(QSplitter& splitter, int handleIndex, int drag)
 {
-    QSplitterHandle* handle = splitter.handle(handleIndex);
-    const QPoint grip(handle->width() / 2, handle->height() / 2);
-    const QPointF to = splitter.orientation() == Qt::Horizontal ? QPointF(grip.x() + drag, grip.y())
-                                                                : QPointF(grip.x(), grip.y() + drag);
-    QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-    QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(handle, &move);
-    QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, to.toPoint());
-    QCoreApplication::processEvents();
+    testsupport::DragSplitterHandle(splitter, handleIndex, drag);
 }
 
 // Each name a tree draws, whole or cut in the middle, keeps at least `characters` of its own

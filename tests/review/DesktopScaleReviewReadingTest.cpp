@@ -4,6 +4,7 @@
 // beside an invoice list of two rows taking half the page; on a laptop at 150 % the first sheet
 // scrolled inside a pane that scrolled too, and its sideways bar lay under the page's edge.
 
+#include "support/SplitterDrag.h"
 #include "ReviewWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
@@ -185,14 +186,7 @@ TEST_F(DesktopScaleReviewReading, ADraggedSplitLeavesTheFormReadableWithOneScrol
     for (const int drag : {along, -along}) {
         SCOPED_TRACE(Where() + (over ? ", invoices over the forms" : ", invoices beside the forms") +
                      (drag > 0 ? ", dragged towards the forms" : ", dragged towards the invoices"));
-        QSplitterHandle* handle = split.handle(1);
-        const QPoint grip(handle->width() / 2, handle->height() / 2);
-        const QPointF to = over ? QPointF(grip.x(), grip.y() + drag) : QPointF(grip.x() + drag, grip.y());
-        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QMouseEvent move(QEvent::MouseMove, to, handle->mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(handle, &move);
-        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, grip);
-        QCoreApplication::processEvents();
+        testsupport::DragSplitterHandle(split, 1, drag);
         QCoreApplication::processEvents();
         ExpectFormReadable();
         ExpectNoBlankBesideTheSheets();

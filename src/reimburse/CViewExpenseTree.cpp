@@ -630,12 +630,9 @@ void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
         return;
     }
     // A click on a month shows the month: a bill an earlier command meant to choose again when
-    // the month's bills arrive is no longer wanted.
+    // the month's bills arrive is no longer wanted. The month is read again at every click, the
+    // one shown included: its bills may have been taken back, submitted or decided elsewhere.
     ForgetBillToSelect();
-    // The month is loaded again only when the panes show something else (a bill kept after a
-    // decision, or nothing loaded yet).
-    if (hit == m_treeBill->currentItem() && IsShown(hit))
-        return;
     m_treeBill->setCurrentItem(hit);
     LoadSelection(true);
 }
@@ -694,12 +691,14 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
                 return false;
             // A press on the expander chooses the item as a press on its text does, then the
             // tree opens or closes it: the panes never show another month than the chosen one.
-            if (point.x() < m_treeBill->visualItemRect(hit).left() && hit->childCount() > 0) {
-                OnNMClickBillTree(hit);
-                return false;
-            }
             // A month the panes already show is left to the tree (its double click opens it).
             const bool shownMonth = GetItemLevel(hit) == 1 && hit == m_treeBill->currentItem() && IsShown(hit);
+            if (point.x() < m_treeBill->visualItemRect(hit).left() && hit->childCount() > 0) {
+                // The expander of the month shown only opens or closes it.
+                if (!shownMonth)
+                    OnNMClickBillTree(hit);
+                return false;
+            }
             OnNMClickBillTree(hit);
             return !shownMonth;
         }

@@ -437,9 +437,12 @@ void CViewExpenseTree::OnRefreshBillTree(int wParam, int lParam)
             for (int i = 0; i < month->childCount(); ++i) {
                 QTreeWidgetItem* child = month->child(i);
                 if (child->data(0, kItemDataRole).toInt() == lParam) {
-                    m_treeBill->setCurrentItem(child);
                     m_treeBill->scrollToItem(child);
-                    break;
+                    // A bill chosen in the month's list is read again as a click on it in the
+                    // tree is: the list may be older than what the bill holds now.
+                    OnNMClickBillTree(child);
+                    m_bLoadQueryList = true;
+                    return;
                 }
             }
         }

@@ -6,10 +6,12 @@
 
 #include "review/CDlgExpenseMgrWorkArea.h"
 #include "review/CViewExpenseManageCheckResult.h"
+#include "review/CViewExpenseManageReimbDetail.h"
 #include "review/CViewExpenseManageTitle.h"
 #include "review/CViewExpenseManageTree.h"
 
 #include "uikit/CGdipButton.h"
+#include "uikit/CListCtrlCl.h"
 
 #include <QComboBox>
 
@@ -178,6 +180,53 @@ TEST_F(ReviewNavigatorDemoTest, ABillItsAuthorTookBackLeavesTheReviewWithAWordAn
     EXPECT_EQ(item(bill.bid, monthText), nullptr) << "the bill taken back is still listed for review";
     EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
     EXPECT_FALSE(decisionOffered()) << "通过/驳回 offered on a bill no longer waiting";
+}
+
+// The month shown and its list are read again at a click: a bill taken back by its author
+// meanwhile leaves the list at a click on the month already shown, and a bill rejected meanwhile
+// opens from the month's list as it is now, not as the list had it (a stale list opened a taken
+// back bill with 待审核 and 通过 offered).
+TEST_F(ReviewNavigatorDemoTest, TheMonthShownAndABillOpenedFromItsListAreReadAsTheyAreNow)
+{
+    const standin::model::Bill bill = openWaitingBill();
+    ASSERT_FALSE(HasFailure());
+    CViewExpenseManageTree* nav = review->Navigator();
+    const QString monthText = monthOf(bill);
+    const auto rowOf = [&](int bid) {
+        const CListCtrlCl* list = review->QueryList()->List();
+        for (int row = 0; row < list->GetItemCount(); ++row)
+            if (static_cast<int>(static_cast<unsigned>(list->GetItemData(row))) == bid)
+                return row;
+        return -1;
+    };
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+    ASSERT_GE(rowOf(bill.bid), 0);
+
+    // Rejected elsewhere: a double click on its row opens it rejected.
+    ASSERT_EQ(rejectElsewhere(bill.bid, QStringLiteral("票据不清")), 0);
+    review->QueryList()->OnNMDblclkList(rowOf(bill.bid));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Layout() == CDlgExpenseMgrWorkArea::kBillLayout; }));
+    waitForLoads();
+    EXPECT_TRUE(testsupport::WaitUntil([&] { return review->Title()->StateImage() == 3; }))
+        << "opened from the list as the list had it: " << review->Title()->StateImage();
+
+    // Back at the month, made to wait again, then taken back by its author: a click on the month
+    // shown drops it from the list and the tree.
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    server.context().model.write(
+        [&](standin::model::ModelData& data) { data.bills.find(bill.bid)->state = standin::model::kWaiting; });
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    ASSERT_GE(rowOf(bill.bid), 0) << "the month shown was not read again";
+    ASSERT_EQ(withdrawElsewhere(bill.bid), 0);
+    click(nav->m_treeBill, item(0, monthText));
+    waitForLoads();
+    EXPECT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kQueryLayout);
+    EXPECT_EQ(rowOf(bill.bid), -1) << "a bill taken back is still listed for review";
+    EXPECT_EQ(item(bill.bid, monthText), nullptr);
 }
 
 }  // namespace

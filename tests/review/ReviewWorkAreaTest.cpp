@@ -493,12 +493,15 @@ TEST_F(ReviewWorkAreaTest, TheChosenMonthIsTheMonthWhoseBillsShowHoweverItWasCho
     EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
     EXPECT_EQ(ChildTexts(rmonth("2024-6")), (QStringList{"y", "x"}));
     EXPECT_EQ(juneReads(), 1);
-    // A click on the chosen month, shown already, reads nothing again; its arrow only closes it.
+    // A click on the chosen month, shown already, reads it again (its bills may have been taken
+    // back or decided elsewhere); its arrow only closes it.
     Click(tree, rmonth("2024-6"));
+    waitForReviewLoads();
+    EXPECT_EQ(juneReads(), 2);
     ClickArrow(tree, rmonth("2024-6"));
     waitForReviewLoads();
     EXPECT_FALSE(rmonth("2024-6")->isExpanded());
-    EXPECT_EQ(juneReads(), 1);
+    EXPECT_EQ(juneReads(), 2);
     EXPECT_EQ(QueryListBills(*review), (QStringList{"x", "y"}));
 
     // Home moves the tree onto May, which shows.

@@ -115,10 +115,12 @@ void CViewExpenseTree::CreateControls()
     connect(m_treeBill, &QTreeWidget::currentItemChanged, this, [this] {
         ForgetExportTextOnMove();
         ForgetFilterTipOnMove(false);
+        ForgetGoneBillWord();
     });
     connect(m_treeCompany, &QTreeWidget::currentItemChanged, this, [this] {
         ForgetExportTextOnMove();
         ForgetFilterTipOnMove(false);
+        ForgetGoneBillWord();
     });
     connect(m_treeBill, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem*) {
         for (int i = 0; i < m_treeBill->topLevelItemCount(); ++i)
@@ -633,6 +635,7 @@ void CViewExpenseTree::OnNMClickBillTree(QTreeWidgetItem* hit)
     // the month's bills arrive is no longer wanted. The month is read again at every click, the
     // one shown included: its bills may have been taken back, submitted or decided elsewhere.
     ForgetBillToSelect();
+    ForgetGoneBillWord();
     m_treeBill->setCurrentItem(hit);
     LoadSelection(true);
 }

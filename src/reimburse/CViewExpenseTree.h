@@ -177,6 +177,7 @@ public:
     // Takes the word on a bill kept outside the state filter off the status bar once another
     // bill, company or filter is chosen.
     void ForgetFilterTipOnMove(bool filterChanged);
+    void ForgetGoneBillWord();
 
     // Stops every month worker and waits for it (the page is going).
     void StopMonthLoads();
@@ -389,5 +390,6 @@ private:
     std::vector<std::function<void()>> m_afterService;
     std::unique_ptr<NavigatorInvoiceExport> m_export;
     int m_filterTipBill = -1;  // the bill kept outside the filter that the status bar speaks of
+    bool m_goneBillWordShown = false;  // the status bar says a bill left the tree
     QTimer m_searchPause;
 };

@@ -562,7 +562,18 @@ void CViewExpenseTree::LeaveGoneBill(QTreeWidgetItem* billItem)
     // The month as it is now: the panes no longer show the bill, nor offer its commands.
     m_treeBill->setCurrentItem(monthItem);
     LoadSelection(true);
+    // Set once the tree stands on the month: the word goes at the user's next move.
+    m_goneBillWordShown = true;
     platform::ShowMessage(why, platform::MsgOk | platform::MsgIconWarning);
+}
+
+void CViewExpenseTree::ForgetGoneBillWord()
+{
+    if (!m_goneBillWordShown)
+        return;
+    m_goneBillWordShown = false;
+    if (auto* frame = qobject_cast<CMainFrame*>(window()))
+        frame->ClearPageStatusText();
 }
 
 QString CViewExpenseTree::GoneBillText(const QString& billName) const

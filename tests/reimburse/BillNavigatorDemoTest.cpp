@@ -359,6 +359,32 @@ TEST_F(BillNavigatorDemoTest, TheWordOnABillKeptOutsideTheFilterGoesWhenTheFilte
     EXPECT_EQ(frame.statusText(), QString()) << "another filter";
 }
 
+// A bill deleted elsewhere leaves the tree at its next click with a word in the status bar; the
+// word goes at the user's next move, also when that is a click on the month it left.
+TEST_F(BillNavigatorDemoTest, TheWordOnABillDeletedElsewhereGoesAtTheNextMove)
+{
+    signIn(admintest::kCashier);
+    const Bill bill = draft(standin::model::kGeneralBill);
+    ASSERT_GT(bill.bid, 0) << "the demo cashier has no general draft this month";
+    reimbtest::MainFrameForArea window(area);
+    CMainFrame& frame = window.frame();
+    openBillUnderFilter(bill, QStringLiteral("全部"), &frame);
+    settle();
+    CViewExpenseTree* nav = area->Navigator();
+    ASSERT_EQ(elsewhereAs(admintest::kCashier, [&](CWebServiceClient& author, const UserInfo&) {
+                  QString message;
+                  return author.DeleteBill(bill.bid, message);
+              }),
+              0);
+    click(nav->m_treeBill, billItem(bill.bid));
+    settle();
+    ASSERT_EQ(billItem(bill.bid), nullptr) << "the deleted bill is still listed";
+    ASSERT_TRUE(frame.statusText().contains(QStringLiteral("已不存在"))) << frame.statusText().toStdString();
+    click(nav->m_treeBill, monthOf(bill));
+    settle();
+    EXPECT_EQ(frame.statusText(), QString()) << "the word stayed after the month was read again";
+}
+
 // A month chosen is read once: its one answer fills the tree and the query list, also when it is
 // chosen again while that answer is on its way.
 TEST_F(BillNavigatorDemoTest, EachChoiceOfAMonthReadsItsBillsOnce)

@@ -3,6 +3,7 @@
 // seventh of a box sized as a share of the window: on a scaled laptop screen their words were
 // 5 pixels of the program's own, the icons enlarged bitmaps and the reason cut at its foot; and
 // the command row reached under the picture tabs, 另存为 lying on 虚拟图片.
+#include "support/InvoiceFields.h"
 #include "invoicemanage/CCDlgBillManageModify.h"
 
 #include "support/DialogOnScreen.h"
@@ -132,13 +133,8 @@ std::vector<InvoiceInfo> FaceRecordsOfEveryKind()
     for (const int kind : kinds) {
         InvoiceInfo invoice;
         invoice.invoiceTypeCode = kind;
-        for (const auto& [key, value] : values) {
-            InvFieldInfo field;
-            field.CloudName = QString::fromUtf8(key);
-            field.FieldName = field.CloudName;
-            field.strValue = QString::fromUtf8(value);
-            invoice.val.push_back(field);
-        }
+        for (const auto& [key, value] : values)
+            invoice.val.push_back(testsupport::Field(key, key, value));
         invoice.invoiceTexts[InvoiceText::invoiceCode] = QStringLiteral("031001900111");
         invoice.invoiceTexts[InvoiceText::invoiceNumber] = QStringLiteral("58620855");
         invoice.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2026-10-17");

@@ -1,5 +1,6 @@
 #include "imaging/SparePageHelper.h"
 
+#include "foundation/WorkerFailure.h"
 #include "imaging/PdfPageChild.h"
 
 namespace {
@@ -33,8 +34,10 @@ std::unique_ptr<PdfPageChild> SparePageHelper::Take(const std::stop_token& stop)
     Prepare();
     std::unique_lock lock(m_mutex);
     for (int lost = 0;; ++lost) {
-        if (!m_changed.wait(lock, stop, [this] { return m_spare != nullptr; }))
+        if (!m_changed.wait(lock, stop, [this] { return m_spare != nullptr || m_starterFailed; }))
             return nullptr;
+        if (!m_spare)
+            return std::make_unique<PdfPageChild>();
         std::unique_ptr<PdfPageChild> taken = std::move(m_spare);
         m_changed.notify_all();  // the next spare
         if (!taken->HelperLost() || lost + 1 >= kLostSparesAtMost)
@@ -51,17 +54,28 @@ bool SparePageHelper::SpareReady()
 void SparePageHelper::StartSpares(const std::stop_token& stop)
 {
     std::unique_lock lock(m_mutex);
-    while (m_changed.wait(lock, stop, [this] { return m_wanted && m_spare == nullptr; })) {
-        lock.unlock();
-        auto helper = std::make_unique<PdfPageChild>();
-        // A first request that asks next to nothing: the spare is handed out only once it has
-        // loaded what it draws with, and one that cannot start is found out here.
-        if (helper->StartHelper())
-            helper->OpensWithPages(QString(), stop);
+    const bool keptStarting = CatchWorkerFailure(
+        QStringLiteral("page helper start"),
+        [&] {
+            while (m_changed.wait(lock, stop, [this] { return m_wanted && m_spare == nullptr; })) {
+                lock.unlock();
+                auto helper = std::make_unique<PdfPageChild>();
+                // A first request that asks next to nothing: the spare is handed out only once it
+                // has loaded what it draws with, and one that cannot start is found out here.
+                if (helper->StartHelper())
+                    helper->OpensWithPages(QString(), stop);
+                lock.lock();
+                m_spare = std::move(helper);
+                m_changed.notify_all();
+            }
+            return true;
+        },
+        [](const QString&) { return false; });
+    if (!lock.owns_lock())
         lock.lock();
-        m_spare = std::move(helper);
-        m_changed.notify_all();
-    }
+    // A picture waiting for a spare is not left waiting: it starts a helper of its own.
+    m_starterFailed = !keptStarting;
+    m_changed.notify_all();
     // The spare's helper ends with this thread: killed and reaped here, not left to the kernel.
     m_spare.reset();
 }

@@ -31,7 +31,8 @@ public:
     void Prepare();
     // A started helper for one picture (the spare, waiting for it while it starts), the next spare
     // started meanwhile. A helper that could not be started is handed out unstarted: its first
-    // request tries again and fails the picture. Null only when stop was requested first.
+    // request tries again and fails the picture. Once the starting thread gave up, every picture
+    // gets an unstarted helper of its own. Null only when stop was requested first.
     std::unique_ptr<PdfPageChild> Take(const std::stop_token& stop);
     // Whether a spare is started and ready to draw now.
     bool SpareReady();
@@ -43,5 +44,6 @@ private:
     std::condition_variable_any m_changed;
     std::unique_ptr<PdfPageChild> m_spare;  // started, and answered a first request
     bool m_wanted = false;                  // keep a spare from now on
+    bool m_starterFailed = false;           // the starting thread gave up (its work threw)
     std::jthread m_starter;                 // last: stopped and joined before the rest goes
 };

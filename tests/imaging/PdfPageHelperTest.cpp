@@ -3,6 +3,7 @@
 // call of Poppler is refused as too complex on the capture's check, the viewer's fetch and the
 // print, the program going on; closing a picture kills its drawing instead of waiting for it.
 
+#include "foundation/WorkerFailure.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
@@ -169,6 +170,17 @@ TEST_F(PdfPageHelper, ASpareKilledFromOutsideIsReplacedAndTheNextPictureIsDrawn)
     EXPECT_NE(next, 0) << "a new spare is kept";
     EXPECT_NE(next, spare);
     EXPECT_TRUE(testsupport::PageHelpers(true).isEmpty()) << "the killed spare was reaped";
+}
+
+// The thread that keeps spares ready failing by an exception (no memory) ends neither the
+// program nor the picture: the picture starts a helper of its own and is drawn, and so is the next.
+TEST_F(PdfPageHelper, ASpareStarterThatThrowsLeavesEachPictureAHelperOfItsOwn)
+{
+    ServeRealPdf(QStringLiteral("spare-throws"));
+    ImageFetcher viewer;
+    ThrowInNextWorkOf(QStringLiteral("page helper start"));
+    EXPECT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
+    EXPECT_TRUE(ShowPicture(viewer, QStringLiteral("/img/real.pdf")));
 }
 
 // A drawer that throws on the fetch's worker gives the failure picture: the program goes on.

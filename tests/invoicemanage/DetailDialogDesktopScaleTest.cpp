@@ -316,14 +316,9 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheInvoicesPictureShowsItLargeEnoughToR
     ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.PendingPictures() == 0; }));
     page.SetImage(testsupport::InvoiceProportionedPicture(), 0);
     page.FitToWindow();
-    const double listText = uikit::ScaledListFont(1.0).pixelSize();
-    const double onPage = testsupport::ShownPictureTextHeight(page);
-    EnlargedPictureWindow* enlarged = testsupport::ClickForEnlargedPicture(page);
-    ASSERT_NE(enlarged, nullptr) << "no window for a picture whose text shows " << onPage << " px high";
-    const double shown = testsupport::ShownPictureTextHeight(enlarged->Page());
-    EXPECT_GE(shown, listText) << "the picture's text " << shown << " px high beside the list's " << listText;
-    EXPECT_GE(shown, onPage);
-    EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    EnlargedPictureWindow* enlarged =
+        testsupport::ExpectAClickShowsThePictureLargeEnoughToRead(page, uikit::ScaledListFont(1.0).pixelSize());
+    ASSERT_NE(enlarged, nullptr);
     enlarged->close();
 }
 

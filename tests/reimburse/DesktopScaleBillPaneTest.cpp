@@ -418,14 +418,9 @@ TEST_F(DesktopScaleBillPane, AClickOnTheInvoicesPictureShowsItLargeEnoughToRead)
     ASSERT_TRUE(form.ShowsImage());
     CPageBillInputShowImage& page = *form.m_pageImage;
     page.SetImage(testsupport::InvoiceProportionedPicture(), 0, 0, 0, 1.0);
-    const double listText = uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize();
-    const double onPage = testsupport::ShownPictureTextHeight(page);
-    EnlargedPictureWindow* enlarged = testsupport::ClickForEnlargedPicture(page);
-    ASSERT_NE(enlarged, nullptr) << "no window for a picture whose text shows " << onPage << " px high";
-    const double shown = testsupport::ShownPictureTextHeight(enlarged->Page());
-    EXPECT_GE(shown, listText) << "the picture's text " << shown << " px high beside the list's " << listText;
-    EXPECT_GE(shown, onPage);
-    EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    EnlargedPictureWindow* enlarged = testsupport::ExpectAClickShowsThePictureLargeEnoughToRead(
+        page, uikit::ScaledListFont(theCommonTool.GetDpiScale()).pixelSize());
+    ASSERT_NE(enlarged, nullptr);
     QTest::mouseClick(&enlarged->Page(), Qt::LeftButton, Qt::NoModifier, enlarged->Page().rect().center());
     EXPECT_TRUE(testsupport::WaitUntil([&] {
         for (QWidget* window : QApplication::topLevelWidgets())

@@ -11,7 +11,9 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QScreen>
 #include <QTest>
+#include <gtest/gtest.h>
 
 namespace testsupport {
 
@@ -48,6 +50,23 @@ inline EnlargedPictureWindow* ClickForEnlargedPicture(CImageViewerPage& page)
         return opened != nullptr;
     });
     return opened;
+}
+
+// A click on the page's picture opens the enlarged window, its text at least the lists' size
+// (listText pixels) and no smaller than on the page, the window on its screen; the window, or
+// nullptr when none opened (a failure then).
+inline EnlargedPictureWindow* ExpectAClickShowsThePictureLargeEnoughToRead(CImageViewerPage& page, double listText)
+{
+    const double onPage = ShownPictureTextHeight(page);
+    EnlargedPictureWindow* enlarged = ClickForEnlargedPicture(page);
+    EXPECT_NE(enlarged, nullptr) << "no window for a picture whose text shows " << onPage << " px high";
+    if (!enlarged)
+        return nullptr;
+    const double shown = ShownPictureTextHeight(enlarged->Page());
+    EXPECT_GE(shown, listText) << "the picture's text " << shown << " px high beside the list's " << listText;
+    EXPECT_GE(shown, onPage);
+    EXPECT_TRUE(enlarged->screen()->availableGeometry().contains(enlarged->frameGeometry()));
+    return enlarged;
 }
 
 }  // namespace testsupport

@@ -9,20 +9,23 @@ struct Region
 {
     int digits;
     const char* name;
+    const char* shortName;  // the one character registration numbers and plates use
 };
 
 // Provinces by the first two region digits (the national division codes).
 constexpr Region kProvinces[] = {
-    {11, "北京"}, {12, "天津"}, {13, "河北"}, {14, "山西"},   {15, "内蒙古"}, {21, "辽宁"}, {22, "吉林"},
-    {23, "黑龙江"}, {31, "上海"}, {32, "江苏"}, {33, "浙江"}, {34, "安徽"},   {35, "福建"}, {36, "江西"},
-    {37, "山东"}, {41, "河南"}, {42, "湖北"}, {43, "湖南"},   {44, "广东"},   {45, "广西"}, {46, "海南"},
-    {50, "重庆"}, {51, "四川"}, {52, "贵州"}, {53, "云南"},   {54, "西藏"},   {61, "陕西"}, {62, "甘肃"},
-    {63, "青海"}, {64, "宁夏"}, {65, "新疆"},
+    {11, "北京", "京"},   {12, "天津", "津"}, {13, "河北", "冀"}, {14, "山西", "晋"}, {15, "内蒙古", "蒙"},
+    {21, "辽宁", "辽"},   {22, "吉林", "吉"}, {23, "黑龙江", "黑"}, {31, "上海", "沪"}, {32, "江苏", "苏"},
+    {33, "浙江", "浙"},   {34, "安徽", "皖"}, {35, "福建", "闽"}, {36, "江西", "赣"}, {37, "山东", "鲁"},
+    {41, "河南", "豫"},   {42, "湖北", "鄂"}, {43, "湖南", "湘"}, {44, "广东", "粤"}, {45, "广西", "桂"},
+    {46, "海南", "琼"},   {50, "重庆", "渝"}, {51, "四川", "川"}, {52, "贵州", "黔"}, {53, "云南", "云"},
+    {54, "西藏", "藏"},   {61, "陕西", "陕"}, {62, "甘肃", "甘"}, {63, "青海", "青"}, {64, "宁夏", "宁"},
+    {65, "新疆", "新"},
 };
 
 // Cities whose own tax bureaus issue invoices under their name, by all four region digits.
 constexpr Region kSeparateCities[] = {
-    {2102, "大连"}, {3302, "宁波"}, {3502, "厦门"}, {3702, "青岛"}, {4403, "深圳"},
+    {2102, "大连", "连"}, {3302, "宁波", "甬"}, {3502, "厦门", "厦"}, {3702, "青岛", "青"}, {4403, "深圳", "深"},
 };
 
 const char* NameOf(const Region* first, const Region* last, int digits)
@@ -44,4 +47,16 @@ QString RegionOfInvoiceCode(const QString& invoiceCode)
     if (const char* province = NameOf(std::begin(kProvinces), std::end(kProvinces), regionDigits / 100))
         return QString::fromUtf8(province);
     return {};
+}
+
+QString ShortNameOfRegion(const QString& region)
+{
+    auto shortNameIn = [&region](const auto& table) -> QString {
+        for (const Region& known : table)
+            if (region == QString::fromUtf8(known.name))
+                return QString::fromUtf8(known.shortName);
+        return {};
+    };
+    const QString city = shortNameIn(kSeparateCities);
+    return city.isEmpty() ? shortNameIn(kProvinces) : city;
 }

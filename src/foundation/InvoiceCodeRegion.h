@@ -8,3 +8,7 @@
 // for the five cities whose tax bureaus print their own ("深圳", "大连", "宁波", "厦门", "青岛");
 // empty for a code that is no ten- or twelve-digit number or whose digits name no region.
 QString RegionOfInvoiceCode(const QString& invoiceCode);
+
+// The one character a region goes by in registration numbers ("鄂" for "湖北", "甬" for "宁波"),
+// for a region named as RegionOfInvoiceCode names it; empty for any other text.
+QString ShortNameOfRegion(const QString& region);

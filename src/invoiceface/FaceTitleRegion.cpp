@@ -7,3 +7,8 @@ QString FaceTitleRegion(const QString& invoiceCode, const QString& regionField)
     const QString region = RegionOfInvoiceCode(invoiceCode);
     return region.isEmpty() ? regionField : region;
 }
+
+QString FaceRegionShortName(const QString& invoiceCode, const QString& regionField)
+{
+    return ShortNameOfRegion(FaceTitleRegion(invoiceCode, regionField));
+}

@@ -64,5 +64,9 @@ void InvoiceFaceRenderer::DrawQuotaInvoice(FaceCanvas& canvas, FaceRect rect, bo
     canvas.drawText({L, y(0.75), Rt, y(0.8)}, kCentred, QStringLiteral("(加盖发票专用章有效)"));
     canvas.setFont(f6);
     canvas.drawText({L, y(0.85), x(0.5), y(0.9)}, kCentred, QStringLiteral("工商登记号：***************"));
-    canvas.drawText({x(0.5), y(0.85), Rt, y(0.9)}, kCentred, QStringLiteral("国税沪字：***************"));
+    // The tax bureau's registration is the issuing region's: an invoice of no known region names
+    // none rather than a wrong one.
+    const QString regionShortName = FaceRegionShortName(fields["invoiceCode"], fields["province"]);
+    canvas.drawText({x(0.5), y(0.85), Rt, y(0.9)}, kCentred,
+                    QStringLiteral("国税") + regionShortName + QStringLiteral("字：***************"));
 }

@@ -57,8 +57,38 @@ TEST_F(QuotaFaceTest, MaskedLinesAlwaysDrawn)
     m_canvas.clear();
     m_renderer.DrawQuotaInvoice(m_canvas, FaceRect{0, 0, 1299, 897}, true);
     EXPECT_NE(m_canvas.findText(QStringLiteral("工商登记号：***************")), nullptr);
-    EXPECT_NE(m_canvas.findText(QStringLiteral("国税沪字：***************")), nullptr);
+    // No region known: none named.
+    EXPECT_NE(m_canvas.findText(QStringLiteral("国税字：***************")), nullptr);
     EXPECT_NE(m_canvas.findText(QStringLiteral("通用定额发票")), nullptr);
+}
+
+// The tax bureau line read "国税沪字" on every invoice: it names the region the invoice's code was
+// issued in, as the title does, the province field only where the code names none.
+TEST_F(QuotaFaceTest, TheTaxBureauLineNamesTheRegionTheTitleNames)
+{
+    const struct {
+        const char* code;
+        const char* province;
+        const char* title;
+        const char* taxLine;
+    } cases[] = {
+        {"042019391480", "湖北", "湖北通用定额发票", "国税鄂字：***************"},
+        {"142019391480", "上海", "湖北通用定额发票", "国税鄂字：***************"},  // the code wins
+        {"4403193130", "", "深圳通用定额发票", "国税深字：***************"},
+        {"133021900111", "", "宁波通用定额发票", "国税甬字：***************"},
+        {"151019391480", "", "四川通用定额发票", "国税川字：***************"},
+        {"", "上海", "上海通用定额发票", "国税沪字：***************"},
+        {"099991900111", "", "通用定额发票", "国税字：***************"},       // digits of no region
+        {"12345", "火星", "火星通用定额发票", "国税字：***************"},       // nor a region's name
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        Draw(facetest::Record(23, {{"invoiceCode", QString::fromUtf8(c.code)}, {"province", QString::fromUtf8(c.province)}}));
+        EXPECT_NE(m_canvas.findText(QString::fromUtf8(c.title)), nullptr);
+        const FaceOp* taxLine = m_canvas.findText(QString::fromUtf8(c.taxLine));
+        ASSERT_NE(taxLine, nullptr);
+        EXPECT_EQ(taxLine->rect, (FaceRect{649, 762, 1299, 807}));
+    }
 }
 
 TEST_F(QuotaFaceTest, WhiteInsideAGreyFrame)

@@ -9,6 +9,8 @@
 #include "invoiceface/GoodsRows.h"
 #include "invoiceface/LeadingNumber.h"
 
+#include <algorithm>
+
 namespace {
 
 const Qt::Alignment kCentred = Qt::AlignHCenter | Qt::AlignVCenter;
@@ -155,10 +157,15 @@ void InvoiceFaceRenderer::DrawRollInvoice(FaceCanvas& canvas, FaceRect rect, boo
     for (const RollGoodsLine& line : ParseRollGoods(fields["invoiceLists"], Variant() == FaceVariant::InputPage)) {
         const int nameWidth = nameRight - L;
         const int k = nameWidth > 0 ? Trunc(static_cast<double>(canvas.textExtent(line.project).width()) / nameWidth) + 1 : 1;
-        canvas.drawWrappedText({L, T, nameRight, T + k * c}, line.project);
-        canvas.drawText({X(0.4), T, X(0.6), T + c}, kLeft, line.unitPrice);
-        canvas.drawText({X(0.6), T, X(0.8), T + c}, kLeft, line.quantity);
-        canvas.drawText({X(0.8), T, R, T + c}, kLeft, line.amount);
+        // A wrapped name starts at its box's top while a figure stood centred in its line: the
+        // name's first line sat above its figures. Both now stand on the line's centre, so a
+        // name and its figures share one baseline.
+        const int lineHeight = std::min(c, canvas.textExtent(QStringLiteral("0")).height());
+        const int top = T + (c - lineHeight) / 2;
+        canvas.drawWrappedText({L, top, nameRight, top + k * c}, line.project);
+        canvas.drawText({X(0.4), top, X(0.6), top + lineHeight}, kLeft, line.unitPrice);
+        canvas.drawText({X(0.6), top, X(0.8), top + lineHeight}, kLeft, line.quantity);
+        canvas.drawText({X(0.8), top, R, top + lineHeight}, kLeft, line.amount);
         T += Trunc(k * c * 0.8);
     }
 

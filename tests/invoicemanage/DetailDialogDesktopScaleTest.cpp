@@ -30,6 +30,7 @@
 #include <QTest>
 #include <QScreen>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -344,6 +345,49 @@ TEST_F(DesktopScaleDetailDialog, EveryFacesTextsStayInsideTheirBoxesClearOfTheLi
             EXPECT_TRUE(listed.empty()) << "on or against a line, at " << host.width() << "x" << host.height()
                                         << " x" << ratio << ":" << listed;
         }
+}
+
+// The roll invoice wrote its goods names about 6 pixels above their figures on the same row: a
+// name and its figures stand on one baseline. A model number's ink ends on the baseline as the
+// figures' does; a Chinese name's ink reaches a little below it, never above the figures' foot.
+TEST_F(DesktopScaleDetailDialog, TheRollInvoicesGoodsNamesStandOnTheirFiguresBaseline)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QSize host = dialog.FacePage()->size();
+    ASSERT_FALSE(host.isEmpty());
+    const qreal ratio = dialog.devicePixelRatioF();
+    InvoiceInfo roll = FaceRecordsOfEveryKind()[2];
+    ASSERT_EQ(roll.invoiceTypeCode, invoicekind::kVatRoll);
+    roll.val.back().strValue = QStringLiteral(
+        "commodityName:HP1020&0_0&quantity:1&0_0&unitPrice:315.47&0_0&amount:315.47&&"
+        "commodityName:会议服务&0_0&quantity:16&0_0&unitPrice:20.11&0_0&amount:321.77");
+    for (const FaceVariant variant : {FaceVariant::ManagePage, FaceVariant::InputPage}) {
+        SCOPED_TRACE(variant == FaceVariant::ManagePage ? "on 发票详情" : "on 修改发票信息");
+        InvoiceFaceRenderer renderer(variant);
+        renderer.SetInvoiceInfo(roll);
+        const auto inks = testsupport::FaceTextInks(renderer, host, ratio);
+        auto inkOf = [&](const QString& text) {
+            const auto found = std::find_if(inks.begin(), inks.end(), [&](const auto& ink) { return ink.text == text; });
+            return found == inks.end() ? QRect() : found->ink;
+        };
+        const QRect model = inkOf(QStringLiteral("HP1020"));
+        const QRect chinese = inkOf(QStringLiteral("会议服务"));
+        ASSERT_FALSE(model.isEmpty());
+        ASSERT_FALSE(chinese.isEmpty());
+        for (const char* figure : {"315.47", "1.00"}) {
+            const QRect ink = inkOf(QString::fromLatin1(figure));
+            ASSERT_FALSE(ink.isEmpty()) << figure;
+            // Round figures overshoot the baseline by a pixel or two at large sizes.
+            EXPECT_LE(std::abs(model.bottom() - ink.bottom()), std::max(1, ink.height() / 10)) << figure << " ends at " << ink.bottom()
+                                                                  << ", its name at " << model.bottom();
+        }
+        for (const char* figure : {"20.11", "16.00", "321.77"}) {
+            const QRect ink = inkOf(QString::fromLatin1(figure));
+            ASSERT_FALSE(ink.isEmpty()) << figure;
+            EXPECT_GE(chinese.bottom(), ink.bottom() - 1) << figure;
+            EXPECT_LE(chinese.bottom(), ink.bottom() + std::max(2, ink.height() / 4)) << figure;
+        }
+    }
 }
 
 // The face on 虚拟图片 of an invoice without a scan wrote its text 8 pixels high on a laptop at

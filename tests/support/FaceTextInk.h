@@ -10,6 +10,7 @@
 #include "invoiceface/InvoiceFaceRenderer.h"
 #include "invoiceface/QPainterFaceCanvas.h"
 
+#include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
 
@@ -61,6 +62,7 @@ public:
     int Texts() const { return m_texts; }
     QString DrawnText() const { return m_drawnText; }
     FaceRect DrawnBox() const { return m_drawnBox; }
+    FaceFont DrawnFont() const { return m_drawnFont; }
 
 private:
     bool TakeText(const QString& text, const FaceRect& box)
@@ -69,6 +71,7 @@ private:
         if (taken) {
             m_drawnText = text;
             m_drawnBox = box;
+            m_drawnFont = m_real.font();
         }
         return taken;
     }
@@ -78,7 +81,49 @@ private:
     int m_texts = 0;
     QString m_drawnText;
     FaceRect m_drawnBox;
+    FaceFont m_drawnFont;
 };
+
+// One part of a face as a page of a host's size shows it: the lines alone, or one text alone.
+struct FacePartPainted {
+    QImage image;     // device pixels, white where nothing is drawn
+    int texts = 0;    // how many texts the face wrote
+    QString text;     // the one drawn (empty for the lines)
+    FaceRect box;     // its box, empty for a text placed at a point
+    FaceFont font;    // its font
+};
+
+// Paints a part of the renderer's face as a page of `host` logical pixels at `ratio` draws it (the
+// layout's own insets within the host), on the canvas the pages paint faces on.
+inline FacePartPainted PaintFacePart(InvoiceFaceRenderer& renderer, FaceFontResolver& fonts, QSize host, qreal ratio,
+                                     int onlyText)
+{
+    renderer.SetHostRect(QRect(QPoint(0, 0), host));
+    FacePartPainted painted;
+    painted.image = QImage((QSizeF(host) * ratio).toSize(), QImage::Format_RGB32);
+    painted.image.setDevicePixelRatio(ratio);
+    painted.image.fill(Qt::white);
+    QPainter painter(&painted.image);
+    QPainterFaceCanvas real(painter, fonts, QPainterFaceCanvas::TextRoom::ClearOfEdges);
+    FacePartCanvas part(real, onlyText);
+    renderer.DrawInvoiceFace(part, FaceRect{}, false);
+    painted.texts = part.Texts();
+    painted.text = part.DrawnText();
+    painted.box = part.DrawnBox();
+    painted.font = part.DrawnFont();
+    return painted;
+}
+
+// The device pixels where a painted text may stand: its box and two pixels round it, where it is
+// clipped; anywhere for a text placed at a point.
+inline QRect TextScanArea(const FacePartPainted& painted, qreal ratio)
+{
+    const QRect all = painted.image.rect();
+    if (painted.box.isEmpty()) return all;
+    return QRect(QPoint(int(painted.box.left * ratio) - 2, int(painted.box.top * ratio) - 2),
+                 QPoint(int(painted.box.right * ratio) + 2, int(painted.box.bottom * ratio) + 2))
+        .intersected(all);
+}
 
 // A text of a face whose ink lies on or against one of the face's lines.
 struct TextOnLine {
@@ -86,36 +131,13 @@ struct TextOnLine {
     int pixels = 0;  // its dark pixels on or beside a line
 };
 
-// The face of the renderer's record as a page of `host` logical pixels shows it at `ratio`, drawn
-// as the page draws it (the layout's own insets within the host).
+// The face of the renderer's record as a page of `host` logical pixels shows it at `ratio`: the
+// texts with dark pixels on a line or beside one.
 inline std::vector<TextOnLine> FaceTextsOnLines(InvoiceFaceRenderer& renderer, QSize host, qreal ratio)
 {
-    renderer.SetHostRect(QRect(QPoint(0, 0), host));
     FaceFontResolver fonts;
-    struct Painted {
-        QImage image;
-        int texts = 0;
-        QString text;
-        FaceRect box;
-    };
-    auto paint = [&](int onlyText) {
-        Painted painted;
-        painted.image = QImage((QSizeF(host) * ratio).toSize(), QImage::Format_RGB32);
-        painted.image.setDevicePixelRatio(ratio);
-        painted.image.fill(Qt::white);
-        QPainter painter(&painted.image);
-        // The canvas the renderer paints a face on.
-        QPainterFaceCanvas real(painter, fonts, QPainterFaceCanvas::TextRoom::ClearOfEdges);
-        FacePartCanvas part(real, onlyText);
-        renderer.DrawInvoiceFace(part, FaceRect{}, false);
-        painted.texts = part.Texts();
-        painted.text = part.DrawnText();
-        painted.box = part.DrawnBox();
-        return painted;
-    };
-    const Painted linesOnly = paint(FacePartCanvas::kLinesOnly);
+    const FacePartPainted linesOnly = PaintFacePart(renderer, fonts, host, ratio, FacePartCanvas::kLinesOnly);
     const QImage& lines = linesOnly.image;
-    const int texts = linesOnly.texts;
     // Device pixels on a line or beside one (left, right, above, below).
     const int w = lines.width();
     const int h = lines.height();
@@ -132,27 +154,105 @@ inline std::vector<TextOnLine> FaceTextsOnLines(InvoiceFaceRenderer& renderer, Q
         }
     }
     std::vector<TextOnLine> found;
-    for (int i = 0; i < texts; ++i) {
-        const Painted one = paint(i);
-        const QImage& ink = one.image;
-        const QString& text = one.text;
-        if (text.isEmpty()) continue;
-        const FaceRect& box = one.box;
-        // A clipped text stays in its box; a text placed at a point may stand anywhere.
-        QRect scan(0, 0, w, h);
-        if (!box.isEmpty())
-            scan = QRect(QPoint(int(box.left * ratio) - 2, int(box.top * ratio) - 2),
-                         QPoint(int(box.right * ratio) + 2, int(box.bottom * ratio) + 2))
-                       .intersected(scan);
+    for (int i = 0; i < linesOnly.texts; ++i) {
+        const FacePartPainted one = PaintFacePart(renderer, fonts, host, ratio, i);
+        if (one.text.isEmpty()) continue;
+        const QRect scan = TextScanArea(one, ratio);
         int touching = 0;
         for (int y = scan.top(); y <= scan.bottom(); ++y) {
-            const QRgb* row = reinterpret_cast<const QRgb*>(ink.constScanLine(y));
+            const QRgb* row = reinterpret_cast<const QRgb*>(one.image.constScanLine(y));
             for (int x = scan.left(); x <= scan.right(); ++x)
                 if (qGray(row[x]) < 160 && nearLine[size_t(y) * size_t(w) + size_t(x)]) ++touching;
         }
-        if (touching > 0) found.push_back({text, touching});
+        if (touching > 0) found.push_back({one.text, touching});
     }
     return found;
+}
+
+// A text of a face whose ink comes closer to one of the face's lines than the room a text keeps
+// from its box's ruled sides: two pixels, or an eighth of the text's height where that is more.
+struct TextTooNearALine {
+    QString text;
+    int clear = 0;  // clear device pixels between its nearest dark pixel and the nearest line
+    int least = 0;  // clear device pixels it should keep
+};
+
+// The faces' texts, as a page of `host` logical pixels shows them at `ratio`, that stand closer to
+// a line than their room.
+inline std::vector<TextTooNearALine> FaceTextsTooNearTheirLines(InvoiceFaceRenderer& renderer, QSize host, qreal ratio)
+{
+    FaceFontResolver fonts;
+    const FacePartPainted linesOnly = PaintFacePart(renderer, fonts, host, ratio, FacePartCanvas::kLinesOnly);
+    const QImage& lines = linesOnly.image;
+    const int w = lines.width();
+    const int h = lines.height();
+    // Chessboard distance of every device pixel to the nearest line pixel, in two sweeps.
+    const int far = 1 << 20;
+    std::vector<int> distance(size_t(w) * size_t(h), far);
+    auto at = [&](int x, int y) -> int& { return distance[size_t(y) * size_t(w) + size_t(x)]; };
+    for (int y = 0; y < h; ++y) {
+        const QRgb* row = reinterpret_cast<const QRgb*>(lines.constScanLine(y));
+        for (int x = 0; x < w; ++x)
+            if (qGray(row[x]) < 128) at(x, y) = 0;
+    }
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            for (const auto& [dx, dy] : {std::pair{-1, 0}, {-1, -1}, {0, -1}, {1, -1}}) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < w) at(x, y) = std::min(at(x, y), at(nx, ny) + 1);
+            }
+    for (int y = h - 1; y >= 0; --y)
+        for (int x = w - 1; x >= 0; --x)
+            for (const auto& [dx, dy] : {std::pair{1, 0}, {1, 1}, {0, 1}, {-1, 1}}) {
+                const int nx = x + dx;
+                const int ny = y + dy;
+                if (nx >= 0 && nx < w && ny < h) at(x, y) = std::min(at(x, y), at(nx, ny) + 1);
+            }
+    std::vector<TextTooNearALine> found;
+    for (int i = 0; i < linesOnly.texts; ++i) {
+        const FacePartPainted one = PaintFacePart(renderer, fonts, host, ratio, i);
+        if (one.text.isEmpty()) continue;
+        const QRect scan = TextScanArea(one, ratio);
+        const int room = std::max(2, QFontMetrics(fonts.resolve(one.font)).height() / 8);
+        const int least = int(room * ratio);
+        int nearest = far;
+        for (int y = scan.top(); y <= scan.bottom(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(one.image.constScanLine(y));
+            for (int x = scan.left(); x <= scan.right(); ++x)
+                if (qGray(row[x]) < 160) nearest = std::min(nearest, at(x, y));
+        }
+        // A pixel beside a line is at distance 1, with no clear pixel between.
+        if (nearest - 1 < least) found.push_back({one.text, nearest - 1, least});
+    }
+    return found;
+}
+
+// Where a face's text shows: the device rectangle of its dark pixels, per text in drawing order
+// (an empty rectangle for a text with no ink).
+struct TextInk {
+    QString text;
+    QRect ink;
+};
+
+inline std::vector<TextInk> FaceTextInks(InvoiceFaceRenderer& renderer, QSize host, qreal ratio)
+{
+    FaceFontResolver fonts;
+    const int texts = PaintFacePart(renderer, fonts, host, ratio, FacePartCanvas::kLinesOnly).texts;
+    std::vector<TextInk> inks;
+    for (int i = 0; i < texts; ++i) {
+        const FacePartPainted one = PaintFacePart(renderer, fonts, host, ratio, i);
+        if (one.text.isEmpty()) continue;
+        const QRect scan = TextScanArea(one, ratio);
+        QRect ink;
+        for (int y = scan.top(); y <= scan.bottom(); ++y) {
+            const QRgb* row = reinterpret_cast<const QRgb*>(one.image.constScanLine(y));
+            for (int x = scan.left(); x <= scan.right(); ++x)
+                if (qGray(row[x]) < 160) ink |= QRect(x, y, 1, 1);
+        }
+        inks.push_back({one.text, ink});
+    }
+    return inks;
 }
 
 }  // namespace testsupport

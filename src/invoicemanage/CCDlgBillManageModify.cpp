@@ -4,6 +4,7 @@
 #include "invoicemanage/InvoicePictureTabs.h"
 #include "invoicemanage/InvoicePictureTurn.h"
 #include "invoicemanage/InvoiceWarningRelease.h"
+#include "invoicemanage/StackedTextBoxes.h"
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
@@ -362,10 +363,16 @@ void CCDlgBillManageModify::ApplyLayout()
     m_groupCheck->setGeometry(c.at(CheckGroup));
     m_staticRecheck->setGeometry(c.at(RecheckLine));
     m_staticBill->setGeometry(c.at(BillLine));
-    m_editDetail->setGeometry(c.at(DetailEdit));
-    ShowFittedDetail();
-    if (layout.billTextShown) m_editBill->setGeometry(c.at(BillEdit));
     m_editBill->setVisible(layout.billTextShown);
+    if (layout.billTextShown) {
+        // The separators follow the detail box's width, which stacking keeps.
+        m_editDetail->setGeometry(c.at(DetailEdit));
+        ShowFittedDetail();
+        StackTextBoxes(*m_editBill, c.at(BillEdit), *m_editDetail, c.at(DetailEdit));
+    } else {
+        m_editDetail->setGeometry(c.at(DetailEdit));
+        ShowFittedDetail();
+    }
     StyleColouredLines();
 }
 
@@ -454,6 +461,8 @@ void CCDlgBillManageModify::ShowBill(const BillAnswer& answer)
         m_strBillName.clear();
         m_editBill->clear();
     }
+    // The bill's lines and the invoice's share their column by what each now holds.
+    if (m_initialised) ApplyLayout();
     ShowFittedBillName();
 }
 

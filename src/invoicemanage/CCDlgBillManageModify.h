@@ -111,6 +111,7 @@ public:
     QString DetailTextShown() const;
     const QPlainTextEdit& DetailTextBox() const { return *m_editDetail; }
     QString BillTextShown() const;
+    QPlainTextEdit& BillTextBox() const { return *m_editBill; }
     QString BillNameShown() const;
     QString RecheckTextShown() const;
     bool BillTextVisible() const;

@@ -27,12 +27,18 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QTest>
 #include <QScreen>
 
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <tuple>
 
 using standin::ScriptedAnswer;
 
@@ -173,6 +179,93 @@ class DesktopScaleDetailDialogOfALongNamedBill : public DesktopScaleDetailDialog
 protected:
     DesktopScaleDetailDialogOfALongNamedBill() { billName = "2026年12月华东区域客户拜访差旅费用报销 (2)"; }
 };
+
+// A bill with every line its box holds, as a reviewed and rejected bill of the demo shows it.
+class DesktopScaleDetailDialogOfAWholeBill : public WebServiceFixture {
+protected:
+    void SetUp() override
+    {
+        WebServiceFixture::SetUp();
+        server.setAnswer("/agent/invoice/getInvToReimbill",
+                         ScriptedAnswer::Json(R"({"code":0,"msg":"","data":{"bid":5,"billName":"2026年11月差旅费报销",)"
+                                              R"("billTime":"2026-11-20","userName":"何志强","subName":"李娜",)"
+                                              R"("operator":"李娜","orgName":"成都锦程物流有限公司","department":"综合部"}})"));
+        dialog.m_nMode = CCDlgBillManageModify::InvoiceManagementList;
+        dialog.m_invoice.invId = 1;
+        dialog.m_invoice.bid = 5;
+        dialog.m_invoice.trueAmount = QStringLiteral("100.00");
+        dialog.m_invoice.cause = QStringLiteral("华东区域客户拜访期间往返机场与客户办公地点的市内交通费用");
+        dialog.m_invoice.reimbursementStateText = QStringLiteral("被驳回");
+        dialog.m_invoice.rejectInfo = QStringLiteral("事由与行程不符");
+        dialog.m_invoice.linkInfo = BlacklistedSellerChecks();
+        dialog.m_invoice.invoiceTypeCode = invoicekind::kQuota;
+        for (const auto& [key, name, value] : {std::tuple{"province", "地区", "湖北"},
+                                               {"invoiceCode", "发票代码", "042019391480"},
+                                               {"invoiceNumber", "发票号码", "55079414"},
+                                               {"amountTax", "面额", "100.00"}})
+            dialog.m_invoice.val.push_back(testsupport::Field(key, name, value));
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.BillTextShown().contains(QStringLiteral("驳回原因")); }));
+    }
+    CCDlgBillManageModify dialog;
+};
+
+// The lines of a text box as its viewport shows them: whole, cut at its foot, or out of view.
+struct BoxLines {
+    int whole = 0;
+    int cut = 0;
+    int hidden = 0;
+    bool lastWhole = false;
+};
+
+BoxLines LinesShownIn(const QPlainTextEdit& box)
+{
+    BoxLines seen;
+    const int bottom = box.viewport()->height();
+    const QTextDocument& document = *box.document();
+    for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        const QTextLayout& layout = *block.layout();
+        for (int i = 0; i < layout.lineCount(); ++i) {
+            QTextCursor cursor(block);
+            cursor.setPosition(block.position() + layout.lineAt(i).textStart());
+            const QRect line = box.cursorRect(cursor);
+            const bool whole = line.top() >= 0 && line.bottom() < bottom;
+            if (whole) ++seen.whole;
+            else if (line.top() < bottom && line.bottom() >= 0) ++seen.cut;
+            else ++seen.hidden;
+            seen.lastWhole = whole;
+        }
+    }
+    return seen;
+}
+
+// The bill's box above the invoice's text showed five and a half of its lines, its last one cut
+// at its foot: it shows them all, or whole lines with a bar that scrolls to the last.
+TEST_F(DesktopScaleDetailDialogOfAWholeBill, TheBillsBoxShowsEveryLineWholeOrScrollsToTheLast)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    QPlainTextEdit& box = dialog.BillTextBox();
+    ASSERT_TRUE(box.isVisible());
+    const BoxLines first = LinesShownIn(box);
+    EXPECT_EQ(first.cut, 0) << first.whole << " whole lines in " << box.viewport()->height() << " px";
+    EXPECT_GE(first.whole, 1);
+    if (first.hidden > 0) {
+        QScrollBar& bar = *box.verticalScrollBar();
+        ASSERT_TRUE(bar.isVisible());
+        ASSERT_GT(bar.maximum(), 0);
+        bar.setValue(bar.maximum());
+        const BoxLines last = LinesShownIn(box);
+        EXPECT_TRUE(last.lastWhole);
+        EXPECT_EQ(last.cut, 0);
+        bar.setValue(0);
+    }
+    // The invoice's text below keeps its place in the column.
+    const QPlainTextEdit& detail = dialog.DetailTextBox();
+    EXPECT_GT(detail.y(), box.geometry().bottom());
+    EXPECT_GE(detail.viewport()->height(), 3 * detail.fontMetrics().height());
+    EXPECT_TRUE(dialog.rect().contains(detail.geometry()));
+}
 
 TEST_F(DesktopScaleDetailDialog, CheckLinesReadAtTheProgramsTextSizeSharpAndWholeInsideTheirStrip)
 {

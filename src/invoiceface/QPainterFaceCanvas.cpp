@@ -110,7 +110,10 @@ void QPainterFaceCanvas::drawText(const FaceRect& rect, Qt::Alignment alignment,
         return;
     }
     const QFont font = m_painter.font();
-    const int gap = TextGap(font);
+    // The room is counted from the inner side of the line on the box's edge: a cell's line is
+    // drawn on its box's first column (and a frame's on its last), so a gap counted from the
+    // edge itself left a label a pixel from its line.
+    const int gap = TextGap(font) + std::max(1, m_pen.width);
     const QRect box = rect.toQRect();
     // Sideways: a label begun at its cell's left edge stood on the line there, and a value as wide
     // as its cell touched the next one. Up and down a text centred in its box keeps its place: it

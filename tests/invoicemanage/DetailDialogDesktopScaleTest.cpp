@@ -440,6 +440,29 @@ TEST_F(DesktopScaleDetailDialog, EveryFacesTextsStayInsideTheirBoxesClearOfTheLi
         }
 }
 
+// Beyond touching them: a label begun a pixel from its cell's line reads as run into it. Every
+// text keeps the room a face's text keeps from the lines at its box's sides, on every face kind.
+TEST_F(DesktopScaleDetailDialog, EveryFacesTextsKeepTheirRoomFromTheLines)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    const QSize host = dialog.FacePage()->size();
+    ASSERT_FALSE(host.isEmpty());
+    const qreal ratio = dialog.devicePixelRatioF();
+    for (const FaceVariant variant : {FaceVariant::ManagePage, FaceVariant::InputPage})
+        for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind()) {
+            SCOPED_TRACE("kind " + std::to_string(invoice.invoiceTypeCode) +
+                         (variant == FaceVariant::ManagePage ? " on 发票详情" : " on 修改发票信息"));
+            InvoiceFaceRenderer renderer(variant);
+            renderer.SetInvoiceInfo(invoice);
+            std::string listed;
+            for (const auto& near : testsupport::FaceTextsTooNearTheirLines(renderer, host, ratio))
+                listed += "\n  " + near.text.toStdString() + " (" + std::to_string(near.clear) + " of " +
+                          std::to_string(near.least) + " px)";
+            EXPECT_TRUE(listed.empty()) << "nearer a line beside it than its room, at " << host.width() << "x" << host.height()
+                                        << " x" << ratio << ":" << listed;
+        }
+}
+
 // The roll invoice wrote its goods names about 6 pixels above their figures on the same row: a
 // name and its figures stand on one baseline. A model number's ink ends on the baseline as the
 // figures' does; a Chinese name's ink reaches a little below it, never above the figures' foot.

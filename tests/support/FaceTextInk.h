@@ -169,16 +169,18 @@ inline std::vector<TextOnLine> FaceTextsOnLines(InvoiceFaceRenderer& renderer, Q
     return found;
 }
 
-// A text of a face whose ink comes closer to one of the face's lines than the room a text keeps
-// from its box's ruled sides: two pixels, or an eighth of the text's height where that is more.
+// A text of a face whose ink comes closer to a ruled line beside it than the room a text keeps
+// from its box's sides: two pixels, or an eighth of the text's height where that is more.
 struct TextTooNearALine {
     QString text;
-    int clear = 0;  // clear device pixels between its nearest dark pixel and the nearest line
+    int clear = 0;  // clear device pixels between its nearest dark pixel and the line beside it
     int least = 0;  // clear device pixels it should keep
 };
 
 // The faces' texts, as a page of `host` logical pixels shows them at `ratio`, that stand closer to
-// a line than their room.
+// a line on their left or right than their room. A line beside a text runs up and down: a run of
+// line pixels at least as tall as a text pixel's line-width multiple, not a rule the text's row
+// crosses above or below it.
 inline std::vector<TextTooNearALine> FaceTextsTooNearTheirLines(InvoiceFaceRenderer& renderer, QSize host, qreal ratio)
 {
     FaceFontResolver fonts;
@@ -186,29 +188,21 @@ inline std::vector<TextTooNearALine> FaceTextsTooNearTheirLines(InvoiceFaceRende
     const QImage& lines = linesOnly.image;
     const int w = lines.width();
     const int h = lines.height();
-    // Chessboard distance of every device pixel to the nearest line pixel, in two sweeps.
-    const int far = 1 << 20;
-    std::vector<int> distance(size_t(w) * size_t(h), far);
-    auto at = [&](int x, int y) -> int& { return distance[size_t(y) * size_t(w) + size_t(x)]; };
-    for (int y = 0; y < h; ++y) {
-        const QRgb* row = reinterpret_cast<const QRgb*>(lines.constScanLine(y));
-        for (int x = 0; x < w; ++x)
-            if (qGray(row[x]) < 128) at(x, y) = 0;
-    }
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x)
-            for (const auto& [dx, dy] : {std::pair{-1, 0}, {-1, -1}, {0, -1}, {1, -1}}) {
-                const int nx = x + dx;
-                const int ny = y + dy;
-                if (nx >= 0 && ny >= 0 && nx < w) at(x, y) = std::min(at(x, y), at(nx, ny) + 1);
+    auto isLine = [&](int x, int y) { return qGray(lines.pixel(x, y)) < 128; };
+    // Line pixels in a run of at least four device pixels up and down.
+    std::vector<char> upright(size_t(w) * size_t(h), 0);
+    for (int x = 0; x < w; ++x)
+        for (int y = 0; y < h;) {
+            if (!isLine(x, y)) {
+                ++y;
+                continue;
             }
-    for (int y = h - 1; y >= 0; --y)
-        for (int x = w - 1; x >= 0; --x)
-            for (const auto& [dx, dy] : {std::pair{1, 0}, {1, 1}, {0, 1}, {-1, 1}}) {
-                const int nx = x + dx;
-                const int ny = y + dy;
-                if (nx >= 0 && nx < w && ny < h) at(x, y) = std::min(at(x, y), at(nx, ny) + 1);
-            }
+            int end = y;
+            while (end < h && isLine(x, end)) ++end;
+            if (end - y >= 4)
+                for (int i = y; i < end; ++i) upright[size_t(i) * size_t(w) + size_t(x)] = 1;
+            y = end;
+        }
     std::vector<TextTooNearALine> found;
     for (int i = 0; i < linesOnly.texts; ++i) {
         const FacePartPainted one = PaintFacePart(renderer, fonts, host, ratio, i);
@@ -216,14 +210,28 @@ inline std::vector<TextTooNearALine> FaceTextsTooNearTheirLines(InvoiceFaceRende
         const QRect scan = TextScanArea(one, ratio);
         const int room = std::max(2, QFontMetrics(fonts.resolve(one.font)).height() / 8);
         const int least = int(room * ratio);
-        int nearest = far;
+        int nearest = least + 1;  // clear pixels to the nearest upright line, looked for up to the room
         for (int y = scan.top(); y <= scan.bottom(); ++y) {
             const QRgb* row = reinterpret_cast<const QRgb*>(one.image.constScanLine(y));
-            for (int x = scan.left(); x <= scan.right(); ++x)
-                if (qGray(row[x]) < 160) nearest = std::min(nearest, at(x, y));
+            const char* lineRow = &upright[size_t(y) * size_t(w)];
+            for (int x = scan.left(); x <= scan.right(); ++x) {
+                if (qGray(row[x]) >= 160) continue;
+                for (int d = 0; d < nearest; ++d) {
+                    const bool left = x - d - 1 >= 0 && lineRow[x - d - 1];
+                    const bool right = x + d + 1 < w && lineRow[x + d + 1];
+                    const bool on = lineRow[x];
+                    if (on) {
+                        nearest = -1;
+                        break;
+                    }
+                    if (left || right) {
+                        nearest = d;
+                        break;
+                    }
+                }
+            }
         }
-        // A pixel beside a line is at distance 1, with no clear pixel between.
-        if (nearest - 1 < least) found.push_back({one.text, nearest - 1, least});
+        if (nearest < least) found.push_back({one.text, std::max(0, nearest), least});
     }
     return found;
 }

@@ -154,13 +154,13 @@ void InvoiceFaceRenderer::DrawRollInvoice(FaceCanvas& canvas, FaceRect rect, boo
     // Goods lines run on downwards however many there are; the lower block stays at the bottom.
     canvas.setTextColor(kValueColor);
     const int nameRight = X(0.35);
+    // A wrapped name starts at its box's top while a figure stood centred in its line: the name's
+    // first line sat above its figures. Both stand on the line's centre, one line high, so a name
+    // and its figures share one baseline.
+    const int lineHeight = std::min(c, canvas.textExtent(QStringLiteral("0")).height());
     for (const RollGoodsLine& line : ParseRollGoods(fields["invoiceLists"], Variant() == FaceVariant::InputPage)) {
         const int nameWidth = nameRight - L;
         const int k = nameWidth > 0 ? Trunc(static_cast<double>(canvas.textExtent(line.project).width()) / nameWidth) + 1 : 1;
-        // A wrapped name starts at its box's top while a figure stood centred in its line: the
-        // name's first line sat above its figures. Both now stand on the line's centre, so a
-        // name and its figures share one baseline.
-        const int lineHeight = std::min(c, canvas.textExtent(QStringLiteral("0")).height());
         const int top = T + (c - lineHeight) / 2;
         canvas.drawWrappedText({L, top, nameRight, top + k * c}, line.project);
         canvas.drawText({X(0.4), top, X(0.6), top + lineHeight}, kLeft, line.unitPrice);

@@ -33,12 +33,14 @@ std::vector<std::pair<qreal, qreal>> LinesOf(const QPlainTextEdit& box)
     const QTextDocument& document = *box.document();
     qreal blockTop = 0;
     for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+        // Asked first: the layout lays out a block it has not reached yet.
+        const qreal blockHeight = document.documentLayout()->blockBoundingRect(block).height();
         const QTextLayout* layout = block.layout();
         for (int i = 0; layout && i < layout->lineCount(); ++i) {
             const QTextLine line = layout->lineAt(i);
             lines.emplace_back(blockTop + line.y(), blockTop + line.y() + line.height());
         }
-        blockTop += document.documentLayout()->blockBoundingRect(block).height();
+        blockTop += blockHeight;
     }
     return lines;
 }

@@ -8,7 +8,12 @@
 // marker put in a tenth into its coded data, which the load refuses at the decoder's first word:
 // against a bare decode that stops at that word, so the check beside it must stop as soon.
 // Seven rounds a side, taking turns, medians; wall and CPU time (of the whole process, so of
-// every thread) for each. Goal: at par (at most 1.1) on both.
+// every thread) for each. Goal: at par (at most 1.1) on both. The baseline photo's CPU time is
+// the decode plus the check's second entropy decode: libjpeg's interface tells neither where in
+// a segment the decode of the rows stopped nor whether it needed the segment's last byte, so the
+// check decodes every block again from data with that byte cut out (a segment is decoded from its
+// start: its last byte is reached through all of its data). The PART lines show that decode
+// alone and what is left of ours without it.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
@@ -20,6 +25,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <csetjmp>
 #include <cstdio>
@@ -293,6 +300,12 @@ void PrintGoals(const bench::RatioReporter& reporter, const std::string& name, c
 
 int main(int argc, char** argv)
 {
+    // Both sides get a 36 MB picture buffer per round. Whether the allocator hands back memory
+    // already mapped or maps it afresh (about 8,800 page faults, 150 to 250 ms on a virtual
+    // machine) is its own choice from round to round, not the decode's work: both sides keep
+    // their memory mapped, alike.
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     TheInputs();
@@ -308,8 +321,15 @@ int main(int argc, char** argv)
     bench::PrintPartLine("the baseline photo's coded data decoded a second time, CPU (the check for coded data left unused; "
                          "libjpeg's entropy decode alone)",
                          reporter.cpu("EntropyDecodeBaseline"), "ms", reporter.cpu("OursBaseline"),
-                         "the check decodes every block to find where each segment's data end; no documented libjpeg "
-                         "call tells where the decode of the rows stopped in the data");
+                         "the check decodes every block again, without inverse transform, upsampling or colour conversion, "
+                         "to learn whether each segment's last byte was needed; no documented libjpeg call tells where the "
+                         "decode of the rows stopped in the data");
+    const double oursLessCheck = reporter.cpu("OursBaseline") - reporter.cpu("EntropyDecodeBaseline");
+    const double bare = reporter.cpu("BareLibjpegBaseline");
+    std::printf("PART the baseline photo loaded less that second decode, CPU | %.3f ms | reference %.3f ms | ratio %.2f | the "
+                "decode, the file's bytes and the picture's rows as the reference has them\n",
+                oursLessCheck, bare, bare > 0 ? oursLessCheck / bare : 0.0);
+    std::fflush(stdout);
     PrintGoals(reporter, "a 12 MP baseline photo damaged a tenth in, refused vs a bare decode stopped at its first warning",
                "OursRefusesDamaged", "BareLibjpegStopsAtDamage");
     benchmark::Shutdown();

@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstring>
+#include <memory>
+#include <new>
 #include <optional>
 #include <stop_token>
 #include <vector>
@@ -458,8 +460,41 @@ bool FinishFromTheData(jpeg_decompress_struct& info, Reading& reading)
     return !reading.errors.damaged;
 }
 
+// The decoded picture's rows, in the image's own layout, made before the decode writes them and
+// handed to the image once every row is in. They are not cleared first (the decode writes every
+// pixel, the image clears the padding it takes over): clearing a photo's buffer costs a tenth of
+// its decode. Lives outside the frames the decoder leaves by longjmp.
+class DecodedRows {
+public:
+    bool Make(int width, int height, int bitsPerPixel)
+    {
+        m_rowBytes = CDib::PaddedRowBytes(width, bitsPerPixel);
+        if (width <= 0 || height <= 0 || m_rowBytes <= 0 || qint64(height) * m_rowBytes > CDib::kMaxBufferBytes)
+            return false;
+        m_pixels.reset(new (std::nothrow) uchar[size_t(qint64(height) * m_rowBytes)]);
+        m_width = width;
+        m_height = height;
+        m_bitsPerPixel = bitsPerPixel;
+        return m_pixels != nullptr;
+    }
+
+    uchar* Row(JDIMENSION row) { return m_pixels.get() + qint64(row) * m_rowBytes; }
+
+    bool HandTo(CDib& image)
+    {
+        return m_pixels && image.Adopt(m_width, m_height, m_bitsPerPixel, CJpegLoader::kDpi, m_pixels.release(), nullptr) != 0;
+    }
+
+private:
+    std::unique_ptr<uchar[]> m_pixels;
+    qint64 m_rowBytes = 0;
+    int m_width = 0;
+    int m_height = 0;
+    int m_bitsPerPixel = 0;
+};
+
 // No object with a destructor may live in this frame: the decoder leaves it by longjmp.
-bool Decode(jpeg_decompress_struct& info, Reading& reading, bool keepGrey, CDib& image)
+bool Decode(jpeg_decompress_struct& info, Reading& reading, bool keepGrey, DecodedRows& rows)
 {
     if (setjmp(reading.errors.jump))
         return false;
@@ -475,11 +510,11 @@ bool Decode(jpeg_decompress_struct& info, Reading& reading, bool keepGrey, CDib&
     }
     const bool grey = keepGrey && info.num_components == 1;
     info.out_color_space = grey ? JCS_GRAYSCALE : JCS_EXT_BGR;
-    if (!image.Create(int(info.image_width), int(info.image_height), grey ? 8 : 24, CJpegLoader::kDpi))
+    if (!rows.Make(int(info.image_width), int(info.image_height), grey ? 8 : 24))
         return false;
     jpeg_start_decompress(&info);
     while (info.output_scanline < info.output_height)
-        if (!ReadRow(info, reading, image.GetRow(int(info.output_scanline))))
+        if (!ReadRow(info, reading, rows.Row(info.output_scanline)))
             return false;
     return FinishFromTheData(info, reading);
 }
@@ -745,8 +780,11 @@ CJpegLoader::Verdict RunDecoder(const uchar* data, size_t size, Run run)
 
 CJpegLoader::Verdict DecodeFrom(const uchar* data, size_t size, bool keepGrey, CDib& image)
 {
-    const CJpegLoader::Verdict verdict
-        = RunDecoder(data, size, [&](auto& info, auto& reading) { return Decode(info, reading, keepGrey, image); });
+    DecodedRows rows;
+    CJpegLoader::Verdict verdict
+        = RunDecoder(data, size, [&](auto& info, auto& reading) { return Decode(info, reading, keepGrey, rows); });
+    if (verdict == CJpegLoader::Verdict::Decoded && !rows.HandTo(image))
+        verdict = CJpegLoader::Verdict::NotTaken;
     if (verdict != CJpegLoader::Verdict::Decoded)
         image.Free();
     return verdict;

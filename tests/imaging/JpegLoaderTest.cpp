@@ -201,6 +201,40 @@ TEST(JpegLoader, DecodesColourAndGreyAsTwentyFourBitsAtThreeHundredDpi)
     ExpectNear(Pixel24(colour, 48, 36), QColor(255, 255, 255), "lower right");
 }
 
+// The decode writes its rows into memory that is not cleared first: the bytes that pad a row of
+// an odd width to its four-byte end are zero all the same, whatever the memory held before, on
+// the colour road and on the grey one.
+TEST(JpegLoader, RowsOfAnOddWidthEndInZeroPadding)
+{
+    constexpr int kOddWidth = 5;
+    struct Case {
+        const char* name;
+        QImage picture;
+        int bits;
+    };
+    for (const Case& c : {Case{"colour", ColourPicture().scaled(kOddWidth, 7), 24},
+                          Case{"grey", GreyPicture().scaled(kOddWidth, 7), 8}}) {
+        SCOPED_TRACE(c.name);
+        const QByteArray jpeg = ReadAll(SaveJpeg(c.picture, QString::fromLatin1(c.name) + "-odd.jpg"));
+        const qint64 rowBytes = CDib::PaddedRowBytes(kOddWidth, c.bits);
+        for (int round = 0; round < 8; ++round) {
+            {
+                // Memory of the picture's size, left full of non-zero bytes for the next to take.
+                std::vector<uchar> before(size_t(rowBytes * 7), 0xA5);
+                ASSERT_EQ(before.back(), 0xA5);
+            }
+            CRawImage image;
+            ASSERT_EQ(CJpegLoader::DecodeInMemory(image, reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size())),
+                      CJpegLoader::Verdict::Decoded);
+            ASSERT_EQ(image.GetBitCount(), c.bits);
+            ASSERT_EQ(image.GetRowBytes(), rowBytes);
+            for (int y = 0; y < image.GetHeight(); ++y)
+                for (qint64 x = kOddWidth * c.bits / 8; x < rowBytes; ++x)
+                    ASSERT_EQ(image.GetRow(y)[x], 0) << "row " << y << " byte " << x;
+        }
+    }
+}
+
 TEST(JpegLoader, RefusesWhatItCannotDecodeWhole)
 {
     const QString folder = testsupport::FreshFolder("jpeg-loader-bad");

@@ -12,6 +12,12 @@
 //    same file, which renders every page as ours does;
 //  - a scanned 5-page PDF (one JPEG over each page, which ours keeps as it is): `pdfimages -j`,
 //    which writes each page's JPEG as it is.
+//  - the capture's check of a batch of chosen documents, five one-page invoice PDFs, each opened,
+//    its pictures checked and its page drawn at 300 dpi (DocumentFileCheck::Judge) by the batch's
+//    one helper, as the import checks them: `pdftoppm -r 300` once per file, in one shell, which
+//    draws the same pages (a tool takes one file a run), its pixels thrown away as the check's
+//    are; and the same check with a helper of its
+//    own per file, as the import checked them before, against the batch's one helper.
 //  - the bill print road: the bill PDF opened and its pages checked (PdfPageChild::OpensWithPages
 //    and PagePicturesWhole, as the print refuses a damaged bill PDF) and then each rendered from
 //    the downloaded bytes at 300 dpi (PdfPageChild::RenderPage), all by the bill's one helper as
@@ -29,6 +35,7 @@
 #include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageChild.h"
 #include "support/ScannedPagePdf.h"
 
@@ -49,6 +56,7 @@ namespace {
 constexpr int kInvoicePages = 5;
 constexpr int kBillPages = 20;
 constexpr int kScannedPages = 5;
+constexpr int kCheckedFiles = 5;
 
 // An invoice as a service draws one on a 240 x 140 mm page: a title, a shaded heading band, a
 // table of goods lines between rules, and the amounts.
@@ -139,9 +147,14 @@ struct Inputs {
     QString invoicePdf;
     QString billPdf;
     QString scannedPdf;
+    QStringList checkedPdfs;  // one-page invoices, as a batch the capture checks
 
     Inputs()
     {
+        for (int i = 0; i < kCheckedFiles; ++i) {
+            checkedPdfs << folder.path() + QString("/chosen-%1.pdf").arg(i);
+            WriteInvoicePdf(checkedPdfs.back(), 1);
+        }
         invoicePdf = folder.path() + "/invoice.pdf";
         WriteInvoicePdf(invoicePdf, kInvoicePages);
         billPdf = folder.path() + "/bill.pdf";
@@ -187,6 +200,28 @@ bool PrintRound(const QString& pdf, int pages, bool checked)
             return false;
     }
     return true;
+}
+
+// One round of the capture's check of the chosen files: by one helper for the batch, or by a
+// helper of its own per file.
+bool CheckRound(bool oneHelper)
+{
+    PdfPageChild batch;
+    for (const QString& pdf : g_inputs->checkedPdfs) {
+        if ((oneHelper ? DocumentFileCheck::Judge(pdf, batch) : DocumentFileCheck::Judge(pdf)) != DocumentFileCheck::Verdict::Opens)
+            return false;
+    }
+    return true;
+}
+
+// pdftoppm over each chosen file, in one shell, its pixels going where the shell's output goes
+// (thrown away), as the check keeps no picture.
+std::vector<std::string> PdftoppmEachFile()
+{
+    std::string script;
+    for (int i = 0; i < g_inputs->checkedPdfs.size(); ++i)
+        script += (i ? " && " : "") + std::string("pdftoppm -r 300 '") + g_inputs->checkedPdfs[i].toStdString() + "'";
+    return {"/bin/sh", "-c", script};
 }
 
 // One page helper started and asked next to nothing.
@@ -239,6 +274,9 @@ void OursUncheckedBillPrintPages(benchmark::State& state)
 void PdftoppmRawBillPages(benchmark::State& state) { bench::RunProcesses(state, PdftoppmRaw(g_inputs->billPdf)); }
 void OursScannedPages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->scannedPdf, kScannedPages); }); }
 void PdfimagesScannedPages(benchmark::State& state) { bench::RunProcesses(state, Pdfimages(g_inputs->scannedPdf)); }
+void OursCheckedFiles(benchmark::State& state) { RunOurs(state, [] { return CheckRound(true); }); }
+void OursCheckedFilesHelperEach(benchmark::State& state) { RunOurs(state, [] { return CheckRound(false); }); }
+void PdftoppmCheckedFiles(benchmark::State& state) { bench::RunProcesses(state, PdftoppmEachFile()); }
 void OursHelperStart(benchmark::State& state) { RunOurs(state, HelperStartRound); }
 void PdftoppmStart(benchmark::State& state) { bench::RunProcesses(state, {"pdftoppm", "-v"}); }
 
@@ -253,6 +291,9 @@ BENCHMARK(OursUncheckedBillPrintPages)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(PdftoppmRawBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(PdfimagesScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursCheckedFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursCheckedFilesHelperEach)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdftoppmCheckedFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(OursHelperStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(PdftoppmStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
@@ -273,9 +314,10 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool rawOk = false;
+    bool rawOk = false, eachOk = false;
     bench::TimeProcess(PdftoppmRaw(inputs.billPdf), &rawOk);
-    if (!HelperStartRound() || !PrintRound(inputs.billPdf, kBillPages, true) || !rawOk) {
+    bench::TimeProcess(PdftoppmEachFile(), &eachOk);
+    if (!HelperStartRound() || !PrintRound(inputs.billPdf, kBillPages, true) || !CheckRound(true) || !rawOk || !eachOk) {
         std::fprintf(stderr, "a first print or start round failed\n");
         return 1;
     }
@@ -300,6 +342,14 @@ int main(int argc, char** argv)
     bench::PrintGoal("5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages"),
                      reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));
+    bench::PrintGoal("capture check of 5 chosen one-page invoice PDFs (each page drawn at 300 dpi) vs pdftoppm on each",
+                     reporter.wall("OursCheckedFiles"), reporter.wall("PdftoppmCheckedFiles"), "ms", bench::Goal::AtMost(1.2),
+                     "ours in this process by the batch's one page helper, the tool a fresh process per file as a tool must; "
+                     "medians of 9 rounds a side, taking turns",
+                     reporter.cpuRatio("OursCheckedFiles", "PdftoppmCheckedFiles"));
+    bench::PrintGoal("capture check of 5 chosen PDFs: the batch's one page helper vs a helper per file", reporter.wall("OursCheckedFiles"),
+                     reporter.wall("OursCheckedFilesHelperEach"), "ms", bench::Goal::AtMost(1.0), how,
+                     reporter.cpuRatio("OursCheckedFiles", "OursCheckedFilesHelperEach"));
     bench::PrintPartLine("one page helper's start (paid once per job: the drawing's bound)", reporter.wall("OursHelperStart"), "ms",
                          reporter.wall("OursInvoicePages"));
     bench::PrintPartLine("one pdftoppm start (the tool's libraries loaded, no page), against the tool's invoice round",

@@ -15,8 +15,8 @@
 //  - the capture's check of a batch of chosen documents, five one-page invoice PDFs, each opened,
 //    its pictures checked and its page drawn at 300 dpi (DocumentFileCheck::Judge) by the batch's
 //    one helper, as the import checks them: `pdftoppm -r 300` once per file, in one shell, which
-//    draws the same pages (a tool takes one file a run), its pixels thrown away as the check's
-//    are; and the same check with a helper of its
+//    draws the same pages, its pixels thrown away as the check's are (here the tool pays a start
+//    per file, as a tool that takes one file a run must); and the same check with a helper of its
 //    own per file, as the import checked them before, against the batch's one helper.
 //  - the bill print road: the bill PDF opened and its pages checked (PdfPageChild::OpensWithPages
 //    and PagePicturesWhole, as the print refuses a damaged bill PDF) and then each rendered from

@@ -1,37 +1,44 @@
 // PDF pages to JPEGs at 300 dpi as the roads that draw page after page draw them: through one
 // page helper process for all the pages (PdfPageChild::PdfPageToImage, as the export's file
 // fetcher keeps one helper for its job), each page opening the file and made a JPEG on its own,
-// on one thread. (A picture of one page, as the viewer draws it, is timed with a helper of its
-// own by bench_pdf_page_helper.) Each round is a fresh process on both sides, timed whole from
-// its start to its end (both cold alike; the files and programs in the page cache after one
-// untimed round each):
-//  - ours: this bench started again with --round, turning every page of one document into JPEGs;
+// on one thread. (A picture of one page, as the viewer draws it, is timed by
+// bench_pdf_page_helper.) The program exports, prints and checks in its running process, so ours
+// is timed in this bench's process, from the job's helper made to the job's last page and the
+// helper ended and reaped; the reference is a fresh process of the tool, timed whole. So each side
+// pays one process start: ours the page helper's (the drawing's bound), the tool its own. Both are
+// cold alike (the files and programs in the page cache after one untimed round each):
 //  - drawn documents, a 5-page invoice PDF and a 20-page bill PDF (text, table rules and shaded
 //    bands as Qt's PDF writer draws them): `pdftoppm -r 300 -jpeg -jpegopt quality=60` over the
 //    same file, which renders every page as ours does;
 //  - a scanned 5-page PDF (one JPEG over each page, which ours keeps as it is): `pdfimages -j`,
 //    which writes each page's JPEG as it is.
+//  - the capture's check of a batch of chosen documents, five one-page invoice PDFs, each opened,
+//    its pictures checked and its page drawn at 300 dpi (DocumentFileCheck::Judge) by the batch's
+//    one helper, as the import checks them: `pdftoppm -r 300` once per file, in one shell, which
+//    draws the same pages, its pixels thrown away as the check's are (here the tool pays a start
+//    per file, as a tool that takes one file a run must); and the same check with a helper of its
+//    own per file, as the import checked them before, against the batch's one helper.
 //  - the bill print road: the bill PDF opened and its pages checked (PdfPageChild::OpensWithPages
 //    and PagePicturesWhole, as the print refuses a damaged bill PDF) and then each rendered from
 //    the downloaded bytes at 300 dpi (PdfPageChild::RenderPage), all by the bill's one helper as
 //    PrintBillPages does before the printer takes the picture: `pdftoppm -r 300` over the same
 //    file, which renders every page to raw pixels; and the same road without the check, which
 //    tells what the check adds to it.
-// Nine rounds a side, taking turns; each side counts by its median.
-// What ours pays that the running program does not, and what the helper adds, is shown by two
-// more rounds: the round process alone (its start and application object, no page), and the same
-// with a page helper started and asked next to nothing. The program exports, prints and checks in
-// its running process, so each road is also given less the round process's own start.
+// Nine rounds a side, taking turns; each side counts by its median; CPU: this process and the
+// helpers it reaped against the tool's process.
+// What the process starts weigh is shown by two more: one page helper started and asked next to
+// nothing (in this process, as a job starts it), and `pdftoppm -v` (the tool's libraries loaded,
+// no page).
 // Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
 #include "imaging/CRawImage.h"
+#include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageChild.h"
 #include "support/ScannedPagePdf.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
@@ -41,14 +48,15 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-#include <cstring>
+#include <chrono>
+#include <cstdio>
 
 namespace {
 
 constexpr int kInvoicePages = 5;
 constexpr int kBillPages = 20;
 constexpr int kScannedPages = 5;
+constexpr int kCheckedFiles = 5;
 
 // An invoice as a service draws one on a 240 x 140 mm page: a title, a shaded heading band, a
 // table of goods lines between rules, and the amounts.
@@ -139,9 +147,14 @@ struct Inputs {
     QString invoicePdf;
     QString billPdf;
     QString scannedPdf;
+    QStringList checkedPdfs;  // one-page invoices, as a batch the capture checks
 
     Inputs()
     {
+        for (int i = 0; i < kCheckedFiles; ++i) {
+            checkedPdfs << folder.path() + QString("/chosen-%1.pdf").arg(i);
+            WriteInvoicePdf(checkedPdfs.back(), 1);
+        }
         invoicePdf = folder.path() + "/invoice.pdf";
         WriteInvoicePdf(invoicePdf, kInvoicePages);
         billPdf = folder.path() + "/bill.pdf";
@@ -156,67 +169,87 @@ struct Inputs {
 
 Inputs* g_inputs = nullptr;
 
-// One round of ours, in a process of its own: every page of the document to a JPEG, by one helper.
-int RunRound(const QString& pdf, int pages, const QString& folder)
+// One round of ours: every page of the document to a JPEG, by the job's one helper.
+bool DrawRound(const QString& pdf, int pages)
 {
     PdfPageChild helper;
     for (int page = 1; page <= pages; ++page) {
         int count = 0;
-        if (helper.PdfPageToImage(pdf, folder + QString("/ours-%1.jpg").arg(page), count, page) != 1 || count != pages)
-            return 1;
+        if (helper.PdfPageToImage(pdf, g_inputs->folder.path() + QString("/ours-%1.jpg").arg(page), count, page) != 1 || count != pages)
+            return false;
     }
-    return 0;
+    return true;
 }
 
-// One round of the bill print road, in a process of its own: the check (unless left out), then
-// every page rendered from the bytes, by the bill's one helper.
-int RunPrintRound(const QString& pdf, int pages, bool checked)
+// One round of the bill print road: the check (unless left out), then every page rendered from
+// the bytes, by the bill's one helper.
+bool PrintRound(const QString& pdf, int pages, bool checked)
 {
     PdfPageChild helper;
     if (checked && (!helper.OpensWithPages(pdf) || !helper.PagePicturesWhole(pdf)))
-        return 1;
+        return false;
     QFile file(pdf);
     if (!file.open(QIODevice::ReadOnly))
-        return 1;
+        return false;
     const QByteArray bytes = file.readAll();
     for (int page = 1; page <= pages; ++page) {
         CRawImage picture;
         int count = 0;
         if (helper.RenderPage(bytes, page, CPdfPageRenderer::kDpi, picture, count) != CPdfPageRenderer::Outcome::Rendered
             || count != pages)
-            return 1;
+            return false;
     }
-    return 0;
+    return true;
 }
 
-// A round that draws nothing: with helper, one page helper started and asked next to nothing.
-int RunStartRound(bool withHelper)
+// One round of the capture's check of the chosen files: by one helper for the batch, or by a
+// helper of its own per file.
+bool CheckRound(bool oneHelper)
 {
-    if (!withHelper)
-        return 0;
+    PdfPageChild batch;
+    for (const QString& pdf : g_inputs->checkedPdfs) {
+        if ((oneHelper ? DocumentFileCheck::Judge(pdf, batch) : DocumentFileCheck::Judge(pdf)) != DocumentFileCheck::Verdict::Opens)
+            return false;
+    }
+    return true;
+}
+
+// pdftoppm over each chosen file, in one shell, its pixels going where the shell's output goes
+// (thrown away), as the check keeps no picture.
+std::vector<std::string> PdftoppmEachFile()
+{
+    std::string script;
+    for (int i = 0; i < g_inputs->checkedPdfs.size(); ++i)
+        script += (i ? " && " : "") + std::string("pdftoppm -r 300 '") + g_inputs->checkedPdfs[i].toStdString() + "'";
+    return {"/bin/sh", "-c", script};
+}
+
+// One page helper started and asked next to nothing.
+bool HelperStartRound()
+{
     PdfPageChild helper;
-    return helper.StartHelper() && !helper.OpensWithPages(QString()) && !helper.LastRefused() ? 0 : 1;
+    return helper.StartHelper() && !helper.OpensWithPages(QString()) && !helper.LastRefused();
 }
 
-std::vector<std::string> OursStartRound(bool withHelper)
+// A round of ours per iteration in this process, timed by hand (UseManualTime) from its start to
+// its helper reaped; CPU: this process and the helpers it reaped.
+template <typename Round>
+void RunOurs(benchmark::State& state, Round round)
 {
-    return {bench::OwnExecutable(), withHelper ? "--helper-start-round" : "--empty-round"};
-}
-
-std::vector<std::string> OursPrintRound(const QString& pdf, int pages, bool checked = true)
-{
-    return {bench::OwnExecutable(), checked ? "--print-round" : "--unchecked-print-round", pdf.toStdString(),
-            std::to_string(pages)};
+    const double cpuStart = bench::TreeCpuSeconds();
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        const bool done = round();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!done)
+            state.SkipWithError("a round of ours failed");
+    }
+    bench::ReportCpu(state, bench::TreeCpuSeconds() - cpuStart);
 }
 
 std::vector<std::string> PdftoppmRaw(const QString& pdf)
 {
     return {"pdftoppm", "-r", "300", pdf.toStdString(), (g_inputs->folder.path() + "/raw").toStdString()};
-}
-
-std::vector<std::string> OursRound(const QString& pdf, int pages)
-{
-    return {bench::OwnExecutable(), "--round", pdf.toStdString(), std::to_string(pages), g_inputs->folder.path().toStdString()};
 }
 
 std::vector<std::string> Pdftoppm(const QString& pdf)
@@ -229,20 +262,23 @@ std::vector<std::string> Pdfimages(const QString& pdf)
     return {"pdfimages", "-j", pdf.toStdString(), (g_inputs->folder.path() + "/tool").toStdString()};
 }
 
-void OursInvoicePages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->invoicePdf, kInvoicePages)); }
+void OursInvoicePages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->invoicePdf, kInvoicePages); }); }
 void PdftoppmInvoicePages(benchmark::State& state) { bench::RunProcesses(state, Pdftoppm(g_inputs->invoicePdf)); }
-void OursBillPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->billPdf, kBillPages)); }
+void OursBillPages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->billPdf, kBillPages); }); }
 void PdftoppmBillPages(benchmark::State& state) { bench::RunProcesses(state, Pdftoppm(g_inputs->billPdf)); }
-void OursBillPrintPages(benchmark::State& state) { bench::RunProcesses(state, OursPrintRound(g_inputs->billPdf, kBillPages)); }
+void OursBillPrintPages(benchmark::State& state) { RunOurs(state, [] { return PrintRound(g_inputs->billPdf, kBillPages, true); }); }
 void OursUncheckedBillPrintPages(benchmark::State& state)
 {
-    bench::RunProcesses(state, OursPrintRound(g_inputs->billPdf, kBillPages, false));
+    RunOurs(state, [] { return PrintRound(g_inputs->billPdf, kBillPages, false); });
 }
 void PdftoppmRawBillPages(benchmark::State& state) { bench::RunProcesses(state, PdftoppmRaw(g_inputs->billPdf)); }
-void OursScannedPages(benchmark::State& state) { bench::RunProcesses(state, OursRound(g_inputs->scannedPdf, kScannedPages)); }
+void OursScannedPages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->scannedPdf, kScannedPages); }); }
 void PdfimagesScannedPages(benchmark::State& state) { bench::RunProcesses(state, Pdfimages(g_inputs->scannedPdf)); }
-void OursEmptyRound(benchmark::State& state) { bench::RunProcesses(state, OursStartRound(false)); }
-void OursHelperStartRound(benchmark::State& state) { bench::RunProcesses(state, OursStartRound(true)); }
+void OursCheckedFiles(benchmark::State& state) { RunOurs(state, [] { return CheckRound(true); }); }
+void OursCheckedFilesHelperEach(benchmark::State& state) { RunOurs(state, [] { return CheckRound(false); }); }
+void PdftoppmCheckedFiles(benchmark::State& state) { bench::RunProcesses(state, PdftoppmEachFile()); }
+void OursHelperStart(benchmark::State& state) { RunOurs(state, HelperStartRound); }
+void PdftoppmStart(benchmark::State& state) { bench::RunProcesses(state, {"pdftoppm", "-v"}); }
 
 }  // namespace
 
@@ -255,25 +291,14 @@ BENCHMARK(OursUncheckedBillPrintPages)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(PdftoppmRawBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 BENCHMARK(PdfimagesScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursEmptyRound)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursHelperStartRound)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursCheckedFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursCheckedFilesHelperEach)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdftoppmCheckedFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(OursHelperStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+BENCHMARK(PdftoppmStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
 
 int main(int argc, char** argv)
 {
-    if (argc == 5 && std::strcmp(argv[1], "--round") == 0) {
-        // The program renders with its application object made; the round makes the lightest one.
-        QCoreApplication app(argc, argv);
-        return RunRound(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), QString::fromLocal8Bit(argv[4]));
-    }
-    if (argc == 2 && (std::strcmp(argv[1], "--empty-round") == 0 || std::strcmp(argv[1], "--helper-start-round") == 0)) {
-        QCoreApplication app(argc, argv);
-        return RunStartRound(std::strcmp(argv[1], "--helper-start-round") == 0);
-    }
-    const bool checkedPrint = argc == 4 && std::strcmp(argv[1], "--print-round") == 0;
-    if (checkedPrint || (argc == 4 && std::strcmp(argv[1], "--unchecked-print-round") == 0)) {
-        QCoreApplication app(argc, argv);
-        return RunPrintRound(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), checkedPrint);
-    }
     // The fixtures' texts are drawn with fonts, which want a GUI application.
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
@@ -282,35 +307,26 @@ int main(int argc, char** argv)
     // One untimed round of each side, so that both find the files and programs in the page cache.
     for (const auto& [pdf, pages] : {std::pair{inputs.invoicePdf, kInvoicePages}, std::pair{inputs.billPdf, kBillPages},
                                      std::pair{inputs.scannedPdf, kScannedPages}}) {
-        bool ok = false;
-        bench::TimeProcess(OursRound(pdf, pages), &ok);
         bool toolOk = false;
         bench::TimeProcess(pdf == inputs.scannedPdf ? Pdfimages(pdf) : Pdftoppm(pdf), &toolOk);
-        if (!ok || !toolOk) {
+        if (!DrawRound(pdf, pages) || !toolOk) {
             std::fprintf(stderr, "a first round failed on %s\n", qPrintable(pdf));
             return 1;
         }
     }
-    for (const bool withHelper : {false, true}) {
-        bool ok = false;
-        bench::TimeProcess(OursStartRound(withHelper), &ok);
-        if (!ok) {
-            std::fprintf(stderr, "a first start round failed\n");
-            return 1;
-        }
-    }
-    bool printOk = false, rawOk = false;
-    bench::TimeProcess(OursPrintRound(inputs.billPdf, kBillPages), &printOk);
+    bool rawOk = false, eachOk = false;
     bench::TimeProcess(PdftoppmRaw(inputs.billPdf), &rawOk);
-    if (!printOk || !rawOk) {
-        std::fprintf(stderr, "a first print round failed\n");
+    bench::TimeProcess(PdftoppmEachFile(), &eachOk);
+    if (!HelperStartRound() || !PrintRound(inputs.billPdf, kBillPages, true) || !CheckRound(true) || !rawOk || !eachOk) {
+        std::fprintf(stderr, "a first print or start round failed\n");
         return 1;
     }
     bench::RatioReporter reporter;
     bench::InterleavedArguments arguments(argc, argv);
     benchmark::Initialize(arguments.count(), arguments.values());
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const char* how = "fresh processes on both sides, timed whole; medians of 9 rounds a side, taking turns";
+    const char* how = "ours in this process as the running program draws (one page helper started per job), the tool a fresh "
+                      "process timed whole: one process start each; medians of 9 rounds a side, taking turns";
     bench::PrintGoal("5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursInvoicePages"),
                      reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2), how,
                      reporter.cpuRatio("OursInvoicePages", "PdftoppmInvoicePages"));
@@ -326,21 +342,18 @@ int main(int argc, char** argv)
     bench::PrintGoal("5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages"),
                      reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), how,
                      reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));
-    const double roundStart = reporter.wall("OursEmptyRound");
-    const double helperStart = reporter.wall("OursHelperStartRound") - roundStart;
-    bench::PrintPartLine("the round process's own start (paid by the bench's round, not by the running program)", roundStart, "ms",
+    bench::PrintGoal("capture check of 5 chosen one-page invoice PDFs (each page drawn at 300 dpi) vs pdftoppm on each",
+                     reporter.wall("OursCheckedFiles"), reporter.wall("PdftoppmCheckedFiles"), "ms", bench::Goal::AtMost(1.2),
+                     "ours in this process by the batch's one page helper, the tool a fresh process per file as a tool must; "
+                     "medians of 9 rounds a side, taking turns",
+                     reporter.cpuRatio("OursCheckedFiles", "PdftoppmCheckedFiles"));
+    bench::PrintGoal("capture check of 5 chosen PDFs: the batch's one page helper vs a helper per file", reporter.wall("OursCheckedFiles"),
+                     reporter.wall("OursCheckedFilesHelperEach"), "ms", bench::Goal::AtMost(1.0), how,
+                     reporter.cpuRatio("OursCheckedFiles", "OursCheckedFilesHelperEach"));
+    bench::PrintPartLine("one page helper's start (paid once per job: the drawing's bound)", reporter.wall("OursHelperStart"), "ms",
                          reporter.wall("OursInvoicePages"));
-    bench::PrintPartLine("one page helper's start (paid once per job: the drawing's bound)", helperStart, "ms",
-                         reporter.wall("OursInvoicePages"));
-    const char* lessHow = "ours less the median start of an empty round process, as the running program pays it; fresh processes, "
-                          "medians of 9 rounds a side, taking turns";
-    bench::PrintGoal("in the running program: 5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm",
-                     reporter.wall("OursInvoicePages") - roundStart, reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2),
-                     lessHow);
-    bench::PrintGoal("in the running program: 20-page drawn bill PDF to JPEGs at 300 dpi vs pdftoppm",
-                     reporter.wall("OursBillPages") - roundStart, reporter.wall("PdftoppmBillPages"), "ms", bench::Goal::AtMost(1.2), lessHow);
-    bench::PrintGoal("in the running program: 5 scanned pages to their JPEGs vs pdfimages -j", reporter.wall("OursScannedPages") - roundStart,
-                     reporter.wall("PdfimagesScannedPages"), "ms", bench::Goal::AtMost(1.5), lessHow);
+    bench::PrintPartLine("one pdftoppm start (the tool's libraries loaded, no page), against the tool's invoice round",
+                         reporter.wall("PdftoppmStart"), "ms", reporter.wall("PdftoppmInvoicePages"));
     benchmark::Shutdown();
     g_inputs = nullptr;
     return 0;

@@ -23,12 +23,17 @@ bool DocumentFileCheck::Opens(const QString& path)
 
 DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path)
 {
+    PdfPageChild helper;
+    return Judge(path, helper);
+}
+
+DocumentFileCheck::Verdict DocumentFileCheck::Judge(const QString& path, PdfPageChild& helper)
+{
     // Read by the page helper, within its deadline and memory: past them the file is refused as
     // too complex, whatever it is.
     const bool pdf = path.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
     if (!pdf && !path.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive))
         return Verdict::Opens;
-    PdfPageChild helper;
     if (!pdf) {
         if (helper.OfdOpens(path))
             return Verdict::Opens;

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class PdfPageChild;
+
 class DocumentFileCheck {
 public:
     // True for a PDF that opens, unlocked, with at least one page, every picture of whose pages
@@ -25,6 +27,9 @@ public:
     // format the program reads, or larger than any picture it decodes.
     enum class Verdict { Opens, NotOpened, Damaged, TooComplex, NotAPicture, TooLarge };
     static Verdict Judge(const QString& path);
+    // The same, read by a page helper the caller keeps for all the files it checks, so that a
+    // batch pays for one helper's start instead of one per file.
+    static Verdict Judge(const QString& path, PdfPageChild& helper);
     // The reason a user is told for a refusal; empty for Opens.
     static QString RefusalText(Verdict verdict);
 

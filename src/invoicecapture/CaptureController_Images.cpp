@@ -7,6 +7,7 @@
 #include "foundation/CCommonTool.h"
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
+#include "imaging/PdfPageChild.h"
 #include "platform/FilePicker.h"
 #include "shell/CParvaneSysAgentDoc.h"
 #include "uikit/CDlgProgress.h"
@@ -96,6 +97,9 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
 {
     PreparedFiles prepared;
     int done = 0;
+    // One page helper reads every document of the batch: a helper's start costs more than
+    // checking an invoice's page.
+    PdfPageChild documentCheck;
     for (const QString& file : files) {
         if (stop.stop_requested())
             break;
@@ -108,7 +112,7 @@ CaptureController::PreparedFiles CaptureController::ImageImportThreadProc(CParva
                 copy.clear();
                 reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file));
             }
-        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file); verdict == DocumentFileCheck::Verdict::Opens) {
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck); verdict == DocumentFileCheck::Verdict::Opens) {
             // The copy keeps the text after the chosen name's last "." as its extension.
             copy = CScanFileNamer::NextPath(folder, u'.' + name.mid(name.lastIndexOf(u'.') + 1));
             if (!QFile::copy(file, copy))

@@ -223,3 +223,32 @@ TEST_F(PdfPageHelper, OneHelperDrawsPageAfterPageAndStartsAgainAfterARefusal)
     }
     EXPECT_EQ(testsupport::RunningPageHelpers(), 1);
 }
+
+// A batch of chosen documents is checked by the one helper its caller keeps: the same process
+// judges file after file, a refusal that kills it costs only the refused file (the next file's
+// helper starts again), and each file gets the verdict it gets alone.
+TEST_F(PdfPageHelper, OneHelperChecksABatchOfDocumentsAndStartsAgainAfterARefusal)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("helper-batch"));
+    const QString real = folder + "/real.pdf";
+    testsupport::WriteInvoiceTextPdf(real, 1, [](int, int line) { return QStringLiteral("增值税电子普通发票 第%1行 货物名称 金额 税额").arg(line); });
+    const QString cut = folder + "/cut.pdf";
+    const QByteArray bytes = testsupport::ReadAll(real);
+    ASSERT_TRUE(testsupport::WriteWhole(cut, bytes.left(bytes.size() / 2)));
+    const DocumentFileCheck::Verdict cutAlone = DocumentFileCheck::Judge(cut);
+    ASSERT_NE(cutAlone, DocumentFileCheck::Verdict::Opens);
+    const ScopedPageBounds bounds(testsupport::ShortPageDeadline());
+    PdfPageChild batch;
+    ASSERT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
+    const QList<int> first = testsupport::PageHelpers();
+    ASSERT_EQ(first.size(), 1) << "the batch's helper runs";
+    EXPECT_EQ(DocumentFileCheck::Judge(cut, batch), cutAlone);
+    EXPECT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
+    EXPECT_EQ(testsupport::PageHelpers(), first) << "one helper judged every file so far";
+    EXPECT_EQ(DocumentFileCheck::Judge(OpenEndedPdfPages()[2], batch), DocumentFileCheck::Verdict::TooComplex);
+    EXPECT_TRUE(batch.LastRefused()) << "the open-ended page's helper was killed at the deadline";
+    EXPECT_EQ(DocumentFileCheck::Judge(real, batch), DocumentFileCheck::Verdict::Opens);
+    const QList<int> after = testsupport::PageHelpers();
+    ASSERT_EQ(after.size(), 1);
+    EXPECT_NE(after, first) << "the refused file's helper went; the next file started another";
+}

@@ -10,6 +10,7 @@
 #include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
 #include "support/DialogOnScreen.h"
+#include "support/DrawnFace.h"
 #include "support/HaruPdfBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TextFit.h"
@@ -316,6 +317,21 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     EXPECT_NE(dialog->DownloadResult(), 0);
     EXPECT_EQ(previewWidth(*dialog), QImage(ImageFetcher::FailurePicture()).width());
+
+    // A record whose file arrived but is no picture says so in place of it, naming the file as the
+    // user added it (it named the program's own work file).
+    server.context().files.put("annex/88.jpg", "not a picture", true);
+    const int broken = add([](Invoice& i) {
+        i.invoiceType = invoicekind::kAttachment;
+        i.imgPath = "annex/88.jpg";
+        i.origFileName = "收据.jpg";
+    });
+    dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
+    dialog->List()->SetSelectedItem(rowOf(*dialog, broken));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
+              CImageViewerPage::CannotShowPicture(QStringLiteral("图片“收据.jpg”已损坏或不是图片，无法显示。"))
+                  .convertToFormat(QImage::Format_BGR888));
 }
 
 // The demo's attachment columns: the name column takes the list's width, and a name longer than

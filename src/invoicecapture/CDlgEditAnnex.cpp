@@ -317,10 +317,10 @@ void CDlgEditAnnex::OnAnnexDownloaded(bool ok, const QString& path)
     m_nDownloadResult = ok ? 0 : -1;
     m_strImagePath = path;  // the fetched picture, or "DownLoadFailed.jpg" from the program folder
     // A file that arrived but cannot be shown is named as the user added it.
-    const QString& addedAs = m_curAnnex.annexTexts[AnnexText::origFileName];
-    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0,
-                          addedAs.isEmpty() ? QFileInfo(ImageFetcher::RequestedName(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair)).fileName()
-                                            : addedAs);
+    QString addedAs = m_curAnnex.annexTexts[AnnexText::origFileName];
+    if (addedAs.isEmpty())
+        addedAs = QFileInfo(ImageFetcher::RequestedName(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair)).fileName();
+    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0, addedAs);
     m_previewPending = false;
     emit previewShown(m_strImagePath);
 }

@@ -74,12 +74,11 @@ QColor FaceShadeUnder(const QImage& picture, const QRect& area)
             ++counts[picture.pixel(x, y)];
     if (counts.empty())
         return QColor(Qt::gray);
-    return QColor(std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })->first);
+    const auto mostCommon =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return QColor(mostCommon->first);
 }
 
-}  // namespace
-
-namespace {
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
 {
     if (source.isNull() || size.isEmpty())

@@ -110,24 +110,37 @@ bool CImageViewerPage::LoadImageOrShowFailure(const QString& path, const QString
     return false;
 }
 
-QString CImageViewerPage::UndecodableText(const QString& name)
+bool CImageViewerPage::IsDocumentName(const QString& name)
 {
-    return QStringLiteral("图片“%1”已损坏或不是图片，无法显示。").arg(name);
+    return name.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ||
+           name.endsWith(QLatin1String(".ofd"), Qt::CaseInsensitive);
 }
 
-QString CImageViewerPage::TooComplexText(const QString& name)
+namespace {
+QString KindOf(const QString& name, bool document)
 {
-    return QStringLiteral("图片“%1”的页面过于复杂，无法显示。").arg(name);
+    return document || CImageViewerPage::IsDocumentName(name) ? QStringLiteral("文件") : QStringLiteral("图片");
+}
+}  // namespace
+
+QString CImageViewerPage::UndecodableText(const QString& name, bool document)
+{
+    return QStringLiteral("%1“%2”已损坏或不是图片，无法显示。").arg(KindOf(name, document), name);
 }
 
-void CImageViewerPage::ShowTooComplex(const QString& name)
+QString CImageViewerPage::TooComplexText(const QString& name, bool document)
 {
-    ShowRefused(TooComplexText(name));
+    return QStringLiteral("%1“%2”的页面过于复杂，无法显示。").arg(KindOf(name, document), name);
 }
 
-void CImageViewerPage::ShowUndecodable(const QString& name)
+void CImageViewerPage::ShowTooComplex(const QString& name, bool document)
 {
-    ShowRefused(UndecodableText(name));
+    ShowRefused(TooComplexText(name, document));
+}
+
+void CImageViewerPage::ShowUndecodable(const QString& name, bool document)
+{
+    ShowRefused(UndecodableText(name, document));
 }
 
 void CImageViewerPage::ShowBusy(bool busy)

@@ -36,15 +36,19 @@ public:
     // The page's drawing area: the whole page less its border.
     QRect ClientRect() const;
 
-    // Says in place of the picture, fitted, that the picture named name cannot be shown (a file
+    // Says in place of the picture, fitted, that the file named name cannot be shown (a file
     // that is damaged or no picture at all): the file arrived, so the download-failed picture
     // would say what did not happen, and a message box would ask the user for a click unasked.
-    void ShowUndecodable(const QString& name);
+    // The words call a document (a PDF or OFD file, by name's ending or by document) a 文件, a
+    // picture a 图片.
+    void ShowUndecodable(const QString& name, bool document = false);
     // The words shown.
-    static QString UndecodableText(const QString& name);
+    static QString UndecodableText(const QString& name, bool document = false);
     // The same for a PDF page that asks for more drawing than any page may.
-    void ShowTooComplex(const QString& name);
-    static QString TooComplexText(const QString& name);
+    void ShowTooComplex(const QString& name, bool document = false);
+    static QString TooComplexText(const QString& name, bool document = false);
+    // Whether a file of that name is a document (PDF or OFD) rather than a picture.
+    static bool IsDocumentName(const QString& name);
     // The picture that says text in place of a picture that cannot be shown.
     static QImage CannotShowPicture(const QString& text);
     // Shows a picture the program drew (a face, the words above), upright, fitted to the page.

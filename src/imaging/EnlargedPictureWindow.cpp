@@ -12,6 +12,10 @@ namespace {
 // the invoice's text smaller than the lists', and the window takes the whole room.
 constexpr int kScreenMarginShare = 20;
 constexpr int kLeastRoomForMargins = 1000;
+// How often and how long after showing the window looks again at its frame.
+constexpr int kFrameLookMs = 100;
+constexpr int kFrameLooks = 30;
+constexpr int kMostCorrections = 8;
 }  // namespace
 
 EnlargedPictureWindow* EnlargedPictureWindow::Open(const CImageViewerPage& source)
@@ -33,15 +37,43 @@ EnlargedPictureWindow* EnlargedPictureWindow::Place(EnlargedPictureWindow* windo
     window->setAttribute(Qt::WA_DeleteOnClose);
     window->show();
     // The frame stands inside the room planned for the window: the picture shrinks by its lines
-    // and title, known only once the window is shown.
-    const QMargins frame(window->geometry().left() - window->frameGeometry().left(),
-                         window->geometry().top() - window->frameGeometry().top(),
-                         window->frameGeometry().right() - window->geometry().right(),
-                         window->frameGeometry().bottom() - window->geometry().bottom());
-    if (!frame.isNull())
-        window->setGeometry(window->m_outer.marginsRemoved(frame));
+    // and title, known only once the window is shown (at once or a little later).
+    window->KeepFrameInRoom();
+    window->m_frameWatch.start();
     window->activateWindow();
     return window;
+}
+
+void EnlargedPictureWindow::KeepFrameInRoom()
+{
+    const QRect inner = geometry();
+    const QRect outer = frameGeometry();
+    if (!isVisible() || m_outer.contains(outer))
+        return;
+    const QMargins frame(inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+                         outer.bottom() - inner.bottom());
+    const QRect wanted = m_outer.marginsRemoved(frame);
+    // A desktop that places the window elsewhere whatever it is asked is not asked for ever.
+    if (wanted != inner && !wanted.isEmpty() && m_corrections < kMostCorrections) {
+        ++m_corrections;
+        setGeometry(wanted);
+    }
+}
+
+bool EnlargedPictureWindow::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::Show:
+    case QEvent::WindowActivate:
+        KeepFrameInRoom();
+        break;
+    default:
+        break;
+    }
+    return handled;
 }
 
 EnlargedPictureWindow::EnlargedPictureWindow(const QWidget& over)
@@ -64,4 +96,11 @@ EnlargedPictureWindow::EnlargedPictureWindow(const QWidget& over)
     m_outer = room.marginsRemoved(QMargins(side, top, side, top));
     setGeometry(m_outer);
     m_page->resize(size());
+
+    m_frameWatch.setInterval(kFrameLookMs);
+    connect(&m_frameWatch, &QTimer::timeout, this, [this] {
+        KeepFrameInRoom();
+        if (++m_frameLooks >= kFrameLooks)
+            m_frameWatch.stop();
+    });
 }

@@ -3,9 +3,12 @@
 // a window of its own, fitted to nearly the whole screen the page is on, where a page's small
 // pane writes an invoice's text too small to read.
 // The window ends with a click on its picture or Escape; the wheel and drags zoom and move the
-// picture as on every viewer page.
+// picture as on every viewer page. A picture taller or wider than the window (a taxi receipt's
+// long face) is fitted whole into it, so both its ends are in view; the window keeps its frame
+// inside the screen's free area whenever the desktop gives it one.
 
 #include <QDialog>
+#include <QTimer>
 
 class CImageViewerPage;
 class CPageBillManageShowImage;
@@ -20,11 +23,23 @@ public:
 
     CPageBillManageShowImage& Page() const { return *m_page; }
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     explicit EnlargedPictureWindow(const QWidget& over);
     // Shows the window, its frame inside the room planned for it.
     static EnlargedPictureWindow* Place(EnlargedPictureWindow* window);
+    // Moves and sizes the window so that its frame, as the desktop drew it, fills the room
+    // planned for it: a desktop adds its frame only after the window is shown, round the
+    // window's area, and a window of the room's size would then reach past the screen's edge.
+    void KeepFrameInRoom();
 
     CPageBillManageShowImage* m_page;
     QRect m_outer;  // where the window stands on the screen, its frame included
+    // Looks again at the frame for a while after the window is shown: a desktop tells its frame's
+    // size in a property of its own, which no widget event follows.
+    QTimer m_frameWatch;
+    int m_frameLooks = 0;
+    int m_corrections = 0;
 };

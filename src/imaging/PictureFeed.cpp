@@ -48,11 +48,15 @@ void PictureFeed::EndBusy()
 }
 
 void PictureFeed::Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
-                        ImageFetcher::Drawer drawWithoutPath)
+                        ImageFetcher::Drawer drawWithoutPath, const QString& knownName)
 {
     m_angle = angle;
     m_failed = failed;
-    m_shownName = QFileInfo(ImageFetcher::RequestedName(serverPath, rule)).fileName();
+    // The service's own name of the file (a number, or the picture it made of an OFD file) means
+    // nothing to the user, who knows the file by the name it was added under.
+    const QString requested = ImageFetcher::RequestedName(serverPath, rule);
+    m_shownName = knownName.isEmpty() ? QFileInfo(requested).fileName() : knownName;
+    m_document = CImageViewerPage::IsDocumentName(requested);
     if (serverPath.isEmpty() && !drawWithoutPath) {
         m_fetcher->Cancel();
         Show({});
@@ -90,10 +94,14 @@ void PictureFeed::Show(const ImageFetcher::Result& result)
     bool shownWhole = false;
     if (result.ok) {
         shownWhole = Draw(result.path, m_angle);
+        // The page names the file by its name alone; a document under a name without its ending
+        // is still called a file.
+        if (!shownWhole && m_document)
+            m_page.ShowUndecodable(m_shownName, true);
     } else if (result.tooComplex) {
-        m_page.ShowTooComplex(m_shownName);
+        m_page.ShowTooComplex(m_shownName, m_document);
     } else if (result.undecodable) {
-        m_page.ShowUndecodable(m_shownName);
+        m_page.ShowUndecodable(m_shownName, m_document);
     } else {
         Draw(m_failed == Failed::FailurePicture ? ImageFetcher::FailurePicture() : QString(), 0);
     }

@@ -32,11 +32,12 @@ public:
     // serverPath is empty (shown at once), the page shows what failed says. An empty serverPath
     // with a drawer shows what the drawer draws, upright (an invoice without a picture of its
     // own shows its face). A fetched picture or PDF page that cannot be decoded shows, in place,
-    // the words that the server's file cannot be shown, whatever failed says.
+    // the words that the file cannot be shown, whatever failed says, naming it by knownName (the
+    // name the user gave the file, where the record keeps one), else by the server's file name.
     // shown() follows. A fetch that takes longer than about half a second shows the page's busy
     // sign until its picture or failure is shown; the picture shown before goes at once.
     void Fetch(const QString& serverPath, ImageFetcher::NameRule rule, int angle, Failed failed,
-               ImageFetcher::Drawer drawWithoutPath = {});
+               ImageFetcher::Drawer drawWithoutPath = {}, const QString& knownName = {});
     // The angle the picture on its way takes when it arrives (a turn while it was fetched).
     void SetPendingAngle(int angle) { m_angle = angle; }
     // Stops the fetch on its way; nothing is shown for it.
@@ -71,7 +72,8 @@ private:
     ImageFetcher* m_fetcher;
     int m_angle = 0;
     Failed m_failed = Failed::Empty;
-    QString m_shownName;  // the file of the fetch on its way, as the service names it
+    QString m_shownName;  // the file of the fetch on its way, as the user knows it
+    bool m_document = false;  // that file is a PDF or OFD file, not a picture
     bool m_fetching = false;
     QTimer m_busyDelay;  // a fetch still on its way when it fires shows the page's busy sign
 };

@@ -7,6 +7,7 @@
 #include "foundation/UserInfo.h"
 #include "imaging/CPageBillInputShowImage.h"
 #include "imaging/CScanFileNamer.h"
+#include "imaging/DocumentFileCheck.h"
 #include "imaging/ImageFetcher.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
@@ -315,7 +316,11 @@ void CDlgEditAnnex::OnAnnexDownloaded(bool ok, const QString& path)
 {
     m_nDownloadResult = ok ? 0 : -1;
     m_strImagePath = path;  // the fetched picture, or "DownLoadFailed.jpg" from the program folder
-    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0);
+    // A file that arrived but cannot be shown is named as the user added it.
+    QString addedAs = m_curAnnex.annexTexts[AnnexText::origFileName];
+    if (addedAs.isEmpty())
+        addedAs = QFileInfo(ImageFetcher::RequestedName(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair)).fileName();
+    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0, addedAs);
     m_previewPending = false;
     emit previewShown(m_strImagePath);
 }
@@ -403,15 +408,20 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
         QString copy;
+        // A picture that cannot be taken is named with the reason, as the invoices' capture names it.
+        QString reason;
         if (IsScaledPicture(name)) {
-            if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy)) copy.clear();
+            if (!m_pDocument || !m_pDocument->ScaleImageToA4(file, copy)) {
+                copy.clear();
+                reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file));
+            }
         } else {
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
             if (!QFile::copy(file, copy)) copy.clear();
         }
         if (copy.isEmpty()) {
-            prepared.unprepared << name;
+            prepared.unprepared << (reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));
         } else {
             prepared.paths.push_back(copy);
             prepared.chosen << file;

@@ -95,7 +95,7 @@ private:
     struct PreparedUpload {
         std::vector<QString> paths;
         QStringList chosen;      // files that got a copy, in the dialog's order
-        QStringList unprepared;  // names of the files that could not be prepared
+        QStringList unprepared;  // names of the files that could not be prepared, each with its reason
     };
     PreparedUpload PrepareUpload(const QStringList& files) const;
     void ReloadCandidates();

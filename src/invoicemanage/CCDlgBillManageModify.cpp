@@ -334,7 +334,7 @@ void CCDlgBillManageModify::OnInitDialog()
     m_pageVirtual->SetInvoiceInfo(m_invoice);
 
     const BillAnswer answer = QueryBill();
-    BuildAnnexTabs(answer.annexPaths);
+    BuildAnnexTabs(answer);
     m_staticRecheck->setText(m_invoice.veragainStateCode == 2 || m_invoice.veragainStateCode == 3
                                  ? QStringLiteral("重审结果:%1").arg(m_invoice.veragainStateText)
                                  : QString());
@@ -414,29 +414,27 @@ CCDlgBillManageModify::BillAnswer CCDlgBillManageModify::QueryBill()
     const int mode = m_nMode;
     const std::vector<QString> annexIds =
         m_invoice.annexid.isEmpty() ? std::vector<QString>{} : theCommonTool.SplitString(QStringLiteral(","), m_invoice.annexid);
-    std::vector<QString> localPaths;
+    std::vector<QString> localPaths(annexIds.size());
+    std::vector<QString> localNames(annexIds.size());
     if (mode == BillInvoiceList) {
-        for (const QString& id : annexIds) {
-            QString path;
+        for (size_t i = 0; i < annexIds.size(); ++i)
             for (const InvoiceInfo& record : m_vecAllInvoices)
-                if (record.invId == id.toInt()) {
-                    path = record.imgPath;
+                if (record.invId == annexIds[i].toInt()) {
+                    localPaths[i] = record.imgPath;
+                    localNames[i] = record.annexTexts[AnnexText::origFileName];
                     break;
                 }
-            localPaths.push_back(path);
-        }
-    } else {
-        localPaths.assign(annexIds.size(), QString());
     }
 
     setEnabled(false);
-    BillAnswer answer = RunWithoutFreezing<BillAnswer>([bid, mode, annexIds, localPaths] {
+    BillAnswer answer = RunWithoutFreezing<BillAnswer>([bid, mode, annexIds, localPaths, localNames] {
         BillAnswer result;
         int outBid = 0;
         QString userName;
         QString msg;
         result.code = theWebClient.GetInvToReimbill(bid, outBid, result.billName, userName, result.header, msg);
         result.annexPaths = localPaths;
+        result.annexNames = localNames;
         if (mode == InvoiceManagementList) {
             for (size_t i = 0; i < annexIds.size(); ++i) {
                 std::vector<QString> paths;
@@ -444,6 +442,7 @@ CCDlgBillManageModify::BillAnswer CCDlgBillManageModify::QueryBill()
                 QString annexMsg;
                 theWebClient.SelAnnexReimb(annexIds[i], paths, names, annexMsg, 0);
                 result.annexPaths[i] = paths.empty() ? QString() : paths.front();
+                result.annexNames[i] = names.empty() ? QString() : names.front();
             }
         }
         return result;
@@ -494,7 +493,8 @@ void CCDlgBillManageModify::ShowFittedDetail()
 void CCDlgBillManageModify::FetchInvoiceImage()
 {
     // An invoice entered by hand has no picture: 原始图片 shows its face drawn from its fields.
-    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle, InvoiceFaceDrawer(m_invoice));
+    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle, InvoiceFaceDrawer(m_invoice),
+                                    m_invoice.annexTexts[AnnexText::origFileName]);
 }
 
 void CCDlgBillManageModify::ShowCurrentInvoice()
@@ -512,26 +512,28 @@ void CCDlgBillManageModify::ShowCurrentInvoice()
     EnableButton(m_buttons[PrevPage], true);
     EnableButton(m_buttons[NextPage], true);
     SetPagingButtons();
-    BuildAnnexTabs(answer.annexPaths);
+    BuildAnnexTabs(answer);
     SelectStartingTab(m_invoice.imgPath.isEmpty());
     m_editDetail->setFocus();
 }
 
 void CCDlgBillManageModify::InitAnnexTabs()
 {
-    BuildAnnexTabs(QueryBill().annexPaths);
+    BuildAnnexTabs(QueryBill());
     SelectStartingTab(m_invoice.imgPath.isEmpty());
 }
 
-void CCDlgBillManageModify::BuildAnnexTabs(const std::vector<QString>& annexPaths)
+void CCDlgBillManageModify::BuildAnnexTabs(const BillAnswer& answer)
 {
+    const std::vector<QString>& annexPaths = answer.annexPaths;
     m_pictures->ClearExtraTabs();
     const QSignalBlocker quiet(m_tab);
     if (!m_invoice.voucherPath.isEmpty() && theConfig.m_InvoiceSetups.returnVoucher == 1)
         m_pictures->FetchInto(m_pictures->AddPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
     for (size_t i = 0; i < annexPaths.size(); ++i) {
         const QString caption = QStringLiteral("附件%1").arg(i + 1);
-        m_pictures->FetchInto(m_pictures->AddPage(caption, int(i) + 3), caption, annexPaths[i], true, m_invoice.angle);
+        m_pictures->FetchInto(m_pictures->AddPage(caption, int(i) + 3), caption, annexPaths[i], true, m_invoice.angle,
+                              i < answer.annexNames.size() ? answer.annexNames[i] : QString());
     }
 }
 

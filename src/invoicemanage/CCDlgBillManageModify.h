@@ -136,11 +136,12 @@ private:
         QString billName;
         std::map<QString, QString> header;
         std::vector<QString> annexPaths;  // server names of the attachments, by position
+        std::vector<QString> annexNames;  // the names the user added them under, where known
     };
     BillAnswer QueryBill();
     void ApplyLayout();
     void ShowBill(const BillAnswer& answer);
-    void BuildAnnexTabs(const std::vector<QString>& annexPaths);
+    void BuildAnnexTabs(const BillAnswer& answer);
     void SelectStartingTab(bool onFace);
     void SetViewButtons(bool enabled);
     void SetPagingButtons();

@@ -37,7 +37,8 @@ void InvoicePictureTabs::EnlargeOnClick(InvoiceFaceWidget& face)
                      [&face] { EnlargedPictureWindow::Open(face.PaperPicture(), face); });
 }
 
-void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath)
+void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath,
+                                             const QString& knownName)
 {
     if (serverPath.isEmpty() && !drawWithoutPath) {
         m_pending.erase(kImageTab);
@@ -46,7 +47,7 @@ void InvoicePictureTabs::FetchInvoicePicture(const QString& serverPath, int angl
     }
     m_pending.insert(kImageTab);
     m_invoiceFeed.Fetch(serverPath, ImageFetcher::NameRule::CutOfdPair, angle, PictureFeed::Failed::FailurePicture,
-                        std::move(drawWithoutPath));
+                        std::move(drawWithoutPath), knownName);
 }
 
 void InvoicePictureTabs::TurnInvoicePicture(bool left, int angle)
@@ -88,14 +89,14 @@ CPageBillInputShowImage* InvoicePictureTabs::AddPage(const QString& caption, int
 }
 
 void InvoicePictureTabs::FetchInto(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath,
-                                   bool ofdPair, int angle)
+                                   bool ofdPair, int angle, const QString& knownName)
 {
     const auto feed = m_feeds.find(caption);
     if (feed == m_feeds.end() || &feed->second->Page() != page)
         return;
     m_pending.insert(caption);
     feed->second->Fetch(serverPath, ofdPair ? ImageFetcher::NameRule::CutOfdPair : ImageFetcher::NameRule::Whole, angle,
-                        m_failed);
+                        m_failed, {}, knownName);
 }
 
 void InvoicePictureTabs::CancelFetches()

@@ -45,7 +45,10 @@ public:
     // Fetches the invoice's own picture into tab 0, turned by angle. A picture that cannot be
     // had shows the failure picture; for an empty path at once, and shown does not run, unless
     // a drawer is given: an invoice without a picture of its own then shows what it draws.
-    void FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath = {});
+    // knownName: the name the user added the file under, by which a file that cannot be shown
+    // is named (else by the service's name).
+    void FetchInvoicePicture(const QString& serverPath, int angle, ImageFetcher::Drawer drawWithoutPath = {},
+                             const QString& knownName = {});
     // A quarter turn of the invoice's own picture, whose stored angle is now angle.
     void TurnInvoicePicture(bool left, int angle);
 
@@ -54,9 +57,10 @@ public:
     void ClearExtraTabs();
     // A voucher or attachment page under that caption, inserted as tab index.
     CPageBillInputShowImage* AddPage(const QString& caption, int index);
-    // Fetches the picture of serverPath into the page, turned by angle once it arrived.
+    // Fetches the picture of serverPath into the page, turned by angle once it arrived; knownName
+    // as above.
     void FetchInto(CPageBillInputShowImage* page, const QString& caption, const QString& serverPath, bool ofdPair,
-                   int angle);
+                   int angle, const QString& knownName = {});
     CPageBillInputShowImage* Page(const QString& caption) const;
 
     // The caption of the selected tab; empty when none is selected.

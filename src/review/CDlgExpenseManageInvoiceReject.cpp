@@ -130,6 +130,10 @@ CDlgExpenseManageInvoiceReject::CDlgExpenseManageInvoiceReject(CViewExpenseManag
                                      Button(SaveAs), Button(Exit)});
 
     m_picture = new PictureFeed(*new CPageBillInputShowImage(this));
+    // The dialog's picture writes an invoice's text too small to read on a laptop screen, and
+    // 放大 grows it a tenth at a time: a click shows it on nearly the whole screen, as on
+    // 发票详情.
+    m_picture->Page().SetEnlargesOnClick(true);
     for (const auto& [control, caption, tip] : {std::tuple{PrevImage, "《", "Left"}, std::tuple{NextImage, "》", "Right"}}) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
         button->setAutoDefault(false);
@@ -565,7 +569,8 @@ void CDlgExpenseManageInvoiceReject::FetchImage(int index, bool stepped)
     const InvoiceInfo& record = m_vecImages[size_t(index)];
     m_picture->Fetch(record.imgPath, ImageFetcher::NameRule::CutOfdPair, record.angle,
                      stepped ? PictureFeed::Failed::FailurePicture : PictureFeed::Failed::Empty,
-                     index == 0 ? InvoiceFaceDrawer(record) : ImageFetcher::Drawer());
+                     index == 0 ? InvoiceFaceDrawer(record) : ImageFetcher::Drawer(),
+                     record.annexTexts[AnnexText::origFileName]);
 }
 
 void CDlgExpenseManageInvoiceReject::StepImage(int step)

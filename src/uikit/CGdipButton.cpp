@@ -7,13 +7,77 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 #include <iterator>
+#include <map>
 
 namespace {
-// How far a greyed face's words stand from the face towards white, in percent: far enough to read
-// at 100 % (at a third of the way they nearly vanished into the grey), short of the white of a
-// working button's words and of the face's white glyph, so the button still reads as greyed.
-constexpr int kGreyedCaptionShare = 55;
+// A greyed face's words stand off the grey face as far as it takes them to a contrast of a little
+// over 3:1, which reads as text (at 55 % of the way to white they stood about 2.7:1 off the grey of
+// 驳回's face and nearly vanished at 100 %), yet short of a working button's white words and of the
+// face's white glyph, so the button still reads as greyed: towards white by at least 55 % and at
+// most 90 % of the way; a face too light for white words (an orange face's grey) takes words as
+// much darker as the contrast asks instead.
+constexpr double kGreyedCaptionContrast = 3.2;
+constexpr int kLeastGreyedCaptionShare = 55;
+constexpr int kMostGreyedCaptionShare = 90;
+// A face on which even white words stand less far off than this takes dark words instead.
+constexpr double kLeastLightWordsContrast = 3.0;
+
+double RelativeLuminance(const QColor& colour)
+{
+    const auto channel = [](double value) {
+        value /= 255.0;
+        return value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * channel(colour.red()) + 0.7152 * channel(colour.green()) + 0.0722 * channel(colour.blue());
+}
+
+double Contrast(const QColor& one, const QColor& other)
+{
+    const double a = RelativeLuminance(one), b = RelativeLuminance(other);
+    return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05);
+}
+
+// The ink of a greyed button's words on a face of that shade: lighter than the face where white
+// words would stand out of it (as a working button's do), else darker.
+QColor GreyedCaptionInk(const QColor& face)
+{
+    const auto toWhite = [&face](int share) {
+        const auto fade = [share](int from) { return from + (255 - from) * share / 100; };
+        return QColor(fade(face.red()), fade(face.green()), fade(face.blue()));
+    };
+    if (Contrast(Qt::white, face) >= kLeastLightWordsContrast) {
+        for (int share = kLeastGreyedCaptionShare; share < kMostGreyedCaptionShare; ++share)
+            if (Contrast(toWhite(share), face) >= kGreyedCaptionContrast)
+                return toWhite(share);
+        return toWhite(kMostGreyedCaptionShare);
+    }
+    QColor ink = face;
+    for (int share = 0; share <= 100 && Contrast(ink, face) < kGreyedCaptionContrast; ++share) {
+        const auto darken = [share](int from) { return from * (100 - share) / 100; };
+        ink = QColor(darken(face.red()), darken(face.green()), darken(face.blue()));
+    }
+    return ink;
+}
+
+// The face's colour under the words' area, as a person sees it: its most common colour there (a
+// face's light and shade vary across it, a glossy band, a glyph's edge).
+QColor FaceShadeUnder(const QImage& picture, const QRect& area)
+{
+    const qreal ratio = picture.devicePixelRatio();
+    const QRect pixels = QRect((QPointF(area.topLeft()) * ratio).toPoint(), (QPointF(area.bottomRight()) * ratio).toPoint())
+                             .intersected(picture.rect());
+    std::map<QRgb, int> counts;
+    for (int y = pixels.top(); y <= pixels.bottom(); ++y)
+        for (int x = pixels.left(); x <= pixels.right(); ++x)
+            ++counts[picture.pixel(x, y)];
+    if (counts.empty())
+        return QColor(Qt::gray);
+    const auto mostCommon =
+        std::max_element(counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    return QColor(mostCommon->first);
+}
 
 QImage Render(const QImage& source, const QSize& size, const ColorMatrix& matrix)
 {
@@ -222,12 +286,8 @@ void CGdipButton::paintEvent(QPaintEvent*)
         // more than a working button's words and read as a button that works. The words are drawn
         // in an opaque blend, as a face's small crisp words may be drawn without blending.
         QColor ink(Qt::white);
-        if (m_disabledLook) {
-            const QPoint under = (QPointF(area.left(), area.center().y()) * picture.devicePixelRatio()).toPoint();
-            const QColor face = picture.valid(under) ? picture.pixelColor(under) : QColor(Qt::gray);
-            const auto fade = [](int from) { return from + (255 - from) * kGreyedCaptionShare / 100; };
-            ink = QColor(fade(face.red()), fade(face.green()), fade(face.blue()));
-        }
+        if (m_disabledLook)
+            ink = GreyedCaptionInk(FaceShadeUnder(picture, area));
         painter.setPen(ink);
         painter.drawText(area, flags, caption);
         captionBox = QFontMetrics(font).boundingRect(area, flags, caption);

@@ -10,6 +10,7 @@
 #include "standin/model/InvoiceKinds.h"
 #include "support/FetchesEnded.h"
 #include "support/DialogOnScreen.h"
+#include "support/DrawnFace.h"
 #include "support/HaruPdfBytes.h"
 #include "support/TestEnvironment.h"
 #include "support/TextFit.h"
@@ -214,6 +215,14 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
     broken.write("not a picture");
     broken.close();
+    // A photo cut short on its way (a copy broken off): its start is a JPEG's.
+    QImage(400, 300, QImage::Format_RGB32).save(folder + "/whole.jpg");
+    QFile whole(folder + "/whole.jpg");
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+    QFile cut(folder + "/损坏的图片.jpg");
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(whole.read(whole.size() / 2));
+    cut.close();
     QFile pdf(folder + "/a|b.pdf");
     ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
     pdf.write("%PDF-1.4 sent as it is");
@@ -228,7 +237,7 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
         dialog.show();
         server.clearRequests();
         boxes.queueAnswer(platform::AnswerOk);
-        pickers.queueOpen({folder + "/scan.JPEG", folder + "/broken.png", folder + "/a|b.pdf"});
+        pickers.queueOpen({folder + "/scan.JPEG", folder + "/broken.png", folder + "/损坏的图片.jpg", folder + "/a|b.pdf"});
         dialog.OnBnClickedAddAnnex();
 
         const char* path = mode == 1 ? "/invoicepur/uploadAnnex" : "/agent/bill/invoice/uploadAnnex";
@@ -238,9 +247,10 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
         EXPECT_EQ(uploads[0].files().size(), 2u);
         EXPECT_EQ(uploads[0].text(mode == 1 ? "invId" : "bid").value_or(""),
                   std::to_string(mode == 1 ? invoice.invId : dialog.m_nBid));
-        // The picture that could not be scaled is named, and left out. (The list read again may
-        // already show the uploaded stand-in PDF, which the viewer names as damaged.)
-        EXPECT_EQ(boxes.texts().count(QStringLiteral("broken.png附件上传失败！")), mode) << boxes.texts().join(u'\n').toStdString();
+        // The pictures that could not be scaled are named with the reason, and left out. (The list
+        // read again may already show the uploaded stand-in PDF, which the viewer names as damaged.)
+        EXPECT_EQ(boxes.texts().count(QStringLiteral("broken.png（不是图片）,损坏的图片.jpg（已损坏）附件上传失败！")), mode)
+            << boxes.texts().join(u'\n').toStdString();
         EXPECT_EQ(requestsOf(mode == 1 ? "/invoicepur/getAnnex" : "/agent/bill/invoice/getReim"), 1u);
     }
     EXPECT_EQ(pickers.openRequests().front().filter, CDlgEditAnnex::AnnexFileFilter());
@@ -307,6 +317,21 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
     EXPECT_NE(dialog->DownloadResult(), 0);
     EXPECT_EQ(previewWidth(*dialog), QImage(ImageFetcher::FailurePicture()).width());
+
+    // A record whose file arrived but is no picture says so in place of it, naming the file as the
+    // user added it (it named the program's own work file).
+    server.context().files.put("annex/88.jpg", "not a picture", true);
+    const int broken = add([](Invoice& i) {
+        i.invoiceType = invoicekind::kAttachment;
+        i.imgPath = "annex/88.jpg";
+        i.origFileName = "收据.jpg";
+    });
+    dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
+    dialog->List()->SetSelectedItem(rowOf(*dialog, broken));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
+              CImageViewerPage::CannotShowPicture(QStringLiteral("图片“收据.jpg”已损坏或不是图片，无法显示。"))
+                  .convertToFormat(QImage::Format_BGR888));
 }
 
 // The demo's attachment columns: the name column takes the list's width, and a name longer than

@@ -197,33 +197,49 @@ TEST_F(DetailDialog, AnInvoiceEnteredByHandShowsItsFaceAndAFailedDownloadTheFail
     }
 }
 
-// A 通用定额发票 whose attachment the service keeps as an OFD file, which no picture reader opens:
-// its tab says in place, in the words the program uses for a file it cannot show, that the file
-// cannot be shown, and no message box pops up unasked. It said "图片下载失败", though the file had
-// arrived.
+// A 通用定额发票 whose attachment cannot be shown: an OFD file, which no picture reader opens, or a
+// damaged .jpg. Its tab says in place, in the words the program uses for a file it cannot show,
+// that the file cannot be shown, calling a document a 文件 and naming the file as the user added
+// it (not by the service's number), and no message box pops up unasked. It said "图片下载失败",
+// though the file had arrived, later "图片“40.ofd”…".
 TEST_F(DetailDialog, AnAttachmentThatCannotBeShownSaysSoOnItsTabWithoutAMessage)
 {
-    server.context().files.put("/annex/40.ofd", "OFD demo attachment 40", true);
-    CCDlgBillManageModify dialog;
-    dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
-    dialog.m_invoice = Invoice(1, "/img/a.jpg");
-    dialog.m_invoice.invoiceTypeCode = invoicekind::kQuota;
-    dialog.m_invoice.annexid = QStringLiteral("40");
-    dialog.m_vecAllInvoices = {Invoice(40, "/annex/40.ofd")};
-    dialog.m_vecNavInvoices = {dialog.m_invoice};
-    dialog.show();
-    ASSERT_TRUE(WaitForPictures(dialog));
-    dialog.Tabs()->setCurrentIndex(2);
-    ASSERT_EQ(dialog.Tabs()->tabText(2), QStringLiteral("附件1"));
-    for (int i = 0; i < 5; ++i)
-        QCoreApplication::processEvents();
-    CPageBillInputShowImage& page = *dialog.AnnexPage(QStringLiteral("附件1"));
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
-    EXPECT_EQ(testsupport::HeldPicture(page),
-              CImageViewerPage::CannotShowPicture(CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")))
-                  .convertToFormat(QImage::Format_BGR888));
-    EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
-    EXPECT_EQ(testsupport::HeldPicture(*dialog.ImagePage()).width(), 300);
+    struct Case {
+        const char* stored;
+        const char* bytes;
+        const char* addedAs;
+        const char* words;
+    };
+    const Case cases[] = {
+        {"/annex/40.ofd", "OFD demo attachment 40", "购销合同.ofd", "文件“购销合同.ofd”已损坏或不是图片，无法显示。"},
+        {"/annex/41.jpg", "\xFF\xD8\xFF\xE0 cut short", "损坏的图片.jpg", "图片“损坏的图片.jpg”已损坏或不是图片，无法显示。"},
+        {"/annex/42.ofd", "OFD demo attachment 42", "", "文件“42.ofd”已损坏或不是图片，无法显示。"},
+    };
+    for (const Case& entry : cases) {
+        SCOPED_TRACE(entry.words);
+        server.context().files.put(entry.stored, entry.bytes, true);
+        CCDlgBillManageModify dialog;
+        dialog.m_nMode = CCDlgBillManageModify::BillInvoiceList;
+        dialog.m_invoice = Invoice(1, "/img/a.jpg");
+        dialog.m_invoice.invoiceTypeCode = invoicekind::kQuota;
+        dialog.m_invoice.annexid = QStringLiteral("40");
+        InvoiceInfo annex = Invoice(40, entry.stored);
+        annex.annexTexts[AnnexText::origFileName] = QString::fromUtf8(entry.addedAs);
+        dialog.m_vecAllInvoices = {annex};
+        dialog.m_vecNavInvoices = {dialog.m_invoice};
+        dialog.show();
+        ASSERT_TRUE(WaitForPictures(dialog));
+        dialog.Tabs()->setCurrentIndex(2);
+        ASSERT_EQ(dialog.Tabs()->tabText(2), QStringLiteral("附件1"));
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        CPageBillInputShowImage& page = *dialog.AnnexPage(QStringLiteral("附件1"));
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join(' ').toStdString();
+        EXPECT_EQ(testsupport::HeldPicture(page),
+                  CImageViewerPage::CannotShowPicture(QString::fromUtf8(entry.words)).convertToFormat(QImage::Format_BGR888));
+        EXPECT_EQ(testsupport::FailureCrossPixels(page.grab().toImage()), 0);
+        EXPECT_EQ(testsupport::HeldPicture(*dialog.ImagePage()).width(), 300);
+    }
 }
 
 // Progressive JPEGs, as phones, cameras and tools write them, are shown as the pictures they are.

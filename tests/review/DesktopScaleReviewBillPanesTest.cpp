@@ -214,9 +214,9 @@ TEST_F(DesktopScaleReviewBillPanes, TheCheckResultsPaneShowsWholeReasonBoxesAndR
 
 // 驳回 is off until a reason is typed. Greyed, it still wrote its words in solid white on a dark
 // grey, standing out of its face more than 通过's words beside it: it read as a working button.
-// Off, a button's face is washed out and its words fainter than the working one's (two thirds of
-// its contrast at most: at half of it, 驳回's words nearly vanished at 100 %), yet there to read;
-// on, 驳回 reads like 通过 did.
+// Off, a button's face is washed out and its words fainter than the working one's, short of its
+// solid white (at two thirds of its contrast, 驳回's words stood 2.7:1 off the face and nearly
+// vanished at 100 %), yet there to read; on, 驳回 reads like 通过 did.
 TEST_F(DesktopScaleReviewBillPanes, ADecisionButtonThatIsOffReadsAsGreyedBesideTheOneThatWorks)
 {
     openBill();
@@ -234,7 +234,8 @@ TEST_F(DesktopScaleReviewBillPanes, ADecisionButtonThatIsOffReadsAsGreyedBesideT
     SCOPED_TRACE(::testing::PrintToString(rejectOff) + " beside " + ::testing::PrintToString(passOn));
     EXPECT_LT(rejectOff.faceSaturation, 20) << "驳回 off in colour";
     EXPECT_GT(rejectOff.captionHeight, 0) << "驳回's words gone, not greyed";
-    EXPECT_LE(rejectOff.captionContrast * 3, passOn.captionContrast * 2) << "驳回's words as strong as a working button's";
+    EXPECT_LT(rejectOff.captionContrast, passOn.captionContrast) << "驳回's words as strong as a working button's";
+    EXPECT_LE(rejectOff.captionSolidInk * 2, passOn.captionSolidInk) << "驳回's words as white as a working button's";
     EXPECT_GE(rejectOff.captionContrast, 60) << "驳回's words faded into its face";
 
     pane.ReasonEdit()->setText(QStringLiteral("发票抬头有误"));
@@ -244,7 +245,8 @@ TEST_F(DesktopScaleReviewBillPanes, ADecisionButtonThatIsOffReadsAsGreyedBesideT
     const testsupport::ButtonCaptionLook passOff = look(pass);
     EXPECT_GE(rejectOn.faceSaturation, 60) << rejectOn;
     EXPECT_GE(rejectOn.captionContrast, passOn.captionContrast - 40) << rejectOn;
-    EXPECT_LE(passOff.captionContrast * 3, rejectOn.captionContrast * 2) << passOff << " beside " << rejectOn;
+    EXPECT_LT(passOff.captionContrast, rejectOn.captionContrast) << passOff << " beside " << rejectOn;
+    EXPECT_LE(passOff.captionSolidInk * 2, rejectOn.captionSolidInk) << passOff << " beside " << rejectOn;
     EXPECT_GE(passOff.captionContrast, 60) << passOff;
 }
 

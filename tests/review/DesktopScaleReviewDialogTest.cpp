@@ -13,12 +13,16 @@
 #include "imaging/CRawImage.h"
 #include "review/CDlgExpenseManageInvoiceReject.h"
 #include "review/CViewExpenseManageList.h"
+#include "support/CaptionContrast.h"
 #include "support/DialogOnScreen.h"
+#include "support/EnlargedPicture.h"
 #include "support/GroupBoxFrame.h"
 #include "support/JpegBytes.h"
 #include "support/Waits.h"
+#include "uikit/CGdipButton.h"
 #include "uikit/CImageButton.h"
 #include "uikit/CheckResultPanel.h"
+#include "uikit/ReportListSizing.h"
 #include "webservice/WebServiceFixture.h"
 
 #include <QGroupBox>
@@ -45,6 +49,16 @@ std::vector<CheckInfo> BlacklistedSellerChecks()
             Check(1, "购方名称检测"),   Check(2, "企业黑名单检测", "销方在企业黑名单中"),
             Check(1, "货物黑名单检测"), Check(1, "重复录入检测"),  Check(1, "跨年发票检测"),
             Check(1, "套打发票检测")};
+}
+
+// The enlarged picture windows on the screen.
+std::vector<EnlargedPictureWindow*> EnlargedWindowsShown()
+{
+    std::vector<EnlargedPictureWindow*> shown;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* enlarged = qobject_cast<EnlargedPictureWindow*>(window); enlarged && enlarged->isVisible())
+            shown.push_back(enlarged);
+    return shown;
 }
 
 QRect PlaceIn(const QWidget* window, const QWidget* widget)
@@ -200,5 +214,94 @@ TEST_F(DesktopScaleReviewDialog, ThePictureStepButtonsLieBesideThePictureNotOnIt
             EXPECT_FALSE(place.intersects(dialog->Widget(Dialog::CheckGroup)->geometry()));
             EXPECT_FALSE(place.intersects(dialog->Widget(Dialog::DetailEdit)->geometry()));
         }
+    }
+}
+
+// The dialog's picture wrote an invoice's text about 9 pixels high on a laptop at 150 %, and a
+// click on it did nothing (放大 grows it a tenth): the picture fills its pane, and a click on it,
+// the invoice's scan, an attachment or a face drawn from the fields alike, opens the one enlarged
+// window 发票详情 opens, its text at least the lists' size; closing it leaves the dialog open.
+TEST_F(DesktopScaleReviewDialog, AClickOnThePictureShowsItLargeEnoughToRead)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    const double listText = uikit::ScaledListFont(1.0).pixelSize();
+    // measuredText: the picture has an invoice's proportions, its text a share of its width.
+    const auto expectFilledPaneAndClick = [&](bool measuredText) {
+        CPageBillInputShowImage& viewer = *dialog->Viewer();
+        const QSize pane = viewer.ClientRect().size();
+        const QRect drawn = viewer.GetImageRect();
+        EXPECT_TRUE(drawn.width() >= pane.width() - 1 || drawn.height() >= pane.height() - 1)
+            << drawn.width() << "x" << drawn.height() << " in a pane of " << pane.width() << "x" << pane.height();
+        EnlargedPictureWindow* enlarged = nullptr;
+        if (measuredText) {
+            enlarged = testsupport::ExpectAClickShowsThePictureLargeEnoughToRead(viewer, listText);
+        } else {
+            enlarged = testsupport::ClickForEnlargedPicture(viewer);
+            EXPECT_NE(enlarged, nullptr) << "a click on the picture opened nothing";
+            if (enlarged) {
+                EXPECT_GE(enlarged->Page().GetImageRect().width(), drawn.width() * 1.2);
+            }
+        }
+        if (!enlarged)
+            return;
+        EXPECT_EQ(EnlargedWindowsShown().size(), 1u);
+        enlarged->close();
+        EXPECT_TRUE(testsupport::WaitUntil([] { return EnlargedWindowsShown().empty(); }));
+        EXPECT_TRUE(dialog->isVisible());
+    };
+    {
+        SCOPED_TRACE("the invoice's scan");
+        expectFilledPaneAndClick(true);
+    }
+    {
+        SCOPED_TRACE("its attachment");
+        dialog->OnBnClickedNextImage();
+        waitForImage();
+        // An upright page: its text is not a share of its width as an invoice's is.
+        expectFilledPaneAndClick(false);
+    }
+    {
+        SCOPED_TRACE("a face drawn from the fields");
+        InvoiceInfo byHand;
+        byHand.invId = 2;
+        byHand.bid = 7;
+        byHand.collectionTypeCode = 4;
+        byHand.invoiceTypeCode = invoicekind::kVatSpecial;
+        byHand.reimbursementStateCode = billstate::kWaitingState;
+        ReimbBillInfo bill;
+        bill.bid = 7;
+        bill.userName = QStringLiteral("赵磊");
+        bill.reimbursementStateCode = billstate::kWaitingState;
+        bill.invoices = {byHand};
+        list->SetBill(bill, {byHand});
+        list->OnStartBrowseReview();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        waitForImage();
+        ASSERT_EQ(dialog->CurrentInvoice().invId, 2);
+        expectFilledPaneAndClick(false);
+    }
+}
+
+// The greyed 驳回 (no reason typed) and 上一页 (the bill's first invoice) wrote their words about
+// 2.7:1 off their grey faces, and 驳回 seemed missing at 100 %: their words stand at least 3:1 off
+// the face as the screen shows them, the faces still grey.
+TEST_F(DesktopScaleReviewDialog, TheGreyedButtonsWordsStandAtLeastThreeToOneOffTheirFaces)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog->screen()));
+    for (const auto control : {Dialog::Reject, Dialog::PrevInvoice}) {
+        CGdipButton* button = dialog->Button(control);
+        ASSERT_NE(button, nullptr);
+        SCOPED_TRACE(button->toolTip().toStdString());
+        ASSERT_FALSE(button->isEnabled());
+        const QImage shown = button->grab().toImage();
+        // The lower half of the words, right of 驳回's glyph and clear of the rounded ends: the
+        // glossy band above stands less far off any words, a working button's white too.
+        const qreal ratio = shown.devicePixelRatio();
+        const QRect words(int(button->width() * 0.45 * ratio), int(button->height() * 0.5 * ratio), int(button->width() * 0.4 * ratio),
+                          int(button->height() * 0.25 * ratio));
+        EXPECT_GE(testsupport::InkContrast(shown, words), 3.0);
+        const QColor face = shown.pixelColor(shown.width() / 2, shown.height() / 5);
+        EXPECT_LT(std::max({face.red(), face.green(), face.blue()}) - std::min({face.red(), face.green(), face.blue()}), 6)
+            << face.name().toStdString();
     }
 }

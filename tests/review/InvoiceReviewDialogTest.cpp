@@ -287,8 +287,8 @@ TEST_F(InvoiceReviewDialogTest, PdfAndOfdImagesAndFailedDownloads)
 }
 
 // An attachment the service keeps as an OFD file, which no picture reader opens, says so in place,
-// naming the file, without a message box the user did not ask for; not the download-failed
-// picture, as the file did arrive.
+// calling it a file and naming it as the user added it (not by the service's number), without a
+// message box the user did not ask for; not the download-failed picture, as the file did arrive.
 TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureSaysSoInPlace)
 {
     testsupport::ScopedMessageResponder messages;
@@ -297,13 +297,14 @@ TEST_F(InvoiceReviewDialogTest, AnAttachmentThatIsNoPictureSaysSoInPlace)
     owner.annexid = QStringLiteral("40");
     InvoiceInfo annex = Record(40, "/annex/40.ofd", 0);
     annex.invoiceTypeCode = invoicekind::kAttachment;
+    annex.annexTexts[AnnexText::origFileName] = QStringLiteral("购销合同.ofd");
     open({owner}, {owner, annex});
 
     dialog->OnBnClickedNextImage();
     waitForImage();
     QCoreApplication::processEvents();
     EXPECT_EQ(testsupport::HeldPicture(*dialog->Viewer()),
-              CImageViewerPage::CannotShowPicture(CImageViewerPage::UndecodableText(QStringLiteral("40.ofd")))
+              CImageViewerPage::CannotShowPicture(QStringLiteral("文件“购销合同.ofd”已损坏或不是图片，无法显示。"))
                   .convertToFormat(QImage::Format_BGR888));
     EXPECT_EQ(testsupport::FailureCrossPixels(dialog->Viewer()->grab().toImage()), 0);
     EXPECT_EQ(messages.count(), 0) << messages.texts().join(' ').toStdString();

@@ -4,6 +4,7 @@
 #include "uikit/ButtonFaceWords.h"
 
 #include "support/ButtonCaptionLook.h"
+#include "support/CaptionContrast.h"
 #include "support/Waits.h"
 
 #include <QPainter>
@@ -600,5 +601,54 @@ TEST(GdipButtonCaption, AGreyedButtonsWordsStillReadOnItsFace)
         std::cout << face << ": working " << working << ", greyed " << greyed << std::endl;
         EXPECT_GE(greyed, 75) << "greyed words " << greyed << " grey levels off their face";
         EXPECT_LT(greyed, working - 20) << "greyed words stand out as much as working ones";
+    }
+}
+
+// Every greyed button of the program writes its words at least 3:1 off its grey face, as a person
+// reads text, and less far than the words of the same button at work, so it still reads as
+// greyed: the greyed 驳回 stood about 2.7:1 off its face and seemed missing at 100 %.
+TEST(GdipButtonCaption, EveryGreyedButtonsWordsStandAtLeastThreeToOneOffItsFace)
+{
+    const unsigned withWords[] = {504, 505, 488, 489, 492, 501, 502, 503, 430, 434, 425, 433, 432, 431, 426,
+                                  404, 424, 422, 423, 421, 416, 403, 545, 427, 428, 429, 413, 414, 415, 417,
+                                  450, 451, 520, 535, 536, 541, 537, 539, 555, 522, 484, 485, 486};
+    const unsigned shared[] = {477, 478, 479, 480, 483, 496, 497, 498};
+    std::vector<unsigned> faces(std::begin(withWords), std::end(withWords));
+    faces.insert(faces.end(), std::begin(shared), std::end(shared));
+    for (unsigned face : faces) {
+        SCOPED_TRACE(face);
+        QWidget window;
+        auto* button = new CGdipButton(&window);
+        ASSERT_TRUE(button->LoadNormalImage(face));
+        button->setText(QStringLiteral("确定"));
+        button->setGeometry(QRect(QPoint(10, 10), button->sizeHint()));
+        window.resize(button->width() + 20, button->height() + 20);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        // The lower half of the words, right of a glyph and clear of the rounded edges: a glossy
+        // face's light band above stands less far off any words, a working button's white too.
+        const QRect words(int(button->width() * 0.45), int(button->height() * 0.5), int(button->width() * 0.4),
+                          int(button->height() * 0.25));
+        // White words: a working button's.
+        const auto whitePixels = [&] {
+            const QImage shown = button->grab().toImage().convertToFormat(QImage::Format_RGB32).copy(words);
+            int white = 0;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    white += qGray(shown.pixel(x, y)) >= 252;
+            return white;
+        };
+        const int workingWhite = whitePixels();
+        button->setEnabled(false);
+        button->SetEnabledLook(false);
+        const QImage greyedFace = button->grab().toImage();
+        const double greyed = testsupport::InkContrast(greyedFace, words);
+        std::cout << face << ": greyed words " << greyed << ":1 off the face" << std::endl;
+        EXPECT_GE(greyed, 3.0);
+        // Greyed: the face shows no colour, and its words are not a working button's white.
+        const QColor middle = greyedFace.pixelColor(greyedFace.width() / 2, greyedFace.height() / 5);
+        EXPECT_LT(std::max({middle.red(), middle.green(), middle.blue()}) - std::min({middle.red(), middle.green(), middle.blue()}), 6)
+            << middle.name().toStdString();
+        EXPECT_LT(whitePixels(), std::max(1, workingWhite / 4)) << "of " << workingWhite << " white";
     }
 }

@@ -804,7 +804,7 @@ QString CorpusToolMissing()
 }  // namespace
 
 // Files libjpeg's own decoder reads without a word, written every way common encoders write them
-// (cjpeg, jpegtran, ImageMagick and PIL; baseline, progressive, arithmetic, restart markers, every
+// (cjpeg, jpegtran, ImageMagick, PIL, ffmpeg and guetzli; baseline, progressive, arithmetic, restart markers, every
 // sampling, grey, CMYK): none is refused, neither on the loader's road (the image reader, which
 // hands CMYK on to Qt), nor by the check at an eighth of the size, nor inside a PDF that img2pdf
 // makes of them, where the document check judges each page's picture.

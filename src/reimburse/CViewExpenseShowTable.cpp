@@ -10,6 +10,7 @@
 #include "shell/CViewToolBar.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -300,7 +301,13 @@ void CViewExpenseShowTable::LayoutControls()
     // A tab widens beyond its usual size where its text needs more. The style draws the tab's
     // edges inside its box, where a text that fills the box lies under the border: the text keeps
     // a padding of its own on either side, outside the width it is given.
-    const QFontMetrics tabMetrics(m_tabCtrl->tabBar()->font());
+    // The tabs' captions stand beside 提交 and 打印 and over the lists' rows: they write on the
+    // lists' text scale, as the buttons of the bill pages do, not at the template's 9 points.
+    QFont tabFont = m_tabCtrl->tabBar()->font();
+    tabFont.setPixelSize(uikit::ScaledListFont(s).pixelSize());
+    if (m_tabCtrl->tabBar()->font() != tabFont)
+        m_tabCtrl->tabBar()->setFont(tabFont);
+    const QFontMetrics tabMetrics(tabFont);
     const int tabAir = tabMetrics.averageCharWidth();
     int textWidth = cx - 2 * tabAir;
     for (int index = 0; index < m_tabCtrl->count(); ++index)

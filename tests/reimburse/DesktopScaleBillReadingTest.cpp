@@ -13,6 +13,7 @@
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
 #include "support/SheetOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/CListCtrlCl.h"
@@ -38,13 +39,13 @@ protected:
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
         return {workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())};
     }
-    void openPage(QSize page = PageSize())
+    void openPage(QSize page = PageSize(), const std::string& bills = kTwoBills, int count = 2)
     {
-        setBills("2024-6", kTwoBills);
+        setBills("2024-6", bills);
         open(page);
         nav()->m_treeBill->expandItem(month("2024-6"));
         waitForMonthLoads();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == 2; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == count; }));
     }
     void chooseBill(int index)
     {
@@ -166,6 +167,24 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
             ExpectDetailFitted();
         if (!travel)
             testsupport::SavePageShot(*area, QStringLiteral("bill-page"));
+    }
+}
+
+// With a bill open the navigator gives way to the form, down to its floor: the bills of the month
+// still read apart in the tree (on a laptop at 150 % every one of them showed as "2…销", told apart
+// by their tips alone), each whole or cut with "…" and whole in its tip.
+TEST_F(DesktopScaleBillReading, WithABillOpenTheBillsOfTheMonthReadApartInTheNavigator)
+{
+    openPage(PageSize(),
+             "[" + BillJson(31, "2024年6月差旅费报销", 1, 13, 1) + "," + BillJson(32, "2024年6月费用报销", 1) + "," +
+                 BillJson(33, "2024年6月费用报销（2）", 1) + "]",
+             3);
+    for (const int bill : {0, 2}) {
+        chooseBill(bill);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + ", navigator " + std::to_string(nav()->width()) + " wide, bill " + std::to_string(bill));
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 4);
     }
 }
 

@@ -328,6 +328,12 @@ void CViewExpenseShowTable::LayoutControls()
     // a few lines of the page. Shown whole, the sheet takes its whole height, the review area
     // the rest under it.
     int areaTop = static_cast<int>(top + 0.6 * H);
+    // The form whole first: where its sheet is taller than its six tenths, the tabs take what
+    // shows it to its last line (its totals in view as it opens), as far as the review area keeps
+    // what shows its boxes whole.
+    const int wholeForm = tabTop + WholeTabsHeight(*m_pageMain);
+    if (wholeForm > areaTop)
+        areaTop = std::max(areaTop, std::min(wholeForm, bottom - ReviewAreaHeight()));
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
     if (m_sheetsWhole)
@@ -393,6 +399,12 @@ int CViewExpenseShowTable::ShownWidth() const
 int CViewExpenseShowTable::WholeTabsHeight() const
 {
     const auto* page = qobject_cast<const ReimbSheetPage*>(m_tabCtrl->currentWidget());
+    return WholeTabsHeight(page ? *page : static_cast<const ReimbSheetPage&>(*m_pageMain));
+}
+
+int CViewExpenseShowTable::WholeTabsHeight(const ReimbSheetPage& sheet) const
+{
+    const ReimbSheetPage* page = &sheet;
     // The strip and the frame round the page as the tab control lays them out, once it did.
     int chrome = m_tabCtrl->tabBar()->sizeHint().height() + 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
     if (page && page->height() > 0 && m_tabCtrl->height() > page->height())

@@ -106,6 +106,9 @@ protected:
     // Whether the page has the room for the form fitted to its column beside a navigator at its
     // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
     bool RoomToFitTheForm() const { return area->width() >= 900; }
+    // Whether the form's pane holds its whole sheet over the review area's least: a desktop screen's
+    // page of 1000 program pixels and more in height (on a laptop's the sheet scrolls).
+    bool RoomForTheWholeForm() const { return area->height() >= 900; }
     // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %, 384 of the program's
     // pixels) has no room for the list's rows over the form's lines: there the page only keeps
     // its bars whole.
@@ -150,6 +153,13 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
         EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
             << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
         ExpectFormReadable(travel);
+        // Beside the list the form opens with its totals in view, down to the review area's least:
+        // on an 1800 x 1200 screen at 100 % they stood below the form's six tenths of the pane.
+        if (area->m_pSplitterBill->orientation() == Qt::Horizontal && RoomForTheWholeForm()) {
+            EXPECT_TRUE(testsupport::ShownWhole(sheet, totals.rect, *area))
+                << "as it opens, the totals at " << testsupport::Describe(totals.rect) << " beyond the sheet's "
+                << testsupport::Describe(sheet.viewport()->visibleRegion().boundingRect());
+        }
         // The one bar up and down brings the totals in; across they show without a sideways scroll.
         testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
         totals = testsupport::TotalsOf(FormTexts(travel), label);
@@ -225,6 +235,41 @@ TEST_F(DesktopScaleBillReading, ADragOfTheSplitterLeavesBothPanesOfUse)
         ExpectFormReadable(false);
         testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
     }
+}
+
+// The split the user dragged between the list and the form survives a resize of the window,
+// shared out in its proportions within the panes' leasts (a resize set it back to the page's own
+// split on an 1800 x 1200 screen).
+TEST_F(DesktopScaleBillReading, TheSplitTheUserDraggedSurvivesAResizeInItsProportions)
+{
+    const QSize full = PageSize();
+    openPage(full);
+    chooseBill(1);
+    QSplitter& split = *area->m_pSplitterBill;
+    const bool over = split.orientation() == Qt::Vertical;
+    const auto share = [&split] { return static_cast<double>(split.sizes().value(0)) / std::max(1, split.sizes().value(0) + split.sizes().value(1)); };
+    const int along = over ? split.height() : split.width();
+    testsupport::DragSplitterHandle(split, 1, along / 8);
+    QCoreApplication::processEvents();
+    const double dragged = share();
+    const QList<int> draggedSizes = split.sizes();
+    for (const QSize other : {QSize(full.width() * 7 / 8, full.height() * 7 / 8), full}) {
+        area->resize(other);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + (over ? ", list over the form" : ", list beside the form"));
+        if (split.orientation() != (over ? Qt::Vertical : Qt::Horizontal)) {
+            continue;
+        }
+        // Within the panes' leasts, the list keeps its share of the split.
+        const auto along = [over](QSize size) { return over ? size.height() : size.width(); };
+        const bool atLeast = along(split.widget(0)->size()) <= along(split.widget(0)->minimumSize()) + 1 ||
+                             along(split.widget(1)->size()) <= along(split.widget(1)->minimumSize()) + 1;
+        if (!atLeast) {
+            EXPECT_NEAR(share(), dragged, 0.02) << "the list's share " << share() << " was dragged to " << dragged;
+        }
+    }
+    EXPECT_NEAR(split.sizes().value(0), draggedSizes.value(0), 3) << "back at the full size";
 }
 
 // The window restored smaller and maximised again, or moved to another screen: the panes are

@@ -19,6 +19,8 @@
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
+#include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitterHandle>
@@ -106,9 +108,6 @@ protected:
     // Whether the page has the room for the form fitted to its column beside a navigator at its
     // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
     bool RoomToFitTheForm() const { return area->width() >= 900; }
-    // Whether the form's pane holds its whole sheet over the review area's least: a desktop screen's
-    // page of 1000 program pixels and more in height (on a laptop's the sheet scrolls).
-    bool RoomForTheWholeForm() const { return area->height() >= 900; }
     // A screen far lower than a laptop's at 150 % (1366 x 768 at 200 %, 384 of the program's
     // pixels) has no room for the list's rows over the form's lines: there the page only keeps
     // its bars whole.
@@ -153,12 +152,18 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
         EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
             << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
         ExpectFormReadable(travel);
-        // Beside the list the form opens with its totals in view, down to the review area's least:
-        // on an 1800 x 1200 screen at 100 % they stood below the form's six tenths of the pane.
-        if (area->m_pSplitterBill->orientation() == Qt::Horizontal && RoomForTheWholeForm()) {
-            EXPECT_TRUE(testsupport::ShownWhole(sheet, totals.rect, *area))
+        // The form whole first: it opens with its totals in view, or else the review area under it
+        // keeps no more than its three lines of feedback (on a desktop screen at 100 % the totals
+        // stood below the sheet's six tenths of the pane over a feedback box of twenty lines).
+        CViewExpenseShowTable& view = *area->FormView();
+        if (!view.ShowsSheetsWhole() && !testsupport::ShownWhole(sheet, totals.rect, *area)) {
+            const QPlainTextEdit& feedback = *view.FeedbackEdit();
+            const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
+                                   2 * static_cast<int>(feedback.document()->documentMargin());
+            EXPECT_LE(feedback.height(), threeLines + 6)
                 << "as it opens, the totals at " << testsupport::Describe(totals.rect) << " beyond the sheet's "
-                << testsupport::Describe(sheet.viewport()->visibleRegion().boundingRect());
+                << testsupport::Describe(sheet.viewport()->visibleRegion().boundingRect()) << " over a feedback box "
+                << feedback.height() << " px high";
         }
         // The one bar up and down brings the totals in; across they show without a sideways scroll.
         testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());

@@ -26,10 +26,10 @@ using namespace e2etest;
 const QPoint kSecondCompany(132, 262);
 const QPoint kSecondMonth(300, 262);
 // The check results pane under the bill's invoice list, and the state stamp over the title strip.
-const QPoint kReasonEdit(780, 993);
-const QPoint kRejectButton(900, 1043);
-const QRect kEarlierReasonBox(600, 1015, 360, 9);
-const QRect kPassButton(929, 1034, 44, 18);
+const QPoint kReasonEdit(914, 993);
+const QPoint kRejectButton(1031, 1043);
+const QRect kEarlierReasonBox(600, 1015, 490, 9);
+const QRect kPassButton(1058, 1034, 44, 18);
 const QRect kStampArea(1400, 95, 160, 150);
 // 浏览审核 in the title strip; 另存为 in the review dialog, the choice's 确定 and the folder
 // dialog's name box, from the dialogs' corners (the name box from the folder dialog's bottom).
@@ -38,7 +38,7 @@ const QPoint kSaveAsButton(1237, 681);
 const QPoint kChoiceOk(62, 90);
 const QPoint kFolderNameBox(300, -52);
 // The first row of the bill's invoice list.
-const QRect kFirstInvoiceRow(490, 230, 480, 16);
+const QRect kFirstInvoiceRow(490, 230, 750, 16);
 
 // Pixels of the row's red texts.
 int RedPixels(const QImage& area)

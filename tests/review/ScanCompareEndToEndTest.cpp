@@ -27,7 +27,7 @@ constexpr size_t kFeederPages = 10;
 
 // Places on the finance user's 1920x1080 main window showing a bill under review.
 const QPoint kScanReviewButton(644, 161);
-const QPoint kPassButton(950, 1043);
+const QPoint kPassButton(1080, 1043);
 
 // Places in the 1536x864 scan-and-compare dialog, from its top left corner.
 const QPoint kScanCompareButton(74, 23);

@@ -10,6 +10,7 @@
 #include "shell/CViewToolBar.h"
 #include "uikit/AcceleratorKeyFilter.h"
 #include "uikit/CGdipButton.h"
+#include "uikit/ReportListSizing.h"
 
 #include <QFontMetrics>
 #include <QLabel>
@@ -300,7 +301,13 @@ void CViewExpenseShowTable::LayoutControls()
     // A tab widens beyond its usual size where its text needs more. The style draws the tab's
     // edges inside its box, where a text that fills the box lies under the border: the text keeps
     // a padding of its own on either side, outside the width it is given.
-    const QFontMetrics tabMetrics(m_tabCtrl->tabBar()->font());
+    // The tabs' captions stand beside 提交 and 打印 and over the lists' rows: they write on the
+    // lists' text scale, as the buttons of the bill pages do, not at the template's 9 points.
+    QFont tabFont = m_tabCtrl->tabBar()->font();
+    tabFont.setPixelSize(uikit::ScaledListFont(s).pixelSize());
+    if (m_tabCtrl->tabBar()->font() != tabFont)
+        m_tabCtrl->tabBar()->setFont(tabFont);
+    const QFontMetrics tabMetrics(tabFont);
     const int tabAir = tabMetrics.averageCharWidth();
     int textWidth = cx - 2 * tabAir;
     for (int index = 0; index < m_tabCtrl->count(); ++index)
@@ -321,6 +328,12 @@ void CViewExpenseShowTable::LayoutControls()
     // a few lines of the page. Shown whole, the sheet takes its whole height, the review area
     // the rest under it.
     int areaTop = static_cast<int>(top + 0.6 * H);
+    // The form whole first: where its sheet is taller than its six tenths, the tabs take what
+    // shows it to its last line (its totals in view as it opens), as far as the review area keeps
+    // what shows its boxes whole.
+    const int wholeForm = tabTop + WholeTabsHeight(*m_pageMain);
+    if (wholeForm > areaTop)
+        areaTop = std::max(areaTop, std::min(wholeForm, bottom - ReviewAreaHeight()));
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
     if (m_sheetsWhole)
@@ -386,6 +399,12 @@ int CViewExpenseShowTable::ShownWidth() const
 int CViewExpenseShowTable::WholeTabsHeight() const
 {
     const auto* page = qobject_cast<const ReimbSheetPage*>(m_tabCtrl->currentWidget());
+    return WholeTabsHeight(page ? *page : static_cast<const ReimbSheetPage&>(*m_pageMain));
+}
+
+int CViewExpenseShowTable::WholeTabsHeight(const ReimbSheetPage& sheet) const
+{
+    const ReimbSheetPage* page = &sheet;
     // The strip and the frame round the page as the tab control lays them out, once it did.
     int chrome = m_tabCtrl->tabBar()->sizeHint().height() + 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
     if (page && page->height() > 0 && m_tabCtrl->height() > page->height())

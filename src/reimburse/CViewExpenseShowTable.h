@@ -21,6 +21,7 @@ class QLabel;
 class QPlainTextEdit;
 class QScrollArea;
 class QTabWidget;
+class ReimbSheetPage;
 
 class CViewExpenseShowTable : public QWidget
 {
@@ -118,6 +119,8 @@ private:
     int ShownWidth() const;
     // The tab control's height showing the current page's sheet whole.
     int WholeTabsHeight() const;
+    // The same with that page shown.
+    int WholeTabsHeight(const ReimbSheetPage& page) const;
     // Where the tabs start: under 提交 and 打印 where the view is too narrow for them beside the
     // tabs; the buttons' size and the width of their pair come with it.
     struct ButtonsPlace

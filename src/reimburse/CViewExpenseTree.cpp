@@ -89,12 +89,17 @@ void CViewExpenseTree::CreateControls()
         uikit::ElideNamesWithTips(tree);
         tree->setUniformRowHeights(false);
         uikit::ShowSelectionReadably(*tree);
+        uikit::ElideNamesApart(tree);
         tree->installEventFilter(this);
         tree->viewport()->installEventFilter(this);
     }
     // The companies have no children: without the expander's empty gutter before them a long
     // name keeps that room for its last characters.
     m_treeCompany->setRootIsDecorated(false);
+    // A bill stands two steps in (its month's expander and its own level): steps two thirds of
+    // the usual leave its name the room of a character more where the navigator gives way to the
+    // form, and the expander's arrow still stands clear in its step.
+    m_treeBill->setIndentation(m_treeBill->indentation() * 2 / 3);
     for (QLineEdit* edit : {m_editCompanySearch, m_editBillSearch})
         edit->installEventFilter(this);
 
@@ -289,7 +294,12 @@ int CViewExpenseTree::RoomBesidePanes() const
 int CViewExpenseTree::MonthNamesWidth() const
 {
     const int tree = uikit::NamesWidth(*m_treeBill, 0);
-    return tree == 0 ? 0 : static_cast<int>(std::ceil(tree / 0.49)) + 2 * 5;
+    if (tree == 0)
+        return 0;
+    // A bill's name keeps kFloorNameCharacters characters: cut apart from its month's other bills
+    // (their shared start gives way first), the bills of a month still read apart.
+    const int bills = uikit::LeastNamesWidth(*m_treeBill, 1, kFloorNameCharacters);
+    return static_cast<int>(std::ceil(std::max(tree, bills) / 0.49)) + 2 * 5;
 }
 
 int CViewExpenseTree::CompanyNamesWidth() const

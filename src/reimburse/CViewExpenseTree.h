@@ -152,9 +152,10 @@ public:
     int NamesWidthCap() const;
     // The navigator's width that shows its companies' names whole (0 without companies).
     int CompanyNamesWidth() const;
-    // The navigator's width that shows the bill tree's months whole (0 without months): the
-    // narrowest it gives way to.
+    // The navigator's width that shows the bill tree's months whole and kFloorNameCharacters
+    // characters of each bill's name (0 without months): the narrowest it gives way to.
     int MonthNamesWidth() const;
+    static constexpr int kFloorNameCharacters = 3;
     void InitImageList();
     // The icon of an image-list pair: the first image normally, the second while selected.
     QIcon IconOf(int image, int selectedImage) const;

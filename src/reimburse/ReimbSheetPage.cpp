@@ -19,7 +19,10 @@
 
 ReimbSheetPage::ReimbSheetPage(QWidget* parent) : QAbstractScrollArea(parent)
 {
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar shows only where there is something to scroll; the sheet is fitted to the width beside
+    // the bar either way, so the bar coming or going never changes the sheet's height (which
+    // would take the bar away again).
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     horizontalScrollBar()->setSingleStep(kLineStep);
     setFrameShape(QFrame::NoFrame);
@@ -107,7 +110,9 @@ int ReimbSheetPage::LeastFittedPageWidth() const
 
 int ReimbSheetPage::FitWidth() const
 {
-    return m_shownWhole && m_fitWidth > 0 ? m_fitWidth : viewport()->width();
+    if (m_shownWhole && m_fitWidth > 0)
+        return m_fitWidth;
+    return std::max(1, width() - 2 * frameWidth() - verticalScrollBar()->sizeHint().width());
 }
 
 void ReimbSheetPage::ShowWhole(bool whole, int fitWidth)
@@ -117,7 +122,7 @@ void ReimbSheetPage::ShowWhole(bool whole, int fitWidth)
         return;
     m_shownWhole = whole;
     m_fitWidth = fit;
-    const Qt::ScrollBarPolicy vertical = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAlwaysOn;
+    const Qt::ScrollBarPolicy vertical = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     const Qt::ScrollBarPolicy sideways = whole ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
     setVerticalScrollBarPolicy(vertical);
     setHorizontalScrollBarPolicy(sideways);

@@ -123,16 +123,27 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     m_pSplitterRight->setSizes({plan.titleHeight, std::max(1, H - plan.titleHeight - m_pSplitterRight->handleWidth())});
     if (!bill)
         return;
-    const bool turned = bill->orientation() != plan.lists;
     bill->setOrientation(plan.lists);
     // The forms take what the page gains or loses, the lists keep theirs.
     bill->setStretchFactor(0, 0);
     bill->setStretchFactor(1, 1);
     BillPlaced(plan);
-    const bool dragged = newPanes ? m_draggedBill.Restore(bill) : !turned && !m_draggedBill.IsEmpty() &&
-                                                                       m_draggedBill.Orientation() == plan.lists;
+    // The split the user dragged, in the direction the panes stand now, comes back on new panes
+    // and on every resize, shared out in its proportions (the splitter keeps each pane's least).
+    const bool dragged = m_draggedBill.Restore(bill);
     if (!dragged)
         bill->setSizes({plan.listsSize, plan.formsSize});
-    if (newPanes)
+    if (newPanes) {
         m_draggedBill.Follow(bill);
+        // The splitter takes its new length after the page's resize: the dragged split follows it.
+        bill->installEventFilter(this);
+    }
+}
+
+bool SplitWorkArea::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && watched == BillSplitter()) {
+        m_draggedBill.Restore(BillSplitter());
+    }
+    return QWidget::eventFilter(watched, event);
 }

@@ -69,6 +69,8 @@ protected:
 
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // The bill's splitter resized: the split the user dragged keeps its proportions.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     CParvaneSysAgentDoc* m_document = nullptr;
     CViewExpenseTree* m_navigatorPane = nullptr;

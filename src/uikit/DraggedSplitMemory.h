@@ -13,8 +13,9 @@ class DraggedSplitMemory
 public:
     // Keeps every drag of the splitter's handles from now on, for as long as the splitter lives.
     void Follow(QSplitter* splitter);
-    // Gives the splitter the split last dragged in its direction with as many panes; false (the
-    // splitter untouched) when there is none.
+    // Gives the splitter the split last dragged in its direction with as many panes, in its
+    // proportions where the splitter's length changed since; false (the splitter untouched) when
+    // there is none.
     bool Restore(QSplitter* splitter) const;
     bool IsEmpty() const { return m_sizes.isEmpty(); }
     // The direction of the split last dragged.

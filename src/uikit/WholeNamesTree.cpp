@@ -1,10 +1,15 @@
 #include "uikit/WholeNamesTree.h"
 
+#include "uikit/BoldSelectionDelegate.h"
 #include "uikit/CutTextTips.h"
 
 #include <QAbstractItemModel>
+#include <QFontMetrics>
+#include <QPainter>
 #include <QHeaderView>
+#include <QApplication>
 #include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTimer>
 #include <QTreeView>
 
@@ -13,6 +18,100 @@
 #include <vector>
 
 namespace uikit {
+
+namespace {
+
+// Writes an item's name cut apart from its siblings' where it does not fit.
+class NamesApartDelegate : public BoldSelectionDelegate
+{
+public:
+    using BoldSelectionDelegate::BoldSelectionDelegate;
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QStyleOptionViewItem item = option;
+        initStyleOption(&item, index);
+        const QWidget* widget = item.widget;
+        QStyle* style = widget ? widget->style() : QApplication::style();
+        // The room the style writes the text in: its rectangle less the margins on either side.
+        const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, widget) + 1;
+        const int room = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget).width() - 2 * margin;
+        const QFontMetrics metrics(item.font);
+        if (!item.text.isEmpty() && metrics.horizontalAdvance(item.text) > room) {
+            QStringList siblings;
+            const QAbstractItemModel* model = index.model();
+            for (int row = 0; row < model->rowCount(index.parent()); ++row)
+                siblings << model->index(row, index.column(), index.parent()).data(Qt::DisplayRole).toString();
+            item.text = ElideApart(item.text, siblings, metrics, room);
+        }
+        style->drawControl(QStyle::CE_ItemViewItem, &item, painter, widget);
+    }
+};
+
+// How many characters every name of the list begins with alike.
+qsizetype SharedStart(const QStringList& names)
+{
+    if (names.isEmpty())
+        return 0;
+    qsizetype shared = names.front().size();
+    for (const QString& name : names) {
+        qsizetype same = 0;
+        while (same < std::min(shared, name.size()) && name[same] == names.front()[same])
+            ++same;
+        shared = same;
+    }
+    return shared;
+}
+
+}  // namespace
+
+QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width)
+{
+    if (metrics.horizontalAdvance(name) <= width)
+        return name;
+    // Names beside each other (the empty ones of placeholders aside) that begin alike: the shared
+    // start tells nothing apart and gives way first, each name keeping at least two characters of
+    // its own after it, so a name that is the start of another still shows how it ends.
+    QStringList named;
+    for (const QString& sibling : siblings)
+        if (!sibling.isEmpty())
+            named << sibling;
+    qsizetype shared = named.size() > 1 ? SharedStart(named) : 0;
+    qsizetype shortest = name.size();
+    for (const QString& sibling : named)
+        shortest = std::min(shortest, sibling.size());
+    shared = std::min(shared, shortest - 2);
+    if (shared < 2)
+        return metrics.elidedText(name, Qt::ElideMiddle, width);
+    const QString ellipsis(QChar(0x2026));
+    const QString own = name.mid(shared);
+    const int left = width - metrics.horizontalAdvance(ellipsis);
+    if (metrics.horizontalAdvance(own) <= left)
+        return ellipsis + own;
+    // Too long still: what differs is cut in the middle, keeping its first and last characters;
+    // where the mark of the shared start leaves no room for them, the parent's name above stands
+    // for that start (a month over its bills) and the tip tells the whole name.
+    const auto middle = [&](int room) {
+        QString best;
+        for (qsizetype kept = 2; kept < own.size(); ++kept) {
+            const QString cut = own.left((kept + 1) / 2) + ellipsis + own.right(kept / 2);
+            if (metrics.horizontalAdvance(cut) > room)
+                break;
+            best = cut;
+        }
+        return best;
+    };
+    if (const QString cut = middle(left); !cut.isEmpty())
+        return ellipsis + cut;
+    if (const QString cut = middle(width); !cut.isEmpty())
+        return cut;
+    return metrics.elidedText(name, Qt::ElideMiddle, width);
+}
+
+void ElideNamesApart(QTreeView* tree)
+{
+    tree->setItemDelegate(new NamesApartDelegate(tree));
+}
 
 void ElideNamesWithTips(QTreeView* tree)
 {

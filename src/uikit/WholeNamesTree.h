@@ -5,6 +5,9 @@
 // characters with "…" between them, so two names alike but for their ends never look the same, and
 // shows whole in a tip on hover.
 
+#include <QStringList>
+
+class QFontMetrics;
 class QTreeView;
 
 namespace uikit {
@@ -14,6 +17,16 @@ namespace uikit {
 // the tree asks its parent to lay it out again (QWidget::updateGeometry), so a pane sized by
 // PaneWidthForNames follows them.
 void ElideNamesWithTips(QTreeView* tree);
+
+// Makes the tree cut a name too long for it apart from its siblings' names: the start every name
+// under the same parent shares (a month's bills all begin with the month) gives way first, shown
+// as "…", and what differs is cut in the middle only where it still does not fit. Selected items
+// write in bold (ShowSelectionReadably). Call after ShowSelectionReadably.
+void ElideNamesApart(QTreeView* tree);
+
+// The text of `name` that fits `width` in those metrics, cut as ElideNamesApart cuts it beside
+// `siblings` (the names under the same parent, the name itself among them).
+QString ElideApart(const QString& name, const QStringList& siblings, const QFontMetrics& metrics, int width);
 
 // The width the tree needs to show whole the names of its items down to `depth` levels below the
 // top (0: the top level alone), expanded or not: their indentation, icon and text, the tree's

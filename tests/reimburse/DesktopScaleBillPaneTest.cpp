@@ -366,6 +366,33 @@ TEST_F(DesktopScaleBillPane, TheCaptureRowTheFormsButtonsAndTheTabsWriteOnOneSca
         EXPECT_EQ(button->CaptionFont().pixelSize(), capture);
 }
 
+// The sheets' tab captions (报销单表, 报销明细表) are written as large as the lists' rows and the
+// 提交 and 打印 beside them, as a person measures the ink: they stood at 16 pixels beside buttons
+// and list text of 19 and 20 on a laptop at 150 %.
+TEST_F(DesktopScaleBillPane, TheSheetTabsCaptionsWriteAsLargeAsTheButtonsAndTheListsBesideThem)
+{
+    openBill();
+    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                 std::to_string(area->height()));
+    CViewExpenseShowTable& form = *area->FormView();
+    QTabBar& tabs = *form.Tabs()->tabBar();
+    const qreal ratio = tabs.devicePixelRatioF();
+    const QFont listFont = uikit::ScaledListFont(theCommonTool.GetDpiScale());
+    for (int index = 0; index < tabs.count(); ++index) {
+        const QString caption = tabs.tabText(index);
+        SCOPED_TRACE(caption.toStdString());
+        const double ink = testsupport::DrawnInkHeight(tabs, testsupport::DarkInk, tabs.tabRect(index));
+        const double listInk = testsupport::WrittenInkHeight(caption, listFont, ratio);
+        const double buttonInk = testsupport::WrittenInkHeight(caption, form.SubmitButton()->CaptionFont(), ratio);
+        EXPECT_GE(ink, 0.9 * std::min(listInk, buttonInk)) << "the tab writes " << ink << " px beside the list's " << listInk
+                                                            << " and 提交's " << buttonInk;
+        EXPECT_LE(ink, 1.15 * std::max(listInk, buttonInk)) << "the tab writes " << ink << " px beside the list's "
+                                                             << listInk << " and 提交's " << buttonInk;
+        // The caption whole inside its tab.
+        EXPECT_LE(QFontMetrics(tabs.font()).horizontalAdvance(caption), tabs.tabRect(index).width());
+    }
+}
+
 // 扫描仪/手动/图片 write their words as large as the list's text under them, as a person measures
 // the ink, with room round the words on every side: sized by the pane's height they stood a third
 // larger than the list's text on a large screen, smaller on a laptop's, and filled a small face

@@ -13,11 +13,14 @@
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
 #include "support/SheetOnScreen.h"
+#include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
 #include "uikit/ReportListSizing.h"
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
+#include <QTextDocument>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSplitterHandle>
@@ -38,13 +41,13 @@ protected:
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
         return {workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())};
     }
-    void openPage(QSize page = PageSize())
+    void openPage(QSize page = PageSize(), const std::string& bills = kTwoBills, int count = 2)
     {
-        setBills("2024-6", kTwoBills);
+        setBills("2024-6", bills);
         open(page);
         nav()->m_treeBill->expandItem(month("2024-6"));
         waitForMonthLoads();
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == 2; }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == count; }));
     }
     void chooseBill(int index)
     {
@@ -149,6 +152,19 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
         EXPECT_GE(totals.smallestLine * 4, ListLine() * 3)
             << "totals written " << totals.smallestLine << " px high beside the lists' " << ListLine();
         ExpectFormReadable(travel);
+        // The form whole first: it opens with its totals in view, or else the review area under it
+        // keeps no more than its three lines of feedback (on a desktop screen at 100 % the totals
+        // stood below the sheet's six tenths of the pane over a feedback box of twenty lines).
+        CViewExpenseShowTable& view = *area->FormView();
+        if (!view.ShowsSheetsWhole() && !testsupport::ShownWhole(sheet, totals.rect, *area)) {
+            const QPlainTextEdit& feedback = *view.FeedbackEdit();
+            const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
+                                   2 * static_cast<int>(feedback.document()->documentMargin());
+            EXPECT_LE(feedback.height(), threeLines + 6)
+                << "as it opens, the totals at " << testsupport::Describe(totals.rect) << " beyond the sheet's "
+                << testsupport::Describe(sheet.viewport()->visibleRegion().boundingRect()) << " over a feedback box "
+                << feedback.height() << " px high";
+        }
         // The one bar up and down brings the totals in; across they show without a sideways scroll.
         testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
         totals = testsupport::TotalsOf(FormTexts(travel), label);
@@ -166,6 +182,24 @@ TEST_F(DesktopScaleBillReading, TheFormOpensFittedWithItsTotalsInViewAtReadableS
             ExpectDetailFitted();
         if (!travel)
             testsupport::SavePageShot(*area, QStringLiteral("bill-page"));
+    }
+}
+
+// With a bill open the navigator gives way to the form, down to its floor: the bills of the month
+// still read apart in the tree (on a laptop at 150 % every one of them showed as "2…销", told apart
+// by their tips alone), each whole or cut with "…" and whole in its tip.
+TEST_F(DesktopScaleBillReading, WithABillOpenTheBillsOfTheMonthReadApartInTheNavigator)
+{
+    openPage(PageSize(),
+             "[" + BillJson(31, "2024年6月差旅费报销", 1, 13, 1) + "," + BillJson(32, "2024年6月费用报销", 1) + "," +
+                 BillJson(33, "2024年6月费用报销（2）", 1) + "]",
+             3);
+    for (const int bill : {0, 2}) {
+        chooseBill(bill);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + ", navigator " + std::to_string(nav()->width()) + " wide, bill " + std::to_string(bill));
+        EXPECT_GE(testsupport::ExpectNamesWholeOrTipped(*nav()->m_treeBill, 0), 4);
     }
 }
 
@@ -206,6 +240,41 @@ TEST_F(DesktopScaleBillReading, ADragOfTheSplitterLeavesBothPanesOfUse)
         ExpectFormReadable(false);
         testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
     }
+}
+
+// The split the user dragged between the list and the form survives a resize of the window,
+// shared out in its proportions within the panes' leasts (a resize set it back to the page's own
+// split on an 1800 x 1200 screen).
+TEST_F(DesktopScaleBillReading, TheSplitTheUserDraggedSurvivesAResizeInItsProportions)
+{
+    const QSize full = PageSize();
+    openPage(full);
+    chooseBill(1);
+    QSplitter& split = *area->m_pSplitterBill;
+    const bool over = split.orientation() == Qt::Vertical;
+    const auto share = [&split] { return static_cast<double>(split.sizes().value(0)) / std::max(1, split.sizes().value(0) + split.sizes().value(1)); };
+    const int along = over ? split.height() : split.width();
+    testsupport::DragSplitterHandle(split, 1, along / 8);
+    QCoreApplication::processEvents();
+    const double dragged = share();
+    const QList<int> draggedSizes = split.sizes();
+    for (const QSize other : {QSize(full.width() * 7 / 8, full.height() * 7 / 8), full}) {
+        area->resize(other);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + (over ? ", list over the form" : ", list beside the form"));
+        if (split.orientation() != (over ? Qt::Vertical : Qt::Horizontal)) {
+            continue;
+        }
+        // Within the panes' leasts, the list keeps its share of the split.
+        const auto along = [over](QSize size) { return over ? size.height() : size.width(); };
+        const bool atLeast = along(split.widget(0)->size()) <= along(split.widget(0)->minimumSize()) + 1 ||
+                             along(split.widget(1)->size()) <= along(split.widget(1)->minimumSize()) + 1;
+        if (!atLeast) {
+            EXPECT_NEAR(share(), dragged, 0.02) << "the list's share " << share() << " was dragged to " << dragged;
+        }
+    }
+    EXPECT_NEAR(split.sizes().value(0), draggedSizes.value(0), 3) << "back at the full size";
 }
 
 // The window restored smaller and maximised again, or moved to another screen: the panes are

@@ -202,7 +202,7 @@ TEST_F(DetailPageTest, TheScrollRangeComesFromTheLayoutNotFromPainting)
     const int height = page.viewport()->height();
     const int before = page.ContentHeight();
     RecordingFaceCanvas atTop;
-    const int signatureTop = page.DrawDetailTable(atTop, page.viewport()->rect());
+    const int signatureTop = page.DrawDetailTable(atTop, page.SheetRect());
     EXPECT_EQ(before, static_cast<int>(0.2 * height + signatureTop + 80));
     EXPECT_EQ(page.PageHeight(), height);
     EXPECT_EQ(page.verticalScrollBar()->maximum(), before - height);
@@ -210,7 +210,7 @@ TEST_F(DetailPageTest, TheScrollRangeComesFromTheLayoutNotFromPainting)
 
     page.verticalScrollBar()->setValue(120);
     RecordingFaceCanvas scrolled;
-    EXPECT_EQ(page.DrawDetailTable(scrolled, page.viewport()->rect()), signatureTop - 120);
+    EXPECT_EQ(page.DrawDetailTable(scrolled, page.SheetRect()), signatureTop - 120);
     page.repaint();
     EXPECT_EQ(page.ContentHeight(), before);
 

@@ -29,6 +29,14 @@ using namespace reimbtest;
 
 namespace {
 
+// The width the page fits its sheet to: its viewport's, less the room kept for its vertical bar
+// while the bar is hidden (the sheet never changes its width as the bar comes and goes).
+int SheetRoom(const ReimbSheetPage& page)
+{
+    const QScrollBar& bar = *page.verticalScrollBar();
+    return page.viewport()->width() - (bar.isVisible() ? 0 : bar.sizeHint().width());
+}
+
 class FormZoom : public ReimburseFixture
 {
 protected:
@@ -125,14 +133,14 @@ TEST_F(FormZoom, InANarrowPaneCtrlAndTheWheelShowTheWholeFormAcrossIt)
     Wheel(page, -20, Qt::ControlModifier);
     EXPECT_NEAR(page.Zoom(), page.LeastZoom(), 1e-9);
     EXPECT_LT(page.Zoom(), 1.0);
-    EXPECT_NEAR(page.SheetRect().width(), page.viewport()->width(), 1);
+    EXPECT_NEAR(page.SheetRect().width(), SheetRoom(page), 1);
     EXPECT_EQ(page.horizontalScrollBar()->maximum(), 0);
     EXPECT_LE(TextsRight(page), page.viewport()->width()) << "the form's texts still run past the pane";
 
     // A wider pane never shows the sheet narrower than itself.
     page.resize(page.width() + 100, 500);
     QApplication::processEvents();
-    EXPECT_GE(page.SheetRect().width(), page.viewport()->width());
+    EXPECT_GE(page.SheetRect().width(), SheetRoom(page));
 
     CtrlZero(page);
     EXPECT_EQ(page.Zoom(), 1.0);
@@ -247,7 +255,7 @@ TEST_F(FormZoom, TheSheetsMenuZoomsTheSheet)
     const int opened = page.SheetRect().width();
 
     OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::FitWidthText()); });
-    EXPECT_NEAR(page.SheetRect().width(), page.viewport()->width(), 1);
+    EXPECT_NEAR(page.SheetRect().width(), SheetRoom(page), 1);
     EXPECT_LE(TextsRight(page), page.viewport()->width()) << "the form's texts still run past the pane";
     OpenSheetMenu(page, [](QMenu& menu) { Choose(menu, ReimbSheetPage::ZoomInText()); });
     EXPECT_GT(page.SheetRect().width(), page.viewport()->width());

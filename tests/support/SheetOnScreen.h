@@ -136,7 +136,7 @@ inline std::string Describe(const QRect& r)
 }
 
 // No scrolling area inside another that scrolls the same way (text boxes aside), and every shown
-// scroll bar whole inside the page. Returns the number of scroll bars shown.
+// scroll bar whole inside the page, with something to scroll. Returns the number of scroll bars shown.
 inline int ExpectOneScrollBarEachWayInsidePage(QWidget& page)
 {
     int shown = 0;
@@ -155,6 +155,9 @@ inline int ExpectOneScrollBarEachWayInsidePage(QWidget& page)
                 << page.width() << "x" << page.height();
             EXPECT_EQ(bar->visibleRegion().boundingRect().size(), bar->size())
                 << area->metaObject()->className() << "'s bar " << way << " is cut";
+            // A bar stands only where there is something to scroll.
+            EXPECT_GT(bar->maximum(), bar->minimum())
+                << area->metaObject()->className() << "'s bar " << way << " shows with nothing to scroll";
             if (const QAbstractScrollArea* outer = ScrollingAncestor(area, orientation)) {
                 ADD_FAILURE() << area->metaObject()->className() << " scrolls " << way << " inside "
                               << outer->metaObject()->className() << ", which scrolls " << way << " too";

@@ -82,10 +82,19 @@ inline int ExpectNamesWholeOrTipped(QTreeView& tree, int wholeDepth)
                 EXPECT_EQ(drawnText.toStdString(), name.toStdString());
                 continue;
             }
-            // Cut where a person sees it: the name's first and last characters, "…" between them.
-            const qsizetype cut = drawnText.indexOf(QChar(0x2026));
-            EXPECT_TRUE(cut >= 0 && name.startsWith(drawnText.left(cut)) && name.endsWith(drawnText.mid(cut + 1)))
-                << "drawn as " << drawnText.toStdString();
+            // Cut where a person sees it: "…" in place of what is left out, the pieces between
+            // in the name's order, its last characters at the end (a start shared with the names
+            // beside it may give way: the name then starts with "…", or, in the least room, with
+            // what is its own).
+            const QStringList pieces = drawnText.split(QChar(0x2026));
+            bool inOrder = pieces.size() > 1 && name.endsWith(pieces.back());
+            qsizetype from = 0;
+            for (const QString& piece : pieces) {
+                const qsizetype at = name.indexOf(piece, from);
+                inOrder = inOrder && at >= 0;
+                from = at + piece.size();
+            }
+            EXPECT_TRUE(inOrder) << "drawn as " << drawnText.toStdString();
             QToolTip::hideText();
             const QPoint at(item.left() + std::max(1, shown / 2), item.center().y());
             QHelpEvent help(QEvent::ToolTip, at, tree.viewport()->mapToGlobal(at));

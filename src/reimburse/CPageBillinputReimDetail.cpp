@@ -71,6 +71,9 @@ void CPageBillinputReimDetail::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
+    // The viewport paints every pixel itself: where the vertical bar has gone, the room kept
+    // for it beside the sheet shows the sheet's white, not what the bar left there.
+    painter.fillRect(event->rect(), Qt::white);
     QPainterFaceCanvas canvas(painter, m_fonts);
     VisibleAreaFaceCanvas visible(canvas, event->rect());
     DrawDetailTable(visible, SheetRect());

@@ -149,10 +149,11 @@ void CPageBillinputReimMain::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     painter.setClipRect(event->rect());
-    if (m_bFiguresPending) {
-        painter.fillRect(event->rect(), Qt::white);
+    // The viewport paints every pixel itself: where the vertical bar has gone, the room kept
+    // for it beside the sheet shows the sheet's white, not what the bar left there.
+    painter.fillRect(event->rect(), Qt::white);
+    if (m_bFiguresPending)
         return;
-    }
     StaticTextFaceCanvas canvas(painter, m_fonts, m_texts);
     VisibleAreaFaceCanvas visible(canvas, event->rect());
     DrawForm(visible, SheetRect());

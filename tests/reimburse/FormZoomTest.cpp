@@ -190,6 +190,41 @@ TEST_F(FormZoom, TheDetailTableZoomsAlike)
     EXPECT_EQ(page.ContentHeight(), content);
 }
 
+// Where the vertical bar is hidden, the room kept for it beside the fitted sheet is painted as
+// the sheet is (the viewport paints every pixel itself, so an unpainted strip showed what the bar
+// or another window had left there).
+TEST_F(FormZoom, TheRoomBesideTheSheetWhereNoBarShowsIsPaintedWhite)
+{
+    const auto expectWhiteBesideTheSheet = [](ReimbSheetPage& page) {
+        page.resize(page.LeastFittedSheetWidth() * 3 / 2, 4000);
+        QApplication::processEvents();
+        ASSERT_FALSE(page.verticalScrollBar()->isVisible());
+        const QRect sheet = page.SheetRect();
+        ASSERT_LT(sheet.right() + 1, page.viewport()->width());
+        QImage painted(page.viewport()->size(), QImage::Format_RGB32);
+        painted.fill(Qt::red);
+        page.viewport()->render(&painted, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int x = sheet.right() + 1; x < painted.width(); ++x)
+            for (int y = 0; y < painted.height(); y += 7)
+                ASSERT_EQ(painted.pixelColor(x, y), QColor(Qt::white)) << "at " << x << "," << y;
+    };
+    CPageBillinputReimMain form;
+    form.resize(200, 500);
+    form.show();
+    form.SetBill(Bill(2));
+    ASSERT_TRUE(FiguresIn(form));
+    {
+        SCOPED_TRACE("form");
+        expectWhiteBesideTheSheet(form);
+    }
+    CPageBillinputReimDetail detail;
+    detail.resize(200, 500);
+    detail.show();
+    detail.SetBill(Bill(2));
+    SCOPED_TRACE("detail table");
+    expectWhiteBesideTheSheet(detail);
+}
+
 // The menu opened over the sheet at its middle, with `choose` run while it is open; the captions it
 // offered.
 QStringList OpenSheetMenu(ReimbSheetPage& page, std::function<void(QMenu&)> choose)

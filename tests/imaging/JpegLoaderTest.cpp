@@ -21,9 +21,11 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <thread>
 #include <vector>
 
 #include <jpeglib.h>
@@ -801,6 +803,27 @@ QString CorpusToolMissing()
     return {};
 }
 
+// Runs work(0) .. work(count - 1) on as many threads as the machine has cores, each index once.
+// gtest's checks may be used inside; a failure thrown out of one is reported, not let out of its
+// thread.
+void ForEachOnEveryCore(qsizetype count, const std::function<void(qsizetype)>& work)
+{
+    std::atomic<qsizetype> next{0};
+    const unsigned threads = std::max(1u, std::thread::hardware_concurrency());
+    std::vector<std::jthread> workers;
+    for (unsigned t = 0; t < threads; ++t) {
+        workers.emplace_back([&] {
+            for (qsizetype index = next++; index < count; index = next++) {
+                try {
+                    work(index);
+                } catch (const std::exception& failure) {
+                    ADD_FAILURE() << "item " << index << ": " << failure.what();
+                }
+            }
+        });
+    }
+}
+
 }  // namespace
 
 // Files libjpeg's own decoder reads without a word, written every way common encoders write them
@@ -837,10 +860,15 @@ TEST(JpegLoader, TakesEveryFileLibjpegDecodesWithoutAWord)
     ASSERT_EQ(make.exitCode(), 0);
     const QStringList names = QDir(folder.path()).entryList({QStringLiteral("*.jpg")}, QDir::Files, QDir::Name);
     ASSERT_GT(names.size(), 300);
-    int progressive = 0;
-    for (const QString& name : names) {
+    const auto progressive = std::count_if(names.begin(), names.end(), [](const QString& name) {
+        return name.contains(QLatin1String("prog")) || name.contains(QLatin1String("Plane")) || name.contains(QLatin1String("-p1-"));
+    });
+    EXPECT_GT(progressive, 50);
+    // The files are judged on every core at once: on a machine busy with other work the corpus is
+    // then done in a share of the time one thread would take.
+    ForEachOnEveryCore(names.size(), [&](qsizetype index) {
+        const QString& name = names[index];
         SCOPED_TRACE(name.toStdString());
-        progressive += name.contains(QLatin1String("prog")) || name.contains(QLatin1String("Plane")) || name.contains(QLatin1String("-p1-"));
         const QString path = folder.filePath(name);
         const QByteArray jpeg = ReadAll(path);
         const auto* data = reinterpret_cast<const uchar*>(jpeg.constData());
@@ -848,16 +876,21 @@ TEST(JpegLoader, TakesEveryFileLibjpegDecodesWithoutAWord)
         CRawImage read;
         EXPECT_EQ(read.Load(path), 0);
         EXPECT_FALSE(read.IsEmpty());
-    }
-    EXPECT_GT(progressive, 50);
+    });
     // A PDF of forty pages at a time: a refused page names its batch.
-    for (qsizetype first = 0; first < names.size(); first += 40) {
+    const qsizetype kPagesABatch = 40;
+    ForEachOnEveryCore((names.size() + kPagesABatch - 1) / kPagesABatch, [&](qsizetype index) {
+        const qsizetype first = index * kPagesABatch;
         QStringList batch;
-        for (qsizetype i = first; i < std::min(names.size(), first + 40); ++i)
+        for (qsizetype i = first; i < std::min(names.size(), first + kPagesABatch); ++i)
             batch << folder.filePath(names[i]);
         SCOPED_TRACE(batch.join(u' ').toStdString());
         const QString pdf = folder.filePath(QStringLiteral("batch-%1.pdf").arg(first));
-        ASSERT_EQ(QProcess::execute(QStringLiteral("img2pdf"), batch + QStringList{QStringLiteral("-o"), pdf}), 0);
+        QProcess join;
+        join.start(QStringLiteral("img2pdf"), batch + QStringList{QStringLiteral("-o"), pdf});
+        ASSERT_TRUE(join.waitForFinished(-1));
+        ASSERT_EQ(join.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(join.exitCode(), 0);
         EXPECT_TRUE(DocumentFileCheck::Opens(pdf));
-    }
+    });
 }

@@ -89,16 +89,17 @@ void InvoiceFaceRenderer::DrawInvoiceFace(FaceCanvas& canvas, const FaceRect& re
     }
 }
 
-QImage InvoiceFaceRenderer::RenderImage(QSize size)
+QImage InvoiceFaceRenderer::RenderImage(QSize size, int margin)
 {
-    if (size.isEmpty())
+    const QRect face = QRect(QPoint(0, 0), size).adjusted(margin, margin, -margin, -margin);
+    if (size.isEmpty() || face.isEmpty())
         return {};
     QImage image(size, QImage::Format_RGB32);
     if (image.isNull())
         return {};
     image.fill(Qt::white);
     QPainter painter(&image);
-    DrawInvoiceFace(painter, QRect(QPoint(0, 0), size), true);
+    DrawInvoiceFace(painter, face, true);
     painter.end();
     return image;
 }

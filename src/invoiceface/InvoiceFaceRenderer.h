@@ -51,8 +51,9 @@ public:
     void DrawInvoiceFace(QPainter& painter, const QRect& rect, bool useGivenRect);
     void DrawInvoiceFace(FaceCanvas& canvas, const FaceRect& rect, bool useGivenRect);
 
-    // An image of size filled white with the face drawn into all of it; null for an empty size.
-    QImage RenderImage(QSize size);
+    // An image of size filled white with the face drawn into all of it less a blank border of
+    // margin pixels on each side; null for an empty size.
+    QImage RenderImage(QSize size, int margin = 0);
 
     // Where the VAT face writes its note "(详见销货清单)": empty unless the kept record is a VAT
     // kind with more than 8 goods rows.

@@ -34,8 +34,13 @@ void InvoiceFaceWidget::resizeEvent(QResizeEvent* event)
 QImage InvoiceFaceWidget::PaperPicture() const
 {
     constexpr int kPaperDpi = 300;
+    // Drawn to the picture's very edge, the faces that write their lines from their left side
+    // (the roll invoice's) had the first strokes of every line under the frame a viewer draws
+    // round a picture. A border of 3 mm stays white whatever the viewer shows the picture at.
+    constexpr double kPaperBorderInches = 3.0 / 25.4;
     InvoiceFaceRenderer renderer = m_renderer;
-    return renderer.RenderImage(FacePaperSize(m_renderer.m_invoiceInfo.invoiceTypeCode).pixelsAt(kPaperDpi));
+    return renderer.RenderImage(FacePaperSize(m_renderer.m_invoiceInfo.invoiceTypeCode).pixelsAt(kPaperDpi),
+                                static_cast<int>(kPaperBorderInches * kPaperDpi));
 }
 
 void InvoiceFaceWidget::mousePressEvent(QMouseEvent* event)

@@ -17,7 +17,8 @@ public:
     InvoiceFaceRenderer& Renderer() { return m_renderer; }
     const InvoiceFaceRenderer& Renderer() const { return m_renderer; }
 
-    // The kept record's face drawn at its kind's paper size at 300 dpi, as exports draw it.
+    // The kept record's face drawn at its kind's paper size at 300 dpi, as exports draw it, inside
+    // the blank border a printed face keeps round it.
     QImage PaperPicture() const;
 
 signals:

@@ -537,3 +537,56 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheDrawnFaceShowsItLargeEnoughToRead)
     EXPECT_GT(middle.blue(), middle.red() + 10) << middle.name().toStdString();
     enlarged->close();
 }
+
+// The enlarged roll invoice read 主宿服务 for 住宿服务: its face was drawn to the picture's very
+// edge and the viewer's frame, three pixels deep round the picture it shows, lay over the first
+// strokes of every line. On every face kind, the text and lines inside that frame keep a clear
+// band from it on each side.
+TEST_F(DesktopScaleDetailDialog, TheEnlargedFaceShowsEveryKindsTextWholeInsideThePicturesFrame)
+{
+    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+    constexpr int kViewerFrame = 3;
+    constexpr int kClearBand = 2;
+    CPageBillManageShowVirtualImage& face = *dialog.FacePage();
+    dialog.Tabs()->setCurrentWidget(&face);
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return face.isVisible(); }));
+    for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind()) {
+        SCOPED_TRACE("kind " + std::to_string(invoice.invoiceTypeCode));
+        face.SetInvoiceInfo(invoice);
+        // Above the goods, whose click lists them instead.
+        QTest::mouseClick(&face, Qt::LeftButton, Qt::NoModifier, QPoint(face.width() / 2, 2));
+        EnlargedPictureWindow* enlarged = nullptr;
+        testsupport::WaitUntil([&] {
+            for (QWidget* window : QApplication::topLevelWidgets())
+                if (auto* shown = qobject_cast<EnlargedPictureWindow*>(window); shown && shown->isVisible())
+                    enlarged = shown;
+            return enlarged != nullptr && !enlarged->Page().GetImageRect().isEmpty();
+        });
+        ASSERT_NE(enlarged, nullptr) << "a click on the face opened nothing";
+        CImageViewerPage& page = enlarged->Page();
+        const QImage pixels = page.grab().toImage();
+        const qreal ratio = pixels.devicePixelRatio();
+        const QRect picture = page.GetImageRect().translated(page.ClientRect().topLeft());
+        // Device pixels inside the frame, and the text's and lines' ink there: darker than the
+        // faces' pale grounds and watermarks.
+        const QRect inside(QPoint(int(std::ceil((picture.left() + kViewerFrame) * ratio)),
+                                  int(std::ceil((picture.top() + kViewerFrame) * ratio))),
+                           QPoint(int(std::floor((picture.right() + 1 - kViewerFrame) * ratio)) - 1,
+                                  int(std::floor((picture.bottom() + 1 - kViewerFrame) * ratio)) - 1));
+        QRect ink;
+        for (int y = inside.top(); y <= inside.bottom() && y < pixels.height(); ++y)
+            for (int x = inside.left(); x <= inside.right() && x < pixels.width(); ++x) {
+                const QColor pixel = pixels.pixelColor(x, y);
+                if (std::min({pixel.red(), pixel.green(), pixel.blue()}) < 140)
+                    ink |= QRect(x, y, 1, 1);
+            }
+        ASSERT_FALSE(ink.isEmpty()) << "no text shown";
+        const int band = int(std::ceil(kClearBand * ratio));
+        const QRect clear = inside.adjusted(band, band, -band, -band);
+        EXPECT_TRUE(clear.contains(ink))
+            << "ink " << ink.left() << ".." << ink.right() << " x " << ink.top() << ".." << ink.bottom()
+            << " inside the frame " << inside.left() << ".." << inside.right() << " x " << inside.top() << ".."
+            << inside.bottom() << " (device pixels, x" << ratio << ")";
+        enlarged->close();
+    }
+}

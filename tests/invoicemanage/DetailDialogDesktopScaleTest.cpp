@@ -37,6 +37,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <tuple>
 
@@ -169,6 +170,26 @@ protected:
         dialog.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
         ASSERT_TRUE(testsupport::WaitUntil([&] { return dialog.CheckPanel().Buttons().size() == 9u; }));
+    }
+    // Every face kind, drawn as large as this screen's dialog shows it on both dialogs' layouts:
+    // what `listTrouble` lists of a face is a failure.
+    void ExpectNothingListedOnEveryFace(const char* trouble,
+                                        const std::function<std::string(InvoiceFaceRenderer&, QSize, qreal)>& listTrouble)
+    {
+        SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
+        const QSize host = dialog.FacePage()->size();
+        ASSERT_FALSE(host.isEmpty());
+        const qreal ratio = dialog.devicePixelRatioF();
+        for (const FaceVariant variant : {FaceVariant::ManagePage, FaceVariant::InputPage})
+            for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind()) {
+                SCOPED_TRACE("kind " + std::to_string(invoice.invoiceTypeCode) +
+                             (variant == FaceVariant::ManagePage ? " on 发票详情" : " on 修改发票信息"));
+                InvoiceFaceRenderer renderer(variant);
+                renderer.SetInvoiceInfo(invoice);
+                const std::string listed = listTrouble(renderer, host, ratio);
+                EXPECT_TRUE(listed.empty()) << trouble << ", at " << host.width() << "x" << host.height() << " x"
+                                            << ratio << ":" << listed;
+            }
     }
     std::string billName = "三月差旅";
     CCDlgBillManageModify dialog;
@@ -422,45 +443,25 @@ TEST_F(DesktopScaleDetailDialog, AClickOnTheInvoicesPictureShowsItLargeEnoughToR
 // on the border.
 TEST_F(DesktopScaleDetailDialog, EveryFacesTextsStayInsideTheirBoxesClearOfTheLines)
 {
-    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
-    const QSize host = dialog.FacePage()->size();
-    ASSERT_FALSE(host.isEmpty());
-    const qreal ratio = dialog.devicePixelRatioF();
-    for (const FaceVariant variant : {FaceVariant::ManagePage, FaceVariant::InputPage})
-        for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind()) {
-            SCOPED_TRACE("kind " + std::to_string(invoice.invoiceTypeCode) +
-                         (variant == FaceVariant::ManagePage ? " on 发票详情" : " on 修改发票信息"));
-            InvoiceFaceRenderer renderer(variant);
-            renderer.SetInvoiceInfo(invoice);
-            std::string listed;
-            for (const auto& [text, pixels] : testsupport::FaceTextsOnLines(renderer, host, ratio))
-                listed += "\n  " + text.toStdString() + " (" + std::to_string(pixels) + " px)";
-            EXPECT_TRUE(listed.empty()) << "on or against a line, at " << host.width() << "x" << host.height()
-                                        << " x" << ratio << ":" << listed;
-        }
+    ExpectNothingListedOnEveryFace("on or against a line", [](InvoiceFaceRenderer& renderer, QSize host, qreal ratio) {
+        std::string listed;
+        for (const auto& [text, pixels] : testsupport::FaceTextsOnLines(renderer, host, ratio))
+            listed += "\n  " + text.toStdString() + " (" + std::to_string(pixels) + " px)";
+        return listed;
+    });
 }
 
 // Beyond touching them: a label begun a pixel from its cell's line reads as run into it. Every
 // text keeps the room a face's text keeps from the lines at its box's sides, on every face kind.
 TEST_F(DesktopScaleDetailDialog, EveryFacesTextsKeepTheirRoomFromTheLines)
 {
-    SCOPED_TRACE(testsupport::ScreenName(*dialog.screen()));
-    const QSize host = dialog.FacePage()->size();
-    ASSERT_FALSE(host.isEmpty());
-    const qreal ratio = dialog.devicePixelRatioF();
-    for (const FaceVariant variant : {FaceVariant::ManagePage, FaceVariant::InputPage})
-        for (const InvoiceInfo& invoice : FaceRecordsOfEveryKind()) {
-            SCOPED_TRACE("kind " + std::to_string(invoice.invoiceTypeCode) +
-                         (variant == FaceVariant::ManagePage ? " on 发票详情" : " on 修改发票信息"));
-            InvoiceFaceRenderer renderer(variant);
-            renderer.SetInvoiceInfo(invoice);
-            std::string listed;
-            for (const auto& near : testsupport::FaceTextsTooNearTheirLines(renderer, host, ratio))
-                listed += "\n  " + near.text.toStdString() + " (" + std::to_string(near.clear) + " of " +
-                          std::to_string(near.least) + " px)";
-            EXPECT_TRUE(listed.empty()) << "nearer a line beside it than its room, at " << host.width() << "x" << host.height()
-                                        << " x" << ratio << ":" << listed;
-        }
+    ExpectNothingListedOnEveryFace("nearer a line beside it than its room", [](InvoiceFaceRenderer& renderer, QSize host, qreal ratio) {
+        std::string listed;
+        for (const auto& near : testsupport::FaceTextsTooNearTheirLines(renderer, host, ratio))
+            listed += "\n  " + near.text.toStdString() + " (" + std::to_string(near.clear) + " of " +
+                      std::to_string(near.least) + " px)";
+        return listed;
+    });
 }
 
 // The roll invoice wrote its goods names about 6 pixels above their figures on the same row: a

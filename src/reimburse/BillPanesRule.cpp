@@ -52,6 +52,12 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     if (column() >= beside) {
         plan.lists = Qt::Horizontal;
         const int room = column() - needs.handle;
+        if (needs.formsMostWidth > 0) {
+            // The form whole first: wider, its sheet would run below the column's foot.
+            plan.formsSize = std::clamp(needs.formsMostWidth, needs.formsWholeWidth, room - needs.listsLeastWidth);
+            plan.listsSize = room - plan.formsSize;
+            return plan;
+        }
         plan.listsSize = std::clamp(static_cast<int>(kListsShare * W), needs.listsLeastWidth, room - needs.formsWholeWidth);
         plan.formsSize = room - plan.listsSize;
         return plan;

@@ -7,6 +7,8 @@
 //   the page; one the user dragged keeps its width;
 // - the forms stand beside the lists where the lists at their least useful width leave them their
 //   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least;
+//   the forms then grow as wide as still shows their first sheet whole in the column's height
+//   (where they tell it), the lists keeping their least and what the forms leave over;
 // - else the lists stand over the forms, keeping their header and three rows, the forms the rest
 //   of the height (the lists' planned share giving way to what shows the top of the forms' sheet),
 //   fitted to the width: where the sheet across the column would write smaller
@@ -30,6 +32,9 @@ struct BillPanesNeeds
     int formsLeastHeight = 0;    // the forms under the lists: what shows the top of the sheet read first
     int formsWholeWidth = 0;     // the forms' whole sheet at the lists' text size
     int formsFittedWidth = 0;    // the forms' whole sheet at three quarters of that
+    // Beside the lists: the widest the forms show their first sheet to its last line at, with what
+    // stands under it at its least, in the column's height (0: the forms do not tell).
+    int formsMostWidth = 0;
 };
 
 struct BillPanesPlan

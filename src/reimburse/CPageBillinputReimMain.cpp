@@ -93,17 +93,21 @@ QString CPageBillinputReimMain::AmountToChMoney(double amount)
     return ::AmountToChMoney(amount);
 }
 
-void CPageBillinputReimMain::UpdateScrollRange()
+int CPageBillinputReimMain::ContentHeightAt(int sheetWidth) const
 {
-    const int unit = SheetRect().width() / 35;
+    const int unit = sheetWidth / 35;
     if (m_figures.Bill().reimbursementTypeCode == kGeneralReimbursementType) {
         const int rows = std::max(6, static_cast<int>(m_figures.FeeRows().size()));
-        m_nContentHeight = static_cast<int>((rows + 15) * unit * 1.3);
-    } else {
-        const BillInfo& info = m_figures.Bill().billInfo;
-        const int rows = std::max({6, static_cast<int>(info.allopatry.size()), static_cast<int>(info.fee.size())});
-        m_nContentHeight = (rows + 13) * static_cast<int>(unit * 1.5);
+        return static_cast<int>((rows + 15) * unit * 1.3);
     }
+    const BillInfo& info = m_figures.Bill().billInfo;
+    const int rows = std::max({6, static_cast<int>(info.allopatry.size()), static_cast<int>(info.fee.size())});
+    return (rows + 13) * static_cast<int>(unit * 1.5);
+}
+
+void CPageBillinputReimMain::UpdateScrollRange()
+{
+    m_nContentHeight = ContentHeightAt(SheetRect().width());
     m_nPageHeight = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(std::max(1, m_nPageHeight));

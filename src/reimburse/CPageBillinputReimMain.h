@@ -50,6 +50,8 @@ public:
     // Works out the form's height and sets the scroll bar's range and page from it and the
     // visible height; the page does this itself on every resize.
     void UpdateScrollRange();
+    // The form's height, to its last line, drawn across a sheet that wide.
+    int ContentHeightAt(int sheetWidth) const;
 
     // The forms drawn into rect at the page's scroll position; both return their layout.
     ReimbFormLayout DrawGeneralForm(FaceCanvas& canvas, const QRect& rect) const;

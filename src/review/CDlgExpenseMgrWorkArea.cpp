@@ -91,6 +91,12 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
     m_pFormsPane->installEventFilter(this);
     m_pSplitterMiddle->addWidget(m_pFormsPane);
     m_pSplitterRight->addWidget(m_pSplitterMiddle);
+    // The form's height follows its bill (its rows, general or travel): the panes are shared
+    // again for the bill it now holds.
+    connect(m_mainTable->Page(), &CPageBillinputReimMain::FiguresShown, this, [this] {
+        LayOutPanes(false);
+        FitForms();
+    });
     m_draggedLeftColumn.Follow(m_pSplitterLeftColumn);
     m_draggedRightColumn.Follow(m_pSplitterRightColumn);
     // A saved in-place edit of the form shows the selected node again, once the form's own
@@ -151,6 +157,23 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     needs.formsLeastHeight = m_mainTable->LeastUsefulHeight(column) + sideways;
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
+    // Beside the invoices the forms' pane is the column's height: the form whole over the detail
+    // table's least. The form's height grows with its width, so the widest that still holds it is
+    // found by halving.
+    const int paneHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
+    const auto holds = [&](int width) {
+        return m_mainTable->WholeHeightAt(width) + m_pSplitterRightColumn->handleWidth() +
+                   m_detailTable->LeastUsefulHeight(width) <= paneHeight;
+    };
+    int widest = needs.formsWholeWidth;
+    if (m_mainTable->WholeHeightAt(widest) > 0 && holds(widest)) {
+        int beyond = std::max(widest + 1, width());
+        while (beyond - widest > 1) {
+            const int middle = widest + (beyond - widest) / 2;
+            (holds(middle) ? widest : beyond) = middle;
+        }
+    }
+    needs.formsMostWidth = widest;
 }
 
 void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
@@ -224,7 +247,10 @@ void CDlgExpenseMgrWorkArea::SplitForms(int paneHeight)
     const int room = paneHeight - m_pSplitterRightColumn->handleWidth();
     const int formLeast = m_mainTable->minimumHeight();
     const int detailLeast = m_detailTable->minimumHeight();
-    const int form = std::clamp(room / 2, formLeast, std::max(formLeast, room - detailLeast));
+    // The form whole first, the detail table the rest; half each where the form cannot tell.
+    const int formWhole = m_mainTable->WholeHeightAt(m_pFormsPane->width() - 2 * m_pFormsPane->frameWidth());
+    const int formWanted = formWhole > 0 ? formWhole : room / 2;
+    const int form = std::clamp(formWanted, formLeast, std::max(formLeast, room - detailLeast));
     m_pSplitterRightColumn->setSizes({form, std::max(detailLeast, room - form)});
 }
 

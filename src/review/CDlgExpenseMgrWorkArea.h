@@ -101,8 +101,8 @@ private:
     // where the pane is lower than that, both sheets whole, one under the other, the pane
     // scrolling them.
     void FitForms();
-    // Halves the forms' pane height between the form and the detail table, each at least its
-    // least height.
+    // Shares the forms' pane height between the form and the detail table: the form what shows its
+    // sheet whole first, the detail table the rest, each at least its least height.
     void SplitForms(int paneHeight);
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();

@@ -25,3 +25,8 @@ double CViewExpenseManageMainTable::UsefulSheetUnits() const
     // two rows: some nine units on the general form, a little less on the travel form.
     return 9.5;
 }
+
+int CViewExpenseManageMainTable::WholeHeightAt(int hostWidth) const
+{
+    return m_page->ContentHeightAt(SheetWidthAt(hostWidth)) + ChromeHeightAt(hostWidth);
+}

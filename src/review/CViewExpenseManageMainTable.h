@@ -15,6 +15,7 @@ public:
     // Shows the bill on the form; a bill without claimant hides the form.
     void SetBill(ReimbBillInfo bill);
     CPageBillinputReimMain* Page() const { return m_page; }
+    int WholeHeightAt(int hostWidth) const override;
 
 protected:
     void AfterLayout() override;

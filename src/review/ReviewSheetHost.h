@@ -26,6 +26,9 @@ public:
     // The host's least height, were it hostWidth wide, that shows the top of its sheet a reviewer
     // reads first (the sheet's titles and the first rows of its table) at the sheet's zoom.
     int LeastUsefulHeight(int hostWidth) const;
+    // The host's height, were it hostWidth wide, that shows its sheet scrolled in its page to the
+    // last line without scrolling (0 where the page cannot tell).
+    virtual int WholeHeightAt(int hostWidth) const { Q_UNUSED(hostWidth); return 0; }
     // A relay of the hosted page: Ctrl+Enter (17, 13) goes on to the check results pane, any
     // other is dropped.
     void OnHotKeyRelay(int wParam, int lParam);
@@ -44,6 +47,10 @@ protected:
     // side margins) and pixels besides, below the tenth of its height the sheet leaves above.
     virtual double UsefulSheetUnits() const = 0;
     virtual int UsefulSheetPixels() const { return 0; }
+    // The width the page draws its sheet at in a host that wide, and what the host adds round the
+    // page's viewport up and down (its margins, the page's frame and a sideways bar).
+    int SheetWidthAt(int hostWidth) const;
+    int ChromeHeightAt(int hostWidth) const;
 
     void resizeEvent(QResizeEvent* event) override;
 

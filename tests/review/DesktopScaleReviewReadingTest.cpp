@@ -26,6 +26,7 @@
 #include <QHeaderView>
 #include <QScreen>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
@@ -177,6 +178,35 @@ TEST_F(DesktopScaleReviewReading, BothFormsShowTheirTotalsInViewAtReadableSizeWi
 // The split between the invoices and the forms dragged as far as it goes either way: the forms
 // still write at three quarters of the invoices' text or more, one scroll bar each way inside the
 // page (on a large screen at 150 % the dragged form wrote at about half the list's size).
+// Beside the invoices the forms' column shares out by what each pane needs: the form whole first,
+// the detail table the rest, the invoices no wider than their least unless the forms leave room
+// over (on a large screen at 150 % the form was cut at its foot, 176 pixels to scroll, over a detail
+// table three fifths empty, beside invoices 923 pixels wide for their three rows).
+TEST_F(DesktopScaleReviewReading, BesideTheInvoicesTheFormShowsWholeFirst)
+{
+    openBill();
+    // Where the invoices stand over the forms, or the forms' pane scrolls both sheets whole, the
+    // other tests of this file look at the shares.
+    if (review->m_pSplitterMiddle->orientation() != Qt::Horizontal || review->m_pFormsPane->verticalScrollBar()->isVisible())
+        return;
+    SCOPED_TRACE(Where());
+    CViewExpenseManageMainTable& form = *review->MainTable();
+    CViewExpenseManageDetailTable& detail = *review->DetailTable();
+    const int formToScroll = form.SheetPage()->verticalScrollBar()->maximum();
+    if (formToScroll > 0) {
+        // The form scrolls: it has all the column's height but the detail table's least, and all
+        // the width but the invoices' least.
+        EXPECT_LE(detail.height(), detail.LeastUsefulHeight(detail.width()) + 2)
+            << "the form scrolls " << formToScroll << " px over a detail table " << detail.height() << " px high";
+        const int invoicesLeast = std::max(review->InvoiceList()->minimumSizeHint().width(),
+                                           review->CheckResult()->minimumSizeHint().width());
+        EXPECT_LE(review->m_pSplitterLeftColumn->width(), invoicesLeast + 2)
+            << "the form scrolls " << formToScroll << " px beside invoices " << review->m_pSplitterLeftColumn->width()
+            << " px wide";
+    }
+    testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
+}
+
 TEST_F(DesktopScaleReviewReading, ADraggedSplitLeavesTheFormReadableWithOneScrollBarEachWay)
 {
     openBill();

@@ -25,11 +25,7 @@ using namespace e2etest;
 // Places on the finance user's 1920x1080 main window.
 const QPoint kSecondCompany(132, 262);
 const QPoint kSecondMonth(300, 262);
-// The check results pane under the bill's invoice list, and the state stamp over the title strip.
-const QPoint kReasonEdit(914, 993);
-const QPoint kRejectButton(1031, 1043);
-const QRect kEarlierReasonBox(600, 1015, 490, 9);
-const QRect kPassButton(1058, 1034, 44, 18);
+// The state stamp over the title strip.
 const QRect kStampArea(1400, 95, 160, 150);
 // 浏览审核 in the title strip; 另存为 in the review dialog, the choice's 确定 and the folder
 // dialog's name box, from the dialogs' corners (the name box from the folder dialog's bottom).
@@ -37,8 +33,25 @@ const QPoint kBrowseReviewButton(538, 162);
 const QPoint kSaveAsButton(1237, 681);
 const QPoint kChoiceOk(62, 90);
 const QPoint kFolderNameBox(300, -52);
-// The first row of the bill's invoice list.
-const QRect kFirstInvoiceRow(490, 230, 750, 16);
+// The check results pane at the foot of the invoices' column and the first row of the invoice list
+// above it, from where the page drew 通过: the pane lays its rows out from its right edge and its
+// foot, 驳回 beside 通过, and the list spans the column.
+struct CheckResultsPlaces
+{
+    explicit CheckResultsPlaces(const QRect& passButton)
+        : pass(passButton)
+        , reject(pass.center() - QPoint(pass.width() + 5, 0))
+        , reasonEdit(pass.right() - 190, pass.top() - 41)
+        , earlierReasonBox(600, pass.top() - 19, pass.right() - 12 - 600, 9)
+        , firstInvoiceRow(490, 230, pass.right() + 1 - 490, 16)
+    {
+    }
+    QRect pass;
+    QPoint reject;
+    QPoint reasonEdit;
+    QRect earlierReasonBox;
+    QRect firstInvoiceRow;
+};
 
 // Pixels of the row's red texts.
 int RedPixels(const QImage& area)
@@ -118,7 +131,14 @@ protected:
         *bid = openFirstQueryBill();
         ASSERT_NE(*bid, 0) << "the double click showed no bill";
         ASSERT_EQ(storedBill(*bid).state, standin::model::kWaiting) << "the demo data has no waiting bill there";
+        // A waiting bill offers 通过 in green.
+        QRect pass;
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !(pass = FindPassButton(grabScreen())).isEmpty(); }))
+            << "no 通过 drawn under the invoice list";
+        places = CheckResultsPlaces(pass);
     }
+
+    CheckResultsPlaces places{QRect()};
 };
 
 TEST_F(ReviewPageEndToEndTest, TheFinanceUserOpensABillFromTheQueryList)
@@ -154,13 +174,13 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
         return;
     const QImage waiting = grabScreen();
     ASSERT_FALSE(waiting.isNull());
-    EXPECT_TRUE(testsupport::InkBox(waiting.copy(kEarlierReasonBox)).isEmpty()) << "a waiting bill showed an earlier reason";
-    EXPECT_LT(WithdrawFacePixels(waiting.copy(kPassButton)), kPassButton.width() * kPassButton.height() / 50) << "反审 on a waiting bill";
+    EXPECT_TRUE(testsupport::InkBox(waiting.copy(places.earlierReasonBox)).isEmpty()) << "a waiting bill showed an earlier reason";
+    EXPECT_LT(WithdrawFacePixels(waiting.copy(places.pass)), places.pass.width() * places.pass.height() / 50) << "反审 on a waiting bill";
 
-    clickAt(kReasonEdit.x(), kReasonEdit.y());
+    clickAt(places.reasonEdit.x(), places.reasonEdit.y());
     typeText(QStringLiteral("NoReceipt1+1"));  // xdotool types Chinese unreliably
     const size_t reads = count("/agent/bill/invoice/getReim");
-    clickAt(kRejectButton.x(), kRejectButton.y());
+    clickAt(places.reject.x(), places.reject.y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/doReject") > 0; })) << "驳回 sent nothing";
     EXPECT_EQ(lastSent("/agent/bill/doReject", "bid"), std::to_string(bid));
     EXPECT_EQ(lastSent("/agent/bill/doReject", "errorInfo"), R"({"fee":{},"bill":"NoReceipt1+1"})");
@@ -175,14 +195,14 @@ TEST_F(ReviewPageEndToEndTest, ARejectedBillShowsAgainWithItsReasonAsTheEarlierO
     QImage rejected;
     EXPECT_TRUE(testsupport::WaitUntil([&] {
         rejected = grabScreen();
-        return !testsupport::InkBox(rejected.copy(kEarlierReasonBox)).isEmpty();
+        return !testsupport::InkBox(rejected.copy(places.earlierReasonBox)).isEmpty();
     })) << "no earlier reason shown";
     EXPECT_NE(rejected.copy(kStampArea), waiting.copy(kStampArea)) << "the stamp still shows 待审核";
     screenshot(QStringLiteral("review-decision.png"));
     // Rejected as a whole, its invoices are rejected with it, none shown passed: 通过 shows 反审 drawn
     // disabled, a grey face with no trace of the working face's orange.
-    const QImage decision = grabScreen().copy(kPassButton);
-    EXPECT_LT(WithdrawFacePixels(decision), kPassButton.width() * kPassButton.height() / 50)
+    const QImage decision = grabScreen().copy(places.pass);
+    EXPECT_LT(WithdrawFacePixels(decision), places.pass.width() * places.pass.height() / 50)
         << "the decision button offers 反审 on a bill whose invoices nobody passed";
     EXPECT_FALSE(testsupport::InkBox(decision).isEmpty()) << "the decision button is not drawn";
     EXPECT_TRUE(QFileInfo::exists(ScreenshotFolder() + QStringLiteral("/review-decision.png")));
@@ -261,7 +281,7 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     openWaitingBill(program, &bid);
     if (HasFatalFailure())
         return;
-    EXPECT_EQ(RedPixels(grabScreen().copy(kFirstInvoiceRow)), 0);
+    EXPECT_EQ(RedPixels(grabScreen().copy(places.firstInvoiceRow)), 0);
 
     // 浏览审核 opens the dialog on the first waiting invoice, in the middle of the screen.
     const size_t downloads = count("/download/downloadImg");
@@ -290,9 +310,17 @@ TEST_F(ReviewPageEndToEndTest, TheReviewDialogRejectsAnInvoiceAndMovesToTheNext)
     EXPECT_EQ(storedBill(bid).state, standin::model::kWaiting) << "a single invoice's decision sent the bill's";
 
     // Escape closes the dialog; the rejected invoice's row shows the reason in red.
+    // The reason's column may stand right of what the column shows: the list is scrolled sideways
+    // (the wheel's sideways clicks over its rows) until it comes into view.
     x11(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
-    EXPECT_TRUE(testsupport::WaitUntil([&] { return RedPixels(grabScreen().copy(kFirstInvoiceRow)) > 20; }))
-        << "no red reason in the first row";
+    const QPoint row = places.firstInvoiceRow.center();
+    EXPECT_TRUE(testsupport::WaitUntil([&] {
+        if (RedPixels(grabScreen().copy(places.firstInvoiceRow)) > 20)
+            return true;
+        x11(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(row.x()),
+                                        QString::number(row.y()), QStringLiteral("click"), QStringLiteral("7")});
+        return false;
+    })) << "no red reason in the first row";
     clickAt(kMainWindowClose.x(), kMainWindowClose.y());
     program.process.waitForFinished(testsupport::kPatientMs);
 }

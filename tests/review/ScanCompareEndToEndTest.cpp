@@ -27,7 +27,6 @@ constexpr size_t kFeederPages = 10;
 
 // Places on the finance user's 1920x1080 main window showing a bill under review.
 const QPoint kScanReviewButton(644, 161);
-const QPoint kPassButton(1080, 1043);
 
 // Places in the 1536x864 scan-and-compare dialog, from its top left corner.
 const QPoint kScanCompareButton(74, 23);
@@ -206,7 +205,10 @@ TEST_F(ScanCompareEndToEndTest, TheFeedersPagesArePairedAndTheBillConfirmedAsCon
     // 通过 asks first while an invoice of the list still waits for review ("存在待审核发票！") and
     // refuses a rejected one; with every invoice 审核通过 it goes straight to the service, marked
     // as a scan review.
-    clickAt(kPassButton.x(), kPassButton.y());
+    QRect passButton;
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !(passButton = FindPassButton(grabScreen())).isEmpty(); }))
+        << "no 通过 drawn under the invoice list";
+    clickAt(passButton.center().x(), passButton.center().y());
     ASSERT_TRUE(testsupport::WaitUntil([&] { return count("/agent/bill/doPass") > 0; }))
         << "通过 sent nothing" << (dialogWindow(program.process).isEmpty() ? "" : " and asked first");
     const auto pass = service.requestsFor("/agent/bill/doPass").front();

@@ -364,15 +364,11 @@ void CCDlgBillManageModify::ApplyLayout()
     m_staticRecheck->setGeometry(c.at(RecheckLine));
     m_staticBill->setGeometry(c.at(BillLine));
     m_editBill->setVisible(layout.billTextShown);
-    if (layout.billTextShown) {
-        // The separators follow the detail box's width, which stacking keeps.
-        m_editDetail->setGeometry(c.at(DetailEdit));
-        ShowFittedDetail();
+    // The separators follow the detail box's width, which stacking keeps.
+    m_editDetail->setGeometry(c.at(DetailEdit));
+    ShowFittedDetail();
+    if (layout.billTextShown)
         StackTextBoxes(*m_editBill, c.at(BillEdit), *m_editDetail, c.at(DetailEdit));
-    } else {
-        m_editDetail->setGeometry(c.at(DetailEdit));
-        ShowFittedDetail();
-    }
     StyleColouredLines();
 }
 

@@ -72,17 +72,20 @@ int ReviewSheetHost::LeastUsefulHeight(int hostWidth) const
     return sheetHeight + sideways + frame + 2 * kMargin;
 }
 
+int ReviewSheetHost::RoomBesideBarAt(int hostWidth) const
+{
+    return hostWidth - 2 * kMargin - 2 * m_sheet->frameWidth() - m_sheet->verticalScrollBar()->sizeHint().width();
+}
+
 int ReviewSheetHost::SheetWidthAt(int hostWidth) const
 {
     // The page fits its sheet beside the room of its vertical bar, never below its least.
-    const int viewportWidth = hostWidth - 2 * kMargin - 2 * m_sheet->frameWidth() - m_sheet->verticalScrollBar()->sizeHint().width();
-    return static_cast<int>(std::lround(std::max(viewportWidth, m_sheet->LeastFittedSheetWidth()) * m_sheet->Zoom()));
+    return static_cast<int>(std::lround(std::max(RoomBesideBarAt(hostWidth), m_sheet->LeastFittedSheetWidth()) * m_sheet->Zoom()));
 }
 
 int ReviewSheetHost::ChromeHeightAt(int hostWidth) const
 {
-    const int viewportWidth = hostWidth - 2 * kMargin - 2 * m_sheet->frameWidth() - m_sheet->verticalScrollBar()->sizeHint().width();
-    const int sideways = SheetWidthAt(hostWidth) > viewportWidth + m_sheet->verticalScrollBar()->sizeHint().width()
+    const int sideways = SheetWidthAt(hostWidth) > RoomBesideBarAt(hostWidth) + m_sheet->verticalScrollBar()->sizeHint().width()
                              ? m_sheet->horizontalScrollBar()->sizeHint().height()
                              : 0;
     return 2 * kMargin + 2 * m_sheet->frameWidth() + sideways;

@@ -56,6 +56,8 @@ protected:
 
 private:
     void LayoutPage();
+    // The page's viewport width in a host that wide, less the room kept for its vertical bar.
+    int RoomBesideBarAt(int hostWidth) const;
     // Shown whole, the host's least size is the sheet's whole size with the margins.
     void WantWholeSheet();
 

@@ -9,6 +9,7 @@
 #include "imaging/CScanFileNamer.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/ImageFetcher.h"
+#include "imaging/PdfPageChild.h"
 #include "platform/FilePicker.h"
 #include "platform/MessageBox.h"
 #include "shell/CParvaneSysAgentDoc.h"
@@ -405,6 +406,9 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
 {
     PreparedUpload prepared;
     const QString folder = theCommonTool.GetTempWorkPath();
+    // One page helper reads every document of the batch, as the invoices' capture reads them:
+    // a document the service would keep but no screen could show is refused here, not later.
+    PdfPageChild documentCheck;
     for (const QString& file : files) {
         const QString name = QFileInfo(file).fileName();
         QString copy;
@@ -415,10 +419,13 @@ CDlgEditAnnex::PreparedUpload CDlgEditAnnex::PrepareUpload(const QStringList& fi
                 copy.clear();
                 reason = DocumentFileCheck::RefusalText(DocumentFileCheck::JudgePicture(file));
             }
-        } else {
+        } else if (const DocumentFileCheck::Verdict verdict = DocumentFileCheck::Judge(file, documentCheck);
+                   verdict == DocumentFileCheck::Verdict::Opens) {
             const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
             copy = CScanFileNamer::NextPath(folder, dot < 0 ? QString() : name.mid(dot));
             if (!QFile::copy(file, copy)) copy.clear();
+        } else {
+            reason = DocumentFileCheck::RefusalText(verdict);
         }
         if (copy.isEmpty()) {
             prepared.unprepared << (reason.isEmpty() ? name : name + QStringLiteral("（") + reason + QStringLiteral("）"));

@@ -29,6 +29,18 @@ std::string StoredPath(const std::string& folder, int orgId, int id, const std::
     return folder + "/" + std::to_string(orgId) + "/" + std::to_string(id) + "." + suffix.toStdString();
 }
 
+// An OFD is kept with the picture the service renders of it, "a.ofd,a.jpg": screens, exports
+// and prints fetch the picture, saving fetches the OFD. Gives the path the file itself goes under.
+std::string KeepPictureOfOfd(ServiceContext& context, const ModelData& data, Invoice& stored)
+{
+    const std::string filePath = stored.imgPath;
+    if (!filePath.ends_with(".ofd")) return filePath;
+    const std::string rendition = filePath.substr(0, filePath.size() - 3) + "jpg";
+    context.files.put(rendition, DemoInvoiceJpeg(stored, model::KindName(data, stored.invoiceType)), true);
+    stored.imgPath += "," + rendition;
+    return filePath;
+}
+
 const UploadPart* FirstFile(const RecordedRequest& request)
 {
     const auto files = request.files();
@@ -67,15 +79,7 @@ Reply InputInvoice(const RecordedRequest& request, ServiceContext& context, bool
         const int id = data.invoices.add(invoice);
         Invoice* stored = data.invoices.find(id);
         stored->imgPath = StoredPath("invoiceimg", stored->orgId, id, stored->origFileName);
-        // An OFD is kept with the picture the service renders of it, "a.ofd,a.jpg": screens,
-        // exports and prints fetch the picture, saving fetches the OFD.
-        std::string rendition;
-        if (stored->imgPath.ends_with(".ofd")) {
-            rendition = stored->imgPath.substr(0, stored->imgPath.size() - 3) + "jpg";
-            context.files.put(rendition, DemoInvoiceJpeg(*stored, model::KindName(data, stored->invoiceType)), true);
-        }
-        const std::string filePath = stored->imgPath;
-        if (!rendition.empty()) stored->imgPath += "," + rendition;
+        const std::string filePath = KeepPictureOfOfd(context, data, *stored);
         // Stored within the change, so no one (a save least of all) sees the record name a file
         // not yet stored. Stored files travel scrambled, as the program's downloads expect.
         const std::string originalPath = model::OriginalFilePath(*stored);
@@ -131,8 +135,8 @@ Reply UploadAttachments(const RecordedRequest& request, ServiceContext& context,
             const int id = data.invoices.add(attachment);
             Invoice* record = data.invoices.find(id);
             record->imgPath = StoredPath("invoiceimg/annex", orgId, id, record->origFileName);
-            // Stored within the change, as an invoice's picture is.
-            context.files.put(record->imgPath, file->unscrambled, true);
+            // Stored within the change, as an invoice's picture is; an OFD with its picture.
+            context.files.put(KeepPictureOfOfd(context, data, *record), file->unscrambled, true);
             context.files.put(model::OriginalFilePath(*record), file->unscrambled, true);
             if (invoice) data.invoices.appendAttachment(invoice->invId, id);
         }

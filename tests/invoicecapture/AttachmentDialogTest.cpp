@@ -11,8 +11,12 @@
 #include "support/FetchesEnded.h"
 #include "support/DialogOnScreen.h"
 #include "support/DrawnFace.h"
+#include "support/FileBytes.h"
+#include "support/HandMadeXlsx.h"
 #include "support/HaruPdfBytes.h"
+#include "support/InvoiceTextPdf.h"
 #include "support/TestEnvironment.h"
+#include "support/TestPaths.h"
 #include "support/TextFit.h"
 #include "uikit/CListCtrlCl.h"
 
@@ -25,6 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QProcess>
 #include <hpdf.h>
 
 #include <thread>
@@ -41,6 +46,28 @@ std::string LandscapePdf()
     HPDF_Page_SetWidth(page, 420);
     HPDF_Page_SetHeight(page, 298);
     return testsupport::SavedPdf(doc);
+}
+
+// An OFD package as issuers write it, small: the main document, its resources and the page's
+// picture; changed members replace these.
+QString OfdAttachment(const QString& path, const QByteArray& picture)
+{
+    const QByteArray ns = "xmlns:ofd=\"http://www.ofdspec.org/2016\"";
+    testsupport::HandMadeXlsx package;
+    package.member(QStringLiteral("OFD.xml"), "<ofd:OFD " + ns + "><ofd:DocBody><ofd:DocRoot>Doc_0/Document.xml</ofd:DocRoot>"
+                                              "</ofd:DocBody></ofd:OFD>")
+        .member(QStringLiteral("Doc_0/Document.xml"), "<ofd:Document " + ns + "><ofd:CommonData><ofd:DocumentRes>DocumentRes.xml"
+                                                      "</ofd:DocumentRes></ofd:CommonData><ofd:Pages><ofd:Page ID=\"1\" "
+                                                      "BaseLoc=\"Pages/Page_0/Content.xml\"/></ofd:Pages></ofd:Document>")
+        .member(QStringLiteral("Doc_0/Pages/Page_0/Content.xml"), "<ofd:Page " + ns + "><ofd:Content><ofd:Layer ID=\"2\"><ofd:ImageObject "
+                                                                  "ID=\"3\" ResourceID=\"5\" Boundary=\"0 0 40 40\"/></ofd:Layer>"
+                                                                  "</ofd:Content></ofd:Page>")
+        .member(QStringLiteral("Doc_0/DocumentRes.xml"), "<ofd:Res " + ns + " BaseLoc=\"Res\"><ofd:MultiMedias><ofd:MultiMedia ID=\"5\" "
+                                                         "Type=\"Image\" Format=\"JPEG\"><ofd:MediaFile>image_5.jpg</ofd:MediaFile>"
+                                                         "</ofd:MultiMedia></ofd:MultiMedias></ofd:Res>")
+        .member(QStringLiteral("Doc_0/Res/image_5.jpg"), picture);
+    EXPECT_TRUE(package.write(path));
+    return path;
 }
 
 std::vector<int> Ticked(const CDlgEditAnnex& dialog)
@@ -223,10 +250,7 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
     ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
     cut.write(whole.read(whole.size() / 2));
     cut.close();
-    QFile pdf(folder + "/a|b.pdf");
-    ASSERT_TRUE(pdf.open(QIODevice::WriteOnly));
-    pdf.write("%PDF-1.4 sent as it is");
-    pdf.close();
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/a|b.pdf", QByteArray::fromStdString(LandscapePdf())));
 
     for (const int mode : {1, 2}) {
         const InvoiceInfo invoice = boundInvoice({});
@@ -263,6 +287,99 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
     dialog.OnBnClickedAddAnnex();
     EXPECT_EQ(requestsOf("/invoicepur/uploadAnnex"), 0u);
     EXPECT_EQ(requestsOf("/invoicepur/getAnnex"), 1u);
+}
+
+// A PDF or OFD attachment is read before it is sent, as the invoices' capture reads them: one
+// that no screen could show later is refused with the reason, in the words a damaged picture
+// gets, and the rest go. PDFs of several writers and whole OFD packages are all taken. A broken
+// PDF went up without a word and showed "图片下载失败" in the preview.
+TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSent)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-documents"));
+    QStringList valid;
+    testsupport::WriteInvoiceTextPdf(folder + "/qt.pdf", 1, [](int, int line) { return QStringLiteral("差旅说明 第%1行").arg(line); });
+    valid << folder + "/qt.pdf";
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/haru.pdf", QByteArray::fromStdString(LandscapePdf())));
+    valid << folder + "/haru.pdf";
+    const QByteArray jpeg = QByteArray::fromStdString(testsupport::JpegBytes(600, 400));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/scan.jpg", jpeg));
+    if (QProcess::execute(QStringLiteral("/usr/bin/python3"), {"-m", "img2pdf", "-o", folder + "/img2pdf.pdf", folder + "/scan.jpg"}) == 0)
+        valid << folder + "/img2pdf.pdf";
+    else
+        ADD_FAILURE() << "python3-img2pdf writes a PDF";
+    const QString kept = testpaths::SourceDir() + QStringLiteral("/tests/data/real-pages/");
+    for (const char* name : {"libreoffice.pdf", "ghostscript.pdf"}) {
+        ASSERT_TRUE(QFile::copy(kept + name, folder + "/" + name)) << name;
+        valid << folder + "/" + name;
+    }
+    valid << OfdAttachment(folder + "/合同.ofd", jpeg);
+
+    const QByteArray whole = testsupport::ReadAll(folder + "/qt.pdf");
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/cut.pdf", whole.left(whole.size() / 3)));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/损坏的说明.pdf", "%PDF-1.4 sent as it is"));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/notzip.ofd", "OFD demo attachment"));
+    OfdAttachment(folder + "/cut-picture.ofd", jpeg.left(jpeg.size() / 2));
+    const QStringList broken = {folder + "/cut.pdf", folder + "/损坏的说明.pdf", folder + "/notzip.ofd", folder + "/cut-picture.ofd"};
+
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const InvoiceInfo invoice = boundInvoice({});
+        CDlgEditAnnex dialog;
+        dialog.m_pDocument = &document;
+        dialog.m_nBid = ownBill();
+        dialog.SetAnnexData({}, invoice, mode);
+        dialog.show();
+        server.clearRequests();
+        pickers.queueOpen(valid + broken);
+        dialog.OnBnClickedAddAnnex();
+
+        const auto uploads = server.requestsFor(mode == 1 ? "/invoicepur/uploadAnnex" : "/agent/bill/invoice/uploadAnnex");
+        ASSERT_EQ(uploads.size(), 1u);
+        QStringList sentNames;
+        for (const QString& file : valid) sentNames << QFileInfo(file).fileName();
+        EXPECT_EQ(uploads[0].text("origFileName").value_or(""), sentNames.join(u'|').toStdString());
+        EXPECT_EQ(uploads[0].files().size(), size_t(valid.size()));
+        EXPECT_TRUE(boxes.texts().contains(QStringLiteral("cut.pdf（无法打开）,损坏的说明.pdf（无法打开）,notzip.ofd（已损坏）,"
+                                                          "cut-picture.ofd（已损坏）附件上传失败！")))
+            << boxes.texts().join(u'\n').toStdString();
+    }
+}
+
+// An OFD attachment is kept by the service with the picture it renders of it, as an OFD invoice
+// is: the preview shows that picture, and the OFD itself is what the service holds under its
+// own name. It said "文件“….ofd”已损坏或不是图片，无法显示。".
+TEST_F(AttachmentDialog, AnAddedOfdShowsThePictureTheServiceKeepsOfIt)
+{
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-ofd"));
+    const QString ofd = OfdAttachment(folder + "/电子发票.ofd", QByteArray::fromStdString(testsupport::JpegBytes(300, 200)));
+    for (const int mode : {1, 2}) {
+        SCOPED_TRACE(mode);
+        const InvoiceInfo invoice = boundInvoice({});
+        CDlgEditAnnex dialog;
+        dialog.m_pDocument = &document;
+        dialog.m_nBid = ownBill();
+        dialog.SetAnnexData({}, invoice, mode);
+        dialog.show();
+        pickers.queueOpen({ofd});
+        dialog.OnBnClickedAddAnnex();
+        int row = -1;
+        for (size_t i = 0; i < dialog.Annexes().size(); ++i)
+            if (dialog.Annexes()[i].annexTexts[AnnexText::origFileName] == QStringLiteral("电子发票.ofd")) row = int(i);
+        ASSERT_GE(row, 0);
+        const QString imgPath = dialog.Annexes()[size_t(row)].imgPath;
+        ASSERT_TRUE(imgPath.contains(QStringLiteral(".ofd,"))) << imgPath.toStdString();
+        const auto held = server.context().files.find(imgPath.left(imgPath.indexOf(QStringLiteral(".ofd,")) + 4).toStdString());
+        ASSERT_TRUE(held);
+        EXPECT_EQ(QByteArray::fromStdString(held->bytes), testsupport::ReadAll(ofd));
+
+        dialog.List()->SetSelectedItem(row);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog.PreviewPending(); }));
+        EXPECT_EQ(dialog.DownloadResult(), 0);
+        const QImage shown = testsupport::HeldPicture(*dialog.ImagePage());
+        EXPECT_NE(shown, CImageViewerPage::CannotShowPicture(QStringLiteral("文件“电子发票.ofd”已损坏或不是图片，无法显示。"))
+                             .convertToFormat(QImage::Format_BGR888));
+        EXPECT_GT(previewWidth(dialog), 600);  // the service's picture of the page
+    }
 }
 
 TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)

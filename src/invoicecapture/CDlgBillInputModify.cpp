@@ -285,7 +285,7 @@ void CDlgBillInputModify::ShowInvoice(bool loadPicture)
 
 void CDlgBillInputModify::FetchInvoiceImage()
 {
-    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle);
+    m_pictures->FetchInvoicePicture(m_invoice.imgPath, m_invoice.angle, {}, m_invoice.annexTexts[AnnexText::origFileName]);
 }
 
 // ---- tabs ------------------------------------------------------------------------------------------
@@ -299,35 +299,38 @@ void CDlgBillInputModify::ReloadAttachmentTabs()
     SelectStartingTab();
 }
 
-std::vector<QString> CDlgBillInputModify::AttachmentPaths(const std::vector<QString>& ids) const
+std::vector<CDlgBillInputModify::AttachmentFile> CDlgBillInputModify::AttachmentFiles(const std::vector<QString>& ids) const
 {
+    const auto fileOf = [](const InvoiceInfo& record) {
+        return AttachmentFile{record.imgPath, record.annexTexts[AnnexText::origFileName]};
+    };
     if (m_nMode == PurchasePage) {
         auto* self = const_cast<CDlgBillInputModify*>(this);
         self->setEnabled(false);
-        std::vector<QString> paths = RunWithoutFreezing<std::vector<QString>>([ids] {
-            std::vector<QString> found;
+        std::vector<AttachmentFile> files = RunWithoutFreezing<std::vector<AttachmentFile>>([ids, fileOf] {
+            std::vector<AttachmentFile> found;
             for (const QString& id : ids) {
                 std::vector<InvoiceInfo> records;
                 QString msg;
                 theWebClient.GetInvoicePurById(id, &records, &msg);
-                found.push_back(records.empty() ? QString() : records.front().imgPath);
+                found.push_back(records.empty() ? AttachmentFile{} : fileOf(records.front()));
             }
             return found;
         });
         self->setEnabled(true);
-        return paths;
+        return files;
     }
-    std::vector<QString> paths;
+    std::vector<AttachmentFile> files;
     for (const QString& id : ids) {
-        QString path;
+        AttachmentFile file;
         for (const InvoiceInfo& record : m_vecInvoices)
             if (record.invId == id.toInt()) {
-                path = record.imgPath;
+                file = fileOf(record);
                 break;
             }
-        paths.push_back(path);
+        files.push_back(file);
     }
-    return paths;
+    return files;
 }
 
 void CDlgBillInputModify::BuildAttachmentTabs()
@@ -336,7 +339,7 @@ void CDlgBillInputModify::BuildAttachmentTabs()
         m_pictures->FetchInto(m_pictures->AddPage(kVoucherTab, 2), kVoucherTab, m_invoice.voucherPath, false, 0);
     if (m_invoice.annexid.isEmpty()) return;
     const std::vector<QString> ids = theCommonTool.SplitString(QStringLiteral(","), m_invoice.annexid);
-    const std::vector<QString> paths = AttachmentPaths(ids);
+    const std::vector<AttachmentFile> files = AttachmentFiles(ids);
     for (size_t i = 0; i < ids.size(); ++i) {
         int angle = 0;
         if (m_nMode == BillInvoiceList)
@@ -346,7 +349,8 @@ void CDlgBillInputModify::BuildAttachmentTabs()
                     break;
                 }
         const QString caption = QStringLiteral("附件%1").arg(i + 1);
-        m_pictures->FetchInto(m_pictures->AddPage(caption, int(i) + 3), caption, paths[i], true, angle);
+        m_pictures->FetchInto(m_pictures->AddPage(caption, int(i) + 3), caption, files[i].serverPath, true, angle,
+                              files[i].addedAs);
     }
 }
 

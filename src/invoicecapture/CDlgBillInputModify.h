@@ -147,7 +147,12 @@ private:
     void ShowInvoice(bool loadPicture);
     void FetchInvoiceImage();
     void BuildAttachmentTabs();
-    std::vector<QString> AttachmentPaths(const std::vector<QString>& ids) const;
+    // An attachment as its tab fetches it: the service's name and the name the user added it under.
+    struct AttachmentFile {
+        QString serverPath;
+        QString addedAs;
+    };
+    std::vector<AttachmentFile> AttachmentFiles(const std::vector<QString>& ids) const;
     void AppendAddAttachmentTab();
     void SelectStartingTab();
     void ShowFace(bool face);

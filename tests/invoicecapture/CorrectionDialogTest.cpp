@@ -3,6 +3,7 @@
 #include "CorrectionFixture.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
+#include "support/DrawnFace.h"
 #include "support/EnlargedPicture.h"
 #include "foundation/InvoiceKindCodes.h"
 #include "invoiceface/CPageBillInputShowVirtualImage.h"
@@ -131,6 +132,42 @@ TEST_F(CorrectionDialog, TabsOfBothModes)
         EXPECT_EQ(Captions(dialog), expected);
         EXPECT_EQ(PictureWidth(dialog.AnnexPage("附件1")), 111);
         EXPECT_EQ(requestsOf("/invoicepur/getInvoicePurById"), 0u);
+    }
+}
+
+// A picture or attachment that cannot be shown is named in its tab as the user added the file,
+// as 发票详情 and 浏览审核 name it, in both modes; it was named by the service's number ("40.ofd").
+TEST_F(CorrectionDialog, AFileThatCannotBeShownIsNamedAsTheUserAddedIt)
+{
+    server.context().files.put("annex/40.ofd", "OFD demo attachment 40", true);
+    const int annex = add([](Invoice& a) {
+        a.invoiceType = invoicekind::kAttachment;
+        a.annexType = 3;
+        a.imgPath = "annex/40.ofd";
+        a.origFileName = "购销合同.ofd";
+    });
+    server.context().files.put("invoiceimg/41.jpg", "\xFF\xD8\xFF\xE0 cut short", true);
+    const int invoice = add([&](Invoice& i) {
+        i.imgPath = "invoiceimg/41.jpg";
+        i.origFileName = "出租车票.jpg";
+        i.annexid = std::to_string(annex);
+    });
+    for (const auto mode : {CDlgBillInputModify::PurchasePage, CDlgBillInputModify::BillInvoiceList}) {
+        SCOPED_TRACE(int(mode));
+        CDlgBillInputModify dialog;
+        dialog.m_nMode = mode;
+        dialog.m_invoice = record(invoice);
+        dialog.m_vecInvoices = records({invoice, annex});
+        dialog.m_vecListInvoices = {dialog.m_invoice};
+        dialog.show();
+        ASSERT_TRUE(Settled(dialog));
+        ASSERT_EQ(Captions(dialog).value(2), QStringLiteral("附件1"));
+        EXPECT_EQ(testsupport::HeldPicture(*dialog.AnnexPage(QStringLiteral("附件1"))),
+                  CImageViewerPage::CannotShowPicture(QStringLiteral("文件“购销合同.ofd”已损坏或不是图片，无法显示。"))
+                      .convertToFormat(QImage::Format_BGR888));
+        EXPECT_EQ(testsupport::HeldPicture(*dialog.ImagePage()),
+                  CImageViewerPage::CannotShowPicture(QStringLiteral("图片“出租车票.jpg”已损坏或不是图片，无法显示。"))
+                      .convertToFormat(QImage::Format_BGR888));
     }
 }
 

@@ -36,9 +36,11 @@ void DrawMissingFiles(ServiceContext& context)
         if (context.files.find(picturePath)) continue;
         const std::string picture = DemoInvoiceJpeg(invoice, kindName);
         context.files.put(picturePath, picture, true);
+        const size_t ofd = invoice.imgPath.find(".ofd,");
         if (invoice.invoiceType == invoicekind::kAttachment) {
             const std::string file = DemoAttachmentFile(invoice, picture);
-            context.files.put(invoice.imgPath, file, true);
+            // An OFD is kept under its own name beside its picture.
+            context.files.put(ofd == std::string::npos ? invoice.imgPath : invoice.imgPath.substr(0, ofd + 4), file, true);
             const std::string originalPath = model::OriginalFilePath(invoice);
             if (!originalPath.empty()) context.files.put(originalPath, file, true);
             continue;
@@ -48,7 +50,6 @@ void DrawMissingFiles(ServiceContext& context)
         if (!invoice.voucherPath.empty())
             context.files.put(invoice.voucherPath, invoice.voucherPath.ends_with(".pdf") ? DemoVoucherPdf(invoice) : picture, true);
         std::string original = picture;
-        const size_t ofd = invoice.imgPath.find(".ofd,");
         if (ofd != std::string::npos) {
             // Both names serve: the OFD file alone and the pair.
             original = "OFD demo original " + invoice.invoiceNumber;

@@ -127,7 +127,9 @@ std::string DemoVoucherPdf(const model::Invoice& invoice)
 
 std::string DemoAttachmentFile(const model::Invoice& attachment, const std::string& picture)
 {
-    const std::string& path = attachment.imgPath;
+    // An OFD is stored with its picture, "a.ofd,a.jpg": the file is the OFD.
+    std::string path = attachment.imgPath;
+    if (const size_t ofd = path.find(".ofd,"); ofd != std::string::npos) path.resize(ofd + 4);
     if (path.ends_with(".pdf")) return OnePagePdf("Demo attachment " + std::to_string(attachment.invId));
     if (path.ends_with(".ofd")) return "OFD demo attachment " + std::to_string(attachment.invId);
     if (!path.ends_with(".png")) return picture;

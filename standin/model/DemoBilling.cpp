@@ -859,7 +859,10 @@ int AddAttachment(ModelData& data, Invoice& owner, int annexType, const std::str
     static const char* const kEndings[] = {".jpg", ".pdf", ".png", ".jpeg", ".ofd"};
     if (!ending) ending = kEndings[id % 5];
     Invoice* stored = data.invoices.find(id);
-    stored->imgPath = "invoiceimg/annex/" + std::to_string(owner.orgId) + "/" + std::to_string(id) + ending;
+    const std::string stem = "invoiceimg/annex/" + std::to_string(owner.orgId) + "/" + std::to_string(id);
+    stored->imgPath = stem + ending;
+    // The service keeps an OFD with the picture it renders of it, "a.ofd,a.jpg".
+    if (std::string(ending) == ".ofd") stored->imgPath += "," + stem + ".jpg";
     stored->origFileName = fileName.substr(0, fileName.rfind('.')) + ending;
     data.invoices.appendAttachment(owner.invId, id);
     return id;

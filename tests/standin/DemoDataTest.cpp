@@ -226,9 +226,17 @@ TEST_F(DemoDataTest, ExportableFilesOfEveryKind)
         const auto file = server.context().files.find(rendition);
         ASSERT_TRUE(file.has_value()) << rendition;
         if (invoice.invoiceType == invoicekind::kAttachment) {
-            ++attachmentKinds[rendition.substr(rendition.rfind('.'))];
+            // An OFD is kept with the picture the service renders of it, which the screens show.
+            const size_t ofd = invoice.imgPath.find(".ofd,");
+            const std::string stored = ofd == std::string::npos ? invoice.imgPath : invoice.imgPath.substr(0, ofd + 4);
+            ++attachmentKinds[stored.substr(stored.rfind('.'))];
+            EXPECT_TRUE(server.context().files.find(stored).has_value()) << stored;
             if (rendition.ends_with(".png")) {
                 EXPECT_EQ(file->bytes.substr(1, 3), "PNG");
+            }
+            if (stored.ends_with(".ofd")) {
+                EXPECT_NE(ofd, std::string::npos) << invoice.imgPath;
+                EXPECT_TRUE(QImage::fromData(QByteArray::fromStdString(file->bytes), "JPEG").width() > 0) << rendition;
             }
             continue;
         }

@@ -1,11 +1,13 @@
 #include "invoiceface/QPainterFaceCanvas.h"
 
 #include "invoiceface/FaceFontResolver.h"
+#include "invoiceface/FittedFaceText.h"
 #include "invoiceface/WrappedTextLayout.h"
 
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -16,23 +18,33 @@ int TextGap(const QFont& font)
     return std::max(2, QFontMetrics(font).height() / 8);
 }
 
-// The font, made smaller where needed, that writes text whole within room: as wide as its width
-// and no taller than its height. The font itself where it fits.
+// The font that writes text whole within room: as wide as its width and no taller than its
+// height. Too wide, it is written narrower first, as the faces fit a long value (FittedFaceText),
+// and only past the narrowest made smaller; too tall, smaller. The font itself where it fits.
 QFont FontWithin(const QFont& font, const QString& text, QSize room)
 {
-    const QFontMetrics metrics(font);
-    const int width = metrics.horizontalAdvance(text);
-    const int height = metrics.height();
+    int width = QFontMetrics(font).horizontalAdvance(text);
+    const int height = QFontMetrics(font).height();
     if (width <= room.width() && height <= room.height())
         return font;
+    QFont fitted = font;
+    if (height <= room.height()) {
+        int stretch = font.stretch() > 0 ? font.stretch() : 100;
+        while (width > room.width() && stretch > kLeastFittedStretch) {
+            stretch = std::max(kLeastFittedStretch, std::min(stretch - 1, static_cast<int>(int64_t(stretch) * room.width() / width)));
+            fitted.setStretch(stretch);
+            width = QFontMetrics(fitted).horizontalAdvance(text);
+        }
+        if (width <= room.width())
+            return fitted;
+    }
     const double share = std::min(width > 0 ? double(room.width()) / width : 1.0, height > 0 ? double(room.height()) / height : 1.0);
-    QFont smaller = font;
-    const int pixels = font.pixelSize() > 0 ? font.pixelSize() : QFontMetrics(font).height();
+    const int pixels = fitted.pixelSize() > 0 ? fitted.pixelSize() : QFontMetrics(fitted).height();
     int size = std::max(1, int(pixels * share));
-    smaller.setPixelSize(size);
-    while (size > 1 && (QFontMetrics(smaller).horizontalAdvance(text) > room.width() || QFontMetrics(smaller).height() > room.height()))
-        smaller.setPixelSize(--size);
-    return smaller;
+    fitted.setPixelSize(size);
+    while (size > 1 && (QFontMetrics(fitted).horizontalAdvance(text) > room.width() || QFontMetrics(fitted).height() > room.height()))
+        fitted.setPixelSize(--size);
+    return fitted;
 }
 
 }  // namespace

@@ -16,7 +16,8 @@ public:
     // How a text stands in its box. AsGiven: aligned at the box's edges, cut there (the forms'
     // cells, whose texts keep their own margins). ClearOfEdges: an invoice face's cells, whose
     // ruled lines run along their boxes' edges: a text keeps a little room from the left and
-    // right edges, and is written smaller where that room, or the box's height, does not hold it.
+    // right edges, and is written narrower, then smaller, where that room does not hold it, and
+    // smaller where the box's height does not.
     enum class TextRoom { AsGiven, ClearOfEdges };
 
     QPainterFaceCanvas(QPainter& painter, FaceFontResolver& fonts, TextRoom room = TextRoom::AsGiven);

@@ -1,10 +1,12 @@
 #include "FaceDrawingFixture.h"
 #include "FaceTestRecords.h"
+#include "support/FaceTextInk.h"
 
 #include <QFontMetrics>
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 
 namespace {
 
@@ -142,6 +144,62 @@ TEST_F(AirFaceTest, HostAreaShowsWhiteAroundTheFittedFace)
     const QImage image = PaintWithoutWatermark({1000, 1000}, Qt::red, QRect(), false);
     EXPECT_EQ(image.pixelColor(500, 100), QColor(Qt::white));
     EXPECT_EQ(image.pixelColor(22, 288), QColor(220, 255, 255));
+}
+
+// The fare captions stand as large as the face's other captions wherever their cells hold them,
+// inside their cells clear of the rules, on a face as small as 发票详情's 虚拟图片 on a 1366x768
+// laptop at 150 % and on larger ones. They were drawn in a font of their own at about 60 % of the
+// other captions' size, some 4 px high on the laptop.
+TEST_F(AirFaceTest, FareCaptionsAreAsLargeAsTheOtherCaptionsAndStayInTheirCells)
+{
+    m_renderer.SetInvoiceInfo(Itinerary(Leg(QStringLiteral("武汉天河"), QStringLiteral("南京禄口"), QStringLiteral("HU"),
+                                            QStringLiteral("09:05"))));
+    const QStringList fareCaptions = {QStringLiteral("票价 FARE"), QStringLiteral("民航发展基金 CAACDEVELOPMENTFUND"),
+                                      QStringLiteral("燃油附加费 FUELSURCHARGE"), QStringLiteral("其他税费 OTHER TAXES"),
+                                      QStringLiteral("合计 TOTAL")};
+    const QStringList otherCaptions = {QStringLiteral("电子客票号码"), QStringLiteral("提示信息"), QStringLiteral("保险费"),
+                                       QStringLiteral("填开单位")};
+    struct Host {
+        QSize size;
+        qreal ratio;
+    };
+    FaceFontResolver fonts;
+    for (const Host& host : {Host{{517, 343}, 1.5}, Host{{900, 410}, 1.0}, Host{{1400, 640}, 2.0}}) {
+        SCOPED_TRACE(testing::Message() << host.size.width() << "x" << host.size.height() << " at " << host.ratio);
+        const int texts = testsupport::PaintFacePart(m_renderer, fonts, host.size, host.ratio,
+                                                     testsupport::FacePartCanvas::kLinesOnly).texts;
+        // Each text's ink, in device pixels, and its cell.
+        std::map<QString, QRect> ink;
+        std::map<QString, QRect> cells;
+        for (int i = 0; i < texts; ++i) {
+            const testsupport::FacePartPainted one = testsupport::PaintFacePart(m_renderer, fonts, host.size, host.ratio, i);
+            if (!fareCaptions.contains(one.text) && !otherCaptions.contains(one.text)) continue;
+            const QRect scan = testsupport::TextScanArea(one, host.ratio);
+            QRect dark;
+            for (int y = scan.top(); y <= scan.bottom(); ++y)
+                for (int x = scan.left(); x <= scan.right(); ++x)
+                    if (qGray(one.image.pixel(x, y)) < 224) dark |= QRect(x, y, 1, 1);  // small text is grey
+            ink[one.text] = dark;
+            cells[one.text] = QRect(QPoint(int(one.box.left * host.ratio), int(one.box.top * host.ratio)),
+                                    QPoint(int(one.box.right * host.ratio), int(one.box.bottom * host.ratio)));
+        }
+        int tallest = 0;
+        for (const QString& caption : otherCaptions) {
+            ASSERT_FALSE(ink[caption].isEmpty()) << caption.toStdString();
+            tallest = std::max(tallest, ink[caption].height());
+        }
+        for (const QString& caption : fareCaptions) {
+            SCOPED_TRACE(caption.toStdString());
+            const QRect& written = ink[caption];
+            ASSERT_FALSE(written.isEmpty());
+            EXPECT_GE(written.height() * 10, tallest * 9) << written.height() << " device px beside " << tallest;
+            // Inside its cell, a pixel or more clear of the rules on its left and right.
+            EXPECT_GT(written.left(), cells[caption].left() + 1);
+            EXPECT_LT(written.right(), cells[caption].right() - 1);
+        }
+        for (const testsupport::TextOnLine& touching : testsupport::FaceTextsOnLines(m_renderer, host.size, host.ratio))
+            EXPECT_FALSE(fareCaptions.contains(touching.text)) << touching.text.toStdString();
+    }
 }
 
 }  // namespace

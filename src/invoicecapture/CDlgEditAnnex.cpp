@@ -71,7 +71,7 @@ CDlgEditAnnex::CDlgEditAnnex(QWidget* parent) : QDialog(parent)
 
     m_previewFetcher = new ImageFetcher(this);
     connect(m_previewFetcher, &ImageFetcher::fetched, this, [this](quint64, const ImageFetcher::Result& result) {
-        OnAnnexDownloaded(result.ok, result.path);
+        OnAnnexDownloaded(result);
         ImageFetcher::Discard(result);
     });
 }
@@ -313,15 +313,22 @@ void CDlgEditAnnex::OnLvnItemchangedList(int row)
     m_previewFetcher->Request(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair);
 }
 
-void CDlgEditAnnex::OnAnnexDownloaded(bool ok, const QString& path)
+void CDlgEditAnnex::OnAnnexDownloaded(const ImageFetcher::Result& result)
 {
-    m_nDownloadResult = ok ? 0 : -1;
-    m_strImagePath = path;  // the fetched picture, or "DownLoadFailed.jpg" from the program folder
+    // A document that arrived but whose page cannot be drawn was downloaded all the same.
+    m_nDownloadResult = result.ok || result.undecodable ? 0 : -1;
+    m_strImagePath = result.path;  // the fetched picture, or "DownLoadFailed.jpg" from the program folder
     // A file that arrived but cannot be shown is named as the user added it.
     QString addedAs = m_curAnnex.annexTexts[AnnexText::origFileName];
     if (addedAs.isEmpty())
         addedAs = QFileInfo(ImageFetcher::RequestedName(m_curAnnex.imgPath, ImageFetcher::NameRule::CutOfdPair)).fileName();
-    m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0, addedAs);
+    // Not "图片下载失败" for a PDF that arrived: the page says in place why it shows nothing.
+    if (result.tooComplex)
+        m_pageImage->ShowTooComplex(addedAs, true);
+    else if (result.undecodable)
+        m_pageImage->ShowUndecodable(addedAs, true);
+    else
+        m_pageImage->SetImage(m_strImagePath, 0, 0, 0, 1.0, addedAs);
     m_previewPending = false;
     emit previewShown(m_strImagePath);
 }

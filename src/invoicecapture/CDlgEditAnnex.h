@@ -12,6 +12,7 @@
 
 #include "foundation/InvoiceInfo.h"
 #include "foundation/TitleFieldInfo.h"
+#include "imaging/ImageFetcher.h"
 
 #include <QDialog>
 #include <QRect>
@@ -22,7 +23,6 @@
 class CListCtrlCl;
 class CPageBillInputShowImage;
 class CParvaneSysAgentDoc;
-class ImageFetcher;
 class QPushButton;
 
 class CDlgEditAnnex : public QDialog {
@@ -62,7 +62,7 @@ public:
     void OnNMClickList(int row);
     // A click on the header: the first column ticks or clears every row.
     void OnHdnItemclickList(int column);
-    void OnAnnexDownloaded(bool ok, const QString& path);
+    void OnAnnexDownloaded(const ImageFetcher::Result& result);
 
     // The file filter of "添加附件".
     static QString AnnexFileFilter();

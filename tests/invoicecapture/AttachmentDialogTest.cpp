@@ -449,6 +449,21 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
               CImageViewerPage::CannotShowPicture(QStringLiteral("图片“收据.jpg”已损坏或不是图片，无法显示。"))
                   .convertToFormat(QImage::Format_BGR888));
+
+    // So does a PDF that arrived but whose page cannot be drawn: it said "图片下载失败".
+    server.context().files.put("annex/89.pdf", "%PDF-1.4 no pages", true);
+    const int brokenPdf = add([](Invoice& i) {
+        i.invoiceType = invoicekind::kAttachment;
+        i.imgPath = "annex/89.pdf";
+        i.origFileName = "损坏的说明.pdf";
+    });
+    dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
+    dialog->List()->SetSelectedItem(rowOf(*dialog, brokenPdf));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    EXPECT_EQ(dialog->DownloadResult(), 0);
+    EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
+              CImageViewerPage::CannotShowPicture(QStringLiteral("文件“损坏的说明.pdf”已损坏或不是图片，无法显示。"))
+                  .convertToFormat(QImage::Format_BGR888));
 }
 
 // The demo's attachment columns: the name column takes the list's width, and a name longer than

@@ -271,8 +271,7 @@ TEST_F(AttachmentDialog, UploadsPreparedFilesUnderTheirNamesAndReloads)
         EXPECT_EQ(uploads[0].files().size(), 2u);
         EXPECT_EQ(uploads[0].text(mode == 1 ? "invId" : "bid").value_or(""),
                   std::to_string(mode == 1 ? invoice.invId : dialog.m_nBid));
-        // The pictures that could not be scaled are named with the reason, and left out. (The list
-        // read again may already show the uploaded stand-in PDF, which the viewer names as damaged.)
+        // The pictures that could not be scaled are named with the reason, and left out.
         EXPECT_EQ(boxes.texts().count(QStringLiteral("broken.png（不是图片）,损坏的图片.jpg（已损坏）附件上传失败！")), mode)
             << boxes.texts().join(u'\n').toStdString();
         EXPECT_EQ(requestsOf(mode == 1 ? "/invoicepur/getAnnex" : "/agent/bill/invoice/getReim"), 1u);

@@ -107,6 +107,16 @@ protected:
         EXPECT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
         return dialog;
     }
+    // A shown dialog in that mode for a new invoice bound to nothing, of the user's bill in mode 2.
+    std::unique_ptr<CDlgEditAnnex> openUnbound(int mode)
+    {
+        auto dialog = std::make_unique<CDlgEditAnnex>();
+        dialog->m_pDocument = &document;
+        dialog->m_nBid = ownBill();
+        dialog->SetAnnexData({}, boundInvoice({}), mode);
+        dialog->show();
+        return dialog;
+    }
     int rowOf(const CDlgEditAnnex& dialog, int invId) const
     {
         for (size_t i = 0; i < dialog.Annexes().size(); ++i)
@@ -322,15 +332,10 @@ TEST_F(AttachmentDialog, DamagedDocumentsAreRefusedWithTheirReasonAndRealOnesSen
 
     for (const int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        const InvoiceInfo invoice = boundInvoice({});
-        CDlgEditAnnex dialog;
-        dialog.m_pDocument = &document;
-        dialog.m_nBid = ownBill();
-        dialog.SetAnnexData({}, invoice, mode);
-        dialog.show();
+        const auto dialog = openUnbound(mode);
         server.clearRequests();
         pickers.queueOpen(valid + broken);
-        dialog.OnBnClickedAddAnnex();
+        dialog->OnBnClickedAddAnnex();
 
         const auto uploads = server.requestsFor(mode == 1 ? "/invoicepur/uploadAnnex" : "/agent/bill/invoice/uploadAnnex");
         ASSERT_EQ(uploads.size(), 1u);
@@ -353,31 +358,26 @@ TEST_F(AttachmentDialog, AnAddedOfdShowsThePictureTheServiceKeepsOfIt)
     const QString ofd = OfdAttachment(folder + "/电子发票.ofd", QByteArray::fromStdString(testsupport::JpegBytes(300, 200)));
     for (const int mode : {1, 2}) {
         SCOPED_TRACE(mode);
-        const InvoiceInfo invoice = boundInvoice({});
-        CDlgEditAnnex dialog;
-        dialog.m_pDocument = &document;
-        dialog.m_nBid = ownBill();
-        dialog.SetAnnexData({}, invoice, mode);
-        dialog.show();
+        const auto dialog = openUnbound(mode);
         pickers.queueOpen({ofd});
-        dialog.OnBnClickedAddAnnex();
+        dialog->OnBnClickedAddAnnex();
         int row = -1;
-        for (size_t i = 0; i < dialog.Annexes().size(); ++i)
-            if (dialog.Annexes()[i].annexTexts[AnnexText::origFileName] == QStringLiteral("电子发票.ofd")) row = int(i);
+        for (size_t i = 0; i < dialog->Annexes().size(); ++i)
+            if (dialog->Annexes()[i].annexTexts[AnnexText::origFileName] == QStringLiteral("电子发票.ofd")) row = int(i);
         ASSERT_GE(row, 0);
-        const QString imgPath = dialog.Annexes()[size_t(row)].imgPath;
+        const QString imgPath = dialog->Annexes()[size_t(row)].imgPath;
         ASSERT_TRUE(imgPath.contains(QStringLiteral(".ofd,"))) << imgPath.toStdString();
         const auto held = server.context().files.find(imgPath.left(imgPath.indexOf(QStringLiteral(".ofd,")) + 4).toStdString());
         ASSERT_TRUE(held);
         EXPECT_EQ(QByteArray::fromStdString(held->bytes), testsupport::ReadAll(ofd));
 
-        dialog.List()->SetSelectedItem(row);
-        ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog.PreviewPending(); }));
-        EXPECT_EQ(dialog.DownloadResult(), 0);
-        const QImage shown = testsupport::HeldPicture(*dialog.ImagePage());
+        dialog->List()->SetSelectedItem(row);
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+        EXPECT_EQ(dialog->DownloadResult(), 0);
+        const QImage shown = testsupport::HeldPicture(*dialog->ImagePage());
         EXPECT_NE(shown, CImageViewerPage::CannotShowPicture(QStringLiteral("文件“电子发票.ofd”已损坏或不是图片，无法显示。"))
                              .convertToFormat(QImage::Format_BGR888));
-        EXPECT_GT(previewWidth(dialog), 600);  // the service's picture of the page
+        EXPECT_GT(previewWidth(*dialog), 600);  // the service's picture of the page
     }
 }
 
@@ -434,35 +434,32 @@ TEST_F(AttachmentDialog, PreviewsPdfPageOneOfdPicturesAndOnlyTheNewestSelection)
     EXPECT_NE(dialog->DownloadResult(), 0);
     EXPECT_EQ(previewWidth(*dialog), QImage(ImageFetcher::FailurePicture()).width());
 
-    // A record whose file arrived but is no picture says so in place of it, naming the file as the
-    // user added it (it named the program's own work file).
-    server.context().files.put("annex/88.jpg", "not a picture", true);
-    const int broken = add([](Invoice& i) {
-        i.invoiceType = invoicekind::kAttachment;
-        i.imgPath = "annex/88.jpg";
-        i.origFileName = "收据.jpg";
-    });
-    dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
-    dialog->List()->SetSelectedItem(rowOf(*dialog, broken));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
-    EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
-              CImageViewerPage::CannotShowPicture(QStringLiteral("图片“收据.jpg”已损坏或不是图片，无法显示。"))
-                  .convertToFormat(QImage::Format_BGR888));
-
-    // So does a PDF that arrived but whose page cannot be drawn: it said "图片下载失败".
-    server.context().files.put("annex/89.pdf", "%PDF-1.4 no pages", true);
-    const int brokenPdf = add([](Invoice& i) {
-        i.invoiceType = invoicekind::kAttachment;
-        i.imgPath = "annex/89.pdf";
-        i.origFileName = "损坏的说明.pdf";
-    });
-    dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
-    dialog->List()->SetSelectedItem(rowOf(*dialog, brokenPdf));
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
-    EXPECT_EQ(dialog->DownloadResult(), 0);
-    EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
-              CImageViewerPage::CannotShowPicture(QStringLiteral("文件“损坏的说明.pdf”已损坏或不是图片，无法显示。"))
-                  .convertToFormat(QImage::Format_BGR888));
+    // A record whose file arrived but cannot be shown says so in place of it, naming the file as
+    // the user added it: a picture that is none (it named the program's own work file), and a PDF
+    // whose page cannot be drawn (it said "图片下载失败").
+    struct Unshown {
+        const char* stored;
+        const char* bytes;
+        const char* addedAs;
+        const char* words;
+    };
+    for (const Unshown& entry : {Unshown{"annex/88.jpg", "not a picture", "收据.jpg", "图片“收据.jpg”已损坏或不是图片，无法显示。"},
+                                 Unshown{"annex/89.pdf", "%PDF-1.4 no pages", "损坏的说明.pdf",
+                                         "文件“损坏的说明.pdf”已损坏或不是图片，无法显示。"}}) {
+        SCOPED_TRACE(entry.stored);
+        server.context().files.put(entry.stored, entry.bytes, true);
+        const int unshown = add([&](Invoice& i) {
+            i.invoiceType = invoicekind::kAttachment;
+            i.imgPath = entry.stored;
+            i.origFileName = entry.addedAs;
+        });
+        dialog->OnBnClickedAddAnnex();  // cancelled: only the reload, which brings the new record
+        dialog->List()->SetSelectedItem(rowOf(*dialog, unshown));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+        EXPECT_EQ(dialog->DownloadResult(), 0);
+        EXPECT_EQ(testsupport::HeldPicture(*dialog->ImagePage()),
+                  CImageViewerPage::CannotShowPicture(QString::fromUtf8(entry.words)).convertToFormat(QImage::Format_BGR888));
+    }
 }
 
 // The demo's attachment columns: the name column takes the list's width, and a name longer than

@@ -137,6 +137,7 @@ void InvoiceFaceRenderer::DrawAirItinerary(FaceCanvas& canvas, FaceRect rect, bo
     const FaceFont fontContentName =
         narrowed(FaceFont::Cell(song, Trunc((given ? 0.5 : 0.6) * U)), U * 0.45 * 0.6);
     const FaceFont fontContentVal = FaceFont::Cell(song, Trunc((given ? 0.6 : 0.7) * U));
+    const FaceFont fontOtherName = narrowed(FaceFont::Cell(song, Trunc(0.5 * U)), U * 0.4 * 0.6);
     const FaceFont fontBottom = FaceFont::Cell(song, Trunc(0.6 * U), 700);
 
     const FaceFieldTexts fields(m_invoiceInfo,
@@ -227,12 +228,10 @@ void InvoiceFaceRenderer::DrawAirItinerary(FaceCanvas& canvas, FaceRect rect, bo
                                                  QStringLiteral("其他税费 OTHER TAXES"), QStringLiteral("合计 TOTAL")};
     const std::array<const char*, 5> fareKeys = {"totalAmount", "caacDevelopmentFund", "fuelSurcharge", "tax",
                                                  "amountTax"};
-    // The fare captions are written as large as the face's other captions: in a font of their
-    // own, narrower and lower, they stood at about half the size of every other caption and could
-    // not be read on a small face. Only a caption its cell cannot hold is narrowed, then made
-    // smaller, by itself.
+    // A caption its cell cannot hold is narrowed further, then made smaller, by itself: made
+    // smaller at once, the long captions stood at about half the height of the others.
     canvas.setTextColor(kCaptionColor);
-    canvas.setFont(fontContentName);
+    canvas.setFont(fontOtherName);
     for (size_t i = 0; i < fareCaptions.size(); ++i)
         DrawFittedText(canvas, {x(fareRules[i]), y(11), x(fareRules[i + 1]), y(12)}, kLeft, fareCaptions[i]);
     canvas.setFont(fontContentVal);

@@ -146,11 +146,11 @@ TEST_F(AirFaceTest, HostAreaShowsWhiteAroundTheFittedFace)
     EXPECT_EQ(image.pixelColor(22, 288), QColor(220, 255, 255));
 }
 
-// The fare captions stand as large as the face's other captions wherever their cells hold them,
-// inside their cells clear of the rules, on a face as small as 发票详情's 虚拟图片 on a 1366x768
-// laptop at 150 % and on larger ones. They were drawn in a font of their own at about 60 % of the
-// other captions' size, some 4 px high on the laptop.
-TEST_F(AirFaceTest, FareCaptionsAreAsLargeAsTheOtherCaptionsAndStayInTheirCells)
+// The fare captions all stand at their own font's height, a little lower than the face's other
+// captions, inside their cells clear of the rules, on a face as small as 发票详情's 虚拟图片 on a
+// 1366x768 laptop at 150 % and on larger ones: the long ones, too wide for their cells, are
+// narrowed rather than made smaller. Made smaller, they stood at about half the others' height.
+TEST_F(AirFaceTest, FareCaptionsStandAtOneHeightInsideTheirCells)
 {
     m_renderer.SetInvoiceInfo(Itinerary(Leg(QStringLiteral("武汉天河"), QStringLiteral("南京禄口"), QStringLiteral("HU"),
                                             QStringLiteral("09:05"))));
@@ -188,11 +188,13 @@ TEST_F(AirFaceTest, FareCaptionsAreAsLargeAsTheOtherCaptionsAndStayInTheirCells)
             ASSERT_FALSE(ink[caption].isEmpty()) << caption.toStdString();
             tallest = std::max(tallest, ink[caption].height());
         }
+        const int fareHeight = ink[fareCaptions.first()].height();
         for (const QString& caption : fareCaptions) {
             SCOPED_TRACE(caption.toStdString());
             const QRect& written = ink[caption];
             ASSERT_FALSE(written.isEmpty());
-            EXPECT_GE(written.height() * 10, tallest * 9) << written.height() << " device px beside " << tallest;
+            EXPECT_NEAR(written.height(), fareHeight, 1.0);
+            EXPECT_GE(written.height() * 10, tallest * 7) << written.height() << " device px beside " << tallest;
             // Inside its cell, a pixel or more clear of the rules on its left and right.
             EXPECT_GT(written.left(), cells[caption].left() + 1);
             EXPECT_LT(written.right(), cells[caption].right() - 1);

@@ -20,6 +20,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
+#include <malloc.h>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -155,6 +156,21 @@ private:
     std::unique_ptr<PdfPageDrawing::DocumentCheck> m_check;
 };
 
+// Each request draws its page into a picture of its own (26 MB for an A4 page at 300 dpi),
+// freed once answered. Mapped and unmapped per request, as glibc does with blocks that large
+// until one was freed, every page of it is faulted in and zeroed again for the next request:
+// measured at 50 to 150 ms for the second page of a job on this machine. Taken from the heap
+// instead, and kept there when freed, the next page reuses memory already mapped. The address
+// space limit holds for the heap as for mappings. Both settings are mallopt's own (the mapping
+// threshold at its most, 32 MiB on 64-bit systems); larger pictures are mapped as before.
+void KeepPagePicturesInTheHeap()
+{
+    constexpr int kMostHeapBlock = 32 << 20;
+    constexpr int kFreeKeptAtTheTop = 64 << 20;
+    ::mallopt(M_MMAP_THRESHOLD, kMostHeapBlock);
+    ::mallopt(M_TRIM_THRESHOLD, kFreeKeptAtTheTop);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -169,6 +185,7 @@ int main(int argc, char** argv)
     const int channel = ::dup(STDOUT_FILENO);
     if (channel < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return helperstart::kBadArguments;
+    KeepPagePicturesInTheHeap();
     QCoreApplication app(argc, argv);
     const GlobalParamsIniter popplerSettings([](ErrorCategory, Goffset, const char*) {});
     try {

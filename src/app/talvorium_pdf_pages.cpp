@@ -157,12 +157,13 @@ private:
 };
 
 // Each request draws its page into a picture of its own (26 MB for an A4 page at 300 dpi),
-// freed once answered. Mapped and unmapped per request, as glibc does with blocks that large
-// until one was freed, every page of it is faulted in and zeroed again for the next request:
-// measured at 50 to 150 ms for the second page of a job on this machine. Taken from the heap
-// instead, and kept there when freed, the next page reuses memory already mapped. The address
-// space limit holds for the heap as for mappings. Both settings are mallopt's own (the mapping
-// threshold at its most, 32 MiB on 64-bit systems); larger pictures are mapped as before.
+// freed once answered. By glibc's defaults the first such block is mapped and unmapped, and the
+// next comes from a heap grown for it: the second page of a job has every page of its picture
+// faulted in and zeroed again, measured at 50 to 150 ms on this machine. Taken from the heap from
+// the first page on, and kept there when freed, every next page reuses memory already mapped.
+// The address space limit holds for the heap as for mappings. Both are mallopt's settings (the
+// mapping threshold at its most, 32 MiB on 64-bit systems); a setting refused leaves glibc's
+// default, and larger pictures are mapped as before.
 void KeepPagePicturesInTheHeap()
 {
     constexpr int kMostHeapBlock = 32 << 20;

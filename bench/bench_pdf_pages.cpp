@@ -1,42 +1,49 @@
-// PDF pages to JPEGs at 300 dpi as the roads that draw page after page draw them: through one
-// page helper process for all the pages (PdfPageChild::PdfPageToImage, as the export's file
-// fetcher keeps one helper for its job), each page opening the file and made a JPEG on its own,
-// on one thread. (A picture of one page, as the viewer draws it, is timed by
-// bench_pdf_page_helper.) The program exports, prints and checks in its running process, so ours
-// is timed in this bench's process, from the job's helper made to the job's last page and the
-// helper ended and reaped; the reference is a fresh process of the tool, timed whole. So each side
-// pays one process start: ours the page helper's (the drawing's bound), the tool its own. Both are
-// cold alike (the files and programs in the page cache after one untimed round each):
-//  - drawn documents, a 5-page invoice PDF and a 20-page bill PDF (text, table rules and shaded
-//    bands as Qt's PDF writer draws them): `pdftoppm -r 300 -jpeg -jpegopt quality=60` over the
-//    same file, which renders every page as ours does;
-//  - a scanned 5-page PDF (one JPEG over each page, which ours keeps as it is): `pdfimages -j`,
-//    which writes each page's JPEG as it is.
-//  - the capture's check of a batch of chosen documents, five one-page invoice PDFs, each opened,
-//    its pictures checked and its page drawn at 300 dpi (DocumentFileCheck::Judge) by the batch's
-//    one helper, as the import checks them: `pdftoppm -r 300` once per file, in one shell, which
-//    draws the same pages, its pixels thrown away as the check's are (here the tool pays a start
-//    per file, as a tool that takes one file a run must); and the same check with a helper of its
-//    own per file, as the import checked them before, against the batch's one helper.
-//  - the bill print road: the bill PDF opened and its pages checked (PdfPageChild::OpensWithPages
-//    and PagePicturesWhole, as the print refuses a damaged bill PDF) and then each rendered from
-//    the downloaded bytes at 300 dpi (PdfPageChild::RenderPage), all by the bill's one helper as
-//    PrintBillPages does before the printer takes the picture: `pdftoppm -r 300` over the same
-//    file, which renders every page to raw pixels; and the same road without the check, which
-//    tells what the check adds to it.
-// Nine rounds a side, taking turns; each side counts by its median; CPU: this process and the
-// helpers it reaped against the tool's process.
-// What the process starts weigh is shown by two more: one page helper started and asked next to
-// nothing (in this process, as a job starts it), and `pdftoppm -v` (the tool's libraries loaded,
-// no page).
+// PDF pages drawn at 300 dpi by the page helper process (PdfPageChild, under its memory limit and
+// deadline), against tools doing the same work on the same bytes. The roads each case times:
+//  - the export's road: the first page of each of five one-page invoice PDFs to a JPEG by the
+//    job's one helper (PdfPageChild::PdfPageToImage, as ExportFileFetcher::FetchPicture draws
+//    each invoice's downloaded document); reference: `pdftoppm -r 300 -jpeg -jpegopt quality=60
+//    -singlefile` once per file, in one shell, as a tool that takes one file a run must.
+//  - the capture's check of a batch of chosen documents, the same five files, each opened, its
+//    pictures checked and its page drawn at 300 dpi (DocumentFileCheck::Judge) by the batch's one
+//    helper, as the import checks them (CaptureController): `pdftoppm -r 300` once per file,
+//    which draws the same pages, its pixels thrown away as the check's are; and the same check
+//    with a helper of its own per file, as the import checked them before.
+//  - the bill print road: the bill's 20-page PDF opened and its pages checked
+//    (PdfPageChild::OpensWithPages and PagePicturesWhole, as the print refuses a damaged bill
+//    PDF) and then each page rendered from the downloaded bytes at 300 dpi
+//    (PdfPageChild::RenderPage), all by the bill's one helper as PrintBillPages does before the
+//    printer takes the picture: `pdftoppm -r 300` over the same file, which renders every page
+//    to raw pixels; and the same road without the check, which tells what the check adds to it.
+//  - every page of one document to JPEGs by one helper, page after page (the document's
+//    PdfPageToImage asked for page 1, 2, ...): a 5-page invoice PDF and the 20-page bill PDF
+//    (text, table rules and shaded bands as Qt's PDF writer draws them) against `pdftoppm -r 300
+//    -jpeg -jpegopt quality=60` over the same file, and a 5-page scanned PDF (one JPEG over each
+//    page, which ours keeps as it is once it decoded whole) against `pdfimages -j`, which writes
+//    each page's JPEG as it is and checks nothing. No road of the program draws the pages after
+//    the first of an invoice's document to pictures (the viewer and the export show the first,
+//    the bill's pages go to the printer as above); these cases time the helper's page-after-page
+//    drawing of one document.
+// The program draws in its running process, so ours is timed in this bench's process, from the
+// job's helper made to the job's last page and the helper ended and reaped; the reference is a
+// fresh process of the tool, timed whole. Both are cold alike (the files and programs in the page
+// cache after one untimed round each). Nine rounds a side, taking turns; each side counts by its
+// median; CPU: this process and the helpers it reaped against the tool's processes.
+// What ours must do beside the tool's work is shown by PART lines: one page helper started and
+// asked next to nothing (in this process, as a job starts it) against `pdftoppm -v` (the tool's
+// libraries loaded, no page); the same pages drawn in this process without a helper (what the
+// helper, the drawing's bound, adds); and the scanned pages' JPEGs checked whole
+// (CJpegLoader::CheckInMemory, every coded block read), which pdfimages does not do.
 // Goals: drawn pages at most 1.2x pdftoppm's time, scanned pages at most 1.5x pdfimages'.
 #include "BenchRatios.h"
 
 #include "foundation/PrivateFolder.h"
 #include "imaging/CPdfPageRenderer.h"
+#include "imaging/CJpegLoader.h"
 #include "imaging/CRawImage.h"
 #include "imaging/DocumentFileCheck.h"
 #include "imaging/PdfPageChild.h"
+#include "imaging/PdfPageDrawing.h"
 #include "support/ScannedPagePdf.h"
 
 #include <QFile>
@@ -169,13 +176,46 @@ struct Inputs {
 
 Inputs* g_inputs = nullptr;
 
-// One round of ours: every page of the document to a JPEG, by the job's one helper.
-bool DrawRound(const QString& pdf, int pages)
+// One round of ours: every page of the document to a JPEG, by the job's one helper, or in this
+// process without a helper.
+bool DrawRound(const QString& pdf, int pages, bool inProcess = false)
 {
     PdfPageChild helper;
     for (int page = 1; page <= pages; ++page) {
         int count = 0;
-        if (helper.PdfPageToImage(pdf, g_inputs->folder.path() + QString("/ours-%1.jpg").arg(page), count, page) != 1 || count != pages)
+        const QString picture = g_inputs->folder.path() + QString("/ours-%1.jpg").arg(page);
+        const int read = inProcess ? PdfPageDrawing::PdfPageToImage(pdf, picture, count, page) : helper.PdfPageToImage(pdf, picture, count, page);
+        if (read != 1 || count != pages)
+            return false;
+    }
+    return true;
+}
+
+// One round of the export's road: the first page of each chosen file to a JPEG, by the job's one
+// helper or in this process without a helper.
+bool ExportRound(bool inProcess)
+{
+    PdfPageChild helper;
+    for (int i = 0; i < g_inputs->checkedPdfs.size(); ++i) {
+        int count = 0;
+        const QString picture = g_inputs->folder.path() + QString("/export-%1.jpg").arg(i);
+        const QString& pdf = g_inputs->checkedPdfs[i];
+        const int read = inProcess ? PdfPageDrawing::PdfPageToImage(pdf, picture, count, 1) : helper.PdfPageToImage(pdf, picture, count, 1);
+        if (read != 1 || count != 1)
+            return false;
+    }
+    return true;
+}
+
+// The scanned pages' JPEGs as ours kept them, checked whole as the page road checks each.
+bool ScanCheckRound()
+{
+    for (int page = 1; page <= kScannedPages; ++page) {
+        QFile file(g_inputs->folder.path() + QString("/scan-%1.jpg").arg(page));
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray jpeg = file.readAll();
+        if (CJpegLoader::CheckInMemory(reinterpret_cast<const uchar*>(jpeg.constData()), size_t(jpeg.size())) != CJpegLoader::Verdict::Decoded)
             return false;
     }
     return true;
@@ -216,11 +256,14 @@ bool CheckRound(bool oneHelper)
 
 // pdftoppm over each chosen file, in one shell, its pixels going where the shell's output goes
 // (thrown away), as the check keeps no picture.
-std::vector<std::string> PdftoppmEachFile()
+std::vector<std::string> PdftoppmEachFile(bool jpegs = false)
 {
     std::string script;
     for (int i = 0; i < g_inputs->checkedPdfs.size(); ++i)
-        script += (i ? " && " : "") + std::string("pdftoppm -r 300 '") + g_inputs->checkedPdfs[i].toStdString() + "'";
+        script += (i ? " && " : "")
+            + (jpegs ? "pdftoppm -r 300 -jpeg -jpegopt quality=60 -singlefile '" + g_inputs->checkedPdfs[i].toStdString() + "' '"
+                           + (g_inputs->folder.path() + QString("/tool-each-%1").arg(i)).toStdString() + "'"
+                     : "pdftoppm -r 300 '" + g_inputs->checkedPdfs[i].toStdString() + "'");
     return {"/bin/sh", "-c", script};
 }
 
@@ -278,24 +321,40 @@ void OursCheckedFiles(benchmark::State& state) { RunOurs(state, [] { return Chec
 void OursCheckedFilesHelperEach(benchmark::State& state) { RunOurs(state, [] { return CheckRound(false); }); }
 void PdftoppmCheckedFiles(benchmark::State& state) { bench::RunProcesses(state, PdftoppmEachFile()); }
 void OursHelperStart(benchmark::State& state) { RunOurs(state, HelperStartRound); }
+void OursExportPages(benchmark::State& state) { RunOurs(state, [] { return ExportRound(false); }); }
+void InProcessExportPages(benchmark::State& state) { RunOurs(state, [] { return ExportRound(true); }); }
+void PdftoppmExportPages(benchmark::State& state) { bench::RunProcesses(state, PdftoppmEachFile(true)); }
+void InProcessInvoicePages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->invoicePdf, kInvoicePages, true); }); }
+void InProcessBillPages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->billPdf, kBillPages, true); }); }
+void InProcessScannedPages(benchmark::State& state) { RunOurs(state, [] { return DrawRound(g_inputs->scannedPdf, kScannedPages, true); }); }
+void ScannedPageChecks(benchmark::State& state) { RunOurs(state, ScanCheckRound); }
 void PdftoppmStart(benchmark::State& state) { bench::RunProcesses(state, {"pdftoppm", "-v"}); }
 
 }  // namespace
 
-BENCHMARK(OursInvoicePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(PdftoppmInvoicePages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(PdftoppmBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursBillPrintPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursUncheckedBillPrintPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(PdftoppmRawBillPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(PdfimagesScannedPages)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursCheckedFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursCheckedFilesHelperEach)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(PdftoppmCheckedFiles)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(OursHelperStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
-BENCHMARK(PdftoppmStart)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime();
+#define PDF_PAGES_BENCH(name) \
+    BENCHMARK(name)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(9)->ReportAggregatesOnly(true)->UseManualTime()
+PDF_PAGES_BENCH(OursExportPages);
+PDF_PAGES_BENCH(PdftoppmExportPages);
+PDF_PAGES_BENCH(OursInvoicePages);
+PDF_PAGES_BENCH(PdftoppmInvoicePages);
+PDF_PAGES_BENCH(OursBillPages);
+PDF_PAGES_BENCH(PdftoppmBillPages);
+PDF_PAGES_BENCH(OursBillPrintPages);
+PDF_PAGES_BENCH(OursUncheckedBillPrintPages);
+PDF_PAGES_BENCH(PdftoppmRawBillPages);
+PDF_PAGES_BENCH(OursScannedPages);
+PDF_PAGES_BENCH(PdfimagesScannedPages);
+PDF_PAGES_BENCH(OursCheckedFiles);
+PDF_PAGES_BENCH(OursCheckedFilesHelperEach);
+PDF_PAGES_BENCH(PdftoppmCheckedFiles);
+PDF_PAGES_BENCH(OursHelperStart);
+PDF_PAGES_BENCH(PdftoppmStart);
+PDF_PAGES_BENCH(InProcessExportPages);
+PDF_PAGES_BENCH(InProcessInvoicePages);
+PDF_PAGES_BENCH(InProcessBillPages);
+PDF_PAGES_BENCH(InProcessScannedPages);
+PDF_PAGES_BENCH(ScannedPageChecks);
 
 int main(int argc, char** argv)
 {
@@ -314,10 +373,18 @@ int main(int argc, char** argv)
             return 1;
         }
     }
-    bool rawOk = false, eachOk = false;
+    // The scanned pages' JPEGs as ours kept them, for the check's part.
+    for (int page = 1; page <= kScannedPages; ++page) {
+        const QString kept = inputs.folder.path() + QString("/scan-%1.jpg").arg(page);
+        QFile::remove(kept);
+        QFile::copy(inputs.folder.path() + QString("/ours-%1.jpg").arg(page), kept);
+    }
+    bool rawOk = false, eachOk = false, eachJpegOk = false;
     bench::TimeProcess(PdftoppmRaw(inputs.billPdf), &rawOk);
     bench::TimeProcess(PdftoppmEachFile(), &eachOk);
-    if (!HelperStartRound() || !PrintRound(inputs.billPdf, kBillPages, true) || !CheckRound(true) || !rawOk || !eachOk) {
+    bench::TimeProcess(PdftoppmEachFile(true), &eachJpegOk);
+    if (!HelperStartRound() || !PrintRound(inputs.billPdf, kBillPages, true) || !CheckRound(true) || !ExportRound(false)
+        || !ExportRound(true) || !ScanCheckRound() || !rawOk || !eachOk || !eachJpegOk) {
         std::fprintf(stderr, "a first print or start round failed\n");
         return 1;
     }
@@ -327,6 +394,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "ours in this process as the running program draws (one page helper started per job), the tool a fresh "
                       "process timed whole: one process start each; medians of 9 rounds a side, taking turns";
+    bench::PrintGoal("export road: first pages of 5 one-page invoice PDFs to JPEGs at 300 dpi, one page helper, vs pdftoppm on each",
+                     reporter.wall("OursExportPages"), reporter.wall("PdftoppmExportPages"), "ms", bench::Goal::AtMost(1.2),
+                     "ours in this process by the job's one page helper, the tool a fresh process per file as a tool must; "
+                     "medians of 9 rounds a side, taking turns",
+                     reporter.cpuRatio("OursExportPages", "PdftoppmExportPages"));
     bench::PrintGoal("5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursInvoicePages"),
                      reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2), how,
                      reporter.cpuRatio("OursInvoicePages", "PdftoppmInvoicePages"));
@@ -354,6 +426,16 @@ int main(int argc, char** argv)
                          reporter.wall("OursInvoicePages"));
     bench::PrintPartLine("one pdftoppm start (the tool's libraries loaded, no page), against the tool's invoice round",
                          reporter.wall("PdftoppmStart"), "ms", reporter.wall("PdftoppmInvoicePages"));
+    bench::PrintPartLine("export road drawn in this process without a page helper (the same 5 first pages)",
+                         reporter.wall("InProcessExportPages"), "ms", reporter.wall("OursExportPages"));
+    bench::PrintPartLine("5-page invoice PDF drawn in this process without a page helper", reporter.wall("InProcessInvoicePages"), "ms",
+                         reporter.wall("OursInvoicePages"));
+    bench::PrintPartLine("20-page bill PDF drawn in this process without a page helper", reporter.wall("InProcessBillPages"), "ms",
+                         reporter.wall("OursBillPages"));
+    bench::PrintPartLine("5 scanned pages kept in this process without a page helper", reporter.wall("InProcessScannedPages"), "ms",
+                         reporter.wall("OursScannedPages"));
+    bench::PrintPartLine("5 scanned pages' JPEGs checked whole (every coded block read; pdfimages checks nothing)",
+                         reporter.wall("ScannedPageChecks"), "ms", reporter.wall("OursScannedPages"));
     benchmark::Shutdown();
     g_inputs = nullptr;
     return 0;

@@ -252,3 +252,51 @@ TEST_F(PdfPageHelper, OneHelperChecksABatchOfDocumentsAndStartsAgainAfterARefusa
     ASSERT_EQ(after.size(), 1);
     EXPECT_NE(after, first) << "the refused file's helper went; the next file started another";
 }
+
+namespace {
+
+// The minor page faults a process has taken so far; -1 when it cannot be read.
+qint64 MinorFaults(int pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray line = stat.readAll();
+    // pid (comm) state ppid pgrp session tty_nr tpgid flags minflt ...
+    const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+    return fields.size() > 7 ? fields[7].toLongLong() : -1;
+}
+
+}  // namespace
+
+// A job's helper draws page after page into pictures of the same size: the second page reuses
+// the memory the first one's picture had, rather than having every page of a 26 MB picture
+// mapped, faulted in and zeroed again.
+TEST_F(PdfPageHelper, TheNextPageOfAJobReusesThePictureMemoryOfTheLast)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's helper allocates through the sanitizer";
+#endif
+    const QString folder = testsupport::FreshFolder(QStringLiteral("helper-picture-memory"));
+    const QString pdf = folder + "/pages.pdf";
+    testsupport::WriteInvoiceTextPdf(pdf, 3, [](int page, int line) { return QStringLiteral("第%1页 第%2行 货物名称 金额 税额").arg(page + 1).arg(line); });
+    PdfPageChild helper;
+    qint64 faultsBefore = 0;
+    std::vector<qint64> pageFaults;
+    for (int page = 1; page <= 3; ++page) {
+        int count = 0;
+        ASSERT_EQ(helper.PdfPageToImage(pdf, folder + QString("/page-%1.jpg").arg(page), count, page), 1);
+        ASSERT_EQ(count, 3);
+        const QList<int> helpers = testsupport::PageHelpers();
+        ASSERT_EQ(helpers.size(), 1);
+        const qint64 faults = MinorFaults(helpers.front());
+        ASSERT_GE(faults, 0);
+        if (page > 1)
+            pageFaults.push_back(faults - faultsBefore);
+        faultsBefore = faults;
+    }
+    // An A4 page at 300 dpi, 24 bits a pixel, in pages of memory.
+    const qint64 picturePages = qint64(2480) * 3508 * 3 / 4096;
+    for (size_t i = 0; i < pageFaults.size(); ++i)
+        EXPECT_LT(pageFaults[i], picturePages / 4) << "page " << i + 2 << " faulted in " << pageFaults[i] << " pages of memory";
+}

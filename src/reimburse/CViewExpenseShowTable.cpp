@@ -109,11 +109,11 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     m_tabCtrl->addTab(m_pageMain, QStringLiteral("报销单表"));
     m_tabCtrl->addTab(m_pageDetail, QStringLiteral("报销明细表"));
     // Shown whole, each tab is as high as its sheet: the view follows the tab shown, its zoom and
-    // its bill.
+    // its bill. Else the tabs take what shows the form to its last line where there is room: a
+    // bill taller than the one before needs more of it.
     const auto sheetSizeChanged = [this] {
-        if (!m_sheetsWhole)
-            return;
-        ApplySightMinimum();
+        if (m_sheetsWhole)
+            ApplySightMinimum();
         LayoutControls();
     };
     connect(m_tabCtrl, &QTabWidget::currentChanged, this, sheetSizeChanged);
@@ -189,7 +189,10 @@ void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo>
     // submit, the money of a part of the bill.
     bill.invoices = std::move(all);
     const bool changed = InvoicesDiffer(m_bill.invoices, bill.invoices) || force;
+    const bool anotherBill = bill.bid != m_bill.bid;
     m_bill = std::move(bill);
+    if (anotherBill)
+        ShowFromTop();
     const bool billShown = !m_bill.userName.isEmpty();
     ShowBillControls(billShown);
     update();
@@ -199,6 +202,18 @@ void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo>
     m_pageMain->SetBill(m_bill);
     SetButtonsByState(m_bill.reimbursementStateCode);
     ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
+}
+
+void CViewExpenseShowTable::ShowFromTop()
+{
+    // Another bill is read from its head: where the last one was scrolled to says nothing of it.
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(m_pageMain), static_cast<QAbstractScrollArea*>(m_pageDetail),
+                                      static_cast<QAbstractScrollArea*>(m_pane.data())}) {
+        if (!area)
+            continue;
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+    }
 }
 
 void CViewExpenseShowTable::ShowBillControls(bool show)
@@ -332,8 +347,15 @@ void CViewExpenseShowTable::LayoutControls()
     // shows it to its last line (its totals in view as it opens), as far as the review area keeps
     // what shows its boxes whole.
     const int wholeForm = tabTop + WholeTabsHeight(*m_pageMain);
-    if (wholeForm > areaTop)
-        areaTop = std::max(areaTop, std::min(wholeForm, bottom - ReviewAreaHeight()));
+    if (wholeForm > areaTop) {
+        // A sheet that misses its pane by less than a line is given it from the feedback box: a
+        // bar to scroll a few pixels only shows that something is cut.
+        const int areaLeast = ReviewAreaHeight() - m_editFeedback->fontMetrics().lineSpacing();
+        const int areaTopMost = wholeForm - (bottom - ReviewAreaHeight()) <= m_editFeedback->fontMetrics().lineSpacing()
+                                    ? bottom - areaLeast
+                                    : bottom - ReviewAreaHeight();
+        areaTop = std::max(areaTop, std::min(wholeForm, areaTopMost));
+    }
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
     if (m_sheetsWhole)
@@ -456,6 +478,7 @@ int CViewExpenseShowTable::LeastUsefulHeight() const
 
 void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
 {
+    m_pane = &pane;
     // The pane's own bars aside: whether it scrolls depends on what it shows, never on its bars.
     const QSize sight = pane.size() - QSize(2 * pane.frameWidth(), 2 * pane.frameWidth());
     const int roomy = LeastHeight() + 4 * m_pageMain->fontMetrics().lineSpacing();

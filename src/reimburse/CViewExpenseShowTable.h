@@ -7,6 +7,7 @@
 
 #include "foundation/ReimbBillInfo.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -130,6 +131,8 @@ private:
         int tabTop = 0;
     };
     ButtonsPlace PlaceButtons(int viewWidth) const;
+    // The sheets and the pane scrolled to their top left corner.
+    void ShowFromTop();
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 
@@ -158,6 +161,7 @@ private:
     QLabel* m_labelFeedback = nullptr;
     QPlainTextEdit* m_editFeedback = nullptr;
     QRect m_rcImage;
+    QPointer<QScrollArea> m_pane;  // the pane FitToPane was given
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
     int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside

@@ -141,8 +141,6 @@ QSize ReimbSheetPage::WholeSheetSize() const
 
 void ReimbSheetPage::NoteWholeSheetSize()
 {
-    if (!m_shownWhole)
-        return;
     const QSize size = WholeSheetSize();
     if (size == m_noticedWholeSize)
         return;

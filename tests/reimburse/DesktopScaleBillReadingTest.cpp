@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSplitterHandle>
 #include <QTabWidget>
+#include <iostream>
 
 using namespace reimbtest;
 
@@ -322,6 +323,67 @@ TEST_F(DesktopScaleBillReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
         EXPECT_NEAR(maximised[i].width(), opened[i].width(), 2) << names[i] << " after a maximise";
         EXPECT_NEAR(maximised[i].height(), opened[i].height(), 2) << names[i] << " after a maximise";
     }
+}
+
+// Where the form fits its pane, or misses it by a few pixels, no bar stands beside it: on a large
+// screen at 150 % the sheet showed a bar with 32 pixels to scroll under a review area of twice
+// its three lines.
+TEST_F(DesktopScaleBillReading, NoBarStandsBesideAFormThatFitsOrNearlyFitsItsPane)
+{
+    openPage();
+    for (const int bill : {0, 1}) {
+        chooseBill(bill);
+        CViewExpenseShowTable& view = *area->FormView();
+        for (const int tab : {0, 1}) {
+            view.Tabs()->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", tab " + std::to_string(tab));
+            auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+            for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(&page),
+                                                  qobject_cast<QAbstractScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical))}) {
+                if (!scrolled || !scrolled->verticalScrollBar()->isVisible())
+                    continue;
+                EXPECT_GE(scrolled->verticalScrollBar()->maximum(), ListLine())
+                    << "a bar beside a " << scrolled->viewport()->height() << " px sight scrolls "
+                    << scrolled->verticalScrollBar()->maximum() << " px";
+            }
+        }
+        view.Tabs()->setCurrentIndex(0);
+        QCoreApplication::processEvents();
+    }
+}
+
+// Another bill opens at its head and left edge, whatever the last one was scrolled to.
+TEST_F(DesktopScaleBillReading, AnotherBillOpensAtItsTopLeft)
+{
+    openPage();
+    chooseBill(0);
+    CViewExpenseShowTable& view = *area->FormView();
+    const auto bars = [&view] {
+        std::vector<QScrollBar*> found;
+        for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(view.MainPage()), static_cast<QAbstractScrollArea*>(view.DetailPage()),
+                                              qobject_cast<QAbstractScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical))})
+            if (scrolled)
+                for (QScrollBar* bar : {scrolled->verticalScrollBar(), scrolled->horizontalScrollBar()})
+                    found.push_back(bar);
+        return found;
+    };
+    // As far down and right as the form goes; the first page's sheet scrolls sideways once zoomed.
+    view.MainPage()->SetZoom(2.0);
+    QCoreApplication::processEvents();
+    int scrolled = 0;
+    for (QScrollBar* bar : bars()) {
+        bar->setValue(bar->maximum());
+        scrolled += bar->value();
+    }
+    ASSERT_GT(scrolled, 0) << Where() << ": nothing of the form scrolls";
+    chooseBill(1);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where());
+    for (QScrollBar* bar : bars())
+        EXPECT_EQ(bar->value(), 0) << (bar->orientation() == Qt::Vertical ? "down" : "across") << " of " << bar->maximum();
+    const QRect shown = view.MainPage()->viewport()->visibleRegion().boundingRect();
+    EXPECT_EQ(shown.topLeft(), QPoint(0, 0)) << "the sheet shows " << testsupport::Describe(shown);
 }
 
 }  // namespace

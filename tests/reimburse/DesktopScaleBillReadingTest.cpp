@@ -8,6 +8,7 @@
 #include "ExpenseWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
@@ -25,7 +26,6 @@
 #include <QScrollArea>
 #include <QSplitterHandle>
 #include <QTabWidget>
-#include <iostream>
 
 using namespace reimbtest;
 
@@ -325,31 +325,80 @@ TEST_F(DesktopScaleBillReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
     }
 }
 
-// Where the form fits its pane, or misses it by a few pixels, no bar stands beside it: on a large
-// screen at 150 % the sheet showed a bar with 32 pixels to scroll under a review area of twice
-// its three lines.
+// The invoice list's columns as a user's dictionary gives them, for as long as it lives.
+class UsualInvoiceColumns
+{
+public:
+    UsualInvoiceColumns() : m_saved(theConfig.m_vecTitleField)
+    {
+        const std::pair<const char*, const char*> columns[] = {{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"},
+                                                               {"invoiceNumber", "发票号码"}, {"billingDate", "开票日期"},
+                                                               {"sellerName", "销方名称"},    {"totalAmount", "金额"}};
+        theConfig.m_vecTitleField.clear();
+        int position = 0;
+        for (const auto& [key, title] : columns) {
+            TitleFieldInfo field;
+            field.FieldNameEN = QString::fromUtf8(key);
+            field.FieldNameCN = QString::fromUtf8(title);
+            field.strVisible = QStringLiteral("00100");
+            field.bShow = 4;
+            field.bVisible = 31;
+            field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
+            theConfig.m_vecTitleField.push_back(field);
+        }
+    }
+    ~UsualInvoiceColumns() { theConfig.m_vecTitleField = m_saved; }
+    UsualInvoiceColumns(const UsualInvoiceColumns&) = delete;
+    UsualInvoiceColumns& operator=(const UsualInvoiceColumns&) = delete;
+
+private:
+    std::vector<TitleFieldInfo> m_saved;
+};
+
+// A bar stands beside the form's sheet only where the sheet misses its pane by more than a line and
+// the review area under it has given all it can: on a large screen at 150 % the sheet showed a bar
+// with 32 pixels to scroll over a review area of twice its three lines, and, the list dragged
+// narrow, 报销明细表 a bar beside its short table.
 TEST_F(DesktopScaleBillReading, NoBarStandsBesideAFormThatFitsOrNearlyFitsItsPane)
 {
+    const UsualInvoiceColumns columns;
     openPage();
-    for (const int bill : {0, 1}) {
-        chooseBill(bill);
-        CViewExpenseShowTable& view = *area->FormView();
-        for (const int tab : {0, 1}) {
-            view.Tabs()->setCurrentIndex(tab);
-            QCoreApplication::processEvents();
-            SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", tab " + std::to_string(tab));
-            auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
-            for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(&page),
-                                                  qobject_cast<QAbstractScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical))}) {
-                if (!scrolled || !scrolled->verticalScrollBar()->isVisible())
-                    continue;
-                EXPECT_GE(scrolled->verticalScrollBar()->maximum(), ListLine())
-                    << "a bar beside a " << scrolled->viewport()->height() << " px sight scrolls "
-                    << scrolled->verticalScrollBar()->maximum() << " px";
+    const auto expectBarsOfUse = [this](const std::string& how) {
+        for (const int bill : {0, 1}) {
+            chooseBill(bill);
+            CViewExpenseShowTable& view = *area->FormView();
+            const QPlainTextEdit& feedback = *view.FeedbackEdit();
+            const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
+                                   2 * static_cast<int>(feedback.document()->documentMargin());
+            for (const int tab : {0, 1}) {
+                view.Tabs()->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(Where() + how + ", bill " + std::to_string(bill) + ", tab " + std::to_string(tab));
+                auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+                if (page.verticalScrollBar()->isVisible()) {
+                    EXPECT_LE(feedback.height(), threeLines + 6)
+                        << "the sheet scrolls " << page.verticalScrollBar()->maximum() << " px over a feedback box "
+                        << feedback.height() << " px high";
+                }
+                for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(&page),
+                                                      testsupport::ScrollingAncestor(&view, Qt::Vertical)}) {
+                    if (!scrolled || !scrolled->verticalScrollBar()->isVisible())
+                        continue;
+                    EXPECT_GE(scrolled->verticalScrollBar()->maximum(), ListLine())
+                        << "a bar beside a " << scrolled->viewport()->height() << " px sight scrolls "
+                        << scrolled->verticalScrollBar()->maximum() << " px";
+                }
             }
+            view.Tabs()->setCurrentIndex(0);
+            QCoreApplication::processEvents();
         }
-        view.Tabs()->setCurrentIndex(0);
+    };
+    expectBarsOfUse("");
+    QSplitter& split = *area->m_pSplitterBill;
+    if (split.orientation() == Qt::Horizontal) {
+        testsupport::DragSplitterHandle(split, 1, -split.width());
         QCoreApplication::processEvents();
+        expectBarsOfUse(", the list dragged narrow");
     }
 }
 
@@ -384,6 +433,39 @@ TEST_F(DesktopScaleBillReading, AnotherBillOpensAtItsTopLeft)
         EXPECT_EQ(bar->value(), 0) << (bar->orientation() == Qt::Vertical ? "down" : "across") << " of " << bar->maximum();
     const QRect shown = view.MainPage()->viewport()->visibleRegion().boundingRect();
     EXPECT_EQ(shown.topLeft(), QPoint(0, 0)) << "the sheet shows " << testsupport::Describe(shown);
+}
+
+// Beside the form, the list dragged as narrow as it goes still shows each of the columns that tell
+// its invoices apart that it showed whole as the page opened: on a large screen at 150 % it kept
+// its 发票类型 alone.
+TEST_F(DesktopScaleBillReading, TheListDraggedNarrowStillTellsItsInvoicesApart)
+{
+    const UsualInvoiceColumns columns;
+    openPage();
+    chooseBill(1);
+    QSplitter& split = *area->m_pSplitterBill;
+    CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+    const auto wholeColumns = [&list] {
+        const QHeaderView& header = *list.horizontalHeader();
+        QStringList whole;
+        for (int column = 0; column < header.count(); ++column) {
+            const int left = header.sectionViewportPosition(column);
+            if (!header.isSectionHidden(column) && left >= 0 && left + header.sectionSize(column) <= list.viewport()->width())
+                whole << list.GetColumnTitle(column);
+        }
+        return whole;
+    };
+    const QStringList opened = wholeColumns();
+    testsupport::DragSplitterHandle(split, 1, split.orientation() == Qt::Horizontal ? -split.width() : -split.height());
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where() + ", list " + std::to_string(area->InvoiceList()->width()) + " wide");
+    const QStringList dragged = wholeColumns();
+    for (const char* title : {"发票类型", "发票代码", "发票号码"})
+        if (opened.contains(QString::fromUtf8(title))) {
+            EXPECT_TRUE(dragged.contains(QString::fromUtf8(title)))
+                << title << " not whole among " << dragged.join(QLatin1Char(',')).toStdString();
+        }
+    EXPECT_TRUE(dragged.contains(QStringLiteral("发票类型"))) << dragged.join(QLatin1Char(',')).toStdString();
 }
 
 }  // namespace

@@ -122,6 +122,17 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     // The pages relay Ctrl+Enter to their host, here the tab control, which ignores it: a cell
     // half edited is never submitted.
 
+    // What the sheet scrolls under, opaque white: the band of 提交 and 打印 and, where the strip
+    // stands over the review area, the room beside the tabs.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_buttonsBack = new QWidget(this);
+    m_buttonsBack->hide();
+    for (QWidget* back : {m_buttonsBack, static_cast<QWidget*>(m_tabCtrl)}) {
+        back->setPalette(white);
+        back->setAutoFillBackground(true);
+    }
+
     m_btnSubmit = new CGdipButton(this);
     m_btnSubmit->setText(QStringLiteral("提交"));
     m_btnSubmit->setToolTip(QStringLiteral("Ctrl + Enter"));
@@ -384,8 +395,47 @@ void CViewExpenseShowTable::LayoutControls()
     if (m_rcImage.size() != imageSizeBefore)
         m_pageImage->FitToPage();
     m_pageImage->setVisible(m_bShowImage);
+    PlaceHeader();
     update();
 }
+
+void CViewExpenseShowTable::KeepHeaderInSight(int scrolledDown)
+{
+    if (scrolledDown == m_scrolledDown)
+        return;
+    m_scrolledDown = scrolledDown;
+    PlaceHeader();
+}
+
+void CViewExpenseShowTable::PlaceHeader()
+{
+    // The tab control moves down with what the pane shows and scrolls its page up as far: the
+    // sheet scrolls under its strip as the pane's bar moves. Under the sheet's last line the strip
+    // stands over the review area, which scrolls under it in its turn.
+    const int down = m_sheetsWhole && m_tabCtrl->isVisible() ? std::max(0, m_scrolledDown) : 0;
+    if (m_sheetsWhole) {
+        auto* page = qobject_cast<ReimbSheetPage*>(m_tabCtrl->currentWidget());
+        const int wholeTabs = WholeTabsHeight();
+        const int chrome = page ? wholeTabs - page->WholeSheetSize().height() : wholeTabs;
+        const int tabTop = PlaceButtons(std::min(width(), ShownWidth())).tabTop;
+        m_tabCtrl->setGeometry(m_tabCtrl->x(), tabTop + down, m_tabCtrl->width(), std::max(chrome, wholeTabs - down));
+        if (page)
+            page->verticalScrollBar()->setValue(std::min(down, page->verticalScrollBar()->maximum()));
+        m_tabCtrl->raise();
+    }
+    for (CGdipButton* button : {m_btnSubmit, m_btnPrint}) {
+        button->move(button->x(), 5 + down);
+        button->raise();
+    }
+    if (down > 0) {
+        m_buttonsBack->setGeometry(0, down, width(), m_tabCtrl->y() - down);
+        m_buttonsBack->show();
+        m_buttonsBack->stackUnder(m_btnSubmit);
+    } else {
+        m_buttonsBack->hide();
+    }
+}
+
 
 QSize CViewExpenseShowTable::minimumSizeHint() const
 {
@@ -478,7 +528,11 @@ int CViewExpenseShowTable::LeastUsefulHeight() const
 
 void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
 {
-    m_pane = &pane;
+    if (m_pane != &pane) {
+        disconnect(m_paneScrolled);
+        m_pane = &pane;
+        m_paneScrolled = connect(pane.verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewExpenseShowTable::KeepHeaderInSight);
+    }
     // The pane's own bars aside: whether it scrolls depends on what it shows, never on its bars.
     const QSize sight = pane.size() - QSize(2 * pane.frameWidth(), 2 * pane.frameWidth());
     const int roomy = LeastHeight() + 4 * m_pageMain->fontMetrics().lineSpacing();

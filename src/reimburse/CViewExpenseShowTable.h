@@ -133,6 +133,10 @@ private:
     ButtonsPlace PlaceButtons(int viewWidth) const;
     // The sheets and the pane scrolled to their top left corner.
     void ShowFromTop();
+    // Shown whole, the pane scrolls the view: 提交, 打印 and the tab strip stay at the top of
+    // what it shows, over the sheet scrolled under them.
+    void KeepHeaderInSight(int scrolledDown);
+    void PlaceHeader();
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 
@@ -162,6 +166,9 @@ private:
     QPlainTextEdit* m_editFeedback = nullptr;
     QRect m_rcImage;
     QPointer<QScrollArea> m_pane;  // the pane FitToPane was given
+    QMetaObject::Connection m_paneScrolled;
+    int m_scrolledDown = 0;           // how far the pane shows the view from its top
+    QWidget* m_buttonsBack = nullptr;  // white under 提交 and 打印 while the sheet scrolls under them
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
     int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside

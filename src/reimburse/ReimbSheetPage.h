@@ -49,7 +49,7 @@ public:
     double LeastZoom() const;
     // Where the sheet is drawn: the viewport's height and its width (the width the host fits it
     // to, when it shows it whole), or the sheet's least fitted width where that is narrower, times
-    // the zoom, moved by the sideways scroll bar.
+    // the zoom, moved by the sideways scroll bar; shown whole, at least the whole sheet high.
     QRect SheetRect() const;
     // The width at which the sheet's fitted text is as large as the lists' (0 without a share).
     int ReadableSheetWidth() const;

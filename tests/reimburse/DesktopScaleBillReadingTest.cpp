@@ -468,4 +468,58 @@ TEST_F(DesktopScaleBillReading, TheListDraggedNarrowStillTellsItsInvoicesApart)
     EXPECT_TRUE(dragged.contains(QStringLiteral("发票类型"))) << dragged.join(QLatin1Char(',')).toStdString();
 }
 
+// Where the form's pane scrolls the sheet (a laptop at 150 %), 提交, 打印 and the tabs stay at the
+// top of what it shows, drawn as they are before a scroll, while the sheet scrolls under them to
+// its totals: they scrolled away with the sheet.
+TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhileTheFormScrolls)
+{
+    openPage();
+    for (const int bill : {0, 1}) {
+        chooseBill(bill);
+        CViewExpenseShowTable& view = *area->FormView();
+        auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+        if (!pane)
+            continue;  // the sheet scrolls in its page, under the tabs
+        QWidget& sight = *pane->viewport();
+        QWidget& strip = *view.Tabs()->tabBar();
+        const int band = view.Tabs()->y() + strip.height();
+        const QImage unscrolled = sight.grab(QRect(0, 0, sight.width(), band)).toImage();
+        QScrollBar& bar = *pane->verticalScrollBar();
+        for (const int value : {bar.maximum() / 2, bar.maximum()}) {
+            bar.setValue(value);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", scrolled " + std::to_string(value) + " of " +
+                         std::to_string(bar.maximum()));
+            for (QWidget* header : {static_cast<QWidget*>(view.SubmitButton()), static_cast<QWidget*>(view.PrintButton()), &strip}) {
+                const QRect place(header->mapTo(&sight, QPoint(0, 0)), header->size());
+                EXPECT_TRUE(sight.rect().contains(place)) << testsupport::Describe(place) << " out of the pane's "
+                                                          << testsupport::Describe(sight.rect());
+                EXPECT_EQ(header->visibleRegion().boundingRect().size(), header->size()) << "covered or cut";
+            }
+            // Drawn as before the scroll: no line of the sheet shows through round the tabs.
+            const QImage now = sight.grab(QRect(0, 0, sight.width(), band)).toImage();
+            int differing = 0;
+            for (int y = 0; y < std::min(now.height(), unscrolled.height()); ++y)
+                for (int x = 0; x < std::min(now.width(), unscrolled.width()); ++x)
+                    differing += now.pixel(x, y) != unscrolled.pixel(x, y);
+            EXPECT_LE(differing, now.width() * now.height() / 50) << differing << " pixels of the header band differ";
+        }
+        // The totals come into sight under them.
+        CPageBillinputReimMain& sheet = *view.MainPage();
+        const QString label = bill == 0 ? QStringLiteral("合计:") : QStringLiteral("金额小写");
+        bar.setValue(0);
+        QCoreApplication::processEvents();
+        testsupport::DrawnTotals totals = testsupport::TotalsOf(FormTexts(bill == 0), label);
+        testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
+        QCoreApplication::processEvents();
+        totals = testsupport::TotalsOf(FormTexts(bill == 0), label);
+        // Up and down, that is: a pane narrower than the sheet scrolls it sideways too.
+        const QRect shown = sheet.viewport()->visibleRegion().boundingRect();
+        EXPECT_TRUE(shown.top() <= totals.rect.top() && shown.bottom() >= totals.rect.bottom())
+            << "totals at " << testsupport::Describe(totals.rect) << ", the sheet shows " << testsupport::Describe(shown);
+        bar.setValue(0);
+        QCoreApplication::processEvents();
+    }
+}
+
 }  // namespace

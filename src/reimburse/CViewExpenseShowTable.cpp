@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -111,14 +112,15 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     // Shown whole, each tab is as high as its sheet: the view follows the tab shown, its zoom and
     // its bill. Else the tabs take what shows the form to its last line where there is room: a
     // bill taller than the one before needs more of it.
-    const auto sheetSizeChanged = [this] {
+    const auto sheetSizeChanged = [this](const ReimbSheetPage* page) {
         if (m_sheetsWhole)
             ApplySightMinimum();
-        LayoutControls();
+        if (m_sheetsWhole || page == m_pageMain)
+            LayoutControls();
     };
-    connect(m_tabCtrl, &QTabWidget::currentChanged, this, sheetSizeChanged);
+    connect(m_tabCtrl, &QTabWidget::currentChanged, this, [sheetSizeChanged] { sheetSizeChanged(nullptr); });
     for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
-        connect(page, &ReimbSheetPage::WholeSheetSizeChanged, this, sheetSizeChanged);
+        connect(page, &ReimbSheetPage::WholeSheetSizeChanged, this, [sheetSizeChanged, page] { sheetSizeChanged(page); });
     // The pages relay Ctrl+Enter to their host, here the tab control, which ignores it: a cell
     // half edited is never submitted.
 
@@ -312,6 +314,23 @@ CViewExpenseShowTable::ButtonsPlace CViewExpenseShowTable::PlaceButtons(int view
 }
 
 void CViewExpenseShowTable::LayoutControls()
+{
+    // Placing the tabs resizes their pages, whose sheets may ask for another layout: it comes
+    // once this one is done, never in the middle of it.
+    if (m_layingOut) {
+        m_layoutAgain = true;
+        return;
+    }
+    const QScopedValueRollback guard(m_layingOut, true);
+    for (int round = 0; round < 3; ++round) {
+        m_layoutAgain = false;
+        LayoutControlsOnce();
+        if (!m_layoutAgain)
+            break;
+    }
+}
+
+void CViewExpenseShowTable::LayoutControlsOnce()
 {
     const double s = theCommonTool.GetDpiScale();
     const int cx = static_cast<int>(64 * s);

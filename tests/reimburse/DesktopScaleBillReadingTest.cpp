@@ -106,6 +106,28 @@ protected:
         view.Tabs()->setCurrentIndex(0);
         QCoreApplication::processEvents();
     }
+    // The split dragged to `dragged` as the splitter shows it now: in its proportions, or where
+    // those leave a pane below its least, the room beyond both leasts shared in the proportions the
+    // panes had of it (neither pane at its least unless it was dragged there).
+    static void ExpectDraggedSplitKept(const QList<int>& dragged, const QSplitter& split)
+    {
+        const bool over = split.orientation() == Qt::Vertical;
+        const QList<int> now = split.sizes();
+        const int leasts[] = {over ? split.widget(0)->minimumHeight() : split.widget(0)->minimumWidth(),
+                              over ? split.widget(1)->minimumHeight() : split.widget(1)->minimumWidth()};
+        const int length = now.value(0) + now.value(1);
+        const double share = static_cast<double>(dragged.value(0)) / std::max(1, dragged.value(0) + dragged.value(1));
+        if (share * length >= leasts[0] && (1 - share) * length >= leasts[1]) {
+            EXPECT_NEAR(static_cast<double>(now.value(0)) / length, share, 0.02) << "the list's share";
+            return;
+        }
+        const int beyond[] = {std::max(0, dragged.value(0) - leasts[0]), std::max(0, dragged.value(1) - leasts[1])};
+        const int room = length - leasts[0] - leasts[1];
+        if (room <= 0 || beyond[0] + beyond[1] <= 0)
+            return;
+        EXPECT_NEAR(now.value(0), leasts[0] + static_cast<double>(beyond[0]) * room / (beyond[0] + beyond[1]), 3)
+            << "the list beyond its least " << leasts[0] << ", the form's " << leasts[1];
+    }
     // Whether the page has the room for the form fitted to its column beside a navigator at its
     // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
     bool RoomToFitTheForm() const { return area->width() >= 900; }
@@ -253,11 +275,9 @@ TEST_F(DesktopScaleBillReading, TheSplitTheUserDraggedSurvivesAResizeInItsPropor
     chooseBill(1);
     QSplitter& split = *area->m_pSplitterBill;
     const bool over = split.orientation() == Qt::Vertical;
-    const auto share = [&split] { return static_cast<double>(split.sizes().value(0)) / std::max(1, split.sizes().value(0) + split.sizes().value(1)); };
     const int along = over ? split.height() : split.width();
     testsupport::DragSplitterHandle(split, 1, along / 8);
     QCoreApplication::processEvents();
-    const double dragged = share();
     const QList<int> draggedSizes = split.sizes();
     for (const QSize other : {QSize(full.width() * 7 / 8, full.height() * 7 / 8), full}) {
         area->resize(other);
@@ -268,12 +288,7 @@ TEST_F(DesktopScaleBillReading, TheSplitTheUserDraggedSurvivesAResizeInItsPropor
             continue;
         }
         // Within the panes' leasts, the list keeps its share of the split.
-        const auto along = [over](QSize size) { return over ? size.height() : size.width(); };
-        const bool atLeast = along(split.widget(0)->size()) <= along(split.widget(0)->minimumSize()) + 1 ||
-                             along(split.widget(1)->size()) <= along(split.widget(1)->minimumSize()) + 1;
-        if (!atLeast) {
-            EXPECT_NEAR(share(), dragged, 0.02) << "the list's share " << share() << " was dragged to " << dragged;
-        }
+        ExpectDraggedSplitKept(draggedSizes, split);
     }
     EXPECT_NEAR(split.sizes().value(0), draggedSizes.value(0), 3) << "back at the full size";
 }
@@ -519,6 +534,39 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhileTheForm
             << "totals at " << testsupport::Describe(totals.rect) << ", the sheet shows " << testsupport::Describe(shown);
         bar.setValue(0);
         QCoreApplication::processEvents();
+    }
+}
+
+// A split the user dragged, one way or the other, is kept when the window is made four fifths of
+// the screen and maximised again: in its proportions, or where those would leave a pane below its
+// least, in the proportions of the room beyond both leasts; neither pane goes to its least unless
+// it was dragged there (a list dragged wider left the form at its least).
+TEST_F(DesktopScaleBillReading, ADraggedSplitIsKeptInAWindowOfFourFifths)
+{
+    const UsualInvoiceColumns columns;
+    const QSize full = PageSize();
+    for (const int towards : {-6, -1, 1, 6}) {
+        area.reset();
+        openPage(full);
+        chooseBill(1);
+        QSplitter& split = *area->m_pSplitterBill;
+        const bool over = split.orientation() == Qt::Vertical;
+        const auto along = [over](QSize size) { return over ? size.height() : size.width(); };
+        testsupport::DragSplitterHandle(split, 1, towards * along(split.widget(0)->size()) / 6);
+        QCoreApplication::processEvents();
+        const QList<int> dragged = split.sizes();
+        area->resize(full * 4 / 5);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QList<int> now = split.sizes();
+        SCOPED_TRACE(Where() + ", list dragged by " + std::to_string(towards) + " sixths to " + std::to_string(dragged.value(0)) +
+                     "/" + std::to_string(dragged.value(1)) + ", then " + std::to_string(now.value(0)) + "/" + std::to_string(now.value(1)));
+        if (split.orientation() == (over ? Qt::Vertical : Qt::Horizontal))
+            ExpectDraggedSplitKept(dragged, split);
+        area->resize(full);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(split.sizes().value(0), dragged.value(0), 3) << "back at the full size";
     }
 }
 

@@ -151,11 +151,12 @@ int CDlgExpenseWorkArea::ListLeastHeight(int width, int room, int formLeast) con
 void CDlgExpenseWorkArea::BillPlaced(const BillPanesPlan& plan)
 {
     // A drag stops where either pane would no longer be of use: beside each other, the list at its
-    // buttons and first columns and the form at its least fitted sheet; over each other, the list
+    // buttons and the columns that tell its invoices apart (no narrower than the page planned it)
+    // and the form at its least fitted sheet; over each other, the list
     // at its header and three rows and the form at its buttons and tabs with lines of the sheet,
     // each within what the page gives it.
     if (plan.lists == Qt::Horizontal) {
-        m_invoiceList->setMinimumSize(std::min(plan.listsSize, m_invoiceList->LeastUsefulWidth(m_pSplitterBill->height())), 0);
+        m_invoiceList->setMinimumSize(std::min(plan.listsSize, m_invoiceList->LeastDraggedWidth(m_pSplitterBill->height())), 0);
         m_formScroll->setMinimumSize(std::min(plan.formsSize, m_formView->FittedFormWidth()), 0);
     } else {
         // The title strip may take more than its share on a low page: both leasts within what is

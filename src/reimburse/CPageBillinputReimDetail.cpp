@@ -55,6 +55,10 @@ void CPageBillinputReimDetail::UpdateContentHeight()
                                                        FaceRect::fromQRect(QRect(0, 0, SheetRect().width(), measuredHeight)), 0);
     m_nContentHeight = ShownWhole() ? static_cast<int>(std::ceil((signatureTop + 80) / 0.8))
                                     : static_cast<int>(0.2 * clientHeight + signatureTop + 80);
+    // Scrolled in the page, the blank under the signature line gives way before a bar shows: a
+    // bar to scroll white only tells of something cut.
+    if (!ShownWhole() && m_nContentHeight > clientHeight && signatureTop + 2 * fontMetrics().lineSpacing() <= clientHeight)
+        m_nContentHeight = clientHeight;
     m_nPageHeight = clientHeight;
     ApplyScrollRange();
     NoteWholeSheetSize();

@@ -111,7 +111,7 @@ void CPageBillinputReimMain::UpdateScrollRange()
     m_nPageHeight = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(std::max(1, m_nPageHeight));
-    bar->setRange(0, std::max(0, m_nContentHeight - m_nPageHeight));
+    bar->setRange(0, std::max(0, SheetContentHeight() - m_nPageHeight));
     NoteWholeSheetSize();
 }
 

@@ -352,6 +352,48 @@ int CViewExpenseList::LeastUsefulWidth(int paneHeight) const
     return std::max(ButtonRowsWidth(paneHeight), list);
 }
 
+int CViewExpenseList::LeastDraggedWidth(int paneHeight) const
+{
+    // The chosen columns from the left as far as the invoice's number or date, each as wide as
+    // its title or a typical value of it, whichever is wider; without either, the first three.
+    const QHeaderView& header = *m_listInvoice->horizontalHeader();
+    const QFontMetrics titles = header.fontMetrics();
+    const QFontMetrics cells(m_listInvoice->font());
+    const int titleAir = titles.averageCharWidth() + 2 * header.style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, &header);
+    const auto typical = [](const QString& key) {
+        if (key == QLatin1String("invoiceType"))
+            return QStringLiteral("增值税电子普通发票");
+        if (key == QLatin1String("invoiceCode"))
+            return QStringLiteral("000000000000");
+        if (key == QLatin1String("invoiceNumber"))
+            return QStringLiteral("00000000");
+        if (key == QLatin1String("billingDate"))
+            return QStringLiteral("0000-00-00");
+        return QString();
+    };
+    int leading = 0;
+    int firstThree = 0;
+    int counted = 0;
+    bool toldApart = false;
+    for (const TitleFieldInfo& column : m_vecColumns) {
+        if (column.bShow == 0)
+            continue;
+        const int width = std::max(titles.horizontalAdvance(column.FieldNameCN) + titleAir,
+                                   cells.horizontalAdvance(typical(column.FieldNameEN)) + 2 * cells.averageCharWidth());
+        leading += width;
+        if (++counted <= 3)
+            firstThree += width;
+        if (column.FieldNameEN == QLatin1String("invoiceNumber") || column.FieldNameEN == QLatin1String("billingDate")) {
+            toldApart = true;
+            break;
+        }
+    }
+    const int smallColumn = static_cast<int>(24 * theCommonTool.GetDpiScale());
+    const int scrollBar = m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice);
+    const int list = 2 * smallColumn + (toldApart ? leading : firstThree) + scrollBar + 2 * m_listInvoice->frameWidth() + 2 * kGap;
+    return std::max(LeastUsefulWidth(paneHeight), list);
+}
+
 std::vector<CGdipButton*> CViewExpenseList::CaptureRow() const
 {
     return {m_btnScanner, m_btnManual, m_btnImage};

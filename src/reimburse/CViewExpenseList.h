@@ -98,6 +98,10 @@ public:
     // and its check box, attachment clip and first chosen column (发票类型 as the list opens) in
     // view.
     int LeastUsefulWidth(int paneHeight) const;
+    // The narrowest a user may drag the list to beside the form: beside the check box and the
+    // clip, the chosen columns from the left as far as the one that tells the invoices apart (their
+    // number or date), and at least LeastUsefulWidth.
+    int LeastDraggedWidth(int paneHeight) const;
     // The least height at which the list, paneWidth wide, shows its header and that many rows under
     // its rows of buttons, over its sideways bar unless told otherwise.
     int LeastHeightForRows(int rows, int paneWidth, bool overSidewaysBar = true) const;

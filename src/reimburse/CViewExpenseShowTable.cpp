@@ -17,6 +17,7 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
+#include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
@@ -109,18 +110,30 @@ CViewExpenseShowTable::CViewExpenseShowTable(CParvaneSysAgentDoc* document, QWid
     m_tabCtrl->addTab(m_pageMain, QStringLiteral("报销单表"));
     m_tabCtrl->addTab(m_pageDetail, QStringLiteral("报销明细表"));
     // Shown whole, each tab is as high as its sheet: the view follows the tab shown, its zoom and
-    // its bill.
-    const auto sheetSizeChanged = [this] {
-        if (!m_sheetsWhole)
-            return;
-        ApplySightMinimum();
-        LayoutControls();
+    // its bill. Else the tabs take what shows the form to its last line where there is room: a
+    // bill taller than the one before needs more of it.
+    const auto sheetSizeChanged = [this](const ReimbSheetPage* page) {
+        if (m_sheetsWhole)
+            ApplySightMinimum();
+        if (m_sheetsWhole || page == m_pageMain)
+            LayoutControls();
     };
-    connect(m_tabCtrl, &QTabWidget::currentChanged, this, sheetSizeChanged);
+    connect(m_tabCtrl, &QTabWidget::currentChanged, this, [sheetSizeChanged] { sheetSizeChanged(nullptr); });
     for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
-        connect(page, &ReimbSheetPage::WholeSheetSizeChanged, this, sheetSizeChanged);
+        connect(page, &ReimbSheetPage::WholeSheetSizeChanged, this, [sheetSizeChanged, page] { sheetSizeChanged(page); });
     // The pages relay Ctrl+Enter to their host, here the tab control, which ignores it: a cell
     // half edited is never submitted.
+
+    // What the sheet scrolls under, opaque white: the band of 提交 and 打印 and, where the strip
+    // stands over the review area, the room beside the tabs.
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    m_buttonsBack = new QWidget(this);
+    m_buttonsBack->hide();
+    for (QWidget* back : {m_buttonsBack, static_cast<QWidget*>(m_tabCtrl)}) {
+        back->setPalette(white);
+        back->setAutoFillBackground(true);
+    }
 
     m_btnSubmit = new CGdipButton(this);
     m_btnSubmit->setText(QStringLiteral("提交"));
@@ -189,7 +202,10 @@ void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo>
     // submit, the money of a part of the bill.
     bill.invoices = std::move(all);
     const bool changed = InvoicesDiffer(m_bill.invoices, bill.invoices) || force;
+    const bool anotherBill = bill.bid != m_bill.bid;
     m_bill = std::move(bill);
+    if (anotherBill)
+        ShowFromTop();
     const bool billShown = !m_bill.userName.isEmpty();
     ShowBillControls(billShown);
     update();
@@ -199,6 +215,18 @@ void CViewExpenseShowTable::SetBill(ReimbBillInfo bill, std::vector<InvoiceInfo>
     m_pageMain->SetBill(m_bill);
     SetButtonsByState(m_bill.reimbursementStateCode);
     ShowReviewInfo(m_bill.errorInfo, m_bill.operatorName);
+}
+
+void CViewExpenseShowTable::ShowFromTop()
+{
+    // Another bill is read from its head: where the last one was scrolled to says nothing of it.
+    for (QAbstractScrollArea* area : {static_cast<QAbstractScrollArea*>(m_pageMain), static_cast<QAbstractScrollArea*>(m_pageDetail),
+                                      static_cast<QAbstractScrollArea*>(m_pane.data())}) {
+        if (!area)
+            continue;
+        area->verticalScrollBar()->setValue(0);
+        area->horizontalScrollBar()->setValue(0);
+    }
 }
 
 void CViewExpenseShowTable::ShowBillControls(bool show)
@@ -287,6 +315,23 @@ CViewExpenseShowTable::ButtonsPlace CViewExpenseShowTable::PlaceButtons(int view
 
 void CViewExpenseShowTable::LayoutControls()
 {
+    // Placing the tabs resizes their pages, whose sheets may ask for another layout: it comes
+    // once this one is done, never in the middle of it.
+    if (m_layingOut) {
+        m_layoutAgain = true;
+        return;
+    }
+    const QScopedValueRollback guard(m_layingOut, true);
+    for (int round = 0; round < 3; ++round) {
+        m_layoutAgain = false;
+        LayoutControlsOnce();
+        if (!m_layoutAgain)
+            break;
+    }
+}
+
+void CViewExpenseShowTable::LayoutControlsOnce()
+{
     const double s = theCommonTool.GetDpiScale();
     const int cx = static_cast<int>(64 * s);
     const int cy = static_cast<int>(28 * s);
@@ -332,8 +377,15 @@ void CViewExpenseShowTable::LayoutControls()
     // shows it to its last line (its totals in view as it opens), as far as the review area keeps
     // what shows its boxes whole.
     const int wholeForm = tabTop + WholeTabsHeight(*m_pageMain);
-    if (wholeForm > areaTop)
-        areaTop = std::max(areaTop, std::min(wholeForm, bottom - ReviewAreaHeight()));
+    if (wholeForm > areaTop) {
+        // A sheet that misses its pane by less than a line is given it from the feedback box: a
+        // bar to scroll a few pixels only shows that something is cut.
+        const int areaLeast = ReviewAreaHeight() - m_editFeedback->fontMetrics().lineSpacing();
+        const int areaTopMost = wholeForm - (bottom - ReviewAreaHeight()) <= m_editFeedback->fontMetrics().lineSpacing()
+                                    ? bottom - areaLeast
+                                    : bottom - ReviewAreaHeight();
+        areaTop = std::max(areaTop, std::min(wholeForm, areaTopMost));
+    }
     if (bottom - areaTop < ReviewAreaHeight())
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
     if (m_sheetsWhole)
@@ -362,8 +414,47 @@ void CViewExpenseShowTable::LayoutControls()
     if (m_rcImage.size() != imageSizeBefore)
         m_pageImage->FitToPage();
     m_pageImage->setVisible(m_bShowImage);
+    PlaceHeader();
     update();
 }
+
+void CViewExpenseShowTable::KeepHeaderInSight(int scrolledDown)
+{
+    if (scrolledDown == m_scrolledDown)
+        return;
+    m_scrolledDown = scrolledDown;
+    PlaceHeader();
+}
+
+void CViewExpenseShowTable::PlaceHeader()
+{
+    // The tab control moves down with what the pane shows and scrolls its page up as far: the
+    // sheet scrolls under its strip as the pane's bar moves. Under the sheet's last line the strip
+    // stands over the review area, which scrolls under it in its turn.
+    const int down = m_sheetsWhole && m_tabCtrl->isVisible() ? std::max(0, m_scrolledDown) : 0;
+    if (m_sheetsWhole) {
+        auto* page = qobject_cast<ReimbSheetPage*>(m_tabCtrl->currentWidget());
+        const int wholeTabs = WholeTabsHeight();
+        const int chrome = page ? wholeTabs - page->WholeSheetSize().height() : wholeTabs;
+        const int tabTop = PlaceButtons(std::min(width(), ShownWidth())).tabTop;
+        m_tabCtrl->setGeometry(m_tabCtrl->x(), tabTop + down, m_tabCtrl->width(), std::max(chrome, wholeTabs - down));
+        if (page)
+            page->verticalScrollBar()->setValue(std::min(down, page->verticalScrollBar()->maximum()));
+        m_tabCtrl->raise();
+    }
+    for (CGdipButton* button : {m_btnSubmit, m_btnPrint}) {
+        button->move(button->x(), 5 + down);
+        button->raise();
+    }
+    if (down > 0) {
+        m_buttonsBack->setGeometry(0, down, width(), m_tabCtrl->y() - down);
+        m_buttonsBack->show();
+        m_buttonsBack->stackUnder(m_btnSubmit);
+    } else {
+        m_buttonsBack->hide();
+    }
+}
+
 
 QSize CViewExpenseShowTable::minimumSizeHint() const
 {
@@ -456,6 +547,11 @@ int CViewExpenseShowTable::LeastUsefulHeight() const
 
 void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
 {
+    if (m_pane != &pane) {
+        disconnect(m_paneScrolled);
+        m_pane = &pane;
+        m_paneScrolled = connect(pane.verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewExpenseShowTable::KeepHeaderInSight);
+    }
     // The pane's own bars aside: whether it scrolls depends on what it shows, never on its bars.
     const QSize sight = pane.size() - QSize(2 * pane.frameWidth(), 2 * pane.frameWidth());
     const int roomy = LeastHeight() + 4 * m_pageMain->fontMetrics().lineSpacing();

@@ -7,6 +7,7 @@
 
 #include "foundation/ReimbBillInfo.h"
 
+#include <QPointer>
 #include <QWidget>
 #include <vector>
 
@@ -130,6 +131,13 @@ private:
         int tabTop = 0;
     };
     ButtonsPlace PlaceButtons(int viewWidth) const;
+    // The sheets and the pane scrolled to their top left corner.
+    void ShowFromTop();
+    void LayoutControlsOnce();
+    // Shown whole, the pane scrolls the view: 提交, 打印 and the tab strip stay at the top of
+    // what it shows, over the sheet scrolled under them.
+    void KeepHeaderInSight(int scrolledDown);
+    void PlaceHeader();
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
 
@@ -158,6 +166,12 @@ private:
     QLabel* m_labelFeedback = nullptr;
     QPlainTextEdit* m_editFeedback = nullptr;
     QRect m_rcImage;
+    QPointer<QScrollArea> m_pane;  // the pane FitToPane was given
+    QMetaObject::Connection m_paneScrolled;
+    bool m_layingOut = false;
+    bool m_layoutAgain = false;  // a layout was asked for while one ran
+    int m_scrolledDown = 0;           // how far the pane shows the view from its top
+    QWidget* m_buttonsBack = nullptr;  // white under 提交 and 打印 while the sheet scrolls under them
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
     int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside

@@ -141,8 +141,6 @@ QSize ReimbSheetPage::WholeSheetSize() const
 
 void ReimbSheetPage::NoteWholeSheetSize()
 {
-    if (!m_shownWhole)
-        return;
     const QSize size = WholeSheetSize();
     if (size == m_noticedWholeSize)
         return;
@@ -154,7 +152,10 @@ QRect ReimbSheetPage::SheetRect() const
 {
     const int fitted = std::max(FitWidth(), LeastFittedSheetWidth());
     const int width = static_cast<int>(std::lround(fitted * m_zoom));
-    return QRect(-horizontalScrollBar()->value(), 0, width, viewport()->height());
+    // Shown whole, the sheet keeps its whole height where its host shows less of the page and
+    // scrolls it: it moves under the host's sight, never drawn anew for a lower page.
+    const int height = m_shownWhole ? std::max(viewport()->height(), SheetContentHeight()) : viewport()->height();
+    return QRect(-horizontalScrollBar()->value(), 0, width, height);
 }
 
 void ReimbSheetPage::UpdateSidewaysRange()

@@ -49,7 +49,7 @@ public:
     double LeastZoom() const;
     // Where the sheet is drawn: the viewport's height and its width (the width the host fits it
     // to, when it shows it whole), or the sheet's least fitted width where that is narrower, times
-    // the zoom, moved by the sideways scroll bar.
+    // the zoom, moved by the sideways scroll bar; shown whole, at least the whole sheet high.
     QRect SheetRect() const;
     // The width at which the sheet's fitted text is as large as the lists' (0 without a share).
     int ReadableSheetWidth() const;
@@ -75,7 +75,8 @@ public:
 signals:
     // Ctrl+Enter was pressed on the page; a host may submit the bill, or ignore it.
     void HotkeyRelayed(int modifier, int key);
-    // The sheet's whole size changed (its zoom, its bill): a host showing it whole lays it out anew.
+    // The sheet's whole size changed (its zoom, its bill, its width): a host showing it whole, or
+    // sizing the page by it, lays it out anew.
     void WholeSheetSizeChanged();
 
 protected:
@@ -90,8 +91,7 @@ protected:
     void SetFittedTextShare(double share);
     // The sheet's width changed by the zoom: the page works out again what depends on it.
     virtual void SheetWidthChanged() { viewport()->update(); }
-    // Called by the pages once their content height may have changed: tells a host that shows the
-    // sheet whole.
+    // Called by the pages once their content height may have changed: tells the host.
     void NoteWholeSheetSize();
 
     void wheelEvent(QWheelEvent* event) override;

@@ -94,9 +94,14 @@ protected:
         }
         const QRect sight = FormSight();
         const QRect pageShown = OnPage(page, *area).intersected(sight);
-        EXPECT_GE(pageShown.height(), lines * page.fontMetrics().lineSpacing())
+        // Shown whole, 提交, 打印 and the tab strip stay over the sheet as the pane scrolls: on a
+        // pane too low for the lines under them, the sheet takes all of the sight they leave.
+        const int header = OnPage(*form.Tabs()->tabBar(), *area).bottom() + 1 - sight.top();
+        const int wanted = form.ShowsSheetsWhole() ? std::min(lines * page.fontMetrics().lineSpacing(), sight.height() - header)
+                                                   : lines * page.fontMetrics().lineSpacing();
+        EXPECT_GE(pageShown.height(), wanted)
             << lines << " lines of " << page.fontMetrics().lineSpacing() << ": "
-            << "the page shows " << Describe(pageShown) << " in a sight of " << Describe(sight);
+            << "the page shows " << Describe(pageShown) << " in a sight of " << Describe(sight) << " under a header " << header << " high";
         for (const QScrollBar* bar : form.Tabs()->findChildren<QScrollBar*>()) {
             if (!bar->isVisible())
                 continue;

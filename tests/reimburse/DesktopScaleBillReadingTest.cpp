@@ -8,6 +8,7 @@
 #include "ExpenseWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
@@ -104,6 +105,28 @@ protected:
         testsupport::ExpectOneScrollBarEachWayInsidePage(*area);
         view.Tabs()->setCurrentIndex(0);
         QCoreApplication::processEvents();
+    }
+    // The split dragged to `dragged` as the splitter shows it now: in its proportions, or where
+    // those leave a pane below its least, the room beyond both leasts shared in the proportions the
+    // panes had of it (neither pane at its least unless it was dragged there).
+    static void ExpectDraggedSplitKept(const QList<int>& dragged, const QSplitter& split)
+    {
+        const bool over = split.orientation() == Qt::Vertical;
+        const QList<int> now = split.sizes();
+        const int leasts[] = {over ? split.widget(0)->minimumHeight() : split.widget(0)->minimumWidth(),
+                              over ? split.widget(1)->minimumHeight() : split.widget(1)->minimumWidth()};
+        const int length = now.value(0) + now.value(1);
+        const double share = static_cast<double>(dragged.value(0)) / std::max(1, dragged.value(0) + dragged.value(1));
+        if (share * length >= leasts[0] && (1 - share) * length >= leasts[1]) {
+            EXPECT_NEAR(static_cast<double>(now.value(0)) / length, share, 0.02) << "the list's share";
+            return;
+        }
+        const int beyond[] = {std::max(0, dragged.value(0) - leasts[0]), std::max(0, dragged.value(1) - leasts[1])};
+        const int room = length - leasts[0] - leasts[1];
+        if (room <= 0 || beyond[0] + beyond[1] <= 0)
+            return;
+        EXPECT_NEAR(now.value(0), leasts[0] + static_cast<double>(beyond[0]) * room / (beyond[0] + beyond[1]), 3)
+            << "the list beyond its least " << leasts[0] << ", the form's " << leasts[1];
     }
     // Whether the page has the room for the form fitted to its column beside a navigator at its
     // least: a laptop screen at 150 % has it, screens of fewer program pixels across may not.
@@ -252,11 +275,9 @@ TEST_F(DesktopScaleBillReading, TheSplitTheUserDraggedSurvivesAResizeInItsPropor
     chooseBill(1);
     QSplitter& split = *area->m_pSplitterBill;
     const bool over = split.orientation() == Qt::Vertical;
-    const auto share = [&split] { return static_cast<double>(split.sizes().value(0)) / std::max(1, split.sizes().value(0) + split.sizes().value(1)); };
     const int along = over ? split.height() : split.width();
     testsupport::DragSplitterHandle(split, 1, along / 8);
     QCoreApplication::processEvents();
-    const double dragged = share();
     const QList<int> draggedSizes = split.sizes();
     for (const QSize other : {QSize(full.width() * 7 / 8, full.height() * 7 / 8), full}) {
         area->resize(other);
@@ -267,12 +288,7 @@ TEST_F(DesktopScaleBillReading, TheSplitTheUserDraggedSurvivesAResizeInItsPropor
             continue;
         }
         // Within the panes' leasts, the list keeps its share of the split.
-        const auto along = [over](QSize size) { return over ? size.height() : size.width(); };
-        const bool atLeast = along(split.widget(0)->size()) <= along(split.widget(0)->minimumSize()) + 1 ||
-                             along(split.widget(1)->size()) <= along(split.widget(1)->minimumSize()) + 1;
-        if (!atLeast) {
-            EXPECT_NEAR(share(), dragged, 0.02) << "the list's share " << share() << " was dragged to " << dragged;
-        }
+        ExpectDraggedSplitKept(draggedSizes, split);
     }
     EXPECT_NEAR(split.sizes().value(0), draggedSizes.value(0), 3) << "back at the full size";
 }
@@ -321,6 +337,236 @@ TEST_F(DesktopScaleBillReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
     for (size_t i = 0; i < opened.size(); ++i) {
         EXPECT_NEAR(maximised[i].width(), opened[i].width(), 2) << names[i] << " after a maximise";
         EXPECT_NEAR(maximised[i].height(), opened[i].height(), 2) << names[i] << " after a maximise";
+    }
+}
+
+// The invoice list's columns as a user's dictionary gives them, for as long as it lives.
+class UsualInvoiceColumns
+{
+public:
+    UsualInvoiceColumns() : m_saved(theConfig.m_vecTitleField)
+    {
+        const std::pair<const char*, const char*> columns[] = {{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"},
+                                                               {"invoiceNumber", "发票号码"}, {"billingDate", "开票日期"},
+                                                               {"sellerName", "销方名称"},    {"totalAmount", "金额"}};
+        theConfig.m_vecTitleField.clear();
+        int position = 0;
+        for (const auto& [key, title] : columns) {
+            TitleFieldInfo field;
+            field.FieldNameEN = QString::fromUtf8(key);
+            field.FieldNameCN = QString::fromUtf8(title);
+            field.strVisible = QStringLiteral("00100");
+            field.bShow = 4;
+            field.bVisible = 31;
+            field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
+            theConfig.m_vecTitleField.push_back(field);
+        }
+    }
+    ~UsualInvoiceColumns() { theConfig.m_vecTitleField = m_saved; }
+    UsualInvoiceColumns(const UsualInvoiceColumns&) = delete;
+    UsualInvoiceColumns& operator=(const UsualInvoiceColumns&) = delete;
+
+private:
+    std::vector<TitleFieldInfo> m_saved;
+};
+
+// A bar stands beside the form's sheet only where the sheet misses its pane by more than a line and
+// the review area under it has given all it can: on a large screen at 150 % the sheet showed a bar
+// with 32 pixels to scroll over a review area of twice its three lines, and, the list dragged
+// narrow, 报销明细表 a bar beside its short table.
+TEST_F(DesktopScaleBillReading, NoBarStandsBesideAFormThatFitsOrNearlyFitsItsPane)
+{
+    const UsualInvoiceColumns columns;
+    openPage();
+    const auto expectBarsOfUse = [this](const std::string& how) {
+        for (const int bill : {0, 1}) {
+            chooseBill(bill);
+            CViewExpenseShowTable& view = *area->FormView();
+            const QPlainTextEdit& feedback = *view.FeedbackEdit();
+            const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
+                                   2 * static_cast<int>(feedback.document()->documentMargin());
+            for (const int tab : {0, 1}) {
+                view.Tabs()->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(Where() + how + ", bill " + std::to_string(bill) + ", tab " + std::to_string(tab));
+                auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+                if (page.verticalScrollBar()->isVisible()) {
+                    EXPECT_LE(feedback.height(), threeLines + 6)
+                        << "the sheet scrolls " << page.verticalScrollBar()->maximum() << " px over a feedback box "
+                        << feedback.height() << " px high";
+                }
+                for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(&page),
+                                                      testsupport::ScrollingAncestor(&view, Qt::Vertical)}) {
+                    if (!scrolled || !scrolled->verticalScrollBar()->isVisible())
+                        continue;
+                    EXPECT_GE(scrolled->verticalScrollBar()->maximum(), ListLine())
+                        << "a bar beside a " << scrolled->viewport()->height() << " px sight scrolls "
+                        << scrolled->verticalScrollBar()->maximum() << " px";
+                }
+            }
+            view.Tabs()->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+        }
+    };
+    expectBarsOfUse("");
+    QSplitter& split = *area->m_pSplitterBill;
+    if (split.orientation() == Qt::Horizontal) {
+        testsupport::DragSplitterHandle(split, 1, -split.width());
+        QCoreApplication::processEvents();
+        expectBarsOfUse(", the list dragged narrow");
+    }
+}
+
+// Another bill opens at its head and left edge, whatever the last one was scrolled to.
+TEST_F(DesktopScaleBillReading, AnotherBillOpensAtItsTopLeft)
+{
+    openPage();
+    chooseBill(0);
+    CViewExpenseShowTable& view = *area->FormView();
+    const auto bars = [&view] {
+        std::vector<QScrollBar*> found;
+        for (QAbstractScrollArea* scrolled : {static_cast<QAbstractScrollArea*>(view.MainPage()), static_cast<QAbstractScrollArea*>(view.DetailPage()),
+                                              qobject_cast<QAbstractScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical))})
+            if (scrolled)
+                for (QScrollBar* bar : {scrolled->verticalScrollBar(), scrolled->horizontalScrollBar()})
+                    found.push_back(bar);
+        return found;
+    };
+    // As far down and right as the form goes; the first page's sheet scrolls sideways once zoomed.
+    view.MainPage()->SetZoom(2.0);
+    QCoreApplication::processEvents();
+    int scrolled = 0;
+    for (QScrollBar* bar : bars()) {
+        bar->setValue(bar->maximum());
+        scrolled += bar->value();
+    }
+    ASSERT_GT(scrolled, 0) << Where() << ": nothing of the form scrolls";
+    chooseBill(1);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where());
+    for (QScrollBar* bar : bars())
+        EXPECT_EQ(bar->value(), 0) << (bar->orientation() == Qt::Vertical ? "down" : "across") << " of " << bar->maximum();
+    const QRect shown = view.MainPage()->viewport()->visibleRegion().boundingRect();
+    EXPECT_EQ(shown.topLeft(), QPoint(0, 0)) << "the sheet shows " << testsupport::Describe(shown);
+}
+
+// Beside the form, the list dragged as narrow as it goes still shows each of the columns that tell
+// its invoices apart that it showed whole as the page opened: on a large screen at 150 % it kept
+// its 发票类型 alone.
+TEST_F(DesktopScaleBillReading, TheListDraggedNarrowStillTellsItsInvoicesApart)
+{
+    const UsualInvoiceColumns columns;
+    openPage();
+    chooseBill(1);
+    QSplitter& split = *area->m_pSplitterBill;
+    CListCtrlCl& list = *area->InvoiceList()->m_listInvoice;
+    const auto wholeColumns = [&list] {
+        const QHeaderView& header = *list.horizontalHeader();
+        QStringList whole;
+        for (int column = 0; column < header.count(); ++column) {
+            const int left = header.sectionViewportPosition(column);
+            if (!header.isSectionHidden(column) && left >= 0 && left + header.sectionSize(column) <= list.viewport()->width())
+                whole << list.GetColumnTitle(column);
+        }
+        return whole;
+    };
+    const QStringList opened = wholeColumns();
+    testsupport::DragSplitterHandle(split, 1, split.orientation() == Qt::Horizontal ? -split.width() : -split.height());
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where() + ", list " + std::to_string(area->InvoiceList()->width()) + " wide");
+    const QStringList dragged = wholeColumns();
+    for (const char* title : {"发票类型", "发票代码", "发票号码"})
+        if (opened.contains(QString::fromUtf8(title))) {
+            EXPECT_TRUE(dragged.contains(QString::fromUtf8(title)))
+                << title << " not whole among " << dragged.join(QLatin1Char(',')).toStdString();
+        }
+    EXPECT_TRUE(dragged.contains(QStringLiteral("发票类型"))) << dragged.join(QLatin1Char(',')).toStdString();
+}
+
+// Where the form's pane scrolls the sheet (a laptop at 150 %), 提交, 打印 and the tabs stay at the
+// top of what it shows, drawn as they are before a scroll, while the sheet scrolls under them to
+// its totals: they scrolled away with the sheet.
+TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhileTheFormScrolls)
+{
+    openPage();
+    for (const int bill : {0, 1}) {
+        chooseBill(bill);
+        CViewExpenseShowTable& view = *area->FormView();
+        auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+        if (!pane)
+            continue;  // the sheet scrolls in its page, under the tabs
+        QWidget& sight = *pane->viewport();
+        QWidget& strip = *view.Tabs()->tabBar();
+        const int band = view.Tabs()->y() + strip.height();
+        const QImage unscrolled = sight.grab(QRect(0, 0, sight.width(), band)).toImage();
+        QScrollBar& bar = *pane->verticalScrollBar();
+        for (const int value : {bar.maximum() / 2, bar.maximum()}) {
+            bar.setValue(value);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", scrolled " + std::to_string(value) + " of " +
+                         std::to_string(bar.maximum()));
+            for (QWidget* header : {static_cast<QWidget*>(view.SubmitButton()), static_cast<QWidget*>(view.PrintButton()), &strip}) {
+                const QRect place(header->mapTo(&sight, QPoint(0, 0)), header->size());
+                EXPECT_TRUE(sight.rect().contains(place)) << testsupport::Describe(place) << " out of the pane's "
+                                                          << testsupport::Describe(sight.rect());
+                EXPECT_EQ(header->visibleRegion().boundingRect().size(), header->size()) << "covered or cut";
+            }
+            // Drawn as before the scroll: no line of the sheet shows through round the tabs.
+            const QImage now = sight.grab(QRect(0, 0, sight.width(), band)).toImage();
+            int differing = 0;
+            for (int y = 0; y < std::min(now.height(), unscrolled.height()); ++y)
+                for (int x = 0; x < std::min(now.width(), unscrolled.width()); ++x)
+                    differing += now.pixel(x, y) != unscrolled.pixel(x, y);
+            EXPECT_LE(differing, now.width() * now.height() / 50) << differing << " pixels of the header band differ";
+        }
+        // The totals come into sight under them.
+        CPageBillinputReimMain& sheet = *view.MainPage();
+        const QString label = bill == 0 ? QStringLiteral("合计:") : QStringLiteral("金额小写");
+        bar.setValue(0);
+        QCoreApplication::processEvents();
+        testsupport::DrawnTotals totals = testsupport::TotalsOf(FormTexts(bill == 0), label);
+        testsupport::ScrollIntoView(sheet, totals.rect, sheet.verticalScrollBar()->value());
+        QCoreApplication::processEvents();
+        totals = testsupport::TotalsOf(FormTexts(bill == 0), label);
+        // Up and down, that is: a pane narrower than the sheet scrolls it sideways too.
+        const QRect shown = sheet.viewport()->visibleRegion().boundingRect();
+        EXPECT_TRUE(shown.top() <= totals.rect.top() && shown.bottom() >= totals.rect.bottom())
+            << "totals at " << testsupport::Describe(totals.rect) << ", the sheet shows " << testsupport::Describe(shown);
+        bar.setValue(0);
+        QCoreApplication::processEvents();
+    }
+}
+
+// A split the user dragged, one way or the other, is kept when the window is made four fifths of
+// the screen and maximised again: in its proportions, or where those would leave a pane below its
+// least, in the proportions of the room beyond both leasts; neither pane goes to its least unless
+// it was dragged there (a list dragged wider left the form at its least).
+TEST_F(DesktopScaleBillReading, ADraggedSplitIsKeptInAWindowOfFourFifths)
+{
+    const UsualInvoiceColumns columns;
+    const QSize full = PageSize();
+    for (const int towards : {-6, -1, 1, 6}) {
+        area.reset();
+        openPage(full);
+        chooseBill(1);
+        QSplitter& split = *area->m_pSplitterBill;
+        const bool over = split.orientation() == Qt::Vertical;
+        const auto along = [over](QSize size) { return over ? size.height() : size.width(); };
+        testsupport::DragSplitterHandle(split, 1, towards * along(split.widget(0)->size()) / 6);
+        QCoreApplication::processEvents();
+        const QList<int> dragged = split.sizes();
+        area->resize(full * 4 / 5);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        const QList<int> now = split.sizes();
+        SCOPED_TRACE(Where() + ", list dragged by " + std::to_string(towards) + " sixths to " + std::to_string(dragged.value(0)) +
+                     "/" + std::to_string(dragged.value(1)) + ", then " + std::to_string(now.value(0)) + "/" + std::to_string(now.value(1)));
+        if (split.orientation() == (over ? Qt::Vertical : Qt::Horizontal))
+            ExpectDraggedSplitKept(dragged, split);
+        area->resize(full);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        EXPECT_NEAR(split.sizes().value(0), dragged.value(0), 3) << "back at the full size";
     }
 }
 

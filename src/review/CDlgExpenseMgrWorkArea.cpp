@@ -180,9 +180,12 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
 {
     const int rightHeight = height() - plan.titleHeight - m_pSplitterRight->handleWidth();
     if (plan.lists == Qt::Horizontal) {
-        // The invoices over their check results, which keep their least.
+        // The invoices over their check results. The check results stand at the pane's foot and
+        // use no more than their least: the room above them went blank, at the start and after a
+        // drag of the splitter upwards, where the invoices show it as rows.
         m_pSplitterLeftColumn->setOrientation(Qt::Vertical);
-        const int checkHeight = std::max(m_checkResult->minimumSizeHint().height(), static_cast<int>(0.17 * rightHeight));
+        const int checkHeight = m_checkResult->minimumSizeHint().height();
+        m_checkResult->setMaximumHeight(checkHeight);
         m_pSplitterLeftColumn->setSizes({std::max(1, rightHeight - checkHeight - m_pSplitterLeftColumn->handleWidth()), checkHeight});
         m_pFormsPane->setMinimumSize(std::min(plan.formsSize, m_mainTable->FittedSheetWidth()), 0);
         m_invoiceList->setMinimumWidth(0);
@@ -191,6 +194,7 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
         // the rest of the height. The row starts with the room beyond both panes' leasts shared
         // between them, so the reviewer can widen either.
         m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
+        m_checkResult->setMaximumHeight(QWIDGETSIZE_MAX);
         const int rowRoom = width() - plan.navigatorWidth - m_pSplitterMain->handleWidth() - m_pSplitterLeftColumn->handleWidth();
         const int checkLeast = m_checkResult->minimumSizeHint().width();
         m_invoiceList->setMinimumWidth(0);

@@ -254,4 +254,33 @@ TEST_F(DesktopScaleReviewReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
     }
 }
 
+// The invoices over their check results: the check results stand at their pane's foot, and the
+// room above them stayed blank, from the start and more so after a drag of the splitter between
+// them upwards (the invoices kept three rows over a gap of some 500 pixels on a large screen at
+// 150 %). What the pane does not use goes to the invoices' rows, and a drag stops there.
+TEST_F(DesktopScaleReviewReading, OverTheCheckResultsTheInvoicesTakeTheRoomTheyLeave)
+{
+    openBill();
+    QSplitter& column = *review->m_pSplitterLeftColumn;
+    if (column.orientation() != Qt::Vertical)
+        return;  // the invoices beside their check results: nothing stands over the reason boxes
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    for (const int drag : {0, -column.height(), column.height()}) {
+        if (drag != 0)
+            testsupport::DragSplitterHandle(column, 1, drag);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + (drag == 0 ? ", as opened" : drag < 0 ? ", dragged up" : ", dragged down") + ", list " +
+                     std::to_string(review->InvoiceList()->height()) + ", check results " + std::to_string(pane.height()));
+        // The highest of the pane's controls, and what stands blank above it.
+        int top = pane.height();
+        for (QWidget* control : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisible())
+                top = std::min(top, control->y());
+        EXPECT_LE(top, 10 + 2) << "blank above the reason boxes";
+        EXPECT_GE(list.viewport()->height(), 3 * list.GetRowHeight());
+        EXPECT_EQ(review->InvoiceList()->height() + column.handleWidth() + pane.height(), column.height());
+    }
+}
+
 }  // namespace

@@ -158,14 +158,17 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
     // Beside the invoices the forms' pane is the column's height: the form whole over the detail
-    // table's least. The form's height grows with its width, so the widest that still holds it is
-    // found by halving.
+    // table whole where the column holds both at the lists' text size, else over the detail
+    // table's least. The sheets' heights grow with their width, so the widest that still holds
+    // them is found by halving.
     const int paneHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
+    bool detailWhole = true;
     const auto holds = [&](int width) {
-        return m_mainTable->WholeHeightAt(width) + m_pSplitterRightColumn->handleWidth() +
-                   m_detailTable->LeastUsefulHeight(width) <= paneHeight;
+        const int detail = detailWhole ? m_detailTable->WholeHeightAt(width) : m_detailTable->LeastUsefulHeight(width);
+        return m_mainTable->WholeHeightAt(width) + m_pSplitterRightColumn->handleWidth() + detail <= paneHeight;
     };
     int widest = needs.formsWholeWidth;
+    detailWhole = holds(widest);
     if (m_mainTable->WholeHeightAt(widest) > 0 && holds(widest)) {
         int beyond = std::max(widest + 1, width());
         while (beyond - widest > 1) {
@@ -234,6 +237,9 @@ void CDlgExpenseMgrWorkArea::FitForms()
     m_mainTable->ShowWhole(whole, hostWidth);
     m_detailTable->ShowWhole(whole, hostWidth);
     if (whole) {
+        // The sheets' new heights (their bill's figures just came in) take room the pane would
+        // give them only at its next layout: the sheets' column grows now, so neither is squeezed.
+        m_pSplitterRightColumn->resize(m_pSplitterRightColumn->size().expandedTo(m_pSplitterRightColumn->minimumSizeHint()));
         if (!m_draggedRightColumn.Restore(m_pSplitterRightColumn))
             m_pSplitterRightColumn->setSizes({m_mainTable->minimumHeight(), m_detailTable->minimumHeight()});
         return;

@@ -49,19 +49,41 @@ void CPageBillinputReimDetail::UpdateContentHeight()
     // the page it leaves above it, and the page is the height that leaves a tenth of itself above
     // the table and a tenth under its signature line.
     const int clientHeight = viewport()->height();
-    const int measuredHeight = ShownWhole() ? 0 : clientHeight;
-    MeasuringFaceCanvas measuring(m_fonts);
-    const int signatureTop = DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate,
-                                                       FaceRect::fromQRect(QRect(0, 0, SheetRect().width(), measuredHeight)), 0);
-    m_nContentHeight = ShownWhole() ? static_cast<int>(std::ceil((signatureTop + 80) / 0.8))
-                                    : static_cast<int>(0.2 * clientHeight + signatureTop + 80);
-    // Scrolled in the page, the blank under the signature line gives way before a bar shows: a
-    // bar to scroll white only tells of something cut.
-    if (!ShownWhole() && m_nContentHeight > clientHeight && signatureTop + 2 * fontMetrics().lineSpacing() <= clientHeight)
-        m_nContentHeight = clientHeight;
+    const int sheetWidth = SheetRect().width();
+    if (ShownWhole()) {
+        m_nContentHeight = static_cast<int>(std::ceil((SignatureTopAt(sheetWidth, 0) + 80) / 0.8));
+    } else {
+        m_nContentHeight = ScrolledContentHeight(sheetWidth, clientHeight);
+        // Scrolled in the page, the blank under the signature line gives way before a bar shows: a
+        // bar to scroll white only tells of something cut.
+        if (m_nContentHeight > clientHeight && SignatureTopAt(sheetWidth, clientHeight) + 2 * fontMetrics().lineSpacing() <= clientHeight)
+            m_nContentHeight = clientHeight;
+    }
     m_nPageHeight = clientHeight;
     ApplyScrollRange();
     NoteWholeSheetSize();
+}
+
+int CPageBillinputReimDetail::SignatureTopAt(int sheetWidth, int sheetHeight) const
+{
+    MeasuringFaceCanvas measuring(m_fonts);
+    return DetailTableRenderer::Draw(measuring, m_bill, theConfig.m_vecTaxRate,
+                                     FaceRect::fromQRect(QRect(0, 0, sheetWidth, sheetHeight)), 0);
+}
+
+int CPageBillinputReimDetail::ScrolledContentHeight(int sheetWidth, int clientHeight) const
+{
+    return static_cast<int>(0.2 * clientHeight + SignatureTopAt(sheetWidth, clientHeight) + 80);
+}
+
+int CPageBillinputReimDetail::WholeTableHeightAt(int sheetWidth) const
+{
+    // The table and the 80 pixels take some seven tenths of the client height; where the table's
+    // rows fall as its top moves asks a few pixels more.
+    int height = static_cast<int>((SignatureTopAt(sheetWidth, 0) + 80) / 0.7);
+    while (ScrolledContentHeight(sheetWidth, height) > height)
+        ++height;
+    return height;
 }
 
 void CPageBillinputReimDetail::ApplyScrollRange()

@@ -26,6 +26,10 @@ public:
     // Sets the scroll bar's range and page from the content and visible heights.
     void ApplyScrollRange();
 
+    // The least client height at which the table, scrolled in the page across a sheet that wide,
+    // has nothing left to scroll to.
+    int WholeTableHeightAt(int sheetWidth) const;
+
     int ContentHeight() const { return m_nContentHeight; }
     int PageHeight() const { return m_nPageHeight; }
     int SheetContentHeight() const override { return m_nContentHeight; }
@@ -38,6 +42,12 @@ protected:
 private:
     // Works the content height out from where the table's signature line lies unscrolled.
     void UpdateContentHeight();
+    // Where the signature line lies unscrolled on a sheet of that size.
+    int SignatureTopAt(int sheetWidth, int sheetHeight) const;
+    // The content height scrolled in a page of that client height: the table drawn below the
+    // tenth of the height it leaves above it, a fifth of that height and 80 pixels under its
+    // signature line.
+    int ScrolledContentHeight(int sheetWidth, int clientHeight) const;
 
     ReimbBillInfo m_bill;
     int m_nContentHeight = 0;

@@ -105,9 +105,36 @@ int CPageBillinputReimMain::ContentHeightAt(int sheetWidth) const
     return (rows + 13) * static_cast<int>(unit * 1.5);
 }
 
+int CPageBillinputReimMain::DrawnFormHeightAt(int sheetWidth) const
+{
+    // Measured as the form is drawn across that width from the sheet's top edge.
+    MeasuringFaceCanvas measuring(m_fonts);
+    const FaceRect top{0, 0, sheetWidth, 0};
+    const ReimbFormLayout layout = IsGeneralForm() ? GeneralFormRenderer::Draw(measuring, m_figures, top, 0)
+                                                   : TravelFormRenderer::Draw(measuring, m_figures, top, 0);
+    // Half a unit of white under the signature line closes the sheet.
+    return layout.bottom + MakeReimbFormFrame(top, 0, 0, 0).unit / 2;
+}
+
+bool CPageBillinputReimMain::IsGeneralForm() const
+{
+    return !m_figures.IsTravelForm();
+}
+
+double CPageBillinputReimMain::TopShare() const
+{
+    return IsGeneralForm() ? GeneralFormRenderer::kTopShare : TravelFormRenderer::kTopShare;
+}
+
+int CPageBillinputReimMain::ContentHeightOf(int sheetWidth, int sheetHeight) const
+{
+    Q_UNUSED(sheetHeight);
+    return ContentHeightAt(sheetWidth);
+}
+
 void CPageBillinputReimMain::UpdateScrollRange()
 {
-    m_nContentHeight = ContentHeightAt(SheetRect().width());
+    m_nContentHeight = ContentHeightOf(SheetRect().width(), ShownWhole() ? 0 : SheetRect().height());
     m_nPageHeight = viewport()->height();
     QScrollBar* bar = verticalScrollBar();
     bar->setPageStep(std::max(1, m_nPageHeight));

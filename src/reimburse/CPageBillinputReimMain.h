@@ -50,8 +50,14 @@ public:
     // Works out the form's height and sets the scroll bar's range and page from it and the
     // visible height; the page does this itself on every resize.
     void UpdateScrollRange();
-    // The form's height, to its last line, drawn across a sheet that wide.
+    // The form's height, to its last line, drawn across a sheet that wide, as worked out from the
+    // bill's lines (rows of the general form, trips and fees of the travel form).
     int ContentHeightAt(int sheetWidth) const;
+    // The form's height as drawn across a sheet that wide, from its title to a little under its
+    // signature line.
+    int DrawnFormHeightAt(int sheetWidth) const;
+    // The share of the sheet's height its form leaves white above it.
+    double TopShare() const;
 
     // The forms drawn into rect at the page's scroll position; both return their layout.
     ReimbFormLayout DrawGeneralForm(FaceCanvas& canvas, const QRect& rect) const;
@@ -75,6 +81,10 @@ signals:
     void FiguresShown();
 
 protected:
+    // The scroll range's height of a sheet of that size (sheetHeight 0: the sheet shown whole,
+    // without the white above the form): ContentHeightAt.
+    virtual int ContentHeightOf(int sheetWidth, int sheetHeight) const;
+
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void SheetWidthChanged() override;
@@ -84,6 +94,8 @@ protected:
 private:
     // The unit the form's cells and texts are drawn in at the sheet's width now.
     int FormUnit() const;
+    // The bill is drawn on the general form (else on the travel form).
+    bool IsGeneralForm() const;
     // A left click at a point of the viewport: saves the cell being edited unless the click is
     // inside it, then opens the cell under the point.
     void OnLButtonDown(QPoint point);

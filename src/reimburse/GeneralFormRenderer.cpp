@@ -75,7 +75,7 @@ ReimbFormLayout GeneralFormRenderer::Draw(FaceCanvas& canvas, const ReimbFormFig
     const int n = std::max(6, static_cast<int>(rows.size()));
 
     canvas.fillRect(rect, Qt::white);
-    const ReimbFormFrame frame = MakeReimbFormFrame(rect, 0.1, 1.1, scrollPos);
+    const ReimbFormFrame frame = MakeReimbFormFrame(rect, kTopShare, 1.1, scrollPos);
     const int L = frame.left;
     const int Rt = frame.right;
     const int R = frame.row;

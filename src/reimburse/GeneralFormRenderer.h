@@ -17,6 +17,8 @@ public:
     static ReimbFormLayout Draw(FaceCanvas& canvas, const ReimbFormFigures& figures, const FaceRect& rect,
                                 int scrollPos);
 
+    // The share of the rectangle's height left white above the form.
+    static constexpr double kTopShare = 0.1;
     // Units of the digit boxes, left to right.
     static constexpr int kDigitBoxes = 9;
 };

@@ -115,8 +115,20 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     needs.navigatorLeast = m_navigatorPane->minimumSizeHint().width();
     needs.navigatorFloor = m_navigatorPane->MonthNamesWidth();
     const BillPanesPlan plan = bill ? BillPanesRule::PlanBill(needs) : BillPanesRule::PlanPage(needs);
-    if (plan.navigatorBelowLeast)
-        m_navigatorPane->setMinimumWidth(plan.navigatorWidth);
+    // Where the navigator gave way below its least, that is its stop; a width the user dragged it
+    // to there is kept as it is over every later layout (a decision, a refresh of the trees, the
+    // query layout), or the splitter would widen it to its least at the next one.
+    int stop = plan.navigatorBelowLeast ? plan.navigatorWidth : needs.navigatorLeast;
+    if (bill && needs.navigatorDragged > 0) {
+        BillPanesNeeds undragged = needs;
+        undragged.navigatorDragged = 0;
+        if (const BillPanesPlan given = BillPanesRule::PlanBill(undragged); given.navigatorBelowLeast)
+            stop = given.navigatorWidth;
+    }
+    if (needs.navigatorDragged > 0)
+        stop = std::min(stop, plan.navigatorWidth);
+    if (stop < needs.navigatorLeast)
+        m_navigatorPane->setMinimumWidth(stop);
     const int W = width();
     const int H = height();
     m_pSplitterMain->setSizes({plan.navigatorWidth, std::max(1, W - plan.navigatorWidth - needs.handle)});

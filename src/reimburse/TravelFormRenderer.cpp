@@ -154,7 +154,7 @@ ReimbFormLayout TravelFormRenderer::Draw(FaceCanvas& canvas, const ReimbFormFigu
     const int N = std::max({6, static_cast<int>(info.allopatry.size()), static_cast<int>(info.fee.size())});
 
     canvas.fillRect(rect, Qt::white);
-    const ReimbFormFrame frame = MakeReimbFormFrame(rect, 0.05, 1.3, scrollPos);
+    const ReimbFormFrame frame = MakeReimbFormFrame(rect, kTopShare, 1.3, scrollPos);
     const int L = frame.left;
     const int Rt = frame.right;
     const int R = frame.row;

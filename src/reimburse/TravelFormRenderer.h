@@ -16,4 +16,7 @@ public:
     // position, and returns where its editable cells lie.
     static ReimbFormLayout Draw(FaceCanvas& canvas, const ReimbFormFigures& figures, const FaceRect& rect,
                                 int scrollPos);
+
+    // The share of the rectangle's height left white above the form.
+    static constexpr double kTopShare = 0.05;
 };

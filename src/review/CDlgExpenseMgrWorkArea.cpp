@@ -158,14 +158,17 @@ void CDlgExpenseMgrWorkArea::MeasureBill(BillPanesNeeds& needs) const
     needs.formsWholeWidth = m_mainTable->WholeSheetWidth();
     needs.formsFittedWidth = m_mainTable->FittedSheetWidth() + m_pFormsPane->verticalScrollBar()->sizeHint().width();
     // Beside the invoices the forms' pane is the column's height: the form whole over the detail
-    // table's least. The form's height grows with its width, so the widest that still holds it is
-    // found by halving.
+    // table whole where the column holds both at the lists' text size, else over the detail
+    // table's least. The sheets' heights grow with their width, so the widest that still holds
+    // them is found by halving.
     const int paneHeight = height() - static_cast<int>(BillPanesRule::kTitleShare * height()) - m_pSplitterRight->handleWidth();
+    bool detailWhole = true;
     const auto holds = [&](int width) {
-        return m_mainTable->WholeHeightAt(width) + m_pSplitterRightColumn->handleWidth() +
-                   m_detailTable->LeastUsefulHeight(width) <= paneHeight;
+        const int detail = detailWhole ? m_detailTable->WholeHeightAt(width) : m_detailTable->LeastUsefulHeight(width);
+        return m_mainTable->WholeHeightAt(width) + m_pSplitterRightColumn->handleWidth() + detail <= paneHeight;
     };
     int widest = needs.formsWholeWidth;
+    detailWhole = holds(widest);
     if (m_mainTable->WholeHeightAt(widest) > 0 && holds(widest)) {
         int beyond = std::max(widest + 1, width());
         while (beyond - widest > 1) {
@@ -180,9 +183,12 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
 {
     const int rightHeight = height() - plan.titleHeight - m_pSplitterRight->handleWidth();
     if (plan.lists == Qt::Horizontal) {
-        // The invoices over their check results, which keep their least.
+        // The invoices over their check results. The check results stand at the pane's foot and
+        // use no more than their least: the room above them went blank, at the start and after a
+        // drag of the splitter upwards, where the invoices show it as rows.
         m_pSplitterLeftColumn->setOrientation(Qt::Vertical);
-        const int checkHeight = std::max(m_checkResult->minimumSizeHint().height(), static_cast<int>(0.17 * rightHeight));
+        const int checkHeight = m_checkResult->minimumSizeHint().height();
+        m_checkResult->setMaximumHeight(checkHeight);
         m_pSplitterLeftColumn->setSizes({std::max(1, rightHeight - checkHeight - m_pSplitterLeftColumn->handleWidth()), checkHeight});
         m_pFormsPane->setMinimumSize(std::min(plan.formsSize, m_mainTable->FittedSheetWidth()), 0);
         m_invoiceList->setMinimumWidth(0);
@@ -191,6 +197,7 @@ void CDlgExpenseMgrWorkArea::BillPlaced(const BillPanesPlan& plan)
         // the rest of the height. The row starts with the room beyond both panes' leasts shared
         // between them, so the reviewer can widen either.
         m_pSplitterLeftColumn->setOrientation(Qt::Horizontal);
+        m_checkResult->setMaximumHeight(QWIDGETSIZE_MAX);
         const int rowRoom = width() - plan.navigatorWidth - m_pSplitterMain->handleWidth() - m_pSplitterLeftColumn->handleWidth();
         const int checkLeast = m_checkResult->minimumSizeHint().width();
         m_invoiceList->setMinimumWidth(0);
@@ -230,6 +237,9 @@ void CDlgExpenseMgrWorkArea::FitForms()
     m_mainTable->ShowWhole(whole, hostWidth);
     m_detailTable->ShowWhole(whole, hostWidth);
     if (whole) {
+        // The sheets' new heights (their bill's figures just came in) take room the pane would
+        // give them only at its next layout: the sheets' column grows now, so neither is squeezed.
+        m_pSplitterRightColumn->resize(m_pSplitterRightColumn->size().expandedTo(m_pSplitterRightColumn->minimumSizeHint()));
         if (!m_draggedRightColumn.Restore(m_pSplitterRightColumn))
             m_pSplitterRightColumn->setSizes({m_mainTable->minimumHeight(), m_detailTable->minimumHeight()});
         return;

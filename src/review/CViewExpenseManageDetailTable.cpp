@@ -14,6 +14,11 @@ void CViewExpenseManageDetailTable::SetBill(ReimbBillInfo bill)
         m_page->SetBill(std::move(bill));
 }
 
+int CViewExpenseManageDetailTable::WholeHeightAt(int hostWidth) const
+{
+    return m_page->WholeTableHeightAt(SheetWidthAt(hostWidth)) + ChromeHeightAt(hostWidth);
+}
+
 double CViewExpenseManageDetailTable::UsefulSheetUnits() const
 {
     // "报销明细表", the columns' header and the first two rows (or a row and the total).

@@ -15,6 +15,7 @@ public:
     // Shows the bill in the table; a bill without claimant hides the table.
     void SetBill(ReimbBillInfo bill);
     CPageBillinputReimDetail* Page() const { return m_page; }
+    int WholeHeightAt(int hostWidth) const override;
 
 protected:
     double UsefulSheetUnits() const override;

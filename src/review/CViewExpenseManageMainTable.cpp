@@ -1,11 +1,16 @@
 #include "review/CViewExpenseManageMainTable.h"
 
-#include "reimburse/CPageBillinputReimMain.h"
+#include "review/ReviewFormPage.h"
 
 CViewExpenseManageMainTable::CViewExpenseManageMainTable(QWidget* parent) : ReviewSheetHost(parent)
 {
-    m_page = new CPageBillinputReimMain;
+    m_page = new ReviewFormPage;
     Host(m_page);
+}
+
+CPageBillinputReimMain* CViewExpenseManageMainTable::Page() const
+{
+    return m_page;
 }
 
 void CViewExpenseManageMainTable::SetBill(ReimbBillInfo bill)
@@ -28,5 +33,5 @@ double CViewExpenseManageMainTable::UsefulSheetUnits() const
 
 int CViewExpenseManageMainTable::WholeHeightAt(int hostWidth) const
 {
-    return m_page->ContentHeightAt(SheetWidthAt(hostWidth)) + ChromeHeightAt(hostWidth);
+    return m_page->WholeFormHeightAt(SheetWidthAt(hostWidth)) + ChromeHeightAt(hostWidth);
 }

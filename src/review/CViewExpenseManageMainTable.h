@@ -5,6 +5,7 @@
 #include "review/ReviewSheetHost.h"
 
 class CPageBillinputReimMain;
+class ReviewFormPage;
 
 class CViewExpenseManageMainTable : public ReviewSheetHost
 {
@@ -14,7 +15,7 @@ public:
 
     // Shows the bill on the form; a bill without claimant hides the form.
     void SetBill(ReimbBillInfo bill);
-    CPageBillinputReimMain* Page() const { return m_page; }
+    CPageBillinputReimMain* Page() const;
     int WholeHeightAt(int hostWidth) const override;
 
 protected:
@@ -22,5 +23,5 @@ protected:
     double UsefulSheetUnits() const override;
 
 private:
-    CPageBillinputReimMain* m_page = nullptr;
+    ReviewFormPage* m_page = nullptr;
 };

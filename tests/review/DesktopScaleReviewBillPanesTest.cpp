@@ -20,6 +20,7 @@
 #include "shell/CViewToolBar.h"
 #include "support/ButtonCaptionLook.h"
 #include "support/DialogOnScreen.h"
+#include "support/SheetOnScreen.h"
 #include "support/TextFit.h"
 #include "support/TreeNamesOnScreen.h"
 #include "uikit/CGdipButton.h"
@@ -595,5 +596,73 @@ TEST_F(DesktopScaleReviewBillPanes, EveryControlOfTheRightPartLiesInsideItsPane)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
-}  // namespace
+// On a laptop at 150 % the navigator gives way below its least for the form. Right after 通过 the
+// navigator widened by itself to its least (357 to 465 screen pixels, the reviewer's stop dragged
+// to undone), and the form beside it scrolled sideways, its 角/分 boxes out of sight. The
+// navigator keeps its width over a decision, its withdrawal and a reload of its trees, and the
+// form what it showed across.
+TEST_F(DesktopScaleReviewBillPanes, TheNavigatorAndTheFormKeepTheirWidthsOverADecisionAndARefresh)
+{
+    setCompanies(R"([{"orgId":11,"orgName":"成都锦程物流有限公司"},{"orgId":12,"orgName":"苏州明远科技有限公司"},)"
+                 R"({"orgId":13,"orgName":"杭州青禾贸易有限公司"}])");
+    for (const char* path : {"/agent/bill/doPass", "/agent/bill/deApprove"})
+        server.setAnswer(path, standin::ScriptedAnswer::Json(R"({"code":0,"msg":"成功"})"));
+    openBill();
+    ASSERT_FALSE(HasFatalFailure());
+    CViewExpenseManageTree& navigator = *review->Navigator();
+    const auto billIn = [](int state) {
+        std::string bill = kLongNamedBill;
+        const std::string waiting = R"("reimbursementState":{"val":2,"description":"待审核"})";
+        const std::string now = state == 4 ? R"("reimbursementState":{"val":4,"description":"审核通过"})" : waiting;
+        return bill.replace(bill.find(waiting), waiting.size(), now);
+    };
+    // What the form shows across of its 金额小写 row, in its sheet's coordinates.
+    const auto figuresShownAcross = [this] {
+        CPageBillinputReimMain& form = *review->MainTable()->Page();
+        RecordingFaceCanvas canvas;
+        form.DrawGeneralForm(canvas, form.SheetRect());
+        const QRect figures = testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).rect;
+        const QRect shown = form.viewport()->visibleRegion().boundingRect();
+        return QRect(std::max(figures.left(), shown.left()), 0,
+                     std::min(figures.right(), shown.right()) - std::max(figures.left(), shown.left()) + 1, 1).width();
+    };
+    const auto settle = [this] {
+        waitForReviewLoads();
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    };
+    // Each step with the state the title shows after it.
+    const std::vector<std::tuple<std::string, std::function<void()>, int>> steps{
+        {"通过", [&] {
+             setBills("2024-5", billIn(4));
+             review->CheckResult()->PassButton()->click();
+         }, 4},
+        {"the page entered again", [&] { review->EnterPage(); }, 4},
+        {"反审", [&] {
+             setBills("2024-5", billIn(2));
+             review->CheckResult()->PassButton()->click();
+         }, 2}};
+    for (const bool dragged : {false, true}) {
+        if (dragged) {
+            // The reviewer's own stop: as far left as the navigator goes.
+            testsupport::DragSplitterHandle(*review->m_pSplitterMain, 1, -review->width());
+            settle();
+        }
+        const int width = navigator.width();
+        const int formWidth = review->MainTable()->width();
+        const int figures = figuresShownAcross();
+        for (const auto& [step, act, state] : steps) {
+            SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + (dragged ? ", dragged to its stop" : ", as opened") +
+                         ", after " + step);
+            act();
+            settle();
+            ASSERT_EQ(review->Layout(), CDlgExpenseMgrWorkArea::kBillLayout);
+            ASSERT_TRUE(testsupport::WaitUntil([&] { return review->Title()->StateImage() == state; }));
+            EXPECT_NEAR(navigator.width(), width, 1) << "the navigator's least is " << navigator.minimumSizeHint().width();
+            EXPECT_NEAR(review->MainTable()->width(), formWidth, 1);
+            EXPECT_GE(figuresShownAcross(), figures) << "the form's figures cut at the right";
+        }
+    }
+}
 
+}  // namespace

@@ -254,4 +254,62 @@ TEST_F(DesktopScaleReviewReading, ThePanesFollowThePagesSizeAsTheWindowChanges)
     }
 }
 
+// Beside the invoices the forms' column shows both sheets whole where it holds them: on a large
+// screen at 150 % the form's pane ended some 80 pixels under its signature line while the detail
+// table under it showed two rows, its 总计 only by scrolling. The form is as high as it needs, no
+// higher, and the detail table has the rest.
+TEST_F(DesktopScaleReviewReading, BesideTheInvoicesBothSheetsShowWholeWhereTheColumnHoldsThem)
+{
+    openBill();
+    if (review->m_pSplitterMiddle->orientation() != Qt::Horizontal || review->m_pFormsPane->verticalScrollBar()->isVisible())
+        return;  // the forms under the invoices, or scrolled whole one under the other in their pane
+    SCOPED_TRACE(Where());
+    CPageBillinputReimMain& form = *review->MainTable()->Page();
+    CPageBillinputReimDetail& detail = *review->DetailTable()->Page();
+    RecordingFaceCanvas formTexts;
+    const int formEnd = form.DrawGeneralForm(formTexts, form.SheetRect()).bottom;
+    const QRect formShown = form.viewport()->visibleRegion().boundingRect();
+    SCOPED_TRACE("form shown " + testsupport::Describe(formShown) + ", its last line ends at " + std::to_string(formEnd) +
+                 "; detail table shown " + testsupport::Describe(detail.viewport()->visibleRegion().boundingRect()));
+    // The form to its signature line, with no more than a line or two of white under it.
+    EXPECT_LE(formEnd, formShown.bottom() + 1);
+    EXPECT_LE(formShown.bottom() + 1 - formEnd, 2 * ListLine()) << "white under the form's last line";
+    EXPECT_EQ(form.verticalScrollBar()->maximum(), 0);
+    // The detail table's 总计 and the signature line under it in view, without scrolling.
+    EXPECT_EQ(detail.verticalScrollBar()->maximum(), 0) << "the detail table scrolls";
+    const std::vector<FaceOp> texts = DetailTexts();
+    const testsupport::DrawnTotals total = testsupport::TotalsOf(texts, QStringLiteral("总          计"));
+    ASSERT_FALSE(total.rect.isEmpty());
+    EXPECT_TRUE(testsupport::ShownWhole(detail, total.rect, *review)) << "总计 at " << testsupport::Describe(total.rect);
+}
+
+// The invoices over their check results: the check results stand at their pane's foot, and the
+// room above them stayed blank, from the start and more so after a drag of the splitter between
+// them upwards (the invoices kept three rows over a gap of some 500 pixels on a large screen at
+// 150 %). What the pane does not use goes to the invoices' rows, and a drag stops there.
+TEST_F(DesktopScaleReviewReading, OverTheCheckResultsTheInvoicesTakeTheRoomTheyLeave)
+{
+    openBill();
+    QSplitter& column = *review->m_pSplitterLeftColumn;
+    if (column.orientation() != Qt::Vertical)
+        return;  // the invoices beside their check results: nothing stands over the reason boxes
+    CViewExpenseManageCheckResult& pane = *review->CheckResult();
+    CListCtrlCl& list = *review->InvoiceList()->List();
+    for (const int drag : {0, -column.height(), column.height()}) {
+        if (drag != 0)
+            testsupport::DragSplitterHandle(column, 1, drag);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + (drag == 0 ? ", as opened" : drag < 0 ? ", dragged up" : ", dragged down") + ", list " +
+                     std::to_string(review->InvoiceList()->height()) + ", check results " + std::to_string(pane.height()));
+        // The highest of the pane's controls, and what stands blank above it.
+        int top = pane.height();
+        for (QWidget* control : pane.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+            if (control->isVisible())
+                top = std::min(top, control->y());
+        EXPECT_LE(top, 10 + 2) << "blank above the reason boxes";
+        EXPECT_GE(list.viewport()->height(), 3 * list.GetRowHeight());
+        EXPECT_EQ(review->InvoiceList()->height() + column.handleWidth() + pane.height(), column.height());
+    }
+}
+
 }  // namespace

@@ -154,6 +154,23 @@ inline QStringList DetailTotals(const CPageBillinputReimDetail& page)
 }
 
 // "我的报销单" over the demo stand-in, with the cashier's drafts of the current month at hand.
+// Invoice lists opened from now on show these columns (service key, caption) in this order.
+inline void ListInvoiceColumns(const std::vector<std::pair<const char*, const char*>>& columns)
+{
+    theConfig.m_vecTitleField.clear();
+    int position = 0;
+    for (const auto& [key, caption] : columns) {
+        TitleFieldInfo field;
+        field.FieldNameEN = QString::fromUtf8(key);
+        field.FieldNameCN = QString::fromUtf8(caption);
+        field.strVisible = QStringLiteral("00100");
+        field.bShow = 4;
+        field.bVisible = 31;
+        field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
+        theConfig.m_vecTitleField.push_back(field);
+    }
+}
+
 class DemoBillFixture : public admintest::SignedInFixture
 {
 protected:
@@ -323,18 +340,7 @@ protected:
     void showInvoiceColumns(const std::vector<std::pair<const char*, const char*>>& columns)
     {
         if (!savedColumns) savedColumns = theConfig.m_vecTitleField;
-        theConfig.m_vecTitleField.clear();
-        int position = 0;
-        for (const auto& [key, caption] : columns) {
-            TitleFieldInfo field;
-            field.FieldNameEN = QString::fromUtf8(key);
-            field.FieldNameCN = QString::fromUtf8(caption);
-            field.strVisible = QStringLiteral("00100");
-            field.bShow = 4;
-            field.bVisible = 31;
-            field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
-            theConfig.m_vecTitleField.push_back(field);
-        }
+        ListInvoiceColumns(columns);
     }
 
     std::optional<std::vector<TitleFieldInfo>> savedColumns;

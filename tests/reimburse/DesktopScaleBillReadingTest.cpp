@@ -5,6 +5,7 @@
 // side), the list one row of its invoices, and a drag of the splitter left the form a strip.
 
 #include "support/SplitterDrag.h"
+#include "DemoBillFixture.h"
 #include "ExpenseWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
@@ -346,21 +347,8 @@ class UsualInvoiceColumns
 public:
     UsualInvoiceColumns() : m_saved(theConfig.m_vecTitleField)
     {
-        const std::pair<const char*, const char*> columns[] = {{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"},
-                                                               {"invoiceNumber", "发票号码"}, {"billingDate", "开票日期"},
-                                                               {"sellerName", "销方名称"},    {"totalAmount", "金额"}};
-        theConfig.m_vecTitleField.clear();
-        int position = 0;
-        for (const auto& [key, title] : columns) {
-            TitleFieldInfo field;
-            field.FieldNameEN = QString::fromUtf8(key);
-            field.FieldNameCN = QString::fromUtf8(title);
-            field.strVisible = QStringLiteral("00100");
-            field.bShow = 4;
-            field.bVisible = 31;
-            field.OrderIndex = QStringLiteral("000000%1000000").arg(++position, 3, 10, QLatin1Char('0'));
-            theConfig.m_vecTitleField.push_back(field);
-        }
+        reimbtest::ListInvoiceColumns({{"invoiceType", "发票类型"}, {"invoiceCode", "发票代码"}, {"invoiceNumber", "发票号码"},
+                                       {"billingDate", "开票日期"}, {"sellerName", "销方名称"}, {"totalAmount", "金额"}});
     }
     ~UsualInvoiceColumns() { theConfig.m_vecTitleField = m_saved; }
     UsualInvoiceColumns(const UsualInvoiceColumns&) = delete;

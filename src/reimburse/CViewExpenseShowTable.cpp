@@ -390,9 +390,12 @@ void CViewExpenseShowTable::LayoutControlsOnce()
         areaTop = std::max(tabTop + LeastTabHeight(), bottom - ReviewAreaHeight());
     if (m_sheetsWhole)
         areaTop = tabTop + WholeTabsHeight();
-    m_tabCtrl->setGeometry(left, tabTop, W, std::max(0, areaTop - tabTop));
-    m_btnSubmit->setGeometry(shownRight - buttonsWidth, top, button.width(), button.height());
-    m_btnPrint->setGeometry(shownRight - button.width(), top, button.width(), button.height());
+    m_tabsPlace = QRect(left, tabTop, W, std::max(0, areaTop - tabTop));
+    m_submitLeft = shownRight - buttonsWidth;
+    m_printLeft = shownRight - button.width();
+    m_tabCtrl->setGeometry(m_tabsPlace);
+    m_btnSubmit->setGeometry(m_submitLeft, top, button.width(), button.height());
+    m_btnPrint->setGeometry(m_printLeft, top, button.width(), button.height());
 
     const int areaLeft = left;
     // The review area takes three tenths of the width, and at least what its captions and the
@@ -426,26 +429,40 @@ void CViewExpenseShowTable::KeepHeaderInSight(int scrolledDown)
     PlaceHeader();
 }
 
+void CViewExpenseShowTable::KeepHeaderInSightAcross(int scrolledAcross)
+{
+    if (scrolledAcross == m_scrolledAcross)
+        return;
+    m_scrolledAcross = scrolledAcross;
+    PlaceHeader();
+}
+
 void CViewExpenseShowTable::PlaceHeader()
 {
     // The tab control moves down with what the pane shows and scrolls its page up as far: the
     // sheet scrolls under its strip as the pane's bar moves. Under the sheet's last line the strip
     // stands over the review area, which scrolls under it in its turn.
-    const int down = m_sheetsWhole && m_tabCtrl->isVisible() ? std::max(0, m_scrolledDown) : 0;
+    // Scrolled sideways, the strip moves right as far and its pages scroll their sheets left as far:
+    // the tabs and the buttons stay in what the pane shows, the sheet where it was.
+    const bool following = m_sheetsWhole && m_tabCtrl->isVisible();
+    const int down = following ? std::max(0, m_scrolledDown) : 0;
+    const int across = following ? std::clamp(m_scrolledAcross, 0, std::max(0, m_tabsPlace.width() - minimumSizeHint().width())) : 0;
     if (m_sheetsWhole) {
         auto* page = qobject_cast<ReimbSheetPage*>(m_tabCtrl->currentWidget());
         const int wholeTabs = WholeTabsHeight();
         const int chrome = page ? wholeTabs - page->WholeSheetSize().height() : wholeTabs;
         const int tabTop = PlaceButtons(std::min(width(), ShownWidth())).tabTop;
-        m_tabCtrl->setGeometry(m_tabCtrl->x(), tabTop + down, m_tabCtrl->width(), std::max(chrome, wholeTabs - down));
+        m_tabCtrl->setGeometry(m_tabsPlace.x() + across, tabTop + down, m_tabsPlace.width() - across, std::max(chrome, wholeTabs - down));
         if (page)
             page->verticalScrollBar()->setValue(std::min(down, page->verticalScrollBar()->maximum()));
+        for (ReimbSheetPage* sheet : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
+            sheet->horizontalScrollBar()->setValue(across);
         m_tabCtrl->raise();
     }
-    for (CGdipButton* button : {m_btnSubmit, m_btnPrint}) {
-        button->move(button->x(), 5 + down);
+    m_btnSubmit->move(m_submitLeft + across, 5 + down);
+    m_btnPrint->move(m_printLeft + across, 5 + down);
+    for (CGdipButton* button : {m_btnSubmit, m_btnPrint})
         button->raise();
-    }
     if (down > 0) {
         m_buttonsBack->setGeometry(0, down, width(), m_tabCtrl->y() - down);
         m_buttonsBack->show();
@@ -550,7 +567,10 @@ void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
     if (m_pane != &pane) {
         disconnect(m_paneScrolled);
         m_pane = &pane;
+        disconnect(m_paneScrolledAcross);
         m_paneScrolled = connect(pane.verticalScrollBar(), &QScrollBar::valueChanged, this, &CViewExpenseShowTable::KeepHeaderInSight);
+        m_paneScrolledAcross =
+            connect(pane.horizontalScrollBar(), &QScrollBar::valueChanged, this, &CViewExpenseShowTable::KeepHeaderInSightAcross);
     }
     // The pane's own bars aside: whether it scrolls depends on what it shows, never on its bars.
     const QSize sight = pane.size() - QSize(2 * pane.frameWidth(), 2 * pane.frameWidth());

@@ -137,6 +137,7 @@ private:
     // Shown whole, the pane scrolls the view: 提交, 打印 and the tab strip stay at the top of
     // what it shows, over the sheet scrolled under them.
     void KeepHeaderInSight(int scrolledDown);
+    void KeepHeaderInSightAcross(int scrolledAcross);
     void PlaceHeader();
     // Every control of the bill; the image page and its frame with them.
     void ShowBillControls(bool show);
@@ -168,9 +169,14 @@ private:
     QRect m_rcImage;
     QPointer<QScrollArea> m_pane;  // the pane FitToPane was given
     QMetaObject::Connection m_paneScrolled;
+    QMetaObject::Connection m_paneScrolledAcross;
     bool m_layingOut = false;
     bool m_layoutAgain = false;  // a layout was asked for while one ran
     int m_scrolledDown = 0;           // how far the pane shows the view from its top
+    int m_scrolledAcross = 0;         // and from its left
+    QRect m_tabsPlace;                // the tab control where the layout put it, before any scroll
+    int m_submitLeft = 0;             // 提交's and 打印's left edges there
+    int m_printLeft = 0;
     QWidget* m_buttonsBack = nullptr;  // white under 提交 and 打印 while the sheet scrolls under them
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them

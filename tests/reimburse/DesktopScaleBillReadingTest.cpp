@@ -21,6 +21,7 @@
 #include "uikit/CListCtrlCl.h"
 
 #include <QHeaderView>
+#include <iostream>
 #include <QTextDocument>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -523,6 +524,61 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhileTheForm
         bar.setValue(0);
         QCoreApplication::processEvents();
     }
+}
+
+// Where the left edge of the sheet on the form's current tab stands in what the pane shows.
+int SheetLeftIn(CViewExpenseShowTable& view, QWidget& sight)
+{
+    auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+    return page.viewport()->mapTo(&sight, QPoint(-page.horizontalScrollBar()->value(), 0)).x();
+}
+
+// In a window too narrow for the form, the pane scrolls the form sideways as well: the tabs and
+// 提交/打印 stay in what it shows there too, whole and uncovered, and the sheet moves with the
+// pane's bar (the strip scrolled out of sight to the left).
+TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhenTheFormScrollsSideways)
+{
+    const QSize full = PageSize();
+    int scrolledSideways = 0;
+    for (const int tenths : {8, 7}) {
+        area.reset();
+        openPage(full * tenths / 10);
+        for (const int bill : {0, 1}) {
+            chooseBill(bill);
+            CViewExpenseShowTable& view = *area->FormView();
+            auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+            if (!pane || pane->horizontalScrollBar()->maximum() == 0)
+                continue;
+            QWidget& sight = *pane->viewport();
+            QWidget& strip = *view.Tabs()->tabBar();
+            if (sight.height() < view.Tabs()->y() + 2 * strip.height())
+                continue;  // a window too small to show the strip and a line of the sheet
+            ++scrolledSideways;
+            QScrollBar& across = *pane->horizontalScrollBar();
+            QScrollBar& down = *pane->verticalScrollBar();
+            const int sheetLeft = SheetLeftIn(view, sight);
+            for (const auto& [right, lower] : {std::pair{across.maximum(), 0}, std::pair{across.maximum(), down.maximum() / 2},
+                                               std::pair{across.maximum() / 2, down.maximum()}}) {
+                across.setValue(right);
+                down.setValue(lower);
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", scrolled " + std::to_string(right) + " across, " +
+                             std::to_string(lower) + " down");
+                for (QWidget* header : {static_cast<QWidget*>(view.SubmitButton()), static_cast<QWidget*>(view.PrintButton()), &strip}) {
+                    const QRect place(header->mapTo(&sight, QPoint(0, 0)), header->size());
+                    EXPECT_TRUE(sight.rect().contains(place)) << testsupport::Describe(place) << " out of the pane's "
+                                                              << testsupport::Describe(sight.rect());
+                    EXPECT_EQ(header->visibleRegion().boundingRect().size(), header->size()) << "covered or cut";
+                }
+                // The sheet moves with the pane's bar, under the strip that stays.
+                EXPECT_NEAR(SheetLeftIn(view, sight), sheetLeft - right, 1) << "the sheet's left edge";
+            }
+            across.setValue(0);
+            down.setValue(0);
+            QCoreApplication::processEvents();
+        }
+    }
+    std::cout << Where() << ": the form scrolled sideways " << scrolledSideways << " times\n";
 }
 
 // A split the user dragged, one way or the other, is kept when the window is made four fifths of

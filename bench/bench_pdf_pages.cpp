@@ -394,11 +394,11 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const char* how = "ours in this process as the running program draws (one page helper started per job), the tool a fresh "
                       "process timed whole: one process start each; medians of 9 rounds a side, taking turns";
+    const char* perFile = "ours in this process by one page helper for all the files, the tool a fresh process per file as a "
+                          "tool must; medians of 9 rounds a side, taking turns";
     bench::PrintGoal("export road: first pages of 5 one-page invoice PDFs to JPEGs at 300 dpi, one page helper, vs pdftoppm on each",
                      reporter.wall("OursExportPages"), reporter.wall("PdftoppmExportPages"), "ms", bench::Goal::AtMost(1.2),
-                     "ours in this process by the job's one page helper, the tool a fresh process per file as a tool must; "
-                     "medians of 9 rounds a side, taking turns",
-                     reporter.cpuRatio("OursExportPages", "PdftoppmExportPages"));
+                     perFile, reporter.cpuRatio("OursExportPages", "PdftoppmExportPages"));
     bench::PrintGoal("5-page drawn invoice PDF to JPEGs at 300 dpi vs pdftoppm", reporter.wall("OursInvoicePages"),
                      reporter.wall("PdftoppmInvoicePages"), "ms", bench::Goal::AtMost(1.2), how,
                      reporter.cpuRatio("OursInvoicePages", "PdftoppmInvoicePages"));
@@ -416,9 +416,7 @@ int main(int argc, char** argv)
                      reporter.cpuRatio("OursScannedPages", "PdfimagesScannedPages"));
     bench::PrintGoal("capture check of 5 chosen one-page invoice PDFs (each page drawn at 300 dpi) vs pdftoppm on each",
                      reporter.wall("OursCheckedFiles"), reporter.wall("PdftoppmCheckedFiles"), "ms", bench::Goal::AtMost(1.2),
-                     "ours in this process by the batch's one page helper, the tool a fresh process per file as a tool must; "
-                     "medians of 9 rounds a side, taking turns",
-                     reporter.cpuRatio("OursCheckedFiles", "PdftoppmCheckedFiles"));
+                     perFile, reporter.cpuRatio("OursCheckedFiles", "PdftoppmCheckedFiles"));
     bench::PrintGoal("capture check of 5 chosen PDFs: the batch's one page helper vs a helper per file", reporter.wall("OursCheckedFiles"),
                      reporter.wall("OursCheckedFilesHelperEach"), "ms", bench::Goal::AtMost(1.0), how,
                      reporter.cpuRatio("OursCheckedFiles", "OursCheckedFilesHelperEach"));

@@ -20,7 +20,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <exception>
-#include <malloc.h>
 #include <memory>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -156,22 +155,6 @@ private:
     std::unique_ptr<PdfPageDrawing::DocumentCheck> m_check;
 };
 
-// Each request draws its page into a picture of its own (26 MB for an A4 page at 300 dpi),
-// freed once answered. By glibc's defaults the first such block is mapped and unmapped, and the
-// next comes from a heap grown for it: the second page of a job has every page of its picture
-// faulted in and zeroed again, measured at 50 to 150 ms on this machine. Taken from the heap from
-// the first page on, and kept there when freed, every next page reuses memory already mapped.
-// The address space limit holds for the heap as for mappings. Both are mallopt's settings (the
-// mapping threshold at its most, 32 MiB on 64-bit systems); a setting refused leaves glibc's
-// default, and larger pictures are mapped as before.
-void KeepPagePicturesInTheHeap()
-{
-    constexpr int kMostHeapBlock = 32 << 20;
-    constexpr int kFreeKeptAtTheTop = 64 << 20;
-    ::mallopt(M_MMAP_THRESHOLD, kMostHeapBlock);
-    ::mallopt(M_TRIM_THRESHOLD, kFreeKeptAtTheTop);
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -186,7 +169,6 @@ int main(int argc, char** argv)
     const int channel = ::dup(STDOUT_FILENO);
     if (channel < 0 || ::dup2(STDERR_FILENO, STDOUT_FILENO) < 0)
         return helperstart::kBadArguments;
-    KeepPagePicturesInTheHeap();
     QCoreApplication app(argc, argv);
     const GlobalParamsIniter popplerSettings([](ErrorCategory, Goffset, const char*) {});
     try {

@@ -86,8 +86,16 @@ QString ElideApart(const QString& name, const QStringList& siblings, const QFont
     const QString ellipsis(QChar(0x2026));
     const QString own = name.mid(shared);
     const int left = width - metrics.horizontalAdvance(ellipsis);
-    if (metrics.horizontalAdvance(own) <= left)
+    if (metrics.horizontalAdvance(own) <= left) {
+        // The room left over shows as much of the shared start as fits before the mark, so the
+        // name reads as itself ("2026年4月差…报销（2）") and not as its last characters alone.
+        for (qsizetype start = shared - 1; start > 0; --start) {
+            const QString cut = name.left(start) + ellipsis + own;
+            if (metrics.horizontalAdvance(cut) <= width)
+                return cut;
+        }
         return ellipsis + own;
+    }
     // Too long still: what differs is cut in the middle, keeping its first and last characters;
     // where the mark of the shared start leaves no room for them, the parent's name above stands
     // for that start (a month over its bills) and the tip tells the whole name.

@@ -19,8 +19,9 @@ namespace uikit {
 void ElideNamesWithTips(QTreeView* tree);
 
 // Makes the tree cut a name too long for it apart from its siblings' names: the start every name
-// under the same parent shares (a month's bills all begin with the month) gives way first, shown
-// as "…", and what differs is cut in the middle only where it still does not fit. Selected items
+// under the same parent shares (a month's bills all begin with the month) gives way first, cut
+// from its end and marked "…" (as much of its beginning kept as the room holds), and what differs
+// is cut in the middle only where it still does not fit. Selected items
 // write in bold (ShowSelectionReadably). Call after ShowSelectionReadably.
 void ElideNamesApart(QTreeView* tree);
 

@@ -1,0 +1,50 @@
+// A navigator's name cut apart from its siblings: what tells it apart stays, and whatever room is
+// left shows the name's own beginning rather than a bare "…".
+#include "uikit/WholeNamesTree.h"
+
+#include <QFont>
+#include <QFontMetrics>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kEllipsis(QChar(0x2026));
+
+TEST(NamesApart, TheRoomLeftShowsTheNamesBeginningAndNamesStayApart)
+{
+    QFont font;
+    font.setPixelSize(14);
+    const QFontMetrics metrics(font);
+    const QStringList month{QStringLiteral("2026年4月差旅费报销"), QStringLiteral("2026年4月差旅费报销（2）")};
+    const int whole = metrics.horizontalAdvance(month[1]);
+    const int ownOnly = metrics.horizontalAdvance(kEllipsis + QStringLiteral("报销（2）"));
+    // From the room of the different end alone up to a character short of the whole name.
+    for (int width = ownOnly; width < whole; width += 3) {
+        SCOPED_TRACE("room " + std::to_string(width));
+        QStringList drawn;
+        for (const QString& name : month) {
+            const QString cut = uikit::ElideApart(name, month, metrics, width);
+            EXPECT_LE(metrics.horizontalAdvance(cut), width) << cut.toStdString();
+            EXPECT_TRUE(cut == name || cut.contains(kEllipsis)) << cut.toStdString();
+            drawn << cut;
+        }
+        EXPECT_NE(drawn[0], drawn[1]);
+        EXPECT_TRUE(drawn[1].endsWith(QStringLiteral("报销（2）"))) << drawn[1].toStdString();
+        // Where a character of the shared start fits beside the different end, it is shown.
+        const int withOneMore = metrics.horizontalAdvance(QStringLiteral("2") + kEllipsis + QStringLiteral("报销（2）"));
+        if (width >= withOneMore) {
+            EXPECT_TRUE(drawn[1].startsWith(QStringLiteral("2"))) << drawn[1].toStdString();
+            // and as much more as the room holds: one more character would not fit.
+            const qsizetype start = drawn[1].indexOf(kEllipsis);
+            if (start + 1 < month[1].size() - 5) {
+                const QString longer = month[1].left(start + 1) + kEllipsis + QStringLiteral("报销（2）");
+                EXPECT_GT(metrics.horizontalAdvance(longer), width) << drawn[1].toStdString();
+            }
+        }
+    }
+    // A name that fits stays whole.
+    EXPECT_EQ(uikit::ElideApart(month[0], month, metrics, whole).toStdString(), month[0].toStdString());
+}
+
+}  // namespace

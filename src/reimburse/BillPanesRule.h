@@ -27,6 +27,7 @@ struct BillPanesNeeds
     int navigatorLeast = 0;      // the navigator's least width
     int navigatorFloor = 0;      // below it the navigator never gives way: its months whole
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
+    bool navigatorDraggedElsewhere = false;  // dragged with no bill open: it gives way for a bill's forms as opened
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
     int listsLeastHeight = 0;    // the lists over the forms: their controls, header and three rows
     int formsLeastHeight = 0;    // the forms under the lists: what shows the top of the sheet read first

@@ -83,5 +83,6 @@ private:
     DraggedSplitMemory m_draggedBill;
     // The navigator's width the user dragged it to; 0 while the rule sizes it.
     int m_navigatorDragged = 0;
+    bool m_navigatorDraggedWithBill = false;  // the drag was made beside a bill's panes
     bool m_layingOut = false;
 };

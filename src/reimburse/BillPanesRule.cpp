@@ -38,7 +38,7 @@ BillPanesPlan BillPanesRule::PlanBill(const BillPanesNeeds& needs)
     BillPanesPlan plan = PlanPage(needs);
     const int W = needs.page.width();
     const int H = needs.page.height();
-    const bool navigatorGives = needs.navigatorDragged == 0;
+    const bool navigatorGives = needs.navigatorDragged == 0 || needs.navigatorDraggedElsewhere;
     const auto column = [&] { return W - plan.navigatorWidth - needs.handle; };
     // The navigator as it opened gives way, no further than its least, for `wanted` of column.
     const auto giveWay = [&](int wanted) {

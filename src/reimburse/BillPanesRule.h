@@ -4,7 +4,8 @@
 // with the check results on the review page) beside or over its forms. Worked out from the page's
 // size as it is now, on every resize, from what the panes need as they measure themselves:
 // - the navigator opens wide enough for its companies' names, between a quarter and two fifths of
-//   the page; one the user dragged keeps its width;
+//   the page; one the user dragged beside a bill keeps its width; one dragged over the month's
+//   list of bills keeps it there and gives way beside a bill as the opened one does;
 // - the forms stand beside the lists where the lists at their least useful width leave them their
 //   whole sheet at the lists' text size; an opened navigator gives way for that, down to its least;
 //   the forms then grow as wide as still shows their first sheet whole in the column's height
@@ -27,6 +28,7 @@ struct BillPanesNeeds
     int navigatorLeast = 0;      // the navigator's least width
     int navigatorFloor = 0;      // below it the navigator never gives way: its months whole
     int navigatorDragged = 0;    // the width the user dragged the navigator to; 0: not dragged
+    bool navigatorDraggedElsewhere = false;  // dragged with no bill open: beside a bill it gives way as opened
     int listsLeastWidth = 0;     // the lists beside the forms, at their least useful width
     int listsLeastHeight = 0;    // the lists over the forms: their controls, header and three rows
     int formsLeastHeight = 0;    // the forms under the lists: what shows the top of the sheet read first

@@ -293,18 +293,18 @@ void CViewExpenseList::LayoutControls()
 
 int CViewExpenseList::LeastHeightForRows(int rows, int paneWidth, bool overSidewaysBar) const
 {
-    // The table grows with the pane's height, less than it by the rows of buttons, which grow
-    // with it too: the least height is looked for between the pane's least and a tall screen's.
+    // The table grows with the pane's height, less than it by the rows of buttons: the least
+    // height is looked for between none and a tall screen's. Not from the pane's least size: that
+    // counts the state filter on a row of its own, and where the filter stands beside the capture
+    // buttons it held a row more than asked, taken from the form under the list.
     // The invoices' many columns scroll sideways on all but wide panes: the rows stand over the
     // list's sideways bar, which is counted whether it shows yet or not (the pane is sized before
     // the columns are built).
     const int sideways = overSidewaysBar ? m_listInvoice->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_listInvoice) : 0;
     const int wanted = m_listInvoice->horizontalHeader()->height() + rows * m_listInvoice->verticalHeader()->defaultSectionSize() +
                        2 * m_listInvoice->frameWidth() + sideways;
-    int low = minimumSizeHint().height();
-    int high = std::max(low, 4000);
-    if (PlaceFor(QSize(paneWidth, low)).table.height() >= wanted)
-        return low;
+    int low = 0;
+    int high = std::max(minimumSizeHint().height(), 4000);
     while (high - low > 1) {
         const int middle = (low + high) / 2;
         if (PlaceFor(QSize(paneWidth, middle)).table.height() >= wanted)

@@ -46,7 +46,10 @@ void SplitWorkArea::PlaceNavigator(CViewExpenseTree* navigator)
 {
     m_navigatorPane = navigator;
     m_pSplitterMain->insertWidget(0, navigator);
-    connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] { m_navigatorDragged = m_pSplitterMain->sizes().value(0); });
+    connect(m_pSplitterMain, &QSplitter::splitterMoved, this, [this] {
+        m_navigatorDragged = m_pSplitterMain->sizes().value(0);
+        m_navigatorDraggedWithBill = BillSplitter() != nullptr;
+    });
 }
 
 void SplitWorkArea::showEvent(QShowEvent* event)
@@ -108,6 +111,9 @@ void SplitWorkArea::LayOutPanes(bool newPanes)
     needs.navigatorNames = m_navigatorPane->CompanyNamesWidth();
     needs.navigatorDragged = m_navigatorDragged;
     QSplitter* bill = BillSplitter();
+    // A width dragged over the month's list of bills suits that list: beside a bill it gives way
+    // for the forms as the width the page opened with does, or the form is cut at the right.
+    needs.navigatorDraggedElsewhere = bill && !m_navigatorDraggedWithBill;
     if (bill)
         MeasureBill(needs);
     // The navigator's least as its names and buttons ask for it, unless the plan lets it give way.

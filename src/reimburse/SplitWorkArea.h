@@ -4,7 +4,8 @@
 // anew for each of its layouts; and the one rule that shares the page's room between them
 // (BillPanesRule), worked out from the page's size as it is now whenever the page is resized or
 // a layout built. The page builds itself at its first showing; a layout's old panes go once
-// control is back in the event loop. The splits the user drags are kept: the navigator's width,
+// control is back in the event loop. The splits the user drags are kept: the navigator's width
+// (one dragged over the month's list of bills gives way beside a bill as the opened one does),
 // and the bill's lists beside or over its forms, which come back with the next bill.
 
 #include "reimburse/BillPanesRule.h"
@@ -83,5 +84,6 @@ private:
     DraggedSplitMemory m_draggedBill;
     // The navigator's width the user dragged it to; 0 while the rule sizes it.
     int m_navigatorDragged = 0;
+    bool m_navigatorDraggedWithBill = false;  // the drag was made beside a bill's panes
     bool m_layingOut = false;
 };

@@ -9,12 +9,15 @@
 #include "ExpenseWorkAreaFixture.h"
 
 #include "imaging/CPageBillInputShowImage.h"
+#include "invoiceface/RecordingFaceCanvas.h"
+#include "reimburse/CPageBillinputReimMain.h"
 #include "reimburse/CViewExpenseList.h"
 #include "reimburse/CViewExpenseShowTable.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
 #include "support/EnlargedPicture.h"
+#include "support/SheetOnScreen.h"
 #include "support/TextFit.h"
 #include "support/TextInk.h"
 #include "support/Waits.h"
@@ -120,25 +123,40 @@ protected:
     }
 
     // The page the main window gives the work area on this screen, showing an unsubmitted bill.
-    // With navigatorShare, the navigator first widened to that share of the page, as long company
-    // and bill names widen it, leaving the bill's panes a narrow column.
+    // With navigatorShare, the user first widened the navigator beside a bill towards that share
+    // of the page (as far as the bill's panes let it) and went on to the bill: its panes get a
+    // narrow column. (A width dragged over the month's list of bills gives way for the form.)
     void openBill(double navigatorShare = 0)
+    {
+        openPage();
+        chooseBillOf(QStringLiteral("2024-6"), 0);
+        if (navigatorShare <= 0 || HasFatalFailure())
+            return;
+        DragNavigatorTo(nav(), static_cast<int>(navigatorShare * area->width()));
+        openBillAgain();
+    }
+    // The page the main window gives the work area on this screen, the month's list of bills
+    // shown.
+    void openPage()
     {
         setBills("2024-6", "[" + BillJson(31, "差旅报销", 1) + "]");
         const QRect workArea = QGuiApplication::primaryScreen()->availableGeometry();
         open(QSize(workArea.width(), workArea.height() - CParvaneSysAgentView::ToolbarHeight(workArea.height())));
-        if (navigatorShare > 0)
-            DragNavigatorTo(nav(), static_cast<int>(navigatorShare * area->width()));
-        Click(nav()->m_treeBill, month("2024-6")->child(0));
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
-            return area->InvoiceList() && area->InvoiceList()->isVisible() && area->FormView() &&
-                   area->FormView()->isVisible() && area->InvoiceList()->m_listInvoice->GetItemCount() > 0;
-        }));
+    }
+    // The month's list of bills, then the bill again: its panes built anew.
+    void openBillAgain()
+    {
+        Click(nav()->m_treeBill, month("2024-6"));
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return area->Layout() == CDlgExpenseWorkArea::kQueryLayout; }));
+        nav()->m_treeBill->expandItem(month("2024-6"));
+        waitForMonthLoads();
+        ASSERT_TRUE(testsupport::WaitUntil([&] { return month("2024-6")->childCount() == 1; }));
+        chooseBillOf(QStringLiteral("2024-6"), 0);
     }
 };
 
-// The navigator's share of the page where long names widen it (as on a cashier's screen with
-// many companies): the bill's panes get a narrow column.
+// The share of the page a user widens the navigator towards for long names (as on a cashier's
+// screen with many companies): the bill's panes get a narrow column.
 constexpr double kWideNavigator = 0.6;
 
 // A thing a person sees and clicks on a pane: a control, or a part of one (a tab).
@@ -287,40 +305,90 @@ TEST_F(DesktopScaleBillPane, TheFormShowsLinesOfItsPageWithItsScrollBarsInSight)
 
 // The splitter between the list over the form, drawn to its top, leaves the list its least (its
 // buttons, header and three rows where the form keeps its own least, else a row or half the
-// column), the form the rest, its tabs in sight.
+// column), the form the rest, its tabs in sight; in the column the page opens the bill in and in a
+// narrow one. On a laptop at 200 % the list kept a second row over a form of 112 pixels in a
+// column of 260, its state filter beside the capture buttons counted as a row of its own.
 TEST_F(DesktopScaleBillPane, TheSplitterOverTheFormMovesUpToTheListsLeast)
 {
-    openBill(kWideNavigator);
-    QSplitter& splitter = *area->m_pSplitterBill;
-    if (splitter.orientation() != Qt::Vertical)
-        GTEST_SKIP() << "the list and the form stand side by side";
-    SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
-                 std::to_string(area->height()));
-    CViewExpenseList& list = *area->InvoiceList();
-    testsupport::DragSplitterHandle(splitter, 1, -splitter.handle(1)->y());
+    bool stacked = false;
+    for (const double navigatorShare : {0.0, kWideNavigator}) {
+        openBill(navigatorShare);
+        ASSERT_FALSE(HasFatalFailure());
+        QSplitter& splitter = *area->m_pSplitterBill;
+        if (splitter.orientation() != Qt::Vertical)
+            continue;
+        stacked = true;
+        SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + " page " + std::to_string(area->width()) + "x" +
+                     std::to_string(area->height()) + ", navigator " + std::to_string(nav()->width()));
+        CViewExpenseList& list = *area->InvoiceList();
+        testsupport::DragSplitterHandle(splitter, 1, -splitter.handle(1)->y());
 
-    const int header = list.m_listInvoice->horizontalHeader()->height();
-    const int row = list.m_listInvoice->verticalHeader()->defaultSectionSize();
-    const int column = splitter.height();
-    // The list keeps its header and three rows over its sideways bar where the form keeps its own
-    // least beside them; else the form keeps half the column or the list is down to a row.
-    const int sideways = list.m_listInvoice->horizontalScrollBar()->sizeHint().height();
-    const int formLeast = area->FormView()->LeastUsefulHeight();
-    if (list.LeastHeightForRows(3, splitter.width()) + splitter.handleWidth() + formLeast <= column) {
-        EXPECT_GE(list.m_listInvoice->height(), header + 3 * row + sideways) << "the list's table " << list.m_listInvoice->height();
-        EXPECT_GE(FormPane().height(), formLeast) << "the form's pane keeps " << FormPane().height();
-    } else {
-        EXPECT_TRUE(FormPane().height() >= column / 2 || list.m_listInvoice->height() < header + 2 * row)
-            << "the form's pane keeps " << FormPane().height() << " of a column of " << column << ", the list "
-            << list.height() << " with a table of " << list.m_listInvoice->height();
+        const int header = list.m_listInvoice->horizontalHeader()->height();
+        const int row = list.m_listInvoice->verticalHeader()->defaultSectionSize();
+        const int column = splitter.height();
+        // The list keeps its header and three rows over its sideways bar where the form keeps its
+        // own least beside them; else the form keeps half the column or the list is down to a row.
+        const int sideways = list.m_listInvoice->horizontalScrollBar()->sizeHint().height();
+        const int formLeast = area->FormView()->LeastUsefulHeight();
+        if (list.LeastHeightForRows(3, splitter.width()) + splitter.handleWidth() + formLeast <= column) {
+            EXPECT_GE(list.m_listInvoice->height(), header + 3 * row + sideways) << "the list's table " << list.m_listInvoice->height();
+            EXPECT_GE(FormPane().height(), formLeast) << "the form's pane keeps " << FormPane().height();
+        } else {
+            EXPECT_TRUE(FormPane().height() >= column / 2 || list.m_listInvoice->height() < header + 2 * row)
+                << "the form's pane keeps " << FormPane().height() << " of a column of " << column << ", the list "
+                << list.height() << " with a table of " << list.m_listInvoice->height();
+        }
+        EXPECT_GE(list.m_listInvoice->height(), header + row);
+        // The pane lays the form out again once the splitter moved: its tabs fill what it shows,
+        // or, in a pane too low for that, the sheets show whole and the pane alone scrolls them.
+        QWidget& tabs = *area->FormView()->Tabs();
+        EXPECT_TRUE(testsupport::WaitUntil(
+            [&] { return area->FormView()->ShowsSheetsWhole() || FormSight().contains(OnPage(tabs, *area)); }));
+        ExpectPageLinesAndScrollBarsInSight(6);
     }
-    EXPECT_GE(list.m_listInvoice->height(), header + row);
-    // The pane lays the form out again once the splitter moved: its tabs fill what it shows, or,
-    // in a pane too low for that, the sheets show whole and the pane alone scrolls them.
-    QWidget& tabs = *area->FormView()->Tabs();
-    EXPECT_TRUE(testsupport::WaitUntil(
-        [&] { return area->FormView()->ShowsSheetsWhole() || FormSight().contains(OnPage(tabs, *area)); }));
-    ExpectPageLinesAndScrollBarsInSight(6);
+    if (!stacked)
+        GTEST_SKIP() << "the list and the form stand side by side";
+}
+
+// A navigator width dragged over the month's list of bills, as far as it goes either way, gives
+// way beside a bill as the width the page opened with does: the form shows as large a share of its
+// 金额小写 row as when nothing was dragged (on a laptop at 150 % a navigator widened over the list
+// left the form cut at the right, its figures out of sight). A width dragged beside a bill stays
+// as dragged with the next bill.
+TEST_F(DesktopScaleBillPane, ANavigatorDraggedOverTheListOfBillsGivesWayAndOneDraggedBesideABillStays)
+{
+    const auto figuresShownAcross = [this] {
+        CPageBillinputReimMain& sheet = *area->FormView()->MainPage();
+        RecordingFaceCanvas canvas;
+        sheet.DrawGeneralForm(canvas, sheet.SheetRect());
+        const QRect figures = testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).rect;
+        const QRect shown = sheet.viewport()->visibleRegion().boundingRect();
+        return double(std::min(figures.right(), shown.right()) - std::max(figures.left(), shown.left()) + 1) / figures.width();
+    };
+    openBill();
+    ASSERT_FALSE(HasFatalFailure());
+    const double asOpened = figuresShownAcross();
+    for (const int towards : {-1, 1}) {
+        openPage();
+        DragNavigatorTo(nav(), towards < 0 ? 0 : area->width());
+        const int dragged = nav()->width();
+        chooseBillOf(QStringLiteral("2024-6"), 0);
+        ASSERT_FALSE(HasFatalFailure());
+        SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + ", the navigator dragged to " + std::to_string(dragged) +
+                     " over the list, " + std::to_string(nav()->width()) + " beside the bill");
+        EXPECT_GE(figuresShownAcross(), asOpened - 0.01) << "the share of the form's figures in sight";
+    }
+    for (const int towards : {-1, 1}) {
+        openBill();
+        ASSERT_FALSE(HasFatalFailure());
+        DragNavigatorTo(nav(), nav()->width() + towards * area->width() / 8);
+        const int dragged = nav()->width();
+        openBillAgain();
+        ASSERT_FALSE(HasFatalFailure());
+        SCOPED_TRACE(testsupport::ScreenName(*area->screen()) + ", the navigator dragged beside the bill towards " +
+                     (towards < 0 ? "the left" : "the right"));
+        EXPECT_NEAR(nav()->width(), dragged, 1) << "the next bill's navigator";
+    }
 }
 
 // The invoice's picture and its frame stand beside the review area, clear of 审核人's and

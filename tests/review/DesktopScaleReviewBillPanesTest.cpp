@@ -665,4 +665,41 @@ TEST_F(DesktopScaleReviewBillPanes, TheNavigatorAndTheFormKeepTheirWidthsOverADe
     }
 }
 
+// A navigator width dragged over the month's list of bills, as far as it goes either way, gives
+// way beside a bill as the width the page opened with does: the form shows as large a share of
+// its 金额小写 row as when nothing was dragged (on a laptop at 150 % the list's stop left the form cut
+// at the right, "¥ 6 8 3 1 7").
+TEST_F(DesktopScaleReviewBillPanes, ANavigatorDraggedOverTheListOfBillsGivesWayForTheForm)
+{
+    const auto figuresShownAcross = [this] {
+        CPageBillinputReimMain& form = *review->MainTable()->Page();
+        RecordingFaceCanvas canvas;
+        form.DrawGeneralForm(canvas, form.SheetRect());
+        const QRect figures = testsupport::TotalsOf(canvas.texts(), QStringLiteral("金额小写")).rect;
+        const QRect shown = form.viewport()->visibleRegion().boundingRect();
+        return double(std::min(figures.right(), shown.right()) - std::max(figures.left(), shown.left()) + 1) / figures.width();
+    };
+    openBill();
+    ASSERT_FALSE(HasFatalFailure());
+    const double asOpened = figuresShownAcross();
+    for (const int towards : {-1, 1}) {
+        review.reset();
+        setBills("2024-5", kLongNamedBill);
+        review = std::make_unique<CDlgExpenseMgrWorkArea>(QRect(QPoint(0, 0), ScreenPageSize()), nullptr);
+        review->resize(ScreenPageSize());
+        review->show();
+        ASSERT_TRUE(review->OnCreate());
+        waitForReviewLoads();
+        testsupport::DragSplitterHandle(*review->m_pSplitterMain, 1, towards * review->width());
+        QCoreApplication::processEvents();
+        const int dragged = review->Navigator()->width();
+        showBill(QStringLiteral("2024-5"), 0);
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(testsupport::ScreenName(*review->screen()) + ", the navigator dragged to " + std::to_string(dragged) +
+                     " over the list, " + std::to_string(review->Navigator()->width()) + " beside the bill");
+        EXPECT_GE(figuresShownAcross(), asOpened - 0.01) << "the share of the form's figures in sight";
+    }
+}
+
 }  // namespace

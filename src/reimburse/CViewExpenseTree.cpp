@@ -700,7 +700,12 @@ bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
         // then selected the row itself. Chosen at the press, the new company's months moved the
         // tree (the navigator widens beside a month's bills), and the tree selected the row the
         // release then fell on while the panes showed the company pressed.
-        OnNMClickCompanyTree(m_treeCompany->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint()));
+        QTreeWidgetItem* hit = m_treeCompany->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        // Let go beside the rows, the click chose the company the tree highlighted as it was
+        // pressed or dragged over, where that is not the one shown.
+        if (!hit && m_treeCompany->currentItem() && SelectedOrgId() != m_shown.orgId)
+            hit = m_treeCompany->currentItem();
+        OnNMClickCompanyTree(hit);
         return false;
     }
     if (event->type() == QEvent::MouseButtonPress) {

@@ -684,20 +684,35 @@ void CViewExpenseTree::FocusNavigator()
 
 bool CViewExpenseTree::eventFilter(QObject* watched, QEvent* event)
 {
+    const bool onTrees = watched == m_treeCompany->viewport() || watched == m_treeBill->viewport();
+    const bool mouseButton = event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick ||
+                             event->type() == QEvent::MouseButtonRelease;
+    if (onTrees && mouseButton && static_cast<QMouseEvent*>(event)->button() != Qt::LeftButton) {
+        // A right click opens the bill menu; no other button than the left chooses a node (the
+        // tree would select it while the panes kept showing the one chosen before).
+        if (event->type() == QEvent::MouseButtonPress && watched == m_treeBill->viewport() &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::RightButton)
+            OnNMRClickBillTree(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    }
+    if (event->type() == QEvent::MouseButtonRelease && watched == m_treeCompany->viewport()) {
+        // A company is chosen once the click is whole, where the button came up: the tree has
+        // then selected the row itself. Chosen at the press, the new company's months moved the
+        // tree (the navigator widens beside a month's bills), and the tree selected the row the
+        // release then fell on while the panes showed the company pressed.
+        QTreeWidgetItem* hit = m_treeCompany->itemAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        // Let go beside the rows, the click chose the company the tree highlighted as it was
+        // pressed or dragged over, where that is not the one shown.
+        if (!hit && m_treeCompany->currentItem() && SelectedOrgId() != m_shown.orgId)
+            hit = m_treeCompany->currentItem();
+        OnNMClickCompanyTree(hit);
+        return false;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
         const QPoint point = mouse->position().toPoint();
-        // A right click opens the bill menu and never selects.
-        if (mouse->button() == Qt::RightButton && watched == m_treeBill->viewport()) {
-            OnNMRClickBillTree(point);
-            return true;
-        }
-        if (mouse->button() != Qt::LeftButton)
+        if (watched == m_treeCompany->viewport())
             return false;
-        if (watched == m_treeCompany->viewport()) {
-            OnNMClickCompanyTree(m_treeCompany->itemAt(point));
-            return false;
-        }
         if (watched == m_treeBill->viewport()) {
             QTreeWidgetItem* hit = m_treeBill->itemAt(point);
             if (!hit)

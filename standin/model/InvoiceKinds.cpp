@@ -392,9 +392,9 @@ std::string AttachmentFields(const Invoice& attachment, const Invoice& owner)
     }
     default: val = QJsonObject{{"remarks", QString()}}; break;
     }
-    // Every kind shows the file's own name.
-    const QString name = Q(attachment.origFileName);
-    val.insert("annexName", name.lastIndexOf('.') > 0 ? name.left(name.lastIndexOf('.')) : name);
+    // Every kind shows the file's own name, its ending too: a photo, a PDF and an OFD of one
+    // receipt are often named alike and would read the same.
+    val.insert("annexName", Q(attachment.origFileName));
     return QJsonDocument(val).toJson(QJsonDocument::Compact).toStdString();
 }
 

@@ -500,6 +500,40 @@ TEST_F(AttachmentDialog, EveryTextOfTheDialogFitsItsControlWithLongNames)
     EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
 }
 
+// Files of one name added together (a receipt's photo, its PDF and its OFD) read apart in the
+// list the service gives back: each row named with its file's ending. All three read "good".
+TEST_F(AttachmentDialog, FilesOfOneNameAddedTogetherReadApartByTheirEndings)
+{
+    // The attachment columns and the attachment kind's fields as the service defines them.
+    for (InvTypeInfo& type : theConfig.m_vecInvType)
+        if (type.InvoiceTypeIndex == invoicekind::kAttachment)
+            type.vecField = {DictField("annexType", "附件类型"), DictField("annexName", "附件名称")};
+    InvTypeInfo kind;
+    kind.InvoiceTypeIndex = 3;
+    kind.vecField = {DictField("annexName", "附件名称"), DictField("remarks", "备注")};
+    theConfig.m_vecAnnexType = {kind};
+    const QString folder = testsupport::FreshFolder(QStringLiteral("annex-one-name"));
+    const QByteArray jpeg = QByteArray::fromStdString(testsupport::JpegBytes(300, 200));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/good.jpg", jpeg));
+    ASSERT_TRUE(testsupport::WriteWhole(folder + "/good.pdf", QByteArray::fromStdString(LandscapePdf())));
+    OfdAttachment(folder + "/good.ofd", jpeg);
+
+    const auto dialog = openUnbound(2);
+    pickers.queueOpen({folder + "/good.jpg", folder + "/good.ofd", folder + "/good.pdf"});
+    dialog->OnBnClickedAddAnnex();
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !dialog->PreviewPending(); }));
+    const CListCtrlCl& list = *dialog->List();
+    int nameColumn = -1;
+    for (int column = 1; column < list.GetColumnCount(); ++column)
+        if (list.GetColumnTitle(column) == QStringLiteral("附件名称")) nameColumn = column;
+    ASSERT_GE(nameColumn, 1);
+    QStringList names;
+    for (int row = 0; row < list.GetItemCount(); ++row)
+        names << list.GetItemText(row, nameColumn);
+    names.sort();
+    EXPECT_EQ(names.join(u',').toStdString(), "good.jpg,good.ofd,good.pdf");
+}
+
 TEST_F(AttachmentDialog, FitsTheScreenItOpensOn)
 {
     // Laid out for 1000 x 620 pixels: on the suite's 800 pixel screen, and on a 1366 x 768

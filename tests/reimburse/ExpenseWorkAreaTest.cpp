@@ -26,6 +26,8 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTest>
+#include <QWindow>
 #include <QSplitter>
 
 #include <algorithm>
@@ -225,6 +227,51 @@ TEST_F(ExpenseWorkAreaTest, UpAndDownMoveAmongSiblingsAndAreTakenAtTheEnds)
     EXPECT_EQ(area->Title()->TitleText(), QStringLiteral("五月二"));
     EXPECT_TRUE(Key(bills, Qt::Key_Down));
     EXPECT_EQ(bills->currentItem(), month("2024-5")->child(1));
+}
+
+// A press on one company let go on another, or beside every row: the company the list then
+// highlights is the one whose months and name the page shows. Dragged from A to B, the list
+// highlighted B beside A's months.
+TEST_F(ExpenseWorkAreaTest, ACompanyPressedAndLetGoElsewhereIsTheOneHighlightedAndShown)
+{
+    open();
+    QTreeWidget* companies = nav()->m_treeCompany;
+    ASSERT_EQ(TopTexts(companies), (QStringList{"C公司", "B公司", "A公司"}));
+    const auto pointOf = [&](int row) {
+        return companies->viewport()->mapTo(area.get(), companies->visualItemRect(companies->topLevelItem(row)).center());
+    };
+    const QPoint below = companies->viewport()->mapTo(
+        area.get(), QPoint(companies->viewport()->width() / 2, companies->visualItemRect(companies->topLevelItem(2)).bottom() + 20));
+    struct Case
+    {
+        const char* what;
+        int pressed;
+        QPoint letGo;
+        const char* chosen;
+        const char* orgId;
+    };
+    const Case cases[] = {{"pressed on A, let go on B", 2, pointOf(1), "B公司", "12"},
+                          {"pressed on A, let go beside every row", 2, below, "A公司", "11"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        companies->setCurrentItem(companies->topLevelItem(0));
+        nav()->OnNMClickCompanyTree(companies->topLevelItem(0));
+        waitForMonthLoads();
+        QWindow* window = area->windowHandle();
+        QTest::mousePress(window, Qt::LeftButton, Qt::NoModifier, pointOf(c.pressed));
+        QTest::mouseMove(window, (pointOf(c.pressed) + c.letGo) / 2);
+        QTest::mouseMove(window, c.letGo);
+        QTest::mouseRelease(window, Qt::LeftButton, Qt::NoModifier, c.letGo);
+        waitForMonthLoads();
+        ASSERT_NE(companies->currentItem(), nullptr);
+        EXPECT_EQ(companies->currentItem()->text(0).toStdString(), c.chosen);
+        QStringList selected;
+        for (const QTreeWidgetItem* item : companies->selectedItems())
+            selected << item->text(0);
+        EXPECT_EQ(selected.join(u',').toStdString(), c.chosen);
+        EXPECT_EQ(area->Title()->TitleText().toStdString(), c.chosen);
+        EXPECT_EQ(lastSent("/agent/bill/getBillTimeNode", "orgId"), c.orgId);
+    }
 }
 
 TEST_F(ExpenseWorkAreaTest, AMonthLoadsOnceAtATimeAndSelectsTheBillAskedFor)

@@ -508,7 +508,7 @@ TEST_F(DemoServiceTest, AnUploadedAttachmentKeepsItsOwnNameAndShowsItsFields)
     const standin::model::Invoice attachment = invoices().back();
     EXPECT_EQ(attachment.origFileName, "差旅合同.jpg");
     EXPECT_EQ(QJsonDocument::fromJson(QByteArray::fromStdString(attachment.val)).object().value("annexName").toString(),
-              QStringLiteral("差旅合同"));
+              QStringLiteral("差旅合同.jpg"));
 }
 
 // 发票管理's 开票日期 and 录入时间 filters are ranges, either end open.

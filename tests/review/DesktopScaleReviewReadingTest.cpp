@@ -8,6 +8,7 @@
 #include "ReviewWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "review/CViewExpenseManageCheckResult.h"
@@ -25,6 +26,7 @@
 #include "uikit/ReportListSizing.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -399,6 +401,50 @@ TEST_F(DesktopScaleReviewReading, TheTitleStripKeepsItsControlsAndTheBillsNameAs
     // The room the strip does not take stays with the invoices and the forms.
     EXPECT_EQ(std::get<4>(dragged), std::get<4>(opened));
     testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
+}
+
+// The detail table writes no text smaller than the form's floor, three quarters of the invoice
+// list's text: on a laptop at 150 % its header wrote at about two thirds of the lists' text, and a
+// long invoice type's name shrank to about 11 screen pixels. A long name stays inside its cell.
+TEST_F(DesktopScaleReviewReading, TheDetailTableWritesNoSmallerThanTheFormsFloorAndKeepsLongTypesInsideTheirCells)
+{
+    openBill();
+    const std::vector<InvTypeInfo> types = theConfig.m_vecInvType;
+    const auto restoreTypes = qScopeGuard([types] { theConfig.m_vecInvType = types; });
+    const QString longNames[] = {QStringLiteral("航空运输电子客票行程单"), QStringLiteral("增值税电子普通发票(通行费)")};
+    ReimbBillInfo bill = review->DetailTable()->Bill();
+    bill.invoices.clear();
+    for (int i = 0; i < 2; ++i) {
+        InvTypeInfo type;
+        type.InvoiceTypeIndex = 900 + i;
+        type.InvoiceTypeName = longNames[i];
+        theConfig.m_vecInvType.push_back(type);
+        InvoiceInfo invoice;
+        invoice.invoiceTypeCode = type.InvoiceTypeIndex;
+        invoice.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2024-05-0%1").arg(i + 1);
+        invoice.invoiceTexts[InvoiceText::amountTax] = QStringLiteral("1260.00");
+        invoice.trueAmount = QStringLiteral("1260.00");
+        invoice.costType = QStringLiteral("交通费");
+        bill.invoices.push_back(invoice);
+    }
+    review->DetailTable()->SetBill(bill);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where());
+    const std::vector<FaceOp> texts = DetailTexts();
+    const int smallest = testsupport::SmallestTextPixels(texts);
+    EXPECT_GE(smallest * 4, ListPixels() * 3) << "the detail table writes at " << smallest << " px beside the list's " << ListPixels()
+                                              << " px (" << static_cast<double>(smallest) / ListPixels() << ")";
+    FaceFontResolver fonts;
+    int names = 0;
+    for (const FaceOp& op : texts) {
+        if (op.text != longNames[0] && op.text != longNames[1])
+            continue;
+        ++names;
+        const int written = QFontMetrics(fonts.resolve(op.font)).horizontalAdvance(op.text);
+        EXPECT_LE(written, op.rect.width()) << op.text.toStdString() << " written " << written << " px wide in a cell of "
+                                            << op.rect.width();
+    }
+    EXPECT_EQ(names, 2);
 }
 
 // The invoices over their check results: the check results stand at their pane's foot, and the

@@ -262,6 +262,7 @@ void CDlgExpenseMgrWorkArea::FitForms()
     m_mainTable->ShowWhole(whole, hostWidth);
     m_detailTable->ShowWhole(whole, hostWidth);
     if (whole) {
+        BoundForms();
         // The sheets' new heights (their bill's figures just came in) take room the pane would
         // give them only at its next layout: the sheets' column grows now, so neither is squeezed.
         m_pSplitterRightColumn->resize(m_pSplitterRightColumn->size().expandedTo(m_pSplitterRightColumn->minimumSizeHint()));

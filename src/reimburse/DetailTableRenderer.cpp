@@ -4,9 +4,12 @@
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
 #include "foundation/InvoiceFeeType.h"
+#include "invoiceface/FittedFaceText.h"
 #include "invoiceface/LeadingNumber.h"
 #include "reimburse/DeductibleTaxText.h"
 #include "reimburse/ReimbFormPaper.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -46,25 +49,20 @@ struct Table
 };
 
 // Writes the text centred in the cell in the row font, or where it is wider than the cell (a long
-// invoice type's name), a step smaller at a time until it fits, down to half a unit.
-void DrawFittedCell(FaceCanvas& canvas, const FaceRect& cell, const QString& text, int unit)
+// invoice type's name), narrower first, as the faces fit a long value, and only past the
+// narrowest smaller: the rows' text keeps its height, which the sheet holds to a readable size.
+void DrawFittedCell(FaceCanvas& canvas, const FaceRect& cell, const QString& text)
 {
-    const int room = cell.right - cell.left - 2;
-    int height = Trunc(kRowTextShare * unit);
-    const int least = std::max(1, Trunc(0.5 * unit));
-    if (canvas.textExtent(text).width() <= room || height <= least) {
-        canvas.drawText(cell, kCellCentre, text);
-        return;
-    }
-    FaceCanvasStateKeeper keeper(canvas);
-    for (--height; height > least; --height) {
-        canvas.setFont(ReimbFontOfCellHeight(QStringLiteral("宋体"), height));
-        if (canvas.textExtent(text).width() <= room)
-            break;
-    }
-    if (height <= least)
-        canvas.setFont(ReimbFontOfCellHeight(QStringLiteral("宋体"), least));
-    canvas.drawText(cell, kCellCentre, text);
+    DrawFittedText(canvas, {cell.left + 1, cell.top, cell.right - 1, cell.bottom}, kCellCentre, text);
+}
+
+// The titles' face (楷体) writes smaller than the rows' (宋体) at the same share of the unit: on a
+// narrow sheet its header and date fell below the rows' size, which the sheet holds to a readable
+// one. They are written no smaller than the rows.
+FaceFont NoSmallerThanRows(FaceFont font, int unit)
+{
+    font.pixelSize = std::max(font.pixelSize, ReimbFontOfCellHeight(QStringLiteral("宋体"), Trunc(kRowTextShare * unit)).pixelSize);
+    return font;
 }
 
 // The cause split into lines no wider than the cause column: a line ends before the character
@@ -104,12 +102,12 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
     const int titleHeight = canvas.textExtent(QStringLiteral("中文")).height();
     const FaceRect titleRect{frame.left, top, frame.right, top + titleHeight};
     canvas.drawText(titleRect, kCellCentre, QStringLiteral("报销明细表"));
-    canvas.setFont(ReimbFontOfCellHeight(kTitleFace, Trunc(0.7 * u)));
+    canvas.setFont(NoSmallerThanRows(ReimbFontOfCellHeight(kTitleFace, Trunc(0.7 * u)), u));
     canvas.drawText(titleRect, Qt::AlignRight | Qt::AlignBottom, QStringLiteral("报销日期:") + bill.createTime);
     top += titleHeight + 10;
 
     const int headerHeight = Trunc(1.1 * u);
-    canvas.setFont(ReimbFontOfCellHeight(kTitleFace, Trunc(0.8 * u)));
+    canvas.setFont(NoSmallerThanRows(ReimbFontOfCellHeight(kTitleFace, Trunc(0.8 * u)), u));
     table.HorizontalLine(top);
     table.HorizontalLine(top + headerHeight);
     table.AllVerticals(top, top + headerHeight);
@@ -145,7 +143,7 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
                                  deductible};
         for (int column = 0; column < 8; ++column) {
             if (column != kCauseColumn)
-                DrawFittedCell(canvas, table.Cell(column, lineTop(line), lineTop(line + 1)), cells[column], u);
+                DrawFittedCell(canvas, table.Cell(column, lineTop(line), lineTop(line + 1)), cells[column]);
         }
         faceTotal += LeadingNumber(faceAmount);
         reimbursedTotal += LeadingNumber(reimbursed);
@@ -161,7 +159,7 @@ int DetailTableRenderer::Draw(FaceCanvas& canvas, const ReimbBillInfo& bill, con
     canvas.drawText({frame.X(0), totalsTop, frame.X(0.7), totalsTop + h}, kCellCentre, QStringLiteral("总          计"));
     const double totals[] = {faceTotal, reimbursedTotal, deductibleTotal};
     for (int k = 0; k < 3; ++k)
-        DrawFittedCell(canvas, table.Cell(5 + k, totalsTop, totalsTop + h), QString::asprintf("%.2f", totals[k]), u);
+        DrawFittedCell(canvas, table.Cell(5 + k, totalsTop, totalsTop + h), QString::asprintf("%.2f", totals[k]));
 
     const int signatureTop = totalsTop + h;
     struct Signature

@@ -16,6 +16,7 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScopedValueRollback>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -54,7 +55,25 @@ void CDlgExpenseMgrWorkArea::NewRightSide()
 {
     NewRightSplitter();
     m_title = new CViewExpenseManageTitle;
+    BoundTitle(height());
     m_pSplitterRight->addWidget(m_title);
+}
+
+void CDlgExpenseMgrWorkArea::BoundTitle(int pageHeight)
+{
+    if (!m_title)
+        return;
+    BillPanesNeeds needs;
+    needs.page = QSize(width(), pageHeight);
+    const int planned = BillPanesRule::PlanPage(needs).titleHeight;
+    m_title->setMaximumHeight(std::max(m_title->minimumHeight(), planned));
+}
+
+void CDlgExpenseMgrWorkArea::resizeEvent(QResizeEvent* event)
+{
+    // Bound first: a taller page shares its room with the strip's new bound already in place.
+    BoundTitle(event->size().height());
+    SplitWorkArea::resizeEvent(event);
 }
 
 void CDlgExpenseMgrWorkArea::AddQueryList()
@@ -98,7 +117,12 @@ void CDlgExpenseMgrWorkArea::AddBillPanes()
         FitForms();
     });
     m_draggedLeftColumn.Follow(m_pSplitterLeftColumn);
+    // Settled before the drag is kept, so the next bill takes the split as it shows.
+    connect(m_pSplitterRightColumn, &QSplitter::splitterMoved, this, &CDlgExpenseMgrWorkArea::SettleFormsSplit);
     m_draggedRightColumn.Follow(m_pSplitterRightColumn);
+    // A sheet zoomed, or given its bill, needs another height: the bounds follow.
+    for (ReviewSheetHost* host : {static_cast<ReviewSheetHost*>(m_mainTable), static_cast<ReviewSheetHost*>(m_detailTable)})
+        connect(host->SheetPage(), &ReimbSheetPage::WholeSheetSizeChanged, this, &CDlgExpenseMgrWorkArea::BoundForms);
     // A saved in-place edit of the form shows the selected node again, once the form's own
     // handling of the edit is over.
     m_mainTable->Page()->SetSavedEditCallback([navigator = QPointer<CViewExpenseManageTree>(m_navigator)] {
@@ -233,10 +257,12 @@ void CDlgExpenseMgrWorkArea::FitForms()
     const bool whole = sight.height() < formLeast + detailLeast + handle;
     m_pFormsPane->setVerticalScrollBarPolicy(whole ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
     m_pFormsPane->setHorizontalScrollBarPolicy(whole ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+    m_formsWhole = whole;
     const int hostWidth = sight.width() - (whole ? m_pFormsPane->verticalScrollBar()->sizeHint().width() : 0);
     m_mainTable->ShowWhole(whole, hostWidth);
     m_detailTable->ShowWhole(whole, hostWidth);
     if (whole) {
+        BoundForms();
         // The sheets' new heights (their bill's figures just came in) take room the pane would
         // give them only at its next layout: the sheets' column grows now, so neither is squeezed.
         m_pSplitterRightColumn->resize(m_pSplitterRightColumn->size().expandedTo(m_pSplitterRightColumn->minimumSizeHint()));
@@ -246,10 +272,47 @@ void CDlgExpenseMgrWorkArea::FitForms()
     }
     m_mainTable->setMinimumHeight(formLeast);
     m_detailTable->setMinimumHeight(detailLeast);
+    BoundForms();
     // The pane takes its height after the bill's panes were built: the reviewer's own split of the
     // forms comes back at that height, not stretched from the one before.
     if (!m_draggedRightColumn.Restore(m_pSplitterRightColumn))
         SplitForms(sight.height());
+    SettleFormsSplit();
+}
+
+void CDlgExpenseMgrWorkArea::BoundForms()
+{
+    if (!m_pFormsPane || !m_mainTable || !m_detailTable)
+        return;
+    const QSize sight = m_pFormsPane->size() - QSize(2 * m_pFormsPane->frameWidth(), 2 * m_pFormsPane->frameWidth());
+    const int formWhole = m_formsWhole ? 0 : m_mainTable->WholeHeightAt(sight.width());
+    if (formWhole <= 0) {
+        // Shown whole, the sheets are as high as they are drawn; a form that cannot tell its height
+        // is not held to one.
+        m_mainTable->setMaximumHeight(QWIDGETSIZE_MAX);
+        m_detailTable->setMaximumHeight(QWIDGETSIZE_MAX);
+        return;
+    }
+    const int room = sight.height() - m_pSplitterRightColumn->handleWidth();
+    const int formMost = std::max(m_mainTable->minimumHeight(), formWhole);
+    const int detailWhole = m_detailTable->WholeHeightAt(sight.width());
+    m_mainTable->setMaximumHeight(formMost);
+    m_detailTable->setMaximumHeight(std::max({m_detailTable->minimumHeight(), detailWhole, room - formMost}));
+}
+
+void CDlgExpenseMgrWorkArea::SettleFormsSplit()
+{
+    if (!m_pSplitterRightColumn || !m_mainTable || !m_detailTable || m_formsWhole)
+        return;
+    const QList<int> sizes = m_pSplitterRightColumn->sizes();
+    const int formMost = m_mainTable->maximumHeight();
+    if (sizes.size() != 2 || formMost >= QWIDGETSIZE_MAX)
+        return;
+    const int shortBy = formMost - sizes[0];
+    const int detail = sizes[1] - shortBy;
+    if (shortBy <= 0 || shortBy > m_mainTable->SheetUnitAt(m_mainTable->width()) || detail < m_detailTable->minimumHeight())
+        return;
+    m_pSplitterRightColumn->setSizes({formMost, detail});
 }
 
 void CDlgExpenseMgrWorkArea::SplitForms(int paneHeight)

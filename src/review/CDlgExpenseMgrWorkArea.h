@@ -85,6 +85,8 @@ public:
     QScrollArea* m_pFormsPane = nullptr;
 
 protected:
+    // The title strip's bound follows the page's height before the panes are shared for it.
+    void resizeEvent(QResizeEvent* event) override;
     // The forms' pane, resized, fits the forms to it.
     bool eventFilter(QObject* watched, QEvent* event) override;
     QSplitter* BillSplitter() const override { return m_pSplitterMiddle; }
@@ -94,6 +96,10 @@ protected:
 private:
     // A new right splitter in the outer splitter's column 1, with a new title strip in row 0.
     void NewRightSide();
+    // The title strip sizes its buttons, its words and the stamp by its height: it grows no
+    // higher than its share of a page that tall, or its least where that is more, so a drag of
+    // the splitter under it stops there.
+    void BoundTitle(int pageHeight);
     void AddQueryList();
     void AddBillPanes();
     // Fits the forms to their pane: each at least the height that shows what a reviewer reads
@@ -104,6 +110,13 @@ private:
     // Shares the forms' pane height between the form and the detail table: the form what shows its
     // sheet whole first, the detail table the rest, each at least its least height.
     void SplitForms(int paneHeight);
+    // Where each form scrolls in its own page, neither gets room its sheet cannot use while the
+    // other is cut: the form no higher than shows its sheet whole, the detail table no higher
+    // than that either unless the form is whole and leaves it more. The splitter stops there.
+    void BoundForms();
+    // A form left a few pixels short of its whole sheet would show a bar with next to nothing to
+    // scroll: it takes those pixels from the detail table.
+    void SettleFormsSplit();
     // Hands the right splitter with all its panes to deletion.
     void DropRightPanes();
 
@@ -116,6 +129,8 @@ private:
     CViewExpenseManageMainTable* m_mainTable = nullptr;
     CViewExpenseManageDetailTable* m_detailTable = nullptr;
     bool m_fittingForms = false;
+    // Both sheets shown whole, one under the other, the forms' pane scrolling them.
+    bool m_formsWhole = false;
     InvoiceDecisionMemory m_decisions;
     // The splits the user dragged inside the bill's parts, kept for the panes of the next bills
     // (the page keeps the one between them).

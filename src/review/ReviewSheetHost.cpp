@@ -72,6 +72,12 @@ int ReviewSheetHost::LeastUsefulHeight(int hostWidth) const
     return sheetHeight + sideways + frame + 2 * kMargin;
 }
 
+int ReviewSheetHost::SheetUnitAt(int hostWidth) const
+{
+    // A 35th of the sheet's width less a twentieth on either side.
+    return m_sheet ? static_cast<int>(0.9 * SheetWidthAt(hostWidth) / 35) : 0;
+}
+
 int ReviewSheetHost::RoomBesideBarAt(int hostWidth) const
 {
     return hostWidth - 2 * kMargin - 2 * m_sheet->frameWidth() - m_sheet->verticalScrollBar()->sizeHint().width();

@@ -29,6 +29,8 @@ public:
     // The host's height, were it hostWidth wide, that shows its sheet scrolled in its page to the
     // last line without scrolling (0 where the page cannot tell).
     virtual int WholeHeightAt(int hostWidth) const { Q_UNUSED(hostWidth); return 0; }
+    // The unit the sheet draws its rows in, were the host hostWidth wide: about a row's height.
+    int SheetUnitAt(int hostWidth) const;
     // A relay of the hosted page: Ctrl+Enter (17, 13) goes on to the check results pane, any
     // other is dropped.
     void OnHotKeyRelay(int wParam, int lParam);

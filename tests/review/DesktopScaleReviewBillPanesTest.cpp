@@ -419,6 +419,11 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
     const auto splitters = [this] {
         return std::vector<QSplitter*>{review->m_pSplitterMiddle, review->m_pSplitterLeftColumn, review->m_pSplitterRightColumn};
     };
+    // Beside the invoices, where the column shows both forms whole, the splitter between them stops
+    // there: neither sheet could use more room.
+    const bool formsHeld = !review->MainTable()->SheetPage()->ShownWhole() &&
+                           review->MainTable()->SheetPage()->verticalScrollBar()->maximum() == 0 &&
+                           review->DetailTable()->SheetPage()->verticalScrollBar()->maximum() == 0;
     std::vector<QList<int>> dragged;
     int moved = 0;
     for (QSplitter* splitter : splitters()) {
@@ -435,7 +440,7 @@ TEST_F(DesktopScaleReviewBillPanes, TheSplitsTheReviewerDraggedComeBackWithTheNe
     // pane that scrolls them, and the invoices at their leasts beside their check results: there
     // the forms' pane against the invoices alone moves.
     const bool roomToSplit = review->screen()->availableGeometry().height() >= 500;
-    ASSERT_GE(moved, roomToSplit ? 2 : 1) << "no splitter of the bill's panes could be dragged";
+    ASSERT_GE(moved, (roomToSplit ? 2 : 1) - (formsHeld ? 1 : 0)) << "no splitter of the bill's panes could be dragged";
 
     // Another month's bill: the month between them builds the bill's panes anew.
     QPointer<QSplitter> oldPanes = review->m_pSplitterMiddle;

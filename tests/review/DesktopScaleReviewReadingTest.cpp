@@ -8,6 +8,7 @@
 #include "ReviewWorkAreaFixture.h"
 
 #include "foundation/CCommonTool.h"
+#include "foundation/CGlobalConfig.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "reimburse/CPageBillinputReimMain.h"
 #include "review/CViewExpenseManageCheckResult.h"
@@ -20,16 +21,20 @@
 #include "shell/CViewToolBar.h"
 #include "support/DialogOnScreen.h"
 #include "support/SheetOnScreen.h"
+#include "uikit/CGdipButton.h"
 #include "uikit/CListCtrlCl.h"
 #include "uikit/ReportListSizing.h"
 
 #include <QHeaderView>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QTest>
+
+#include <tuple>
 #include <QStatusBar>
 
 using namespace reimbtest;
@@ -92,6 +97,43 @@ protected:
             EXPECT_LE(scrolled, sheetEnd + 20) << page->metaObject()->className() << "'s sheet ends at " << sheetEnd
                                                << " of the " << scrolled << " px the forms' pane scrolls across";
         }
+    }
+    // Where the form's last line ends in its page's viewport (drawn at its scroll position).
+    int FormLastLine() const
+    {
+        CPageBillinputReimMain& form = *review->MainTable()->Page();
+        RecordingFaceCanvas canvas;
+        const ReimbFormLayout layout = form.GetBill().reimbursementTypeCode == 1 ? form.DrawTravelForm(canvas, form.SheetRect())
+                                                                           : form.DrawGeneralForm(canvas, form.SheetRect());
+        return layout.bottom;
+    }
+    // Neither sheet has room it cannot use while the other is cut, and a bar shows only with more
+    // than a line to scroll.
+    void ExpectNoRoomLostBesideACutSheet()
+    {
+        CViewExpenseManageMainTable& form = *review->MainTable();
+        CViewExpenseManageDetailTable& detail = *review->DetailTable();
+        const int formToScroll = form.SheetPage()->verticalScrollBar()->maximum();
+        const int detailToScroll = detail.SheetPage()->verticalScrollBar()->maximum();
+        SCOPED_TRACE("form " + std::to_string(form.height()) + " px scrolling " + std::to_string(formToScroll) +
+                     ", detail table " + std::to_string(detail.height()) + " px scrolling " + std::to_string(detailToScroll));
+        // The form cut: the detail table no higher than shows it whole, the rest went to the form.
+        if (formToScroll > 0) {
+            EXPECT_LE(detail.height(), detail.WholeHeightAt(detail.width()) + 1) << "room under the detail table while the form is cut";
+        }
+        // The detail table cut: the form to its last line, with no more than a line or two of white
+        // under it.
+        if (detailToScroll > 0) {
+            const int white = form.SheetPage()->viewport()->height() - FormLastLine();
+            EXPECT_LE(white, 2 * ListLine()) << "white under the form's last line while the detail table is cut";
+        }
+        for (ReimbSheetPage* page : {form.SheetPage(), detail.SheetPage()}) {
+            const QScrollBar& bar = *page->verticalScrollBar();
+            if (bar.isVisible()) {
+                EXPECT_GT(bar.maximum(), ListLine()) << page->metaObject()->className() << " shows a bar for " << bar.maximum() << " px";
+            }
+        }
+        testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
     }
 };
 
@@ -281,6 +323,128 @@ TEST_F(DesktopScaleReviewReading, BesideTheInvoicesBothSheetsShowWholeWhereTheCo
     const testsupport::DrawnTotals total = testsupport::TotalsOf(texts, QStringLiteral("总          计"));
     ASSERT_FALSE(total.rect.isEmpty());
     EXPECT_TRUE(testsupport::ShownWhole(detail, total.rect, *review)) << "总计 at " << testsupport::Describe(total.rect);
+}
+
+// Beside the invoices, where each form scrolls in its own page, the splitter between the form and
+// the detail table stops where neither sheet could use more room. On a large screen at 150 % the
+// form dragged up became a strip with its own bar over some 650 pixels of blank under the detail
+// table; dragged down, it left some 350 pixels blank under its last line over a detail table cut
+// with a bar; the split carried so to the next bill; and dragged back near its start the form
+// showed a bar with almost nothing to scroll.
+TEST_F(DesktopScaleReviewReading, TheSplitBetweenTheFormsStopsWhereNeitherSheetCouldUseTheRoom)
+{
+    const std::string mayBills = "[" + kLongNamedBill.substr(1, kLongNamedBill.size() - 2) + "," +
+                                 BillJson(62, "2024年5月差旅费报销", 2, 13, 1) + "]";
+    const QSize screen = ScreenPageSize();
+    // The page as it opens, and lower, where the two sheets no longer both show whole.
+    for (const QSize page : {screen, QSize(screen.width(), screen.height() * 3 / 4)}) {
+        review.reset();
+        openFirstMayBill(page, mayBills);
+        if (HasFatalFailure())
+            return;
+        QCoreApplication::processEvents();
+        if (review->m_pSplitterMiddle->orientation() != Qt::Horizontal || review->m_pFormsPane->verticalScrollBar()->isVisible())
+            continue;  // the forms under the invoices, or scrolled whole one under the other in their pane
+        QSplitter& column = *review->m_pSplitterRightColumn;
+        for (const int drag : {-column.height(), column.height()}) {
+            testsupport::DragSplitterHandle(column, 1, drag);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(Where() + (drag < 0 ? ", the form dragged up" : ", the form dragged down"));
+            ExpectNoRoomLostBesideACutSheet();
+        }
+        // Released a few pixels short of the form's whole sheet: no bar for those pixels.
+        const int formEnd = FormLastLine();
+        const int shown = review->MainTable()->Page()->viewport()->height();
+        if (formEnd + 6 <= shown && review->DetailTable()->height() > review->DetailTable()->minimumHeight() + 6) {
+            testsupport::DragSplitterHandle(column, 1, -(shown - formEnd) - 4);
+            QCoreApplication::processEvents();
+            SCOPED_TRACE(Where() + ", the form dragged up to " + std::to_string(review->MainTable()->height()));
+            ExpectNoRoomLostBesideACutSheet();
+        }
+        // The split kept for the next bill, a travel bill, within the same bounds.
+        showBill(QStringLiteral("2024-5"), 1);
+        if (HasFatalFailure())
+            return;
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + ", the next bill");
+        ExpectNoRoomLostBesideACutSheet();
+    }
+}
+
+// The splitter under the title strip dragged down: the strip's buttons, its words and its stamp
+// keep their size, and the bill's name stays as whole as it was (on a laptop at 150 % the buttons
+// grew half as large again and the name was cut to "2026…"; on a large screen the stamp grew over
+// the whole name).
+TEST_F(DesktopScaleReviewReading, TheTitleStripKeepsItsControlsAndTheBillsNameAsTheSplitterUnderItIsDragged)
+{
+    openBill();
+    CViewExpenseManageTitle& strip = *review->Title();
+    const auto looks = [&strip] {
+        const CViewExpenseManageTitle::StripParts parts = strip.Arrange();
+        return std::make_tuple(strip.BrowseButton()->geometry(), strip.ScanButton()->geometry(), parts.stamp.size(),
+                               parts.shownTitle, strip.height());
+    };
+    const auto opened = looks();
+    testsupport::DragSplitterHandle(*review->m_pSplitterRight, 1, review->height() / 2);
+    QCoreApplication::processEvents();
+    const auto dragged = looks();
+    SCOPED_TRACE(Where() + ", the strip " + std::to_string(std::get<4>(opened)) + " px high as opened, " +
+                 std::to_string(std::get<4>(dragged)) + " px dragged down");
+    EXPECT_EQ(std::get<0>(dragged), std::get<0>(opened)) << "浏览审核 at " << testsupport::Describe(std::get<0>(dragged))
+                                                         << ", was " << testsupport::Describe(std::get<0>(opened));
+    EXPECT_EQ(std::get<1>(dragged), std::get<1>(opened)) << "扫描审核 at " << testsupport::Describe(std::get<1>(dragged))
+                                                         << ", was " << testsupport::Describe(std::get<1>(opened));
+    EXPECT_EQ(std::get<2>(dragged), std::get<2>(opened)) << "the stamp";
+    // Whole, or on a strip too short for it (a laptop screen at 200 %) no shorter than it opened.
+    EXPECT_EQ(std::get<3>(dragged), std::get<3>(opened))
+        << "the bill's name shows as " << std::get<3>(dragged).toStdString() << ", was " << std::get<3>(opened).toStdString();
+    // The room the strip does not take stays with the invoices and the forms.
+    EXPECT_EQ(std::get<4>(dragged), std::get<4>(opened));
+    testsupport::ExpectOneScrollBarEachWayInsidePage(*review);
+}
+
+// The detail table writes no text smaller than the form's floor, three quarters of the invoice
+// list's text: on a laptop at 150 % its header wrote at about two thirds of the lists' text, and a
+// long invoice type's name shrank to about 11 screen pixels. A long name stays inside its cell.
+TEST_F(DesktopScaleReviewReading, TheDetailTableWritesNoSmallerThanTheFormsFloorAndKeepsLongTypesInsideTheirCells)
+{
+    openBill();
+    const std::vector<InvTypeInfo> types = theConfig.m_vecInvType;
+    const auto restoreTypes = qScopeGuard([types] { theConfig.m_vecInvType = types; });
+    const QString longNames[] = {QStringLiteral("航空运输电子客票行程单"), QStringLiteral("增值税电子普通发票(通行费)")};
+    ReimbBillInfo bill = review->DetailTable()->Bill();
+    bill.invoices.clear();
+    for (int i = 0; i < 2; ++i) {
+        InvTypeInfo type;
+        type.InvoiceTypeIndex = 900 + i;
+        type.InvoiceTypeName = longNames[i];
+        theConfig.m_vecInvType.push_back(type);
+        InvoiceInfo invoice;
+        invoice.invoiceTypeCode = type.InvoiceTypeIndex;
+        invoice.invoiceTexts[InvoiceText::billingDate] = QStringLiteral("2024-05-0%1").arg(i + 1);
+        invoice.invoiceTexts[InvoiceText::amountTax] = QStringLiteral("1260.00");
+        invoice.trueAmount = QStringLiteral("1260.00");
+        invoice.costType = QStringLiteral("交通费");
+        bill.invoices.push_back(invoice);
+    }
+    review->DetailTable()->SetBill(bill);
+    QCoreApplication::processEvents();
+    SCOPED_TRACE(Where());
+    const std::vector<FaceOp> texts = DetailTexts();
+    const int smallest = testsupport::SmallestTextPixels(texts);
+    EXPECT_GE(smallest * 4, ListPixels() * 3) << "the detail table writes at " << smallest << " px beside the list's " << ListPixels()
+                                              << " px (" << static_cast<double>(smallest) / ListPixels() << ")";
+    FaceFontResolver fonts;
+    int names = 0;
+    for (const FaceOp& op : texts) {
+        if (op.text != longNames[0] && op.text != longNames[1])
+            continue;
+        ++names;
+        const int written = QFontMetrics(fonts.resolve(op.font)).horizontalAdvance(op.text);
+        EXPECT_LE(written, op.rect.width()) << op.text.toStdString() << " written " << written << " px wide in a cell of "
+                                            << op.rect.width();
+    }
+    EXPECT_EQ(names, 2);
 }
 
 // The invoices over their check results: the check results stand at their pane's foot, and the

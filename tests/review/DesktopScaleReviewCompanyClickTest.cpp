@@ -54,3 +54,26 @@ TEST_F(DesktopScaleReviewCompanyClick, AnotherCompanyClickedBesideABillIsHighlig
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DesktopScaleReviewCompanyClick, TheCompanyWhoseMonthIsClickedStaysHighlighted)
+{
+    openFirstMayBill(ScreenPageSize(), kMayBills);
+    QTreeWidget& companies = *rnav()->m_treeCompany;
+    QTreeWidget& months = *rnav()->m_treeBill;
+    SCOPED_TRACE(testsupport::ScreenName(*review->screen()));
+    ClickThroughWindow(companies, companies.visualItemRect(companies.topLevelItem(1)).center());
+    ASSERT_EQ(review->Title()->TitleText(), QStringLiteral("B公司"));
+
+    for (const QString& monthText : {QStringLiteral("2024-6"), QStringLiteral("2024-5")}) {
+        SCOPED_TRACE(monthText.toStdString());
+        ASSERT_NE(rmonth(monthText), nullptr);
+        ClickThroughWindow(months, months.visualItemRect(rmonth(monthText)).center());
+        EXPECT_EQ(months.currentItem(), rmonth(monthText));
+        EXPECT_EQ(review->Title()->TitleText(), QStringLiteral("B公司"));
+        EXPECT_EQ(testsupport::HighlightedRows(companies).join(",").toStdString(), "B公司");
+    }
+}
+
+}  // namespace

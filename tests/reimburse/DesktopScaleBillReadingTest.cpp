@@ -29,6 +29,7 @@
 #include <QScrollArea>
 #include <QSplitterHandle>
 #include <QTabWidget>
+#include <QWheelEvent>
 
 #include <functional>
 
@@ -797,6 +798,75 @@ TEST_F(DesktopScaleBillReading, EveryPartOfTheFormComesIntoSightUnderTheStripTha
         }
     }
     std::cout << Where() << ": the pane scrolled the form " << scrolledForms << " times\n";
+}
+
+// Where the form's pane scrolls the sheet, a wheel notch over the sheet scrolls it about three
+// lines, as the lists do, and the keys on the detail table leave it where the pane put it: the
+// sheet moves with the pane's bar under the strip, which stays whole in sight.
+TEST_F(DesktopScaleBillReading, TheWheelAndTheKeysOverTheFormMoveItWithItsPaneUnderTheStrip)
+{
+    openPage();
+    chooseBill(1);
+    CViewExpenseShowTable& view = *area->FormView();
+    auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+    if (!pane)
+        return;  // the sheet scrolls in its page, under the tabs
+    QWidget& sight = *pane->viewport();
+    QScrollBar& down = *pane->verticalScrollBar();
+    for (const int tab : {0, 1}) {
+        view.Tabs()->setCurrentIndex(tab);
+        down.setValue(0);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + ", tab " + std::to_string(tab));
+        auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+        const auto sheetTop = [&] { return page.viewport()->mapTo(&sight, QPoint(0, -page.verticalScrollBar()->value())).y(); };
+        const int unscrolled = sheetTop();
+        const auto expectStripWhole = [&] {
+            for (QWidget* header : {static_cast<QWidget*>(view.SubmitButton()), static_cast<QWidget*>(view.PrintButton()),
+                                    static_cast<QWidget*>(view.Tabs()->tabBar())}) {
+                const QRect place(header->mapTo(&sight, QPoint(0, 0)), header->size());
+                EXPECT_TRUE(sight.rect().contains(place)) << testsupport::Describe(place);
+                EXPECT_EQ(header->visibleRegion().boundingRect().size(), header->size()) << "covered or cut";
+            }
+        };
+        down.setValue(down.maximum() / 2);
+        QCoreApplication::processEvents();
+        for (const int notches : {-1, 1, 1}) {
+            const int before = down.value();
+            const QPoint at = page.viewport()->rect().center();
+            // The sheet shown whole leaves the wheel to the pane, as its parent (the application
+            // hands an ignored turn on); the pane takes it at the sheet's place.
+            const QPoint there = page.viewport()->mapTo(&sight, at);
+            QWheelEvent wheel(there, sight.mapToGlobal(there), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&sight, &wheel);
+            QCoreApplication::processEvents();
+            // As many of the sheet's rows as a list scrolls of its own (its rows and the sheet's
+            // stand about as tall).
+            const int row = area->InvoiceList()->m_listInvoice->verticalHeader()->defaultSectionSize();
+            const double rows = static_cast<double>(before - down.value()) / notches / row;
+            EXPECT_NEAR(rows, QApplication::wheelScrollLines(), 0.75)
+                << "a notch of " << notches << " scrolled " << down.value() - before << " px beside list rows of " << row;
+            EXPECT_EQ(sheetTop(), unscrolled - down.value()) << "the sheet left the pane's bar";
+            expectStripWhole();
+        }
+        // The keys a table takes to scroll, on a sheet that takes the keyboard (the detail table):
+        // the sheet stays where the pane's bar puts it.
+        if (page.focusPolicy() == Qt::NoFocus)
+            continue;
+        down.setValue(down.maximum() / 3);
+        QCoreApplication::processEvents();
+        page.setFocus(Qt::MouseFocusReason);
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(&page, key);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(sheetTop(), unscrolled - down.value()) << "after key " << QKeySequence(key).toString().toStdString()
+                                                             << ", the sheet left the pane's bar at " << down.value();
+            expectStripWhole();
+        }
+        down.setValue(0);
+        QCoreApplication::processEvents();
+    }
 }
 
 // A split the user dragged, one way or the other, is kept when the window is made four fifths of

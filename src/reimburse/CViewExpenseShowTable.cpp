@@ -394,6 +394,7 @@ void CViewExpenseShowTable::LayoutControlsOnce()
     m_submitLeft = shownRight - buttonsWidth;
     m_printLeft = shownRight - button.width();
     m_tabCtrl->setGeometry(m_tabsPlace);
+    NoteTabsChrome();
     m_btnSubmit->setGeometry(m_submitLeft, top, button.width(), button.height());
     m_btnPrint->setGeometry(m_printLeft, top, button.width(), button.height());
 
@@ -444,6 +445,7 @@ void CViewExpenseShowTable::PlaceHeader()
     // stands over the review area, which scrolls under it in its turn.
     // Scrolled sideways, the strip moves right as far and its pages scroll their sheets left as far:
     // the tabs and the buttons stay in what the pane shows, the sheet where it was.
+    NoteTabsChrome();
     const bool following = m_sheetsWhole && m_tabCtrl->isVisible();
     const int down = following ? std::max(0, m_scrolledDown) : 0;
     const int across = following ? std::clamp(m_scrolledAcross, 0, std::max(0, m_tabsPlace.width() - minimumSizeHint().width())) : 0;
@@ -513,11 +515,22 @@ int CViewExpenseShowTable::WholeTabsHeight() const
 int CViewExpenseShowTable::WholeTabsHeight(const ReimbSheetPage& sheet) const
 {
     const ReimbSheetPage* page = &sheet;
-    // The strip and the frame round the page as the tab control lays them out, once it did.
-    int chrome = m_tabCtrl->tabBar()->sizeHint().height() + 2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
+    // The strip and the frame round the page as the tab control lays them out, once it did: a
+    // page scrolled past under the strip is none high, and the style's sizes are not what the tab
+    // control measured (the strip grew and shrank by a few pixels as the pane scrolled).
+    int chrome = m_tabsChrome > 0 ? m_tabsChrome
+                                  : m_tabCtrl->tabBar()->sizeHint().height() +
+                                        2 * m_tabCtrl->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, m_tabCtrl) + 4;
     if (page && page->height() > 0 && m_tabCtrl->height() > page->height())
         chrome = m_tabCtrl->height() - page->height();
     return chrome + (page ? page->WholeSheetSize().height() : 0);
+}
+
+void CViewExpenseShowTable::NoteTabsChrome()
+{
+    const QWidget* page = m_tabCtrl->currentWidget();
+    if (page && page->height() > 0 && m_tabCtrl->height() > page->height())
+        m_tabsChrome = m_tabCtrl->height() - page->height();
 }
 
 int CViewExpenseShowTable::ReviewAreaHeight() const
@@ -582,6 +595,7 @@ void CViewExpenseShowTable::FitToPane(QScrollArea& pane)
     // Shown whole, the sheets are fitted to what the pane shows across, its vertical bar aside.
     const int viewWidth = sight.width() - (m_sheetsWhole ? pane.verticalScrollBar()->sizeHint().width() : 0);
     m_sightWidth = viewWidth;
+    m_sideBarHeight = pane.horizontalScrollBar()->sizeHint().height();
     const int fitWidth = viewWidth - 2 * 5 - TabFrameWidth();
     for (ReimbSheetPage* page : {static_cast<ReimbSheetPage*>(m_pageMain), static_cast<ReimbSheetPage*>(m_pageDetail)})
         page->ShowWhole(m_sheetsWhole, fitWidth);
@@ -603,8 +617,22 @@ void CViewExpenseShowTable::ApplySightMinimum()
     const int viewWidth = std::max(minimumSizeHint().width(), sheetWidth + TabFrameWidth() + 2 * 5);
     const int W = std::min(std::max(width(), viewWidth), ShownWidth()) - 10;
     const int pictureWidth = W - std::max(static_cast<int>(0.3 * W), ReviewAreaLeastWidth()) - 5;
-    const int area = std::max(ReviewAreaHeight(), std::min(m_sightHeight, pictureWidth * 3 / 5 + 10));
+    // Scrolled to its end, the pane shows the review area under 提交, 打印 and the tab strip, which
+    // stay over the top of its sight: the area takes no more than the sight shows under them (it
+    // took a whole sight, and the strip covered 审核人 and the picture's top). A sideways bar, where
+    // the view is wider than the sight, takes its height from the sight too.
+    const int sideBar = viewWidth > ShownWidth() ? m_sideBarHeight : 0;
+    const int underStrip = m_sightHeight - sideBar - StripHeight(std::min(viewWidth, ShownWidth())) - 5;
+    const int area = std::max(ReviewAreaHeight(), std::min(underStrip, pictureWidth * 3 / 5 + 10));
     setMinimumSize(viewWidth, PlaceButtons(viewWidth).tabTop + WholeTabsHeight() + area + 5);
+}
+
+int CViewExpenseShowTable::StripHeight(int viewWidth) const
+{
+    const ButtonsPlace place = PlaceButtons(viewWidth);
+    const auto* page = qobject_cast<const ReimbSheetPage*>(m_tabCtrl->currentWidget());
+    const int chrome = WholeTabsHeight() - (page ? page->WholeSheetSize().height() : 0);
+    return std::max(place.tabTop + chrome, 5 + place.button.height());
 }
 
 void CViewExpenseShowTable::paintEvent(QPaintEvent*)

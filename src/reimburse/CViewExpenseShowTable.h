@@ -137,6 +137,11 @@ private:
     // Shown whole, the pane scrolls the view: 提交, 打印 and the tab strip stay at the top of
     // what it shows, over the sheet scrolled under them.
     void KeepHeaderInSight(int scrolledDown);
+    // The height 提交, 打印 and the tab strip (its frame round an empty page) take at the top of
+    // the pane's sight, at a view of that width, once the pane scrolled the sheet past them.
+    int StripHeight(int viewWidth) const;
+    // Keeps what the tab control takes round its page while a page in it has a height.
+    void NoteTabsChrome();
     void KeepHeaderInSightAcross(int scrolledAcross);
     void PlaceHeader();
     // Every control of the bill; the image page and its frame with them.
@@ -181,6 +186,8 @@ private:
     int m_sightHeight = 0;  // what the pane shows of the view from its top; 0: all of it
     bool m_sheetsWhole = false;  // the sheets shown whole, the pane scrolling them
     int m_sightWidth = 0;        // what the pane shows of the view across, its bar aside
+    int m_sideBarHeight = 0;     // the height of the pane's sideways bar, where it shows one
+    int m_tabsChrome = 0;        // the tab strip and the frame round the page, as last measured
     bool m_bShowImage = true;
     AcceleratorKeyFilter* m_keys = nullptr;
     bool m_bSubmitting = false;  // the submit/edit command waits for the service

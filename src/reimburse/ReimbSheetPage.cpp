@@ -204,6 +204,18 @@ void ReimbSheetPage::wheelEvent(QWheelEvent* event)
         event->ignore();
 }
 
+void ReimbSheetPage::keyPressEvent(QKeyEvent* event)
+{
+    // Shown whole, the host's pane scrolls the sheet and moves the page's own bar with it: a key
+    // that scrolled that bar alone moved the sheet away from the pane's (its last lines hidden).
+    // The key goes on to the host instead.
+    if (m_shownWhole) {
+        event->ignore();
+        return;
+    }
+    QAbstractScrollArea::keyPressEvent(event);
+}
+
 int ReimbSheetPage::WheelNotchPixels() const
 {
     // The sheet's rows stand about as tall as the lists' rows at its readable width, and grow with

@@ -10,6 +10,7 @@
 
 #include "foundation/CCommonTool.h"
 #include "foundation/CGlobalConfig.h"
+#include "imaging/CPageBillInputShowImage.h"
 #include "reimburse/CPageBillinputReimDetail.h"
 #include "shell/CParvaneSysAgentView.h"
 #include "shell/CViewToolBar.h"
@@ -28,6 +29,9 @@
 #include <QScrollArea>
 #include <QSplitterHandle>
 #include <QTabWidget>
+#include <QWheelEvent>
+
+#include <functional>
 
 using namespace reimbtest;
 
@@ -579,6 +583,290 @@ TEST_F(DesktopScaleBillReading, TheTabsAndTheFormsButtonsStayInSightWhenTheFormS
         }
     }
     std::cout << Where() << ": the form scrolled sideways " << scrolledSideways << " times\n";
+}
+
+// Where a part of the form stands in what the form's pane shows now: whole in its sight, under
+// 提交, 打印 and the tab strip that stay at its top, and drawn there (nothing stands over it).
+struct PartInSight
+{
+    QWidget* widget = nullptr;
+    QRect rect;  // in the widget's coordinates
+};
+
+// The bottom of what stays over the top of the pane's sight in what it shows: 提交, 打印, the tab
+// strip and the tab control's frame above its page, all of that frame once the page is scrolled
+// past (the frame then holds an empty page).
+int StripBottom(CViewExpenseShowTable& view, QWidget& sight)
+{
+    QTabWidget& tabs = *view.Tabs();
+    const QWidget* page = tabs.currentWidget();
+    int bottom = tabs.mapTo(&sight, QPoint(0, tabs.height() - (page ? page->height() : 0))).y();
+    for (QWidget* header : {static_cast<QWidget*>(view.SubmitButton()), static_cast<QWidget*>(view.PrintButton()),
+                            static_cast<QWidget*>(tabs.tabBar())})
+        bottom = std::max(bottom, header->mapTo(&sight, QPoint(0, header->height())).y());
+    return bottom;
+}
+
+// What shows of the widget and of the children drawn over it, in its coordinates (a widget's own
+// visible region leaves out its opaque children: a text box's viewport).
+QRegion ShownRegion(const QWidget& widget)
+{
+    QRegion shown = widget.visibleRegion();
+    for (const QWidget* child : widget.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (child->isVisible())
+            shown += ShownRegion(*child).translated(child->pos());
+    return shown;
+}
+
+// Whether the part shows now whole under the strip; a part too high for the room under it (less
+// the margin under the form's last box), its top or its bottom edge (as asked) with a band of it
+// half as high as that room.
+bool ShownUnderTheStrip(CViewExpenseShowTable& view, QWidget& sight, const PartInSight& part, bool bottomEdge)
+{
+    if (!part.widget || part.rect.isEmpty() || !part.widget->isVisible())
+        return false;
+    const int stripBottom = StripBottom(view, sight);
+    QRect shown = part.rect;
+    const int room = sight.height() - stripBottom - 5;
+    if (shown.height() > room && room > 1) {
+        if (bottomEdge)
+            shown.setTop(shown.bottom() - room / 2 + 1);
+        else
+            shown.setHeight(room / 2);
+    }
+    const QRect there(part.widget->mapTo(&sight, shown.topLeft()), shown.size());
+    return sight.rect().contains(there) && there.top() >= stripBottom &&
+           QRegion(shown).subtracted(ShownRegion(*part.widget)).isEmpty();
+}
+
+// Every part of a bill the form's pane scrolls (a laptop at 150 %, and windows too small for the
+// form) comes into sight whole under the strip that stays at the pane's top, both ways: the sheet's
+// last line and its rightmost text on either tab, 审核人, the feedback box and the picture. With
+// the form scrolled to its very bottom the strip covered the 审核人 line, and the sheet's last
+// lines showed only as they slid under it.
+TEST_F(DesktopScaleBillReading, EveryPartOfTheFormComesIntoSightUnderTheStripThatStaysOverIt)
+{
+    const QSize full = PageSize();
+    int scrolledForms = 0;
+    for (const int tenths : {10, 7}) {
+        area.reset();
+        openPage(full * tenths / 10);
+        for (const int bill : {0, 1}) {
+            chooseBill(bill);
+            CViewExpenseShowTable& view = *area->FormView();
+            auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+            if (!pane)
+                continue;  // the sheet scrolls in its page, under the tabs
+            QWidget& sight = *pane->viewport();
+            if (sight.height() < view.Tabs()->y() + 2 * view.Tabs()->tabBar()->height())
+                continue;  // a window too small to show the strip and a line of the sheet
+            QScrollBar& down = *pane->verticalScrollBar();
+            QScrollBar& across = *pane->horizontalScrollBar();
+            for (const int tab : {0, 1}) {
+                view.Tabs()->setCurrentIndex(tab);
+                QCoreApplication::processEvents();
+                ++scrolledForms;
+                auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+                // The sheet's texts as drawn at the pane's position now, in its viewport.
+                const auto sheetTexts = [&] {
+                    RecordingFaceCanvas canvas;
+                    if (tab == 1)
+                        view.DetailPage()->DrawDetailTable(canvas, page.SheetRect());
+                    else if (bill == 0)
+                        view.MainPage()->DrawTravelForm(canvas, page.SheetRect());
+                    else
+                        view.MainPage()->DrawGeneralForm(canvas, page.SheetRect());
+                    std::vector<FaceOp> texts = canvas.texts();
+                    std::erase_if(texts, [](const FaceOp& op) { return op.text.trimmed().isEmpty(); });
+                    return texts;
+                };
+                // The sheet's cell furthest that way: of the texts whose boxes reach furthest, the
+                // narrowest (a title's box spans the sheet).
+                const auto sheetPart = [&](int FaceRect::*edge) {
+                    const std::vector<FaceOp> texts = sheetTexts();
+                    if (texts.empty())
+                        return PartInSight{};
+                    const int furthest = std::max_element(texts.begin(), texts.end(), [edge](const FaceOp& a, const FaceOp& b) {
+                                             return a.rect.*edge < b.rect.*edge;
+                                         })->rect.*edge;
+                    const FaceOp* cell = nullptr;
+                    for (const FaceOp& op : texts)
+                        if (op.rect.*edge >= furthest - 1 && (!cell || op.rect.width() < cell->rect.width()))
+                            cell = &op;
+                    return PartInSight{page.viewport(), cell->rect.toQRect()};
+                };
+                const auto whole = [](QWidget* widget) { return PartInSight{widget, widget->rect()}; };
+                const std::vector<QWidget*> reviewBoxes = {view.ReviewerEdit(), view.FeedbackEdit(), view.m_pageImage};
+                const std::vector<std::pair<std::string, std::function<PartInSight()>>> parts = {
+                    {"the sheet's last line", [&] { return sheetPart(&FaceRect::bottom); }},
+                    {"the sheet's rightmost cell", [&] { return sheetPart(&FaceRect::right); }},
+                    {"审核人's box", [&] { return whole(view.ReviewerEdit()); }},
+                    {"the feedback box", [&] { return whole(view.FeedbackEdit()); }},
+                    {"the picture", [&] { return whole(view.m_pageImage); }},
+                };
+                // The pane's positions a person scrolls through: every sideways end, and down in
+                // steps short enough that a part that fits under the strip with a little room to
+                // spare shows whole at one.
+                const int step = 3;
+                std::vector<std::pair<int, int>> positions;
+                for (const int right : {0, across.maximum()})
+                    for (int lower = 0;; lower = std::min(down.maximum(), lower + step)) {
+                        positions.emplace_back(right, lower);
+                        if (lower == down.maximum())
+                            break;
+                    }
+                std::vector<bool> topSeen(parts.size(), false);
+                std::vector<bool> bottomSeen(parts.size(), false);
+                // The sheet moves with the pane's bar to its last line, never by a jump of its own
+                // (the strip over an empty page grew by a few pixels as it passed the sheet's end).
+                const auto sheetTop = [&] { return page.viewport()->mapTo(&sight, QPoint(0, -page.verticalScrollBar()->value())).y(); };
+                const int sheetTopUnscrolled = sheetTop();
+                std::string sheetJumped;
+                for (const auto& [right, lower] : positions) {
+                    across.setValue(right);
+                    down.setValue(lower);
+                    QCoreApplication::processEvents();
+                    if (sheetJumped.empty() && page.viewport()->height() > 0 && std::abs(sheetTop() - (sheetTopUnscrolled - lower)) > 1)
+                        sheetJumped = "scrolled " + std::to_string(lower) + " down, the sheet's top stands at " + std::to_string(sheetTop()) +
+                                      ", not " + std::to_string(sheetTopUnscrolled - lower);
+                    for (size_t i = 0; i < parts.size(); ++i) {
+                        const PartInSight part = parts[i].second();
+                        topSeen[i] = topSeen[i] || ShownUnderTheStrip(view, sight, part, false);
+                        bottomSeen[i] = bottomSeen[i] || ShownUnderTheStrip(view, sight, part, true);
+                    }
+                }
+                across.setValue(across.maximum());
+                down.setValue(down.maximum());
+                QCoreApplication::processEvents();
+                SCOPED_TRACE(Where() + ", bill " + std::to_string(bill) + ", tab " + std::to_string(tab) + ", a sight of " +
+                             testsupport::Describe(sight.rect()) + " scrolling " + std::to_string(across.maximum()) +
+                             " across and " + std::to_string(down.maximum()) + " down");
+                EXPECT_EQ(sheetJumped, "");
+                for (size_t i = 0; i < parts.size(); ++i) {
+                    const PartInSight atEnd = parts[i].second();
+                    EXPECT_TRUE(topSeen[i] && bottomSeen[i])
+                        << parts[i].first << (topSeen[i] ? "'s bottom" : bottomSeen[i] ? "'s top" : "")
+                        << " never shows under the strip; scrolled to the end it stands at "
+                                         << testsupport::Describe(QRect(atEnd.widget ? atEnd.widget->mapTo(&sight, atEnd.rect.topLeft()) : QPoint(), atEnd.rect.size()))
+                                         << " under a strip ending at "
+                                         << StripBottom(view, sight);
+                }
+                // Scrolled to its very bottom, the pane shows the review area whole under the strip
+                // where the room under it holds the area with its three lines of feedback and the
+                // margins over and under its boxes, and draws it there as the boxes draw themselves
+                // (nothing of the strip over them).
+                across.setValue(0);
+                QCoreApplication::processEvents();
+                QRect reviewArea;
+                for (QWidget* box : reviewBoxes)
+                    reviewArea |= QRect(box->mapTo(&sight, QPoint(0, 0)), box->size());
+                const QPlainTextEdit& feedback = *view.FeedbackEdit();
+                const int threeLines = 3 * feedback.fontMetrics().lineSpacing() + 2 * feedback.frameWidth() +
+                                       2 * static_cast<int>(feedback.document()->documentMargin());
+                const int leastArea = feedback.mapTo(&sight, QPoint(0, 0)).y() - reviewArea.top() + threeLines + 2 * 5;
+                if (leastArea <= sight.height() - StripBottom(view, sight) - 5) {
+                    const QImage drawn = sight.grab().toImage();
+                    for (QWidget* box : reviewBoxes) {
+                        const QRect there(box->mapTo(&sight, QPoint(0, 0)), box->size());
+                        EXPECT_TRUE(ShownUnderTheStrip(view, sight, whole(box), false))
+                            << box->metaObject()->className() << " at " << testsupport::Describe(there) << " at the end, under a strip ending at "
+                            << StripBottom(view, sight);
+                        const QImage own = box->grab().toImage();
+                        const QPoint origin = (QPointF(there.topLeft()) * drawn.devicePixelRatio()).toPoint();
+                        // A pixel counts as drawn where the page shows it within a pixel of its place (a
+                        // box at a fractional scale lands half a pixel aside).
+                        int differing = 0;
+                        for (int y = 0; y < own.height(); ++y)
+                            for (int x = 0; x < own.width(); ++x) {
+                                bool found = false;
+                                for (int dy = -1; dy <= 1 && !found; ++dy)
+                                    for (int dx = -1; dx <= 1 && !found; ++dx) {
+                                        const QPoint at = origin + QPoint(x + dx, y + dy);
+                                        found = drawn.rect().contains(at) && drawn.pixel(at) == own.pixel(x, y);
+                                    }
+                                differing += !found;
+                            }
+                        EXPECT_LE(differing, own.width() * own.height() / 50)
+                            << differing << " pixels of " << box->metaObject()->className() << " drawn otherwise at the end";
+                    }
+                }
+                down.setValue(0);
+                QCoreApplication::processEvents();
+            }
+            view.Tabs()->setCurrentIndex(0);
+            QCoreApplication::processEvents();
+        }
+    }
+    std::cout << Where() << ": the pane scrolled the form " << scrolledForms << " times\n";
+}
+
+// Where the form's pane scrolls the sheet, a wheel notch over the sheet scrolls it about three
+// lines, as the lists do, and the keys on the detail table leave it where the pane put it: the
+// sheet moves with the pane's bar under the strip, which stays whole in sight.
+TEST_F(DesktopScaleBillReading, TheWheelAndTheKeysOverTheFormMoveItWithItsPaneUnderTheStrip)
+{
+    openPage();
+    chooseBill(1);
+    CViewExpenseShowTable& view = *area->FormView();
+    auto* pane = qobject_cast<QScrollArea*>(testsupport::ScrollingAncestor(&view, Qt::Vertical));
+    if (!pane)
+        return;  // the sheet scrolls in its page, under the tabs
+    QWidget& sight = *pane->viewport();
+    QScrollBar& down = *pane->verticalScrollBar();
+    for (const int tab : {0, 1}) {
+        view.Tabs()->setCurrentIndex(tab);
+        down.setValue(0);
+        QCoreApplication::processEvents();
+        SCOPED_TRACE(Where() + ", tab " + std::to_string(tab));
+        auto& page = *qobject_cast<ReimbSheetPage*>(view.Tabs()->currentWidget());
+        const auto sheetTop = [&] { return page.viewport()->mapTo(&sight, QPoint(0, -page.verticalScrollBar()->value())).y(); };
+        const int unscrolled = sheetTop();
+        const auto expectStripWhole = [&] {
+            for (QWidget* header : {static_cast<QWidget*>(view.SubmitButton()), static_cast<QWidget*>(view.PrintButton()),
+                                    static_cast<QWidget*>(view.Tabs()->tabBar())}) {
+                const QRect place(header->mapTo(&sight, QPoint(0, 0)), header->size());
+                EXPECT_TRUE(sight.rect().contains(place)) << testsupport::Describe(place);
+                EXPECT_EQ(header->visibleRegion().boundingRect().size(), header->size()) << "covered or cut";
+            }
+        };
+        down.setValue(down.maximum() / 2);
+        QCoreApplication::processEvents();
+        for (const int notches : {-1, 1, 1}) {
+            const int before = down.value();
+            const QPoint at = page.viewport()->rect().center();
+            // The sheet shown whole leaves the wheel to the pane, as its parent (the application
+            // hands an ignored turn on); the pane takes it at the sheet's place.
+            const QPoint there = page.viewport()->mapTo(&sight, at);
+            QWheelEvent wheel(there, sight.mapToGlobal(there), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                              Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&sight, &wheel);
+            QCoreApplication::processEvents();
+            // As many of the sheet's rows as a list scrolls of its own (its rows and the sheet's
+            // stand about as tall).
+            const int row = area->InvoiceList()->m_listInvoice->verticalHeader()->defaultSectionSize();
+            const double rows = static_cast<double>(before - down.value()) / notches / row;
+            EXPECT_NEAR(rows, QApplication::wheelScrollLines(), 0.75)
+                << "a notch of " << notches << " scrolled " << down.value() - before << " px beside list rows of " << row;
+            EXPECT_EQ(sheetTop(), unscrolled - down.value()) << "the sheet left the pane's bar";
+            expectStripWhole();
+        }
+        // The keys a table takes to scroll, on a sheet that takes the keyboard (the detail table):
+        // the sheet stays where the pane's bar puts it.
+        if (page.focusPolicy() == Qt::NoFocus)
+            continue;
+        down.setValue(down.maximum() / 3);
+        QCoreApplication::processEvents();
+        page.setFocus(Qt::MouseFocusReason);
+        for (const Qt::Key key : {Qt::Key_Up, Qt::Key_Down, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(&page, key);
+            QCoreApplication::processEvents();
+            EXPECT_EQ(sheetTop(), unscrolled - down.value()) << "after key " << QKeySequence(key).toString().toStdString()
+                                                             << ", the sheet left the pane's bar at " << down.value();
+            expectStripWhole();
+        }
+        down.setValue(0);
+        QCoreApplication::processEvents();
+    }
 }
 
 // A split the user dragged, one way or the other, is kept when the window is made four fifths of

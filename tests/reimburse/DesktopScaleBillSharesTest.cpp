@@ -26,6 +26,7 @@
 #include <QScrollBar>
 #include <QSplitter>
 #include <QSplitterHandle>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidgetItemIterator>
@@ -208,11 +209,15 @@ TEST_F(DesktopScaleBillShares, TheFormShowsItsWholeSheetAndThePictureAUsableShar
         EXPECT_TRUE(form.rect().contains(picture.adjusted(-1, -1, 1, 1))) << Describe(picture);
         // Where the form's pane scrolls to the picture under the tabs, it is high enough to show
         // an invoice (about three fifths as high as wide) across its width, as far as the pane
-        // shows at once: a laptop at 150 % showed a thumbnail there.
+        // shows at once under 提交, 打印 and the tab strip that stay at its top: a laptop at
+        // 150 % showed a thumbnail there.
         const int sight = static_cast<QScrollArea&>(FormPane()).viewport()->height();
         if (form.height() > sight) {
-            EXPECT_GE(picture.height(), std::min(sight - 10, picture.width() * 3 / 5) - 2)
-                << "a picture " << Describe(picture) << " under tabs shown " << sight << " high";
+            const QTabWidget& tabs = *form.Tabs();
+            const int strip = std::max(tabs.y() + tabs.height() - tabs.currentWidget()->height(),
+                                       form.SubmitButton()->geometry().bottom() + 1);
+            EXPECT_GE(picture.height(), std::min(sight - strip - 10, picture.width() * 3 / 5) - 2)
+                << "a picture " << Describe(picture) << " under tabs shown " << sight << " high, under a strip of " << strip;
         }
     }
 }

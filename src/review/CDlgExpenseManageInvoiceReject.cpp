@@ -248,7 +248,8 @@ QSize CDlgExpenseManageInvoiceReject::WindowSize(int screenWidth, double scale)
 CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLayout(const QSize& client, double scale,
                                                                                      const QSize& labelExtent,
                                                                                      int reasonBoxHeight, int reasonBoxWidth,
-                                                                                     const QSize& stepButton, int checkStripWidth)
+                                                                                     const QSize& stepButton, int checkStripWidth,
+                                                                                     int checkStripHeight)
 {
     Layout layout;
     auto& c = layout.controls;
@@ -332,9 +333,16 @@ CDlgExpenseManageInvoiceReject::Layout CDlgExpenseManageInvoiceReject::ComputeLa
     // The proportion of a VAT invoice; where the band is stacked, a client too low for it and the
     // band takes height off the picture.
     int imageHeight = int(0.75 * width * 140 / 240);
+    // The check strip stands beside the picture as high as its row: results and a reason that need
+    // more make the row higher, the window with it where the screen has room.
+    const int rowHeight = std::max(imageHeight, checkStripHeight - a);
     if (!besideTheButtons) {
-        layout.neededHeight = top + imageHeight + 10 + stackedBand + 10;
-        imageHeight = std::max(stepButton.height(), std::min(imageHeight, client.height() - 10 - stackedBand - 10 - top));
+        layout.neededHeight = top + rowHeight + 10 + stackedBand + 10;
+        imageHeight = std::max(stepButton.height(), std::min(rowHeight, client.height() - 10 - stackedBand - 10 - top));
+    } else if (rowHeight > imageHeight) {
+        const int besideBand = 10 + std::max(h + b, (b - boxHeight) / 2 + 2 * boxHeight + 4) + 5;
+        layout.neededHeight = top + rowHeight + besideBand;
+        imageHeight = std::max(imageHeight, std::min(rowHeight, client.height() - besideBand - top));
     }
     layout.checkStripShare = int(0.25 * width) - 10;
     const int stripWidth = std::max(layout.checkStripShare, checkStripWidth);
@@ -389,20 +397,33 @@ void CDlgExpenseManageInvoiceReject::ApplyLayout()
     const QSize text = Widget(EarlierReasonLabel)->fontMetrics().size(0, QStringLiteral("历史驳回原因:"));
     const QSize labelExtent(int(text.width() * scale) + kReasonEditOverlap, int(text.height() * scale));
     const int reasonBoxWidth = kReasonBoxCharacters * m_reason->fontMetrics().horizontalAdvance(QChar(0x4E2D));
-    m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize,
-                             m_checkStripWidth);
-    // A stacked bottom band makes the window higher, as far as the screen's free area lets it.
-    if (m_layout.neededHeight > height()) {
-        const QScreen* screen = QGuiApplication::primaryScreen();
-        const int room = screen ? screen->availableGeometry().height() : m_layout.neededHeight;
-        resize(width(), std::max(height(), std::min(m_layout.neededHeight, room)));
-        m_layout = ComputeLayout(size(), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth, kStepButtonSize,
-                                 m_checkStripWidth);
+    const auto layoutAt = [&](int clientHeight) {
+        return ComputeLayout(QSize(width(), clientHeight), scale, labelExtent, m_reason->sizeHint().height(), reasonBoxWidth,
+                             kStepButtonSize, m_checkStripWidth, m_checkStripHeight);
+    };
+    // From the planned height each time: an invoice with fewer results gives the height back.
+    if (m_plannedHeight <= 0) m_plannedHeight = height();
+    int wanted = m_plannedHeight;
+    m_layout = layoutAt(wanted);
+    // A stacked bottom band or a tall check strip makes the window higher, as far as the
+    // screen's free area lets it.
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect room = screen ? screen->availableGeometry() : QRect();
+    if (m_layout.neededHeight > wanted) {
+        wanted = std::max(wanted, room.isValid() ? std::min(m_layout.neededHeight, room.height()) : m_layout.neededHeight);
+        m_layout = layoutAt(wanted);
+    }
+    if (wanted != height()) {
+        resize(width(), wanted);
+        // Grown while open, it keeps its bottom on the screen.
+        if (isVisible() && room.isValid() && frameGeometry().bottom() > room.bottom())
+            move(x(), std::max(room.top(), y() - (frameGeometry().bottom() - room.bottom())));
     }
     for (const auto& [control, rect] : m_layout.controls) {
         if (QWidget* widget = Widget(control)) widget->setGeometry(rect);
     }
     m_picture->Page().setGeometry(m_layout.controls.at(PictureViewer));
+    PlaceDetailText(m_nExpanded);
     FitColumnFonts();
 }
 
